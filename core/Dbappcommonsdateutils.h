@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Systypes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+// Stored text forms; each ":" is the regional time separator, milliseconds are not written.
+QByteArray DateToDBString(TDateTime ADate);         // "yyyy-mm-dd"
+QByteArray TimeToDBString(TDateTime ATime);         // "hh:nn:ss"
+QByteArray DateTimeToDBString(TDateTime ADateTime); // "yyyy-mm-dd hh:nn:ss"
+
+// Readers never fail on malformed text (0.0), except that a field of only minus signs
+// raises the integer reader's EConvertError.
+TDateTime DBStringToDate(const QString &AText);
+TDateTime DBStringToTime(const QString &AText);
+TDateTime DBStringToDateTime(const QString &AText);
+
+// yyyy-mm-ddThh:nn:ss[.fff][Z|+hh:mm|-hh:mm]. AIsUTC tells whether the text ended in Z;
+// with an offset the result is brought to UTC. The flag and the offsets are written even
+// when the text is no valid date-time, in which case ADateTime keeps its value and the
+// result is false.
+bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsUTC, std::int16_t &AOffsetHours,
+                          std::int16_t &AOffsetMinutes);
+
+// Date-time arithmetic of the runtime library (proleptic Gregorian, years 1 to 9999).
+bool IsValidDate(int AYear, int AMonth, int ADay);
+bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &ADate);
+TDateTime EncodeDate(int AYear, int AMonth, int ADay); // EConvertError when invalid
+bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime &ATime);
+TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMSec); // EConvertError when invalid
+// The time of day joined to the date; for dates before 1899-12-30 the time is subtracted.
+TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime);
+// Decoding rounds the time to the nearest millisecond (which may carry into the next day).
+void DecodeDate(TDateTime ADateTime, int &AYear, int &AMonth, int &ADay);
+void DecodeTime(TDateTime ADateTime, int &AHour, int &AMin, int &ASec, int &AMSec);
+void DecodeDateTime(TDateTime ADateTime, int &AYear, int &AMonth, int &ADay, int &AHour, int &AMin, int &ASec,
+                    int &AMSec);
+TDateTime DateOf(TDateTime ADateTime); // the day, time 00:00
+TDateTime TimeOf(TDateTime ADateTime); // the time of day, below 1
+
+// Edges to Qt; local time, no time zone conversion. An invalid QDate gives 0.0.
+TDateTime QDateToDateTime(const QDate &ADate);
+TDateTime QDateTimeToDateTime(const QDateTime &ADateTime);
+QDate DateTimeToQDate(TDateTime ADateTime);
+QDateTime DateTimeToQDateTime(TDateTime ADateTime);
+
+// "Now" and today from the program's clock.
+TDateTime Now();
+TDateTime Today();
