@@ -1,0 +1,297 @@
+#include "Dbappcommonsdateutils.h"
+
+#include "Dbappcommonsnumutils.h"
+#include "Dbappcommonsstrutils.h"
+#include "bindings/Clock.h"
+
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::int64_t MSecsPerDay = 86400000;
+// Beyond this the day count no longer fits the calendar arithmetic; such values read as 0.
+constexpr double MaxDays = 1.0e9;
+
+qint64 JulianDayOfZero()
+{
+    static const qint64 jd = QDate(1899, 12, 30).toJulianDay();
+    return jd;
+}
+
+// Days and milliseconds of the day, the time rounded to the nearest millisecond.
+void SplitDateTime(TDateTime ADateTime, std::int64_t &ADays, std::int64_t &AMSecs)
+{
+    if (!std::isfinite(ADateTime) || std::fabs(ADateTime) > MaxDays)
+        ADateTime = 0;
+    const std::int64_t total =
+        static_cast<std::int64_t>(std::nearbyintl(static_cast<long double>(ADateTime) * MSecsPerDay));
+    ADays = total / MSecsPerDay;
+    AMSecs = (total < 0 ? -total : total) % MSecsPerDay;
+}
+
+QByteArray TwoDigits(int AValue)
+{
+    return QByteArray::number(AValue).rightJustified(2, '0');
+}
+
+QByteArray TimeText(std::int64_t AMSecs)
+{
+    const QByteArray sep = QString(RegionalSettings().TimeSeparator).toUtf8();
+    const int secs = static_cast<int>(AMSecs / 1000);
+    return TwoDigits(secs / 3600) + sep + TwoDigits(secs / 60 % 60) + sep + TwoDigits(secs % 60);
+}
+
+QByteArray DateText(std::int64_t ADays)
+{
+    const QDate date = QDate::fromJulianDay(JulianDayOfZero() + ADays);
+    QByteArray year = QByteArray::number(std::abs(date.year())).rightJustified(4, '0');
+    if (date.year() < 0)
+        year.prepend('-');
+    return year + '-' + TwoDigits(date.month()) + '-' + TwoDigits(date.day());
+}
+
+} // namespace
+
+QByteArray DateToDBString(TDateTime ADate)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADate, days, msecs);
+    return DateText(days);
+}
+
+QByteArray TimeToDBString(TDateTime ATime)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ATime, days, msecs);
+    return TimeText(msecs);
+}
+
+QByteArray DateTimeToDBString(TDateTime ADateTime)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    return DateText(days) + ' ' + TimeText(msecs);
+}
+
+TDateTime DBStringToDate(const QString &AText)
+{
+    const QString text = Trim(AText);
+    if (text.size() < 10)
+        return 0;
+    const int year = TolerantStrToInt(text.mid(0, 4));
+    const int month = TolerantStrToInt(text.mid(5, 2));
+    const int day = TolerantStrToInt(text.mid(8, 2));
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        return 0;
+    return date;
+}
+
+TDateTime DBStringToTime(const QString &AText)
+{
+    if (AText.size() != 5 && AText.size() != 8)
+        return 0;
+    const int hours = TolerantStrToInt(AText.mid(0, 2));
+    const int minutes = TolerantStrToInt(AText.mid(3, 2));
+    const int seconds = AText.size() == 8 ? TolerantStrToInt(AText.mid(6, 2)) : 0;
+    TDateTime time = 0;
+    if (!TryEncodeTime(hours, minutes, seconds, 0, time))
+        return 0;
+    return time;
+}
+
+TDateTime DBStringToDateTime(const QString &AText)
+{
+    if (AText.size() != 10 && AText.size() != 16 && AText.size() != 19)
+        return 0;
+    const TDateTime date = DBStringToDate(AText.left(10));
+    const TDateTime time = DBStringToTime(AText.mid(11, 8));
+    return ComposeDateTime(date, time);
+}
+
+bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsUTC, std::int16_t &AOffsetHours,
+                          std::int16_t &AOffsetMinutes)
+{
+    auto field = [&AText](qsizetype APos, qsizetype ALength) { return TolerantStrToInt(AText.mid(APos, ALength)); };
+    const int year = field(0, 4);
+    const int month = field(5, 2);
+    const int day = field(8, 2);
+    const int hours = field(11, 2);
+    const int minutes = field(14, 2);
+    const int seconds = field(17, 2);
+
+    AIsUTC = false;
+    AOffsetHours = 0;
+    AOffsetMinutes = 0;
+
+    // The fraction is a decimal fraction of the second, rounded to the millisecond.
+    qsizetype pos = 19;
+    int msecs = 0;
+    if (pos < AText.size() && AText.at(pos) == u'.') {
+        ++pos;
+        int digits = 0;
+        int roundDigit = 0;
+        while (pos < AText.size() && AText.at(pos) >= u'0' && AText.at(pos) <= u'9') {
+            const int digit = AText.at(pos).unicode() - u'0';
+            if (digits < 3)
+                msecs = msecs * 10 + digit;
+            else if (digits == 3)
+                roundDigit = digit;
+            ++digits;
+            ++pos;
+        }
+        for (int i = digits; i < 3; ++i)
+            msecs *= 10;
+        if (roundDigit >= 5)
+            ++msecs;
+    }
+    if (pos < AText.size()) {
+        const QChar c = AText.at(pos);
+        if (c == u'Z') {
+            AIsUTC = true;
+        } else if (c == u'+' || c == u'-') {
+            const int sign = c == u'-' ? -1 : 1;
+            AOffsetHours = static_cast<std::int16_t>(sign * field(pos + 1, 2));
+            AOffsetMinutes = static_cast<std::int16_t>(sign * field(pos + 4, 2));
+        }
+    }
+
+    TDateTime date = 0;
+    TDateTime time = 0;
+    if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hours, minutes, seconds, 0, time))
+        return false;
+    TDateTime value = ComposeDateTime(date, time) + static_cast<double>(msecs) / MSecsPerDay;
+    // Local time minus its offset is UTC.
+    value -= (AOffsetHours * 60.0 + AOffsetMinutes) / (24.0 * 60.0);
+    ADateTime = value;
+    return true;
+}
+
+bool IsValidDate(int AYear, int AMonth, int ADay)
+{
+    return AYear >= 1 && AYear <= 9999 && QDate::isValid(AYear, AMonth, ADay);
+}
+
+bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &ADate)
+{
+    if (!IsValidDate(AYear, AMonth, ADay))
+        return false;
+    ADate = static_cast<double>(QDate(AYear, AMonth, ADay).toJulianDay() - JulianDayOfZero());
+    return true;
+}
+
+TDateTime EncodeDate(int AYear, int AMonth, int ADay)
+{
+    TDateTime date = 0;
+    if (!TryEncodeDate(AYear, AMonth, ADay, date))
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return date;
+}
+
+bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime &ATime)
+{
+    if (AHour < 0 || AHour > 23 || AMin < 0 || AMin > 59 || ASec < 0 || ASec > 59 || AMSec < 0 || AMSec > 999)
+        return false;
+    const std::int64_t msecs = AHour * 3600000LL + AMin * 60000LL + ASec * 1000LL + AMSec;
+    ATime = static_cast<double>(msecs) / MSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMSec)
+{
+    TDateTime time = 0;
+    if (!TryEncodeTime(AHour, AMin, ASec, AMSec, time))
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    return time;
+}
+
+TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime)
+{
+    const double day = std::trunc(ADate);
+    const double time = std::fabs(ATime - std::trunc(ATime));
+    return day < 0 ? day - time : day + time;
+}
+
+void DecodeDate(TDateTime ADateTime, int &AYear, int &AMonth, int &ADay)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    const QDate date = QDate::fromJulianDay(JulianDayOfZero() + days);
+    AYear = date.year();
+    AMonth = date.month();
+    ADay = date.day();
+}
+
+void DecodeTime(TDateTime ADateTime, int &AHour, int &AMin, int &ASec, int &AMSec)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    AHour = static_cast<int>(msecs / 3600000);
+    AMin = static_cast<int>(msecs / 60000 % 60);
+    ASec = static_cast<int>(msecs / 1000 % 60);
+    AMSec = static_cast<int>(msecs % 1000);
+}
+
+void DecodeDateTime(TDateTime ADateTime, int &AYear, int &AMonth, int &ADay, int &AHour, int &AMin, int &ASec,
+                    int &AMSec)
+{
+    DecodeDate(ADateTime, AYear, AMonth, ADay);
+    DecodeTime(ADateTime, AHour, AMin, ASec, AMSec);
+}
+
+TDateTime DateOf(TDateTime ADateTime)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    return static_cast<double>(days);
+}
+
+TDateTime TimeOf(TDateTime ADateTime)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    return static_cast<double>(msecs) / MSecsPerDay;
+}
+
+TDateTime QDateToDateTime(const QDate &ADate)
+{
+    if (!ADate.isValid())
+        return 0;
+    return static_cast<double>(ADate.toJulianDay() - JulianDayOfZero());
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime &ADateTime)
+{
+    if (!ADateTime.isValid())
+        return 0;
+    const TDateTime date = QDateToDateTime(ADateTime.date());
+    const TDateTime time = static_cast<double>(ADateTime.time().msecsSinceStartOfDay()) / MSecsPerDay;
+    return ComposeDateTime(date, time);
+}
+
+QDate DateTimeToQDate(TDateTime ADateTime)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    return QDate::fromJulianDay(JulianDayOfZero() + days);
+}
+
+QDateTime DateTimeToQDateTime(TDateTime ADateTime)
+{
+    std::int64_t days, msecs;
+    SplitDateTime(ADateTime, days, msecs);
+    return QDateTime(QDate::fromJulianDay(JulianDayOfZero() + days),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+}
+
+TDateTime Now()
+{
+    return QDateTimeToDateTime(Clock::CurrentDateTime());
+}
+
+TDateTime Today()
+{
+    return DateOf(Now());
+}
