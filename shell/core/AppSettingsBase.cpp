@@ -1,0 +1,262 @@
+#include "AppSettingsBase.h"
+
+#include "bindings/Clock.h"
+#include "bindings/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+#include <QThread>
+
+namespace {
+
+QString &TempFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+TAppSettingsBase::TPauseProc &PauseOverride()
+{
+    static TAppSettingsBase::TPauseProc proc = nullptr;
+    return proc;
+}
+
+void Pause(int AMilliseconds)
+{
+    if (PauseOverride())
+        PauseOverride()(AMilliseconds);
+    else
+        QThread::msleep(static_cast<unsigned long>(AMilliseconds));
+}
+
+constexpr int StreamAttempts = 3;
+
+struct TCharPair
+{
+    char16_t Plain;
+    char16_t Stored;
+};
+constexpr TCharPair SpecialChars[] = {
+    {u'\n', u'\u00FA'},
+    {u'\r', u'\u0171'},
+    {u' ', u'\u00F7'},
+    {u'"', u'\u016F'},
+};
+
+QByteArray ReadWholeDevice(QIODevice &AStream)
+{
+    if (!AStream.isOpen() && !AStream.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read the settings stream. %1").arg(AStream.errorString()));
+    if (!AStream.isSequential() && !AStream.seek(0))
+        throw Exception(QStringLiteral("Cannot read the settings stream. %1").arg(AStream.errorString()));
+    QByteArray bytes;
+    char block[65536];
+    for (;;) {
+        const qint64 n = AStream.read(block, sizeof block);
+        if (n < 0)
+            throw Exception(QStringLiteral("Cannot read the settings stream. %1").arg(AStream.errorString()));
+        if (n == 0)
+            break;
+        bytes.append(block, n);
+    }
+    return bytes;
+}
+
+QByteArray JoinLines(const QStringList &ALines)
+{
+    QString text;
+    for (const QString &line : ALines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+TAppSettingsBase::TAppSettingsBase()
+    : FLazyWrite(true), FIncludeHeader(true), FOnExtSettingsIniLoadProc(nullptr), FOnExtSettingsIniSaveProc(nullptr)
+{
+}
+
+void TAppSettingsBase::LoadFromFile(const QString &APath)
+{
+    if (!QFile::exists(APath))
+        return;
+    TDBSafeMemIniFile ini(APath);
+    DoLoad(ini);
+    if (FOnExtSettingsIniLoadProc)
+        FOnExtSettingsIniLoadProc(this, &ini);
+    if (FOnExtSettingsIniLoadEvent)
+        FOnExtSettingsIniLoadEvent(this, &ini);
+}
+
+void TAppSettingsBase::SaveToFile(const QString &APath)
+{
+    TDBSafeMemIniFile ini(APath);
+    if (FIncludeHeader)
+        DoWriteHeader(ini);
+    DoSave(ini);
+    if (FOnExtSettingsIniSaveProc)
+        FOnExtSettingsIniSaveProc(this, &ini);
+    if (FOnExtSettingsIniSaveEvent)
+        FOnExtSettingsIniSaveEvent(this, &ini);
+    ini.UpdateFile();
+}
+
+void TAppSettingsBase::DoWriteHeader(TDBSafeMemIniFile &AIni)
+{
+    AIni.WriteString(QStringLiteral("HEAD"), QStringLiteral("CreationDateTime"),
+                     Clock::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+QString TAppSettingsBase::MakeTempFilePath()
+{
+    const QString folder = TempFolderOverride().isEmpty() ? QDir::tempPath() : TempFolderOverride();
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("XXXXXX.tmp")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw Exception(QStringLiteral("Cannot create a temporary file in \"%1\". %2").arg(folder, file.errorString()));
+    return file.fileName();
+}
+
+// Temporary files can be held briefly by other programs (virus scanners, indexers), so
+// a failed attempt is tried again after a random pause; the file never stays behind.
+template <typename F>
+void TAppSettingsBase::WithTempFileRetries(F AAttempt)
+{
+    for (int attempt = 1;; ++attempt) {
+        QString path;
+        try {
+            path = MakeTempFilePath();
+            AAttempt(path);
+            QFile::remove(path);
+            return;
+        } catch (const Exception &) {
+            if (!path.isEmpty())
+                QFile::remove(path);
+            if (attempt >= StreamAttempts)
+                throw;
+        } catch (...) {
+            if (!path.isEmpty())
+                QFile::remove(path);
+            throw;
+        }
+        Pause(1000 + static_cast<int>(QRandomGenerator::global()->bounded(1000)));
+    }
+}
+
+void TAppSettingsBase::SaveToStream(QBuffer &AStream)
+{
+    WithTempFileRetries([&](const QString &APath) {
+        SaveToFile(APath);
+        QFile file(APath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(APath, file.errorString()));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(APath, file.errorString()));
+        if (!AStream.isOpen())
+            AStream.open(QIODevice::ReadWrite);
+        AStream.buffer() = bytes;
+        AStream.seek(0);
+    });
+}
+
+void TAppSettingsBase::LoadFromStream(QIODevice &AStream)
+{
+    const QByteArray bytes = ReadWholeDevice(AStream);
+    WithTempFileRetries([&](const QString &APath) {
+        QFile file(APath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+            throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(APath, file.errorString()));
+        file.close();
+        LoadFromFile(APath);
+    });
+}
+
+void TAppSettingsBase::AsStrings(QStringList &AStrings)
+{
+    QBuffer buffer;
+    SaveToStream(buffer);
+    QString text = QString::fromUtf8(buffer.data());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    AStrings = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TAppSettingsBase::FromStrings(const QStringList &AStrings)
+{
+    QBuffer buffer;
+    buffer.setData(JoinLines(AStrings));
+    LoadFromStream(buffer);
+}
+
+QString TAppSettingsBase::AsString()
+{
+    QStringList lines;
+    AsStrings(lines);
+    return QString::fromUtf8(JoinLines(lines));
+}
+
+void TAppSettingsBase::FromString(const QString &AString)
+{
+    FromStrings(QStringList{AString});
+}
+
+QString TAppSettingsBase::EncodeSpecialChars(const QString &AStr)
+{
+    QString result = AStr;
+    for (QChar &c : result)
+        for (const TCharPair &p : SpecialChars)
+            if (c.unicode() == p.Plain) {
+                c = QChar(p.Stored);
+                break;
+            }
+    return result;
+}
+
+QString TAppSettingsBase::DecodeSpecialChars(const QString &AStr)
+{
+    QString result = AStr;
+    for (QChar &c : result)
+        for (const TCharPair &p : SpecialChars)
+            if (c.unicode() == p.Stored) {
+                c = QChar(p.Plain);
+                break;
+            }
+    return result;
+}
+
+int TAppSettingsBase::EnsureIntegralRange(int AValue, int AMin, int AMax)
+{
+    return (AValue < AMin || AValue > AMax) ? AMin : AValue;
+}
+
+unsigned TAppSettingsBase::EnsureIntegralRange(unsigned AValue, unsigned AMin, unsigned AMax)
+{
+    return (AValue < AMin || AValue > AMax) ? AMin : AValue;
+}
+
+int TAppSettingsBase::EnsureIntegralExponentialRange(int AValue, int AMin, int AMax)
+{
+    return (AValue < AMin || AValue > AMax || AValue % 2 != 0) ? AMin : AValue;
+}
+
+unsigned TAppSettingsBase::EnsureIntegralExponentialRange(unsigned AValue, unsigned AMin, unsigned AMax)
+{
+    return (AValue < AMin || AValue > AMax || AValue % 2 != 0) ? AMin : AValue;
+}
+
+void TAppSettingsBase::SetTempFolder(const QString &AFolder)
+{
+    TempFolderOverride() = AFolder;
+}
+
+void TAppSettingsBase::SetRetryPause(TPauseProc AProc)
+{
+    PauseOverride() = AProc;
+}
