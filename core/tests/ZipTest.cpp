@@ -1,0 +1,347 @@
+#include "Dbappcommonszip.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "testsupport/TempDir.h"
+
+namespace {
+
+// Made by python3's zipfile: two Deflate entries, "first.txt" and "second.txt".
+const QByteArray PythonZip(
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x8f\x52\xb1\x58\xc9\x4d\x9a\x90\x26\x00\x00\x00\x30\x02"
+    "\x00\x00\x09\x00\x00\x00\x66\x69\x72\x73\x74\x2e\x74\x78\x74\x8b\x4a\x3c\xba\xe7\xf0\xe6\xa3\x4d"
+    "\x47\xda\x15\xd2\x8f\xcc\x3c\x3a\x3b\xe7\x48\xab\x42\x56\xe2\xd1\x5d\x47\x5b\x78\xb9\xa2\x46\xe5"
+    "\x46\xe5\xd0\xe4\x00\x50\x4b\x03\x04\x14\x00\x00\x00\x08\x00\x8f\x52\xb1\x58\x33\xeb\xbf\xe0\x0e"
+    "\x00\x00\x00\x0c\x00\x00\x00\x0a\x00\x00\x00\x73\x65\x63\x6f\x6e\x64\x2e\x74\x78\x74\x2b\x4e\x4d"
+    "\xce\xcf\x4b\x51\x48\xcd\x2b\x29\xaa\x04\x00\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x08\x00\x8f"
+    "\x52\xb1\x58\xc9\x4d\x9a\x90\x26\x00\x00\x00\x30\x02\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x80\x01\x00\x00\x00\x00\x66\x69\x72\x73\x74\x2e\x74\x78\x74\x50\x4b\x01\x02\x14\x03"
+    "\x14\x00\x00\x00\x08\x00\x8f\x52\xb1\x58\x33\xeb\xbf\xe0\x0e\x00\x00\x00\x0c\x00\x00\x00\x0a\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\x01\x4d\x00\x00\x00\x73\x65\x63\x6f\x6e\x64\x2e\x74"
+    "\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00\x6f\x00\x00\x00\x83\x00\x00\x00\x00\x00"    , 264);
+
+// Made by the zip command writing to a pipe (data descriptors, extra fields): "a.dat"
+// (Deflate) and "b.txt" (stored).
+const QByteArray ZipToolStream(
+    "\x50\x4b\x03\x04\x14\x00\x08\x00\x08\x00\x8f\x52\xb1\x58\x00\x00\x00\x00\x00\x00\x00\x00\xa4\x01"
+    "\x00\x00\x05\x00\x1c\x00\x61\x2e\x64\x61\x74\x55\x54\x09\x00\x03\x6e\x2f\x47\x66\x17\xa2\x1e\x6b"
+    "\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00\x0b\x09\x33\x34\x30\xf0\x0d\x0a\x33"
+    "\xb0\x8c\x77\x72\xf6\x0e\x19\xe5\x0d\x42\x1e\x00\x50\x4b\x07\x08\x86\x6f\xe7\xd2\x15\x00\x00\x00"
+    "\xa4\x01\x00\x00\x50\x4b\x03\x04\x14\x00\x08\x00\x08\x00\x8f\x52\xb1\x58\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x05\x00\x00\x00\x05\x00\x1c\x00\x62\x2e\x74\x78\x74\x55\x54\x09\x00\x03\x6e\x2f\x47\x66"
+    "\x17\xa2\x1e\x6b\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00\xcb\x2f\xc9\x48\x2d"
+    "\x02\x00\x50\x4b\x07\x08\x20\x35\x58\xd9\x07\x00\x00\x00\x05\x00\x00\x00\x50\x4b\x01\x02\x1e\x03"
+    "\x14\x00\x08\x00\x08\x00\x8f\x52\xb1\x58\x86\x6f\xe7\xd2\x15\x00\x00\x00\xa4\x01\x00\x00\x05\x00"
+    "\x18\x00\x00\x00\x00\x00\x01\x00\x00\x00\xa4\x81\x00\x00\x00\x00\x61\x2e\x64\x61\x74\x55\x54\x05"
+    "\x00\x03\x6e\x2f\x47\x66\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00\x50\x4b\x01"
+    "\x02\x1e\x03\x14\x00\x08\x00\x08\x00\x8f\x52\xb1\x58\x20\x35\x58\xd9\x07\x00\x00\x00\x05\x00\x00"
+    "\x00\x05\x00\x18\x00\x00\x00\x00\x00\x01\x00\x00\x00\xa4\x81\x64\x00\x00\x00\x62\x2e\x74\x78\x74"
+    "\x55\x54\x05\x00\x03\x6e\x2f\x47\x66\x75\x78\x0b\x00\x01\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00"
+    "\x50\x4b\x05\x06\x00\x00\x00\x00\x02\x00\x02\x00\x96\x00\x00\x00\xba\x00\x00\x00\x00\x00"    , 358);
+
+QByteArray Utf8(const char *AText)
+{
+    return QByteArray(AText);
+}
+
+QByteArray RawDeflate(const QByteArray &AData)
+{
+    z_stream z{};
+    EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY));
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(AData.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(AData.constData()));
+    z.avail_in = static_cast<uInt>(AData.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+void Put16(QByteArray &AOut, quint32 AValue)
+{
+    AOut.append(static_cast<char>(AValue & 0xFF));
+    AOut.append(static_cast<char>((AValue >> 8) & 0xFF));
+}
+
+void Put32(QByteArray &AOut, quint32 AValue)
+{
+    Put16(AOut, AValue & 0xFFFF);
+    Put16(AOut, AValue >> 16);
+}
+
+// A hand-made archive whose headers say what the test wants, true or not.
+struct CraftedEntry
+{
+    QByteArray Name;
+    QByteArray Data;          // the plain content
+    quint32 DeclaredSize = 0; // the uncompressed size the headers claim
+    quint16 Flags = 0;
+};
+
+QByteArray CraftZip(const std::vector<CraftedEntry> &AEntries)
+{
+    QByteArray out, central;
+    for (const CraftedEntry &e : AEntries) {
+        const QByteArray packed = RawDeflate(e.Data);
+        const quint32 crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef *>(e.Data.constData()), static_cast<uInt>(e.Data.size())));
+        const quint32 offset = static_cast<quint32>(out.size());
+        Put32(out, 0x04034B50);
+        Put16(out, 20);
+        Put16(out, e.Flags);
+        Put16(out, 8);
+        Put16(out, 0);
+        Put16(out, 0x21);
+        Put32(out, crc);
+        Put32(out, static_cast<quint32>(packed.size()));
+        Put32(out, e.DeclaredSize);
+        Put16(out, static_cast<quint32>(e.Name.size()));
+        Put16(out, 0);
+        out += e.Name;
+        out += packed;
+
+        Put32(central, 0x02014B50);
+        Put16(central, 20);
+        Put16(central, 20);
+        Put16(central, e.Flags);
+        Put16(central, 8);
+        Put16(central, 0);
+        Put16(central, 0x21);
+        Put32(central, crc);
+        Put32(central, static_cast<quint32>(packed.size()));
+        Put32(central, e.DeclaredSize);
+        Put16(central, static_cast<quint32>(e.Name.size()));
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put32(central, 0);
+        Put32(central, offset);
+        central += e.Name;
+    }
+    const quint32 centralOffset = static_cast<quint32>(out.size());
+    out += central;
+    Put32(out, 0x06054B50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<quint32>(AEntries.size()));
+    Put16(out, static_cast<quint32>(AEntries.size()));
+    Put32(out, static_cast<quint32>(central.size()));
+    Put32(out, centralOffset);
+    Put16(out, 0);
+    return out;
+}
+
+QByteArray Unzipped(const QByteArray &AArchive)
+{
+    QBuffer stream;
+    stream.setData(AArchive);
+    stream.open(QIODevice::ReadWrite);
+    UnzipStreamInPlace(stream);
+    EXPECT_EQ(0, stream.pos());
+    return stream.data();
+}
+
+QByteArray Zipped(const QByteArray &AContent)
+{
+    QBuffer stream;
+    stream.setData(AContent);
+    stream.open(QIODevice::ReadWrite);
+    ZipStreamInPlace(stream);
+    EXPECT_EQ(stream.size(), stream.pos());
+    return stream.data();
+}
+
+QByteArray Pattern(qsizetype ASize)
+{
+    QByteArray data(ASize, '\0');
+    quint32 x = 12345;
+    for (qsizetype i = 0; i < ASize; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = static_cast<char>((x >> 16) % 40 + ' ');
+    }
+    return data;
+}
+
+} // namespace
+
+TEST(Zip, IsZipStreamLooksAtTheFirstFourBytesAndKeepsThePosition)
+{
+    struct Row
+    {
+        QByteArray Data;
+        bool Expected;
+    };
+    const Row rows[] = {
+        {QByteArray(), false},
+        {QByteArray("PK\x03", 3), false},
+        {QByteArray("PK\x03\x05 and more"), false},
+        {QByteArray("just a text file\r\n"), false},
+        {QByteArray("PK\x03\x04", 4), true},
+        {Zipped(QByteArray()), true},
+        {Zipped("data"), true},
+        {PythonZip, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Data.left(8).toHex().constData());
+        QBuffer stream;
+        stream.setData(r.Data);
+        stream.open(QIODevice::ReadOnly);
+        const qint64 position = r.Data.size() / 2;
+        stream.seek(position);
+        EXPECT_EQ(r.Expected, IsZipStream(stream));
+        EXPECT_EQ(position, stream.pos());
+    }
+    QBuffer closed;
+    EXPECT_FALSE(IsZipStream(closed));
+}
+
+TEST(Zip, RoundTripGivesBackTheBytes)
+{
+    const QByteArray contents[] = {
+        QByteArray(),
+        QByteArray("TV100MRV09_BCK"),
+        QByteArray("\0\x01\xFF\0binary\0", 11),
+        Pattern(3 * 0x100000 + 17), // more than one 1 MiB block each way
+    };
+    for (const QByteArray &content : contents) {
+        SCOPED_TRACE(content.size());
+        const QByteArray archive = Zipped(content);
+        EXPECT_TRUE(archive.startsWith(QByteArray("PK\x03\x04", 4)));
+        EXPECT_EQ(content, Unzipped(archive));
+    }
+}
+
+TEST(Zip, WritesOneDeflateEntryNamedByAHexDigest)
+{
+    const QByteArray archive = Zipped(Pattern(1000));
+    ASSERT_GT(archive.size(), 30 + 32);
+    const auto u16 = [&](int at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(archive[at]))
+               | static_cast<unsigned>(static_cast<unsigned char>(archive[at + 1])) << 8;
+    };
+    EXPECT_EQ(8u, u16(8));   // Deflate
+    EXPECT_EQ(32u, u16(26)); // name length
+    const QByteArray name = archive.mid(30, 32);
+    for (const char c : name)
+        EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << name.constData();
+    EXPECT_EQ(1, archive.count(QByteArray("PK\x01\x02", 4))); // one central directory entry
+}
+
+TEST(Zip, ZipsAStreamThatWasNotOpen)
+{
+    QBuffer stream;
+    stream.setData("closed content");
+    ZipStreamInPlace(stream);
+    EXPECT_TRUE(IsZipStream(stream));
+    UnzipStreamInPlace(stream);
+    EXPECT_EQ(QByteArray("closed content"), stream.data());
+}
+
+TEST(Zip, ReadsTheFirstEntryOfArchivesFromOtherTools)
+{
+    QByteArray first;
+    for (int i = 0; i < 20; ++i)
+        first += Utf8("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84\r\n");
+    EXPECT_EQ(first, Unzipped(PythonZip));
+
+    QByteArray tokens;
+    for (int i = 0; i < 30; ++i)
+        tokens += "TV100MRV09_BCK";
+    EXPECT_EQ(tokens, Unzipped(ZipToolStream));
+}
+
+TEST(Zip, ReadsAnArchiveOfTheZipCommand)
+{
+    const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    if (zip.isEmpty())
+        GTEST_SKIP() << "no zip command";
+    testsupport::TempDir dir;
+    const QByteArray content = Pattern(2 * 0x100000 + 5);
+    dir.write(QStringLiteral("data.bin"), content);
+    dir.write(QStringLiteral("zz.txt"), "second");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(zip, {QStringLiteral("-q"), QStringLiteral("out.zip"), QStringLiteral("data.bin"), QStringLiteral("zz.txt")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(0, p.exitCode());
+    EXPECT_EQ(content, Unzipped(dir.read(QStringLiteral("out.zip"))));
+}
+
+TEST(Zip, ArchiveWithoutEntriesLeavesTheStreamEmpty)
+{
+    const QByteArray emptyArchive = CraftZip({});
+    EXPECT_EQ(22, emptyArchive.size());
+    EXPECT_EQ(QByteArray(), Unzipped(emptyArchive));
+}
+
+TEST(Zip, LimitGrowsWithTheArchiveUpToOneGiB)
+{
+    struct Row
+    {
+        qint64 Size;
+        qint64 Limit;
+    };
+    const Row rows[] = {
+        {0, 16 << 20},
+        {1000, 16 << 20},
+        {1 << 20, qint64(200) << 20},
+        {qint64(6) << 20, qint64(1) << 30},
+        {qint64(4) << 40, qint64(1) << 30},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Size);
+        EXPECT_EQ(r.Limit, UnzipLimitFor(r.Size));
+    }
+}
+
+TEST(Zip, BadArchivesRaiseAndLeaveTheStreamEmpty)
+{
+    const QByteArray good = Zipped(Pattern(5000));
+    QByteArray badCrc = good;
+    badCrc[40 + 100] = static_cast<char>(badCrc[40 + 100] ^ 0x55);
+    QByteArray wrongSize = CraftZip({{"a", Pattern(1000), 999}});
+    QByteArray encrypted = CraftZip({{"a", Pattern(1000), 1000, 1}});
+
+    const QByteArray zeros(40 << 20, '\0');
+    struct Row
+    {
+        const char *Case;
+        QByteArray Archive;
+    };
+    const Row rows[] = {
+        {"signature only", QByteArray("PK\x03\x04", 4)},
+        {"signature and garbage", QByteArray("PK\x03\x04", 4) + Pattern(300)},
+        {"truncated", good.left(good.size() / 2)},
+        {"no central directory", good.left(good.indexOf(QByteArray("PK\x01\x02", 4)))},
+        {"damaged data", badCrc},
+        {"size differs from the directory", wrongSize},
+        {"encrypted", encrypted},
+        // 40 MiB of zeros in about 40 KiB: past 200 times the archive and its 16 MiB floor.
+        {"honest bomb", Zipped(zeros)},
+        {"bomb that claims a small size", CraftZip({{"a", zeros, 100}})},
+        {"bomb that claims its size", CraftZip({{"a", zeros, static_cast<quint32>(zeros.size())}})},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Case);
+        QBuffer stream;
+        stream.setData(r.Archive);
+        stream.open(QIODevice::ReadWrite);
+        EXPECT_THROW(UnzipStreamInPlace(stream), EZipError);
+        EXPECT_EQ(0, stream.size());
+        EXPECT_EQ(0, stream.pos());
+    }
+}
+
+TEST(Zip, CraftedArchivesReadWhenHonest)
+{
+    // The same builder as the bad cases, with true headers, so those fail for their fault.
+    const QByteArray content = Pattern(1000);
+    EXPECT_EQ(content, Unzipped(CraftZip({{"a", content, 1000}, {"b", "x", 1}})));
+}
