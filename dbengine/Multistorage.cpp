@@ -1,0 +1,333 @@
+#include "Multistorage.h"
+
+#include "PrivateProfile.h"
+#include "bindings/Clock.h"
+#include "core/Dbappcommonsstrutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString InfoSection = QStringLiteral("INFO");
+constexpr qint64 CopyBlockSize = 1048576;
+
+// Company folders hold user data: readable by their owner only.
+bool MakePrivateDirectory(const QString &APath)
+{
+    return QDir().mkdir(APath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TMultiStorageItem
+
+TMultiStorageItem::TMultiStorageItem(TMultiStorage *AOwner) : FOwner(AOwner) {}
+
+QString TMultiStorageItem::Directory() const
+{
+    return TMultiStorage::JoinPath(FOwner ? FOwner->FMultiDirectory : QString(), FFolder);
+}
+
+QString TMultiStorageItem::InfoFileName() const
+{
+    return TMultiStorage::JoinPath(Directory(), QStringLiteral("info"));
+}
+
+bool TMultiStorageItem::EnsureDirectory() const
+{
+    const QString dir = Directory();
+    if (QFileInfo(dir).isDir())
+        return true;
+    return MakePrivateDirectory(dir);
+}
+
+bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool ACreateMissing)
+{
+    if (!FOwner)
+        return false;
+    struct TPending
+    {
+        std::unique_ptr<QTemporaryFile> Temp;
+        QString Target;
+    };
+    std::vector<TPending> pending;
+    // Every file is copied to a temporary file beside its target first; only when all
+    // copies are complete do they replace the targets, so a failure changes nothing.
+    for (const QString &name : FOwner->FDataFiles) {
+        const QString source = TMultiStorage::JoinPath(AFrom, name);
+        const QString target = TMultiStorage::JoinPath(ATo, name);
+        QFile in(source);
+        const bool sourceExists = in.exists();
+        if (!sourceExists && !ACreateMissing)
+            continue;
+        auto temp = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
+        if (!temp->open())
+            return false;
+        if (sourceExists) {
+            if (!in.open(QIODevice::ReadOnly))
+                return false;
+            qint64 left = in.size();
+            while (left > 0) {
+                const QByteArray block = in.read(std::min(left, CopyBlockSize));
+                if (block.isEmpty() || temp->write(block) != block.size())
+                    return false;
+                left -= block.size();
+            }
+        }
+        if (!temp->flush())
+            return false;
+        pending.push_back({std::move(temp), target});
+    }
+    for (TPending &p : pending) {
+        const QByteArray from = QFile::encodeName(p.Temp->fileName());
+        const QByteArray to = QFile::encodeName(p.Target);
+        p.Temp->close();
+        if (std::rename(from.constData(), to.constData()) != 0)
+            return false;
+        p.Temp->setAutoRemove(false);
+    }
+    return true;
+}
+
+void TMultiStorageItem::RenewFolders(const QString &ATo)
+{
+    const QString stamp = Clock::CurrentDateTime().toString(QStringLiteral("yyyyMMdd hhmmss"));
+    for (const QString &name : FOwner->FDataFolders) {
+        QString relative = name;
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString p = TMultiStorage::JoinPath(ATo, relative);
+        if (QFileInfo(p).isDir())
+            QDir().rename(p, p + QLatin1Char('_') + stamp); // a name in use leaves the folder in place
+        MakePrivateDirectory(p);
+    }
+}
+
+bool TMultiStorageItem::CopyData(const QString &AFrom, const QString &ATo)
+{
+    if (!CopyFiles(AFrom, ATo, false))
+        return false;
+    RenewFolders(ATo);
+    return true;
+}
+
+bool TMultiStorageItem::CopyDataLocked(const QString &AFrom, const QString &ATo)
+{
+    if (!CopyFiles(AFrom, ATo, true))
+        return false;
+    RenewFolders(ATo);
+    return true;
+}
+
+bool TMultiStorageItem::Select()
+{
+    return FOwner ? FOwner->SelectItem(this) : false;
+}
+
+bool TMultiStorageItem::Delete()
+{
+    return FOwner ? FOwner->DeleteItem(this) : false;
+}
+
+bool TMultiStorageItem::LoadInfo()
+{
+    FDescription = PrivateProfile::ReadString(InfoFileName(), InfoSection, QStringLiteral("Description"));
+    return true;
+}
+
+bool TMultiStorageItem::SaveInfo()
+{
+    if (!EnsureDirectory())
+        return false;
+    return PrivateProfile::WriteString(InfoFileName(), InfoSection, QStringLiteral("Description"), FDescription);
+}
+
+bool TMultiStorageItem::CopyDataFrom(const QString &AFrom)
+{
+    if (!EnsureDirectory())
+        return false;
+    return CopyData(AFrom, Directory());
+}
+
+bool TMultiStorageItem::ImportFromSingle()
+{
+    return FOwner ? CopyDataFrom(FOwner->FSingleDirectory) : false;
+}
+
+bool TMultiStorageItem::ExportToSingle()
+{
+    return FOwner ? CopyData(Directory(), FOwner->FSingleDirectory) : false;
+}
+
+// ---------------------------------------------------------------- TMultiStorage
+
+TMultiStorage::TMultiStorage() = default;
+TMultiStorage::~TMultiStorage() = default;
+
+QString TMultiStorage::JoinPath(const QString &AFolder, const QString &AName)
+{
+    if (AFolder.isEmpty() || AFolder.endsWith(QLatin1Char('/')))
+        return AFolder + AName;
+    return AFolder + QLatin1Char('/') + AName;
+}
+
+bool TMultiStorage::IsCompanyFolderName(const QString &AName)
+{
+    if (AName.size() != 3)
+        return false;
+    for (QChar c : AName)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString TMultiStorage::GetDataDirectory()
+{
+    if (FMode == msSingle)
+        return FSingleDirectory.endsWith(QLatin1Char('/')) ? FSingleDirectory : FSingleDirectory + QLatin1Char('/');
+    if (FMode == msMultiple && FSelected)
+        return FSelected->Directory() + QLatin1Char('/');
+    return QString();
+}
+
+std::int32_t TMultiStorage::ModeToInt(TMultiStorageMode AMode)
+{
+    return (AMode == msSingle || AMode == msMultiple) ? std::int32_t(AMode) : 0;
+}
+
+TMultiStorageMode TMultiStorage::IntToMode(std::int32_t AValue)
+{
+    return AValue == 1 ? msSingle : AValue == 2 ? msMultiple : msUndecided;
+}
+
+TMultiStorageItem *TMultiStorage::GetItem(std::uint32_t AIndex)
+{
+    return FItems.At(AIndex);
+}
+
+std::uint32_t TMultiStorage::GetItemCount()
+{
+    return FItems.Count();
+}
+
+bool TMultiStorage::SelectItem(TMultiStorageItem *AItem)
+{
+    if (AItem == nullptr || FItems.IndexOf(AItem) < 0)
+        return false;
+    FSelected = AItem;
+    return true;
+}
+
+void TMultiStorage::ScanItems()
+{
+    QStringList names = QDir(FMultiDirectory).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    names.sort(Qt::CaseInsensitive);
+    FItems.Clear();
+    for (const QString &name : names) {
+        if (!IsCompanyFolderName(name))
+            continue;
+        if (!QFileInfo(JoinPath(JoinPath(FMultiDirectory, name), QStringLiteral("info"))).isFile())
+            continue;
+        auto *item = new TMultiStorageItem(this);
+        FItems.Add(item);
+        item->FFolder = name;
+        item->LoadInfo();
+    }
+}
+
+void TMultiStorage::LoadSettings()
+{
+    FSelectionReplaced = false;
+    ScanItems();
+    const QFileInfo info(FInfoFile);
+    if (!info.isFile() || info.size() == 0 || FItems.Count() == 0) {
+        FMode = msSingle;
+        return;
+    }
+    FMode = msUndecided;
+    FMode = IntToMode(PrivateProfile::ReadInteger(FInfoFile, InfoSection, QStringLiteral("Mode"), ModeToInt(msUndecided)));
+    const QString selected = PrivateProfile::ReadString(FInfoFile, InfoSection, QStringLiteral("SelectedItem"));
+    // Only a three-digit name can name a company; anything else is not looked up.
+    FSelected = IsCompanyFolderName(selected) ? FindItemByFolder(selected) : nullptr;
+    if (!FSelected) {
+        FSelected = GetItem(0);
+        FSelectionReplaced = true;
+    }
+    if (FMode == msUndecided)
+        FMode = msSingle;
+}
+
+void TMultiStorage::SetSingleMode()
+{
+    FMode = msSingle;
+}
+
+bool TMultiStorage::SaveSettings(bool AWithItems)
+{
+    if (AWithItems)
+        for (TMultiStorageItem *item : FItems)
+            if (item && !item->SaveInfo())
+                return false;
+    if (!PrivateProfile::WriteString(FInfoFile, InfoSection, QStringLiteral("Mode"), QString::number(ModeToInt(FMode))))
+        return false;
+    if (FSelected && !PrivateProfile::WriteString(FInfoFile, InfoSection, QStringLiteral("SelectedItem"), FSelected->FFolder))
+        return false;
+    return true;
+}
+
+TMultiStorageItem *TMultiStorage::CreateItem()
+{
+    for (int n = 1; n <= 999; ++n) {
+        const QString candidate = PadLeft(QString::number(n), QLatin1Char('0'), 3);
+        if (FindItemByFolder(candidate) != nullptr)
+            continue;
+        if (QFileInfo::exists(JoinPath(FMultiDirectory, candidate)))
+            continue;
+        auto *item = new TMultiStorageItem(this);
+        item->FFolder = candidate;
+        FItems.Add(item);
+        return item;
+    }
+    return nullptr;
+}
+
+bool TMultiStorage::DeleteItem(TMultiStorageItem *AItem)
+{
+    if (AItem == nullptr || FItems.IndexOf(AItem) < 0)
+        return false;
+    const QString info = AItem->InfoFileName();
+    if (QFileInfo::exists(info) && !QFile::remove(info))
+        return false;
+    if (FSelected == AItem)
+        FSelected = nullptr;
+    return FItems.Remove(AItem);
+}
+
+TMultiStorageItem *TMultiStorage::FindItemByDescription(const QString &AText)
+{
+    const QString wanted = AText.toLower();
+    for (TMultiStorageItem *item : FItems)
+        if (item && item->FDescription.toLower() == wanted)
+            return item;
+    return nullptr;
+}
+
+TMultiStorageItem *TMultiStorage::FindItemByFolder(const QString &AText)
+{
+    const QString wanted = AText.toLower();
+    for (TMultiStorageItem *item : FItems)
+        if (item && item->FFolder.toLower() == wanted)
+            return item;
+    return nullptr;
+}
+
+TMultiStorage *MultiStorage()
+{
+    static TMultiStorage store;
+    return &store;
+}
