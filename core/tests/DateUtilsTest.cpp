@@ -1,0 +1,232 @@
+#include "Dbappcommonsdateutils.h"
+#include "Dbappcommonsnumutils.h"
+#include "bindings/Clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DateUtilsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FixRegionalSettings(TRegionalSettings{u',', QChar(0x00A0), u':'}); }
+    void TearDown() override { ReleaseRegionalSettings(); }
+};
+
+TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms));
+}
+
+// The stamp of a value to the millisecond, for readable failures.
+std::string Stamp(TDateTime AValue)
+{
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(AValue, y, mo, d, h, mi, s, ms);
+    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(mo, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(mi, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'))
+        .arg(ms, 3, 10, QLatin1Char('0'))
+        .toStdString();
+}
+
+} // namespace
+
+TEST_F(DateUtilsTest, DayNumbersCountFrom1899_12_30)
+{
+    EXPECT_EQ(0.0, EncodeDate(1899, 12, 30));
+    EXPECT_EQ(2.0, EncodeDate(1900, 1, 1));
+    EXPECT_EQ(45057.0, EncodeDate(2023, 5, 11));
+    EXPECT_EQ(-1.0, EncodeDate(1899, 12, 29));
+    EXPECT_EQ(0.5, EncodeTime(12, 0, 0, 0));
+    EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+}
+
+TEST_F(DateUtilsTest, WritersUseTheFixedLayouts)
+{
+    const TDateTime value = At(2023, 5, 11, 14, 5, 9, 700);
+    EXPECT_EQ(QByteArray("2023-05-11"), DateToDBString(value));
+    EXPECT_EQ(QByteArray("2023-05-11 14:05:09"), DateTimeToDBString(value));
+    EXPECT_EQ(QByteArray("14:05:09"), TimeToDBString(value));
+    EXPECT_EQ(QByteArray("1899-12-30"), DateToDBString(0));
+    EXPECT_EQ(QByteArray("00:00:00"), TimeToDBString(0));
+    EXPECT_EQ(QByteArray("0001-01-01 00:00:00"), DateTimeToDBString(EncodeDate(1, 1, 1)));
+}
+
+TEST_F(DateUtilsTest, TimeSeparatorIsTheRegionalOne)
+{
+    FixRegionalSettings(TRegionalSettings{u',', u' ', u'.'});
+    EXPECT_EQ(QByteArray("2023-05-11 14.05.09"), DateTimeToDBString(At(2023, 5, 11, 14, 5, 9)));
+    // Any separator reads back.
+    EXPECT_EQ(At(2023, 5, 11, 14, 5, 9), DBStringToDateTime(QStringLiteral("2023-05-11 14.05.09")));
+}
+
+TEST_F(DateUtilsTest, TimeRoundsToTheNearestMillisecond)
+{
+    // 23:59:59.9996 is midnight of the next day once rounded.
+    const TDateTime almostMidnight = EncodeDate(2023, 5, 11) + 86399999.6 / 86400000.0;
+    EXPECT_EQ(QByteArray("2023-05-12 00:00:00"), DateTimeToDBString(almostMidnight));
+    EXPECT_EQ("2023-05-12 00:00:00.000", Stamp(almostMidnight));
+    // A time just below a whole second is that second, not the one before.
+    const TDateTime justBelow = At(2023, 5, 11, 10, 20, 30) - 1e-11;
+    EXPECT_EQ(QByteArray("10:20:30"), TimeToDBString(justBelow));
+    EXPECT_EQ("2023-05-11 10:20:30.000", Stamp(justBelow));
+}
+
+TEST_F(DateUtilsTest, DatesBeforeTheEpochKeepTheTimePositive)
+{
+    EXPECT_EQ(QByteArray("1899-12-29 06:00:00"), DateTimeToDBString(-1.25));
+    EXPECT_EQ(-1.25, ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(6, 0, 0, 0)));
+    EXPECT_EQ(-1.0, DateOf(-1.25));
+    EXPECT_EQ(0.25, TimeOf(-1.25));
+}
+
+TEST_F(DateUtilsTest, DBStringToDate)
+{
+    struct Row
+    {
+        QString Text;
+        TDateTime Expected;
+    };
+    const Row rows[] = {
+        {QStringLiteral("2023-05-11"), 45057},
+        {QStringLiteral("  2023-05-11  "), 45057},
+        {QStringLiteral("\t2023-05-11\x01"), 45057},
+        {QStringLiteral("2023-05-11 10:20"), 45057},
+        {QStringLiteral("2023/05/11"), 45057},
+        {QStringLiteral("2023-02-30"), 0},
+        {QStringLiteral("23-5-11"), 0},
+        {QStringLiteral("0000-01-01"), 0},
+        {QString(), 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Text.toStdString());
+        EXPECT_EQ(r.Expected, DBStringToDate(r.Text));
+    }
+    EXPECT_THROW(DBStringToDate(QStringLiteral("----x05-11")), EConvertError);
+}
+
+TEST_F(DateUtilsTest, DBStringToTime)
+{
+    struct Row
+    {
+        QString Text;
+        TDateTime Expected;
+    };
+    const Row rows[] = {
+        {QStringLiteral("10:20"), EncodeTime(10, 20, 0, 0)},
+        {QStringLiteral("10:20:30"), EncodeTime(10, 20, 30, 0)},
+        {QStringLiteral("00:00:00"), 0},
+        {QStringLiteral("23:59:59"), EncodeTime(23, 59, 59, 0)},
+        {QStringLiteral("10:20:3"), 0},
+        {QStringLiteral("25:00"), 0},
+        {QStringLiteral("10:60"), 0},
+        {QStringLiteral(" 10:20"), 0},
+        {QStringLiteral("10:20:30.5"), 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Text.toStdString());
+        EXPECT_EQ(r.Expected, DBStringToTime(r.Text));
+    }
+}
+
+TEST_F(DateUtilsTest, DBStringToDateTime)
+{
+    struct Row
+    {
+        QString Text;
+        TDateTime Expected;
+    };
+    const Row rows[] = {
+        {QStringLiteral("2023-05-11"), At(2023, 5, 11)},
+        {QStringLiteral("2023-05-11 10:20"), At(2023, 5, 11, 10, 20)},
+        {QStringLiteral("2023-05-11 10:20:30"), At(2023, 5, 11, 10, 20, 30)},
+        {QStringLiteral("2023-05-11T10:20:30"), At(2023, 5, 11, 10, 20, 30)},
+        {QStringLiteral("2023-05-11 10:20:30.5"), 0},
+        {QStringLiteral("2023-02-30 10:20"), EncodeTime(10, 20, 0, 0)},
+        {QStringLiteral("2023-05-11 99:20"), At(2023, 5, 11)},
+        {QStringLiteral("2023-05-11 10:2"), 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Text.toStdString());
+        EXPECT_EQ(r.Expected, DBStringToDateTime(r.Text));
+    }
+}
+
+TEST_F(DateUtilsTest, WrittenTextsReadBack)
+{
+    for (TDateTime value : {At(2023, 5, 11, 14, 5, 9), At(1999, 12, 31, 23, 59, 59), At(2024, 2, 29), 0.0}) {
+        SCOPED_TRACE(Stamp(value));
+        EXPECT_EQ(value, DBStringToDateTime(QString::fromLatin1(DateTimeToDBString(value))));
+        EXPECT_EQ(DateOf(value), DBStringToDate(QString::fromLatin1(DateToDBString(value))));
+        EXPECT_EQ(TimeOf(value), DBStringToTime(QString::fromLatin1(TimeToDBString(value))));
+    }
+}
+
+TEST_F(DateUtilsTest, TryISO8601ToDateTime)
+{
+    struct Row
+    {
+        QString Text;
+        bool Ok;
+        std::string Expected; // the stamp of the result, in UTC when the text gives a zone
+        bool Utc;
+        int OffsetHours;
+        int OffsetMinutes;
+    };
+    const std::string unchanged = "1999-01-02 03:04:05.006";
+    const Row rows[] = {
+        {QStringLiteral("2023-05-11T10:20:30.123Z"), true, "2023-05-11 10:20:30.123", true, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30Z"), true, "2023-05-11 10:20:30.000", true, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30.5Z"), true, "2023-05-11 10:20:30.500", true, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30.05"), true, "2023-05-11 10:20:30.050", false, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30.1234Z"), true, "2023-05-11 10:20:30.123", true, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30.9996Z"), true, "2023-05-11 10:20:31.000", true, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30"), true, "2023-05-11 10:20:30.000", false, 0, 0},
+        {QStringLiteral("2023-05-11"), true, "2023-05-11 00:00:00.000", false, 0, 0},
+        {QStringLiteral("2023-05-11T10:20:30.123+05:30"), true, "2023-05-11 04:50:30.123", false, 5, 30},
+        {QStringLiteral("2023-05-11T10:20:30.123-05:30"), true, "2023-05-11 15:50:30.123", false, -5, -30},
+        {QStringLiteral("2023-05-11T01:00:00+02:00"), true, "2023-05-10 23:00:00.000", false, 2, 0},
+        {QStringLiteral("2023-05-11T23:30:00-01:00"), true, "2023-05-12 00:30:00.000", false, -1, 0},
+        {QStringLiteral("2023-13-11T10:20:30.123Z"), false, unchanged, true, 0, 0},
+        {QStringLiteral("2023-05-11T24:00:00-01:00"), false, unchanged, false, -1, 0},
+        {QString(), false, unchanged, false, 0, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Text.toStdString());
+        TDateTime value = At(1999, 1, 2, 3, 4, 5, 6);
+        bool utc = !r.Utc;
+        std::int16_t hours = 99;
+        std::int16_t minutes = 99;
+        EXPECT_EQ(r.Ok, TryISO8601ToDateTime(r.Text, value, utc, hours, minutes));
+        EXPECT_EQ(r.Expected, Stamp(value));
+        EXPECT_EQ(r.Utc, utc);
+        EXPECT_EQ(r.OffsetHours, hours);
+        EXPECT_EQ(r.OffsetMinutes, minutes);
+    }
+}
+
+TEST_F(DateUtilsTest, QtEdges)
+{
+    const QDateTime noon(QDate(2023, 5, 11), QTime(12, 0, 0, 250));
+    const TDateTime value = QDateTimeToDateTime(noon);
+    EXPECT_EQ(At(2023, 5, 11, 12, 0, 0, 250), value);
+    EXPECT_EQ(noon, DateTimeToQDateTime(value));
+    EXPECT_EQ(QDate(2023, 5, 11), DateTimeToQDate(value));
+    EXPECT_EQ(0.0, QDateToDateTime(QDate()));
+    EXPECT_EQ(45057.0, QDateToDateTime(QDate(2023, 5, 11)));
+}
+
+TEST_F(DateUtilsTest, NowComesFromTheProgramClock)
+{
+    Clock::SetFixed(QDateTime(QDate(2023, 5, 11), QTime(14, 5, 9)));
+    EXPECT_EQ(At(2023, 5, 11, 14, 5, 9), Now());
+    EXPECT_EQ(At(2023, 5, 11), Today());
+    Clock::Release();
+}
