@@ -1,0 +1,129 @@
+#pragma once
+
+// For tests: a small HTTP/1.0 server on 127.0.0.1 that serves fixed bodies by path and
+// records the paths asked for. In silent mode it takes connections and never answers.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class LoopbackHttpServer
+{
+public:
+    explicit LoopbackHttpServer(bool ASilent = false) : FSilent(ASilent)
+    {
+        FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(FListen, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
+        FPort = ntohs(addr.sin_port);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~LoopbackHttpServer()
+    {
+        FStop = true;
+        FThread.join();
+        for (int s : FHeld)
+            ::close(s);
+        ::close(FListen);
+    }
+    LoopbackHttpServer(const LoopbackHttpServer &) = delete;
+    LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
+
+    int Port() const { return FPort; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(FPort); }
+    void Serve(const std::string &APath, const std::string &ABody)
+    {
+        std::lock_guard g(FLock);
+        FBodies[APath] = ABody;
+    }
+    std::vector<std::string> Requests() const
+    {
+        std::lock_guard g(FLock);
+        return FRequests;
+    }
+
+private:
+    void Run()
+    {
+        while (!FStop) {
+            pollfd p{FListen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int s = ::accept(FListen, nullptr, nullptr);
+            if (s < 0)
+                continue;
+            if (FSilent) {
+                FHeld.push_back(s);
+                continue;
+            }
+            Answer(s);
+            ::close(s);
+        }
+    }
+    void Answer(int s)
+    {
+        std::string request;
+        char buf[2048];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+            pollfd p{s, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0)
+                return;
+            const ssize_t n = ::recv(s, buf, sizeof buf, 0);
+            if (n <= 0)
+                return;
+            request.append(buf, size_t(n));
+        }
+        const size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
+        const std::string path = request.substr(sp1 + 1, sp2 - sp1 - 1);
+        std::string body, status = "200 OK";
+        {
+            std::lock_guard g(FLock);
+            FRequests.push_back(path);
+            auto it = FBodies.find(path);
+            if (it == FBodies.end())
+                status = "404 Not Found";
+            else
+                body = it->second;
+        }
+        const std::string reply = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body;
+        size_t sent = 0;
+        while (sent < reply.size()) {
+            const ssize_t n = ::send(s, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += size_t(n);
+        }
+    }
+
+    bool FSilent;
+    int FListen = -1;
+    int FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+    std::vector<int> FHeld;
+    mutable std::mutex FLock;
+    std::map<std::string, std::string> FBodies;
+    std::vector<std::string> FRequests;
+};
+
+} // namespace testsupport
