@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <limits>
 #include <vector>
 
 namespace Strconv {
@@ -147,6 +148,40 @@ char16_t *Utf16Buffer(QString &AText)
     return reinterpret_cast<char16_t *>(AText.data());
 }
 
+// Runs a caller's-buffer operation with a buffer of AFactor x the input's length + 1
+// characters. A text too long for an int size takes the library's memory instead.
+template <typename Call>
+QString IntoUtf16Buffer(qsizetype AInputLen, qint64 AFactor, Call ACall)
+{
+    const qint64 size = AFactor * qint64(AInputLen) + 1;
+    if (size > std::numeric_limits<int>::max()) {
+        char16_t *output = nullptr;
+        ACall(&output, 0);
+        return CopyUtf16(output);
+    }
+    QString result(qsizetype(size), QChar(0));
+    char16_t *buffer = Utf16Buffer(result);
+    ACall(&buffer, int(size));
+    CutAtZero(result);
+    return result;
+}
+
+template <typename Call>
+QByteArray IntoByteBuffer(qsizetype AInputLen, qint64 AFactor, Call ACall)
+{
+    const qint64 size = AFactor * qint64(AInputLen) + 1;
+    if (size > std::numeric_limits<int>::max()) {
+        char *output = nullptr;
+        ACall(&output, 0);
+        return CopyBytes(output);
+    }
+    QByteArray result(qsizetype(size), '\0');
+    char *buffer = result.data();
+    ACall(&buffer, int(size));
+    CutAtZero(result);
+    return result;
+}
+
 } // namespace
 
 void InitStrConv(const QByteArray &APath)
@@ -217,12 +252,9 @@ void UTF8ToUnicode(const QByteArray &AInput, QString &AOutput)
         return;
     }
     // A UTF-8 text never has more UTF-16 units than bytes.
-    const int size = int(AInput.size()) + 1;
-    QString result(size, QChar(0));
-    char16_t *buffer = Utf16Buffer(result);
-    StrConv_UTF8ToUnicode(AInput.constData(), &buffer, size);
-    CutAtZero(result);
-    AOutput = result;
+    AOutput = IntoUtf16Buffer(AInput.size(), 1, [&](char16_t **AOut, int ASize) {
+        StrConv_UTF8ToUnicode(AInput.constData(), AOut, ASize);
+    });
 }
 
 QString UTF8ToUnicode(const QByteArray &AInput)
@@ -243,12 +275,9 @@ void UnicodeToUTF8(const QString &AInput, QByteArray &AOutput)
         AOutput.clear();
         return;
     }
-    const int size = 6 * int(AInput.size()) + 1;
-    QByteArray result(size, '\0');
-    char *buffer = result.data();
-    StrConv_UnicodeToUTF8(reinterpret_cast<const char16_t *>(AInput.utf16()), &buffer, size);
-    CutAtZero(result);
-    AOutput = result;
+    AOutput = IntoByteBuffer(AInput.size(), 6, [&](char **AOut, int ASize) {
+        StrConv_UnicodeToUTF8(reinterpret_cast<const char16_t *>(AInput.utf16()), AOut, ASize);
+    });
 }
 
 QByteArray UnicodeToUTF8(const QString &AInput)
@@ -360,12 +389,9 @@ void FilterEntitiesIn(const QString &AInput, QString &AOutput, std::uint8_t AEnt
         return;
     }
     // No reference the library writes is longer than eight characters.
-    const int size = 8 * int(AInput.size()) + 1;
-    QString result(size, QChar(0));
-    char16_t *buffer = Utf16Buffer(result);
-    StrConv_FilterEntitiesIn(reinterpret_cast<const char16_t *>(AInput.utf16()), &buffer, size, AEntTypes);
-    CutAtZero(result);
-    AOutput = result;
+    AOutput = IntoUtf16Buffer(AInput.size(), 8, [&](char16_t **AOut, int ASize) {
+        StrConv_FilterEntitiesIn(reinterpret_cast<const char16_t *>(AInput.utf16()), AOut, ASize, AEntTypes);
+    });
 }
 
 QString FilterEntitiesIn(const QString &AInput, std::uint8_t AEntTypes)
@@ -386,12 +412,9 @@ void FilterEntitiesOut(const QString &AInput, QString &AOutput)
         AOutput.clear();
         return;
     }
-    const int size = int(AInput.size()) + 1;
-    QString result(size, QChar(0));
-    char16_t *buffer = Utf16Buffer(result);
-    StrConv_FilterEntitiesOut(reinterpret_cast<const char16_t *>(AInput.utf16()), &buffer, size);
-    CutAtZero(result);
-    AOutput = result;
+    AOutput = IntoUtf16Buffer(AInput.size(), 1, [&](char16_t **AOut, int ASize) {
+        StrConv_FilterEntitiesOut(reinterpret_cast<const char16_t *>(AInput.utf16()), AOut, ASize);
+    });
 }
 
 QString FilterEntitiesOut(const QString &AInput)
@@ -516,7 +539,11 @@ QByteArray StrConv_Base64Encode_2(const QByteArray &ASource)
 {
     if (ASource.isEmpty())
         return QByteArray();
-    const int size = StrConv_GetBase64EncodeOutputSize(int(ASource.size()));
+    const int size = ASource.size() < std::numeric_limits<int>::max()
+                         ? StrConv_GetBase64EncodeOutputSize(int(ASource.size()))
+                         : -1;
+    if (size < 0 || size == std::numeric_limits<int>::max())
+        throw Exception(QStringLiteral("Data too long for Base64"));
     // One more byte for the terminating zero.
     QByteArray result(size + 1, '\0');
     const int written = StrConv_Base64Encode(reinterpret_cast<const std::uint8_t *>(ASource.constData()),
@@ -529,6 +556,8 @@ QByteArray StrConv_Base64Decode_2(const QByteArray &ASource)
 {
     if (ASource.isEmpty())
         return QByteArray();
+    if (ASource.size() >= std::numeric_limits<int>::max())
+        throw Exception(QStringLiteral("Invalid Base64 text"));
     // The decoded bytes are never more than the text's characters.
     QByteArray result(ASource.size(), '\0');
     const int written = StrConv_Base64Decode(ASource.constData(),
