@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <memory>
 
+class QPainter;
+class QDateTime;
+
 namespace docrender {
 
 class TDocument;
+class TBoxDocument;
 struct TLayoutResult;
 
 // One renderer object: a loaded script, its element tree and its pages.
@@ -22,6 +26,9 @@ public:
     bool LoadXML(const DOCRENDER &ABlock);
     bool BuildTree(const DOCRENDER &ABlock);
     bool Paginate(DOCRENDER &ABlock);
+    // Draws pages AFirst to ALast (from 1; 0 and 0 for all), asking the block's page-break
+    // routine for the canvas of every further page; false when it cancels or nothing can
+    // be drawn.
     bool Render(DOCRENDER &ABlock, std::uint32_t AFirst, std::uint32_t ALast, std::uint32_t ASelf);
     void Reset();
     void SetScale(double AScale) { FScale = AScale > 0 ? AScale : 1.0; }
@@ -31,10 +38,15 @@ public:
     const QStringList &SavedPageFiles() const { return FSavedPageFiles; }
     const QString &LastError() const { return FLastError; }
     const TDocument *Document() const { return FDocument.get(); }
+    const TLayoutResult *Layout() const { return FLayout.get(); }
 
 private:
+    bool SavePage(const DOCRENDER &ABlock, int APage, QPainter *APainter, double APxPerPt,
+                  const QDateTime &ANow);
+
     QByteArray FXml;
     std::unique_ptr<TDocument> FDocument;
+    std::unique_ptr<TBoxDocument> FBoxes;
     std::unique_ptr<TLayoutResult> FLayout;
     QStringList FSavedPageFiles;
     QString FLastError;
