@@ -1,6 +1,7 @@
 #include "Dbappcommonsnumutils.h"
 
 #include "Dbappcommonsstrutils.h"
+#include "bindings/Guitransl.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -42,14 +43,12 @@ QChar TimeSeparatorOf(const QLocale &ALocale)
 // Texts of the language section NUMBERS.
 QByteArray LanguageNumberText(const char *AKey)
 {
-    (void)AKey;
-    return QByteArray();
+    return GTL_LngStr(QByteArrayLiteral("NUMBERS"), QByteArray(AKey));
 }
 
 QString LanguageNumberTextW(const char *AKey)
 {
-    (void)AKey;
-    return QString();
+    return GTL_LngStrW(QByteArrayLiteral("NUMBERS"), QByteArray(AKey));
 }
 
 [[noreturn]] void RaiseInvalidInteger(const QString &AText)

@@ -1,5 +1,10 @@
 #include "Accountance.h"
 #include "Dbappcommonsnumutils.h"
+#include "bindings/Guitransl.h"
+
+#include "TempDir.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -420,4 +425,52 @@ TEST_F(NumUtilsTest, FloatToDBStringIsTheSameUnderAnySettings)
             EXPECT_EQ(QByteArray(r.Expected), FloatToDBString(r.X, r.Decimals));
         }
     }
+}
+
+namespace {
+
+// The translation library from the program folder with one language file of the test's own.
+class LanguageNumbersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitGUITransl("transl.so"); }
+    void TearDown() override { FreeGUITransl(); }
+
+    void LoadLanguage(const QByteArray &ANumbersSection)
+    {
+        const QString path = FDir.write(QStringLiteral("test.lng"),
+                                        "[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n[NUMBERS]\r\n" + ANumbersSection);
+        ASSERT_TRUE(GTL_LoadShell(QFile::encodeName(path).constData()));
+    }
+
+    testsupport::TempDir FDir;
+};
+
+} // namespace
+
+TEST_F(LanguageNumbersTest, YesNoTextsFallBackToPolish)
+{
+    // The shipped language heads have no Yes and No.
+    LoadLanguage("DecimalSeparator=,\r\nThousandSeparator=\r\n");
+    EXPECT_EQ(QStringLiteral("TAK"), BoolToYesNoText(true));
+    EXPECT_EQ(QStringLiteral("NIE"), BoolToYesNoText(false));
+}
+
+TEST_F(LanguageNumbersTest, YesNoTextsOfTheLanguage)
+{
+    LoadLanguage("Yes=Ja\r\nNo=Nein\r\n");
+    EXPECT_EQ(QStringLiteral("Ja"), BoolToYesNoText(true));
+    EXPECT_EQ(QStringLiteral("Nein"), BoolToYesNoText(false));
+}
+
+TEST_F(LanguageNumbersTest, SeparatorsOfTheLanguageWhenRegionalSettingsAreNotAsked)
+{
+    FixRegionalSettings(English);
+    // An empty thousands separator counts as a space.
+    LoadLanguage("DecimalSeparator=,\r\nThousandSeparator=\r\n");
+    EXPECT_EQ(QByteArray("1 234,50"), FloatToNumberText(1234.5, 2, false, false));
+    EXPECT_EQ(QByteArray("1234,5"), FloatToNumberText(1234.5, -1, false, false));
+    LoadLanguage("DecimalSeparator=.x\r\nThousandSeparator='\r\n");
+    EXPECT_EQ(QByteArray("1'234.50"), CurrToNumberText(Currency::FromRaw(12345000), 2, false, false));
+    ReleaseRegionalSettings();
 }
