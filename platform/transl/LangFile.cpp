@@ -367,6 +367,8 @@ QStringList CheckLanguageFormat(const QByteArray &AContent, QStringList *ANotes)
         if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('['))) {
+            keys.clear();
+            inSection = true; // a broken section line still opens one, so that its keys are checked
             if (!sectionLine.match(line).hasMatch()) {
                 errors << at(n + 1, QStringLiteral("section line is not [UPPER_CASE_NAME]: %1").arg(line));
                 continue;
@@ -374,8 +376,6 @@ QStringList CheckLanguageFormat(const QByteArray &AContent, QStringList *ANotes)
             if (sections.contains(line))
                 errors << at(n + 1, QStringLiteral("section %1 occurs twice").arg(line));
             sections.insert(line);
-            keys.clear();
-            inSection = true;
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
