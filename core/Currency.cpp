@@ -18,13 +18,18 @@ constexpr long double MaxRaw = 9223372036854775807.0L;
 
 Currency Currency::FromDouble(double AValue)
 {
+    return FromExtended(static_cast<long double>(AValue));
+}
+
+Currency Currency::FromExtended(long double AValue)
+{
     if (std::isnan(AValue))
-        RaiseInvalidCurrency(AValue);
-    // Extended precision, as the amounts were always scaled on the x87 unit.
-    const long double scaled = static_cast<long double>(AValue) * static_cast<long double>(Scale);
+        RaiseInvalidCurrency(static_cast<double>(AValue));
+    // Scaled in extended precision, as amounts always were on the x87 unit.
+    const long double scaled = AValue * static_cast<long double>(Scale);
     const long double rounded = std::nearbyintl(scaled); // the default mode: nearest, ties to even
     if (!(rounded >= MinRaw && rounded <= MaxRaw))
-        RaiseInvalidCurrency(AValue);
+        RaiseInvalidCurrency(static_cast<double>(AValue));
     return FromRaw(static_cast<std::int64_t>(rounded));
 }
 

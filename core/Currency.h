@@ -33,6 +33,8 @@ struct Currency
     // even, as the x87 unit does in its default mode. NaN and values outside the range
     // raise EConvertError "'x' is not a valid currency value".
     static Currency FromDouble(double AValue);
+    // The same for a value computed in extended precision, without rounding it to a double first.
+    static Currency FromExtended(long double AValue);
     // The stored integer divided by 10000.
     double ToDouble() const;
 

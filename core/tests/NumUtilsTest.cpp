@@ -81,6 +81,11 @@ TEST(CurrencyTest, DoubleToMoneyRoundsTiesToEven)
         EXPECT_EQ(r.Raw, Currency::FromDouble(r.X).Raw);
     }
     EXPECT_EQ(12.3456, Currency::FromRaw(123456).ToDouble());
+    // An extended value keeps the digits that a double loses: 2^49 + 2^-13.
+    const long double extended = std::ldexp(1.0L, 49) + std::ldexp(1.0L, -13);
+    EXPECT_EQ(5629499534213120001, Currency::FromExtended(extended).Raw);
+    EXPECT_EQ(5629499534213120000, Currency::FromDouble(static_cast<double>(extended)).Raw);
+    EXPECT_EQ(312, Currency::FromExtended(0.03125L).Raw);
 }
 
 TEST(CurrencyTest, DoubleOutsideTheRangeIsAConversionError)
