@@ -4,7 +4,6 @@
 #include "bindings/Guitransl.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -29,10 +28,11 @@ QChar FirstChar(const QString &AText, QChar ADefault)
 QChar TimeSeparatorOf(const QLocale &ALocale)
 {
     const QString format = ALocale.timeFormat(QLocale::ShortFormat);
-    const qsizetype h = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    if (h < 0)
+    qsizetype i = 0;
+    while (i < format.size() && format.at(i) != u'h' && format.at(i) != u'H')
+        ++i;
+    if (i == format.size())
         return u':';
-    qsizetype i = h;
     while (i < format.size() && (format.at(i) == u'h' || format.at(i) == u'H'))
         ++i;
     if (i < format.size() && format.at(i) != u'm' && format.at(i) != u'\'')
