@@ -72,7 +72,7 @@ QByteArray FormatDateTimeText(const QString &AFormat, TDateTime AValue)
         while (i + run < n && AFormat[i + run].toLower() == lower)
             ++run;
         auto num = [](int v, int width) { return QString::number(v).rightJustified(width, u'0'); };
-        bool hour = false;
+        bool isHour = false;
         switch (lower.unicode())
         {
         case u'y':
@@ -89,7 +89,7 @@ QByteArray FormatDateTimeText(const QString &AFormat, TDateTime AValue)
             break;
         case u'h':
             out += num(hour, run >= 2 ? 2 : 1);
-            hour = true;
+            isHour = true;
             break;
         case u'n':
             out += num(minute, run >= 2 ? 2 : 1);
@@ -108,7 +108,7 @@ QByteArray FormatDateTimeText(const QString &AFormat, TDateTime AValue)
             out += QString(run, c);
             break;
         }
-        if (hour)
+        if (isHour)
             lastWasHour = true;
         else if (lower.isLetter())
             lastWasHour = false;
