@@ -413,3 +413,17 @@ TEST_F(Properties, DateFormat)
     EXPECT_EQ(QByteArray("11.05.2023 14:07"), dateTime.Format(QStringLiteral("dd.mm.yyyy hh:nn")));
     EXPECT_EQ(QByteArray("2023-05-11"), dateTime.Format(QStringLiteral("yyyy-mm-dd")));
 }
+
+TEST_F(Properties, VariantsKeepTheirKind)
+{
+    TBooleanProperty boolean(&Owner, true, cBool);
+    TUnsignedIntegerProperty uint(&Owner, 7, cUInt);
+    TCurrencyProperty curr(&Owner, Currency::FromRaw(12345), cCurr);
+    TDateTimeProperty dateTime(&Owner, 45000.25, cDateTime);
+    const QVariant b = boolean, u = uint, c = curr, d = dateTime;
+    EXPECT_EQ(QMetaType::Bool, b.typeId());
+    EXPECT_EQ(QMetaType::UInt, u.typeId());
+    EXPECT_EQ(12345, c.value<Currency>().Raw);
+    EXPECT_TRUE(d.canConvert<TDateTimeValue>());
+    EXPECT_EQ(45000.25, d.value<TDateTimeValue>().Value);
+}
