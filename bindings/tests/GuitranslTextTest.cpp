@@ -243,3 +243,36 @@ TEST_F(GuitranslText, AFileThatIsNoLanguageLeavesTheTextsAsTheyWere)
     EXPECT_FALSE(GTL_LoadShell(QFile::encodeName(FDir.file("missing.lng")).constData()));
     EXPECT_EQ(GTL_LngStr("HEAD", "Name"), QByteArray("Polski"));
 }
+
+TEST_F(GuitranslText, EditedShellIsSavedAndLoadsBack)
+{
+    const std::int32_t sections = GTL_GetSectionCount();
+    const std::int32_t added = GTL_AddSection("NUMBERS");
+    EXPECT_EQ(added, sections);
+    EXPECT_EQ(GTL_AddSection("numbers"), added);
+    EXPECT_EQ(GTL_AddSection("BAD]NAME"), -1);
+    EXPECT_EQ(GTL_AddValue(added, "DecimalSeparator", u".,"), 0);
+    EXPECT_EQ(GTL_AddValue(added, "Months", u"a;b;"), 1);
+    EXPECT_EQ(GTL_AddValue(added, "Bad=Key", u"x"), -1);
+    EXPECT_EQ(GTL_GetValueCount(added), 2);
+    EXPECT_EQ(GTL_GetListItemCount(added, "Months"), 2);
+    ASSERT_TRUE(GTL_SetValueW(added, GTL_GetValueIndex(added, "DecimalSeparator"), u","));
+    EXPECT_EQ(GTL_LngStrW("NUMBERS", "DecimalSeparator"), QStringLiteral(","));
+    EXPECT_TRUE(GTL_DeleteValue(added, 1));
+    EXPECT_FALSE(GTL_DeleteValue(added, 1));
+    EXPECT_TRUE(GTL_DeleteSection(GTL_GetSectionIndex("LONG")));
+    EXPECT_EQ(GTL_GetSectionIndex("LONG"), -1);
+
+    const QByteArray path = QFile::encodeName(FDir.file("saved.lng"));
+    ASSERT_TRUE(GTL_SaveShell(path.constData()));
+    const std::uint32_t other = GTL_CreateNewShell();
+    ASSERT_TRUE(GTL_ActivateShell(other));
+    ASSERT_TRUE(GTL_LoadShell(path.constData()));
+    EXPECT_EQ(GTL_LngStr("NUMBERS", "DecimalSeparator"), QByteArray(","));
+    EXPECT_EQ(GTL_LngStr("NUMBERS", "Months"), QByteArray());
+    EXPECT_EQ(GTL_LngStr("XLSREPORTWND", "BCancel"), QByteArray("Anuluj"));
+    TLangHeader header{};
+    GTL_GetLangHeader(&header);
+    EXPECT_EQ(QByteArray(header.FileName), path);
+    ASSERT_TRUE(GTL_ActivateShell(0));
+}
