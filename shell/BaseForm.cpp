@@ -1,0 +1,153 @@
+#include "BaseForm.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace {
+
+bool IsForm(const QWidget *AWidget)
+{
+    return qobject_cast<const QDialog *>(AWidget) || qobject_cast<const QMainWindow *>(AWidget) || AWidget->isWindow();
+}
+
+QRect Desktop(const QWidget *AWidget)
+{
+    const QScreen *screen = AWidget->screen() ? AWidget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+} // namespace
+
+TBaseForm::TBaseForm(QWidget *AOwner) : QDialog(AOwner)
+{
+}
+
+TBaseForm::TBaseForm(QWidget *AOwner, int /*ADummy*/) : QDialog(AOwner)
+{
+}
+
+TBaseForm::~TBaseForm()
+{
+    QObject::disconnect(FOwnerLink);
+}
+
+void TBaseForm::SetDynamicPopup(bool AValue)
+{
+    if (FDynamicPopup == AValue)
+        return;
+    FDynamicPopup = AValue;
+    if (FDynamicPopup && !FPopupParent && parentWidget()) {
+        // On screen it belongs to no window until it is attached; its owner still frees it.
+        FOwner = parentWidget();
+        FOwnerLink = connect(FOwner, &QObject::destroyed, this, [this] { delete this; });
+        setParent(nullptr, windowFlags());
+    } else if (!FDynamicPopup && FOwner && !parentWidget()) {
+        QObject::disconnect(FOwnerLink);
+        setParent(qobject_cast<QWidget *>(FOwner.data()), windowFlags());
+        FOwner = nullptr;
+    }
+}
+
+void TBaseForm::OnBeforeShellLoad()
+{
+}
+
+void TBaseForm::OnShellLoaded()
+{
+}
+
+void TBaseForm::OnBeforeXDIChange()
+{
+}
+
+void TBaseForm::OnXDIChanged()
+{
+}
+
+void TBaseForm::MakeActive()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->showNormal();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+QPoint TBaseForm::CenteredPosition(const QRect &ADesktop, const QSize &AWindow, bool AMdiChild, const QSize &AClient)
+{
+    int left, top;
+    if (AMdiChild) {
+        left = (AClient.width() - AWindow.width()) / 2;
+        top = (AClient.height() - AWindow.height()) / 2;
+    } else {
+        left = ADesktop.width() / 2 + ADesktop.left() - AWindow.width() / 2;
+        top = ADesktop.height() / 2 + ADesktop.top() - AWindow.height() / 2;
+    }
+    return QPoint(std::max(left, ADesktop.left()), std::max(top, ADesktop.top()));
+}
+
+void TBaseForm::CenterOnDesktop()
+{
+    const QRect desktop = Desktop(this);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const QMdiArea *area = sub->mdiArea();
+        const QSize client = area ? area->viewport()->size() : QSize();
+        sub->move(CenteredPosition(desktop, sub->size(), true, client));
+        return;
+    }
+    move(CenteredPosition(desktop, size()));
+}
+
+void TBaseForm::AttachTo(QWidget *AParent)
+{
+    const bool visible = isVisible();
+    setParent(AParent, windowFlags());
+    if (visible)
+        show();
+}
+
+void TBaseForm::InitializeDynamicPopup(QWidget *AParent)
+{
+    if (!FPopupParent)
+        FParentBeforePopup = parentWidget();
+    FPopupParent = AParent;
+    AttachTo(AParent);
+}
+
+void TBaseForm::UninitializeDynamicPopup()
+{
+    FPopupParent = nullptr;
+    // A dynamic-popup window goes back to having no owner window; any other to its parent.
+    AttachTo(FDynamicPopup ? nullptr : FParentBeforePopup.data());
+    FParentBeforePopup = nullptr;
+}
+
+QWidget *TBaseForm::FindParentForm(QWidget *AChild)
+{
+    // Only controls have an enclosing window: a window's parent is its owner, not a container.
+    for (QWidget *w = AChild; w && !w->isWindow();) {
+        w = w->parentWidget();
+        if (w && IsForm(w))
+            return w;
+    }
+    return nullptr;
+}
+
+TBaseForm *TBaseForm::FindParentBaseForm(QWidget *AChild)
+{
+    for (QWidget *w = AChild; w && !w->isWindow();) {
+        w = w->parentWidget();
+        if (auto *form = qobject_cast<TBaseForm *>(w))
+            return form;
+    }
+    return nullptr;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// The base of every window and settings page: the hooks through which window translation
+// and the list-window manager reach any window, positioning, the look-ups of the enclosing
+// window, and the ownership of windows shown modally over varying parents.
+class TBaseForm : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(bool DynamicPopup READ DynamicPopup WRITE SetDynamicPopup)
+
+public:
+    explicit TBaseForm(QWidget *AOwner = nullptr);
+    // A window without a design of its own.
+    TBaseForm(QWidget *AOwner, int ADummy);
+    ~TBaseForm() override;
+
+    bool DynamicPopup() const { return FDynamicPopup; }
+    void SetDynamicPopup(bool AValue);
+
+    virtual void OnBeforeShellLoad();
+    virtual void OnShellLoaded();
+    virtual void OnBeforeXDIChange();
+    virtual void OnXDIChanged();
+    virtual void MakeActive();
+    virtual void CenterOnDesktop();
+    virtual void InitializeDynamicPopup(QWidget *AParent);
+    virtual void UninitializeDynamicPopup();
+    virtual QWidget *FindParentForm(QWidget *AChild);
+    virtual TBaseForm *FindParentBaseForm(QWidget *AChild);
+
+    // The window that owns this one on screen (stays below it), or none.
+    QWidget *PopupParent() const { return FPopupParent; }
+
+    // Where CenterOnDesktop puts a window of size AWindow: centred on ADesktop, or for an
+    // MDI child in a client area of AClient; never left of or above the desktop.
+    static QPoint CenteredPosition(const QRect &ADesktop, const QSize &AWindow, bool AMdiChild = false,
+                                   const QSize &AClient = QSize());
+
+private:
+    void AttachTo(QWidget *AParent);
+
+    bool FDynamicPopup = false;
+    QPointer<QWidget> FPopupParent;
+    QPointer<QWidget> FParentBeforePopup;
+    QPointer<QObject> FOwner; // who frees a dynamic-popup window that has no parent
+    QMetaObject::Connection FOwnerLink;
+};
+
+// The modal showing of a dynamic-popup window over AParent: attached for the call and
+// detached again afterwards, also when an exception passes.
+class TDynamicPopupScope
+{
+public:
+    TDynamicPopupScope(TBaseForm *AForm, QWidget *AParent) : FForm(AForm)
+    {
+        if (FForm)
+            FForm->InitializeDynamicPopup(AParent);
+    }
+    ~TDynamicPopupScope()
+    {
+        if (FForm)
+            FForm->UninitializeDynamicPopup();
+    }
+    TDynamicPopupScope(const TDynamicPopupScope &) = delete;
+    TDynamicPopupScope &operator=(const TDynamicPopupScope &) = delete;
+
+private:
+    QPointer<TBaseForm> FForm;
+};

@@ -1,0 +1,166 @@
+#include "bindings/Clock.h"
+#include "bindings/Currexchngrates.h"
+#include "bindings/Guitransl.h"
+#include "bindings/ModuleLoader.h"
+#include "platform/currexrates/tests/LoopbackHttpServer.h"
+#include "platform/currexrates/tests/NbpFixtures.h"
+#include "shell/CurrExchngRatesUpdateWnd.h"
+#include "shell/ScriptedMessageBoxes.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using Messageboxes::TScriptedMessageBoxes;
+using testsupport::LoopbackHttpServer;
+
+namespace {
+
+const char *const KPath = "/dane/kursy/xml/";
+
+// Runs the event loop until ADone holds or a generous bound passes.
+template <typename F>
+bool WaitFor(F ADone)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ADone() && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return ADone();
+}
+
+double Day(int y, int m, int d)
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
+}
+
+class CurrExchngRatesUpdate : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString lang = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/lang/10002_common.lng");
+        ASSERT_TRUE(GTL_LoadShell(QFile::encodeName(QFileInfo(lang).absoluteFilePath()).constData()));
+        InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath("currexrates.dll").toUtf8());
+        CER_DeleteAllTables();
+        Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
+        Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+        FServer.Serve(std::string(KPath) + "dir2022.txt", "a254z221230\r\nb052z221228\r\n");
+        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF" "a001z230102\r\nb001z230104\r\n");
+        FServer.Serve(std::string(KPath) + "a001z230102.xml", testsupport::NbpTableA());
+        FServer.Serve(std::string(KPath) + "b001z230104.xml", testsupport::NbpTableB());
+        Currexchngrates::SetBankAddress(QByteArray::fromStdString(FServer.Base()) + KPath);
+    }
+    void TearDown() override
+    {
+        Currexchngrates::SetBankAddress(QByteArray());
+        Currexchngrates::SetDownloadTimeLimitMs(0);
+        Messageboxes::SetTitleSource({});
+        Clock::Release();
+        CER_DeleteAllTables();
+    }
+
+    LoopbackHttpServer FServer;
+};
+
+} // namespace
+
+TEST_F(CurrExchngRatesUpdate, LoadsBothTablesWithoutAWord)
+{
+    TScriptedMessageBoxes boxes;
+    EXPECT_TRUE(CER_Update(nullptr, 0, Day(2023, 1, 5)));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    ASSERT_EQ(CER_GetTableCount(), 2u);
+    const std::int32_t eur = CER_FindCurrencyByCode(0, "EUR");
+    ASSERT_GE(eur, 0);
+    EXPECT_DOUBLE_EQ(CER_GetCurrencyRate(0, std::uint32_t(eur)), 4.6899);
+    const std::int32_t huf = CER_FindCurrencyByCode(0, "HUF");
+    ASSERT_GE(huf, 0);
+    EXPECT_EQ(CER_GetCurrencyDenominator(0, std::uint32_t(huf)), 100u);
+}
+
+TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
+{
+    struct TRow { const char *Case; char Kind; double Date; bool Silent; QString Text; };
+    const TRow rows[] = {
+        {"before 2 January 2002", 0, Day(2002, 1, 1), false,
+         QStringLiteral("Nie można odnaleźć tabeli kursów wymiany walut NBP.")},
+        {"server does not answer", 'a', Day(2023, 1, 5), true,
+         QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
+                        "jest niemożliwa. Komunikat błędu: Connection timeout. Remote host did not respond for more "
+                        "than 30 seconds.")},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        LoopbackHttpServer silent(true);
+        if (row.Silent) {
+            Currexchngrates::SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
+            Currexchngrates::SetDownloadTimeLimitMs(300);
+        }
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(CER_Update(nullptr, row.Kind, row.Date));
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(boxes.Shown()[0].Request.Text, row.Text);
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
+        EXPECT_EQ(boxes.Shown()[0].Request.Caption, QStringLiteral("Delegacje"));
+    }
+}
+
+TEST_F(CurrExchngRatesUpdate, AWrongKindFailsSilently)
+{
+    TScriptedMessageBoxes boxes;
+    EXPECT_FALSE(CER_Update(nullptr, 'C', Day(2023, 1, 5)));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(CurrExchngRatesUpdate, TheWindowRunsTheUpdateAndCloses)
+{
+    TCurrExchngRatesUpdateWnd wnd;
+    EXPECT_EQ(wnd.Table(), 0);
+    EXPECT_EQ(wnd.findChild<QLabel *>("LMessage")->text(), QStringLiteral("Pobieranie danych z serwera NBP..."));
+    wnd.SetTable('b');
+    wnd.SetDate(Day(2023, 1, 5));
+    TScriptedMessageBoxes boxes;
+    wnd.show();
+    EXPECT_TRUE(WaitFor([&] { return !wnd.isVisible(); }));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    ASSERT_EQ(CER_GetTableCount(), 1u);
+    EXPECT_GE(CER_FindCurrencyByCode(0, "AMD"), 0);
+}
+
+TEST_F(CurrExchngRatesUpdate, TheWindowShowsItsOwnMessageAndCloses)
+{
+    TCurrExchngRatesUpdateWnd wnd;
+    wnd.SetDate(Day(2002, 1, 1));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    wnd.show();
+    EXPECT_TRUE(WaitFor([&] { return !wnd.isVisible(); }));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Nie można odnaleźć tabeli kursów wymiany."));
+}
+
+TEST_F(CurrExchngRatesUpdate, WindowFailureTextCarriesTheError)
+{
+    FServer.Serve(std::string(KPath) + "a001z230102.xml", "<tabela_kursow");
+    QWidget parent;
+    parent.show();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(CER_Update(&parent, 'a', Day(2023, 1, 5)));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+        QStringLiteral("Wystąpił krytyczny błąd. Operacja została przerwana. Komunikat błędu: Invalid exchange-rate table")))
+        << boxes.Shown()[0].Request.Text.toStdString();
+    EXPECT_FALSE(parent.isVisible());
+}
