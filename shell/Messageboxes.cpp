@@ -1,5 +1,7 @@
 #include "Messageboxes.h"
 
+#include "AppCommons.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -117,7 +119,7 @@ QString ApplicationTitle()
 {
     if (TitleSource())
         return TitleSource()();
-    return QCoreApplication::applicationName();
+    return MyApp()->Title();
 }
 
 int DefaultCancelAnswer(unsigned AFlags)

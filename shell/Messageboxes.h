@@ -79,8 +79,8 @@ public:
 // Installs ABackend (null: the real boxes) and returns the one it replaces.
 TMsgBoxBackend *SetBackend(TMsgBoxBackend *ABackend);
 
-// Every box is captioned with the application's title, taken from this source each time
-// (the application object installs its own; until then the Qt application name).
+// Every box is captioned with the application's title: the application object's, unless a
+// test has put another source in place (an empty source puts it back).
 void SetTitleSource(std::function<QString()> ASource);
 QString ApplicationTitle();
 

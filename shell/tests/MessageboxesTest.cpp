@@ -1,5 +1,6 @@
 #include "shell/Messageboxes.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/core/AppCommons.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -85,14 +86,14 @@ TEST_F(MessageboxesTest, WithoutAHourglassNoCursorIsForced)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(MessageboxesTest, WithoutATitleSourceTheApplicationNameIsTheCaption)
+TEST_F(MessageboxesTest, TheApplicationObjectsTitleIsTheCaption)
 {
     Messageboxes::SetTitleSource({});
-    QCoreApplication::setApplicationName("trevio-test");
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     NotifyMsg("x");
-    EXPECT_EQ(boxes.Shown()[0].Request.Caption, QStringLiteral("trevio-test"));
+    ASSERT_FALSE(MyApp()->Title().isEmpty());
+    EXPECT_EQ(boxes.Shown()[0].Request.Caption, MyApp()->Title());
 }
 
 TEST(MessageboxesCancel, ClosingWithoutAChoiceGivesTheCancellingButton)
