@@ -3,6 +3,9 @@
 #include "shell/core/AppCommons.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using Messageboxes::TScriptedMessageBoxes;
@@ -104,5 +107,60 @@ TEST(MessageboxesCancel, ClosingWithoutAChoiceGivesTheCancellingButton)
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Flags);
         EXPECT_EQ(Messageboxes::DefaultCancelAnswer(row.Flags | MB_ICONQUESTION), row.Answer);
+    }
+}
+
+namespace {
+
+// Presses a button of the real box once it is open; records its caption and buttons.
+struct TBoxPresser
+{
+    QMessageBox::StandardButton Press = QMessageBox::NoButton;
+    bool Escape = false;
+    QString Caption;
+    QMessageBox::StandardButtons Buttons;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+
+    void Arm()
+    {
+        QTimer::singleShot(10, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                Arm();
+                return;
+            }
+            Caption = box->windowTitle();
+            Buttons = box->standardButtons();
+            Icon = box->icon();
+            if (Escape)
+                box->reject();
+            else
+                box->button(Press)->click();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(MessageboxesTest, TheRealBoxMapsItsButtons)
+{
+    struct TRow { unsigned Flags; QMessageBox::StandardButton Press; bool Escape; int Id; QMessageBox::Icon Icon; };
+    const TRow rows[] = {
+        {MB_ICONERROR, QMessageBox::Ok, false, IDOK, QMessageBox::Critical},
+        {MB_ICONQUESTION | MB_YESNO, QMessageBox::No, false, IDNO, QMessageBox::Question},
+        {MB_ICONQUESTION | MB_YESNO, QMessageBox::Yes, false, IDYES, QMessageBox::Question},
+        {MB_ICONWARNING | MB_YESNO, QMessageBox::NoButton, true, IDNO, QMessageBox::Warning},
+        {MB_ICONERROR | MB_ABORTRETRYIGNORE, QMessageBox::Retry, false, IDRETRY, QMessageBox::Critical},
+        {MB_ICONINFORMATION | MB_OKCANCEL, QMessageBox::NoButton, true, IDCANCEL, QMessageBox::Information},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(::testing::Message() << "flags " << row.Flags);
+        TBoxPresser presser;
+        presser.Press = row.Press;
+        presser.Escape = row.Escape;
+        presser.Arm();
+        EXPECT_EQ(MsgBox("Czy kontynuować?", row.Flags), row.Id);
+        EXPECT_EQ(presser.Caption, QStringLiteral("Delegacje testowe"));
+        EXPECT_EQ(presser.Icon, row.Icon);
     }
 }
