@@ -1,0 +1,246 @@
+#pragma once
+
+// The record store: every table of the database in memory, one per object type, with its
+// indexes; records go in and out as copies of data objects, whole object trees are taken
+// apart into records and put together again, and all persisted tables are saved and
+// restored together as one archive.
+
+#include "Datacore2.h"
+#include "DbstoragecoreIndex.h"
+#include "LargeSet.h"
+#include "QueryLists.h"
+#include "Systypes.h"
+#include "bindings/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class QBuffer;
+class QIODevice;
+
+namespace Dbstorage {
+
+class ECorruptedStorage : public Exception
+{
+public:
+    ECorruptedStorage() : Exception(QStringLiteral("Corrupted storage.")) {}
+};
+
+// A failed request, carried as its error code; the server core turns it into the numbered
+// error reply. Not an Exception: nothing that reports texts should swallow it.
+class TStoreError : public std::exception
+{
+public:
+    static constexpr std::uint32_t DbQueryFailed = 5;     // no table for the type id
+    static constexpr std::uint32_t InvalidRequest = 7;    // indexed query without parameters
+    static constexpr std::uint32_t ObjectDoesntExist = 14; // no record with the object's id
+    static constexpr std::uint32_t DuplicatedObject = 23; // duplicate refused
+
+    explicit TStoreError(std::uint32_t ACode);
+    const char *what() const noexcept override { return FText.c_str(); }
+
+    std::uint32_t Code;
+
+private:
+    std::string FText;
+};
+
+using TDataObjectsMultiIndex = TMultiIndex<TBasicDataObject>;
+
+// The header of a table block as read.
+struct TContainerInformation
+{
+    QByteArray Token;
+    std::uint32_t RecordCount = 0;
+    std::uint32_t LastId = 0;
+};
+
+// The header of an archive as read.
+struct TArchiveInformation
+{
+    QByteArray Token;
+    TDateTime Date = 0.0;
+};
+
+class TDBStorageCore;
+
+// Length of the format token at the head of a table block, and of the block header.
+constexpr int BlockTokenLength = 10;
+constexpr int BlockHeaderSize = 18;
+// Length of the archive token and of the archive header written by the core.
+constexpr int ArchiveTokenLength = 14;
+constexpr int ArchiveHeaderSize = 22;
+
+// One table: every record of one object type.
+class TGlobalContainer
+{
+public:
+    TGlobalContainer(std::int32_t ATypeId, TDBStorageCore *AStorage, const QByteArray &AName);
+    TGlobalContainer(const TGlobalContainer &) = delete;
+    TGlobalContainer &operator=(const TGlobalContainer &) = delete;
+
+    virtual std::int32_t Count();
+    virtual void WriteHeader(QIODevice &AStream);
+    virtual void WriteObjects(QIODevice &AStream);
+    virtual void ReadHeader(QIODevice &AStream, const QByteArray &AToken, TContainerInformation &AInformation);
+    virtual void ReadObjects(QIODevice &AStream, const QByteArray &AToken, TContainerInformation &AInformation);
+    virtual TDataObjectsMultiIndex *GetMultiIndex(std::int32_t AIndex);
+    virtual std::int32_t GetMultiIndexCount();
+    virtual void AddToMultiIndexes(TBasicDataObject *ARecord);
+    virtual void RemoveFromMultiIndexes(TBasicDataObject *ARecord);
+    virtual TSimpleIndex<TBasicDataObject> &GetIdIndex();
+    virtual TContainerInformation &GetInformation();
+    [[noreturn]] virtual void RaiseCorrupted();
+    virtual ~TGlobalContainer();
+    virtual void WriteToStream(QIODevice &AStream);
+    virtual void ReadFromStream(QIODevice &AStream, const QByteArray &AArchiveToken);
+    virtual void LoadFromResource(std::uint16_t AResourceId, bool AAppend);
+    virtual void SaveToFile();
+    virtual void LoadFromFile();
+    virtual std::uint32_t NextId();
+    virtual void Delete(std::int32_t APosition);
+    virtual void Remove(TBasicDataObject *ARecord);
+    virtual void Insert(TBasicDataObject *ARecord);
+    virtual TBasicDataObject *FindById(std::uint32_t AId);
+    virtual void Clear();
+    virtual void AddMultiIndex(std::int32_t APropertyId);
+    virtual TDataObjectsMultiIndex *GetMultiIndexByProperty(std::int32_t APropertyId);
+    TBasicDataObject *GetItem(std::int32_t AIndex);
+
+    // The body of LoadFromResource: a built-in table text (three bytes of byte-order mark,
+    // then CSV lines in UTF-8). A text shorter than three bytes changes nothing.
+    void LoadFromText(const QByteArray &AText, bool AAppend);
+
+    // Where a record sits in each secondary index's bucket (-1: not there), so that an undo
+    // can put it back exactly where it was.
+    using TIndexPlaces = std::vector<std::int64_t>;
+    TIndexPlaces PlacesOf(TBasicDataObject *ARecord);
+    void RestoreToMultiIndexes(TBasicDataObject *ARecord, const TIndexPlaces &APlaces);
+    // Takes the record at APosition out of the table and its indexes and hands it to the
+    // caller; null for a position out of range.
+    TBasicDataObject *Detach(std::int32_t APosition);
+    // Puts a detached record back at APosition (the end when beyond it) under its own id and
+    // at its former places in the secondary indexes.
+    void Reattach(TBasicDataObject *ARecord, std::int32_t APosition, const TIndexPlaces &APlaces);
+    // The record's position in Records, or -1.
+    std::int32_t IndexOfRecord(TBasicDataObject *ARecord);
+    // Takes over the records, last id and block header of another table of the same type
+    // and indexes, leaving it empty.
+    void TakeOver(TGlobalContainer &AOther);
+
+    TDBStorageCore *Storage;
+    std::int32_t TypeId;
+    QByteArray FileName;
+    QByteArray Name;
+    TContainerInformation Information;
+    std::uint32_t LastId = 0;
+    bool IsDictionary = false;
+    std::int32_t DirectoryTypeId = 0;
+    TColsRange KeyColumns;
+    CommonContainer<TBasicDataObject> Records;
+    CommonContainer<TDataObjectsMultiIndex> MultiIndexes;
+    TSimpleIndex<TBasicDataObject> IdIndex;
+
+private:
+    // The unsigned value of the record's property APropertyId; false when it has none.
+    bool IndexedValue(TBasicDataObject *ARecord, std::int32_t AIndex, std::uint32_t &AValue);
+    // Position of each multi-index's property in this table's records, learnt on first use.
+    std::vector<std::int32_t> FIndexedPositions;
+};
+
+class TDBStorageCore
+{
+public:
+    TDBStorageCore();
+    TDBStorageCore(const TDBStorageCore &) = delete;
+    TDBStorageCore &operator=(const TDBStorageCore &) = delete;
+    virtual ~TDBStorageCore();
+
+    virtual std::int32_t GetContainerCount();
+    virtual TGlobalContainer *GetContainer(std::int32_t AIndex);
+    virtual std::int32_t FilterEntities(QStringList &ALines);
+    // Without key columns the table's set is empty.
+    virtual TGlobalContainer *RegisterContainer(std::int32_t ATypeId, const QByteArray &AName,
+                                                const QByteArray &AFileName, bool AIsDictionary,
+                                                std::int32_t ADirectoryTypeId, const TColsRange *AKeyColumns = nullptr);
+    virtual void FindDuplicates(TBasicDataObject *AObject, const TDuplicateOptions &AOptions,
+                                std::vector<std::uint32_t> &AIds);
+    virtual void WriteArchiveHeader(QBuffer &AStream);
+    virtual void WriteContainers(QIODevice &AStream);
+    virtual void AddQueryColumn(TQueryLists &AQuery, std::int32_t ASymbol, std::int32_t AKind,
+                                const QString &ACaption);
+    virtual void CloneContainers(CommonContainer<TGlobalContainer> &AContainers);
+    virtual void ReplaceContainers(CommonContainer<TGlobalContainer> &AContainers);
+    virtual void DeleteObjectTree(TBasicDataObject *AObject);
+    virtual void QueryByIndex(TQueryLists &AQuery, std::int32_t ATypeId, std::int32_t ASymbol,
+                              std::int32_t APropertyId);
+    virtual void AfterArchiveRestored(TArchiveInformation &AInformation);
+    virtual void AfterContainerRestored(TGlobalContainer *AContainer);
+    [[noreturn]] virtual void RaiseCorrupted();
+    virtual std::uint32_t ResolveDuplicates(TBasicDataObject *AObject, const TDuplicateOptions *AOptions);
+    virtual void AddToDictionary(TBasicDataObject *AObject, const TDictionaryOptions *AOption);
+    virtual void InsertObject(TBasicDataObject *AObject);
+    virtual void ReadObject(TBasicDataObject *AObject);
+    virtual void DeleteObject(std::int32_t ATypeId, std::uint32_t AId);
+    virtual void UpdateObjectTree(TBasicDataObject *AObject);
+    virtual void InsertObjectTree(TBasicDataObject *AObject);
+    virtual void DeleteChildObject(std::int32_t ATypeId, std::uint32_t AId);
+    virtual void ClearContainer(std::int32_t ATypeId);
+    virtual void ClearAll();
+    virtual void ClearDictionary(std::int32_t ATypeId);
+    virtual void UpdateObject(TBasicDataObject *AObject);
+    virtual void ExecuteQuery(TQueryLists &AQuery) = 0;
+    virtual bool ObjectExists(std::int32_t ATypeId, std::uint32_t AId);
+    virtual std::int32_t GetObjectCount(std::int32_t ATypeId);
+    virtual std::int32_t GetFilteredObjectCount(std::int32_t ATypeId, std::int32_t AFilter);
+    virtual TGlobalContainer *GetContainerByType(std::int32_t ATypeId);
+    virtual void WriteArchive(QBuffer &AStream, bool ACompress);
+    virtual void SaveArchiveToFile(const QString &AFileName, bool ACompress);
+    virtual void ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation);
+    virtual void ReadArchiveFileInformation(const QString &AFileName, TArchiveInformation &AInformation);
+    virtual void RestoreArchive(QIODevice &AStream);
+    virtual void RestoreArchiveFromFile(const QString &AFileName);
+    virtual QString GetContainerCaption(std::int32_t ATypeId);
+    virtual QString GetQueryCaption(std::int32_t AQueryId);
+    virtual QString GetPropertyCaption(std::int32_t APropertyId);
+    virtual void ReadObjectTree(TBasicDataObject *AObject);
+    virtual bool IsValidArchiveSignature(const QByteArray &AToken) = 0;
+    virtual bool CanReadContainer(const QByteArray &AName, const QByteArray &AToken) = 0;
+
+    QByteArray VersionSign;
+    QByteArray ArchiveVersionSign;
+    CommonContainer<TGlobalContainer> Tables;
+    TSimpleIndex<TGlobalContainer> TableIndex;
+
+    class TJournal;
+
+protected:
+    // The table of the type id, or code 5.
+    TGlobalContainer *RequireContainer(std::int32_t ATypeId);
+    // Loads a whole archive file into AStream (opened for reading at 0), unzipped when it is
+    // a ZIP archive.
+    void LoadArchiveFile(const QString &AFileName, QBuffer &AStream);
+
+private:
+    // Writes the object's changed columns into ARecord and re-indexes it; the record is as
+    // before when indexing fails.
+    void UpdateRecord(TGlobalContainer *ATable, TBasicDataObject *ARecord, TBasicDataObject *AObject);
+    // Sets a link property of AObject, journalled.
+    void SetLinkProperty(TBasicDataObject *AObject, std::uint32_t AColumn, std::uint32_t AValue);
+    void InsertTreeNode(TBasicDataObject *AObject);
+    void UpdateTreeNode(TBasicDataObject *AObject);
+    void DeleteTreeNode(TBasicDataObject *AObject);
+    // Runs a tree operation so that a failure undoes what the same call did before it.
+    template <class F> void RunJournalled(F &&AOperation);
+
+    // The undo journal of the tree operation that is running, null between operations.
+    TJournal *FJournal = nullptr;
+};
+
+} // namespace Dbstorage

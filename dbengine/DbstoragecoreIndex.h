@@ -1,0 +1,163 @@
+#pragma once
+
+// The two lookups of the record store: a vector indexed directly by an id, and a map from
+// the value of one unsigned property to the records holding it. Both refuse ids and keys
+// above one fixed limit and grow their vector in steps of 1000 entries.
+
+#include "bindings/Exception.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Dbstorage {
+
+// The largest id or key an index accepts (hexadecimal 3200000).
+constexpr std::uint32_t MaxIndexSize = 52428800;
+constexpr std::size_t IndexGrowthStep = 1000;
+
+class EMaxIndexSizeExceeded : public Exception
+{
+public:
+    EMaxIndexSizeExceeded() : Exception(QStringLiteral("Max index size (%1) exceeded.").arg(MaxIndexSize)) {}
+};
+
+namespace Detail {
+// The vector's new size when AKey must fit: the old size plus whole steps of 1000.
+inline std::size_t GrownSize(std::size_t ASize, std::uint32_t AKey)
+{
+    const std::size_t need = static_cast<std::size_t>(AKey) + 1 - ASize;
+    return ASize + (need + IndexGrowthStep - 1) / IndexGrowthStep * IndexGrowthStep;
+}
+} // namespace Detail
+
+// Id -> item; a null entry means no item has that id. Does not own the items.
+template <class T> class TSimpleIndex
+{
+public:
+    TSimpleIndex() = default;
+    TSimpleIndex(const TSimpleIndex &) = delete;
+    TSimpleIndex &operator=(const TSimpleIndex &) = delete;
+    ~TSimpleIndex() = default;
+
+    virtual T *Get(std::uint32_t AId) const { return AId < Entries.size() ? Entries[AId] : nullptr; }
+    virtual void Set(std::uint32_t AId, T *AItem)
+    {
+        if (AId > MaxIndexSize)
+            throw EMaxIndexSizeExceeded();
+        if (AId >= Entries.size())
+            Entries.resize(Detail::GrownSize(Entries.size(), AId), nullptr);
+        Entries[AId] = AItem;
+    }
+    virtual void Remove(std::uint32_t AId)
+    {
+        if (AId < Entries.size())
+            Entries[AId] = nullptr;
+    }
+    virtual void Clear()
+    {
+        Entries.clear();
+        Entries.shrink_to_fit();
+    }
+    virtual void Resize(std::size_t ASize) { Entries.resize(ASize, nullptr); }
+
+    std::size_t Size() const { return Entries.size(); }
+
+    std::vector<T *> Entries;
+};
+
+// Key (the value of one unsigned property) -> the records holding it, in the order they
+// were added. Owns its buckets, not the records.
+template <class T> class TMultiIndex
+{
+public:
+    using TBucket = std::vector<T *>;
+
+    explicit TMultiIndex(std::int32_t APropertyId) : PropertyId(APropertyId) {}
+    TMultiIndex(const TMultiIndex &) = delete;
+    TMultiIndex &operator=(const TMultiIndex &) = delete;
+    virtual ~TMultiIndex() { TMultiIndex::Clear(); }
+
+    virtual T *Get(std::uint32_t AKey, std::uint32_t APosition) const
+    {
+        const TBucket *bucket = Bucket(AKey);
+        return bucket != nullptr && APosition < bucket->size() ? (*bucket)[APosition] : nullptr;
+    }
+    virtual T *Add(std::uint32_t AKey, T *AItem)
+    {
+        if (AKey > MaxIndexSize)
+            throw EMaxIndexSizeExceeded();
+        if (AKey >= Buckets.size())
+            Buckets.resize(Detail::GrownSize(Buckets.size(), AKey));
+        if (!Buckets[AKey])
+            Buckets[AKey] = std::make_unique<TBucket>();
+        Buckets[AKey]->push_back(AItem);
+        return AItem;
+    }
+    virtual void DeleteKey(std::uint32_t AKey)
+    {
+        if (AKey < Buckets.size())
+            Buckets[AKey].reset();
+    }
+    virtual void DeleteAt(std::uint32_t AKey, std::uint32_t APosition)
+    {
+        TBucket *bucket = Bucket(AKey);
+        if (bucket != nullptr && APosition < bucket->size())
+            bucket->erase(bucket->begin() + APosition);
+    }
+    virtual void Remove(std::uint32_t AKey, T *AItem)
+    {
+        TBucket *bucket = Bucket(AKey);
+        if (bucket == nullptr)
+            return;
+        // Most removals take the newest entry; look from the back, keep the others' order.
+        for (std::size_t i = bucket->size(); i-- > 0;)
+            if ((*bucket)[i] == AItem)
+                bucket->erase(bucket->begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    virtual void Clear()
+    {
+        Buckets.clear();
+        Buckets.shrink_to_fit();
+    }
+    virtual void Resize(std::size_t ASize) { Buckets.resize(ASize); }
+    virtual std::int32_t GetPropertyId() const { return PropertyId; }
+    virtual std::uint32_t Count(std::uint32_t AKey) const
+    {
+        const TBucket *bucket = Bucket(AKey);
+        return bucket != nullptr ? static_cast<std::uint32_t>(bucket->size()) : 0;
+    }
+
+    std::size_t Size() const { return Buckets.size(); }
+    // Where the item first sits in the key's bucket, or -1.
+    std::int64_t PositionOf(std::uint32_t AKey, const T *AItem) const
+    {
+        const TBucket *bucket = Bucket(AKey);
+        if (bucket != nullptr)
+            for (std::size_t i = 0; i < bucket->size(); ++i)
+                if ((*bucket)[i] == AItem)
+                    return static_cast<std::int64_t>(i);
+        return -1;
+    }
+    // Puts the item back at a position of the key's bucket (its end when beyond it).
+    void InsertAt(std::uint32_t AKey, std::int64_t APosition, T *AItem)
+    {
+        Add(AKey, AItem);
+        TBucket &bucket = *Buckets[AKey];
+        if (APosition >= 0 && static_cast<std::size_t>(APosition) + 1 < bucket.size())
+        {
+            bucket.pop_back();
+            bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(APosition), AItem);
+        }
+    }
+
+    std::int32_t PropertyId;
+    std::vector<std::unique_ptr<TBucket>> Buckets;
+
+private:
+    TBucket *Bucket(std::uint32_t AKey) const { return AKey < Buckets.size() ? Buckets[AKey].get() : nullptr; }
+};
+
+} // namespace Dbstorage

@@ -1,0 +1,467 @@
+#include "Dbstoragecore.h"
+
+#include "Dbappcommonsdateutils.h"
+#include "Dbappcommonszip.h"
+#include "DbstoragecoreDetail.h"
+#include "bindings/Strconv.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <memory>
+
+namespace Dbstorage {
+
+using namespace Detail;
+
+TDBStorageCore::TDBStorageCore() = default;
+
+TDBStorageCore::~TDBStorageCore()
+{
+    TableIndex.Clear();
+    Tables.Clear();
+}
+
+TGlobalContainer *TDBStorageCore::RequireContainer(std::int32_t ATypeId)
+{
+    TGlobalContainer *table = GetContainerByType(ATypeId);
+    if (table == nullptr)
+        throw TStoreError(TStoreError::DbQueryFailed);
+    return table;
+}
+
+std::int32_t TDBStorageCore::GetContainerCount()
+{
+    return static_cast<std::int32_t>(Tables.Count());
+}
+
+TGlobalContainer *TDBStorageCore::GetContainer(std::int32_t AIndex)
+{
+    return AIndex >= 0 ? Tables.At(static_cast<std::uint32_t>(AIndex)) : nullptr;
+}
+
+std::int32_t TDBStorageCore::FilterEntities(QStringList &ALines)
+{
+    for (QString &line : ALines)
+        line = Strconv::FilterEntitiesIn(line, 0);
+    return static_cast<std::int32_t>(ALines.size());
+}
+
+TGlobalContainer *TDBStorageCore::RegisterContainer(std::int32_t ATypeId, const QByteArray &AName,
+                                                    const QByteArray &AFileName, bool AIsDictionary,
+                                                    std::int32_t ADirectoryTypeId, const TColsRange *AKeyColumns)
+{
+    if (TGlobalContainer *existing = GetContainerByType(ATypeId))
+        return existing;
+    auto table = std::make_unique<TGlobalContainer>(ATypeId, this, AName);
+    table->FileName = AFileName;
+    table->IsDictionary = AIsDictionary;
+    table->DirectoryTypeId = ADirectoryTypeId;
+    if (AKeyColumns != nullptr)
+        table->KeyColumns = *AKeyColumns;
+    TableIndex.Set(static_cast<std::uint32_t>(ATypeId), table.get());
+    Tables.Add(table.get());
+    return table.release();
+}
+
+void TDBStorageCore::FindDuplicates(TBasicDataObject *AObject, const TDuplicateOptions &AOptions,
+                                    std::vector<std::uint32_t> &AIds)
+{
+    TGlobalContainer *table = GetContainerByType(AObject->GetType());
+    if (table == nullptr)
+        return;
+    std::vector<TBasicDataObject *> candidates;
+    TGlobalContainer *directory =
+        AOptions.Param == 1 && table->DirectoryTypeId != 0 ? GetContainerByType(table->DirectoryTypeId) : nullptr;
+    if (directory != nullptr)
+    {
+        for (TBasicDataObject *entry : directory->Records)
+            if (TBasicDataObject *record = table->FindById(PropertyAsId(entry->GetProperty(0))))
+                candidates.push_back(record);
+    }
+    else
+        candidates.assign(table->Records.begin(), table->Records.end());
+    for (TBasicDataObject *candidate : candidates)
+    {
+        if (candidate->GetId() == AObject->GetId() || !candidate->IsDuplicateOf(AObject))
+            continue;
+        if (AOptions.Mode == 1)
+            throw TStoreError(TStoreError::DuplicatedObject);
+        AIds.push_back(candidate->GetId());
+    }
+}
+
+void TDBStorageCore::WriteArchiveHeader(QBuffer &AStream)
+{
+    // An archive under a token of another length could never be read back.
+    if (ArchiveVersionSign.size() != ArchiveTokenLength)
+        throw Exception(QStringLiteral("The archive token must have %1 characters.").arg(ArchiveTokenLength));
+    if (!AStream.isOpen() && !AStream.open(QIODevice::ReadWrite))
+        throw EWriteError();
+    AStream.buffer().clear();
+    AStream.seek(0);
+    WriteExact(AStream, ArchiveVersionSign.constData(), ArchiveVersionSign.size());
+    const double date = Now();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &date, sizeof bits);
+    char bytes[8];
+    qToLittleEndian<std::uint64_t>(bits, bytes);
+    WriteExact(AStream, bytes, 8);
+}
+
+void TDBStorageCore::WriteContainers(QIODevice &AStream)
+{
+    for (TGlobalContainer *table : Tables)
+        if (!table->FileName.isEmpty())
+            table->WriteToStream(AStream);
+}
+
+void TDBStorageCore::AddQueryColumn(TQueryLists &AQuery, std::int32_t ASymbol, std::int32_t AKind,
+                                    const QString &ACaption)
+{
+    AQuery.ColumnSymbols.append(QString::number(ASymbol));
+    AQuery.ColumnKinds.append(QString::number(AKind));
+    // The caption's UTF-8 form read back in the system code page, which is UTF-8 itself.
+    AQuery.ColumnAliases.append(QString::fromUtf8(ACaption.toUtf8()));
+}
+
+void TDBStorageCore::CloneContainers(CommonContainer<TGlobalContainer> &AContainers)
+{
+    for (TGlobalContainer *table : Tables)
+    {
+        if (table->FileName.isEmpty())
+            continue;
+        auto clone = std::make_unique<TGlobalContainer>(table->TypeId, this, table->Name);
+        clone->FileName = table->FileName;
+        clone->IsDictionary = table->IsDictionary;
+        clone->DirectoryTypeId = table->DirectoryTypeId;
+        clone->KeyColumns = table->KeyColumns;
+        for (TDataObjectsMultiIndex *index : table->MultiIndexes)
+            clone->AddMultiIndex(index->GetPropertyId());
+        AContainers.Add(clone.release());
+    }
+}
+
+void TDBStorageCore::ReplaceContainers(CommonContainer<TGlobalContainer> &AContainers)
+{
+    std::uint32_t next = 0;
+    for (std::uint32_t i = 0; i < Tables.Count() && next < AContainers.Count(); ++i)
+    {
+        TGlobalContainer *old = Tables[i];
+        if (old->FileName.isEmpty())
+            continue;
+        TGlobalContainer *clone = AContainers[next++];
+        clone->Storage = this;
+        Tables.Delete(i);
+        Tables.Insert(clone, i);
+        TableIndex.Set(static_cast<std::uint32_t>(clone->TypeId), clone);
+    }
+}
+
+void TDBStorageCore::QueryByIndex(TQueryLists &AQuery, std::int32_t ATypeId, std::int32_t ASymbol,
+                                  std::int32_t APropertyId)
+{
+    if (AQuery.Params.isEmpty())
+        throw TStoreError(TStoreError::InvalidRequest);
+    AddQueryColumn(AQuery, ASymbol, pkUnsignedInteger, GetPropertyCaption(ASymbol));
+    TGlobalContainer *table = RequireContainer(ATypeId);
+    const std::uint32_t key = TolerantId(AQuery.Params.first());
+    TDataObjectsMultiIndex *index = table->GetMultiIndexByProperty(APropertyId);
+    if (index == nullptr)
+        return;
+    const std::uint32_t n = index->Count(key);
+    AQuery.Values.reserve(AQuery.Values.size() + n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        AQuery.Values.append(QString::number(index->Get(key, i)->GetId()));
+}
+
+void TDBStorageCore::AfterArchiveRestored(TArchiveInformation &)
+{
+}
+
+void TDBStorageCore::AfterContainerRestored(TGlobalContainer *)
+{
+}
+
+void TDBStorageCore::RaiseCorrupted()
+{
+    throw ECorruptedStorage();
+}
+
+std::uint32_t TDBStorageCore::ResolveDuplicates(TBasicDataObject *AObject, const TDuplicateOptions *AOptions)
+{
+    if (AOptions == nullptr || AOptions->Mode == 0)
+        return 0;
+    TGlobalContainer *table = GetContainerByType(AObject->GetType());
+    if (table == nullptr)
+        return 0;
+    std::vector<std::uint32_t> ids;
+    FindDuplicates(AObject, *AOptions, ids);
+    switch (AOptions->Mode)
+    {
+    case 2:
+        for (std::uint32_t id : ids)
+            if (TBasicDataObject *record = table->FindById(id))
+                table->Remove(record);
+        return 0;
+    case 3:
+        for (std::uint32_t id : ids)
+            if (TBasicDataObject *record = table->FindById(id))
+                UpdateRecord(table, record, AObject);
+        return ids.empty() ? 0 : ids.front();
+    default:
+        return 0;
+    }
+}
+
+void TDBStorageCore::AddToDictionary(TBasicDataObject *AObject, const TDictionaryOptions *AOption)
+{
+    if (AOption == nullptr)
+        return;
+    TGlobalContainer *table = GetContainerByType(AObject->GetType());
+    if (table == nullptr || !table->IsDictionary || table->DirectoryTypeId == 0)
+        return;
+    TGlobalContainer *directory = GetContainerByType(table->DirectoryTypeId);
+    if (directory == nullptr)
+        return;
+    std::unique_ptr<TBasicDataObject> entry(CreateDataObject(static_cast<std::uint32_t>(directory->TypeId), true));
+    if (!entry || entry->GetType() != directory->TypeId)
+        return;
+    if (TObjectProperty *first = entry->GetProperty(0))
+        first->SetAsString(QString::number(AObject->GetId()));
+    directory->Insert(entry.get());
+    entry.release();
+}
+
+void TDBStorageCore::InsertObject(TBasicDataObject *AObject)
+{
+    TGlobalContainer *table = RequireContainer(AObject->GetType());
+    std::unique_ptr<TBasicDataObject> record(CreateDataObject(AObject->GetType(), true));
+    if (!record || record->GetType() != table->TypeId)
+        throw TStoreError(TStoreError::DbQueryFailed);
+    record->CopyPropertiesFrom(AObject, false, true);
+    table->Insert(record.get());
+    TBasicDataObject *stored = record.release();
+    AObject->SetId(stored->GetId());
+}
+
+void TDBStorageCore::ReadObject(TBasicDataObject *AObject)
+{
+    TGlobalContainer *table = RequireContainer(AObject->GetType());
+    TBasicDataObject *record = table->FindById(AObject->GetId());
+    if (record != nullptr)
+    {
+        AObject->CopyPropertiesFrom(record, false, true);
+        return;
+    }
+    if (!AObject->IsReferential())
+        throw TStoreError(TStoreError::ObjectDoesntExist);
+}
+
+void TDBStorageCore::UpdateRecord(TGlobalContainer *ATable, TBasicDataObject *ARecord, TBasicDataObject *AObject)
+{
+    // An indexed value beyond the indexes' reach is refused before the record changes, so
+    // that it never sits outside its indexes.
+    const TSmartColsRange &changed = AObject->ChangedColumns();
+    const TSmartColsRange &noUpdate = AObject->NoUpdateColumns();
+    for (TDataObjectsMultiIndex *index : ATable->MultiIndexes)
+    {
+        const auto column = static_cast<std::uint32_t>(index->GetPropertyId());
+        if ((!changed.Contains(column) && !changed.Contains(0)) || noUpdate.Contains(column))
+            continue;
+        // Values are copied position by position.
+        const std::int32_t position = ARecord->IndexOfProperty(column);
+        if (position >= 0 && position < AObject->GetPropertyCount() &&
+            PropertyAsId(AObject->GetProperty(position)) > MaxIndexSize)
+            throw EMaxIndexSizeExceeded();
+    }
+    ATable->RemoveFromMultiIndexes(ARecord);
+    ARecord->CopyPropertiesFrom(AObject, true, true);
+    ATable->AddToMultiIndexes(ARecord);
+}
+
+void TDBStorageCore::ClearContainer(std::int32_t ATypeId)
+{
+    RequireContainer(ATypeId)->Clear();
+}
+
+void TDBStorageCore::ClearAll()
+{
+    for (TGlobalContainer *table : Tables)
+        table->Clear();
+}
+
+void TDBStorageCore::ClearDictionary(std::int32_t ATypeId)
+{
+    TGlobalContainer *table = RequireContainer(ATypeId);
+    if (table->DirectoryTypeId == 0)
+    {
+        table->Clear();
+        return;
+    }
+    TGlobalContainer *directory = RequireContainer(table->DirectoryTypeId);
+    std::int32_t position = 0;
+    while (position < directory->Count())
+    {
+        TBasicDataObject *entry = directory->GetItem(position);
+        TBasicDataObject *record = table->FindById(PropertyAsId(entry->GetProperty(0)));
+        if (record == nullptr)
+        {
+            ++position;
+            continue;
+        }
+        table->Remove(record);
+        directory->Delete(position);
+    }
+}
+
+void TDBStorageCore::UpdateObject(TBasicDataObject *AObject)
+{
+    TGlobalContainer *table = RequireContainer(AObject->GetType());
+    TBasicDataObject *record = table->FindById(AObject->GetId());
+    if (record == nullptr)
+        throw TStoreError(TStoreError::ObjectDoesntExist);
+    UpdateRecord(table, record, AObject);
+}
+
+bool TDBStorageCore::ObjectExists(std::int32_t ATypeId, std::uint32_t AId)
+{
+    return RequireContainer(ATypeId)->FindById(AId) != nullptr;
+}
+
+std::int32_t TDBStorageCore::GetObjectCount(std::int32_t ATypeId)
+{
+    return RequireContainer(ATypeId)->Count();
+}
+
+std::int32_t TDBStorageCore::GetFilteredObjectCount(std::int32_t ATypeId, std::int32_t)
+{
+    return GetObjectCount(ATypeId);
+}
+
+TGlobalContainer *TDBStorageCore::GetContainerByType(std::int32_t ATypeId)
+{
+    return ATypeId >= 0 ? TableIndex.Get(static_cast<std::uint32_t>(ATypeId)) : nullptr;
+}
+
+void TDBStorageCore::WriteArchive(QBuffer &AStream, bool ACompress)
+{
+    WriteArchiveHeader(AStream);
+    WriteContainers(AStream);
+    if (ACompress)
+        ZipStreamInPlace(AStream);
+}
+
+void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
+{
+    QBuffer archive;
+    archive.open(QIODevice::ReadWrite);
+    WriteArchive(archive, ACompress);
+    // The old file stays whole until the new one is complete on disk.
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    const QByteArray &bytes = archive.data();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+}
+
+void TDBStorageCore::ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation)
+{
+    AInformation = TArchiveInformation();
+    if (AStream.size() < ArchiveHeaderSize)
+        RaiseCorrupted();
+    if (!AStream.isSequential() && !AStream.seek(0))
+        RaiseCorrupted();
+    const QByteArray token = ReadExact(AStream, ArchiveTokenLength);
+    if (!IsValidArchiveSignature(token))
+        RaiseCorrupted();
+    const QByteArray date = ReadExact(AStream, 8);
+    const std::uint64_t bits = qFromLittleEndian<std::uint64_t>(date.constData());
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    AInformation.Token = token;
+    AInformation.Date = value;
+}
+
+void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
+    file.close();
+    if (AStream.isOpen())
+        AStream.close();
+    AStream.setData(bytes);
+    bytes.clear();
+    AStream.open(QIODevice::ReadWrite);
+    if (IsZipStream(AStream))
+    {
+        try
+        {
+            UnzipStreamInPlace(AStream);
+        }
+        catch (const EZipError &)
+        {
+            // A damaged archive file is a damaged database, not a file the system cannot reach.
+            RaiseCorrupted();
+        }
+    }
+    AStream.seek(0);
+}
+
+void TDBStorageCore::ReadArchiveFileInformation(const QString &AFileName, TArchiveInformation &AInformation)
+{
+    QBuffer archive;
+    LoadArchiveFile(AFileName, archive);
+    ReadArchiveInformation(archive, AInformation);
+}
+
+void TDBStorageCore::RestoreArchive(QIODevice &AStream)
+{
+    if (AStream.size() == 0)
+        return;
+    TArchiveInformation information;
+    ReadArchiveInformation(AStream, information);
+    // Every block is read into a fresh copy of its table; the live tables change only
+    // once all of them have been read.
+    CommonContainer<TGlobalContainer> clones;
+    CloneContainers(clones);
+    for (TGlobalContainer *clone : clones)
+    {
+        clone->ReadFromStream(AStream, information.Token);
+        AfterContainerRestored(clone);
+    }
+    clones.SetOwnsObjects(false);
+    ReplaceContainers(clones);
+    AfterArchiveRestored(information);
+}
+
+void TDBStorageCore::RestoreArchiveFromFile(const QString &AFileName)
+{
+    QBuffer archive;
+    LoadArchiveFile(AFileName, archive);
+    RestoreArchive(archive);
+}
+
+QString TDBStorageCore::GetContainerCaption(std::int32_t)
+{
+    return QString();
+}
+
+QString TDBStorageCore::GetQueryCaption(std::int32_t)
+{
+    return QString();
+}
+
+QString TDBStorageCore::GetPropertyCaption(std::int32_t)
+{
+    return QString();
+}
+
+} // namespace Dbstorage
