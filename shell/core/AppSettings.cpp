@@ -22,8 +22,11 @@ std::unique_ptr<TMySettings> &Instance()
 QByteArray ReadText(const TDBSafeMemIniFile &AIni, const QString &ASection, const QString &AKey,
                     const QByteArray &ACurrent)
 {
-    const QString stored = AIni.ReadString(ASection, AKey, TAppSettingsBase::EncodeSpecialChars(QString::fromUtf8(ACurrent)));
-    return TAppSettingsBase::DecodeSpecialChars(stored).toUtf8();
+    // A missing key keeps the value as it is: mapping it there and back would turn the
+    // stand-in characters it may hold into blanks and line breaks.
+    if (!AIni.ValueExists(ASection, AKey))
+        return ACurrent;
+    return TAppSettingsBase::DecodeSpecialChars(AIni.ReadString(ASection, AKey, QString())).toUtf8();
 }
 
 void WriteText(TDBSafeMemIniFile &AIni, const QString &ASection, const QString &AKey, const QByteArray &AValue)

@@ -357,11 +357,11 @@ TEST_F(SettingsFileTest, KeysAbsentFromTheFileKeepTheCurrentValues)
 {
     TMySettings s;
     s.SetView(1);
-    s.SetOrganizationName("Kept");
+    s.SetOrganizationName(QStringLiteral("Kept a÷b").toUtf8());
     dir.write(QStringLiteral("trevio.ini"), "[DOCUMENTS]\r\nCountry=5\r\n");
     s.LoadFromFile(dir.file(QStringLiteral("trevio.ini")));
     EXPECT_EQ(1, s.View());
-    EXPECT_EQ(QByteArray("Kept"), s.OrganizationName());
+    EXPECT_EQ(QStringLiteral("Kept a÷b").toUtf8(), s.OrganizationName());
     EXPECT_EQ(5, s.Country());
 }
 
