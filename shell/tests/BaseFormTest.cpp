@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -141,4 +142,29 @@ TEST(CustomMessageWndBase, HeightFollowsTheMessage)
     EXPECT_EQ(wnd.height(), 2 * 13 + wnd.MessagePanel->height() + 52);
     EXPECT_EQ(wnd.ButtonsPanel->y(), wnd.height() - 52);
     EXPECT_EQ(wnd.MessageLabel->text(), wnd.Message());
+}
+
+TEST(BaseForm, AnAttachedWindowStaysAboveItsPopupParent)
+{
+    TBaseForm caller;
+    caller.show();
+    TBaseForm popup;
+    popup.SetDynamicPopup(true);
+    popup.InitializeDynamicPopup(&caller);
+    popup.show();
+    ASSERT_NE(popup.windowHandle(), nullptr);
+    EXPECT_EQ(popup.windowHandle()->transientParent(), caller.windowHandle());
+    popup.hide();
+    popup.UninitializeDynamicPopup();
+    popup.show();
+    EXPECT_EQ(popup.windowHandle()->transientParent(), nullptr);
+}
+
+TEST(BaseForm, MakeActiveRestoresAMinimizedWindow)
+{
+    TBaseForm form;
+    form.showMinimized();
+    form.MakeActive();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
 }
