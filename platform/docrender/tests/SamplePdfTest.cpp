@@ -1,4 +1,6 @@
 #include "DocTestSupport.h"
+
+#include <cmath>
 #include "platform/docrender/DocPaint.h"
 #include "testsupport/TempDir.h"
 
@@ -130,4 +132,48 @@ TEST(SamplePdf, EveryElementRendersIntoAPdfFile)
         QFile::remove(QString::fromLocal8Bit(keep));
         QFile::copy(pdfPath, QString::fromLocal8Bit(keep));
     }
+}
+
+TEST(SamplePdf, ATableReportSplitsIntoPagesWithACompleteGridOnEach)
+{
+    QByteArray markup =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<document>\r\n<head><title>\r\nRaport\r\n</title></head>\r\n"
+        "<page autodimensions=\"off\" adjustpadding=\"on\" fontface=\"Arial\" fontsize=\"10pt\" width=\"148mm\" "
+        "height=\"210mm\" padding-left=\"20mm\" padding-top=\"20mm\" padding-right=\"20mm\" padding-bottom=\"20mm\"/>\r\n"
+        "<body>\r\n<textfield position=\"absolute\" filltype=\"pagenum\" left=\"0mm\" top=\"-10mm\" textalign=\"center\" />\r\n"
+        "<p fontbold=\"on\" textalign=\"center\">\r\nRaport\r\n</p>\r\n"
+        "<table transparent=\"on\" cellpadding=\"2pt\" border-right=\"0.10mm\" border-top=\"0.10mm\" "
+        "cellborder-bottom=\"0.10mm\" cellborder-left=\"0.10mm\"><columns>\r\n<col width=\"50%\" textalign=\"right\" />\r\n"
+        "<col width=\"200%\" textalign=\"left\" />\r\n<col width=\"100%\" textalign=\"right\" />\r\n</columns>\r\n";
+    for (int r = 0; r <= 60; ++r) {
+        const QByteArray b = r == 0 ? "fontbold=\"on\"" : "";
+        markup += "<trow>\r\n<tcell " + b + ">" + (r ? QByteArray::number(r) : "Lp") + "</tcell>\r\n<tcell " + b + ">" +
+                  (r ? "Pozycja " + QByteArray::number(r) : "Nazwa") + "</tcell>\r\n<tcell " + b + ">" +
+                  (r ? QByteArray::number(r * 12.5, 'f', 2) : "Kwota") + "</tcell>\r\n</trow>\r\n";
+    }
+    markup += "</table>\r\n</body></document>\r\n";
+    auto o = doctest::Paginated(markup);
+    ASSERT_GE(o->PageCount(), 2u);
+    // The top line of the table is drawn again at the top of the second page.
+    bool topLine = false;
+    for (const auto &it : o->Layout()->Pages[1]->Items)
+        if (it.Kind == docrender::TItem::kLine && std::abs(it.Y - it.H) < 1e-9 && std::abs(it.Y - 20 * docrender::PtPerMm) < 0.01)
+            topLine = true;
+    EXPECT_TRUE(topLine);
+
+    const QByteArray keep = qgetenv("DOCRENDER_KEEP_REPORT");
+    if (keep.isEmpty())
+        return;
+    QPdfWriter writer(QString::fromLocal8Bit(keep));
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    GWriter = &writer;
+    DOCRENDER block{};
+    block.hCanvas = &painter;
+    block.uResolution = 300;
+    block.lpPageBreakProc = &NextPdfPage;
+    EXPECT_TRUE(o->Render(block, 0, 0, 1));
+    GWriter = nullptr;
 }
