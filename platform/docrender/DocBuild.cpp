@@ -71,6 +71,7 @@ std::optional<TLength> ParseLength(const QString &AText)
 namespace {
 
 constexpr double MaxLength = 100000; // points; beyond any paper
+constexpr int MaxColumns = 1000;
 
 double Clamp(double v, double lo, double hi)
 {
@@ -399,9 +400,11 @@ public:
                     continue;
                 while (col < int(busyUntil.size()) && busyUntil[col] >= r)
                     ++col;
+                if (col >= MaxColumns)
+                    break; // no report is that wide; the rest of the row is dropped
                 TCell cell;
                 cell.Col = col;
-                cell.ColSpan = AttrInt(*cellNode, "colspan");
+                cell.ColSpan = std::min(AttrInt(*cellNode, "colspan"), MaxColumns - col);
                 cell.RowSpan = AttrInt(*cellNode, "rowspan");
                 while (int(busyUntil.size()) < col + cell.ColSpan) {
                     busyUntil.push_back(-1);

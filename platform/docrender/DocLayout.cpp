@@ -1,6 +1,9 @@
 // Layout and pagination: boxes are placed top to bottom with a cursor that starts a new
 // page when the next line, table row group or unbreakable block does not fit. Table cells
 // and unbreakable blocks are first laid out on an endless page and then copied into place.
+// Pagination takes two passes: this one places the flow and so learns the page count; the
+// page furniture is laid out once and its fields (page number, page count, date) are
+// filled in the second pass, when each page is drawn.
 
 #include "DocLayout.h"
 
