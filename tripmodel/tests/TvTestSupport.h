@@ -1,0 +1,87 @@
+#pragma once
+
+// What the trip model's tests share: the model's factory made current for a test, and a
+// record store holding the four built-in tables, from which the program-wide currencies
+// list and dictionary are filled as the database would fill them.
+
+#include "BuiltInTables.h"
+#include "Tvdata.h"
+
+#include "dbengine/Dbstoragecore.h"
+#include "dbengine/QueryLists.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace TvTest {
+
+inline Currency Money(const char *AText)
+{
+    return Currency::FromDouble(QByteArray(AText).toDouble());
+}
+
+// The four tables that the built-in texts fill, registered as the trip database does.
+class TBuiltInStore : public Dbstorage::TDBStorageCore
+{
+public:
+    TBuiltInStore()
+    {
+        RegisterContainer(otCountry, QByteArray(), QByteArray(), false, 0);
+        RegisterContainer(otCurrency, QByteArray(), QByteArray(), false, 0);
+        RegisterContainer(otTripType, QByteArray(), QByteArray(), false, 0);
+        RegisterContainer(otTripStage, QByteArray(), QByteArray(), false, 0);
+    }
+    void ExecuteQuery(TQueryLists &) override { throw 7u; }
+    bool IsValidArchiveSignature(const QByteArray &) override { return false; }
+    bool CanReadContainer(const QByteArray &, const QByteArray &) override { return true; }
+};
+
+// The trip model's factory is the current one for the life of the fixture.
+class TvModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FFormerFactory = ReplaceCurrentDataObjectFactory(InitTvObjectFactory()); }
+    void TearDown() override { ReplaceCurrentDataObjectFactory(FFormerFactory); }
+
+private:
+    TDataObjectFactory *FFormerFactory = nullptr;
+};
+
+// Also the currencies of the built-in table as CurrenciesList and CurrenciesDictionary.
+class TvCurrenciesTest : public TvModelTest
+{
+protected:
+    void SetUp() override
+    {
+        TvModelTest::SetUp();
+        FillBuiltInTables(Store);
+        auto list = std::make_unique<TCurrenciesList>();
+        auto dictionary = std::make_unique<TSmartListDictionary>();
+        Dbstorage::TGlobalContainer *currencies = Store.GetContainerByType(otCurrency);
+        ASSERT_NE(currencies, nullptr);
+        for (std::int32_t i = 0; i < currencies->Count(); ++i)
+        {
+            auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
+            currency->SetId(currencies->GetItem(i)->GetId());
+            dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
+            list->AddItem(currency);
+        }
+        FFormerList = ReplaceCurrenciesList(list.release());
+        FFormerDictionary = ReplaceCurrenciesDictionary(dictionary.release());
+    }
+    void TearDown() override
+    {
+        delete ReplaceCurrenciesList(FFormerList);
+        delete ReplaceCurrenciesDictionary(FFormerDictionary);
+        TvModelTest::TearDown();
+    }
+
+    TBuiltInStore Store;
+
+private:
+    TCurrenciesList *FFormerList = nullptr;
+    TSmartListDictionary *FFormerDictionary = nullptr;
+};
+
+} // namespace TvTest
