@@ -18,7 +18,7 @@
 
 namespace {
 
-// A six-column report as the list windows make it, A4 with the usual margins.
+// A six-column report as the list windows make it: A4, 2,000 rows on about 50 pages.
 QByteArray TableScript(int ARows)
 {
     QStringList fields{"Lp", "Numer", "Osoba", "Cel podróży", "Data", "Kwota"};
@@ -37,11 +37,11 @@ QByteArray TableScript(int ARows)
     p.HasHeadingRow = true;
     p.Title = "Zestawienie delegacji";
     p.FontName = "Arial";
-    p.FontSize = 10;
+    p.FontSize = 11;
     p.BorderWidth = 0.1;
     p.PageWidth = 210;
     p.PageHeight = 297;
-    p.PageMargins = TPageMargins{20, 20, 20, 20};
+    p.PageMargins = TPageMargins{20, 25, 20, 25};
     p.Footer = "#pagenum#";
     p.FooterTop = -10;
     p.FooterAlign = 1;
