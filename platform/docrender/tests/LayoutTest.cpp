@@ -275,3 +275,64 @@ TEST(Layout, BadMarkupIsRefused)
         EXPECT_FALSE(o.BuildTree(block));
     }
 }
+
+namespace {
+std::unique_ptr<docrender::TDocRenderObject> PaginatedFor(const QByteArray &AMarkup, DOCRENDER &ABlock)
+{
+    auto o = std::make_unique<docrender::TDocRenderObject>();
+    ABlock.lpXMLBuffer = AMarkup.constData();
+    ABlock.nXMLBufferSize = std::uint32_t(AMarkup.size());
+    EXPECT_TRUE(o->LoadXML(ABlock));
+    EXPECT_TRUE(o->BuildTree(ABlock));
+    EXPECT_TRUE(o->Paginate(ABlock));
+    return o;
+}
+} // namespace
+
+TEST(Layout, EveryDevicePaginatesAlike)
+{
+    QByteArray body;
+    for (int i = 0; i < 60; ++i)
+        body += "<p>Wiersz " + QByteArray::number(i) + " z tekstem, który zawija się w wąskiej kolumnie strony A5 "
+                "kilka razy</p>";
+    const QByteArray markup = Page(body);
+    DOCRENDER screen{};
+    screen.uResolution = 96;
+    screen.uPhysicalWidth = 559;
+    screen.uPhysicalHeight = 794;
+    QImage printerLike(10, 10, QImage::Format_RGB32);
+    printerLike.setDotsPerMeterX(int(1200 / 0.0254));
+    printerLike.setDotsPerMeterY(int(1200 / 0.0254));
+    DOCRENDER printer{};
+    printer.hDevice = &printerLike;
+    auto a = PaginatedFor(markup, screen);
+    auto b = PaginatedFor(markup, printer);
+    ASSERT_EQ(a->PageCount(), b->PageCount());
+    ASSERT_GT(a->PageCount(), 1u);
+    for (std::size_t p = 0; p < a->Layout()->Pages.size(); ++p) {
+        const auto &ia = a->Layout()->Pages[p]->Items;
+        const auto &ib = b->Layout()->Pages[p]->Items;
+        ASSERT_EQ(ia.size(), ib.size());
+        for (std::size_t i = 0; i < ia.size(); ++i) {
+            EXPECT_EQ(ia[i].Text, ib[i].Text);
+            EXPECT_EQ(ia[i].X, ib[i].X);
+            EXPECT_EQ(ia[i].Y, ib[i].Y);
+        }
+    }
+}
+
+TEST(Layout, AutomaticDimensionsTakeTheDevicePage)
+{
+    const QByteArray markup = "<document><page autodimensions=\"on\" width=\"148mm\" height=\"210mm\"/><body>"
+                              "<p>x</p></body></document>";
+    DOCRENDER fixed{};
+    auto written = PaginatedFor(markup, fixed);
+    EXPECT_NEAR(written->Layout()->PaperW, 148 * PtPerMm, 1e-6);
+    DOCRENDER device{};
+    device.uResolution = 100;
+    device.uPhysicalWidth = 827; // 210 mm at 100 dpi
+    device.uPhysicalHeight = 1169;
+    auto fromDevice = PaginatedFor(markup, device);
+    EXPECT_NEAR(fromDevice->Layout()->PaperW, 827 * 0.72, 1e-6);
+    EXPECT_NEAR(fromDevice->Layout()->PaperH, 1169 * 0.72, 1e-6);
+}
