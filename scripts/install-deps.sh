@@ -12,6 +12,7 @@ PACKAGES=(
   python3
   dbus gnome-keyring libsecret-tools
   fonts-liberation2
+  poppler-utils
 )
 
 missing=()

@@ -1,0 +1,17 @@
+// The footer lives apart from the trip model: the settings and the model each name a
+// different thing TTripType.
+
+#include "TripScript.h"
+#include "TripScriptNotation.h"
+
+#include "shell/core/AppSettings.h"
+
+using namespace TripScriptNotation;
+
+void TTripScript::GenerateFooter()
+{
+    Output->append(QStringLiteral("<div position=\"absolute\" textalign=\"center\" top=\"-") + I(MarginBottom)
+                   + QStringLiteral("mm\">\r\n") + Esc(QString::fromUtf8(Settings()->Footer()))
+                   + QStringLiteral("</div>"));
+    Output->append(QStringLiteral("</body></document>"));
+}
