@@ -202,6 +202,45 @@ void TGlobalContainer::RestoreToMultiIndexes(TBasicDataObject *ARecord, const TI
     }
 }
 
+TGlobalContainer::TIndexKeys TGlobalContainer::KeysOf(TBasicDataObject *ARecord)
+{
+    const std::int32_t n = GetMultiIndexCount();
+    TIndexKeys keys(static_cast<std::size_t>(n), -1);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        std::uint32_t key = 0;
+        if (IndexedValue(ARecord, i, key))
+            keys[static_cast<std::size_t>(i)] = key;
+    }
+    return keys;
+}
+
+void TGlobalContainer::Reindex(TBasicDataObject *ARecord, const TIndexKeys &AFormerKeys, const TIndexPlaces &APlaces)
+{
+    const std::int32_t n = GetMultiIndexCount();
+    std::int32_t done = 0;
+    try
+    {
+        for (; done < n; ++done)
+        {
+            std::uint32_t key = 0;
+            if (!IndexedValue(ARecord, done, key))
+                continue;
+            const auto i = static_cast<std::size_t>(done);
+            TDataObjectsMultiIndex *index = MultiIndexes[static_cast<std::uint32_t>(done)];
+            if (i < AFormerKeys.size() && AFormerKeys[i] == key && i < APlaces.size() && APlaces[i] >= 0)
+                index->InsertAt(key, APlaces[i], ARecord);
+            else
+                index->Add(key, ARecord);
+        }
+    }
+    catch (...)
+    {
+        RemoveFromMultiIndexes(ARecord);
+        throw;
+    }
+}
+
 TSimpleIndex<TBasicDataObject> &TGlobalContainer::GetIdIndex()
 {
     return IdIndex;

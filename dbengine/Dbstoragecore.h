@@ -122,6 +122,12 @@ public:
     using TIndexPlaces = std::vector<std::int64_t>;
     TIndexPlaces PlacesOf(TBasicDataObject *ARecord);
     void RestoreToMultiIndexes(TBasicDataObject *ARecord, const TIndexPlaces &APlaces);
+    // The record's key in each secondary index (-1: it has no such property).
+    using TIndexKeys = std::vector<std::int64_t>;
+    TIndexKeys KeysOf(TBasicDataObject *ARecord);
+    // Enters a record taken out of the secondary indexes after its values changed: under an
+    // unchanged key it goes back to its former place, under a new key to the bucket's end.
+    void Reindex(TBasicDataObject *ARecord, const TIndexKeys &AFormerKeys, const TIndexPlaces &APlaces);
     // Takes the record at APosition out of the table and its indexes and hands it to the
     // caller; null for a position out of range.
     TBasicDataObject *Detach(std::int32_t APosition);

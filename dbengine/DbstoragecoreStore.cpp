@@ -277,9 +277,13 @@ void TDBStorageCore::UpdateRecord(TGlobalContainer *ATable, TBasicDataObject *AR
             PropertyAsId(AObject->GetProperty(position)) > MaxIndexSize)
             throw EMaxIndexSizeExceeded();
     }
+    // A record whose indexed values stay keeps its place among its parent's records, so
+    // that editing an item does not move it to the end of its list.
+    const TGlobalContainer::TIndexKeys keys = ATable->KeysOf(ARecord);
+    const TGlobalContainer::TIndexPlaces places = ATable->PlacesOf(ARecord);
     ATable->RemoveFromMultiIndexes(ARecord);
     ARecord->CopyPropertiesFrom(AObject, true, true);
-    ATable->AddToMultiIndexes(ARecord);
+    ATable->Reindex(ARecord, keys, places);
 }
 
 void TDBStorageCore::ClearContainer(std::int32_t ATypeId)
