@@ -1,0 +1,622 @@
+#include "Ftpfilestorage.h"
+
+#include "shell/core/MemIniFile.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <climits>
+#include <memory>
+
+namespace Remotefilestorage {
+
+namespace {
+
+std::int32_t &KeepAliveUnitMs()
+{
+    static std::int32_t unit = 1000;
+    return unit;
+}
+
+// Every server operation holds the keep-alive back until it is over.
+class TKeepAliveHold
+{
+public:
+    explicit TKeepAliveHold(TFtpStorageClient *AClient) : FClient(AClient) { FClient->StopKeepAlive(); }
+    ~TKeepAliveHold() { FClient->RestartKeepAlive(); }
+    TKeepAliveHold(const TKeepAliveHold &) = delete;
+    TKeepAliveHold &operator=(const TKeepAliveHold &) = delete;
+
+private:
+    TFtpStorageClient *FClient;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void TFtpAccount::LoadFromIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex)
+{
+    SessionName = AIni->ReadString(ASection, AccountKey(QStringLiteral("SessionName"), AIndex), SessionName);
+    Host = AIni->ReadString(ASection, AccountKey(QStringLiteral("Host"), AIndex), Host);
+    Username = AIni->ReadString(ASection, AccountKey(QStringLiteral("Username"), AIndex), Username);
+    Port = AIni->ReadInteger(ASection, AccountKey(QStringLiteral("Port"), AIndex), Port);
+    Passive = AIni->ReadBool(ASection, AccountKey(QStringLiteral("Passive"), AIndex), Passive);
+    UseTLS = AIni->ReadBool(ASection, AccountKey(QStringLiteral("UseTLS"), AIndex), UseTLS);
+    TLSMode = AIni->ReadInteger(ASection, AccountKey(QStringLiteral("TLSMode"), AIndex), TLSMode);
+    TLSVersion = AIni->ReadInteger(ASection, AccountKey(QStringLiteral("TLSVersion"), AIndex), TLSVersion);
+    Noop = AIni->ReadBool(ASection, AccountKey(QStringLiteral("Noop"), AIndex), Noop);
+    NoopInterval = AIni->ReadInteger(ASection, AccountKey(QStringLiteral("NoopInterval"), AIndex), NoopInterval);
+    DefaultDir = AIni->ReadString(ASection, AccountKey(QStringLiteral("DefaultDir"), AIndex), DefaultDir);
+    AutoUseDefaultDir =
+        AIni->ReadBool(ASection, AccountKey(QStringLiteral("AutoUseDefaultDir"), AIndex), AutoUseDefaultDir);
+    if (Port < 1 || Port > 65535)
+        Port = 21;
+    if (TLSMode < 1 || TLSMode > 2)
+        TLSMode = 1;
+    if (TLSVersion < 1 || TLSVersion > 3)
+        TLSVersion = 3;
+}
+
+void TFtpAccount::SaveToIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex)
+{
+    AIni->WriteString(ASection, AccountKey(QStringLiteral("SessionName"), AIndex), SessionName);
+    AIni->WriteString(ASection, AccountKey(QStringLiteral("Host"), AIndex), Host);
+    AIni->WriteString(ASection, AccountKey(QStringLiteral("Username"), AIndex), Username);
+    AIni->WriteInteger(ASection, AccountKey(QStringLiteral("Port"), AIndex), Port);
+    AIni->WriteBool(ASection, AccountKey(QStringLiteral("Passive"), AIndex), Passive);
+    AIni->WriteBool(ASection, AccountKey(QStringLiteral("UseTLS"), AIndex), UseTLS);
+    AIni->WriteInteger(ASection, AccountKey(QStringLiteral("TLSMode"), AIndex), TLSMode);
+    AIni->WriteInteger(ASection, AccountKey(QStringLiteral("TLSVersion"), AIndex), TLSVersion);
+    AIni->WriteBool(ASection, AccountKey(QStringLiteral("Noop"), AIndex), Noop);
+    AIni->WriteInteger(ASection, AccountKey(QStringLiteral("NoopInterval"), AIndex), NoopInterval);
+    AIni->WriteString(ASection, AccountKey(QStringLiteral("DefaultDir"), AIndex), DefaultDir);
+    AIni->WriteBool(ASection, AccountKey(QStringLiteral("AutoUseDefaultDir"), AIndex), AutoUseDefaultDir);
+}
+
+void TFtpAccount::Assign(TAccessAccount *AOther)
+{
+    auto *other = dynamic_cast<TFtpAccount *>(AOther);
+    if (!other || other == this)
+        return;
+    SessionName = other->SessionName;
+    Host = other->Host;
+    Username = other->Username;
+    Port = other->Port;
+    Passive = other->Passive;
+    UseTLS = other->UseTLS;
+    TLSMode = other->TLSMode;
+    TLSVersion = other->TLSVersion;
+    Noop = other->Noop;
+    NoopInterval = other->NoopInterval;
+    DefaultDir = other->DefaultDir;
+    AutoUseDefaultDir = other->AutoUseDefaultDir;
+}
+
+TAccessAccount *TFtpAccountsLib::NewAccount()
+{
+    return new TFtpAccount();
+}
+
+TFtpAccount *TFtpAccountsLib::GetActiveFtpAccount()
+{
+    return dynamic_cast<TFtpAccount *>(Active);
+}
+
+TFtpAccount *TFtpAccountsLib::GetFtpAccount(std::uint32_t AIndex)
+{
+    return dynamic_cast<TFtpAccount *>(GetAccount(AIndex));
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool TFtpDirectory::ParseName()
+{
+    DisplayName = QLatin1Char('[') + Name + QLatin1Char(']');
+    return true;
+}
+
+void TFtpDirectory::FillFromListing(const QList<TFtpListItem> &AListing, bool AWithUpEntry)
+{
+    Clear();
+    for (const TFtpListItem &entry : AListing)
+    {
+        TRemoteItem *item = nullptr;
+        if (entry.ItemType == ditDirectory || entry.ItemType == ditSymbolicLinkDir)
+        {
+            auto *dir = new TFtpDirectory(this);
+            dir->ItemType = entry.ItemType;
+            dir->PermissionDisplay = entry.PermissionDisplay;
+            item = dir;
+        }
+        else if (entry.ItemType == ditFile || entry.ItemType == ditSymbolicLink)
+        {
+            auto *file = new TFtpFile(this);
+            file->StoredSize = static_cast<std::uint32_t>(entry.Size);
+            file->ItemType = entry.ItemType;
+            file->PermissionDisplay = entry.PermissionDisplay;
+            item = file;
+        }
+        else
+            continue;
+        item->Name = entry.FileName;
+        item->Time = entry.ModifiedDate;
+        item->ParseName();
+        Add(item);
+    }
+    if (AWithUpEntry && Parent)
+    {
+        auto *up = new TFtpUpDirectory(this);
+        up->ParseName();
+        Add(up);
+    }
+}
+
+bool TFtpUpDirectory::ParseName()
+{
+    DisplayName = QStringLiteral("[..]");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TFtpStorageClient::SetKeepAliveUnitMs(std::int32_t AMilliseconds)
+{
+    KeepAliveUnitMs() = AMilliseconds > 0 ? AMilliseconds : 1000;
+}
+
+TFtpStorageClient::TFtpStorageClient()
+{
+    Root = NewDirectory(nullptr);
+    Root->Client = this;
+}
+
+TFtpStorageClient::~TFtpStorageClient()
+{
+    delete KeepAliveTimer;
+    KeepAliveTimer = nullptr;
+    FreeFtp();
+}
+
+void TFtpStorageClient::FreeFtp()
+{
+    delete Ftp;
+    Ftp = nullptr;
+}
+
+QString TFtpStorageClient::GetName()
+{
+    return QStringLiteral("FTP");
+}
+
+QString TFtpStorageClient::GetDescription()
+{
+    return QStringLiteral("Database and settings remote storage via the File Transfer Protocol (FTP)");
+}
+
+TRemoteFile *TFtpStorageClient::NewFile(TRemoteItem *AParent)
+{
+    return new TFtpFile(AParent);
+}
+
+TRemoteDirectory *TFtpStorageClient::NewDirectory(TRemoteItem *AParent)
+{
+    return new TFtpDirectory(AParent);
+}
+
+void TFtpStorageClient::SaveToIni(TMemIniFile *AIni)
+{
+    AIni->EraseSection(SectionName);
+    Accounts.SaveToIni(AIni, SectionName);
+}
+
+void TFtpStorageClient::LoadFromIni(TMemIniFile *AIni)
+{
+    Accounts.LoadFromIni(AIni, SectionName);
+}
+
+TFtpAccountsLib *TFtpStorageClient::GetAccounts()
+{
+    return &Accounts;
+}
+
+bool TFtpStorageClient::IsConnected()
+{
+    return Ftp && Ftp->Connected();
+}
+
+bool TFtpStorageClient::Connect()
+{
+    TFtpAccount *account = Accounts.GetActiveFtpAccount();
+    if (IsConnected() || !account || !OnAskPassword || !OnAskUsername)
+        return false;
+
+    FreeFtp();
+    Ftp = new TFtpSession();
+    Ftp->Host = account->Host;
+    Ftp->Username = account->Username;
+    Ftp->Passive = account->Passive;
+    if (account->UseTLS)
+    {
+        Ftp->TLSVersion = account->TLSVersion;
+        Ftp->ReadTimeout = 30000;
+        Ftp->UseTLS = account->TLSMode == 1 ? utUseExplicitTLS : utUseImplicitTLS;
+    }
+    else
+        Ftp->UseTLS = utNoTLSSupport;
+    Ftp->Port = static_cast<std::uint16_t>(account->Port);
+
+    if (Ftp->Username.isEmpty())
+    {
+        QString name;
+        bool cancel = false;
+        OnAskUsername(this, name, cancel);
+        if (cancel)
+        {
+            FreeFtp();
+            return false;
+        }
+        Ftp->Username = name;
+    }
+    {
+        QString password;
+        bool cancel = false;
+        OnAskPassword(this, password, cancel);
+        if (cancel)
+        {
+            password.fill(QChar(0));
+            FreeFtp();
+            return false;
+        }
+        Ftp->SetPassword(password);
+        password.fill(QChar(0));
+    }
+
+    Ftp->Connect();
+
+    Root->Clear();
+    Current = Root;
+    RestartKeepAlive();
+    return true;
+}
+
+bool TFtpStorageClient::Disconnect()
+{
+    if (!IsConnected() || !Ftp)
+        return false;
+    try
+    {
+        Ftp->Disconnect();
+    }
+    catch (...)
+    {
+    }
+    FreeFtp();
+    Root->Clear();
+    Current = Root;
+    StopKeepAlive();
+    return true;
+}
+
+void TFtpStorageClient::ListInto(TRemoteDirectory *ADirectory)
+{
+    const QList<TFtpListItem> listing = Ftp->List();
+    if (auto *dir = dynamic_cast<TFtpDirectory *>(ADirectory))
+        dir->FillFromListing(listing, true);
+}
+
+bool TFtpStorageClient::Refresh()
+{
+    if (!IsConnected() || !Current)
+        return false;
+    TKeepAliveHold hold(this);
+    ListInto(Current);
+    return true;
+}
+
+bool TFtpStorageClient::ChangeDirectory(TRemoteDirectory *ADirectory)
+{
+    if (!IsConnected() || !ADirectory)
+        return false;
+    const bool toRoot = ADirectory == Root && ADirectory->Name.isEmpty();
+    // Only a listed child of the current directory names a path below it.
+    if (!toRoot && (!Current || !Current->Contains(ADirectory) || ADirectory->Name.isEmpty()))
+        return false;
+    TKeepAliveHold hold(this);
+    Ftp->ChangeDir(toRoot ? QStringLiteral("/") : ADirectory->Name);
+    Current = ADirectory;
+    return true;
+}
+
+bool TFtpStorageClient::ChangeDirectoryUp()
+{
+    if (!IsConnected() || !Current || !Current->Parent)
+        return false;
+    auto *parent = dynamic_cast<TRemoteDirectory *>(Current->Parent);
+    if (!parent)
+        return false;
+    TKeepAliveHold hold(this);
+    Ftp->ChangeDirUp();
+    Current = parent;
+    return true;
+}
+
+bool TFtpStorageClient::CreateDirectory(TRemoteDirectory **ACreated)
+{
+    if (!IsConnected() || !Current || !OnAskDirectoryName)
+        return false;
+    QString name;
+    bool cancel = false;
+    OnAskDirectoryName(this, name, cancel);
+    if (cancel)
+        return false;
+    TKeepAliveHold hold(this);
+    Ftp->MakeDir(name);
+    auto *dir = static_cast<TFtpDirectory *>(NewDirectory(Current));
+    if (ACreated)
+        *ACreated = dir;
+    Current->Add(dir);
+    dir->Name = name;
+    dir->ParseName();
+    dir->IsNew = true;
+    return true;
+}
+
+bool TFtpStorageClient::DeleteItem(TRemoteItem *AItem)
+{
+    std::vector<TRemoteItem *> items{AItem};
+    return DeleteItems(items);
+}
+
+bool TFtpStorageClient::DeleteItems(std::vector<TRemoteItem *> &AItems)
+{
+    if (!IsConnected() || !Current)
+        return false;
+    TKeepAliveHold hold(this);
+    for (TRemoteItem *item : AItems)
+    {
+        // The up entry has no name of its own.
+        if (!item || !Current->Contains(item) || item->Name.isEmpty())
+            continue;
+        if (item->IsFile())
+            Ftp->Delete(item->Name);
+        else if (item->IsDirectory())
+            Ftp->RemoveDir(item->Name);
+    }
+    return true;
+}
+
+void TFtpStorageClient::UploadDatabase(QIODevice *ASource, TRemoteFile **ACreated)
+{
+    UploadStream(ASource, ACreated, rfkDatabase);
+}
+
+void TFtpStorageClient::UploadSettings(QIODevice *ASource, TRemoteFile **ACreated)
+{
+    UploadStream(ASource, ACreated, rfkSettings);
+}
+
+void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated, std::int32_t AKind)
+{
+    if (!Ftp || !Current || !ASource)
+        throw EFtpError(QStringLiteral("Not connected."));
+    TKeepAliveHold hold(this);
+    struct TUnhook
+    {
+        TFtpSession *Ftp;
+        ~TUnhook()
+        {
+            Ftp->OnWorkBegin = nullptr;
+            Ftp->OnWork = nullptr;
+            Ftp->OnWorkEnd = nullptr;
+        }
+    } unhook{Ftp};
+    Ftp->OnWorkBegin = [this] { UploadWorkBegin(); };
+    Ftp->OnWork = [this](std::int64_t ADone) { UploadWork(ADone); };
+    Ftp->OnWorkEnd = [this] { UploadWorkEnd(); };
+
+    std::unique_ptr<TFtpFile> item(static_cast<TFtpFile *>(NewFile(Current)));
+    const qint64 size = ASource->size();
+    item->ArchiveSize = static_cast<std::uint32_t>(size);
+    item->StoredSize = static_cast<std::uint32_t>(size);
+    item->Kind = AKind;
+    if (!item->BuildName())
+        throw EFtpError(QStringLiteral("No remote name can be built for this file."));
+    item->IsNew = true;
+    if (ACreated)
+        *ACreated = nullptr;
+    TransferSize = size;
+
+    ASource->seek(0);
+    try
+    {
+        Ftp->Put(ASource, item->Name);
+    }
+    catch (const EAbort &)
+    {
+        // A part of the file may be left on the server: the entry stays, its size unknown.
+        item->StoredSize = UnknownRemoteSize;
+    }
+    TFtpFile *created = item.release();
+    if (ACreated)
+        *ACreated = created;
+    created->ParseName();
+    Current->Add(created);
+}
+
+void TFtpStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
+{
+    if (!Ftp || !AFile || !ADestination)
+        throw EFtpError(QStringLiteral("Not connected."));
+    TKeepAliveHold hold(this);
+    struct TUnhook
+    {
+        TFtpSession *Ftp;
+        ~TUnhook()
+        {
+            Ftp->OnWorkBegin = nullptr;
+            Ftp->OnWork = nullptr;
+            Ftp->OnWorkEnd = nullptr;
+        }
+    } unhook{Ftp};
+    Ftp->OnWorkBegin = [this] { DownloadWorkBegin(); };
+    Ftp->OnWork = [this](std::int64_t ADone) { DownloadWork(ADone); };
+    Ftp->OnWorkEnd = [this] { DownloadWorkEnd(); };
+    TransferSize = AFile->StoredSize != 0 ? AFile->StoredSize : AFile->ArchiveSize;
+    Ftp->Get(AFile->Name, ADestination);
+}
+
+void TFtpStorageClient::UploadWorkBegin()
+{
+    if (OnStoreBegin)
+        OnStoreBegin(this);
+}
+
+void TFtpStorageClient::UploadWork(std::int64_t ADone)
+{
+    if (!OnStoreProgress)
+        return;
+    bool abort = false;
+    OnStoreProgress(this, abort, ADone, TransferSize);
+    if (abort)
+        Abort();
+}
+
+void TFtpStorageClient::UploadWorkEnd()
+{
+    if (OnStoreEnd)
+        OnStoreEnd(this);
+}
+
+void TFtpStorageClient::DownloadWorkBegin()
+{
+    if (OnRetrieveBegin)
+        OnRetrieveBegin(this);
+}
+
+void TFtpStorageClient::DownloadWork(std::int64_t ADone)
+{
+    if (!OnRetrieveProgress)
+        return;
+    bool abort = false;
+    OnRetrieveProgress(this, abort, ADone, TransferSize);
+    if (abort)
+        Abort();
+}
+
+void TFtpStorageClient::DownloadWorkEnd()
+{
+    if (OnRetrieveEnd)
+        OnRetrieveEnd(this);
+}
+
+QTimer *TFtpStorageClient::GetKeepAliveTimer()
+{
+    if (!KeepAliveTimer)
+    {
+        KeepAliveTimer = new QTimer();
+        KeepAliveTimer->setSingleShot(false);
+        QObject::connect(KeepAliveTimer, &QTimer::timeout, [this] { KeepAliveTimerTimer(); });
+    }
+    return KeepAliveTimer;
+}
+
+void TFtpStorageClient::StopKeepAlive()
+{
+    GetKeepAliveTimer()->stop();
+}
+
+void TFtpStorageClient::RestartKeepAlive()
+{
+    TFtpAccount *account = Accounts.GetActiveFtpAccount();
+    if (!account)
+        return;
+    QTimer *timer = GetKeepAliveTimer();
+    timer->stop();
+    if (!account->Noop)
+        return;
+    // An interval below one second would send NOOP after NOOP.
+    const std::int64_t seconds = std::max<std::int64_t>(1, account->NoopInterval);
+    const std::int64_t ms = std::min<std::int64_t>(seconds * KeepAliveUnitMs(), INT_MAX);
+    timer->setInterval(static_cast<int>(ms));
+    timer->start();
+}
+
+void TFtpStorageClient::KeepAliveTimerTimer()
+{
+    if (IsConnected())
+        Ftp->Noop();
+}
+
+bool TFtpStorageClient::GoToDefaultDirectory()
+{
+    TFtpAccount *account = Accounts.GetActiveFtpAccount();
+    if (!IsConnected() || !account || account->DefaultDir.trimmed().isEmpty())
+        return false;
+    QStringList segments;
+    for (const QString &part : account->DefaultDir.trimmed().split(QRegularExpression(QStringLiteral("[/\\\\]+"))))
+    {
+        if (part.isEmpty())
+            continue;
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        segments.append(part);
+    }
+    if (segments.isEmpty())
+        return false;
+
+    TKeepAliveHold hold(this);
+    if (Current != Root)
+    {
+        Ftp->ChangeDir(QStringLiteral("/"));
+        Current = Root;
+        ListInto(Root);
+    }
+    for (const QString &segment : segments)
+    {
+        TRemoteDirectory *next = nullptr;
+        for (std::uint32_t i = 0; i < Current->Count(); ++i)
+        {
+            TRemoteItem *child = Current->GetItem(i);
+            if (child->IsDirectory() && child->Name == segment)
+            {
+                next = static_cast<TRemoteDirectory *>(child);
+                break;
+            }
+        }
+        if (!next)
+            break;
+        Ftp->ChangeDir(segment);
+        Current = next;
+        ListInto(next);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<TFtpStorageClient> &GlobalClient()
+{
+    static std::unique_ptr<TFtpStorageClient> client;
+    return client;
+}
+} // namespace
+
+TFtpStorageClient *FtpStorageClient()
+{
+    auto &client = GlobalClient();
+    if (!client)
+        client = std::make_unique<TFtpStorageClient>();
+    return client.get();
+}
+
+void RecreateFtpStorageClient()
+{
+    auto &client = GlobalClient();
+    if (!client)
+        return;
+    client.reset();
+    client = std::make_unique<TFtpStorageClient>();
+}
+
+} // namespace Remotefilestorage
