@@ -1,0 +1,181 @@
+#include "TripSaving.h"
+
+#include "TripEditContext.h"
+#include "tripmodel/Tvdata.h"
+
+namespace Triprules {
+
+namespace {
+
+bool Blank(const QString &AText)
+{
+    return AText.trimmed().isEmpty();
+}
+
+TSmartColsRange Columns(std::initializer_list<unsigned int> AColumns)
+{
+    TSmartColsRange range;
+    for (unsigned int c : AColumns)
+        range << c;
+    return range;
+}
+
+} // namespace
+
+TRulesMessage ValidateTripHeader(TTrip *ATrip)
+{
+    if (Blank(ATrip->SeqNo))
+        return {"TRIPWND", "ErrorNoSeqNo", "ESeqNo"};
+    if (!ATrip->Organization || Blank(ATrip->Organization->Name) || Blank(ATrip->Organization->VatId))
+        return {"TRIPWND", "ErrorOrganizationBlank", "BOrganization"};
+    if (!ATrip->Person || Blank(ATrip->Person->Name))
+        return {"TRIPWND", "ErrorNoPersonName", "EPersonName"};
+    if (IsMultiDestination(ATrip)) {
+        if (!ATrip->Destinations || ATrip->Destinations->CountNotDeleted() == 0)
+            return {"TRIPWND", "ErrorNoDestinationPlace", {}};
+    } else if (!ATrip->Destination || Blank(ATrip->Destination->Place)) {
+        return {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"};
+    }
+    if (DayOf(ATrip->End) < DayOf(ATrip->Begin))
+        return {"TRIPWND", "ErrorEndLessThanBegin", "EndFrame"};
+    return {};
+}
+
+std::unique_ptr<TRoutesList> RoutesFromLegs(TTrip *ATrip)
+{
+    auto routes = std::make_unique<TRoutesList>();
+    const TSmartColsRange changed = Columns({ROUTE_FROM, ROUTE_TO, ROUTE_VIA, ROUTE_LENGTH});
+    for (std::int32_t n = 0; TTravel *leg = ATrip->Travels->NotDeletedItem(n); ++n) {
+        auto *route = new TRoute();
+        route->From = QString(leg->From);
+        route->Via = QString(leg->Via);
+        route->To = QString(leg->To);
+        route->Length = static_cast<double>(leg->Distance);
+        route->FInserted = true;
+        routes->AddItem(route);
+    }
+    routes->SetChangedColumns(changed);
+    for (std::int32_t i = 0; i < routes->GetItemCount(); ++i)
+        routes->GetItem(i)->SetChangedColumns(changed);
+    return routes;
+}
+
+TTripSaver::TTripSaver(TTripStoreTarget &ATarget, TRulesPrompter &APrompter) : FTarget(ATarget), FPrompter(APrompter)
+{
+}
+
+void TTripSaver::SaveTrip(TTrip *ATrip, std::uint32_t &AObjectId, const TDuplicateOptions &AOptions)
+{
+    if (AObjectId != 0) {
+        ATrip->SetChangedColumns(Columns({0}));
+        FTarget.UpdateTrip(ATrip, AOptions);
+    } else {
+        AObjectId = FTarget.InsertTrip(ATrip, AOptions);
+    }
+}
+
+bool TTripSaver::Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSettings &ASettings,
+                      TTripSaveResult &AResult)
+{
+    AResult = TTripSaveResult();
+    TDuplicateOptions options;
+    options.Mode = 1;
+    options.Param = 1;
+    for (;;) {
+        try {
+            SaveTrip(ATrip, AObjectId, options);
+            break;
+        } catch (const ETripDuplicate &) {
+            if (options.Mode == 2 || !FPrompter.AskWarningYesNo({"TRIPWND", "DuplicatePrompt", {}}))
+                return false;
+            try {
+                // The replaced trip goes with everything it owns, so none of its items is left
+                // behind without a trip.
+                FTarget.DeleteDuplicateTrips(ATrip);
+            } catch (const Exception &e) {
+                FPrompter.ShowErrorText(e.Message());
+                return false;
+            }
+            options.Mode = 2;
+        } catch (const Exception &e) {
+            // The trip is not in the database: the window stays open with the user's data.
+            FPrompter.ShowErrorText(e.Message());
+            return false;
+        }
+    }
+    try {
+        if (OnTripSaved)
+            OnTripSaved();
+        SaveDictionaries(ATrip, ASettings, AResult);
+    } catch (const Exception &e) {
+        // The trip itself is saved; only an addition to a dictionary failed.
+        FPrompter.ShowErrorText(e.Message());
+    }
+    return FTarget.SaveDataFile();
+}
+
+void TTripSaver::SaveDictionaries(TTrip *ATrip, const TAutoSaveSettings &ASettings, TTripSaveResult &AResult)
+{
+    if (ASettings.Persons && ATrip->Person) {
+        ATrip->Person->SetChangedColumns(Columns({PERSON_NAME, PERSON_ADDRESS, PERSON_POST}));
+        SaveObjectToDictionary(ATrip->Person);
+        AResult.PersonsSaved = true;
+    }
+    if (ASettings.Destinations) {
+        if (IsMultiDestination(ATrip)) {
+            if (ATrip->Destinations)
+                SaveListToDictionary(ATrip->Destinations);
+        } else if (ATrip->Destination) {
+            ATrip->Destination->SetChangedColumns(
+                Columns({DESTINATION_PLACE, DESTINATION_ADDRESS, DESTINATION_COUNTRY}));
+            SaveObjectToDictionary(ATrip->Destination);
+        }
+        AResult.DestinationsSaved = true;
+    }
+    if (ASettings.Vehicles && ATrip->Vehicles) {
+        const TSmartColsRange changed = Columns({VEHICLE_CATEGORY, VEHICLE_REGNO, VEHICLE_OWNER});
+        ATrip->Vehicles->SetChangedColumns(changed);
+        for (std::int32_t i = 0; i < ATrip->Vehicles->GetItemCount(); ++i)
+            ATrip->Vehicles->GetItem(i)->SetChangedColumns(changed);
+        SaveListToDictionary(ATrip->Vehicles);
+        AResult.VehiclesSaved = true;
+    }
+    if (ASettings.Routes) {
+        std::unique_ptr<TRoutesList> routes = RoutesFromLegs(ATrip);
+        SaveListToDictionary(routes.get());
+        AResult.RoutesSaved = true;
+    }
+}
+
+namespace {
+
+TDuplicateOptions DictionaryDuplicates()
+{
+    TDuplicateOptions options;
+    options.Mode = 3;
+    options.Param = 1;
+    return options;
+}
+
+} // namespace
+
+void TTripSaver::SaveObjectToDictionary(TBasicDataObject *AObject)
+{
+    std::unique_ptr<TBasicDataObject> copy(CreateDataObject(AObject->GetType(), false));
+    if (!copy)
+        throw Exception(QStringLiteral("Unable to create object of type %1.").arg(AObject->GetType()));
+    copy->AssignAsNew(AObject);
+    copy->SetChangedColumns(AObject->GetChangedColumns());
+    FTarget.InsertIntoDictionary(copy.get(), DictionaryDuplicates(), TDictionaryOptions());
+}
+
+void TTripSaver::SaveListToDictionary(TBasicObjectList *AList)
+{
+    TBasicObjectList copy(AList->GetType());
+    copy.AssignAsNew(AList);
+    if (TBasicDataObject *first = AList->GetNotDeletedItem(0))
+        copy.SetChangedColumns(first->GetChangedColumns());
+    FTarget.InsertIntoDictionary(&copy, DictionaryDuplicates(), TDictionaryOptions());
+}
+
+} // namespace Triprules

@@ -1,0 +1,100 @@
+#pragma once
+
+// Checking a trip's header, saving the trip with its items, the answer to a duplicate trip
+// number, and the dictionary entries that a saved trip adds.
+
+#include "TripRulesCommon.h"
+
+#include "bindings/Exception.h"
+#include "core/Datacore2.h"
+
+#include <functional>
+#include <memory>
+
+class TTrip;
+class TRoutesList;
+
+namespace Triprules {
+
+// The first failing check of the header (section TRIPWND, with the control to focus);
+// empty when the header may be saved.
+TRulesMessage ValidateTripHeader(TTrip *ATrip);
+
+// One new route per not deleted leg, in list order, marked inserted, with the changed
+// columns from, to, via and length on the list and its items.
+std::unique_ptr<TRoutesList> RoutesFromLegs(TTrip *ATrip);
+
+// The save refused because another trip has the same number.
+class ETripDuplicate : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Where a trip is saved.
+class TTripStoreTarget
+{
+public:
+    virtual ~TTripStoreTarget() = default;
+    // Inserts the trip with its items and gives its id. Mode 1 and a stored trip with the
+    // same number raise ETripDuplicate.
+    virtual std::uint32_t InsertTrip(TTrip *ATrip, const TDuplicateOptions &AOptions) = 0;
+    virtual void UpdateTrip(TTrip *ATrip, const TDuplicateOptions &AOptions) = 0;
+    // Removes every other stored trip with the trip's number, each together with all its
+    // items, snapshots and summary records.
+    virtual void DeleteDuplicateTrips(TTrip *ATrip) = 0;
+    // Inserts a dictionary copy (an object or an object list).
+    virtual void InsertIntoDictionary(TBasicDataObject *ACopy, const TDuplicateOptions &AOptions,
+                                      const TDictionaryOptions &ADictionary) = 0;
+    // Writes the whole database to the data file; false when that failed (after the user
+    // was told).
+    virtual bool SaveDataFile() = 0;
+};
+
+// The dictionaries a saved trip adds to (settings of section GENERAL).
+struct TAutoSaveSettings
+{
+    bool Persons = false;
+    bool Destinations = false;
+    bool Vehicles = false;
+    bool Routes = false;
+};
+
+// Which dictionary list windows to refresh after a save.
+struct TTripSaveResult
+{
+    bool PersonsSaved = false;
+    bool DestinationsSaved = false;
+    bool VehiclesSaved = false;
+    bool RoutesSaved = false;
+};
+
+class TTripSaver
+{
+public:
+    TTripSaver(TTripStoreTarget &ATarget, TRulesPrompter &APrompter);
+
+    // Called right after the trip itself was saved (the remarks windows save their
+    // dictionaries there).
+    std::function<void()> OnTripSaved;
+
+    // Saves the trip (AObjectId: the window's object id, 0 for a new trip; set on insert),
+    // adds the dictionary entries and writes the data file. False when the trip is not
+    // saved: a refused replacement, a failed save, a data file that could not be written.
+    bool Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSettings &ASettings,
+              TTripSaveResult &AResult);
+
+    // A copy without identity of the object, with its changed columns, into its dictionary.
+    void SaveObjectToDictionary(TBasicDataObject *AObject);
+    // A copy of the list's items without identity, with the first item's changed columns.
+    void SaveListToDictionary(TBasicObjectList *AList);
+
+private:
+    void SaveTrip(TTrip *ATrip, std::uint32_t &AObjectId, const TDuplicateOptions &AOptions);
+    void SaveDictionaries(TTrip *ATrip, const TAutoSaveSettings &ASettings, TTripSaveResult &AResult);
+
+    TTripStoreTarget &FTarget;
+    TRulesPrompter &FPrompter;
+};
+
+} // namespace Triprules
