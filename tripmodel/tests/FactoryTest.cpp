@@ -180,6 +180,30 @@ TEST_F(TvFactoryTest, TypedListOperationsGiveTheirItemClass)
     EXPECT_EQ(countries.NotDeletedItem(1), nullptr);
 }
 
+TEST_F(TvFactoryTest, PublicDictionariesNameTheirQueryAndColumns)
+{
+    const struct
+    {
+        TPublicDictionary *Dictionary;
+        std::int32_t Query, Id, Text;
+    } cases[] = {
+        {CountriesDictionary(), 19, 61, 62},
+        {TripStagesDictionary(), 45, 631, 632},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.Query);
+        ASSERT_NE(c.Dictionary, nullptr);
+        EXPECT_EQ(c.Dictionary->QueryId, c.Query);
+        EXPECT_EQ(c.Dictionary->IdColumn, c.Id);
+        EXPECT_EQ(c.Dictionary->TextColumn, c.Text);
+        EXPECT_EQ(c.Dictionary->ExtraColumn, 0);
+        EXPECT_EQ(c.Dictionary->DictionaryType, 0);
+        EXPECT_EQ(c.Dictionary->Dictionary, nullptr); // nothing loaded before first use
+    }
+    EXPECT_EQ(CountriesDictionary(), CountriesDictionary());
+}
+
 class CurrencyLookupTest : public TvCurrenciesTest
 {
 };
