@@ -1,100 +1,456 @@
-// Requests of data objects and lists, and the running of select queries. These go
-// through the database client and the server core, which this library does not hold
-// yet; until they are joined, each operation refuses with an error rather than
-// pretending to have saved or read anything.
+// Requests of data objects and lists, and the running of select queries. Objects with
+// properties go to the server's direct entries; objects without (the plain dictionary
+// entries) and the requests by id travel as request lines through the database client.
 
 #include "Datacore2.h"
+#include "Datacore2Requests.h"
+
+#include "Dbappcommonsnumutils.h"
+#include "Dbappcommonsstrutils.h"
+#include "Dbappcommonsxml.h"
+#include "bindings/Strconv.h"
+#include "dbengine/Databaseclient.h"
+#include "dbengine/Dbservercore.h"
+
+#include <QBuffer>
+
+#include <memory>
+
+using Network::DatabaseClient;
+using Network::TRequest;
 
 namespace {
 
-[[noreturn]] void RaiseNotJoined(const char *AOperation)
+// The client's default request, emptied for a new request.
+TRequest *NewRequest()
 {
-    throw Exception(QStringLiteral("%1: the database is not available.").arg(QLatin1String(AOperation)));
+    TRequest *request = DatabaseClient()->GetDefaultRequest();
+    request->Clear();
+    return request;
+}
+
+QString Decimal(std::uint64_t AValue)
+{
+    return QString::number(static_cast<qulonglong>(AValue));
+}
+
+std::int32_t LenientInt(const QString &AText)
+{
+    try
+    {
+        return TolerantStrToInt(AText);
+    }
+    catch (const EConvertError &)
+    {
+        return 0;
+    }
+}
+
+// Whether the set takes the column: it holds it, or column 0 for all.
+bool Takes(const TSmartColsRange &ASet, std::uint32_t AColumn)
+{
+    return ASet.Contains(AColumn) || ASet.Contains(0);
 }
 
 } // namespace
 
-void TBasicDataObject::InsertIntoDatabase(const TDuplicateOptions *, const TDictionaryOptions *)
+bool ObjectExistsInDatabase(std::uint32_t AType, std::uint32_t AId)
 {
-    RaiseNotJoined("InsertIntoDatabase");
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actExists);
+    request->Add(Network::KwObjectType, AType);
+    request->Add(Network::KwId, AId);
+    return DatabaseClient()->ExecuteToString().toLower() == QByteArray(Network::KwYes).toLower();
 }
 
-void TBasicDataObject::UpdateInDatabase(bool, const TDuplicateOptions *)
+void DeleteObjectsByIds(std::uint32_t AType, const std::uint32_t *AIds, std::int32_t ACount)
 {
-    RaiseNotJoined("UpdateInDatabase");
+    QStringList ids;
+    for (std::int32_t i = 0; i < ACount; ++i)
+        ids.append(Decimal(AIds[i]));
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actDelete);
+    request->Add(Network::KwObjectType, AType);
+    request->Add(Network::KwId, ids.join(QLatin1Char(';')));
+    DatabaseClient()->ExecuteToString();
 }
 
-void TBasicDataObject::UnlockInDatabase()
+// ---------------------------------------------------------------------------------------
+// Data objects
+
+void TBasicDataObject::InsertIntoDatabase(const TDuplicateOptions *ADuplicates, const TDictionaryOptions *ADictionary)
 {
-    RaiseNotJoined("UnlockInDatabase");
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actInsert);
+    request->Add(Network::KwObjectType, FType);
+    if (ADuplicates != nullptr)
+    {
+        request->Add(Network::KwDuplicates, ADuplicates->Mode);
+        request->Add(Network::KwDuplicationParam, ADuplicates->Param);
+        QStringList columns;
+        for (TObjectProperty *p : FProperties)
+            if (Takes(FChangedColumns, p->GetId()))
+                columns.append(Decimal(p->GetId()));
+        request->Add(Network::KwDuplicationColumns, columns.join(QLatin1Char(';')));
+    }
+    if (ADictionary != nullptr)
+    {
+        request->Add(Network::KwSaveToDictionary, QString());
+        request->Add(Network::KwDictSaveParam, ADictionary->Param);
+    }
+    TDBFields fields;
+    GetFieldValues(fields);
+    for (const TDBField &field : fields)
+        request->Add(Decimal(field.Column).toLatin1(), field.Value);
+}
+
+void TBasicDataObject::UpdateInDatabase(bool ADismiss, const TDuplicateOptions *ADuplicates)
+{
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actUpdate);
+    request->Add(Network::KwObjectType, FType);
+    request->Add(Network::KwId, FId);
+    if (ADuplicates != nullptr)
+    {
+        request->Add(Network::KwDuplicates, ADuplicates->Mode);
+        request->Add(Network::KwDuplicationParam, ADuplicates->Param);
+    }
+    if (ADismiss)
+        request->Add(Network::KwDismiss, QString());
+    TDBFields fields;
+    GetFieldValues(fields);
+    for (const TDBField &field : fields)
+        if (Takes(FChangedColumns, field.Column) && !FNoUpdateColumns.Contains(field.Column))
+            request->Add(Decimal(field.Column).toLatin1(), field.Value);
+}
+
+std::uint32_t TBasicDataObject::InsertTreeIntoDatabase(const TDuplicateOptions *ADuplicates,
+                                                       const TDictionaryOptions *ADictionary)
+{
+    // Single sub-objects go first, so that this record holds their ids.
+    for (TBasicDataObject *child : FChildren)
+    {
+        if (IsList(child) || child->FReferential)
+            continue;
+        const std::uint32_t id = child->InsertTreeIntoDatabase(nullptr, nullptr);
+        if (TObjectProperty *link = FindProperty(child->FLinkColumn))
+            link->SetAsString(Decimal(id));
+    }
+    if (FProperties.Count() != 0)
+        FId = Network::TvDBServer()->InsertObject(this, ADuplicates, ADictionary);
+    else
+    {
+        InsertIntoDatabase(ADuplicates, ADictionary);
+        QStringList reply;
+        DatabaseClient()->ExecuteToStrings(reply);
+        const QString first = reply.value(0);
+        const qsizetype equals = first.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const std::uint32_t id = equals < 0 ? 0 : first.mid(equals + 1).toUInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(first.mid(equals + 1)));
+        FId = id;
+    }
+    for (TBasicDataObject *child : FChildren)
+        if (IsList(child))
+            child->InsertTreeIntoDatabase(nullptr, nullptr);
+    return FId;
+}
+
+void TBasicDataObject::UpdateTreeInDatabase(bool ADismiss, const TDuplicateOptions *ADuplicates)
+{
+    if (FReferential)
+        return;
+    if (FProperties.Count() != 0)
+        Network::TvDBServer()->UpdateObject(this, ADuplicates);
+    else
+    {
+        UpdateInDatabase(ADismiss, ADuplicates);
+        QStringList reply;
+        DatabaseClient()->ExecuteToStrings(reply);
+    }
+    for (TBasicDataObject *child : FChildren)
+    {
+        if (IsList(child) || child->FReferential)
+            continue;
+        if (TObjectProperty *link = FindProperty(child->FLinkColumn))
+            child->FId = static_cast<std::uint32_t>(LenientInt(link->AsString()));
+        child->UpdateTreeInDatabase(true, nullptr);
+    }
+    for (TBasicDataObject *child : FChildren)
+        if (IsList(child))
+            child->UpdateTreeInDatabase(true, nullptr);
+}
+
+void TBasicDataObject::Retrieve(std::int32_t AMode)
+{
+    if (FProperties.Count() != 0)
+        Network::TvDBServer()->ReadObject(this);
+    else
+    {
+        TRequest *request = NewRequest();
+        request->Add(Network::KwAction, Network::actRead);
+        request->Add(Network::KwObjectType, FType);
+        request->Add(Network::KwMode, AMode);
+        request->Add(Network::KwId, FId);
+        if ((!FRetrieveColumns.Empty() && !FRetrieveColumns.Contains(0)) || !FSkipColumns.Empty())
+        {
+            std::vector<std::uint32_t> columns;
+            std::vector<std::uint32_t> types;
+            CollectRetrieveColumns(columns, types);
+            request->Add(Network::KwColumns,
+                         JoinDistinctNumbers(QList<std::uint32_t>(columns.begin(), columns.end()), u';'));
+        }
+        QBuffer reply;
+        reply.open(QIODevice::ReadWrite);
+        DatabaseClient()->Execute(reply);
+        QByteArray text = reply.data();
+        text.append('\0');
+        std::shared_ptr<XML> document;
+        try
+        {
+            document = std::make_shared<XML>(text);
+        }
+        catch (const XMLParseError &)
+        {
+            FDocument.reset();
+            Network::RaiseInvalidResponse(reply.data());
+        }
+        if (document->GetHeader() == nullptr || document->GetRootElement() == nullptr)
+        {
+            FDocument.reset();
+            Network::RaiseInvalidResponse(reply.data());
+        }
+        FDocument = document;
+        TDBFields fields;
+        XMLElement *root = document->GetRootElement();
+        for (int i = 0; i < root->GetChildrenNum(); ++i)
+        {
+            XMLElement *record = root->GetChild(i);
+            if (XMLElementName(record) != "record")
+                continue;
+            for (int j = 0; j < record->GetChildrenNum(); ++j)
+            {
+                XMLElement *fld = record->GetChild(j);
+                if (XMLElementName(fld) != "fld")
+                    continue;
+                XMLVariable *column = fld->FindVariable("column");
+                XMLVariable *value = fld->FindVariable("value");
+                if (column == nullptr || value == nullptr)
+                    continue;
+                const auto c = static_cast<std::uint32_t>(LenientInt(QString::fromUtf8(XMLVariableValue(column, 0))));
+                const bool blob = dynamic_cast<TBlobProperty *>(FindProperty(c)) != nullptr;
+                fields.push_back(TDBField{c, Strconv::UTF8ToUnicode(XMLVariableValue(value, blob ? 1 : 0)), 0});
+            }
+        }
+        SetFieldValues(fields);
+    }
+    for (TBasicDataObject *child : FChildren)
+    {
+        if (!IsList(child))
+            if (TObjectProperty *link = FindProperty(child->FLinkColumn))
+                child->FId = static_cast<std::uint32_t>(LenientInt(link->AsString()));
+        child->Retrieve(AMode);
+    }
 }
 
 void TBasicDataObject::DeleteFromDatabase()
 {
-    RaiseNotJoined("DeleteFromDatabase");
+    if (FReferential)
+        return;
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actDelete);
+    request->Add(Network::KwObjectType, FType);
+    request->Add(Network::KwId, FId);
+    DatabaseClient()->ExecuteToString();
 }
 
-void TBasicDataObject::Retrieve(std::int32_t)
+void TBasicDataObject::UnlockInDatabase()
 {
-    RaiseNotJoined("Retrieve");
-}
-
-std::uint32_t TBasicDataObject::InsertTreeIntoDatabase(const TDuplicateOptions *, const TDictionaryOptions *)
-{
-    RaiseNotJoined("InsertTreeIntoDatabase");
-}
-
-void TBasicDataObject::UpdateTreeInDatabase(bool, const TDuplicateOptions *)
-{
-    RaiseNotJoined("UpdateTreeInDatabase");
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actUnlock);
+    request->Add(Network::KwObjectType, FType);
+    request->Add(Network::KwId, FId);
+    DatabaseClient()->ExecuteToString();
+    for (TBasicDataObject *child : FChildren)
+        child->UnlockInDatabase();
 }
 
 bool TBasicDataObject::IsLockedInDatabase()
 {
-    RaiseNotJoined("IsLockedInDatabase");
+    if (FReferential)
+        return false;
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actIsLocked);
+    request->Add(Network::KwObjectType, FType);
+    request->Add(Network::KwId, FId);
+    QStringList reply;
+    DatabaseClient()->ExecuteToStrings(reply);
+    return Trim(reply.join(QStringLiteral("\r\n"))).toUpper() != QLatin1String(Network::KwNo);
 }
 
 bool TBasicDataObject::ExistsInDatabase()
 {
-    RaiseNotJoined("ExistsInDatabase");
+    return ObjectExistsInDatabase(FType, FId);
 }
 
-void TBasicObjectList::UnlockInDatabase()
+// ---------------------------------------------------------------------------------------
+// Object lists
+
+void TBasicObjectList::Retrieve(std::int32_t AMode)
 {
-    RaiseNotJoined("UnlockInDatabase");
+    if (FParent != nullptr)
+    {
+        const QStringList params{Decimal(FParent->GetId()), Decimal(FParent->GetType())};
+        FQuery->SetParams(params);
+    }
+    if (FQuery->GetObjectType() != 0)
+    {
+        FQuery->Execute();
+        ClearItems();
+        TSelectResult *result = FQuery->Result;
+        const std::int32_t rows = result->GetRecordCount();
+        for (std::int32_t r = 0; r < rows; ++r)
+        {
+            TBasicDataObject *item = AddNew();
+            if (item == nullptr)
+                continue;
+            TSelectField *first = result->GetRecord(r)->GetField(0);
+            item->FId = static_cast<std::uint32_t>(LenientInt(first != nullptr ? first->Text : QString()));
+        }
+    }
+    for (TBasicDataObject *item : FItems)
+        item->Retrieve(AMode);
+}
+
+namespace {
+
+// A new item learns whose it is before it is stored.
+void SetOwnerColumns(TBasicDataObject *AParent, std::uint16_t ALinkColumn, std::int32_t AParentTypeColumn,
+                     TBasicDataObject *AItem)
+{
+    if (AParent == nullptr)
+        return;
+    if (ALinkColumn != 0)
+        if (TObjectProperty *link = AItem->FindProperty(ALinkColumn))
+            link->SetAsString(Decimal(AParent->GetId()));
+    if (AParentTypeColumn != 0)
+        if (TObjectProperty *type = AItem->FindProperty(static_cast<std::uint32_t>(AParentTypeColumn)))
+            type->SetAsString(Decimal(AParent->GetType()));
+}
+
+} // namespace
+
+std::uint32_t TBasicObjectList::InsertTreeIntoDatabase(const TDuplicateOptions *ADuplicates,
+                                                       const TDictionaryOptions *ADictionary)
+{
+    for (TBasicDataObject *item : FItems)
+    {
+        if (!item->FInserted)
+            continue;
+        SetOwnerColumns(FParent, FLinkColumn, FParentTypeColumn, item);
+        item->InsertTreeIntoDatabase(ADuplicates, ADictionary);
+        item->FInserted = false;
+    }
+    if (FParent == nullptr && DatabaseClient()->BatchActive)
+        DatabaseClient()->EndBatch();
+    return FId;
+}
+
+void TBasicObjectList::UpdateTreeInDatabase(bool ADismiss, const TDuplicateOptions *ADuplicates)
+{
+    for (TBasicDataObject *item : FItems)
+    {
+        if (item->FInserted)
+        {
+            SetOwnerColumns(FParent, FLinkColumn, FParentTypeColumn, item);
+            item->InsertTreeIntoDatabase(ADuplicates, nullptr);
+            item->FInserted = false;
+        }
+        else if (item->FDeleted)
+            item->DeleteFromDatabase();
+        else if (item->FModified)
+            item->UpdateTreeInDatabase(ADismiss, ADuplicates);
+    }
+    if (FParent == nullptr && DatabaseClient()->BatchActive)
+        DatabaseClient()->EndBatch();
 }
 
 void TBasicObjectList::DeleteFromDatabase()
 {
-    RaiseNotJoined("DeleteFromDatabase");
+    std::vector<std::uint32_t> ids;
+    for (TBasicDataObject *item : FItems)
+        if (!item->IsReferential())
+            ids.push_back(item->FId);
+    if (!ids.empty())
+        DeleteObjectsByIds(FType, ids.data(), static_cast<std::int32_t>(ids.size()));
 }
 
-void TBasicObjectList::Retrieve(std::int32_t)
+void TBasicObjectList::UnlockInDatabase()
 {
-    RaiseNotJoined("Retrieve");
-}
-
-std::uint32_t TBasicObjectList::InsertTreeIntoDatabase(const TDuplicateOptions *, const TDictionaryOptions *)
-{
-    RaiseNotJoined("InsertTreeIntoDatabase");
-}
-
-void TBasicObjectList::UpdateTreeInDatabase(bool, const TDuplicateOptions *)
-{
-    RaiseNotJoined("UpdateTreeInDatabase");
+    for (TBasicDataObject *item : FItems)
+        item->UnlockInDatabase();
 }
 
 bool TBasicObjectList::IsLockedInDatabase()
 {
-    RaiseNotJoined("IsLockedInDatabase");
+    QStringList ids;
+    for (TBasicDataObject *item : FItems)
+        ids.append(Decimal(item->FId));
+    TRequest *request = NewRequest();
+    request->Add(Network::KwAction, Network::actIsLocked);
+    request->Add(Network::KwObjectType, FType);
+    request->Add(Network::KwId, ids.join(QLatin1Char(';')));
+    QStringList reply;
+    DatabaseClient()->ExecuteToStrings(reply);
+    return Trim(reply.join(QStringLiteral("\r\n"))).toUpper() != QLatin1String(Network::KwNo);
 }
+
+// ---------------------------------------------------------------------------------------
+// Select queries
 
 void TSelectQuery::Run(std::int32_t)
 {
-    RaiseNotJoined("TSelectQuery::Run");
+    if (OnBeforeRun)
+        OnBeforeRun(this);
+    TQueryLists query;
+    query.QueryId = ObjectType;
+    query.Ascending = Ascending;
+    query.Limit[0] = Limit[0];
+    query.Limit[1] = Limit[1];
+    query.Params = *Params;
+    Network::TvDBServer()->ExecuteQuery(query);
+    Result->ReadAnswer(query);
+    if (OnAfterRun)
+        OnAfterRun(this);
 }
 
-void TSelectResult::ReadAnswer(TQueryLists &)
+void TSelectResult::ReadAnswer(TQueryLists &AQuery)
 {
-    RaiseNotJoined("TSelectResult::ReadAnswer");
+    const qsizetype columns = AQuery.ColumnSymbols.size();
+    if (columns == 0 || AQuery.ColumnAliases.size() != columns || AQuery.ColumnKinds.size() != columns ||
+        AQuery.Values.size() % columns != 0)
+        Network::RaiseInvalidResponse("Inconsistent query result structure.");
+    Clear();
+    for (qsizetype i = 0; i < columns; ++i)
+    {
+        ColumnSymbols.push_back(LenientInt(AQuery.ColumnSymbols.at(i)));
+        ColumnAliases.append(Strconv::UTF8ToUnicode(AQuery.ColumnAliases.at(i).toUtf8()));
+        ColumnTypes.push_back(LenientInt(AQuery.ColumnKinds.at(i)));
+    }
+    for (qsizetype r = 0; r < AQuery.Values.size(); r += columns)
+    {
+        TSelectRecord *record = AddRecord();
+        for (qsizetype i = 0; i < columns; ++i)
+        {
+            QByteArray value = AQuery.Values.at(r + i).toUtf8();
+            const std::int32_t kind = ColumnTypes[static_cast<std::size_t>(i)];
+            if (kind == pkVarchar || kind == pkText)
+            {
+                NormalizeLFToCRLF(value);
+                NormalizeCRToCRLF(value);
+            }
+            record->AddField(Strconv::UTF8ToUnicode(value));
+        }
+    }
 }
