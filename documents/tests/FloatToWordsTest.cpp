@@ -64,6 +64,8 @@ TEST_F(FloatToWords, EveryExampleAndEdgeCase)
          "miliard dwieście trzydzieści cztery miliony pięćset sześćdziesiąt siedem tysięcy osiemset "
          "dziewięćdziesiąt PLN 00/100"},
         {5000000000.0, "PLN", lngPL, "pięć miliardów PLN 00/100"},
+        {1000000000.0, "PLN", lngPL, "miliard PLN 00/100"},
+        {2001000000.0, "PLN", lngPL, "dwa miliardy jeden milion PLN 00/100"},
         {1234.56, "PLN", lngEN, "one thousand two hundred and thirty four PLN 56/100"},
         {21, "PLN", lngEN, "twenty one PLN 00/100"},
         {100, "PLN", lngEN, "one hundred PLN 00/100"},
