@@ -62,7 +62,9 @@ QString RateLabel(std::uint32_t ADenominator, const QByteArray &ACode)
 
 QString RateText(double ARate)
 {
-    return QString::fromUtf8(FloatToNumberText(ARate, 4, false, false));
+    // Written with the separators that OK reads it back with, so an unchanged rate stays
+    // the same number.
+    return QString::fromUtf8(FloatToNumberText(ARate, 4, true, false));
 }
 
 TExchangeRateDialog::TExchangeRateDialog(TRateTables &ATables, TTablesUpdater AUpdater)

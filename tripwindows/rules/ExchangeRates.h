@@ -55,7 +55,7 @@ TFoundRate FindRate(TRateTables &ATables, const QByteArray &ACode);
 
 // "PLN : " + denominator + " " + ISO code.
 QString RateLabel(std::uint32_t ADenominator, const QByteArray &ACode);
-// The rate as the window's edit shows it: four decimals, separators of the language.
+// The rate as the window's edit shows it: four decimals, the regional separators.
 QString RateText(double ARate);
 
 // The state of the exchange-rate window over one record of a trip's summary.

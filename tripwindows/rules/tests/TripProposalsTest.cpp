@@ -1,0 +1,307 @@
+#include "ExchangeRates.h"
+#include "RulesTestSupport.h"
+#include "TripSuggestions.h"
+
+using namespace Triprules;
+using namespace RulesTest;
+
+namespace {
+
+class Proposals : public RulesFixture
+{
+protected:
+    template <class T> std::vector<T *> Alive(TItemsListBase<T, T::ObjectType, 0> *AList)
+    {
+        std::vector<T *> items;
+        for (std::int32_t n = 0; T *item = AList->NotDeletedItem(n); ++n)
+            items.push_back(item);
+        return items;
+    }
+
+    // The one-day domestic trip: out 08:00 to 09:30, back 16:30 to 18:00.
+    TTrip *OneDayTrip()
+    {
+        TTrip *trip = NewTrip(1);
+        AddLeg(trip, "Warszawa", "Łódź", At(2026, 3, 2, 8, 0), At(2026, 3, 2, 9, 30), 1);
+        AddLeg(trip, "Łódź", "Warszawa", At(2026, 3, 2, 16, 30), At(2026, 3, 2, 18, 0), 1);
+        return trip;
+    }
+
+    TScriptedPrompter Prompter;
+};
+
+// Fixed rate tables for the exchange-rate window.
+class TFixedTables : public TRateTables
+{
+public:
+    std::uint32_t TableCount() override { return 1; }
+    std::int32_t FindCurrencyByCode(std::uint32_t, const QByteArray &ACode) override { return ACode == "EUR" ? 0 : -1; }
+    double Rate(std::uint32_t, std::uint32_t) override { return 4.3; }
+    std::uint32_t Denominator(std::uint32_t, std::uint32_t) override { return 1; }
+};
+
+} // namespace
+
+TEST_F(Proposals, EachProposalNeedsLegs)
+{
+    TTrip *trip = NewTrip(1);
+    TTravel *deleted = AddLeg(trip, "A", "B", At(2026, 3, 2, 8, 0), At(2026, 3, 2, 20, 0), 1);
+    deleted->FDeleted = true;
+    TTripSuggestions s(Context(trip), Prompter);
+    EXPECT_FALSE(s.SuggestStays());
+    EXPECT_FALSE(s.SuggestAllowances());
+    EXPECT_FALSE(s.SuggestLocalTravels());
+    const std::vector<TRulesMessage> expected{{"TRIPWND", "ErrorOnStaysTravelsEmpty", {}},
+                                              {"TRIPWND", "ErrorOnAllowancesTravelsEmpty", {}},
+                                              {"TRIPWND", "ErrorOnLocalTravelsTravelsEmpty", {}}};
+    EXPECT_EQ(expected, Prompter.Errors);
+    EXPECT_EQ(0, trip->Allowances->GetItemCount());
+}
+
+TEST_F(Proposals, LocalTravelsNeedMoreThanOneLeg)
+{
+    TTrip *trip = NewTrip(1);
+    AddLeg(trip, "A", "B", At(2026, 3, 2, 8, 0), At(2026, 3, 4, 20, 0), 1);
+    TTripSuggestions s(Context(trip), Prompter);
+    EXPECT_FALSE(s.SuggestLocalTravels());
+    EXPECT_EQ((std::vector<TRulesMessage>{{"TRIPWND", "ErrorOnLocalTravelsSingleTravel", {}}}), Prompter.Errors);
+    EXPECT_EQ(0, trip->LocalTravels->GetItemCount());
+}
+
+// A domestic one-day trip of 10 hours: one half allowance, no stay, one day of local travel.
+TEST_F(Proposals, DomesticOneDayTrip)
+{
+    TTrip *trip = OneDayTrip();
+    TTripSuggestions s(Context(trip), Prompter);
+    ASSERT_TRUE(s.SuggestAllowances());
+    std::vector<TAllowance *> allowances = Alive(trip->Allowances);
+    ASSERT_EQ(1u, allowances.size());
+    EXPECT_EQ(QString("1/2"), allowances[0]->Fraction.AsString());
+    EXPECT_EQ(1.0, static_cast<double>(allowances[0]->Days));
+    EXPECT_EQ(Money("22.5"), static_cast<Currency>(allowances[0]->Amount));
+    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(allowances[0]->CurrencyId));
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(allowances[0]->Stage));
+
+    EXPECT_FALSE(s.SuggestStays());
+    EXPECT_EQ((std::vector<TRulesMessage>{{"TRIPWND", "ErrorOnStaysSingleDayTrip", {}}}), Prompter.Errors);
+    EXPECT_EQ(0, trip->Stays->GetItemCount());
+
+    ASSERT_TRUE(s.SuggestLocalTravels());
+    std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
+    ASSERT_EQ(1u, locals.size());
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(locals[0]->Kind));
+    EXPECT_EQ(1.0, static_cast<double>(locals[0]->Days));
+    EXPECT_EQ(QString("20%"), locals[0]->Fraction.AsString());
+    EXPECT_EQ(Money("9"), static_cast<Currency>(locals[0]->CalculatedCost));
+    EXPECT_TRUE(Prompter.Questions.empty());
+
+    trip->Summary->RebuildSummary();
+    EXPECT_EQ(Money("31.5"), static_cast<Currency>(trip->TotalCost));
+}
+
+// Monday 07:00 to Wednesday 19:00: three days of allowance, two nights, three begun days
+// of local travel, all in PLN at the domestic rates.
+TEST_F(Proposals, DomesticThreeDayTrip)
+{
+    TTrip *trip = NewTrip(1);
+    AddLeg(trip, "Warszawa", "Gdańsk", At(2026, 3, 2, 7, 0), At(2026, 3, 2, 10, 0), 1);
+    AddLeg(trip, "Gdańsk", "Warszawa", At(2026, 3, 4, 15, 0), At(2026, 3, 4, 19, 0), 1);
+    TTripSuggestions s(Context(trip), Prompter);
+    ASSERT_TRUE(s.SuggestAllowances());
+    ASSERT_TRUE(s.SuggestStays());
+    ASSERT_TRUE(s.SuggestLocalTravels());
+    EXPECT_TRUE(Prompter.Errors.empty());
+
+    std::vector<TAllowance *> allowances = Alive(trip->Allowances);
+    ASSERT_EQ(1u, allowances.size());
+    EXPECT_EQ(3.0, static_cast<double>(allowances[0]->Days));
+    EXPECT_EQ(QString("100%"), allowances[0]->Fraction.AsString());
+    EXPECT_EQ(Money("135"), static_cast<Currency>(allowances[0]->Amount));
+
+    std::vector<TStay *> stays = Alive(trip->Stays);
+    ASSERT_EQ(1u, stays.size());
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Kind));
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Nights));
+    EXPECT_EQ(QString("150%"), stays[0]->DailyRateFraction.AsString());
+    EXPECT_EQ(Money("135"), static_cast<Currency>(stays[0]->CalculatedCost));
+    EXPECT_TRUE(stays[0]->FInserted);
+
+    std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
+    ASSERT_EQ(1u, locals.size());
+    EXPECT_EQ(3.0, static_cast<double>(locals[0]->Days)); // Monday 10:00 to Wednesday 15:00
+    EXPECT_EQ(Money("27"), static_cast<Currency>(locals[0]->CalculatedCost));
+
+    trip->Summary->RebuildSummary();
+    EXPECT_TRUE(trip->Summary->IsPLNOnly());
+    EXPECT_EQ(Money("297"), static_cast<Currency>(trip->TotalCost));
+}
+
+// A trip to Germany with a domestic leg to the border and back: the allowance abroad from
+// crossing the border to crossing back, nights at 25 % of the limit and local travel at
+// 10 % of the per-diem, all in EUR; the domestic parts under 8 hours earn nothing.
+TEST_F(Proposals, TripToGermanyWithDomesticLegs)
+{
+    TTrip *trip = NewTrip(2, 1, GermanyId);
+    AddLeg(trip, "Warszawa", "Słubice", At(2026, 3, 2, 6, 0), At(2026, 3, 2, 11, 0), 1);
+    AddLeg(trip, "Słubice", "Berlin", At(2026, 3, 2, 11, 30), At(2026, 3, 2, 13, 30), 2);
+    AddLeg(trip, "Berlin", "Słubice", At(2026, 3, 4, 14, 0), At(2026, 3, 4, 16, 0), 2);
+    AddLeg(trip, "Słubice", "Warszawa", At(2026, 3, 4, 16, 30), At(2026, 3, 4, 21, 30), 1);
+    TTripSuggestions s(Context(trip), Prompter);
+
+    const std::vector<TStageInfo> stages = s.Stages();
+    ASSERT_EQ(3u, stages.size());
+    EXPECT_EQ(At(2026, 3, 2, 11, 30), stages[0].End);
+    EXPECT_EQ(At(2026, 3, 2, 11, 30), stages[1].Begin);
+    EXPECT_EQ(At(2026, 3, 4, 16, 0), stages[1].End);
+    EXPECT_EQ(At(2026, 3, 4, 16, 0), stages[2].Begin);
+
+    ASSERT_TRUE(s.SuggestAllowances());
+    ASSERT_TRUE(s.SuggestStays());
+    ASSERT_TRUE(s.SuggestLocalTravels());
+    const std::uint32_t eur = CurrencyId("EUR");
+
+    // Monday 11:30 to Wednesday 16:00 abroad: two days and 4.5 hours.
+    std::vector<TAllowance *> allowances = Alive(trip->Allowances);
+    ASSERT_EQ(2u, allowances.size());
+    EXPECT_EQ(2.0, static_cast<double>(allowances[0]->Days));
+    EXPECT_EQ(Money("98"), static_cast<Currency>(allowances[0]->Amount));
+    EXPECT_EQ(QString("1/3"), allowances[1]->Fraction.AsString());
+    EXPECT_EQ(Money("16.33"), static_cast<Currency>(allowances[1]->Amount));
+    for (TAllowance *a : allowances) {
+        EXPECT_EQ(2u, static_cast<std::uint32_t>(a->Stage));
+        EXPECT_EQ(eur, static_cast<std::uint32_t>(a->CurrencyId));
+        EXPECT_EQ(Money("49"), static_cast<Currency>(a->DailyRate));
+    }
+
+    const Currency limit = Country(GermanyId)->Accomodation;
+    std::vector<TStay *> stays = Alive(trip->Stays);
+    ASSERT_EQ(1u, stays.size());
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Nights));
+    EXPECT_EQ(limit, static_cast<Currency>(stays[0]->DailyRate));
+    EXPECT_EQ(QString("25%"), stays[0]->DailyRateFraction.AsString());
+    EXPECT_EQ(Dec2(limit * Money("0.5")), static_cast<Currency>(stays[0]->CalculatedCost));
+    EXPECT_EQ(eur, static_cast<std::uint32_t>(stays[0]->CurrencyId));
+
+    // Only the foreign stage: arrival in Berlin Monday 13:30, departure Wednesday 14:00.
+    std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
+    ASSERT_EQ(1u, locals.size());
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(locals[0]->Stage));
+    EXPECT_EQ(3.0, static_cast<double>(locals[0]->Days));
+    EXPECT_EQ(QString("10%"), locals[0]->Fraction.AsString());
+    EXPECT_EQ(Money("14.7"), static_cast<Currency>(locals[0]->CalculatedCost));
+    EXPECT_EQ(eur, static_cast<std::uint32_t>(locals[0]->CurrencyId));
+
+    // The rate from the bank's table turns the EUR record into PLN.
+    trip->Summary->RebuildSummary();
+    TFixedTables tables;
+    TExchangeRateDialog rates(tables, [](TDateTime) { return true; });
+    rates.FSummary = trip->Summary;
+    rates.Load(1, CurrenciesList());
+    rates.Date = At(2026, 3, 5, 0, 0);
+    rates.Download(Prompter);
+    EXPECT_EQ(4.3, rates.Store(1));
+    TTripSummaryRecord *record = trip->Summary->FindByCurrency(eur);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(Money("114.33"), record->Totals[TTripSummaryRecord::tsAllowances]);
+    const Currency expectedStays = Dec2(limit * Money("0.5"));
+    EXPECT_EQ(Money("114.33") + expectedStays + Money("14.7"), record->TotalCost());
+    EXPECT_EQ(Money("491.62"), static_cast<Currency>(trip->TotalAllowances)); // 114.33 × 4.3 = 491.619
+    EXPECT_EQ(Money("63.21"), static_cast<Currency>(trip->TotalLocalTravelsCalculatedCost));
+}
+
+TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
+{
+    TTrip *trip = NewTrip(1);
+    AddLeg(trip, "Warszawa", "Kraków", At(2026, 3, 2, 7, 0), At(2026, 3, 2, 10, 0), 1);
+    AddLeg(trip, "Kraków", "Warszawa", At(2026, 3, 3, 15, 0), At(2026, 3, 3, 19, 0), 1);
+    auto *invoiced = new TStay();
+    trip->Stays->AddItem(invoiced);
+    invoiced->Kind = 1;
+    invoiced->SetId(4);
+    TTripSuggestions s(Context(trip), Prompter);
+    // An invoiced stay alone already brings the question; No changes nothing.
+    Prompter.Answers = {false};
+    EXPECT_FALSE(s.SuggestStays());
+    EXPECT_EQ(1, trip->Stays->GetItemCount());
+    Prompter.Answers = {true, true};
+    ASSERT_TRUE(s.SuggestStays());
+    std::vector<TStay *> first = Alive(trip->Stays);
+    ASSERT_EQ(2u, first.size());
+    first[1]->SetId(11); // the first proposal was saved meanwhile
+    first[1]->FInserted = false;
+    ASSERT_TRUE(s.SuggestStays());
+    EXPECT_EQ((std::vector<TRulesMessage>(3, {"TRIPWND", "PromptClearStays", {}})), Prompter.Questions);
+    std::vector<TStay *> second = Alive(trip->Stays);
+    ASSERT_EQ(2u, second.size());
+    EXPECT_EQ(invoiced, second[0]);
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(second[1]->Kind));
+    EXPECT_EQ(Money("67.5"), static_cast<Currency>(second[1]->CalculatedCost));
+    // The saved proposal stays in the list, marked deleted.
+    EXPECT_EQ(3, trip->Stays->GetItemCount());
+    EXPECT_TRUE(first[1]->FDeleted);
+}
+
+TEST_F(Proposals, ProposingAllowancesReplacesThoseEnteredByHand)
+{
+    TTrip *trip = OneDayTrip();
+    auto *stored = new TAllowance();
+    trip->Allowances->AddItem(stored);
+    stored->SetId(7);
+    auto *typed = new TAllowance();
+    trip->Allowances->AddItem(typed);
+    typed->FInserted = true;
+    TTripSuggestions s(Context(trip), Prompter);
+    Prompter.Answers = {true};
+    ASSERT_TRUE(s.SuggestAllowances());
+    EXPECT_EQ((std::vector<TRulesMessage>{{"TRIPWND", "PromptClearAllowances", {}}}), Prompter.Questions);
+    EXPECT_TRUE(stored->FDeleted);
+    EXPECT_EQ(2, trip->Allowances->GetItemCount()); // the stored one, marked, and the proposal
+    EXPECT_EQ(1, trip->Allowances->CountNotDeleted());
+}
+
+TEST_F(Proposals, LocalTravelsAbroadOnlyForForeignStages)
+{
+    // A one-way trip abroad: the last stage has a single leg and no stage after it, so its
+    // item has no days and no cost; the user fills the days in its dialog.
+    TTrip *trip = NewTrip(2, 1, GermanyId);
+    AddLeg(trip, "Warszawa", "Słubice", At(2026, 3, 2, 6, 0), At(2026, 3, 2, 11, 0), 1);
+    AddLeg(trip, "Słubice", "Berlin", At(2026, 3, 2, 11, 30), At(2026, 3, 2, 13, 30), 2);
+    auto *invoiced = new TLocalTravel();
+    trip->LocalTravels->AddItem(invoiced);
+    invoiced->Kind = 1;
+    TTripSuggestions s(Context(trip), Prompter);
+    Prompter.Answers = {true};
+    ASSERT_TRUE(s.SuggestLocalTravels());
+    EXPECT_EQ((std::vector<TRulesMessage>{{"TRIPWND", "PromptClearLocalTravels", {}}}), Prompter.Questions);
+    std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
+    ASSERT_EQ(2u, locals.size());
+    EXPECT_EQ(invoiced, locals[0]);
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(locals[1]->Stage));
+    EXPECT_EQ(0.0, static_cast<double>(locals[1]->Days));
+    EXPECT_EQ(Money("0"), static_cast<Currency>(locals[1]->CalculatedCost));
+}
+
+TEST_F(Proposals, SeveralDestinationsGetTheirCountriesRates)
+{
+    TTrip *trip = NewTrip(2, 2);
+    AddDestination(trip, GermanyId);
+    AddLeg(trip, "Warszawa", "Słubice", At(2026, 3, 2, 6, 0), At(2026, 3, 2, 11, 0), 140);
+    AddLeg(trip, "Słubice", "Berlin", At(2026, 3, 2, 11, 30), At(2026, 3, 2, 20, 0), GermanyId);
+    AddLeg(trip, "Berlin", "Słubice", At(2026, 3, 3, 6, 0), At(2026, 3, 3, 8, 0), GermanyId);
+    AddLeg(trip, "Słubice", "Warszawa", At(2026, 3, 3, 8, 30), At(2026, 3, 3, 18, 0), 140);
+    TTripSuggestions s(Context(trip), Prompter);
+    ASSERT_TRUE(s.SuggestAllowances());
+    ASSERT_TRUE(s.SuggestLocalTravels());
+    // Abroad 11:30 to 08:00 the next day: 20.5 hours, a full day. Home 08:00 to 18:00: a half.
+    std::vector<TAllowance *> allowances = Alive(trip->Allowances);
+    ASSERT_EQ(2u, allowances.size());
+    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(allowances[0]->Stage));
+    EXPECT_EQ(Money("49"), static_cast<Currency>(allowances[0]->Amount));
+    EXPECT_EQ(140u, static_cast<std::uint32_t>(allowances[1]->Stage));
+    EXPECT_EQ(QString("1/2"), allowances[1]->Fraction.AsString());
+    EXPECT_EQ(Money("22.5"), static_cast<Currency>(allowances[1]->Amount));
+    std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
+    ASSERT_EQ(1u, locals.size());
+    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(locals[0]->Stage));
+    EXPECT_EQ(Money("4.9"), static_cast<Currency>(locals[0]->CalculatedCost));
+}
