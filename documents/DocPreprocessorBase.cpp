@@ -119,8 +119,9 @@ QByteArray StrForRenderA(const QByteArray &AText)
     return StrForRender(AText);
 }
 
-QString VCLColorToHTMLColorStr(TColor AColor)
+QString VCLColorToHTMLColorStr(TColor AValue)
 {
+    const std::uint32_t AColor = std::uint32_t(AValue);
     return QStringLiteral("#%1%2%3")
         .arg(AColor & 0xFF, 2, 16, QLatin1Char('0'))
         .arg((AColor >> 8) & 0xFF, 2, 16, QLatin1Char('0'))

@@ -36,8 +36,9 @@ QByteArray StrForRender(const QByteArray &AText);
 QByteArray StrForRenderW(const QString &AText);
 QByteArray StrForRenderA(const QByteArray &AText);
 
-// A colour value (low three bytes red, green, blue) as "#rrggbb".
-using TColor = std::uint32_t;
+// A colour value (low three bytes red, green, blue; the high byte marks system colours) as
+// "#rrggbb". The same type as the image library binding's.
+using TColor = std::int32_t;
 QString VCLColorToHTMLColorStr(TColor AColor);
 
 // Replaces every occurrence of ASearch, searching again from the start after each one.

@@ -1,4 +1,5 @@
 #include "DocumentsTestSupport.h"
+#include "bindings/Imagelib.h" // declares TColor too: the two must agree
 #include "documents/DocPreprocessorBase.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(DocScript, PictureScript)
 TEST_F(DocScript, ColoursUseTheLowThreeBytes)
 {
     EXPECT_EQ(VCLColorToHTMLColorStr(0x00336699), QStringLiteral("#996633"));
-    EXPECT_EQ(VCLColorToHTMLColorStr(0xFF336699), QStringLiteral("#996633"));
+    EXPECT_EQ(VCLColorToHTMLColorStr(TColor(0xFF336699u)), QStringLiteral("#996633"));
     EXPECT_EQ(VCLColorToHTMLColorStr(0x000000FF), QStringLiteral("#ff0000"));
 }
 
