@@ -460,3 +460,31 @@ TEST(Dictionaries, EntriesMoveTheirTextAsFields)
     TDictionary dictionary(11);
     EXPECT_FALSE(dictionary.Assign(&list));
 }
+
+TEST(SelectXml, ReaderChecksColumnsAndCells)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<select><columns>"
+                            "<column symbol=\"61\" alias=\"a &amp; b\" /><column symbol=\"62\" alias=\"c\" type=\"6\" />"
+                            "</columns>";
+    TSelectResult result;
+    ASSERT_TRUE(result.ReadXMLText(head + "<record><fld value=\"1\" /><fld value=\"x&lt;y\" /></record></select>"));
+    EXPECT_EQ(0, result.GetColumnType(0));
+    EXPECT_EQ(6, result.GetColumnType(1));
+    EXPECT_EQ(QStringLiteral("a & b"), result.GetColumnAlias(0));
+    EXPECT_EQ(QStringLiteral("x<y"), result.GetRecord(0)->GetField(1)->Text);
+
+    const QByteArray bad[] = {
+        head + "<record><fld value=\"1\" /></record></select>",
+        head + "<record><fld value=\"1\" /><fld /></record></select>",
+        "<?xml version=\"1.0\"?>\r\n<select><record /></select>",
+        "<?xml version=\"1.0\"?>\r\n<select><columns /></select>",
+        "<?xml version=\"1.0\"?>\r\n<select><columns><column symbol=\"1\" /></columns></select>",
+        "<select><columns><column symbol=\"1\" alias=\"a\" /></columns></select>",
+        "not xml",
+    };
+    for (const QByteArray &text : bad)
+    {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(result.ReadXMLText(text));
+    }
+}

@@ -51,6 +51,12 @@ class TKeyed : public TBasicDataObject
 {
 public:
     TKeyed() : TBasicDataObject(KeyedType), A(this, QString(), KeyedA), B(this, 0, KeyedB) {}
+    // Two records with the same A are duplicates.
+    bool IsDuplicateOf(TBasicDataObject *AObject) override
+    {
+        auto *other = dynamic_cast<TKeyed *>(AObject);
+        return other != nullptr && other->A.AsString() == A.AsString();
+    }
     TVarcharProperty A;
     TIntegerProperty B;
 };

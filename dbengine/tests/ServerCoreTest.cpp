@@ -299,3 +299,26 @@ TEST_F(ServerCore, DirectInsertWithDuplicateOptionsTakesAllColumnsWhenNoneChange
     EXPECT_EQ(2u, S.Server.InsertObject(&other, nullptr, nullptr));
     EXPECT_TRUE(other.ChangedColumns().Empty());
 }
+
+TEST_F(ServerCore, InsertResolvesDuplicatesByMode)
+{
+    ASSERT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=1"}));
+    EXPECT_EQ(Error(23, "Obiekt już istnieje, a duplikaty nie są dozwolone."),
+              Run({"action=4", "objecttype=3200", "3210=a", "3211=2", "duplicates=1", "duplicationparam=0"}));
+    EXPECT_EQ(1, S.Store.GetObjectCount(KeyedType));
+    // Mode 3 writes into the duplicate and answers its id.
+    EXPECT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=3", "duplicates=3",
+                                  "duplicationparam=0", "duplicationcolumns=3211"}));
+    EXPECT_EQ(1, S.Store.GetObjectCount(KeyedType));
+    TKeyed stored;
+    stored.SetId(1);
+    S.Store.ReadObject(&stored);
+    EXPECT_EQ(3, static_cast<std::int32_t>(stored.B));
+    // Duplicates are looked for only when both options are given.
+    EXPECT_EQ(Reply("id=2"), Run({"action=4", "objecttype=3200", "3210=a", "3211=4", "duplicates=1"}));
+}
+
+TEST_F(ServerCore, ExtendedActionIsTheSubclassOne)
+{
+    EXPECT_EQ(Error(13, "Zażądano operacji nieznanego typu."), Run({"action=51", "exaction=1"}));
+}
