@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTemporaryFile>
 #include <cmath>
+#include <limits>
 
 namespace docrender {
 

@@ -254,13 +254,13 @@ TEST(Layout, LongWordsAndParagraphsWrapWithinTheColumn)
     auto o = Paginated(Page("<table><columns><col width=\"1\"/><col width=\"9\"/></columns><trow>"
                             "<tcell>Niezmiernie_długie_słowo_bez_spacji</tcell><tcell>x</tcell></trow></table>"));
     const auto &L = *o->Layout();
-    int pieces = 0;
+    int fragments = 0;
     for (const auto &it : L.Pages[0]->Items)
         if (it.Kind == docrender::TItem::kText && it.Text != u"x") {
-            ++pieces;
+            ++fragments;
             EXPECT_LE(L.Doc->Fonts.Width(it.Font, it.Text), 108 * PtPerMm / 10 + 1e-6);
         }
-    EXPECT_GT(pieces, 1);
+    EXPECT_GT(fragments, 1);
 }
 
 TEST(Layout, BadMarkupIsRefused)
