@@ -163,7 +163,7 @@ TRulesMessage ValidateLeg(TTravel *ALeg)
 {
     if (QString(ALeg->From).trimmed().isEmpty() || QString(ALeg->To).trimmed().isEmpty())
         return {"TRAVELSFRAME", "ErrorNoStartEnd", {}};
-    if (static_cast<TDateTime>(ALeg->End) < static_cast<TDateTime>(ALeg->Begin))
+    if (DateTimeToMs(ALeg->End) < DateTimeToMs(ALeg->Begin))
         return {"TRAVELSFRAME", "ErrorEndLessThanBegin", {}};
     return {};
 }
