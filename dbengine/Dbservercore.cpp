@@ -1,6 +1,7 @@
 #include "Dbservercore.h"
 
 #include "Databaseclient.h"
+#include "DbservercoreDetail.h"
 #include "Dbstoragecore.h"
 
 #include "Dbappcommonsnumutils.h"
@@ -43,31 +44,6 @@ TDBServerCore *&ServerSlot()
 {
     static TDBServerCore *server = nullptr;
     return server;
-}
-
-// The store and the query engine report a failed request by throwing its code: the store as
-// TStoreError, the query engine as a bare number. AOnCode receives the code.
-template <class F, class G> void CatchCode(F &&AWork, G &&AOnCode)
-{
-    std::uint32_t code = 0;
-    try
-    {
-        AWork();
-        return;
-    }
-    catch (const Dbstorage::TStoreError &e)
-    {
-        code = e.Code;
-    }
-    catch (std::uint32_t c)
-    {
-        code = c;
-    }
-    catch (std::int32_t c)
-    {
-        code = static_cast<std::uint32_t>(c);
-    }
-    AOnCode(code);
 }
 
 constexpr const char *ErrorKeys[] = {

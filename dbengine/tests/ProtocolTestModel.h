@@ -42,6 +42,8 @@ enum : std::uint16_t {
     KeyedType = 3200, // a table with key columns
     KeyedA = 3210,
     KeyedB = 3211,
+    KeyedC = 3212,
+    KeyedD = 3213,
 };
 
 // The text of the notes query's cell.
@@ -50,7 +52,11 @@ QString NotesText();
 class TKeyed : public TBasicDataObject
 {
 public:
-    TKeyed() : TBasicDataObject(KeyedType), A(this, QString(), KeyedA), B(this, 0, KeyedB) {}
+    TKeyed()
+        : TBasicDataObject(KeyedType), A(this, QString(), KeyedA), B(this, 0, KeyedB), C(this, 0.0, KeyedC),
+          D(this, EmptyDate, KeyedD)
+    {
+    }
     // Two records with the same A are duplicates.
     bool IsDuplicateOf(TBasicDataObject *AObject) override
     {
@@ -59,6 +65,8 @@ public:
     }
     TVarcharProperty A;
     TIntegerProperty B;
+    TDoubleProperty C;
+    TDateProperty D;
 };
 
 class TStore : public Dbstorage::TDBStorageCore

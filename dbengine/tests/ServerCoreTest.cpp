@@ -302,12 +302,12 @@ TEST_F(ServerCore, DirectInsertWithDuplicateOptionsTakesAllColumnsWhenNoneChange
 
 TEST_F(ServerCore, InsertResolvesDuplicatesByMode)
 {
-    ASSERT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=1"}));
+    ASSERT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=1", "3212=0", "3213="}));
     EXPECT_EQ(Error(23, "Obiekt już istnieje, a duplikaty nie są dozwolone."),
-              Run({"action=4", "objecttype=3200", "3210=a", "3211=2", "duplicates=1", "duplicationparam=0"}));
+              Run({"action=4", "objecttype=3200", "3210=a", "3211=2", "3212=0", "3213=", "duplicates=1", "duplicationparam=0"}));
     EXPECT_EQ(1, S.Store.GetObjectCount(KeyedType));
     // Mode 3 writes into the duplicate and answers its id.
-    EXPECT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=3", "duplicates=3",
+    EXPECT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=3", "3212=0", "3213=", "duplicates=3",
                                   "duplicationparam=0", "duplicationcolumns=3211"}));
     EXPECT_EQ(1, S.Store.GetObjectCount(KeyedType));
     TKeyed stored;
@@ -315,7 +315,7 @@ TEST_F(ServerCore, InsertResolvesDuplicatesByMode)
     S.Store.ReadObject(&stored);
     EXPECT_EQ(3, static_cast<std::int32_t>(stored.B));
     // Duplicates are looked for only when both options are given.
-    EXPECT_EQ(Reply("id=2"), Run({"action=4", "objecttype=3200", "3210=a", "3211=4", "duplicates=1"}));
+    EXPECT_EQ(Reply("id=2"), Run({"action=4", "objecttype=3200", "3210=a", "3211=4", "3212=0", "3213=", "duplicates=1"}));
 }
 
 TEST_F(ServerCore, ExtendedActionIsTheSubclassOne)

@@ -1,0 +1,36 @@
+#pragma once
+
+// Inside the server core: how the codes of failed requests are caught.
+
+#include "Dbstoragecore.h"
+
+#include <cstdint>
+
+namespace Network {
+
+// The store and the query engine report a failed request by throwing its code: the store as
+// TStoreError, the query engine as a bare number. AOnCode receives the code.
+template <class F, class G> void CatchCode(F &&AWork, G &&AOnCode)
+{
+    std::uint32_t code = 0;
+    try
+    {
+        AWork();
+        return;
+    }
+    catch (const Dbstorage::TStoreError &e)
+    {
+        code = e.Code;
+    }
+    catch (std::uint32_t c)
+    {
+        code = c;
+    }
+    catch (std::int32_t c)
+    {
+        code = static_cast<std::uint32_t>(c);
+    }
+    AOnCode(code);
+}
+
+} // namespace Network
