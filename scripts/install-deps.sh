@@ -10,6 +10,7 @@ PACKAGES=(
   libgmime-3.0-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  python3-aiosmtpd dovecot-pop3d
   dbus gnome-keyring libsecret-tools
   fonts-liberation2
   poppler-utils
