@@ -145,7 +145,14 @@ QList<QByteArray> TDatabaseClient::CheckReply(QBuffer &AReply)
     // over further lines and is still an error report, never a body.
     if (lines.size() >= 3 && lines.first() == KwFail)
     {
-        LastErrorCode = TolerantStrToInt(QString::fromLatin1(lines.at(1)));
+        try
+        {
+            LastErrorCode = TolerantStrToInt(QString::fromLatin1(lines.at(1)));
+        }
+        catch (const EConvertError &)
+        {
+            LastErrorCode = 0; // a code line of a lone "-" or too many digits
+        }
         QStringList text;
         for (qsizetype i = 2; i < lines.size(); ++i)
             text.append(Strconv::UTF8ToUnicode(lines.at(i)));

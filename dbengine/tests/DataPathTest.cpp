@@ -73,7 +73,7 @@ TEST_F(DataPath, TreeSurvivesInsertEditUpdateArchiveAndRestore)
     EXPECT_EQ(QString::number(tree->Child->GetId()), tree->ChildId.AsString());
     EXPECT_EQ(0, tree->Items->CountInserted());
     EXPECT_EQ(0u, tree->Ref->GetId()); // a referential child is never stored with the tree
-    EXPECT_EQ(0, S.Store.GetObjectCount(ChildType) - 1);
+    EXPECT_EQ(1, S.Store.GetObjectCount(ChildType));
     EXPECT_EQ(3, S.Store.GetObjectCount(ItemType));
 
     // The window's edit: one item added, one removed, one changed, and the parent renamed.
@@ -206,6 +206,36 @@ TEST_F(DataPath, MemoDictionaryKeepsMultiLineTextsOverTheRequestLines)
     EXPECT_EQ(8, S.Server.Request().GetInt(KwAction));
     EXPECT_EQ(2, S.Store.GetObjectCount(TMemoDictItem::ObjectType));
     EXPECT_FALSE(ObjectExistsInDatabase(TMemoDictItem::ObjectType, back.GetItem(0)->GetId()));
+}
+
+TEST_F(DataPath, ReadRequestNamesColumnsOnlyWhenTheSetsNarrowThem)
+{
+    TMemoDictItem stored;
+    stored.Text.SetAsString(QStringLiteral("t"));
+    const std::uint32_t id = stored.InsertTreeIntoDatabase();
+    struct Row
+    {
+        const char *Name;
+        bool Skip;
+        bool Columns;
+    } rows[] = {{"all columns", false, false}, {"a skipped column", true, true}};
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        TDictionaryItem entry(TMemoDictItem::ObjectType);
+        entry.FId = id;
+        entry.TextColumn = 173;
+        if (row.Skip)
+        {
+            TSmartColsRange skip;
+            skip << 4u;
+            entry.SetSkipColumns(skip);
+        }
+        entry.Retrieve(2);
+        EXPECT_EQ(row.Columns, S.Server.Request().Exists(KwColumns));
+        EXPECT_EQ(2, S.Server.Request().GetInt(KwMode));
+        EXPECT_EQ(QStringLiteral("t"), entry.Text);
+    }
 }
 
 TEST_F(DataPath, PublicDictionaryLoadsOnFirstUseAndGivesTextsOfAMask)

@@ -126,6 +126,7 @@ TEST(DatabaseClient, ErrorReportRaisesWithTextAndCode)
         // A text with a line break spreads over more lines and is still an error.
         {"text of two lines", Reply("FAIL\r\n7\r\nfirst\r\nsecond"), QStringLiteral("first\nsecond"), 7},
         {"lenient code", Reply("FAIL\r\nx-4y\r\ntext"), QStringLiteral("text"), -4},
+        {"unreadable code", Reply("FAIL\r\n-\r\ntext"), QStringLiteral("text"), 0},
     };
     for (const Row &row : rows)
     {
