@@ -1,7 +1,11 @@
 #include "TripSaving.h"
 
 #include "TripEditContext.h"
+#include "core/Datacore2Requests.h"
+#include "dbengine/Databaseclient.h"
 #include "tripmodel/Tvdata.h"
+
+#include <algorithm>
 
 namespace Triprules {
 
@@ -26,7 +30,8 @@ TRulesMessage ValidateTripHeader(TTrip *ATrip)
 {
     if (Blank(ATrip->SeqNo))
         return {"TRIPWND", "ErrorNoSeqNo", "ESeqNo"};
-    if (!ATrip->Organization || Blank(ATrip->Organization->Name) || Blank(ATrip->Organization->VatId))
+    if (!ATrip->Organization || ATrip->Organization->Name.AsString().isEmpty() ||
+        ATrip->Organization->VatId.AsString().isEmpty())
         return {"TRIPWND", "ErrorOrganizationBlank", "BOrganization"};
     if (!ATrip->Person || Blank(ATrip->Person->Name))
         return {"TRIPWND", "ErrorNoPersonName", "EPersonName"};
@@ -58,6 +63,61 @@ std::unique_ptr<TRoutesList> RoutesFromLegs(TTrip *ATrip)
     for (std::int32_t i = 0; i < routes->GetItemCount(); ++i)
         routes->GetItem(i)->SetChangedColumns(changed);
     return routes;
+}
+
+namespace {
+
+// The error code of the database for an object that duplicates a stored one.
+constexpr std::int32_t ErrorDuplicatedObject = 23;
+
+// Runs a save; a refusal for a duplicate becomes ETripDuplicate.
+template <class F> auto Duplicates(F ASave)
+{
+    try {
+        return ASave();
+    } catch (const Network::EDatabaseError &e) {
+        if (Network::DatabaseClient()->LastErrorCode == ErrorDuplicatedObject)
+            throw ETripDuplicate(e.Message());
+        throw;
+    }
+}
+
+} // namespace
+
+TRequestTripStore::TRequestTripStore(TTripFinder AFindTrips, TDataFileWriter AWriteDataFile)
+    : FFindTrips(std::move(AFindTrips)), FWriteDataFile(std::move(AWriteDataFile))
+{
+}
+
+std::uint32_t TRequestTripStore::InsertTrip(TTrip *ATrip, const TDuplicateOptions &AOptions)
+{
+    return Duplicates([&] { return ATrip->InsertTreeIntoDatabase(&AOptions, nullptr); });
+}
+
+void TRequestTripStore::UpdateTrip(TTrip *ATrip, const TDuplicateOptions &AOptions)
+{
+    Duplicates([&] { ATrip->UpdateTreeInDatabase(false, &AOptions); });
+}
+
+void TRequestTripStore::DeleteDuplicateTrips(TTrip *ATrip)
+{
+    std::vector<std::uint32_t> ids = FFindTrips ? FFindTrips(ATrip) : std::vector<std::uint32_t>();
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](std::uint32_t AId) { return AId == 0 || AId == ATrip->GetId(); }),
+              ids.end());
+    if (!ids.empty())
+        DeleteObjectsByIds(otTrip, ids.data(), static_cast<std::int32_t>(ids.size()));
+}
+
+void TRequestTripStore::InsertIntoDictionary(TBasicDataObject *ACopy, const TDuplicateOptions &AOptions,
+                                             const TDictionaryOptions &ADictionary)
+{
+    ACopy->InsertTreeIntoDatabase(&AOptions, &ADictionary);
+}
+
+bool TRequestTripStore::SaveDataFile()
+{
+    return FWriteDataFile && FWriteDataFile();
 }
 
 TTripSaver::TTripSaver(TTripStoreTarget &ATarget, TRulesPrompter &APrompter) : FTarget(ATarget), FPrompter(APrompter)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TTrip;
 class TRoutesList;
@@ -49,6 +50,29 @@ public:
     // Writes the whole database to the data file; false when that failed (after the user
     // was told).
     virtual bool SaveDataFile() = 0;
+};
+
+// The trip saved through the data objects' own requests. The database refuses a duplicate
+// number with error 23; the trips that have the number are named by AFindTrips (ids) and
+// removed with their stored trees; the data file is written by AWriteDataFile.
+class TRequestTripStore : public TTripStoreTarget
+{
+public:
+    using TTripFinder = std::function<std::vector<std::uint32_t>(TTrip *ATrip)>;
+    using TDataFileWriter = std::function<bool()>;
+
+    TRequestTripStore(TTripFinder AFindTrips, TDataFileWriter AWriteDataFile);
+
+    std::uint32_t InsertTrip(TTrip *ATrip, const TDuplicateOptions &AOptions) override;
+    void UpdateTrip(TTrip *ATrip, const TDuplicateOptions &AOptions) override;
+    void DeleteDuplicateTrips(TTrip *ATrip) override;
+    void InsertIntoDictionary(TBasicDataObject *ACopy, const TDuplicateOptions &AOptions,
+                              const TDictionaryOptions &ADictionary) override;
+    bool SaveDataFile() override;
+
+private:
+    TTripFinder FFindTrips;
+    TDataFileWriter FWriteDataFile;
 };
 
 // The dictionaries a saved trip adds to (settings of section GENERAL).

@@ -1,4 +1,5 @@
 #include "ExchangeRates.h"
+#include "ItemDialogs.h"
 #include "RulesTestSupport.h"
 #include "TripSuggestions.h"
 
@@ -140,4 +141,54 @@ TEST(LocalTravelProposals, BegunDaysBetweenArrivalAndDeparture)
     EXPECT_EQ(Money("9"), ProposedLocalTravelCost(Money("45"), "20%", 1));
     EXPECT_EQ(Money("14.7"), ProposedLocalTravelCost(Money("49"), "10%", 3));
     EXPECT_EQ(Money("0"), ProposedLocalTravelCost(Money("49"), "10%", 0));
+}
+
+TEST(AllowanceProposals, StoredTimesMeetTheirBoundariesExactly)
+{
+    // Times read from their texts carry the rounding of a double; the spans do not.
+    struct Row
+    {
+        const char *Begin, *End;
+        std::uint32_t Stage;
+        std::vector<std::string> Expected;
+    } rows[] = {
+        {"2026-03-02 08:17:00", "2026-03-02 16:17:00", 1, {"1/2 22.5000"}},
+        {"2026-03-02 08:17:00", "2026-03-02 16:16:59", 1, {}},
+        {"2026-03-02 07:13:00", "2026-03-02 19:13:00", 1, {"1/2 22.5000"}},
+        {"2026-03-02 07:13:00", "2026-03-03 15:13:00", 1, {"1 d 45.0000", "1/2 22.5000"}},
+        {"2026-03-02 09:41:00", "2026-03-02 17:41:00", 2, {"1/3 16.3300"}},
+        {"2026-03-02 09:41:00", "2026-03-02 21:41:00", 2, {"1/2 24.5000"}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.End);
+        const std::vector<TStageInfo> stages{Stage(r.Stage, DBStringToDateTime(r.Begin), DBStringToDateTime(r.End))};
+        const Currency rate = r.Stage == 1 ? Money("45") : Money("49");
+        EXPECT_EQ(r.Expected, Describe(ProposeAllowances(stages, DomesticOneDestination), rate));
+    }
+}
+
+// The lump sum for local travel is rounded in three orders: the model's recalculation, the
+// proposal and the dialog each keep their own, so a third of a rate can differ by a grosz.
+TEST(LocalTravelRounding, ModelProposalAndDialogKeepTheirOwnOrder)
+{
+    PolishLocale locale;
+    TLocalTravel model;
+    model.Kind = 2;
+    model.DailyRate = Money("49");
+    model.Fraction = QStringLiteral("1/3");
+    model.Days = 7;
+    model.Recalculate();
+    EXPECT_EQ(Money("114.33"), static_cast<Currency>(model.CalculatedCost)); // money(7 × 1/3) × 49
+    EXPECT_EQ(Money("114.32"), ProposedLocalTravelCost(Money("49"), "1/3", 7)); // (49 × 0.3333) × 7
+    TLocalTravelCostDialogState dialog;
+    dialog.Load(&model);
+    EXPECT_EQ(QString("114,33"), dialog.ShownAmount()); // 1/3 × (7 × 49)
+    // With the statutory fractions all three agree.
+    model.Fraction = QStringLiteral("20%");
+    model.DailyRate = Money("45");
+    model.Recalculate();
+    dialog.Load(&model);
+    EXPECT_EQ(Money("63"), static_cast<Currency>(model.CalculatedCost));
+    EXPECT_EQ(Money("63"), ProposedLocalTravelCost(Money("45"), "20%", 7));
+    EXPECT_EQ(QString("63,00"), dialog.ShownAmount());
 }
