@@ -603,6 +603,47 @@ TEST_F(TripScriptDocuments, EqualAdvancesAndCostsAndAdvancesToReturn)
     }
 }
 
+TEST_F(TripScriptDocuments, ADeletedSummaryRecordKeepsItsColumnButNotItsApproval)
+{
+    // A saved trip whose EUR expense was removed in the window: its record is only marked deleted.
+    auto trip = NewTrip();
+    trip->SeqNo = QStringLiteral("8");
+    AddExpense(*trip, 100, PLN);
+    AddExpense(*trip, 10, EUR);
+    Settle(*trip, EUR, 4.25);
+    for (std::int32_t i = 0; i < trip->Summary->GetItemCount(); ++i)
+        trip->Summary->Record(i)->FInserted = false;
+    trip->GenericExpenses->NotDeletedItem(1)->FDeleted = true;
+    Settle(*trip);
+    ASSERT_EQ(trip->Summary->GetItemCount(), 2);
+    ASSERT_EQ(trip->Summary->CountNotDeleted(), 1);
+
+    const QStringList lines = Make(*trip, 2);
+    // Not zloty only: per-currency rows for both records, and both columns in the summary.
+    EXPECT_TRUE(lines.contains(X(R"(<tcell textalign="right" fontbold="on" colspan="3" rowspan="2">W tym</tcell>)")));
+    EXPECT_TRUE(lines.contains(X(R"(<tcell textalign="right">EUR</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
+    EXPECT_TRUE(lines.contains(X(R"(<trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>100,00</tcell>)")));
+    EXPECT_EQ(lines.count(X("<tcell>EUR</tcell>")), 1);
+    EXPECT_EQ(lines.count(X(R"(<tcell>4,2500</tcell>)")), 1);
+    // The approval names only the record still in use; no receipt, the trip is not zloty only.
+    const qsizetype approval = lines.indexOf(X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono koszty na:</div>)"));
+    ASSERT_GE(approval, 0);
+    EXPECT_EQ(lines.at(approval + 4), X("<tcell>100,00 PLN (sto PLN 00/100)</tcell>"));
+    EXPECT_EQ(lines.at(approval + 6), X("</table>"));
+    EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("Kwituję")));
+}
+
+TEST_F(TripScriptDocuments, SeveralDestinationsModeWithAnEmptyList)
+{
+    auto trip = NewTrip();
+    trip->SeqNo = QStringLiteral("10");
+    trip->DestinationsMode = 2u;
+    const QStringList lines = Make(*trip, 1);
+    const qsizetype at = lines.indexOf(X(R"(<trow fontbold="on"><tcell colspan="2">MIEJSCA DOCELOWE:</tcell></trow>)"));
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(lines.at(at + 1).startsWith(X(R"(<trow fontbold="on"><tcell colspan="2">TERMIN WYJAZDU:</tcell></trow>)")));
+}
+
 TEST_F(TripScriptDocuments, TripWithoutCostsTakesTheZlotyLayout)
 {
     auto trip = NewTrip();
