@@ -111,6 +111,10 @@ TBasicDataObject *TTvObjectFactory::CreateObjectByType(std::uint32_t AType, bool
 
 bool TTvObjectFactory::ColumnExistsInVersion(const QByteArray &AColumnVersion, const QByteArray &ADataVersion)
 {
+    // Most columns exist in every version (rank 0); asked once per value read, so answer
+    // them without looking the data token up.
+    if (AColumnVersion.isEmpty())
+        return true;
     if (AColumnVersion == "TMP")
         return false;
     return FormatTokenRank(ADataVersion) >= FormatTokenRank(AColumnVersion);
