@@ -53,8 +53,9 @@ public:
 };
 
 // The trip saved through the data objects' own requests. The database refuses a duplicate
-// number with error 23; the trips that have the number are named by AFindTrips (ids) and
-// removed with their stored trees; the data file is written by AWriteDataFile.
+// number with error 23 and, in mode 2, removes the duplicate trips as whole trees. Trips that
+// AFindTrips names (it may be empty) are removed with their trees before that; the data file
+// is written by AWriteDataFile (none: nothing is written, and the save is no success).
 class TRequestTripStore : public TTripStoreTarget
 {
 public:

@@ -305,3 +305,42 @@ TEST_F(Proposals, SeveralDestinationsGetTheirCountriesRates)
     EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(locals[0]->Stage));
     EXPECT_EQ(Money("4.9"), static_cast<Currency>(locals[0]->CalculatedCost));
 }
+
+TEST_F(Proposals, StagesOfTheLegs)
+{
+    // Domestic 08:00-12:00, foreign 12:30-20:00, domestic 21:00-23:00 on one destination.
+    TTrip *trip = NewTrip(2, 1, GermanyId);
+    AddLeg(trip, "A", "B", At(2026, 3, 2, 8, 0), At(2026, 3, 2, 12, 0), 1);
+    AddLeg(trip, "C", "D", At(2026, 3, 2, 21, 0), At(2026, 3, 2, 23, 0), 1);
+    AddLeg(trip, "B", "C", At(2026, 3, 2, 12, 30), At(2026, 3, 2, 20, 0), 2);
+    AddLeg(trip, "X", "Y", At(2026, 3, 2, 22, 0), At(2026, 3, 2, 21, 0), 2); // ends before it begins
+    TTripSuggestions s(Context(trip), Prompter);
+    const std::vector<TStageInfo> stages = s.Stages();
+    ASSERT_EQ(3u, stages.size());
+    const std::vector<std::pair<TDateTime, TDateTime>> spans{{At(2026, 3, 2, 8, 0), At(2026, 3, 2, 12, 30)},
+                                                             {At(2026, 3, 2, 12, 30), At(2026, 3, 2, 20, 0)},
+                                                             {At(2026, 3, 2, 20, 0), At(2026, 3, 2, 23, 0)}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(spans[i].first, stages[i].Begin);
+        EXPECT_EQ(spans[i].second, stages[i].End);
+        EXPECT_EQ(1u, stages[i].Legs.size());
+    }
+    // 4.5 hours at home earn nothing, 7.5 hours abroad a third, 3 hours at home nothing.
+    ASSERT_TRUE(s.SuggestAllowances());
+    std::vector<TAllowance *> allowances = Alive(trip->Allowances);
+    ASSERT_EQ(1u, allowances.size());
+    EXPECT_EQ(QString("1/3"), allowances[0]->Fraction.AsString());
+    EXPECT_EQ(Money("16.33"), static_cast<Currency>(allowances[0]->Amount));
+
+    // Several destinations: a change of country closes the stage at the next departure.
+    TTrip *several = NewTrip(2, 2);
+    AddLeg(several, "A", "B", At(2026, 3, 2, 8, 0), At(2026, 3, 2, 12, 0), 140);
+    AddLeg(several, "B", "C", At(2026, 3, 2, 13, 0), At(2026, 3, 2, 18, 0), 55);
+    AddLeg(several, "C", "D", At(2026, 3, 3, 9, 0), At(2026, 3, 3, 14, 0), 60);
+    const std::vector<TStageInfo> countries = TTripSuggestions(Context(several), Prompter).Stages();
+    ASSERT_EQ(3u, countries.size());
+    EXPECT_EQ(At(2026, 3, 2, 13, 0), countries[0].End);
+    EXPECT_EQ(At(2026, 3, 3, 9, 0), countries[1].End);
+    EXPECT_EQ(60u, countries[2].Stage);
+}
