@@ -91,8 +91,10 @@ void TGlobalContainer::ReadHeader(QIODevice &AStream, const QByteArray &AToken, 
     IdIndex.Clear();
 }
 
-void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &, TContainerInformation &AInformation)
+void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken, TContainerInformation &AInformation)
 {
+    if (!Storage->CanReadContainer(Name, AToken))
+        return;
     for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i)
     {
         std::unique_ptr<TBasicDataObject> record(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));

@@ -403,7 +403,8 @@ void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
         AStream.close();
     AStream.setData(bytes);
     bytes.clear();
-    AStream.open(QIODevice::ReadWrite);
+    // Records are read a few bytes at a time: no second buffer in between.
+    AStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (IsZipStream(AStream))
     {
         try

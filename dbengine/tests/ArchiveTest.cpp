@@ -124,6 +124,15 @@ TEST_F(Archives, LayoutOfTheTripStoreArchive)
     EXPECT_EQ(4u, qFromLittleEndian<std::uint32_t>(archive.constData() + 44));
 }
 
+TEST_F(Archives, EmptyDatabaseIsHeaderAndEmptyBlocks)
+{
+    TTestStore empty;
+    const QByteArray archive = Archive(empty, false);
+    // 30 bytes of header, then 18 bytes for each of the five persisted tables.
+    EXPECT_EQ(30 + 5 * 18, archive.size());
+    EXPECT_EQ(Block("TV195MRV23", 0, 0).repeated(5), archive.mid(30));
+}
+
 TEST_F(Archives, RestoreReplacesPersistedTablesAndKeepsInMemoryOnes)
 {
     const QByteArray seedsBefore = TableBlock(FTarget.GetContainerByType(SeedType));
