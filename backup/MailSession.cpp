@@ -1,0 +1,483 @@
+#include "MailSession.h"
+
+#include <QUrl>
+#include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+QString &TrustedCaFile()
+{
+    static QString file;
+    return file;
+}
+
+struct TCurlGlobal
+{
+    TCurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+// A line break inside a command or an address would start another command.
+void CheckLine(const QString &AText, const char *AWhat)
+{
+    for (const QChar c : AText)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
+            throw EMailError(QStringLiteral("The %1 contains a line break.").arg(QLatin1String(AWhat)));
+}
+
+// Whether a cached connection of the handle still stands.
+bool SocketAlive(CURL *ACurl, curl_socket_t &ASocket)
+{
+    ASocket = CURL_SOCKET_BAD;
+    if (!ACurl || curl_easy_getinfo(ACurl, CURLINFO_ACTIVESOCKET, &ASocket) != CURLE_OK
+        || ASocket == CURL_SOCKET_BAD)
+        return false;
+    pollfd p{};
+    p.fd = ASocket;
+    p.events = POLLIN | POLLRDHUP;
+    if (poll(&p, 1, 0) < 0)
+        return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL))
+        return false;
+    if (p.revents & POLLIN)
+    {
+        char b;
+        if (recv(ASocket, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TMailSession::TMailSession()
+{
+    static TCurlGlobal global;
+}
+
+TMailSession::~TMailSession()
+{
+    ClearPassword();
+}
+
+void TMailSession::SetTrustedCaFile(const QString &APath)
+{
+    TrustedCaFile() = APath;
+}
+
+void TMailSession::SetPassword(const QString &APassword)
+{
+    FPassword.fill('\0');
+    FPassword = APassword.toUtf8();
+}
+
+QString TMailSession::Password() const
+{
+    return QString::fromUtf8(FPassword);
+}
+
+void TMailSession::ClearPassword()
+{
+    FPassword.fill('\0');
+    FPassword.clear();
+}
+
+void TMailSession::ClearWorkEvents()
+{
+    OnWorkBegin = nullptr;
+    OnWork = nullptr;
+    OnWorkEnd = nullptr;
+}
+
+void *TMailSession::NewHandle(const char *AProtocols)
+{
+    CURL *c = curl_easy_init();
+    if (!c)
+        throw EMailError(QStringLiteral("Cannot start a mail session."));
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, AProtocols);
+    ApplyCommonOptions(c);
+    return c;
+}
+
+QByteArray TMailSession::BaseUrl(const char *APlainScheme, const char *ATlsScheme) const
+{
+    QUrl url;
+    url.setScheme(QLatin1String(UseTLS == mutUseImplicitTLS ? ATlsScheme : APlainScheme));
+    url.setHost(Host.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        throw EMailError(QStringLiteral("Invalid server name: %1").arg(Host));
+    url.setPort(Port);
+    QByteArray text = url.toEncoded(QUrl::FullyEncoded);
+    if (!text.endsWith('/'))
+        text += '/';
+    return text;
+}
+
+void TMailSession::ApplyCommonOptions(void *ACurl)
+{
+    CURL *c = static_cast<CURL *>(ACurl);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, FErrorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    FUser = Username.toUtf8();
+    if (!FUser.isEmpty())
+    {
+        curl_easy_setopt(c, CURLOPT_USERNAME, FUser.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, FPassword.constData());
+    }
+    if (UseTLS != mutNoTLSSupport)
+    {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        long version = CURL_SSLVERSION_TLSv1_2;
+        if (TLSVersion == 1)
+            version = CURL_SSLVERSION_TLSv1_0;
+        else if (TLSVersion == 2)
+            version = CURL_SSLVERSION_TLSv1_1;
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, version | CURL_SSLVERSION_MAX_DEFAULT);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!TrustedCaFile().isEmpty())
+        {
+            const QByteArray ca = TrustedCaFile().toLocal8Bit();
+            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+        }
+    }
+    else
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
+    if (ReadTimeout > 0)
+    {
+        const long seconds = (ReadTimeout + 999) / 1000;
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, seconds);
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
+    }
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TMailSession::HeaderCallback);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TMailSession::WriteCallback);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &TMailSession::ReadCallback);
+    curl_easy_setopt(c, CURLOPT_READDATA, this);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TMailSession::ProgressCallback);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
+
+void TMailSession::Fail(int ACode, const QString &AWhat)
+{
+    QString text = QString::fromUtf8(FErrorBuffer).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(ACode)));
+    const QString reply = QString::fromUtf8(FLastReply).trimmed();
+    if (!reply.isEmpty() && (reply.startsWith(QLatin1String("-ERR")) || ACode == CURLE_LOGIN_DENIED))
+        text += QStringLiteral(" (") + reply + QLatin1Char(')');
+    throw EMailError(AWhat + QStringLiteral(": ") + text);
+}
+
+size_t TMailSession::HeaderCallback(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *self = static_cast<TMailSession *>(AUser);
+    const size_t n = ASize * ACount;
+    const QByteArray line = QByteArray(AData, static_cast<qsizetype>(n)).trimmed();
+    // Status lines only: the "+ " continuation of an authentication carries no meaning here.
+    if (line.startsWith("+OK") || line.startsWith("-ERR") || (line.size() >= 3 && line[0] >= '2' && line[0] <= '5'))
+        self->FLastReply = line.left(512);
+    return n;
+}
+
+size_t TMailSession::WriteCallback(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *self = static_cast<TMailSession *>(AUser);
+    const size_t n = ASize * ACount;
+    if (self->FBody.size() + static_cast<std::int64_t>(n) > self->FBodyLimit)
+    {
+        self->FBodyTooLong = true;
+        return 0;
+    }
+    self->FBody.append(AData, static_cast<qsizetype>(n));
+    return n;
+}
+
+size_t TMailSession::ReadCallback(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *self = static_cast<TMailSession *>(AUser);
+    if (!self->FUpload)
+        return 0;
+    const std::int64_t left = self->FUpload->size() - self->FUploadPos;
+    const std::int64_t n = std::min<std::int64_t>(left, static_cast<std::int64_t>(ASize * ACount));
+    if (n <= 0)
+        return 0;
+    memcpy(AData, self->FUpload->constData() + self->FUploadPos, static_cast<size_t>(n));
+    self->FUploadPos += n;
+    return static_cast<size_t>(n);
+}
+
+int TMailSession::ProgressCallback(void *AUser, std::int64_t, std::int64_t ADlNow, std::int64_t, std::int64_t AUlNow)
+{
+    auto *self = static_cast<TMailSession *>(AUser);
+    if (!self->FReportWork || !self->OnWork)
+        return 0;
+    const std::int64_t done = self->FUploading ? AUlNow : ADlNow;
+    if (done == self->FLastReported)
+        return 0;
+    self->FLastReported = done;
+    try
+    {
+        self->OnWork(done);
+    }
+    catch (...)
+    {
+        // Nothing may cross the transport's C code; the error is raised again after it.
+        self->FCallbackError = std::current_exception();
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TPop3Session::~TPop3Session()
+{
+    DropConnection();
+}
+
+void TPop3Session::DropConnection()
+{
+    if (!FCurl)
+        return;
+    CURL *c = static_cast<CURL *>(FCurl);
+    // Shutting the socket first keeps the clean-up from sending QUIT.
+    curl_socket_t sock = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &sock) == CURLE_OK && sock != CURL_SOCKET_BAD)
+        shutdown(sock, SHUT_RDWR);
+    curl_easy_cleanup(c);
+    FCurl = nullptr;
+}
+
+void TPop3Session::Connect()
+{
+    DropConnection();
+    FCurl = NewHandle("pop3,pop3s");
+    // The greeting, the login and a NOOP: a failure shows here rather than at the first command.
+    Perform("NOOP", rkLine, 0, false, true);
+}
+
+bool TPop3Session::Connected()
+{
+    curl_socket_t sock;
+    return FCurl && SocketAlive(static_cast<CURL *>(FCurl), sock);
+}
+
+void TPop3Session::Quit()
+{
+    if (!FCurl)
+        return;
+    if (!Connected())
+    {
+        DropConnection();
+        throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
+    }
+    try
+    {
+        Perform("QUIT", rkLine, 0, false);
+    }
+    catch (...)
+    {
+        DropConnection();
+        throw;
+    }
+    DropConnection();
+}
+
+void TPop3Session::CloseIOHandler()
+{
+    if (!FCurl)
+        return;
+    // Whatever was marked for deletion stays: RSET, and no QUIT to commit anything.
+    if (Connected())
+    {
+        try
+        {
+            Perform("RSET", rkLine, 0, false);
+        }
+        catch (...)
+        {
+        }
+    }
+    DropConnection();
+}
+
+QStringList TPop3Session::Uidl()
+{
+    Perform("UIDL", rkMultiLine, MaxListingSize, false);
+    QStringList lines;
+    for (QByteArray line : FBody.split('\n'))
+    {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        lines.append(QString::fromUtf8(line));
+    }
+    FBody.clear();
+    return lines;
+}
+
+QByteArray TPop3Session::Top(std::int32_t ANumber)
+{
+    Perform("TOP " + QByteArray::number(ANumber) + " 0", rkMultiLine, MaxHeaderSize, false);
+    QByteArray header;
+    header.swap(FBody);
+    return header;
+}
+
+std::int64_t TPop3Session::ListSize(std::int32_t ANumber)
+{
+    Perform("LIST " + QByteArray::number(ANumber), rkLine, 0, false);
+    // "+OK <number> <size>"
+    const QList<QByteArray> parts = FLastReply.simplified().split(' ');
+    bool ok = false;
+    const std::int64_t size = parts.size() >= 3 ? parts[2].toLongLong(&ok) : 0;
+    if (!ok || size < 0)
+        throw EMailError(QStringLiteral("Invalid reply of the POP3 server to LIST: %1")
+                             .arg(QString::fromUtf8(FLastReply.left(100))));
+    return size;
+}
+
+QByteArray TPop3Session::Retrieve(std::int32_t ANumber)
+{
+    if (OnWorkBegin)
+        OnWorkBegin();
+    try
+    {
+        Perform("RETR " + QByteArray::number(ANumber), rkMultiLine, MaxMessageSize, true);
+    }
+    catch (...)
+    {
+        FBody.clear();
+        if (OnWorkEnd)
+            OnWorkEnd();
+        throw;
+    }
+    if (OnWorkEnd)
+        OnWorkEnd();
+    QByteArray message;
+    message.swap(FBody);
+    return message;
+}
+
+void TPop3Session::Delete(std::int32_t ANumber)
+{
+    Perform("DELE " + QByteArray::number(ANumber), rkLine, 0, false);
+}
+
+void TPop3Session::Reset()
+{
+    Perform("RSET", rkLine, 0, false);
+}
+
+void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::int64_t ALimit, bool AWork,
+                           bool AOpening)
+{
+    if (!FCurl)
+        throw EMailError(QStringLiteral("Not connected to the POP3 server."));
+    // A new connection would be a new session: what this one marked would be forgotten.
+    if (!AOpening && !Connected())
+    {
+        DropConnection();
+        throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
+    }
+    CURL *c = static_cast<CURL *>(FCurl);
+    const QByteArray url = BaseUrl("pop3", "pop3s");
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, ACommand.constData());
+    curl_easy_setopt(c, CURLOPT_NOBODY, AKind == rkLine ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    FLastReply.clear();
+    FBody.clear();
+    FBodyLimit = ALimit;
+    FBodyTooLong = false;
+    FReportWork = AWork;
+    FUploading = false;
+    FLastReported = -1;
+    FCallbackError = nullptr;
+    FErrorBuffer[0] = '\0';
+    const CURLcode rc = curl_easy_perform(c);
+    FReportWork = false;
+    if (FCallbackError)
+    {
+        std::exception_ptr error = FCallbackError;
+        FCallbackError = nullptr;
+        std::rethrow_exception(error);
+    }
+    if (FBodyTooLong)
+        throw EMailError(QStringLiteral("The reply of the POP3 server to %1 is too long.")
+                             .arg(QString::fromLatin1(ACommand.left(ACommand.indexOf(' ') < 0 ? ACommand.size()
+                                                                                            : ACommand.indexOf(' ')))));
+    if (rc != CURLE_OK)
+        Fail(rc, QStringLiteral("POP3"));
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TSmtpSession::Send(const QString &AFrom, const QStringList &ARecipients, const QByteArray &AMessage)
+{
+    FConnectFailure = false;
+    CheckLine(AFrom, "sender address");
+    for (const QString &r : ARecipients)
+        CheckLine(r, "recipient address");
+    struct THandle
+    {
+        CURL *C;
+        curl_slist *Rcpt = nullptr;
+        ~THandle()
+        {
+            curl_slist_free_all(Rcpt);
+            curl_easy_cleanup(C);
+        }
+    } handle{static_cast<CURL *>(NewHandle("smtp,smtps"))};
+    CURL *c = handle.C;
+    const QByteArray url = BaseUrl("smtp", "smtps");
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    const QByteArray from = '<' + AFrom.trimmed().toUtf8() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    for (const QString &r : ARecipients)
+        handle.Rcpt = curl_slist_append(handle.Rcpt, ('<' + r.trimmed().toUtf8() + '>').constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, handle.Rcpt);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(AMessage.size()));
+    FUpload = &AMessage;
+    FUploadPos = 0;
+    FLastReply.clear();
+    FReportWork = true;
+    FUploading = true;
+    FLastReported = -1;
+    FCallbackError = nullptr;
+    FErrorBuffer[0] = '\0';
+    if (OnWorkBegin)
+        OnWorkBegin();
+    const CURLcode rc = curl_easy_perform(c);
+    FUpload = nullptr;
+    FReportWork = false;
+    if (OnWorkEnd)
+        OnWorkEnd();
+    if (FCallbackError)
+    {
+        std::exception_ptr error = FCallbackError;
+        FCallbackError = nullptr;
+        std::rethrow_exception(error);
+    }
+    if (rc == CURLE_OK)
+        return;
+    // Nothing of the message went out: the server could not be reached or refused the login.
+    FConnectFailure = FUploadPos == 0
+                      && (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
+                          || rc == CURLE_LOGIN_DENIED || rc == CURLE_OPERATION_TIMEDOUT
+                          || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR
+                          || rc == CURLE_USE_SSL_FAILED || rc == CURLE_SSL_CACERT_BADFILE
+                          || rc == CURLE_URL_MALFORMAT || rc == CURLE_AUTH_ERROR);
+    Fail(rc, QStringLiteral("SMTP"));
+}
