@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
   python3-aiosmtpd dovecot-pop3d
+  vsftpd openssl
   dbus gnome-keyring libsecret-tools
   fonts-liberation2
   poppler-utils
@@ -30,4 +31,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The FTP tests start their own servers on loopback; the system's service stays off.
+if [ ${#missing[@]} -gt 0 ] && printf '%s\n' "${missing[@]}" | grep -qx vsftpd \
+   && [ -d /run/systemd/system ] && command -v systemctl >/dev/null 2>&1; then
+  $SUDO systemctl disable --now vsftpd >/dev/null 2>&1 || true
 fi
