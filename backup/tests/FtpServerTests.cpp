@@ -183,6 +183,12 @@ TEST_P(FtpServerModes, ConnectsListsAndDisconnects)
     // With TLS the data connections are protected too.
     EXPECT_EQ(mode != mPlain, commands.contains(QStringLiteral("PROT P")));
     EXPECT_TRUE(commands.contains(QStringLiteral("QUIT")));
+
+    // The accounts file never holds the password.
+    TDBSafeMemIniFile ini;
+    Client->SaveToIni(&ini);
+    EXPECT_FALSE(ini.ToBytes().contains(Servers->Password.toUtf8()));
+    EXPECT_TRUE(ini.ToBytes().contains(Servers->User.toUtf8()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpServerModes, ::testing::Values(mPlain, mExplicit, mImplicit),
@@ -576,14 +582,22 @@ TEST_F(FtpServer, KeepAliveOnlyWhenIdle)
         return AStream->write(archive) == archive.size();
     };
     QElapsedTimer transfer;
+    transfer.start();
     Client->OnStoreBegin = [&](TRemoteFileStorageClient *) { transfer.start(); };
-    Client->OnStoreProgress = [&](TRemoteFileStorageClient *, bool &, std::int64_t, std::int64_t) {
+    bool pumped = false;
+    Client->OnStoreProgress = [&](TRemoteFileStorageClient *, bool &, std::int64_t ADone, std::int64_t) {
+        // The window pumps messages here; let several keep-alive intervals pass.
+        if (ADone > 0 && !pumped)
+        {
+            pumped = true;
+            PumpEvents(300);
+        }
         QCoreApplication::processEvents();
-        QThread::msleep(5);
     };
     TRemoteFile *created = nullptr;
     ASSERT_TRUE(Client->StoreDatabase(&created));
-    EXPECT_GT(transfer.elapsed(), 80); // more than two intervals passed during the transfer
+    EXPECT_TRUE(pumped);
+    EXPECT_GE(transfer.elapsed(), 300);
     const QStringList commands = Servers->Plain.Commands();
     const int stor = commands.lastIndexOf(QStringLiteral("STOR ") + created->Name);
     ASSERT_GE(stor, 0);
