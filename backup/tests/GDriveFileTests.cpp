@@ -336,5 +336,69 @@ TEST_F(GDriveFileTest, NotFoundWritesOneErrorFileWithoutTheToken)
     EXPECT_EQ(QByteArray("</restError>"), lines.at(6));
 }
 
+TEST_F(GDriveFileTest, DownloadAsksOneRangePerChunkAndNoneForAnEmptyFile)
+{
+    SignIn();
+    const QByteArray source = Pattern(262144);
+    QBuffer stream;
+    stream.setData(source);
+    stream.open(QIODevice::ReadOnly);
+    TRemoteFile *created = nullptr;
+    client->UploadSettings(&stream, &created);
+    auto *file = dynamic_cast<TGoogleDriveFile *>(created);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(rfkSettings, file->Kind);
+    EXPECT_EQ(1, mock.RequestsTo(QStringLiteral("/upload/drive/v3/files")).size() - 1);
+
+    mock.ClearRequests();
+    QBuffer copy;
+    copy.open(QIODevice::WriteOnly);
+    client->Download(file, &copy);
+    EXPECT_TRUE(source == copy.data());
+    const QList<QJsonObject> requests = mock.RequestsTo(QStringLiteral("/drive/v3/files/") + file->Id);
+    ASSERT_EQ(2, requests.size());
+    EXPECT_EQ(QStringLiteral("id,size"), Query(requests.at(0), QStringLiteral("fields")));
+    EXPECT_EQ(QStringLiteral("bytes=0-262143"), Header(requests.at(1), "range"));
+    EXPECT_EQ(QStringLiteral("media"), Query(requests.at(1), QStringLiteral("alt")));
+    EXPECT_EQ(QStringLiteral("true"), Query(requests.at(1), QStringLiteral("supportsAllDrives")));
+
+    TGoogleDriveFile empty(client->Root);
+    empty.Id = QStringLiteral("file-7");
+    empty.StoredSize = 5; // the service's size counts, not the listing's
+    mock.ClearRequests();
+    QBuffer nothing;
+    nothing.open(QIODevice::WriteOnly);
+    client->Download(&empty, &nothing);
+    EXPECT_EQ(0u, empty.StoredSize);
+    EXPECT_EQ(QByteArray(), nothing.data());
+    EXPECT_EQ(1, mock.Requests().size());
+
+    // An empty source makes a session but no file.
+    QBuffer none;
+    none.open(QIODevice::ReadOnly);
+    const std::uint32_t before = client->Current->Count();
+    mock.ClearRequests();
+    client->UploadSettings(&none, &created);
+    EXPECT_EQ(nullptr, created);
+    EXPECT_EQ(before, client->Current->Count());
+    EXPECT_EQ(1, mock.Requests().size());
+}
+
+TEST_F(GDriveFileTest, AbortedUploadLeavesTheEngineFree)
+{
+    SignIn();
+    client->OnStoreProgress = [](TRemoteFileStorageClient *, bool &AAbort, std::int64_t, std::int64_t) { AAbort = true; };
+    QBuffer stream;
+    stream.setData(Pattern(300000));
+    stream.open(QIODevice::ReadOnly);
+    const std::uint32_t before = client->Current->Count();
+    TRemoteFile *created = nullptr;
+    EXPECT_THROW(client->UploadDatabase(&stream, &created), EAbort);
+    EXPECT_EQ(nullptr, created);
+    EXPECT_FALSE(client->IsBusy());
+    EXPECT_EQ(before, client->Current->Count());
+    EXPECT_EQ(2, mock.RequestsTo(QStringLiteral("/upload/drive/v3/files")).size()); // the session and one chunk
+}
+
 } // namespace
 } // namespace gdrivetest

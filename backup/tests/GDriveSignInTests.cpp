@@ -2,6 +2,7 @@
 
 #include "GDriveTestFixture.h"
 #include "Remotestorageclient.h"
+#include "shell/core/MemIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,8 @@ TEST_F(GDriveSignInTest, DenialShowsTheFailurePageAndTheNextSignInTakesAnotherPo
     EXPECT_FALSE(client->IsBusy());
 
     ASSERT_TRUE(client->Connect());
+    EXPECT_FALSE(client->Connect()); // already waiting: no second browser
+    EXPECT_EQ(2, opened.size());
     const int secondPort = client->ListenerPort();
     EXPECT_NE(firstPort, secondPort);
     EXPECT_EQ(2u, client->TriedPorts.size());
@@ -270,6 +273,24 @@ TEST_F(GDriveSignInTest, FailedRevokeKeepsTheSessionAndRedactsTheTokenInItsError
         EXPECT_TRUE(text.contains("/o/oauth2/revoke?token=[redacted]</requestUri>"));
         EXPECT_TRUE(text.contains("<responseStatusCode>400</responseStatusCode>"));
     }
+}
+
+TEST_F(GDriveSignInTest, SettingsSurviveTheRemoteAccountsFile)
+{
+    client->AutoStoreSessions = true;
+    client->AutoStoreSessionsAsked = true;
+    client->ShowScopeInformation = false;
+    TMemIniFile ini;
+    ini.WriteString(QStringLiteral("GOOGLEDRIVEFILESTORAGE"), QStringLiteral("Stale"), QStringLiteral("x"));
+    client->SaveToIni(&ini);
+    EXPECT_EQ(QStringList({QStringLiteral("AutoStoreSessions=1"), QStringLiteral("AutoStoreSessionsAsked=1"),
+                           QStringLiteral("ShowScopeInformation=0")}),
+              ini.ReadSectionValues(QStringLiteral("GOOGLEDRIVEFILESTORAGE")));
+    TGoogleDriveStorageClient other;
+    other.LoadFromIni(&ini);
+    EXPECT_TRUE(other.AutoStoreSessions);
+    EXPECT_TRUE(other.AutoStoreSessionsAsked);
+    EXPECT_FALSE(other.ShowScopeInformation);
 }
 
 } // namespace

@@ -141,4 +141,93 @@ TEST_F(RemoteStorageClientTest, UnreachableServiceIsAConnectError)
     EXPECT_EQ(14, client.LastError());
 }
 
+// Replies that are not failure reports go to the XML checks.
+TEST_F(RemoteStorageClientTest, RepliesThatAreNoFailureReportsMustBeTheDocument)
+{
+    struct TRow
+    {
+        const char *Name;
+        const char *Reply;
+        int Code; // LastError afterwards; -1: unchanged
+        bool Invalid;
+    };
+    const QList<TRow> rows{
+        {"failure report", "FAIL\r\n2\r\nNie zaakceptowano umowy\r\n", 2, false},
+        {"empty code", "FAIL\r\n\r\nbłąd\r\n", 0, false},
+        {"lower-case fail", "fail\r\n2\r\nx\r\n", -1, true},
+        {"fail and a blank", "FAIL \r\n2\r\nx\r\n", -1, true},
+        {"four lines", "FAIL\r\n2\r\nx\r\ny\r\n", -1, true},
+        {"not XML", "<googledrive_credentials><client_id>", -1, true},
+        {"no declaration", "<googledrive_credentials><client_id>a</client_id><client_secret>b</client_secret>"
+                           "</googledrive_credentials>", -1, true},
+        {"other root", "<?xml version=\"1.0\"?>\r\n<googledrive_agreement/>\r\n", -1, true},
+        {"names differ in case", "<?xml version=\"1.0\"?>\r\n<googledrive_credentials><Client_Id>a</Client_Id>"
+                                 "<client_secret>b</client_secret></googledrive_credentials>\r\n", -1, true},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        mock.SetScenario(QJsonObject{{QStringLiteral("service_raw"), QString::fromUtf8(row.Reply)}});
+        client.LastErrorCode = 77;
+        QString id, secret;
+        bool invalid = false, protocol = false;
+        try {
+            client.GetGoogleDriveCredentials(id, secret);
+        } catch (const Network::EInvalidResponse &e) {
+            invalid = true;
+            EXPECT_EQ(QStringLiteral("Nieprawidłowa odpowiedź serwera."), e.Message());
+        } catch (const EProtocolError &) {
+            protocol = true;
+        }
+        EXPECT_EQ(row.Invalid, invalid);
+        EXPECT_EQ(!row.Invalid, protocol);
+        EXPECT_EQ(row.Code < 0 ? 77 : row.Code, client.LastError());
+    }
+}
+
+TEST_F(RemoteStorageClientTest, MissingSecretThrowsAfterTheIdIsSet)
+{
+    mock.SetScenario(QJsonObject{{QStringLiteral("service_raw"),
+                                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<googledrive_credentials>"
+                                                 "<client_id>id-&amp;-1</client_id></googledrive_credentials>\r\n")}});
+    QString id, secret = QStringLiteral("kept");
+    EXPECT_THROW(client.GetGoogleDriveCredentials(id, secret), Network::EInvalidResponse);
+    EXPECT_EQ(QStringLiteral("id-&-1"), id);
+    EXPECT_EQ(QStringLiteral("kept"), secret);
+}
+
+TEST_F(RemoteStorageClientTest, ServiceStatusTimes)
+{
+    struct TRow
+    {
+        const char *Children;
+        bool Throws;
+        TDateTime Time;
+    };
+    const QList<TRow> rows{
+        {"<status>3</status><agreement>0</agreement>", false, 0},
+        {"<status>3</status><agreement>1</agreement><agreementtime>2024-02-03</agreementtime>", false,
+         EncodeDate(2024, 2, 3)},
+        {"<status>3</status><agreement>1</agreement><agreementtime>2024-02-03 10:20:30</agreementtime>", false,
+         EncodeDate(2024, 2, 3) + EncodeTime(10, 20, 30, 0)},
+        {"<status>3</status><agreement>1</agreement><agreementtime>2024-2-3</agreementtime>", false, 0},
+        {"<status>3</status>", true, 0},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Children);
+        mock.SetScenario(QJsonObject{
+            {QStringLiteral("service_raw"), QStringLiteral("<?xml version=\"1.0\"?>\r\n<googledrive_servicestatus>%1"
+                                                           "</googledrive_servicestatus>\r\n")
+                                                .arg(QString::fromUtf8(row.Children))}});
+        TGoogleDriveServiceStatus status;
+        status.AgreementTime = 99;
+        if (row.Throws) {
+            EXPECT_THROW(client.GetGoogleDriveServiceStatus(status), Network::EInvalidResponse);
+            continue;
+        }
+        client.GetGoogleDriveServiceStatus(status);
+        EXPECT_EQ(3, status.Status);
+        EXPECT_DOUBLE_EQ(row.Time, status.AgreementTime);
+    }
+}
+
 } // namespace

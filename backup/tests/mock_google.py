@@ -35,6 +35,7 @@ SCENARIO_DEFAULTS = {
     "echo_token_in_404": False,  # a 404 body repeats the bearer token it was sent
     "service": "normal",         # normal | empty | zip | zip_empty | fail_other
     "agreement_accepted": False, # initial state of the service's agreement
+    "service_raw": None,         # when set, the service answers exactly this text
 }
 
 lock = threading.Lock()
@@ -63,6 +64,7 @@ def seed_files():
         {"id": "file-5", "name": "inne.txt", "mimeType": "text/plain", "parents": ["root"], "size": "12"},
         {"id": "file-6", "name": "TV_010905_DAT_20230601080000_777_555", "mimeType": "application/octet-stream",
          "parents": ["fold-1"], "size": "777"},
+        {"id": "file-7", "name": "pusty", "mimeType": "text/plain", "parents": ["elsewhere"], "size": "0"},
     ]
     for f in files:
         f.setdefault("trashed", False)
@@ -178,6 +180,8 @@ class Handler(BaseHTTPRequestHandler):
         fields = urllib.parse.parse_qsl(body.decode("utf-8"), keep_blank_values=True)
         action = dict(fields).get("remotestorage_action", "")
         mode = sc["service"]
+        if sc.get("service_raw") is not None:
+            return self.reply(200, sc["service_raw"], "text/plain; charset=UTF-8")
         if mode == "empty":
             return self.reply(200, " \r\n\r\n  \r\n", "text/plain")
         if mode == "zip_empty":
