@@ -1,5 +1,4 @@
-// The footer lives apart from the trip model: the settings and the model each name a
-// different thing TTripType.
+// The page furniture at the foot of every trip document.
 
 #include "TripScript.h"
 #include "TripScriptNotation.h"

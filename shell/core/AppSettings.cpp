@@ -120,7 +120,7 @@ void TMySettings::DoLoad(TDBSafeMemIniFile &AIni)
     {
         // The kind is one byte: only the low eight bits of the number count.
         const auto b = static_cast<std::uint8_t>(AIni.ReadInteger(SecDocuments, QStringLiteral("TripType"), FTripType));
-        FTripType = b <= ttForeign ? static_cast<TTripType>(b) : ttDomestic;
+        FTripType = b <= ttForeign ? static_cast<AppSettings::TTripType>(b) : ttDomestic;
     }
     FCountry = AIni.ReadInteger(SecDocuments, QStringLiteral("Country"), FCountry);
     if (FCountry < 1 || FCountry > CountryCount || FCountry == CountryPoland)

@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-// The kind of trip the main window's new-trip action makes (not the trip-kind table).
+// The kind of trip the main window's new-trip action makes. Scoped, since the trip model's
+// trip-kind table class has the same name.
+namespace AppSettings {
 enum TTripType : std::uint8_t { ttDomestic = 0, ttForeign = 1 };
+}
+using AppSettings::ttDomestic;
+using AppSettings::ttForeign;
 
 // How a new trip gets its number: left to the user, the last number as a hint, or the
 // next number from the templates.
@@ -47,8 +52,8 @@ public:
     void SetOrganizationAddress(const QByteArray &AValue) { FOrganizationAddress = AValue; }
     const QByteArray &OrganizationVatId() const { return FOrganizationVatId; }
     void SetOrganizationVatId(const QByteArray &AValue) { FOrganizationVatId = AValue; }
-    TTripType TripType() const { return FTripType; }
-    void SetTripType(TTripType AValue) { FTripType = AValue; }
+    AppSettings::TTripType TripType() const { return FTripType; }
+    void SetTripType(AppSettings::TTripType AValue) { FTripType = AValue; }
     std::int32_t Country() const { return FCountry; }
     void SetCountry(std::int32_t AValue) { FCountry = AValue; }
     bool RequireConfirmation() const { return FRequireConfirmation; }
@@ -127,7 +132,7 @@ private:
     QByteArray FOrganizationName;
     QByteArray FOrganizationAddress;
     QByteArray FOrganizationVatId;
-    TTripType FTripType;
+    AppSettings::TTripType FTripType;
     std::int32_t FCountry;
     bool FRequireConfirmation;
     TNumberingMode FNumberingMode;
