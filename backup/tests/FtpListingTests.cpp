@@ -139,3 +139,18 @@ TEST(FtpListing, ClientWithoutSessionDoesNothing)
     client.OnGetDatabase = [](TRemoteFileStorageClient *, QIODevice *) { return true; };
     EXPECT_FALSE(client.StoreDatabase(&created));
 }
+
+TEST(FtpSession, RefusesServerNamesThatAreNoHost)
+{
+    const char *const hosts[] = {"ftp.example.com/other", "user@ftp.example.com", "ftp.example.com\r\nUSER x",
+                                 "ftp example com", ""};
+    for (const char *host : hosts)
+    {
+        SCOPED_TRACE(host);
+        TFtpSession session;
+        session.Host = QString::fromLatin1(host);
+        session.Username = QStringLiteral("u");
+        EXPECT_THROW(session.Connect(), EFtpError);
+        EXPECT_FALSE(session.Connected());
+    }
+}
