@@ -43,7 +43,7 @@ void InitDocRenderer(const QByteArray &APath)
     using Bindings::TModule;
     // Opening it bare first tells a module that cannot be loaded from one that lacks a name.
     if (!Module().Load(file, {})) {
-        throw Exception(QStringLiteral("Cannot initialize docrender.dll"));
+        throw Exception(QStringLiteral("Cannot initialize docrender.so"));
     }
     const bool ok = Module().Load(
         file, {TModule::Bind("DocRend_CreateObject", DocRend_CreateObject),
@@ -70,7 +70,7 @@ void InitDocRenderer(const QByteArray &APath)
                TModule::Bind("DocRend_GetPropertyValue", DocRend_GetPropertyValue),
                TModule::Bind("DocRend_FindPropertyIndex", DocRend_FindPropertyIndex)});
     if (!ok)
-        throw Exception(QStringLiteral("Cannot initialize docrender.dll."));
+        throw Exception(QStringLiteral("Cannot initialize docrender.so."));
 }
 
 void FreeDocRenderer()

@@ -8,8 +8,8 @@
 #include <QByteArray>
 
 // Loads the module from the program folder and resolves every function; raises
-// Exception("Cannot initialize docrender.dll") when it cannot be loaded and
-// Exception("Cannot initialize docrender.dll.") when a function is missing.
+// Exception("Cannot initialize docrender.so") when it cannot be loaded and
+// Exception("Cannot initialize docrender.so.") when a function is missing.
 // A name ending in ".dll" stands for the module of the same base name with ".so".
 void InitDocRenderer(const QByteArray &APath);
 void FreeDocRenderer();

@@ -77,10 +77,10 @@ TEST(DocrenderBinding, AnotherKeyGivesAnotherResultAndDoesNotDecode)
 
 TEST(DocrenderBinding, MissingModuleAndMissingFunctionHaveTheirMessages)
 {
-    EXPECT_EQ(MessageOf("no_such_docrender.so"), QStringLiteral("Cannot initialize docrender.dll"));
+    EXPECT_EQ(MessageOf("no_such_docrender.so"), QStringLiteral("Cannot initialize docrender.so"));
     EXPECT_FALSE(DocRendererLoaded());
     EXPECT_EQ(DocRend_Encode, nullptr);
-    EXPECT_EQ(MessageOf("loader_probe.so"), QStringLiteral("Cannot initialize docrender.dll."));
+    EXPECT_EQ(MessageOf("loader_probe.so"), QStringLiteral("Cannot initialize docrender.so."));
     EXPECT_FALSE(DocRendererLoaded());
     EXPECT_EQ(DocRend_CreateObject, nullptr);
 }
