@@ -1,0 +1,595 @@
+#include "Dataexchangecore.h"
+
+#include "Currency.h"
+#include "Databaseclient.h"
+#include "Datacore2Properties.h"
+#include "Datacore2Select.h"
+#include "Dbappcommonsdateutils.h"
+#include "Dbappcommonsnumutils.h"
+#include "Dbappcommonsstrutils.h"
+#include "bindings/Exception.h"
+#include "bindings/Strconv.h"
+#include "platform/xmlkit/XML.h"
+
+#include <QDate>
+#include <QFile>
+#include <QIODevice>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace Dataexchange {
+
+namespace {
+
+constexpr std::uint32_t MaxColumnId = 4096;
+constexpr std::int32_t ImportAction = 15;
+constexpr std::int32_t CapabilitiesAction = 21;
+
+QString Padded(int AValue, int AWidth)
+{
+    return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
+}
+
+// The separator the locale writes between the parts of a short date.
+QChar LocaleDateSeparator()
+{
+    const QString sample = QLocale::system().toString(QDate(2000, 11, 22), QLocale::ShortFormat);
+    for (const QChar c : sample)
+        if (!c.isDigit() && !c.isSpace())
+            return c;
+    return u'-';
+}
+
+QString CrLfToSpace(const QString &AText)
+{
+    QString text = AText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text;
+}
+
+// Every bare LF and bare CR as CR LF, as the select result holds texts.
+QString NormalizedBreaks(const QString &AText)
+{
+    if (!AText.contains(u'\r') && !AText.contains(u'\n'))
+        return AText;
+    QString text;
+    text.reserve(AText.size() + 8);
+    for (qsizetype i = 0; i < AText.size(); ++i)
+    {
+        const QChar c = AText.at(i);
+        if (c == u'\r')
+        {
+            text += QStringLiteral("\r\n");
+            if (i + 1 < AText.size() && AText.at(i + 1) == u'\n')
+                ++i;
+        }
+        else if (c == u'\n')
+            text += QStringLiteral("\r\n");
+        else
+            text += c;
+    }
+    return text;
+}
+
+// The query engine hands texts over XML-escaped (they may also travel in XML replies); the
+// file carries them as the user typed them.
+QString PlainText(const QString &AText)
+{
+    return AText.contains(u'&') ? Strconv::FilterEntitiesOut(AText) : AText;
+}
+
+QByteArray JoinIds(const TColsList &AList)
+{
+    QByteArray text;
+    for (std::int32_t i = 0; i < AList.Count(); ++i)
+    {
+        if (i > 0)
+            text += ';';
+        text += QByteArray::number(AList.GetItem(i));
+    }
+    return text;
+}
+
+// All text items of an element, entities resolved.
+QByteArray ElementText(const XMLElement *AElement)
+{
+    QByteArray text;
+    for (int i = 0; i < AElement->GetContentsNum(); ++i)
+        text += AElement->GetContent(i)->Value();
+    return text;
+}
+
+std::int32_t LenientNumber(const QByteArray &AText)
+{
+    try
+    {
+        return TolerantStrToInt(QString::fromUtf8(AText));
+    }
+    catch (const EConvertError &)
+    {
+        return 0;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Date-time formatting
+
+QString FormatDateTime(const QString &AFormat, TDateTime AValue)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
+    const QDate date(year, month, day);
+    const QLocale locale = QLocale::system();
+
+    QString out;
+    QChar lastLetter;
+    qsizetype i = 0;
+    const qsizetype n = AFormat.size();
+    while (i < n)
+    {
+        const QChar c = AFormat.at(i);
+        const QChar lower = c.toLower();
+        if (c == u'"' || c == u'\'')
+        {
+            const qsizetype end = AFormat.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            out += AFormat.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (c == u'/')
+        {
+            out += LocaleDateSeparator();
+            ++i;
+            continue;
+        }
+        if (c == u':')
+        {
+            out += RegionalSettings().TimeSeparator;
+            ++i;
+            continue;
+        }
+        if (lower != u'y' && lower != u'm' && lower != u'd' && lower != u'h' && lower != u'n' && lower != u's' &&
+            lower != u'z')
+        {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && AFormat.at(i + run).toLower() == lower)
+            ++run;
+        switch (lower.unicode())
+        {
+        case u'y':
+            out += run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
+            break;
+        case u'm':
+            if (lastLetter == u'h')
+                out += run >= 2 ? Padded(minute, 2) : QString::number(minute);
+            else if (run == 1)
+                out += QString::number(month);
+            else if (run == 2)
+                out += Padded(month, 2);
+            else
+                out += locale.monthName(month, run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case u'd':
+            if (run == 1)
+                out += QString::number(day);
+            else if (run == 2)
+                out += Padded(day, 2);
+            else
+                out += locale.dayName(date.isValid() ? date.dayOfWeek() : 1,
+                                      run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case u'h':
+            out += run >= 2 ? Padded(hour, 2) : QString::number(hour);
+            break;
+        case u'n':
+            out += run >= 2 ? Padded(minute, 2) : QString::number(minute);
+            break;
+        case u's':
+            out += run >= 2 ? Padded(second, 2) : QString::number(second);
+            break;
+        case u'z':
+            out += run >= 3 ? Padded(msec, 3) : QString::number(msec);
+            break;
+        default:
+            break;
+        }
+        lastLetter = lower;
+        i += run;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void WriteCsvLines(QIODevice &ADevice, const QList<QByteArray> &ALines)
+{
+    for (const QByteArray &line : ALines)
+    {
+        const QByteArray bytes = line + "\r\n";
+        if (ADevice.write(bytes) != bytes.size())
+            throw Exception(QStringLiteral("Cannot write the CSV text. %1").arg(ADevice.errorString()));
+    }
+}
+
+QList<QByteArray> SplitCsvBytes(const QByteArray &ABytes)
+{
+    QByteArray bytes = ABytes;
+    if (bytes.size() > 3 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+    {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(bytes.mid(start));
+    return lines;
+}
+
+void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines)
+{
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    try
+    {
+        WriteCsvLines(file, ALines);
+    }
+    catch (const Exception &)
+    {
+        file.cancelWriting();
+        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+    }
+    if (!file.commit())
+        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+}
+
+QList<QByteArray> LoadCsvFile(const QString &AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
+    return SplitCsvBytes(bytes);
+}
+
+// ---------------------------------------------------------------------------------------
+// TCsvExchangeItem
+
+TCsvExchangeItem::TCsvExchangeItem(std::uint32_t AObjectType) : FObjectType(AObjectType)
+{
+}
+
+QByteArray TCsvExchangeItem::FormatNumber(double AValue, char ASeparator)
+{
+    const QString text = QString::fromUtf8(FloatToNumberText(AValue, -1, true, false));
+    const QChar decimal = RegionalSettings().DecimalSeparator;
+    QByteArray result;
+    for (const QChar c : text)
+    {
+        if (c == decimal)
+            result += ASeparator;
+        else if ((c >= u'0' && c <= u'9') || c == u'-')
+            result += static_cast<char>(c.unicode());
+    }
+    return result;
+}
+
+void TCsvExchangeItem::ExportRows(QList<QByteArray> &ALines)
+{
+    if (!FCanExport || FSelectedColumns.Count() == 0 || FOwner == nullptr)
+        return;
+    TSelectQuery query;
+    query.SetObjectType(static_cast<std::int32_t>(FQuery));
+    query.SetParams(&FQueryParams);
+    query.Execute();
+    TSelectResult *result = query.Result;
+
+    const auto encoding = static_cast<std::uint8_t>(FOwner->FCodePage);
+    const QChar separator = QChar::fromLatin1(FOwner->FFieldSeparator);
+    // Where each selected column sits in the result; columns the result lacks drop out.
+    std::vector<std::int32_t> positions;
+    for (unsigned int column : FSelectedColumns.Items())
+    {
+        const std::int32_t position = result->IndexOfColumn(static_cast<std::int32_t>(column));
+        if (position >= 0)
+            positions.push_back(position);
+    }
+
+    if (FOwner->FIncludeHeaders)
+    {
+        QList<QByteArray> values;
+        for (std::int32_t position : positions)
+        {
+            QString alias = PlainText(result->GetColumnAlias(position));
+            if (FOwner->FFlattenText)
+                alias = CrLfToSpace(alias);
+            values.append(Strconv::ConvertFromUnicode(alias, encoding));
+        }
+        ALines.append(Strconv::CSVEncodeValues(values, separator));
+    }
+
+    const QString dateFormat =
+        FOwner->FDateFormat.isEmpty() ? QStringLiteral("yyyy-mm-dd") : QString::fromUtf8(FOwner->FDateFormat);
+    const QString timeFormat = QString::fromUtf8(FOwner->FTimeFormat);
+    const QString dateTimeFormat =
+        !FOwner->FDateTimeFormat.isEmpty()
+            ? QString::fromUtf8(FOwner->FDateTimeFormat)
+            : dateFormat + u' ' + (timeFormat.isEmpty() ? QStringLiteral("hh:nn:ss.zzz") : timeFormat);
+    const QString plainTimeFormat = timeFormat.isEmpty() ? QStringLiteral("hh:mm:ss.zzz") : timeFormat;
+
+    for (std::int32_t r = 0; r < result->GetRecordCount(); ++r)
+    {
+        TSelectRecord *row = result->GetRecord(r);
+        QList<QByteArray> values;
+        for (std::int32_t position : positions)
+        {
+            TSelectField *field = row->GetField(position);
+            if (field == nullptr)
+                continue;
+            const std::int32_t kind = result->GetColumnType(position);
+            QString value;
+            switch (kind)
+            {
+            case pkDouble:
+            case pkCurrency:
+                value = field->Text;
+                ApplyDecimalSeparator(value);
+                break;
+            case pkDateTime:
+            {
+                const TDateTime stamp = field->AsDateTime();
+                value = stamp == 0.0 ? QString() : FormatDateTime(dateTimeFormat, stamp);
+                break;
+            }
+            case pkDate:
+            {
+                const TDateTime day = field->AsDate();
+                value = day == 0.0 ? QString() : FormatDateTime(dateFormat, day);
+                break;
+            }
+            case pkTime:
+            {
+                const TDateTime time = field->AsTime();
+                value = time == 0.0 ? QString() : FormatDateTime(plainTimeFormat, time);
+                break;
+            }
+            case pkVarchar:
+            case pkText:
+                value = NormalizedBreaks(PlainText(field->Text));
+                if (kind == pkText && FOwner->FFlattenText)
+                    value = CrLfToSpace(value);
+                break;
+            default:
+                value = PlainText(field->Text);
+                break;
+            }
+            values.append(Strconv::ConvertFromUnicode(value, encoding));
+        }
+        ALines.append(Strconv::CSVEncodeValues(values, separator));
+    }
+}
+
+void TCsvExchangeItem::ApplyDecimalSeparator(QString &AText)
+{
+    if (FOwner == nullptr || FOwner->FDecimalSeparator == '.')
+        return;
+    AText.replace(u'.', QChar::fromLatin1(FOwner->FDecimalSeparator));
+}
+
+std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)
+{
+    const TCsvExchangeUtility defaults;
+    const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
+    Network::TDatabaseClient *client = Network::DatabaseClient();
+    Network::TRequest *request = client->GetDefaultRequest();
+    request->Clear();
+    request->Add(Network::KwAction, ImportAction);
+    request->Add(Network::KwObjectType, static_cast<std::int64_t>(FObjectType));
+    request->Add(Network::KwColumns, QString::fromLatin1(JoinIds(FSelectedColumns)));
+    request->Add(Network::KwCsvFieldSeparator, QString(QChar::fromLatin1(owner.FFieldSeparator)));
+    request->Add(Network::KwCsvDecimalSeparator, QString(QChar::fromLatin1(owner.FDecimalSeparator)));
+    request->Add(Network::KwCsvDateFormat, QString::fromUtf8(owner.FDateFormat));
+    request->Add(Network::KwCsvImportMode, owner.FImportMode);
+    if (owner.FIncludeHeaders)
+        request->Add(Network::KwCsvIncludesHeaders, QString());
+    QByteArray data;
+    for (const QByteArray &line : ALines)
+        data += line + "\r\n";
+    request->Add(Network::KwCsvData, Strconv::ConvertToUnicode(data, static_cast<std::uint8_t>(owner.FCodePage)));
+    const QByteArray reply = client->ExecuteToString();
+    return LenientNumber(reply);
+}
+
+bool TCsvExchangeItem::HasNoSelectedColumns()
+{
+    return FSelectedColumns.Count() == 0;
+}
+
+void TCsvExchangeItem::SelectColumn(std::uint32_t AId)
+{
+    FSelectedColumns.Add(AId);
+}
+
+void TCsvExchangeItem::UnselectColumn(std::uint32_t AId)
+{
+    FSelectedColumns.Remove(AId);
+}
+
+bool TCsvExchangeItem::IsColumnSelected(std::uint32_t AId)
+{
+    return FSelectedColumns.Contains(AId);
+}
+
+void TCsvExchangeItem::SelectAllColumns()
+{
+    FSelectedColumns.Clear();
+    for (std::uint32_t id = 1; id <= MaxColumnId; ++id)
+        if (FPossibleColumns.Contains(id))
+            FSelectedColumns.Add(id);
+}
+
+void TCsvExchangeItem::ClearSelectedColumns()
+{
+    FSelectedColumns.Clear();
+}
+
+void TCsvExchangeItem::SelectColumns(const TColsRange &AColumns)
+{
+    for (std::uint32_t id = 1; id <= MaxColumnId; ++id)
+        if (AColumns.Contains(id))
+            FSelectedColumns.Add(id);
+}
+
+void TCsvExchangeItem::AssignStrings(const QStringList &ALines)
+{
+    FQueryParams = ALines;
+}
+
+// ---------------------------------------------------------------------------------------
+// TCsvExchangeUtility
+
+TCsvExchangeUtility::TCsvExchangeUtility()
+{
+    FItems.SetOwnsObjects(true);
+}
+
+std::int32_t TCsvExchangeUtility::GetItemCount()
+{
+    return static_cast<std::int32_t>(FItems.Count());
+}
+
+TCsvExchangeItem *TCsvExchangeUtility::GetItem(std::int32_t AIndex)
+{
+    return FItems.At(static_cast<std::uint32_t>(AIndex));
+}
+
+void TCsvExchangeUtility::Clear()
+{
+    FItems.Clear();
+}
+
+TCsvExchangeItem *TCsvExchangeUtility::AddItem(std::uint32_t AObjectType)
+{
+    auto item = std::make_unique<TCsvExchangeItem>(AObjectType);
+    item->FOwner = this;
+    FItems.Add(item.get());
+    return item.release();
+}
+
+void TCsvExchangeUtility::WriteCapabilities(QStringList &ALines)
+{
+    ALines.clear();
+    ALines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") << QStringLiteral("<csvcapabilities>");
+    for (TCsvExchangeItem *item : FItems)
+    {
+        ALines << QStringLiteral("\t<object>")
+               << QStringLiteral("\t\t<type>%1</type>").arg(item->FObjectType)
+               << QStringLiteral("\t\t<import>%1</import>").arg(item->FCanImport ? 1 : 0)
+               << QStringLiteral("\t\t<export>%1</export>").arg(item->FCanExport ? 1 : 0)
+               << QStringLiteral("\t\t<query>%1</query>").arg(item->FQuery)
+               << QStringLiteral("\t\t<possiblecolumns>%1</possiblecolumns>")
+                      .arg(QString::fromLatin1(JoinIds(item->FPossibleColumns)))
+               << QStringLiteral("\t\t<selectedcolumns>%1</selectedcolumns>")
+                      .arg(QString::fromLatin1(JoinIds(item->FSelectedColumns)))
+               << QStringLiteral("\t</object>");
+    }
+    ALines << QStringLiteral("</csvcapabilities>");
+}
+
+bool TCsvExchangeUtility::ReadCapabilities(const QStringList &ALines)
+{
+    std::unique_ptr<XML> document;
+    try
+    {
+        document = std::make_unique<XML>(ALines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    catch (const XMLParseError &)
+    {
+        return false;
+    }
+    const XMLElement *root = document->GetRootElement();
+    if (root == nullptr || root->Name() != "csvcapabilities")
+        return false;
+
+    Clear();
+    for (int i = 0; i < root->GetChildrenNum(); ++i)
+    {
+        const XMLElement *object = root->GetChild(i);
+        if (object->Name() != "object")
+            continue;
+        std::int32_t type = 0;
+        std::int32_t query = 0;
+        bool canImport = false;
+        bool canExport = false;
+        QList<QByteArray> possible;
+        QList<QByteArray> selected;
+        for (int j = 0; j < object->GetChildrenNum(); ++j)
+        {
+            const XMLElement *child = object->GetChild(j);
+            const QByteArray &name = child->Name();
+            const QByteArray text = ElementText(child);
+            if (name == "type")
+                type = LenientNumber(text);
+            else if (name == "query")
+                query = LenientNumber(text);
+            else if (name == "import")
+                canImport = LenientNumber(text) != 0;
+            else if (name == "export")
+                canExport = LenientNumber(text) != 0;
+            else if (name == "possiblecolumns")
+                possible = text.split(';');
+            else if (name == "selectedcolumns")
+                selected = text.split(';');
+        }
+        TColsList possibleIds;
+        for (const QByteArray &part : possible)
+            if (!part.isEmpty())
+                possibleIds.Add(static_cast<std::uint32_t>(LenientNumber(part)));
+        if (type == 0 || query == 0 || possibleIds.Count() == 0)
+            continue;
+        TCsvExchangeItem *item = AddItem(static_cast<std::uint32_t>(type));
+        item->FCanImport = canImport;
+        item->FCanExport = canExport;
+        item->FQuery = static_cast<std::uint32_t>(query);
+        item->FPossibleColumns = possibleIds;
+        for (const QByteArray &part : selected)
+            if (!part.isEmpty())
+                item->SelectColumn(static_cast<std::uint32_t>(LenientNumber(part)));
+    }
+    FCapabilitiesLoaded = true;
+    return true;
+}
+
+void TCsvExchangeUtility::LoadCapabilities()
+{
+    if (FCapabilitiesLoaded)
+        return;
+    Network::TDatabaseClient *client = Network::DatabaseClient();
+    Network::TRequest *request = client->GetDefaultRequest();
+    request->Clear();
+    request->Add(Network::KwAction, CapabilitiesAction);
+    QStringList lines;
+    client->ExecuteToStrings(lines);
+    ReadCapabilities(lines);
+}
+
+} // namespace Dataexchange

@@ -1,0 +1,134 @@
+#pragma once
+
+// Whole tables as CSV text: one exchange item per object type names the query that lists
+// its rows and the columns that may travel; the utility holds the items and the format of
+// one exchange (separators, date format, character set, header line, import mode).
+
+#include "CommonContainer.h"
+#include "LargeSet.h"
+#include "Systypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+
+namespace Dataexchange {
+
+// Insertion order, no repeats.
+template <class T> class TOrderedSet
+{
+public:
+    TOrderedSet &Add(T AValue)
+    {
+        if (!Contains(AValue))
+            FItems.push_back(AValue);
+        return *this;
+    }
+    bool Contains(T AValue) const { return std::find(FItems.begin(), FItems.end(), AValue) != FItems.end(); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+    T GetItem(std::int32_t AIndex) const { return FItems[static_cast<std::size_t>(AIndex)]; }
+    void Remove(T AValue)
+    {
+        const auto it = std::find(FItems.begin(), FItems.end(), AValue);
+        if (it != FItems.end())
+            FItems.erase(it);
+    }
+    void Clear() { FItems.clear(); }
+    const std::vector<T> &Items() const { return FItems; }
+
+private:
+    std::vector<T> FItems;
+};
+
+using TColsList = TOrderedSet<unsigned int>;
+
+class TCsvExchangeUtility;
+
+class TCsvExchangeItem
+{
+public:
+    explicit TCsvExchangeItem(std::uint32_t AObjectType = 0);
+    TCsvExchangeItem(const TCsvExchangeItem &) = delete;
+    TCsvExchangeItem &operator=(const TCsvExchangeItem &) = delete;
+    virtual ~TCsvExchangeItem() = default;
+
+    virtual QByteArray FormatNumber(double AValue, char ASeparator);
+    // Appends the CSV lines of the type; each line holds the bytes of the owner's
+    // character set.
+    virtual void ExportRows(QList<QByteArray> &ALines);
+    virtual void ApplyDecimalSeparator(QString &AText);
+    // Sends the lines (bytes of the owner's character set) as an import; the number of
+    // objects the server stored.
+    virtual std::int32_t ImportRows(const QList<QByteArray> &ALines);
+    virtual bool HasNoSelectedColumns();
+    virtual void SelectColumn(std::uint32_t AId);
+    virtual void UnselectColumn(std::uint32_t AId);
+    virtual bool IsColumnSelected(std::uint32_t AId);
+    virtual void SelectAllColumns();
+    virtual void ClearSelectedColumns();
+    virtual void SelectColumns(const TColsRange &AColumns);
+    virtual void AssignStrings(const QStringList &ALines);
+
+    TCsvExchangeUtility *FOwner = nullptr;
+    TColsList FPossibleColumns;
+    TColsList FSelectedColumns;
+    std::uint32_t FObjectType = 0;
+    bool FCanImport = true;
+    bool FCanExport = true;
+    std::uint32_t FQuery = 0;
+    QStringList FQueryParams;
+};
+
+class TCsvExchangeUtility
+{
+public:
+    TCsvExchangeUtility();
+    TCsvExchangeUtility(const TCsvExchangeUtility &) = delete;
+    TCsvExchangeUtility &operator=(const TCsvExchangeUtility &) = delete;
+    virtual ~TCsvExchangeUtility() = default;
+
+    virtual std::int32_t GetItemCount();
+    virtual TCsvExchangeItem *GetItem(std::int32_t AIndex);
+    virtual void Clear();
+    virtual void WriteCapabilities(QStringList &ALines);
+    virtual bool ReadCapabilities(const QStringList &ALines);
+    virtual void LoadCapabilities();
+
+    TCsvExchangeItem *AddItem(std::uint32_t AObjectType);
+
+    CommonContainer<TCsvExchangeItem> FItems;
+    char FFieldSeparator = ',';
+    char FDecimalSeparator = '.';
+    QByteArray FDateFormat = "YYYYMMDD";
+    QByteArray FTimeFormat;
+    QByteArray FDateTimeFormat;
+    std::int32_t FCodePage = 12;
+    bool FIncludeHeaders = true;
+    bool FFlattenText = true;
+    std::int32_t FImportMode = 1;
+    bool FCapabilitiesLoaded = false;
+};
+
+// The runtime library's date-time formatting: y, m, d, h, n, s, z in either case ("mm" right
+// after an hour means minutes), "/" and ":" the locale's date and time separators, quoted
+// text copied as it stands, every other character copied.
+QString FormatDateTime(const QString &AFormat, TDateTime AValue);
+
+// The file side of an exchange. Writing: each line followed by CR LF, bytes as they are,
+// no byte-order mark. Reading: a leading UTF-8 byte-order mark dropped when the file is
+// longer than 3 bytes, lines cut at CR, LF or CR LF, the text after the last break a line
+// of its own.
+void WriteCsvLines(QIODevice &ADevice, const QList<QByteArray> &ALines);
+QList<QByteArray> SplitCsvBytes(const QByteArray &ABytes);
+// Through QSaveFile: a failed write leaves a former file whole. Exception on failure.
+void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines);
+QList<QByteArray> LoadCsvFile(const QString &AFileName);
+
+} // namespace Dataexchange

@@ -1,0 +1,436 @@
+// The CSV exchange engine: export formats, selections, capabilities, the import request,
+// the file side, and export followed by import in every character set.
+
+#include "CsvTestModel.h"
+
+#include "dbengine/Databaseclient.h"
+
+#include "Dbappcommonsdateutils.h"
+#include "Dbappcommonsnumutils.h"
+#include "bindings/Strconv.h"
+#include "testsupport/FailingDevice.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace CsvTestModel;
+using namespace Dataexchange;
+
+namespace {
+
+// Lists compare as one text, so that a failure shows them readably.
+std::string Shown(const QStringList &AList)
+{
+    return AList.join(QStringLiteral("\n")).toStdString();
+}
+
+QStringList Texts(const QList<QByteArray> &ALines)
+{
+    QStringList texts;
+    for (const QByteArray &line : ALines)
+        texts << QString::fromUtf8(line);
+    return texts;
+}
+
+QStringList WithoutIds(const QStringList &ARows)
+{
+    QStringList rows;
+    for (const QString &row : ARows)
+        rows << row.section(u'|', 1);
+    return rows;
+}
+
+std::vector<unsigned int> Ids(const TColsList &AList)
+{
+    return AList.Items();
+}
+
+// Remembers what an import request carried, then answers it as the server does.
+class TRecordingServer : public ProtocolTestModel::TServer
+{
+public:
+    void HandleImportCsv() override
+    {
+        for (const char *key : {Network::KwObjectType, Network::KwColumns, Network::KwCsvFieldSeparator,
+                                Network::KwCsvDecimalSeparator, Network::KwCsvDateFormat, Network::KwCsvImportMode,
+                                Network::KwCsvIncludesHeaders, Network::KwCsvData})
+            if (Request().Exists(key))
+                Seen << QString::fromLatin1(key) + u'=' + Request().GetString(key);
+        TServer::HandleImportCsv();
+    }
+    QStringList Seen;
+};
+
+class CsvExchange : public ::testing::Test
+{
+protected:
+    CsvExchange()
+    {
+        S.Fill(U);
+        Stamps = U.AddItem(0);
+        Stamps->FQuery = StampsQuery;
+        Stamps->FPossibleColumns.Add(1).Add(2).Add(3).Add(4).Add(5);
+        Stamps->SelectAllColumns();
+        TRegionalSettings regional;
+        regional.DecimalSeparator = u',';
+        regional.ThousandSeparator = u' ';
+        regional.TimeSeparator = u':';
+        FixRegionalSettings(regional);
+    }
+    ~CsvExchange() override { ReleaseRegionalSettings(); }
+
+    QStringList Export(TCsvExchangeItem *AItem)
+    {
+        QList<QByteArray> lines;
+        AItem->ExportRows(lines);
+        return Texts(lines);
+    }
+
+    Scope S;
+    TCsvExchangeUtility U;
+    TCsvExchangeItem *Stamps;
+};
+
+TEST_F(CsvExchange, DefaultsOfTheUtilityAndItem)
+{
+    TCsvExchangeUtility utility;
+    EXPECT_EQ(',', utility.FFieldSeparator);
+    EXPECT_EQ('.', utility.FDecimalSeparator);
+    EXPECT_EQ(QByteArray("YYYYMMDD"), utility.FDateFormat);
+    EXPECT_EQ(12, utility.FCodePage);
+    EXPECT_TRUE(utility.FIncludeHeaders);
+    EXPECT_TRUE(utility.FFlattenText);
+    EXPECT_EQ(1, utility.FImportMode);
+    TCsvExchangeItem *item = utility.AddItem(18);
+    EXPECT_EQ(&utility, item->FOwner);
+    EXPECT_TRUE(item->FCanImport);
+    EXPECT_TRUE(item->FCanExport);
+    EXPECT_EQ(0u, item->FQuery);
+    EXPECT_EQ(item, utility.GetItem(0));
+}
+
+TEST_F(CsvExchange, ExportWritesEachKindInTheChosenFormat)
+{
+    S.Store.Stamps = {
+        {"2023-05-11 14:25:30", "14:25:30", "1970-01-01", "12.5", "a\r\nb; \"c\" <&>"},
+        {"", "00:00:00", "", "3", ""},
+        {"garbage", "", "1899-12-30", "-1.25", "x"},
+    };
+    struct Row
+    {
+        const char *Name;
+        char Separator;
+        char Decimal;
+        const char *DateFormat;
+        bool Flatten;
+        QStringList Lines;
+    } rows[] = {
+        {"semicolons, comma, flattened", ';', ',', "DD-MM-YYYY", true,
+         {"Chwila;Godzina;Dzień;Liczba;Tekst w dwóch wierszach",
+          "11-05-2023 14:25:30.000;14:25:30.000;01-01-1970;12,5;\"a b; \"\"c\"\" <&>\"", ";;;3;", ";;;-1,25;x"}},
+        {"commas, full stop, line breaks kept", ',', '.', "YYYYMMDD", false,
+         {"Chwila,Godzina,Dzień,Liczba,\"Tekst\r\nw dwóch wierszach\"",
+          "20230511 14:25:30.000,14:25:30.000,19700101,12.5,\"a\r\nb; \"\"c\"\" <&>\"", ",,,3,", ",,,-1.25,x"}},
+        {"empty date format", ',', '.', "", true,
+         {"Chwila,Godzina,Dzień,Liczba,Tekst w dwóch wierszach",
+          "2023-05-11 14:25:30.000,14:25:30.000,1970-01-01,12.5,\"a b; \"\"c\"\" <&>\"", ",,,3,", ",,,-1.25,x"}},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        U.FFieldSeparator = row.Separator;
+        U.FDecimalSeparator = row.Decimal;
+        U.FDateFormat = row.DateFormat;
+        U.FFlattenText = row.Flatten;
+        EXPECT_EQ(Shown(row.Lines), Shown(Export(Stamps)));
+    }
+}
+
+TEST_F(CsvExchange, ExportOfNothing)
+{
+    S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"));
+    TCsvExchangeItem *persons = U.GetItem(0);
+
+    persons->FCanExport = false;
+    EXPECT_EQ(QStringList(), Export(persons));
+    persons->FCanExport = true;
+    persons->ClearSelectedColumns();
+    EXPECT_EQ(QStringList(), Export(persons));
+
+    // No rows: the header alone; without headers nothing at all.
+    EXPECT_EQ(QStringList({QStringLiteral("Chwila,Godzina,Dzień,Liczba,Tekst w dwóch wierszach")}), Export(Stamps));
+    U.FIncludeHeaders = false;
+    EXPECT_EQ(QStringList(), Export(Stamps));
+}
+
+TEST_F(CsvExchange, ExportFollowsTheSelectionOrderAndSkipsUnknownColumns)
+{
+    S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"), QStringLiteral("2024-03-04"), 1.5);
+    TCsvExchangeItem *persons = U.GetItem(0);
+    persons->ClearSelectedColumns();
+    persons->SelectColumn(PersonRate);
+    persons->SelectColumn(999);
+    persons->SelectColumn(PersonName);
+    persons->SelectColumn(PersonBorn);
+    EXPECT_EQ(QStringList({QStringLiteral("Stawka,Imię i nazwisko,Data"), QStringLiteral("1.500000,Anna,20240304")}),
+              Export(persons));
+}
+
+TEST_F(CsvExchange, Selections)
+{
+    TCsvExchangeItem *item = U.AddItem(16);
+    item->FPossibleColumns.Add(23).Add(25).Add(24).Add(26).Add(27).Add(25);
+    EXPECT_EQ(std::vector<unsigned int>({23, 25, 24, 26, 27}), Ids(item->FPossibleColumns));
+    EXPECT_TRUE(item->HasNoSelectedColumns());
+    item->SelectAllColumns();
+    EXPECT_EQ(std::vector<unsigned int>({23, 24, 25, 26, 27}), Ids(item->FSelectedColumns));
+
+    item->UnselectColumn(24);
+    item->SelectColumn(23);
+    item->SelectColumn(99);
+    EXPECT_EQ(std::vector<unsigned int>({23, 25, 26, 27, 99}), Ids(item->FSelectedColumns));
+    EXPECT_TRUE(item->IsColumnSelected(99));
+    EXPECT_FALSE(item->IsColumnSelected(24));
+
+    TColsRange set;
+    set << 30u << 24u << 23u << 0u;
+    item->SelectColumns(set);
+    EXPECT_EQ(std::vector<unsigned int>({23, 25, 26, 27, 99, 24, 30}), Ids(item->FSelectedColumns));
+    item->ClearSelectedColumns();
+    EXPECT_TRUE(item->HasNoSelectedColumns());
+}
+
+TEST_F(CsvExchange, CapabilitiesTravelAsXml)
+{
+    TCsvExchangeUtility utility;
+    TCsvExchangeItem *trips = utility.AddItem(26);
+    trips->FQuery = 26;
+    trips->FCanImport = false;
+    trips->FPossibleColumns.Add(183).Add(84);
+    trips->SelectColumn(84);
+    TCsvExchangeItem *empty = utility.AddItem(18);
+    empty->FQuery = 22;
+    empty->FPossibleColumns.Add(83);
+
+    QStringList lines;
+    utility.WriteCapabilities(lines);
+    EXPECT_EQ(QStringList({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<csvcapabilities>", "\t<object>",
+                           "\t\t<type>26</type>", "\t\t<import>0</import>", "\t\t<export>1</export>",
+                           "\t\t<query>26</query>", "\t\t<possiblecolumns>183;84</possiblecolumns>",
+                           "\t\t<selectedcolumns>84</selectedcolumns>", "\t</object>", "\t<object>",
+                           "\t\t<type>18</type>", "\t\t<import>1</import>", "\t\t<export>1</export>",
+                           "\t\t<query>22</query>", "\t\t<possiblecolumns>83</possiblecolumns>",
+                           "\t\t<selectedcolumns></selectedcolumns>", "\t</object>", "</csvcapabilities>"}),
+              lines);
+
+    TCsvExchangeUtility copy;
+    ASSERT_TRUE(copy.ReadCapabilities(lines));
+    EXPECT_TRUE(copy.FCapabilitiesLoaded);
+    QStringList again;
+    copy.WriteCapabilities(again);
+    EXPECT_EQ(lines, again);
+    EXPECT_EQ(&copy, copy.GetItem(0)->FOwner);
+
+    // Not capabilities: the items stay.
+    EXPECT_FALSE(copy.ReadCapabilities({"<?xml version=\"1.0\"?>", "<other><object/></other>"}));
+    EXPECT_FALSE(copy.ReadCapabilities({"<csvcapabilities><object>"}));
+    EXPECT_EQ(2, copy.GetItemCount());
+
+    // Objects without a type, a query or possible columns are skipped.
+    ASSERT_TRUE(copy.ReadCapabilities(
+        {"<csvcapabilities>", "<object><type>5</type><query>0</query><possiblecolumns>1</possiblecolumns></object>",
+         "<object><type>5</type><query>7</query><possiblecolumns></possiblecolumns></object>",
+         "<object><type>6</type><query>8</query><possiblecolumns>3;2;3</possiblecolumns>"
+         "<selectedcolumns>2;9</selectedcolumns><import>0</import><import>2</import><x>1</x></object>",
+         "<thing/></csvcapabilities>"}));
+    ASSERT_EQ(1, copy.GetItemCount());
+    TCsvExchangeItem *item = copy.GetItem(0);
+    EXPECT_EQ(6u, item->FObjectType);
+    EXPECT_EQ(8u, item->FQuery);
+    EXPECT_TRUE(item->FCanImport);
+    EXPECT_FALSE(item->FCanExport);
+    EXPECT_EQ(std::vector<unsigned int>({3, 2}), Ids(item->FPossibleColumns));
+    EXPECT_EQ(std::vector<unsigned int>({2, 9}), Ids(item->FSelectedColumns));
+}
+
+TEST_F(CsvExchange, LoadingCapabilitiesMeetsTheServersRefusal)
+{
+    TCsvExchangeUtility utility;
+    EXPECT_THROW(utility.LoadCapabilities(), Network::EDatabaseError);
+    EXPECT_EQ(13, Network::DatabaseClient()->LastErrorCode);
+}
+
+TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
+{
+    TRecordingServer server;
+    Network::RegisterTvDBServer(&server);
+    TCsvExchangeItem *persons = U.GetItem(0);
+    persons->ClearSelectedColumns();
+    persons->SelectColumn(PersonPost);
+    persons->SelectColumn(PersonName);
+    U.FFieldSeparator = ';';
+    U.FDecimalSeparator = ',';
+    U.FDateFormat = "DD.MM.YYYY";
+    U.FCodePage = Strconv::csISO_8859_2;
+    U.FImportMode = 2;
+    U.FIncludeHeaders = false;
+    const QList<QByteArray> lines = {Strconv::ConvertFromUnicode(QStringLiteral("Księgowa;Zażółć"), 2),
+                                     QByteArray("Szef;Jan")};
+    EXPECT_EQ(2, persons->ImportRows(lines));
+    EXPECT_EQ(QStringList({"objecttype=3300", "columns=3311;3310", "csvfieldseparator=;",
+                           "csvdecimalseparator=,", "csvdateformat=DD.MM.YYYY", "csvimportmode=2",
+                           QStringLiteral("csvdata=Księgowa;Zażółć\r\nSzef;Jan\r\n")}),
+              server.Seen);
+
+    server.Seen.clear();
+    U.FIncludeHeaders = true;
+    EXPECT_EQ(0, persons->ImportRows({QByteArray("Stanowisko;Nazwisko")}));
+    EXPECT_TRUE(server.Seen.contains(QStringLiteral("csvincludesheaders=")));
+    Network::RegisterTvDBServer(&S.Server);
+}
+
+TEST_F(CsvExchange, OneImportTakesAtMost5000Lines)
+{
+    TCsvExchangeItem *routes = U.GetItem(1);
+    QList<QByteArray> lines = {"Od,Do,Km"};
+    for (int i = 1; i < 5000; ++i)
+        lines << "A" + QByteArray::number(i) + ",B,1";
+    EXPECT_EQ(4999, routes->ImportRows(lines));
+    lines << "C,D,1";
+    EXPECT_THROW(routes->ImportRows(lines), Network::EDatabaseError);
+    EXPECT_EQ(27, Network::DatabaseClient()->LastErrorCode);
+    EXPECT_EQ(4999, S.Store.GetObjectCount(RouteType));
+}
+
+TEST_F(CsvExchange, DateTimeFormatting)
+{
+    const TDateTime stamp = ComposeDateTime(EncodeDate(2023, 5, 11), EncodeTime(14, 5, 3, 7));
+    struct Row
+    {
+        const char *Format;
+        const char *Text;
+    } rows[] = {
+        {"yyyy-mm-dd", "2023-05-11"}, {"DD-MM-YYYY", "11-05-2023"},       {"YYYYMMDD", "20230511"},
+        {"yy.m.d", "23.5.11"},        {"hh:nn:ss.zzz", "14:05:03.007"},   {"hh:mm:ss", "14:05:03"},
+        {"h:n:s.z", "14:5:3.7"},      {"\"dnia\" dd 'o' hh", "dnia 11 o 14"}, {"mm-dd hh", "05-11 14"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.Format);
+        EXPECT_EQ(QString::fromUtf8(row.Text), FormatDateTime(QString::fromUtf8(row.Format), stamp));
+    }
+}
+
+TEST_F(CsvExchange, NumbersWithAnotherSeparator)
+{
+    TCsvExchangeItem *item = U.GetItem(0);
+    EXPECT_EQ(QByteArray("-1234.5"), item->FormatNumber(-1234.5, '.'));
+    EXPECT_EQ(QByteArray("0;125"), item->FormatNumber(0.125, ';'));
+    EXPECT_EQ(QByteArray("7"), item->FormatNumber(7, '.'));
+
+    QString text = QStringLiteral("12.5");
+    U.FDecimalSeparator = ',';
+    item->ApplyDecimalSeparator(text);
+    EXPECT_EQ(QStringLiteral("12,5"), text);
+    U.FDecimalSeparator = '.';
+    item->ApplyDecimalSeparator(text);
+    EXPECT_EQ(QStringLiteral("12,5"), text);
+}
+
+TEST_F(CsvExchange, FileLines)
+{
+    struct Row
+    {
+        QByteArray Bytes;
+        QList<QByteArray> Lines;
+    } rows[] = {
+        {"\xEF\xBB\xBF" "a,b\r\nc", {"a,b", "c"}},
+        {"\xEF\xBB\xBF", {"\xEF\xBB\xBF"}},
+        {"a\rb\nc\r\n", {"a", "b", "c", ""}},
+        {"\r\n\r\n", {"", "", ""}},
+        {"", {""}},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.Bytes.toStdString());
+        EXPECT_EQ(row.Lines, SplitCsvBytes(row.Bytes));
+    }
+
+    const QList<QByteArray> lines = {"a;\"b\r\nc\"", "\xB1\xEA", ""};
+    const QString path = S.Dir.file(QStringLiteral("out.csv"));
+    SaveCsvFile(path, lines);
+    EXPECT_EQ(QByteArray("a;\"b\r\nc\"\r\n\xB1\xEA\r\n\r\n"), S.Dir.read(QStringLiteral("out.csv")));
+    EXPECT_EQ(QList<QByteArray>({"a;\"b", "c\"", "\xB1\xEA", "", ""}), LoadCsvFile(path));
+
+    testsupport::FailingDevice full(5);
+    full.open(QIODevice::WriteOnly);
+    EXPECT_THROW(WriteCsvLines(full, lines), Exception);
+    EXPECT_THROW(SaveCsvFile(S.Dir.file(QStringLiteral("missing/out.csv")), lines), Exception);
+    EXPECT_THROW(LoadCsvFile(S.Dir.file(QStringLiteral("missing.csv"))), Exception);
+}
+
+// Texts for the character sets: each set takes those it can hold.
+const char *const Names[] = {
+    "Kowalski; \"Jr\", Jan", "Zażółć Gęślą", "Müller Straße", "Иван Петров", "Παπαδόπουλος", "כהן דוד",
+    "محمد علي", "สมชาย ใจดี", "Şahin Öztürk", "Čapek Řehoř", "Ąžuolas Šėma", "Đàm Ơn", "Ŵyn Ŷr",
+    "Käärijä Øst", "Țară Ștefan", "Ĝis Ĥoro", "Ґонта Їжак",
+};
+
+TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
+{
+    for (int code = 1; code <= 27; ++code)
+    {
+        SCOPED_TRACE(code);
+        const auto set = static_cast<std::uint8_t>(code);
+        QStringList names;
+        bool foreign = false;
+        for (const char *name : Names)
+        {
+            const QString text = QString::fromUtf8(name);
+            QByteArray bytes;
+            if (!Strconv::ConvertFromUnicode(text, bytes, set))
+                continue;
+            names << text;
+            for (const QChar c : text)
+                foreign = foreign || c.unicode() > 0x7F;
+        }
+        ASSERT_TRUE(foreign) << "no text beyond ASCII for set " << code;
+
+        S.Store.ClearAll();
+        int n = 0;
+        for (const QString &name : names)
+        {
+            ++n;
+            S.AddPerson(name, names.at(names.size() - n), n % 3 == 0 ? QString() : QStringLiteral("19%1-0%2-2%3")
+                                                                                      .arg(50 + n)
+                                                                                      .arg(1 + n % 9)
+                                                                                      .arg(n % 9),
+                        n * 12.5 - 40.25, n % 2 ? name + QStringLiteral("\r\n; \"") + name : QString(), n - 3);
+        }
+        const QStringList before = WithoutIds(S.Persons());
+
+        U.FCodePage = code;
+        U.FFieldSeparator = n % 2 ? ';' : ',';
+        U.FDecimalSeparator = ',';
+        U.FDateFormat = "DD.MM.YYYY";
+        U.FFlattenText = false;
+        U.FImportMode = 1;
+        TCsvExchangeItem *persons = U.GetItem(0);
+        persons->ClearSelectedColumns();
+        for (std::uint32_t column :
+             {PersonPost, PersonCount, PersonName, PersonNotes, PersonBorn, PersonAmount, PersonRate})
+            persons->SelectColumn(column);
+        QList<QByteArray> lines;
+        persons->ExportRows(lines);
+        ASSERT_EQ(names.size() + 1, lines.size());
+        const QString path = S.Dir.file(QStringLiteral("persons%1.csv").arg(code));
+        SaveCsvFile(path, lines);
+
+        S.Store.ClearAll();
+        EXPECT_EQ(names.size(), persons->ImportRows(LoadCsvFile(path)));
+        EXPECT_EQ(Shown(before), Shown(WithoutIds(S.Persons())));
+    }
+}
+
+} // namespace
