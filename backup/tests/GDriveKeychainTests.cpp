@@ -27,7 +27,7 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
   if [ $tries -gt 300 ]; then kill $keyring; wait $keyring; exit 91; fi
   sleep 0.1
 done
-"$0" --gtest_also_run_disabled_tests --gtest_filter='DISABLED_GDriveKeychainChild.*'
+TREVIO_KEYRING_SESSION=1 "$0" --gtest_filter='GDriveKeychainChild.*'
 status=$?
 kill $keyring 2>/dev/null
 wait $keyring 2>/dev/null
@@ -71,29 +71,41 @@ TEST(GDriveKeychainTest, SessionIsKeptInTheDesktopKeyring)
     EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-// Runs only inside the session above.
-TEST(DISABLED_GDriveKeychainChild, StoresLoadsAndDeletesTheRefreshToken)
+// Runs only inside the session above: the test exists only when the session asks for it.
+class GDriveKeychainChild : public ::testing::Test
 {
-    SetCredentialStore(nullptr); // the keyring, as in the program
-    TGoogleDriveStorageClient client;
-    const QString target = client.GetCredentialTarget();
-    DeleteCredential(target);
-    ASSERT_FALSE(client.SessionTokenExists());
+public:
+    void TestBody() override
+    {
+        SetCredentialStore(nullptr); // the keyring, as in the program
+        TGoogleDriveStorageClient client;
+        const QString target = client.GetCredentialTarget();
+        DeleteCredential(target);
+        ASSERT_FALSE(client.SessionTokenExists());
 
-    client.Authenticator.AccessToken = QStringLiteral("ya29.keyring-access");
-    client.Authenticator.RefreshToken = QStringLiteral("1//keyring-refresh-ż");
-    client.AutoStoreSessions = true;
-    ASSERT_TRUE(client.SyncStoredSession());
-    EXPECT_TRUE(client.SessionTokenExists());
+        client.Authenticator.AccessToken = QStringLiteral("ya29.keyring-access");
+        client.Authenticator.RefreshToken = QStringLiteral("1//keyring-refresh-ż");
+        client.AutoStoreSessions = true;
+        ASSERT_TRUE(client.SyncStoredSession());
+        EXPECT_TRUE(client.SessionTokenExists());
 
-    TGoogleDriveStorageClient other;
-    ASSERT_TRUE(other.LoadSessionToken());
-    EXPECT_EQ(QStringLiteral("1//keyring-refresh-ż"), other.Authenticator.RefreshToken);
+        TGoogleDriveStorageClient other;
+        ASSERT_TRUE(other.LoadSessionToken());
+        EXPECT_EQ(QStringLiteral("1//keyring-refresh-ż"), other.Authenticator.RefreshToken);
 
-    // Turning the setting off forgets the stored session.
-    client.SetAutoStoreSessions(false);
-    EXPECT_FALSE(client.SessionTokenExists());
-    EXPECT_FALSE(other.LoadSessionToken());
-}
+        // Turning the setting off forgets the stored session.
+        client.SetAutoStoreSessions(false);
+        EXPECT_FALSE(client.SessionTokenExists());
+        EXPECT_FALSE(other.LoadSessionToken());
+    }
+};
+
+const bool ChildRegistered = [] {
+    if (qgetenv("TREVIO_KEYRING_SESSION") != "1")
+        return false;
+    ::testing::RegisterTest("GDriveKeychainChild", "StoresLoadsAndDeletesTheRefreshToken", nullptr, nullptr, __FILE__,
+                            __LINE__, []() -> ::testing::Test * { return new GDriveKeychainChild; });
+    return true;
+}();
 
 } // namespace
