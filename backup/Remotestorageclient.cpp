@@ -115,7 +115,8 @@ void TRemoteStorageClient::Execute(QBuffer &AReply, Network::TRequest *ARequest)
         LastErrorCode = ErrorExchange;
         throw Network::EConnectError(e.Message());
     }
-    if (http.StatusCode >= 400 || http.StatusCode < 200) {
+    // Only a 2xx reply carries the service's answer; redirects are not followed.
+    if (http.StatusCode < 200 || http.StatusCode >= 300) {
         LastErrorCode = ErrorExchange;
         throw Network::EConnectError(QStringLiteral("HTTP/1.1 %1 %2")
                                          .arg(http.StatusCode)
