@@ -293,5 +293,20 @@ TEST_F(GDriveSignInTest, SettingsSurviveTheRemoteAccountsFile)
     EXPECT_FALSE(other.ShowScopeInformation);
 }
 
+TEST_F(GDriveSignInTest, ListenerGivesUpWhenEveryPortWasTried)
+{
+    for (int port = 1024; port <= 65534; ++port)
+        client->TriedPorts.push_back(std::uint16_t(port));
+    try {
+        client->Connect();
+        FAIL() << "a listener was opened";
+    } catch (const Exception &e) {
+        EXPECT_EQ(QStringLiteral("Unable to initialize the OAuth2 HTTP listener."), e.Message());
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(client->IsBusy());
+    EXPECT_EQ(0, client->ListenerPort());
+}
+
 } // namespace
 } // namespace gdrivetest

@@ -352,8 +352,8 @@ class Handler(BaseHTTPRequestHandler):
         if self.command == "PUT" and q("upload_id") in state["uploads"]:
             up = state["uploads"][q("upload_id")]
             rng = self.headers.get("Content-Range") or ""
-            spec, total = rng[len("bytes "):].split("/")
-            first, last = (int(x) for x in spec.split("-"))
+            span, total = rng[len("bytes "):].split("/")
+            first, last = (int(x) for x in span.split("-"))
             if first != len(up["data"]) or last - first + 1 != len(body):
                 return self.reply(400, {"error": {"code": 400, "message": "bad range"}}, reason="Bad Request")
             keep = body
