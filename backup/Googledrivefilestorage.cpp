@@ -1227,6 +1227,9 @@ void TGoogleDriveStorageClient::UploadFile(QIODevice *ASource, TRemoteFile **ACr
 {
     if (ACreated)
         *ACreated = nullptr;
+    // Without a folder to stand in there is nowhere to put the file.
+    if (!Current)
+        return;
     const QByteArray data = ReadSource(ASource);
     const std::int64_t size = data.size();
     if (size >= (std::int64_t(1) << 31))
