@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #pragma push_macro("signals")
@@ -214,6 +215,22 @@ protected:
         Progress.clear();
     }
 
+    // The commands of the one POP3 session since the last clearing, once it has ended.
+    std::string OnlySession()
+    {
+        QList<QStringList> sessions;
+        for (int i = 0; i < 500; ++i)
+        {
+            sessions = Servers->Pop3Sessions();
+            if (sessions.size() == 1 && sessions[0].value(sessions[0].size() - 1) == QLatin1String("QUIT"))
+                break;
+            QThread::msleep(10);
+        }
+        if (sessions.size() != 1)
+            return "sessions: " + std::to_string(sessions.size());
+        return sessions[0].join(QStringLiteral(" | ")).toStdString();
+    }
+
     mailtest::TMailServers *Servers = nullptr;
     testsupport::TempDir Tmp;
     std::unique_ptr<TEmailStorageClient> Client;
@@ -356,7 +373,9 @@ TEST_F(MailServer, RefreshReadsHeadersOnlyOfNewMessages)
 
     Servers->Deliver(PlainMessage(QStringLiteral("Nowa")), 4);
     ResetCounters();
+    Servers->ClearPop3Sessions();
     ASSERT_TRUE(Client->Refresh());
+    EXPECT_EQ("NOOP | UIDL | TOP 4 0 | QUIT", OnlySession());
     EXPECT_EQ(QList<std::int64_t>{1}, Confirmed);
     EXPECT_EQ((QList<QPair<std::int64_t, std::int64_t>>{qMakePair(std::int64_t(4), std::int64_t(4))}), Progress);
 
@@ -474,6 +493,7 @@ TEST_F(MailServer, FailedDeletionLeavesEveryMessage)
     // Another mail client removes the second message meanwhile.
     ASSERT_TRUE(QFile::remove(Servers->MessageFiles().value(1)));
 
+    Servers->ClearPop3Sessions();
     std::vector<TRemoteItem *> items{Item(0), Item(1)};
     try
     {
@@ -484,8 +504,17 @@ TEST_F(MailServer, FailedDeletionLeavesEveryMessage)
     {
         EXPECT_EQ(QStringLiteral("Resource not found."), e.Message());
     }
-    // The first DELE was taken back: the message is still there.
+    // The first DELE was taken back (RSET, then no QUIT): the message is still there.
     EXPECT_EQ(1, Servers->MessageFiles().size());
+    // What the session sent: the mark, the reset, and no QUIT that would commit anything.
+    QStringList session;
+    for (int i = 0; i < 500 && !session.contains(QStringLiteral("RSET")); ++i)
+    {
+        const QList<QStringList> sessions = Servers->Pop3Sessions();
+        session = sessions.isEmpty() ? QStringList() : sessions.last();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ("NOOP | UIDL | DELE 1 | RSET", session.join(QStringLiteral(" | ")).toStdString());
     ASSERT_TRUE(Client->Refresh());
     ASSERT_EQ(1u, Client->Root->Count());
     EXPECT_EQ(a, Item(0)->Name);
@@ -518,8 +547,10 @@ TEST_F(MailServer, MessagesAreRenumberedAfterTheFirstIsDeleted)
     EXPECT_TRUE(Item(0)->Uid.startsWith(QStringLiteral("1 ")));
     EXPECT_EQ(names[2], Item(1)->Name);
     EXPECT_TRUE(Item(1)->Uid.startsWith(QStringLiteral("2 ")));
+    Servers->ClearPop3Sessions();
     ASSERT_TRUE(Client->Retrieve(Item(1)));
     EXPECT_EQ(sources[2].toHex(), RetrievedDatabase.toHex());
+    EXPECT_EQ("NOOP | UIDL | RETR 2 | QUIT", OnlySession());
     ASSERT_TRUE(Client->Retrieve(Item(0)));
     EXPECT_EQ(sources[1].toHex(), RetrievedDatabase.toHex());
 }

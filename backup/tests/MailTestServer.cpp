@@ -313,6 +313,18 @@ bool TMailServers::Make(QString &AError)
         }
     }
 
+    // The POP3 server records each session's commands under the user's home.
+    Home = FDir.filePath(QStringLiteral("home"));
+    for (const QString &path : {Home, Home + QStringLiteral("/dovecot.rawlog")})
+    {
+        QDir().mkpath(path);
+        if (chown(QFile::encodeName(path).constData(), FMailUid, FMailGid) != 0)
+        {
+            AError = QStringLiteral("cannot hand the home folder to the mail user");
+            return false;
+        }
+    }
+
     User = QStringLiteral("tester");
     Password = RandomText(20);
     Address = QStringLiteral("tester@mail.example");
@@ -365,7 +377,7 @@ bool TMailServers::StartPop3(QString &AError)
                        .arg(User, Password)
                        .arg(FMailUid)
                        .arg(FMailGid)
-                       .arg(FDir.path())
+                       .arg(Home)
                        .toUtf8(),
                    AError))
         return false;
@@ -412,6 +424,9 @@ bool TMailServers::StartPop3(QString &AError)
                              + QStringLiteral("\n  }\n  inet_listener pop3s {\n    address = 127.0.0.1\n    port = ")
                              + QString::number(Pop3ImplicitPort)
                              + QStringLiteral("\n    ssl = yes\n  }\n}\n"
+                                              "service pop3 {\n  executable = pop3 pop3-postlogin\n}\n"
+                                              "service pop3-postlogin {\n  executable = script-login -d rawlog\n"
+                                              "  unix_listener pop3-postlogin {\n  }\n}\n"
                                               "protocol pop3 {\n  pop3_uidl_format = %08Xu%08Xv\n}\n");
         const QString confPath = base + QStringLiteral("/dovecot.conf");
         if (!WriteFile(confPath, conf.toUtf8(), AError))
@@ -484,6 +499,34 @@ QStringList TMailServers::SmtpLog() const
         if (!line.trimmed().isEmpty())
             lines.append(QString::fromUtf8(line));
     return lines;
+}
+
+QList<QStringList> TMailServers::Pop3Sessions() const
+{
+    QList<QStringList> sessions;
+    QDir dir(Home + QStringLiteral("/dovecot.rawlog"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.in")}, QDir::Files, QDir::Name))
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QStringList commands;
+        for (QByteArray line : f.readAll().split('\n'))
+        {
+            line = line.trimmed();
+            if (!line.isEmpty())
+                commands.append(QString::fromUtf8(line));
+        }
+        sessions.append(commands);
+    }
+    return sessions;
+}
+
+void TMailServers::ClearPop3Sessions() const
+{
+    QDir dir(Home + QStringLiteral("/dovecot.rawlog"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        dir.remove(name);
 }
 
 QByteArray TMailServers::Pop3Log() const

@@ -31,6 +31,7 @@ public:
     QString CaFile;       // signed the servers' certificate
     QString OtherCaFile;  // signed nothing here
     QString Maildir;
+    QString Home; // the mail user's home
     quint16 SmtpPort = 0;         // plain, STARTTLS on offer
     quint16 SmtpImplicitPort = 0; // TLS from the first byte
     quint16 Pop3Port = 0;         // plain, STLS on offer
@@ -45,6 +46,10 @@ public:
     // One line per message the SMTP server accepted: {"tls": ..., "auth": ..., ...}.
     QStringList SmtpLog() const;
     QByteArray Pop3Log() const;
+    // The commands of each POP3 session since the last clearing (after the login), in the
+    // order the sessions began.
+    QList<QStringList> Pop3Sessions() const;
+    void ClearPop3Sessions() const;
 
 private:
     TMailServers() = default;
