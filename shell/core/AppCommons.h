@@ -98,8 +98,8 @@ TMyApplication *MyApp();
 template <typename TClient>
 void FillRemoteStorageClientInfo(TClient *AClient)
 {
-    AClient->FClientVersion = MyApp()->VersionSign();
-    AClient->FClientLanguage = 0; // Polish
-    AClient->FUserAgent = MyApp()->ProductName() + QLatin1Char('/') + MyApp()->FileVersion() + QLatin1Char('/')
-                          + MyApp()->VersionSign();
+    AClient->ClientVersion = MyApp()->VersionSign();
+    AClient->ClientLanguage = 0; // Polish
+    AClient->UserAgent = MyApp()->ProductName() + QLatin1Char('/') + MyApp()->FileVersion() + QLatin1Char('/')
+                         + MyApp()->VersionSign();
 }
