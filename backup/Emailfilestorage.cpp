@@ -752,10 +752,10 @@ bool TEmailStorageClient::Refresh()
     try
     {
         OpenPop3();
-        if (UpdateListing())
-            Pop3->Quit();
-        else
-            Pop3->CloseIOHandler();
+        // A listing stopped by the user still ends the session normally; what is pending
+        // is read next time.
+        UpdateListing();
+        Pop3->Quit();
     }
     catch (...)
     {

@@ -94,6 +94,10 @@ void TMailSession::ClearWorkEvents()
 
 void *TMailSession::NewHandle(const char *AProtocols)
 {
+    // A line break in a credential would end the login command and start another.
+    CheckLine(Username, "user name");
+    if (FPassword.contains('\r') || FPassword.contains('\n') || FPassword.contains('\0'))
+        throw EMailError(QStringLiteral("The password contains a line break."));
     CURL *c = curl_easy_init();
     if (!c)
         throw EMailError(QStringLiteral("Cannot start a mail session."));

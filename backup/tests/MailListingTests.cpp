@@ -476,3 +476,42 @@ TEST(MailMessage, MessageWithoutDateHasTheEmptyDate)
     QByteArray content;
     EXPECT_FALSE(reader.FirstAttachment(name, content));
 }
+
+TEST(MailSessionCheck, LineBreaksInCredentialsAndAddressesAreRefused)
+{
+    struct Row
+    {
+        const char *Case;
+        QString User;
+        QString Password;
+        QString Address;
+    };
+    const Row rows[] = {
+        {"user name", QStringLiteral("jan\r\nDELE 1"), QStringLiteral("x"), QStringLiteral("a@b.c")},
+        {"password", QStringLiteral("jan"), QStringLiteral("x\nRSET"), QStringLiteral("a@b.c")},
+        {"address", QStringLiteral("jan"), QStringLiteral("x"), QStringLiteral("a@b.c>\r\nRCPT TO:<z@y.x")},
+    };
+    for (const Row &r : rows)
+    {
+        SCOPED_TRACE(r.Case);
+        TSmtpSession smtp;
+        smtp.Host = QStringLiteral("127.0.0.1");
+        smtp.Port = 1;
+        smtp.Username = r.User;
+        smtp.SetPassword(r.Password);
+        try
+        {
+            smtp.Send(r.Address, QStringList{QStringLiteral("a@b.c")}, "x\r\n");
+            ADD_FAILURE() << "no error";
+        }
+        catch (const EMailError &e)
+        {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("line break"))) << e.Message().toStdString();
+        }
+    }
+    TPop3Session pop3;
+    pop3.Host = QStringLiteral("127.0.0.1");
+    pop3.Port = 1;
+    pop3.Username = QStringLiteral("jan\rQUIT");
+    EXPECT_THROW(pop3.Connect(), EMailError);
+}
