@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <iostream>
 
 #pragma push_macro("signals")
 #undef signals
@@ -169,6 +170,9 @@ protected:
 
     void TearDown() override
     {
+        // The servers' side of a failure.
+        if (HasFailure() && Servers)
+            std::cerr << "POP3 server log (end):\n" << Servers->Pop3Log().right(3000).toStdString() << std::endl;
         Client.reset();
         TMailSession::SetTrustedCaFile(QString());
     }

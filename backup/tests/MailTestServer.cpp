@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -382,13 +383,18 @@ bool TMailServers::StartPop3(QString &AError)
                    AError))
         return false;
     QString users;
+    QString loginChroot;
     if (geteuid() != 0)
     {
         // Without root every process of the server runs as the one user there is.
         const passwd *me = getpwuid(geteuid());
         const QString name = me ? QString::fromLocal8Bit(me->pw_name) : QString();
+        const group *mine = getgrgid(getegid());
+        const QString groupName = mine ? QString::fromLocal8Bit(mine->gr_name) : QString();
         users = QStringLiteral("default_login_user = ") + name + QStringLiteral("\ndefault_internal_user = ") + name
-                + QStringLiteral("\n");
+                + QStringLiteral("\ndefault_internal_group = ") + groupName
+                + QStringLiteral("\nservice anvil {\n  chroot =\n}\n");
+        loginChroot = QStringLiteral("  chroot =\n");
     }
     for (int attempt = 0; attempt < 5; ++attempt)
     {
@@ -418,8 +424,8 @@ bool TMailServers::StartPop3(QString &AError)
                                               "first_valid_gid = 1\n")
                              + users + QStringLiteral("passdb {\n  driver = passwd-file\n  args = ") + passwdFile
                              + QStringLiteral("\n}\nuserdb {\n  driver = passwd-file\n  args = ") + passwdFile
-                             + QStringLiteral("\n}\nservice pop3-login {\n"
-                                              "  inet_listener pop3 {\n    address = 127.0.0.1\n    port = ")
+                             + QStringLiteral("\n}\nservice pop3-login {\n") + loginChroot
+                             + QStringLiteral("  inet_listener pop3 {\n    address = 127.0.0.1\n    port = ")
                              + QString::number(Pop3Port)
                              + QStringLiteral("\n  }\n  inet_listener pop3s {\n    address = 127.0.0.1\n    port = ")
                              + QString::number(Pop3ImplicitPort)
