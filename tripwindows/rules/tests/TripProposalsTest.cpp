@@ -173,13 +173,13 @@ TEST_F(Proposals, TripToGermanyWithDomesticLegs)
         EXPECT_EQ(Money("49"), static_cast<Currency>(a->DailyRate));
     }
 
-    const Currency limit = Country(GermanyId)->Accomodation;
+    // Germany's accommodation limit is 170 EUR: two nights at 25 % are 2 x 42.50.
     std::vector<TStay *> stays = Alive(trip->Stays);
     ASSERT_EQ(1u, stays.size());
     EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Nights));
-    EXPECT_EQ(limit, static_cast<Currency>(stays[0]->DailyRate));
+    EXPECT_EQ(Money("170"), static_cast<Currency>(stays[0]->DailyRate));
     EXPECT_EQ(QString("25%"), stays[0]->DailyRateFraction.AsString());
-    EXPECT_EQ(Dec2(limit * Money("0.5")), static_cast<Currency>(stays[0]->CalculatedCost));
+    EXPECT_EQ(Money("85"), static_cast<Currency>(stays[0]->CalculatedCost));
     EXPECT_EQ(eur, static_cast<std::uint32_t>(stays[0]->CurrencyId));
 
     // Only the foreign stage: arrival in Berlin Monday 13:30, departure Wednesday 14:00.
@@ -203,10 +203,11 @@ TEST_F(Proposals, TripToGermanyWithDomesticLegs)
     TTripSummaryRecord *record = trip->Summary->FindByCurrency(eur);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(Money("114.33"), record->Totals[TTripSummaryRecord::tsAllowances]);
-    const Currency expectedStays = Dec2(limit * Money("0.5"));
-    EXPECT_EQ(Money("114.33") + expectedStays + Money("14.7"), record->TotalCost());
+    EXPECT_EQ(Money("214.03"), record->TotalCost()); // 114.33 + 85.00 + 14.70
     EXPECT_EQ(Money("491.62"), static_cast<Currency>(trip->TotalAllowances)); // 114.33 × 4.3 = 491.619
+    EXPECT_EQ(Money("365.50"), static_cast<Currency>(trip->TotalStaysCalculatedCost)); // 85.00 × 4.3
     EXPECT_EQ(Money("63.21"), static_cast<Currency>(trip->TotalLocalTravelsCalculatedCost));
+    EXPECT_EQ(Money("920.33"), static_cast<Currency>(trip->TotalCost));
 }
 
 TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
