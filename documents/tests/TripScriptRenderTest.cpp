@@ -9,6 +9,7 @@
 #include "tripmodel/Tvdata.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -170,6 +171,14 @@ TEST_P(TripScriptRender, PagesAndAmountInWordsInTheVectorPdf)
     // Words wrapped in a cell come back on separate lines.
     const QString flat = QString::fromUtf8(text).simplified();
     EXPECT_TRUE(flat.contains(QString::fromUtf8(c.Words))) << flat.toStdString();
+
+    // Kept for a look by eye when asked for: one PDF per case in the named folder.
+    const QByteArray keep = qgetenv("TRIPSCRIPT_KEEP_PDF");
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(QString::fromLocal8Bit(keep)).filePath(QString::fromUtf8(c.Name) + QStringLiteral(".pdf"));
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
