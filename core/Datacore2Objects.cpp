@@ -67,8 +67,11 @@ TObjectProperty *TBasicDataObject::GetProperty(std::int32_t AIndex)
 
 void TBasicDataObject::WritePropertiesToStream(QIODevice &AStream)
 {
+    // A "TMP" column exists in no stored version, so reading skips it; writing it would
+    // shift every later value of the record.
     for (TObjectProperty *p : FProperties)
-        p->WriteToStream(AStream);
+        if (p->GetSinceVersion() != "TMP")
+            p->WriteToStream(AStream);
 }
 
 void TBasicDataObject::ReadPropertiesFromStream(QIODevice &AStream, const QByteArray &ADataVersion)

@@ -33,6 +33,7 @@ enum : std::uint16_t {
     cWord,
     cVarchar2,
     cFirstWins = 3190,
+    cTmpColumn,
 };
 
 QByteArray Written(const TObjectProperty &AProperty)
@@ -351,6 +352,31 @@ TEST_F(Properties, HooksRunOnlyThroughAssignmentAndText)
     dbl.OnSetValue = [](double &AValue) { AValue = 0.5; };
     dbl = 9.0;
     EXPECT_EQ(0.5, double(dbl));
+}
+
+TEST_F(Properties, TemporaryColumnIsNeverStored)
+{
+    TIntegerProperty before(&Owner, -1, cInt);
+    TIntegerProperty inMemory(&Owner, 5, cTmpColumn, "TMP");
+    TWordProperty after(&Owner, 0x0102, cWord);
+    Owner.FId = 7;
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    Owner.WriteToStream(out);
+    EXPECT_EQ("07 00 00 00 FF FF FF FF 02 01", Hex(bytes));
+
+    TBasicDataObject reader{1};
+    TIntegerProperty readBefore(&reader, 0, cInt);
+    TIntegerProperty readInMemory(&reader, 9, cTmpColumn, "TMP");
+    TWordProperty readAfter(&reader, 0, cWord);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    reader.ReadFromStream(in, "TV195MRV23");
+    EXPECT_EQ(-1, int(readBefore));
+    EXPECT_EQ(9, int(readInMemory));
+    EXPECT_EQ(0x0102, int(std::uint16_t(readAfter)));
+    EXPECT_EQ(bytes.size(), in.pos());
 }
 
 TEST_F(Properties, FirstRegistrationWins)
