@@ -2,8 +2,8 @@
 #include "bindings/Currexchngrates.h"
 #include "bindings/Exception.h"
 #include "bindings/ModuleLoader.h"
-#include "platform/currexrates/tests/LoopbackHttpServer.h"
-#include "platform/currexrates/tests/NbpFixtures.h"
+#include "testsupport/LoopbackHttpServer.h"
+#include "testsupport/NbpFixtures.h"
 
 #include <QDate>
 #include <QDir>

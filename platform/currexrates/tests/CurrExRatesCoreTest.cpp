@@ -1,6 +1,6 @@
 #include "CurrExRatesCore.h"
-#include "LoopbackHttpServer.h"
-#include "NbpFixtures.h"
+#include "testsupport/LoopbackHttpServer.h"
+#include "testsupport/NbpFixtures.h"
 
 #include <gtest/gtest.h>
 

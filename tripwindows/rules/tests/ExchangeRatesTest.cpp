@@ -4,8 +4,8 @@
 #include "bindings/Clock.h"
 #include "bindings/Currexchngrates.h"
 #include "bindings/ModuleLoader.h"
-#include "platform/currexrates/tests/LoopbackHttpServer.h"
-#include "platform/currexrates/tests/NbpFixtures.h"
+#include "testsupport/LoopbackHttpServer.h"
+#include "testsupport/NbpFixtures.h"
 
 #include <QDateTime>
 #include <QDir>
