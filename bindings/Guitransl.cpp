@@ -25,24 +25,11 @@ void LoadOnFirstUse()
         InitGUITransl(KModuleFile);
 }
 
-// Until the library is loaded each operation's variable holds a stand-in that loads it and
-// passes the call on, so that a direct call never jumps through a null pointer.
-template <auto &Op, typename R, typename... A>
-R Deferred(A... AArgs)
-{
-    LoadOnFirstUse();
-    return Op(AArgs...);
-}
-
-template <auto &Op, typename R, typename... A>
-constexpr auto DeferredOf(R (*)(A...)) -> R (*)(A...)
-{
-    return &Deferred<Op, R, A...>;
-}
-
 } // namespace
 
-#define GTL_DEFINE_VARIABLE(ret, name, params) T##name *name = DeferredOf<name>(static_cast<T##name *>(nullptr));
+// Each operation's variable starts as a stand-in that loads the library on first use.
+#define GTL_DEFERRED(name) Bindings::DeferredOf<name, LoadOnFirstUse>(static_cast<T##name *>(nullptr))
+#define GTL_DEFINE_VARIABLE(ret, name, params) T##name *name = GTL_DEFERRED(name);
 GTL_OPERATIONS(GTL_DEFINE_VARIABLE)
 #undef GTL_DEFINE_VARIABLE
 
@@ -50,7 +37,7 @@ namespace {
 
 void SetDeferred()
 {
-#define GTL_SET_DEFERRED(ret, name, params) name = DeferredOf<name>(static_cast<T##name *>(nullptr));
+#define GTL_SET_DEFERRED(ret, name, params) name = GTL_DEFERRED(name);
     GTL_OPERATIONS(GTL_SET_DEFERRED)
 #undef GTL_SET_DEFERRED
 }

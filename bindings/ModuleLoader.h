@@ -44,4 +44,21 @@ private:
     std::vector<void **> FTargets;
 };
 
+// Until a library is loaded, each of its operation variables can hold a stand-in that runs
+// Load (which loads the library and sets the variables) and passes the call on, so that a
+// direct call never jumps through a null pointer.
+template <auto &Op, void (*Load)(), typename R, typename... A>
+R Deferred(A... AArgs)
+{
+    Load();
+    return Op(AArgs...);
+}
+
+// The stand-in for the operation variable Op; the argument only carries Op's type.
+template <auto &Op, void (*Load)(), typename R, typename... A>
+constexpr auto DeferredOf(R (*)(A...)) -> R (*)(A...)
+{
+    return &Deferred<Op, Load, R, A...>;
+}
+
 } // namespace Bindings

@@ -26,95 +26,29 @@ void LoadOnFirstUse()
         InitStrConv(KModuleFile);
 }
 
-// Until the library is loaded each operation's variable holds a stand-in that loads it and
-// passes the call on, so that a direct call never jumps through a null pointer.
-template <auto &Op, typename R, typename... A>
-R Deferred(A... AArgs)
-{
-    LoadOnFirstUse();
-    return Op(AArgs...);
-}
-
-template <auto &Op, typename R, typename... A>
-constexpr auto DeferredOf(R (*)(A...)) -> R (*)(A...)
-{
-    return &Deferred<Op, R, A...>;
-}
-
-#define STRCONV_DEFERRED(name) DeferredOf<StrConv_##name>(static_cast<TStrConv_##name *>(nullptr))
-
 } // namespace
 
-TStrConv_UTF8ToUnicode *StrConv_UTF8ToUnicode = STRCONV_DEFERRED(UTF8ToUnicode);
-TStrConv_UnicodeToUTF8 *StrConv_UnicodeToUTF8 = STRCONV_DEFERRED(UnicodeToUTF8);
-TStrConv_CharsetToCode *StrConv_CharsetToCode = STRCONV_DEFERRED(CharsetToCode);
-TStrConv_CodeToCharset *StrConv_CodeToCharset = STRCONV_DEFERRED(CodeToCharset);
-TStrConv_FindCharset *StrConv_FindCharset = STRCONV_DEFERRED(FindCharset);
-TStrConv_AsciiToUnicode *StrConv_AsciiToUnicode = STRCONV_DEFERRED(AsciiToUnicode);
-TStrConv_UnicodeToAscii *StrConv_UnicodeToAscii = STRCONV_DEFERRED(UnicodeToAscii);
-TStrConv_ConvertToUnicode *StrConv_ConvertToUnicode = STRCONV_DEFERRED(ConvertToUnicode);
-TStrConv_ConvertFromUnicode *StrConv_ConvertFromUnicode = STRCONV_DEFERRED(ConvertFromUnicode);
-TStrConv_CSVEncodeValues *StrConv_CSVEncodeValues = STRCONV_DEFERRED(CSVEncodeValues);
-TStrConv_CSVDecodeValues *StrConv_CSVDecodeValues = STRCONV_DEFERRED(CSVDecodeValues);
-TStrConv_FilterEntitiesOut *StrConv_FilterEntitiesOut = STRCONV_DEFERRED(FilterEntitiesOut);
-TStrConv_FilterEntitiesIn *StrConv_FilterEntitiesIn = STRCONV_DEFERRED(FilterEntitiesIn);
-TStrConv_EncodeHttpPost *StrConv_EncodeHttpPost = STRCONV_DEFERRED(EncodeHttpPost);
-TStrConv_Base64Encode *StrConv_Base64Encode = STRCONV_DEFERRED(Base64Encode);
-TStrConv_Base64Decode *StrConv_Base64Decode = STRCONV_DEFERRED(Base64Decode);
-TStrConv_GetBase64EncodeOutputSize *StrConv_GetBase64EncodeOutputSize = STRCONV_DEFERRED(GetBase64EncodeOutputSize);
-TStrConv_FreeMemory *StrConv_FreeMemory = STRCONV_DEFERRED(FreeMemory);
+// The library's operations, by their names after the StrConv_ prefix.
+#define STRCONV_OPERATIONS(X) \
+    X(UTF8ToUnicode) X(UnicodeToUTF8) X(CharsetToCode) X(CodeToCharset) X(FindCharset) X(AsciiToUnicode) \
+    X(UnicodeToAscii) X(ConvertToUnicode) X(ConvertFromUnicode) X(CSVEncodeValues) X(CSVDecodeValues) \
+    X(FilterEntitiesOut) X(FilterEntitiesIn) X(EncodeHttpPost) X(Base64Encode) X(Base64Decode) \
+    X(GetBase64EncodeOutputSize) X(FreeMemory)
+
+// Each operation's variable starts as a stand-in that loads the library on first use.
+#define STRCONV_DEFERRED(name) \
+    Bindings::DeferredOf<StrConv_##name, LoadOnFirstUse>(static_cast<TStrConv_##name *>(nullptr))
+#define STRCONV_DEFINE_VARIABLE(name) TStrConv_##name *StrConv_##name = STRCONV_DEFERRED(name);
+STRCONV_OPERATIONS(STRCONV_DEFINE_VARIABLE)
+#undef STRCONV_DEFINE_VARIABLE
 
 namespace {
 
 void SetDeferred()
 {
-    StrConv_UTF8ToUnicode = STRCONV_DEFERRED(UTF8ToUnicode);
-    StrConv_UnicodeToUTF8 = STRCONV_DEFERRED(UnicodeToUTF8);
-    StrConv_CharsetToCode = STRCONV_DEFERRED(CharsetToCode);
-    StrConv_CodeToCharset = STRCONV_DEFERRED(CodeToCharset);
-    StrConv_FindCharset = STRCONV_DEFERRED(FindCharset);
-    StrConv_AsciiToUnicode = STRCONV_DEFERRED(AsciiToUnicode);
-    StrConv_UnicodeToAscii = STRCONV_DEFERRED(UnicodeToAscii);
-    StrConv_ConvertToUnicode = STRCONV_DEFERRED(ConvertToUnicode);
-    StrConv_ConvertFromUnicode = STRCONV_DEFERRED(ConvertFromUnicode);
-    StrConv_CSVEncodeValues = STRCONV_DEFERRED(CSVEncodeValues);
-    StrConv_CSVDecodeValues = STRCONV_DEFERRED(CSVDecodeValues);
-    StrConv_FilterEntitiesOut = STRCONV_DEFERRED(FilterEntitiesOut);
-    StrConv_FilterEntitiesIn = STRCONV_DEFERRED(FilterEntitiesIn);
-    StrConv_EncodeHttpPost = STRCONV_DEFERRED(EncodeHttpPost);
-    StrConv_Base64Encode = STRCONV_DEFERRED(Base64Encode);
-    StrConv_Base64Decode = STRCONV_DEFERRED(Base64Decode);
-    StrConv_GetBase64EncodeOutputSize = STRCONV_DEFERRED(GetBase64EncodeOutputSize);
-    StrConv_FreeMemory = STRCONV_DEFERRED(FreeMemory);
-}
-
-// The resolved addresses land here first, so that a failed load leaves the stand-ins.
-struct TResolved
-{
-    TStrConv_UTF8ToUnicode *UTF8ToUnicode = nullptr;
-    TStrConv_UnicodeToUTF8 *UnicodeToUTF8 = nullptr;
-    TStrConv_CharsetToCode *CharsetToCode = nullptr;
-    TStrConv_CodeToCharset *CodeToCharset = nullptr;
-    TStrConv_FindCharset *FindCharset = nullptr;
-    TStrConv_AsciiToUnicode *AsciiToUnicode = nullptr;
-    TStrConv_UnicodeToAscii *UnicodeToAscii = nullptr;
-    TStrConv_ConvertToUnicode *ConvertToUnicode = nullptr;
-    TStrConv_ConvertFromUnicode *ConvertFromUnicode = nullptr;
-    TStrConv_CSVEncodeValues *CSVEncodeValues = nullptr;
-    TStrConv_CSVDecodeValues *CSVDecodeValues = nullptr;
-    TStrConv_FilterEntitiesOut *FilterEntitiesOut = nullptr;
-    TStrConv_FilterEntitiesIn *FilterEntitiesIn = nullptr;
-    TStrConv_EncodeHttpPost *EncodeHttpPost = nullptr;
-    TStrConv_Base64Encode *Base64Encode = nullptr;
-    TStrConv_Base64Decode *Base64Decode = nullptr;
-    TStrConv_GetBase64EncodeOutputSize *GetBase64EncodeOutputSize = nullptr;
-    TStrConv_FreeMemory *FreeMemory = nullptr;
-};
-
-TResolved &Resolved()
-{
-    static TResolved resolved;
-    return resolved;
+#define STRCONV_SET_DEFERRED(name) StrConv_##name = STRCONV_DEFERRED(name);
+    STRCONV_OPERATIONS(STRCONV_SET_DEFERRED)
+#undef STRCONV_SET_DEFERRED
 }
 
 // The library's own result of a "library's memory" call, copied at once.
@@ -186,50 +120,13 @@ QByteArray IntoByteBuffer(qsizetype AInputLen, qint64 AFactor, Call ACall)
 
 void InitStrConv(const QByteArray &APath)
 {
-    TResolved &r = Resolved();
-    Bindings::TModule &module = Module();
-    const bool loaded = module.Load(
-        QFile::decodeName(APath),
-        {Bindings::TModule::Bind("StrConv_UTF8ToUnicode", r.UTF8ToUnicode),
-         Bindings::TModule::Bind("StrConv_UnicodeToUTF8", r.UnicodeToUTF8),
-         Bindings::TModule::Bind("StrConv_CharsetToCode", r.CharsetToCode),
-         Bindings::TModule::Bind("StrConv_CodeToCharset", r.CodeToCharset),
-         Bindings::TModule::Bind("StrConv_FindCharset", r.FindCharset),
-         Bindings::TModule::Bind("StrConv_AsciiToUnicode", r.AsciiToUnicode),
-         Bindings::TModule::Bind("StrConv_UnicodeToAscii", r.UnicodeToAscii),
-         Bindings::TModule::Bind("StrConv_ConvertToUnicode", r.ConvertToUnicode),
-         Bindings::TModule::Bind("StrConv_ConvertFromUnicode", r.ConvertFromUnicode),
-         Bindings::TModule::Bind("StrConv_CSVEncodeValues", r.CSVEncodeValues),
-         Bindings::TModule::Bind("StrConv_CSVDecodeValues", r.CSVDecodeValues),
-         Bindings::TModule::Bind("StrConv_FilterEntitiesOut", r.FilterEntitiesOut),
-         Bindings::TModule::Bind("StrConv_FilterEntitiesIn", r.FilterEntitiesIn),
-         Bindings::TModule::Bind("StrConv_EncodeHttpPost", r.EncodeHttpPost),
-         Bindings::TModule::Bind("StrConv_Base64Encode", r.Base64Encode),
-         Bindings::TModule::Bind("StrConv_Base64Decode", r.Base64Decode),
-         Bindings::TModule::Bind("StrConv_GetBase64EncodeOutputSize", r.GetBase64EncodeOutputSize),
-         Bindings::TModule::Bind("StrConv_FreeMemory", r.FreeMemory)});
+#define STRCONV_ENTRY(name) Bindings::TModule::Bind("StrConv_" #name, StrConv_##name),
+    const bool loaded = Module().Load(QFile::decodeName(APath), {STRCONV_OPERATIONS(STRCONV_ENTRY)});
+#undef STRCONV_ENTRY
     if (!loaded) {
         SetDeferred();
         throw Exception(QStringLiteral("Cannot initialize strconv.so"));
     }
-    StrConv_UTF8ToUnicode = r.UTF8ToUnicode;
-    StrConv_UnicodeToUTF8 = r.UnicodeToUTF8;
-    StrConv_CharsetToCode = r.CharsetToCode;
-    StrConv_CodeToCharset = r.CodeToCharset;
-    StrConv_FindCharset = r.FindCharset;
-    StrConv_AsciiToUnicode = r.AsciiToUnicode;
-    StrConv_UnicodeToAscii = r.UnicodeToAscii;
-    StrConv_ConvertToUnicode = r.ConvertToUnicode;
-    StrConv_ConvertFromUnicode = r.ConvertFromUnicode;
-    StrConv_CSVEncodeValues = r.CSVEncodeValues;
-    StrConv_CSVDecodeValues = r.CSVDecodeValues;
-    StrConv_FilterEntitiesOut = r.FilterEntitiesOut;
-    StrConv_FilterEntitiesIn = r.FilterEntitiesIn;
-    StrConv_EncodeHttpPost = r.EncodeHttpPost;
-    StrConv_Base64Encode = r.Base64Encode;
-    StrConv_Base64Decode = r.Base64Decode;
-    StrConv_GetBase64EncodeOutputSize = r.GetBase64EncodeOutputSize;
-    StrConv_FreeMemory = r.FreeMemory;
 }
 
 void FreeStrConv()
