@@ -306,6 +306,9 @@ protected:
 
 private:
     void RecordListUndo(TUndoAction::TKind AKind, TBasicDataObject *AItem, std::int32_t AIndex);
+    // Adds a fresh item for each live item of ASource, filled from it by AFill.
+    template <typename Fill>
+    void AppendCopiesOf(TBasicObjectList *ASource, Fill AFill);
 };
 
 // The stored entry of the memo dictionary (type 11): a text saved from a memo field, in the

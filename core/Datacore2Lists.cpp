@@ -58,22 +58,29 @@ void TBasicObjectList::SetSkipColumns(TSmartColsRange AColumns)
         item->SetSkipColumns(AColumns);
 }
 
-bool TBasicObjectList::Assign(TBasicDataObject *ASource, bool AChangedOnly)
+template <typename Fill>
+void TBasicObjectList::AppendCopiesOf(TBasicObjectList *ASource, Fill AFill)
 {
-    auto *source = dynamic_cast<TBasicObjectList *>(ASource);
-    if (source == nullptr || source->FType != FType)
-        return false;
-    ClearItems();
-    for (TBasicDataObject *item : source->FItems)
+    for (TBasicDataObject *item : ASource->FItems)
     {
         if (item->FDeleted)
             continue;
         TBasicDataObject *copy = CreateDataObject(FType, false);
         if (copy == nullptr)
             break;
-        copy->Assign(item, AChangedOnly);
+        AFill(copy, item);
         AddItem(copy);
     }
+}
+
+bool TBasicObjectList::Assign(TBasicDataObject *ASource, bool AChangedOnly)
+{
+    auto *source = dynamic_cast<TBasicObjectList *>(ASource);
+    if (source == nullptr || source->FType != FType)
+        return false;
+    ClearItems();
+    AppendCopiesOf(source,
+                   [&](TBasicDataObject *ACopy, TBasicDataObject *AItem) { ACopy->Assign(AItem, AChangedOnly); });
     return true;
 }
 
@@ -103,20 +110,13 @@ bool TBasicObjectList::AssignAsNew(TBasicDataObject *ASource, bool AChangedOnly)
     if (source == nullptr || source->FType != FType)
         return false;
     ClearItems();
-    for (TBasicDataObject *item : source->FItems)
-    {
-        if (item->FDeleted)
-            continue;
-        TBasicDataObject *copy = CreateDataObject(FType, false);
-        if (copy == nullptr)
-            break;
-        copy->AssignAsNew(item, AChangedOnly);
-        copy->FInserted = true;
+    AppendCopiesOf(source, [&](TBasicDataObject *ACopy, TBasicDataObject *AItem) {
+        ACopy->AssignAsNew(AItem, AChangedOnly);
+        ACopy->FInserted = true;
         if (source->FLinkColumn != 0)
-            if (TObjectProperty *link = copy->FindProperty(source->FLinkColumn))
+            if (TObjectProperty *link = ACopy->FindProperty(source->FLinkColumn))
                 link->SetAsString(QStringLiteral("0"));
-        AddItem(copy);
-    }
+    });
     return true;
 }
 
@@ -126,17 +126,10 @@ bool TBasicObjectList::CopyValues(TBasicDataObject *ASource, bool AChangedOnly)
     if (source == nullptr || source->FType != FType || source == this)
         return false;
     MarkAllDeleted();
-    for (TBasicDataObject *item : source->FItems)
-    {
-        if (item->FDeleted)
-            continue;
-        TBasicDataObject *copy = CreateDataObject(FType, false);
-        if (copy == nullptr)
-            break;
-        copy->CopyValues(item, AChangedOnly);
-        copy->FInserted = true;
-        AddItem(copy);
-    }
+    AppendCopiesOf(source, [&](TBasicDataObject *ACopy, TBasicDataObject *AItem) {
+        ACopy->CopyValues(AItem, AChangedOnly);
+        ACopy->FInserted = true;
+    });
     return true;
 }
 
