@@ -239,6 +239,8 @@ private:
     void UpdateRecord(TGlobalContainer *ATable, TBasicDataObject *ARecord, TBasicDataObject *AObject);
     // Sets a link property of AObject, journalled.
     void SetLinkProperty(TBasicDataObject *AObject, std::uint32_t AColumn, std::uint32_t AValue);
+    // Stores a new item of AList with its parent's id and type set, journalled.
+    void InsertListItem(TBasicObjectList *AList, TBasicDataObject *AItem, TBasicDataObject *AParent);
     void InsertTreeNode(TBasicDataObject *AObject);
     void UpdateTreeNode(TBasicDataObject *AObject);
     void DeleteTreeNode(TBasicDataObject *AObject);

@@ -103,6 +103,15 @@ void TDBStorageCore::SetLinkProperty(TBasicDataObject *AObject, std::uint32_t AC
     FJournal->OnUndo([property, former] { property->SetAsString(former); });
 }
 
+void TDBStorageCore::InsertListItem(TBasicObjectList *AList, TBasicDataObject *AItem, TBasicDataObject *AParent)
+{
+    if (AList->GetLinkColumn() != 0)
+        SetLinkProperty(AItem, AList->GetLinkColumn(), AParent->GetId());
+    if (AList->GetParentTypeColumn() != 0)
+        SetLinkProperty(AItem, static_cast<std::uint32_t>(AList->GetParentTypeColumn()), AParent->GetType());
+    InsertObjectTree(AItem);
+}
+
 void TDBStorageCore::InsertObjectTree(TBasicDataObject *AObject)
 {
     RunJournalled([&] { InsertTreeNode(AObject); });
@@ -140,14 +149,7 @@ void TDBStorageCore::InsertTreeNode(TBasicDataObject *AObject)
         if (list == nullptr)
             continue;
         for (std::int32_t k = 0; k < list->GetItemCount(); ++k)
-        {
-            TBasicDataObject *item = list->GetItem(k);
-            if (list->GetLinkColumn() != 0)
-                SetLinkProperty(item, list->GetLinkColumn(), newId);
-            if (list->GetParentTypeColumn() != 0)
-                SetLinkProperty(item, static_cast<std::uint32_t>(list->GetParentTypeColumn()), AObject->GetType());
-            InsertObjectTree(item);
-        }
+            InsertListItem(list, list->GetItem(k), AObject);
     }
 }
 
@@ -197,14 +199,7 @@ void TDBStorageCore::UpdateTreeNode(TBasicDataObject *AObject)
         {
             TBasicDataObject *item = list->GetItem(k);
             if (item->FInserted)
-            {
-                if (list->GetLinkColumn() != 0)
-                    SetLinkProperty(item, list->GetLinkColumn(), AObject->GetId());
-                if (list->GetParentTypeColumn() != 0)
-                    SetLinkProperty(item, static_cast<std::uint32_t>(list->GetParentTypeColumn()),
-                                    AObject->GetType());
-                InsertObjectTree(item);
-            }
+                InsertListItem(list, item, AObject);
             else if (item->FDeleted)
                 DeleteChildObject(item->GetType(), item->GetId());
             else if (item->FModified)
