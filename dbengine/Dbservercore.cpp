@@ -10,6 +10,7 @@
 #include "bindings/Strconv.h"
 
 #include <memory>
+#include <utility>
 
 namespace Dbstorage {
 
@@ -111,6 +112,17 @@ void IncludeChangedColumn(TBasicDataObject *AObject, std::uint32_t AColumn)
     TSmartColsRange columns = AObject->GetChangedColumns();
     columns << AColumn;
     AObject->SetChangedColumns(columns);
+}
+
+// Runs AWork; a failed request's code goes back as the error reply. False when it failed.
+template <class F> bool RunOrReplyError(TDBServerCore &AServer, F &&AWork)
+{
+    bool done = true;
+    CatchCode(std::forward<F>(AWork), [&](std::uint32_t ACode) {
+        AServer.WriteError(ACode);
+        done = false;
+    });
+    return done;
 }
 
 } // namespace
@@ -277,13 +289,7 @@ void TDBServerCore::HandleQuery()
             break;
         query.Params.append(FRequest.GetString(key));
     }
-    bool failed = false;
-    CatchCode([&] { Dbstorage::TvDBStorage()->ExecuteQuery(query); },
-              [&](std::uint32_t ACode) {
-                  WriteError(ACode);
-                  failed = true;
-              });
-    if (failed)
+    if (!RunOrReplyError(*this, [&] { Dbstorage::TvDBStorage()->ExecuteQuery(query); }))
         return;
 
     QStringList lines;
@@ -330,13 +336,7 @@ void TDBServerCore::HandleReadObject()
     if (!object)
         return;
     object->SetId(FRequest.GetUInt(KwId));
-    bool failed = false;
-    CatchCode([&] { Dbstorage::TvDBStorage()->ReadObject(object.get()); },
-              [&](std::uint32_t ACode) {
-                  WriteError(ACode);
-                  failed = true;
-              });
-    if (failed)
+    if (!RunOrReplyError(*this, [&] { Dbstorage::TvDBStorage()->ReadObject(object.get()); }))
         return;
     QByteArray text = "<object>\r\n<record>\r\n";
     const std::int32_t n = object->GetPropertyCount();
@@ -368,41 +368,39 @@ void TDBServerCore::HandleInsertObject()
         }
         p->SetAsUTF8(FRequest.GetRawString(key));
     }
-    CatchCode(
-        [&] {
-            Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-            if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam))
+    RunOrReplyError(*this, [&] {
+        Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
+        if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam))
+        {
+            const TDuplicateOptions options{FRequest.GetInt(KwDuplicates), FRequest.GetInt(KwDuplicationParam)};
+            if (FRequest.Exists(KwDuplicationColumns))
             {
-                const TDuplicateOptions options{FRequest.GetInt(KwDuplicates), FRequest.GetInt(KwDuplicationParam)};
-                if (FRequest.Exists(KwDuplicationColumns))
-                {
-                    QList<std::uint32_t> columns;
-                    SplitNumbers(u';', FRequest.GetString(KwDuplicationColumns), columns);
-                    for (std::uint32_t column : columns)
-                        IncludeChangedColumn(object.get(), column);
-                }
-                else
-                {
-                    TSmartColsRange all;
-                    all << 0u;
-                    object->SetChangedColumns(all);
-                }
-                const std::uint32_t existing = storage->ResolveDuplicates(object.get(), &options);
-                if (existing != 0)
-                {
-                    WriteResponse(QStringLiteral("id=%1").arg(existing), true);
-                    return;
-                }
+                QList<std::uint32_t> columns;
+                SplitNumbers(u';', FRequest.GetString(KwDuplicationColumns), columns);
+                for (std::uint32_t column : columns)
+                    IncludeChangedColumn(object.get(), column);
             }
-            storage->InsertObject(object.get());
-            if (FRequest.Exists(KwSaveToDictionary) && FRequest.Exists(KwDictSaveParam))
+            else
             {
-                const TDictionaryOptions option{FRequest.GetInt(KwDictSaveParam)};
-                storage->AddToDictionary(object.get(), &option);
+                TSmartColsRange all;
+                all << 0u;
+                object->SetChangedColumns(all);
             }
-            WriteResponse(QStringLiteral("id=%1").arg(object->GetId()), true);
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+            const std::uint32_t existing = storage->ResolveDuplicates(object.get(), &options);
+            if (existing != 0)
+            {
+                WriteResponse(QStringLiteral("id=%1").arg(existing), true);
+                return;
+            }
+        }
+        storage->InsertObject(object.get());
+        if (FRequest.Exists(KwSaveToDictionary) && FRequest.Exists(KwDictSaveParam))
+        {
+            const TDictionaryOptions option{FRequest.GetInt(KwDictSaveParam)};
+            storage->AddToDictionary(object.get(), &option);
+        }
+        WriteResponse(QStringLiteral("id=%1").arg(object->GetId()), true);
+    });
 }
 
 void TDBServerCore::HandleUpdateObject()
@@ -423,18 +421,16 @@ void TDBServerCore::HandleUpdateObject()
         p->SetAsString(FRequest.GetString(key));
     }
     object->SetId(FRequest.GetUInt(KwId));
-    CatchCode(
-        [&] {
-            Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-            if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam))
-            {
-                const TDuplicateOptions options{FRequest.GetInt(KwDuplicates), FRequest.GetInt(KwDuplicationParam)};
-                storage->ResolveDuplicates(object.get(), &options);
-            }
-            storage->UpdateObject(object.get());
-            WriteOK();
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+    RunOrReplyError(*this, [&] {
+        Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
+        if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam))
+        {
+            const TDuplicateOptions options{FRequest.GetInt(KwDuplicates), FRequest.GetInt(KwDuplicationParam)};
+            storage->ResolveDuplicates(object.get(), &options);
+        }
+        storage->UpdateObject(object.get());
+        WriteOK();
+    });
 }
 
 void TDBServerCore::HandleDeleteObjects()
@@ -444,26 +440,22 @@ void TDBServerCore::HandleDeleteObjects()
     QList<std::uint32_t> ids;
     SplitNumbers(u';', FRequest.GetString(KwId), ids);
     const std::int32_t type = FRequest.GetInt(KwObjectType);
-    CatchCode(
-        [&] {
-            Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-            for (std::uint32_t id : ids)
-                storage->DeleteObject(type, id);
-            WriteOK();
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+    RunOrReplyError(*this, [&] {
+        Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
+        for (std::uint32_t id : ids)
+            storage->DeleteObject(type, id);
+        WriteOK();
+    });
 }
 
 void TDBServerCore::HandleClearTable()
 {
     if (!RequireKeys({KwObjectType}))
         return;
-    CatchCode(
-        [&] {
-            Dbstorage::TvDBStorage()->ClearContainer(FRequest.GetInt(KwObjectType));
-            WriteOK();
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+    RunOrReplyError(*this, [&] {
+        Dbstorage::TvDBStorage()->ClearContainer(FRequest.GetInt(KwObjectType));
+        WriteOK();
+    });
 }
 
 void TDBServerCore::HandleIsObjectLocked()
@@ -477,30 +469,26 @@ void TDBServerCore::HandleObjectExists()
 {
     if (!RequireKeys({KwObjectType, KwId}))
         return;
-    CatchCode(
-        [&] {
-            if (Dbstorage::TvDBStorage()->ObjectExists(FRequest.GetInt(KwObjectType), FRequest.GetUInt(KwId)))
-                WriteYes();
-            else
-                WriteNo();
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+    RunOrReplyError(*this, [&] {
+        if (Dbstorage::TvDBStorage()->ObjectExists(FRequest.GetInt(KwObjectType), FRequest.GetUInt(KwId)))
+            WriteYes();
+        else
+            WriteNo();
+    });
 }
 
 void TDBServerCore::HandleCountObjects()
 {
     if (!RequireKeys({KwObjectType}))
         return;
-    CatchCode(
-        [&] {
-            Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-            const std::int32_t type = FRequest.GetInt(KwObjectType);
-            const std::int32_t count = FRequest.Exists(KwDictSaveParam)
-                                           ? storage->GetFilteredObjectCount(type, FRequest.GetInt(KwDictSaveParam))
-                                           : storage->GetObjectCount(type);
-            WriteResponse(QString::number(count), true);
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+    RunOrReplyError(*this, [&] {
+        Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
+        const std::int32_t type = FRequest.GetInt(KwObjectType);
+        const std::int32_t count = FRequest.Exists(KwDictSaveParam)
+                                       ? storage->GetFilteredObjectCount(type, FRequest.GetInt(KwDictSaveParam))
+                                       : storage->GetObjectCount(type);
+        WriteResponse(QString::number(count), true);
+    });
 }
 
 void TDBServerCore::HandleUnlockObject()
@@ -530,25 +518,23 @@ void TDBServerCore::HandleGetDuplicationColumns()
 {
     if (!RequireKeys({KwObjectType}))
         return;
-    CatchCode(
-        [&] {
-            Dbstorage::TGlobalContainer *table =
-                Dbstorage::TvDBStorage()->GetContainerByType(FRequest.GetInt(KwObjectType));
-            if (table == nullptr)
-            {
-                WriteError(5);
-                return;
-            }
-            QList<std::uint32_t> ids;
-            for (std::uint32_t c = 1; c <= MaxPropertyId; ++c)
-                if (table->KeyColumns.Contains(c))
-                    ids.append(c);
-            if (ids.isEmpty())
-                WriteOK();
-            else
-                WriteResponse(JoinDistinctNumbers(ids, u';'), true);
-        },
-        [&](std::uint32_t ACode) { WriteError(ACode); });
+    RunOrReplyError(*this, [&] {
+        Dbstorage::TGlobalContainer *table =
+            Dbstorage::TvDBStorage()->GetContainerByType(FRequest.GetInt(KwObjectType));
+        if (table == nullptr)
+        {
+            WriteError(5);
+            return;
+        }
+        QList<std::uint32_t> ids;
+        for (std::uint32_t c = 1; c <= MaxPropertyId; ++c)
+            if (table->KeyColumns.Contains(c))
+                ids.append(c);
+        if (ids.isEmpty())
+            WriteOK();
+        else
+            WriteResponse(JoinDistinctNumbers(ids, u';'), true);
+    });
 }
 
 // ---------------------------------------------------------------------------------------
