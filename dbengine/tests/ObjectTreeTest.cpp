@@ -23,19 +23,6 @@ public:
     std::vector<std::uint16_t> Inserted;
 };
 
-std::uint32_t StoreCode(const std::function<void()> &AWork)
-{
-    try
-    {
-        AWork();
-    }
-    catch (const TStoreError &e)
-    {
-        return e.Code;
-    }
-    return 0;
-}
-
 std::vector<std::string> ItemNames(TParent &AParent)
 {
     std::vector<std::string> names;

@@ -55,19 +55,6 @@ protected:
     }
 };
 
-std::uint32_t StoreCode(const std::function<void()> &AWork)
-{
-    try
-    {
-        AWork();
-    }
-    catch (const TStoreError &e)
-    {
-        return e.Code;
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------
 // Tables
 

@@ -144,6 +144,19 @@ QByteArray Block(const QByteArray &AToken, std::uint32_t ACount, std::uint32_t A
     return out.data();
 }
 
+std::uint32_t StoreCode(const std::function<void()> &AWork)
+{
+    try
+    {
+        AWork();
+    }
+    catch (const TStoreError &e)
+    {
+        return e.Code;
+    }
+    return 0;
+}
+
 QByteArray ChildRecord(std::uint32_t AId, const QString &AName, std::int32_t ACount)
 {
     TestModel::TChild child;

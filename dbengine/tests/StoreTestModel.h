@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 
+#include <functional>
+
 namespace StoreTestModel {
 
 enum : std::uint16_t {
@@ -112,6 +114,9 @@ public:
 QByteArray Snapshot(Dbstorage::TDBStorageCore &AStore, bool APersistedOnly = false);
 // The same without the last ids, which an undone insert leaves where they were.
 QByteArray RecordsSnapshot(Dbstorage::TDBStorageCore &AStore);
+
+// The code of the store error AWork throws; 0 when it throws none.
+std::uint32_t StoreCode(const std::function<void()> &AWork);
 
 // A table block with the token, count and last id given and the records' bytes.
 QByteArray Block(const QByteArray &AToken, std::uint32_t ACount, std::uint32_t ALastId,
