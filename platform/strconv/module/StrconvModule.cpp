@@ -102,6 +102,42 @@ void DeliverEmpty(char **AOutput, int ASize, std::string &AKeep)
     }
 }
 
+// Hands out what AMake gives; should making or handing it out fail, an empty output.
+template <class Make>
+void DeliverResult(Make AMake, char16_t **AOutput, int ASize, std::u16string &AKeep)
+{
+    try {
+        Deliver(AMake(), AOutput, ASize, AKeep);
+    } catch (...) {
+        DeliverEmpty(AOutput, ASize, AKeep);
+    }
+}
+
+template <class Make>
+void DeliverResult(Make AMake, char **AOutput, int ASize, std::string &AKeep, bool AUtf8)
+{
+    try {
+        Deliver(AMake(), AOutput, ASize, AKeep, AUtf8);
+    } catch (...) {
+        DeliverEmpty(AOutput, ASize, AKeep);
+    }
+}
+
+// The conversion out of UTF-16 into a character set; false when a character had no exact form.
+bool DeliverFromUnicode(const char16_t *AInput, char **AOutput, int ASize, std::uint8_t AEncoding,
+                        bool ABareLetters, std::string &AKeep)
+{
+    try {
+        std::string bytes;
+        const bool exact = FromUnicode(Units(AInput), AEncoding, bytes, ABareLetters);
+        Deliver(bytes, AOutput, ASize, AKeep, AEncoding == 12);
+        return exact;
+    } catch (...) {
+        DeliverEmpty(AOutput, ASize, AKeep);
+        return false;
+    }
+}
+
 // The CSV values handed out and not yet given back: StrConv_FreeMemory frees only these, so
 // a stray pointer cannot corrupt the heap.
 std::mutex GLentLock;
@@ -116,21 +152,13 @@ std::unordered_set<void *> &Lent()
 STRCONV_EXPORT void StrConv_UTF8ToUnicode(const char *lpInput, char16_t **lpOutput, int nOutputSize)
 {
     thread_local std::u16string keep;
-    try {
-        Deliver(Utf8ToUtf16(Bytes(lpInput)), lpOutput, nOutputSize, keep);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return Utf8ToUtf16(Bytes(lpInput)); }, lpOutput, nOutputSize, keep);
 }
 
 STRCONV_EXPORT void StrConv_UnicodeToUTF8(const char16_t *lpInput, char **lpOutput, int nOutputSize)
 {
     thread_local std::string keep;
-    try {
-        Deliver(Utf16ToUtf8(Units(lpInput)), lpOutput, nOutputSize, keep, true);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return Utf16ToUtf8(Units(lpInput)); }, lpOutput, nOutputSize, keep, true);
 }
 
 STRCONV_EXPORT void StrConv_CharsetToCode(const char *lpCharset, std::uint8_t *lpCode)
@@ -164,69 +192,45 @@ STRCONV_EXPORT void StrConv_AsciiToUnicode(const char *lpInput, char16_t **lpOut
                                            std::uint8_t bEncoding)
 {
     thread_local std::u16string keep;
-    try {
-        Deliver(ToUnicode(Bytes(lpInput), bEncoding), lpOutput, nOutputSize, keep);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return ToUnicode(Bytes(lpInput), bEncoding); }, lpOutput, nOutputSize, keep);
 }
 
 STRCONV_EXPORT bool StrConv_UnicodeToAscii(const char16_t *lpInput, char **lpOutput, int nOutputSize,
                                            std::uint8_t bEncoding)
 {
     thread_local std::string keep;
-    try {
-        std::string bytes;
-        const bool exact = FromUnicode(Units(lpInput), bEncoding, bytes, true);
-        Deliver(bytes, lpOutput, nOutputSize, keep, bEncoding == 12);
-        return exact;
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-        return false;
-    }
+    return DeliverFromUnicode(lpInput, lpOutput, nOutputSize, bEncoding, true, keep);
 }
 
 STRCONV_EXPORT void StrConv_ConvertToUnicode(const char *lpInput, char16_t **lpOutput, int nOutputSize,
                                              std::uint8_t bEncoding)
 {
     thread_local std::u16string keep;
-    try {
-        Deliver(ToUnicode(Bytes(lpInput), bEncoding), lpOutput, nOutputSize, keep);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return ToUnicode(Bytes(lpInput), bEncoding); }, lpOutput, nOutputSize, keep);
 }
 
 STRCONV_EXPORT bool StrConv_ConvertFromUnicode(const char16_t *lpInput, char **lpOutput, int nOutputSize,
                                                std::uint8_t bEncoding)
 {
     thread_local std::string keep;
-    try {
-        std::string bytes;
-        const bool exact = FromUnicode(Units(lpInput), bEncoding, bytes, false);
-        Deliver(bytes, lpOutput, nOutputSize, keep, bEncoding == 12);
-        return exact;
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-        return false;
-    }
+    return DeliverFromUnicode(lpInput, lpOutput, nOutputSize, bEncoding, false, keep);
 }
 
 STRCONV_EXPORT void StrConv_CSVEncodeValues(const char *const *lpInput, int nInputCount, char **lpOutput,
                                             int nOutputSize, char16_t cSeparator)
 {
     thread_local std::string keep;
-    try {
-        std::vector<std::string_view> values;
-        if (lpInput && nInputCount > 0) {
-            values.reserve(std::size_t(nInputCount));
-            for (int i = 0; i < nInputCount; ++i)
-                values.push_back(Bytes(lpInput[i]));
-        }
-        Deliver(CsvEncode(values, cSeparator), lpOutput, nOutputSize, keep, false);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult(
+        [&] {
+            std::vector<std::string_view> values;
+            if (lpInput && nInputCount > 0) {
+                values.reserve(std::size_t(nInputCount));
+                for (int i = 0; i < nInputCount; ++i)
+                    values.push_back(Bytes(lpInput[i]));
+            }
+            return CsvEncode(values, cSeparator);
+        },
+        lpOutput, nOutputSize, keep, false);
 }
 
 STRCONV_EXPORT void StrConv_CSVDecodeValues(const char16_t *const *lpInput, int nInputCount, int *lpInputPos,
@@ -276,32 +280,20 @@ STRCONV_EXPORT void StrConv_CSVDecodeValues(const char16_t *const *lpInput, int 
 STRCONV_EXPORT void StrConv_FilterEntitiesOut(const char16_t *lpInput, char16_t **lpOutput, int nOutputSize)
 {
     thread_local std::u16string keep;
-    try {
-        Deliver(EntitiesOut(Units(lpInput)), lpOutput, nOutputSize, keep);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return EntitiesOut(Units(lpInput)); }, lpOutput, nOutputSize, keep);
 }
 
 STRCONV_EXPORT void StrConv_FilterEntitiesIn(const char16_t *lpInput, char16_t **lpOutput, int nOutputSize,
                                              std::uint8_t EntTypes)
 {
     thread_local std::u16string keep;
-    try {
-        Deliver(EntitiesIn(Units(lpInput), EntTypes), lpOutput, nOutputSize, keep);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return EntitiesIn(Units(lpInput), EntTypes); }, lpOutput, nOutputSize, keep);
 }
 
 STRCONV_EXPORT void StrConv_EncodeHttpPost(const char *lpInput, char **lpOutput, int nOutputSize)
 {
     thread_local std::string keep;
-    try {
-        Deliver(EncodeHttpPost(Bytes(lpInput)), lpOutput, nOutputSize, keep, false);
-    } catch (...) {
-        DeliverEmpty(lpOutput, nOutputSize, keep);
-    }
+    DeliverResult([&] { return EncodeHttpPost(Bytes(lpInput)); }, lpOutput, nOutputSize, keep, false);
 }
 
 STRCONV_EXPORT int StrConv_GetBase64EncodeOutputSize(int nSourceLen)
