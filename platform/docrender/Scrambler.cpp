@@ -79,13 +79,14 @@ void TScrambler::MixTail(const std::uint8_t *AInput, std::uint8_t *AOutput, std:
         AOutput[i] = AInput[i] ^ stream[i];
 }
 
-void TScrambler::Encode(const std::uint8_t *AInput, std::uint8_t *AOutput, std::size_t ASize) const
+void TScrambler::Transform(const std::uint8_t *AInput, std::uint8_t *AOutput, std::size_t ASize,
+                           void (TScrambler::*ABlock)(std::uint32_t &, std::uint32_t &) const) const
 {
     const std::size_t blocks = ASize / 8;
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint32_t v0 = LoadLE(AInput + 8 * b);
         std::uint32_t v1 = LoadLE(AInput + 8 * b + 4);
-        EncryptBlock(v0, v1);
+        (this->*ABlock)(v0, v1);
         StoreLE(v0, AOutput + 8 * b);
         StoreLE(v1, AOutput + 8 * b + 4);
     }
@@ -93,18 +94,14 @@ void TScrambler::Encode(const std::uint8_t *AInput, std::uint8_t *AOutput, std::
         MixTail(AInput + 8 * blocks, AOutput + 8 * blocks, ASize % 8, blocks);
 }
 
+void TScrambler::Encode(const std::uint8_t *AInput, std::uint8_t *AOutput, std::size_t ASize) const
+{
+    Transform(AInput, AOutput, ASize, &TScrambler::EncryptBlock);
+}
+
 void TScrambler::Decode(const std::uint8_t *AInput, std::uint8_t *AOutput, std::size_t ASize) const
 {
-    const std::size_t blocks = ASize / 8;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint32_t v0 = LoadLE(AInput + 8 * b);
-        std::uint32_t v1 = LoadLE(AInput + 8 * b + 4);
-        DecryptBlock(v0, v1);
-        StoreLE(v0, AOutput + 8 * b);
-        StoreLE(v1, AOutput + 8 * b + 4);
-    }
-    if (ASize % 8)
-        MixTail(AInput + 8 * blocks, AOutput + 8 * blocks, ASize % 8, blocks);
+    Transform(AInput, AOutput, ASize, &TScrambler::DecryptBlock);
 }
 
 } // namespace docrender

@@ -21,6 +21,9 @@ private:
     void DecryptBlock(std::uint32_t &v0, std::uint32_t &v1) const;
     void MixTail(const std::uint8_t *AInput, std::uint8_t *AOutput, std::size_t ACount,
                  std::uint64_t ABlockIndex) const;
+    // Runs ABlock over each whole 8-byte block, then mixes in the tail.
+    void Transform(const std::uint8_t *AInput, std::uint8_t *AOutput, std::size_t ASize,
+                   void (TScrambler::*ABlock)(std::uint32_t &, std::uint32_t &) const) const;
 
     std::uint32_t FKey[4] = {0, 0, 0, 0};
 };
