@@ -91,19 +91,19 @@ TEST_F(AppCommonsTest, Folders)
 
 struct TFakeStorageClient
 {
-    QString FClientVersion;
-    int FClientLanguage = -1;
-    QString FUserAgent;
+    QString ClientVersion;
+    int ClientLanguage = -1;
+    QString UserAgent;
 };
 
 TEST_F(AppCommonsTest, RemoteStorageClientGetsTheIdentity)
 {
     TFakeStorageClient client;
     FillRemoteStorageClientInfo(&client);
-    EXPECT_EQ(QStringLiteral("TV195MRV23"), client.FClientVersion);
-    EXPECT_EQ(0, client.FClientLanguage);
+    EXPECT_EQ(QStringLiteral("TV195MRV23"), client.ClientVersion);
+    EXPECT_EQ(0, client.ClientLanguage);
     EXPECT_EQ(MyApp()->ProductName() + QLatin1Char('/') + MyApp()->FileVersion() + QStringLiteral("/TV195MRV23"),
-              client.FUserAgent);
+              client.UserAgent);
 }
 
 TEST_F(AppCommonsTest, OneApplicationObject)
