@@ -42,6 +42,14 @@ std::uint32_t ReadUnsigned(const TDBSafeMemIniFile &AIni, const QString &ASectio
     return static_cast<std::uint32_t>(AIni.ReadInteger(ASection, AKey, static_cast<std::int32_t>(ACurrent)));
 }
 
+// An unsigned field read back; one above AMax takes AFallback.
+std::uint32_t ReadUnsignedUpTo(const TDBSafeMemIniFile &AIni, const QString &ASection, const QString &AKey,
+                               std::uint32_t ACurrent, std::uint32_t AMax, std::uint32_t AFallback)
+{
+    const std::uint32_t value = ReadUnsigned(AIni, ASection, AKey, ACurrent);
+    return value > AMax ? AFallback : value;
+}
+
 void WriteUnsigned(TDBSafeMemIniFile &AIni, const QString &ASection, const QString &AKey, std::uint32_t AValue)
 {
     AIni.WriteInteger(ASection, AKey, static_cast<std::int32_t>(AValue));
@@ -139,27 +147,16 @@ void TMySettings::DoLoad(TDBSafeMemIniFile &AIni)
     FDocumentFontSize = ReadUnsigned(AIni, SecDocuments, QStringLiteral("FontSize"), FDocumentFontSize);
     if (FDocumentFontSize == 0 || FDocumentFontSize > 72)
         FDocumentFontSize = 10;
-    FDocumentInterline = ReadUnsigned(AIni, SecDocuments, QStringLiteral("Interline"), FDocumentInterline);
-    if (FDocumentInterline > 500)
-        FDocumentInterline = 15;
-    FPageTopMargin = ReadUnsigned(AIni, SecDocuments, QStringLiteral("PageTopMargin"), FPageTopMargin);
-    if (FPageTopMargin > 100)
-        FPageTopMargin = 20;
-    FPageLeftMargin = ReadUnsigned(AIni, SecDocuments, QStringLiteral("PageLeftMargin"), FPageLeftMargin);
-    if (FPageLeftMargin > 100)
-        FPageLeftMargin = 20;
-    FPageBottomMargin = ReadUnsigned(AIni, SecDocuments, QStringLiteral("PageBottomMargin"), FPageBottomMargin);
-    if (FPageBottomMargin > 100)
-        FPageBottomMargin = 20;
-    FPageRightMargin = ReadUnsigned(AIni, SecDocuments, QStringLiteral("PageRightMargin"), FPageRightMargin);
-    if (FPageRightMargin > 100)
-        FPageRightMargin = 20;
-    FTripCopyCount = ReadUnsigned(AIni, SecDocuments, QStringLiteral("TripCopyCount"), FTripCopyCount);
-    if (FTripCopyCount > 100)
-        FTripCopyCount = 1;
-    FSettlementCopyCount = ReadUnsigned(AIni, SecDocuments, QStringLiteral("SettlementCopyCount"), FSettlementCopyCount);
-    if (FSettlementCopyCount > 100)
-        FSettlementCopyCount = 1;
+    FDocumentInterline = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("Interline"), FDocumentInterline, 500, 15);
+    FPageTopMargin = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageTopMargin"), FPageTopMargin, 100, 20);
+    FPageLeftMargin = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageLeftMargin"), FPageLeftMargin, 100, 20);
+    FPageBottomMargin =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageBottomMargin"), FPageBottomMargin, 100, 20);
+    FPageRightMargin =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageRightMargin"), FPageRightMargin, 100, 20);
+    FTripCopyCount = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("TripCopyCount"), FTripCopyCount, 100, 1);
+    FSettlementCopyCount =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("SettlementCopyCount"), FSettlementCopyCount, 100, 1);
     FIncludeDownpaymentsRequest =
         AIni.ReadBool(SecDocuments, QStringLiteral("IncludeDownpaymentsRequest"), FIncludeDownpaymentsRequest);
     FIncludeTravelsTable = AIni.ReadBool(SecDocuments, QStringLiteral("IncludeTravelsTable"), FIncludeTravelsTable);
