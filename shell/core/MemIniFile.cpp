@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -368,8 +368,9 @@ QString SafeIniFloatToStr(double AValue)
         return QStringLiteral("0");
 
     constexpr int Precision = 15;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", Precision - 1, std::fabs(AValue));
+    // to_chars, not printf: the C library's locale would put its own decimal separator here.
+    char buf[64] = {};
+    std::to_chars(buf, buf + sizeof buf - 1, std::fabs(AValue), std::chars_format::scientific, Precision - 1);
     // buf: d.dddddddddddddde[+-]xx
     QByteArray mantissa;
     const char *p = buf;

@@ -3,9 +3,14 @@
 #include "bindings/Exception.h"
 #include "testsupport/TempDir.h"
 
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -186,6 +191,35 @@ TEST(SafeIniFloatToStr, Cases)
         SCOPED_TRACE(r.Expected);
         EXPECT_EQ(QString::fromLatin1(r.Expected), SafeIniFloatToStr(r.Value));
     }
+}
+
+TEST(SafeIniFloatToStr, TextDoesNotFollowTheCLibraryLocale)
+{
+    // A locale of our own whose decimal separator is a comma, as under Polish settings.
+    TempDir dir;
+    QFile source(dir.file("comma.src"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+    source.close();
+    QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(),
+                                                    QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
+                                                    dir.file("comma")});
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    ::setenv("LOCPATH", QFile::encodeName(dir.path()).constData(), 1);
+    const bool switched = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    ::unsetenv("LOCPATH");
+    if (!switched)
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+
+    const QString half = SafeIniFloatToStr(1.5);
+    const QString third = SafeIniFloatToStr(1.0 / 3.0);
+    const QString tiny = SafeIniFloatToStr(-1.5e-7);
+    const bool commaLocale = std::localeconv()->decimal_point[0] == ',';
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    ASSERT_TRUE(commaLocale);
+    EXPECT_EQ(QStringLiteral("1.5"), half);
+    EXPECT_EQ(QStringLiteral("0.333333333333333"), third);
+    EXPECT_EQ(QStringLiteral("-1.5E-7"), tiny);
 }
 
 TEST(SafeIniFloat, RoundTripThroughTheText)
