@@ -47,8 +47,8 @@ class CurrExchngRatesUpdate : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString lang = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/lang/10002_common.lng");
-        ASSERT_TRUE(GTL_LoadShell(QFile::encodeName(QFileInfo(lang).absoluteFilePath()).constData()));
+        // The shared part of the built-in language holds the window's texts.
+        ASSERT_TRUE(GTL_LoadShellRes(10002));
         InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath("currexrates.dll").toUtf8());
         CER_DeleteAllTables();
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
