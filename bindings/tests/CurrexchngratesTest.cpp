@@ -5,6 +5,7 @@
 #include "testsupport/LoopbackHttpServer.h"
 #include "testsupport/NbpFixtures.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -111,6 +112,17 @@ TEST_F(CurrexchngratesTest, AServerThatDoesNotAnswerTimesOut)
     SetDownloadTimeLimitMs(300);
     EXPECT_EQ(FailureOf([] { FindTableAddress('a', Day(2023, 1, 5)); }),
               QStringLiteral("Connection timeout. Remote host did not respond for more than 30 seconds."));
+}
+
+TEST_F(CurrexchngratesTest, EventsAreHandledWhileTheDownloadRuns)
+{
+    LoopbackHttpServer silent(true);
+    SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
+    SetDownloadTimeLimitMs(300);
+    bool handled = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    FailureOf([] { FindTableAddress('a', Day(2023, 1, 5)); });
+    EXPECT_TRUE(handled);
 }
 
 TEST_F(CurrexchngratesTest, AMissingDirectoryIsAnError)
