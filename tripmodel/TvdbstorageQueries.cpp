@@ -8,7 +8,13 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "bindings/Strconv.h"
 
+#include <QHash>
+
 #include <memory>
+#include <typeinfo>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace Dbstorage {
 
@@ -61,6 +67,244 @@ QString JoinDistinct(const QStringList &AEntries)
     return kept.join(QLatin1Char(';'));
 }
 
+// A small direct-mapped memo from values to their cell texts: a slot holds the last value
+// that hashed to it, so a miss only costs the conversion it saves on a hit.
+template <class K> class TTextMemo
+{
+public:
+    TTextMemo() : FSlots(SlotCount) {}
+
+    template <class F> const QString &Get(const K &AKey, std::uint64_t AHash, F &&AMake)
+    {
+        TSlot &slot = FSlots[static_cast<std::size_t>(AHash >> (64 - SlotBits))];
+        if (!slot.Used || !(slot.Key == AKey))
+        {
+            slot.Key = AKey;
+            slot.Text = AMake();
+            slot.Used = true;
+        }
+        return slot.Text;
+    }
+
+private:
+    static constexpr int SlotBits = 12;
+    static constexpr std::size_t SlotCount = std::size_t(1) << SlotBits;
+
+    struct TSlot
+    {
+        K Key{};
+        QString Text;
+        bool Used = false;
+    };
+    std::vector<TSlot> FSlots;
+};
+
+constexpr std::uint64_t HashMultiplier = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t Mix(std::uint64_t AValue)
+{
+    AValue ^= AValue >> 32;
+    AValue *= HashMultiplier;
+    AValue ^= AValue >> 29;
+    return AValue * HashMultiplier;
+}
+
+// Every byte counts, eight at a time: texts of a list often differ only in the middle.
+std::uint64_t HashBytes(const QByteArray &ABytes)
+{
+    const char *data = ABytes.constData();
+    const std::size_t size = static_cast<std::size_t>(ABytes.size());
+    std::uint64_t hash = size * HashMultiplier;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        hash = (hash ^ word) * HashMultiplier;
+        hash ^= hash >> 31;
+    }
+    if (i < size)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + i, size - i);
+        hash = (hash ^ word) * HashMultiplier;
+    }
+    return Mix(hash);
+}
+
+std::uint64_t HashBits(double AValue)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &AValue, sizeof bits);
+    return Mix(bits);
+}
+
+// Texts that hardly repeat (ids, trip numbers) are written one after another into shared
+// blocks rather than each into an allocation of its own: tens of thousands of small
+// allocations cost a list more than all its other work. Each text is an ordinary QString
+// that holds a reference to its block and points into it, the way Qt's own strings point
+// past space freed at their front; writing to one copies it out of the block first, as to
+// any shared string, and the block goes when its last text goes.
+class TTextArena
+{
+public:
+    // The text of the decimal digits of the number.
+    QString Number(std::uint32_t AValue)
+    {
+        char16_t digits[10];
+        int n = 0;
+        do
+        {
+            digits[n++] = char16_t(u'0' + AValue % 10);
+            AValue /= 10;
+        } while (AValue != 0);
+        char16_t *text = Reserve(n);
+        for (int i = 0; i < n; ++i)
+            text[i] = digits[n - 1 - i];
+        return Take(text, n);
+    }
+
+    // The text of ASCII bytes without control characters; a null string for any other
+    // bytes, which the caller converts the ordinary way.
+    QString Ascii(const QByteArray &ABytes)
+    {
+        const qsizetype n = ABytes.size();
+        if (n == 0 || n > MaxAscii)
+            return QString();
+        const char *bytes = ABytes.constData();
+        for (qsizetype i = 0; i < n; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            if (c < 0x20 || c >= 0x7F)
+                return QString();
+        }
+        char16_t *text = Reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            text[i] = static_cast<unsigned char>(bytes[i]);
+        return Take(text, n);
+    }
+
+private:
+    static constexpr qsizetype BlockChars = 32768;
+    static constexpr qsizetype MaxAscii = 1024;
+
+    char16_t *Reserve(qsizetype ALength)
+    {
+        if (FBlock.isNull() || FUsed + ALength + 1 > FBlock.size())
+        {
+            FBlock = QString(std::max(BlockChars, ALength + 1), Qt::Uninitialized);
+            FUsed = 0;
+        }
+        // The block is shared with the texts taken from it, so it is written through its
+        // data pointer, not through QString::data(), which would copy it; its texts never
+        // reach past FUsed.
+        return FBlock.data_ptr().data() + FUsed;
+    }
+
+    QString Take(char16_t *AText, qsizetype ALength)
+    {
+        AText[ALength] = u'\0';
+        FUsed += ALength + 1;
+        QString::DataPointer &block = FBlock.data_ptr();
+        block.d_ptr()->ref();
+        return QString(QString::DataPointer(block.d_ptr(), AText, ALength));
+    }
+
+    QString FBlock;
+    qsizetype FUsed = 0;
+};
+
+// Appends the cells of a query's rows, each already passed through the XML entity filter.
+// Lists repeat their texts a lot (one company's address on every trip, a few hundred dates
+// in a year), so a repeated value is converted and filtered once and its cells share the
+// one text.
+class TCells
+{
+public:
+    explicit TCells(QStringList &AValues) : FValues(AValues) {}
+
+    void Reserve(qsizetype ACount) { FValues.reserve(FValues.size() + ACount); }
+
+    // Numbers are digits and a sign, which the filter leaves as they are.
+    TCells &Id(std::uint32_t AValue)
+    {
+        if (AValue < SmallNumbers)
+        {
+            QString &text = FSmall[AValue];
+            if (text.isNull())
+                text = QString::number(AValue);
+            FValues.append(text);
+        }
+        else
+            FValues.append(FArena.Number(AValue));
+        return *this;
+    }
+
+    // A stored text, by its UTF-8 bytes.
+    TCells &Text(const TStringProperty &AProperty)
+    {
+        const QByteArray &bytes = AProperty.Value();
+        FValues.append(FTexts.Get(bytes, HashBytes(bytes), [&] { return Filtered(AProperty.AsString()); }));
+        return *this;
+    }
+
+    // A stored text that hardly repeats (a trip number): converted without the memo.
+    TCells &UniqueText(const TStringProperty &AProperty)
+    {
+        QString text = FArena.Ascii(AProperty.Value());
+        if (text.isNull() || !TTvDBStorage::PassesEntityFilter(text))
+            return Text(AProperty.AsString());
+        FValues.append(text);
+        return *this;
+    }
+
+    // A text made from stored values.
+    TCells &Text(const QString &AText)
+    {
+        FValues.append(Filtered(AText));
+        return *this;
+    }
+
+    TCells &Date(const TDateProperty &AProperty)
+    {
+        const TDateTime value = AProperty;
+        FValues.append(FDates.Get(value, HashBits(value), [&] { return Filtered(AProperty.AsString()); }));
+        return *this;
+    }
+
+    TCells &Money(const TCurrencyProperty &AProperty)
+    {
+        const std::int64_t value = static_cast<Currency>(AProperty).Raw;
+        FValues.append(FMoney.Get(value, Mix(static_cast<std::uint64_t>(value)),
+                                  [&] { return Filtered(AProperty.AsString()); }));
+        return *this;
+    }
+
+    // Any other value in its property text form.
+    TCells &Value(const TObjectProperty &AProperty) { return Text(AProperty.AsString()); }
+
+private:
+    QString Filtered(const QString &AText)
+    {
+        if (TTvDBStorage::PassesEntityFilter(AText))
+            return AText;
+        auto found = FFiltered.constFind(AText);
+        if (found == FFiltered.constEnd())
+            found = FFiltered.insert(AText, Strconv::FilterEntitiesIn(AText, 0));
+        return found.value();
+    }
+
+    static constexpr std::uint32_t SmallNumbers = 64;
+
+    QStringList &FValues;
+    TTextArena FArena;
+    QString FSmall[SmallNumbers];
+    TTextMemo<QByteArray> FTexts;
+    TTextMemo<double> FDates;
+    TTextMemo<std::int64_t> FMoney;
+    QHash<QString, QString> FFiltered;
+};
+
 void FilterLines(QStringList &ALines)
 {
     for (QString &line : ALines)
@@ -68,8 +312,25 @@ void FilterLines(QStringList &ALines)
             line = Strconv::FilterEntitiesIn(line, 0);
 }
 
+void PrefetchBytes(const void *AAddress, std::size_t ASize)
+{
+    if (AAddress == nullptr)
+        return;
+    const char *bytes = static_cast<const char *>(AAddress);
+    for (std::size_t offset = 0; offset < ASize; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+void PrefetchText(const TStringProperty &AProperty)
+{
+    __builtin_prefetch(AProperty.Value().constData());
+}
+
+// The records of a table are all of the table's class, so the exact type is checked first.
 template <class T> T *As(TBasicDataObject *ARecord)
 {
+    if (ARecord != nullptr && typeid(*ARecord) == typeid(T))
+        return static_cast<T *>(ARecord);
     return dynamic_cast<T *>(ARecord);
 }
 
@@ -125,8 +386,8 @@ void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
     case 37: QueryNextNumber(AQuery); return;
     default: throw static_cast<std::uint32_t>(tvcQueryDoesntExist);
     }
+    // The cells went through the entity filter as they were added.
     FilterLines(AQuery.ColumnAliases);
-    FilterLines(AQuery.Values);
 }
 
 std::vector<bool> TTvDBStorage::DirectoryMembers(std::int32_t ATypeId)
@@ -176,7 +437,7 @@ QString TTvDBStorage::CountryName(std::uint32_t ACountryId)
 void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
 {
     const std::int32_t id = AQuery.QueryId;
-    QStringList &v = AQuery.Values;
+    TCells v(AQuery.Values);
 
     if (id == 16)
     {
@@ -188,8 +449,8 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, ROUTE_REMARKS, pkText, "ROUTE_REMARKS");
         for (TBasicDataObject *record : RequireContainer(otRoute)->Records)
             if (auto *route = As<TRoute>(record))
-                v << QString::number(route->GetId()) << route->From.AsString() << route->To.AsString()
-                  << route->Via.AsString() << route->Length.AsString() << route->Remarks.AsString();
+                v.Id(route->GetId()).Text(route->From).Text(route->To).Text(route->Via).Value(route->Length).Text(
+                    route->Remarks);
         return;
     }
 
@@ -244,23 +505,26 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
             const bool domestic = destination->Country == CountryPoland;
             if ((id == 43 && !domestic) || (id == 44 && domestic))
                 continue;
-            v << QString::number(objectId) << destination->Place.AsString()
-              << JoinLines(destination->Address.AsString()) << CountryName(destination->Country)
-              << destination->Remarks.AsString();
+            v.Id(objectId)
+                .Text(destination->Place)
+                .Text(JoinLines(destination->Address.AsString()))
+                .Text(CountryName(destination->Country))
+                .Text(destination->Remarks);
         }
         else if (auto *person = As<TPerson>(record))
-            v << QString::number(objectId) << person->Name.AsString() << person->Address.AsString()
-              << person->Post.AsString() << person->Remarks.AsString();
+            v.Id(objectId).Text(person->Name).Text(person->Address).Text(person->Post).Text(person->Remarks);
         else if (auto *vehicle = As<TVehicle>(record))
-            v << QString::number(objectId) << vehicle->Category.AsString() << vehicle->RegNo.AsString()
-              << vehicle->Owner.AsString() << vehicle->Remarks.AsString();
+            v.Id(objectId).Text(vehicle->Category).Text(vehicle->RegNo).Text(vehicle->Owner).Text(vehicle->Remarks);
         else if (auto *organization = As<TOrganization>(record))
         {
             QString name = organization->Name.AsString();
             if (id == 27)
                 name += QStringLiteral(" (") + organization->VatId.AsString() + QLatin1Char(')');
-            v << QString::number(objectId) << name << JoinLines(organization->Address.AsString())
-              << organization->VatId.AsString() << organization->Remarks.AsString();
+            v.Id(objectId)
+                .Text(name)
+                .Text(JoinLines(organization->Address.AsString()))
+                .Text(organization->VatId)
+                .Text(organization->Remarks);
         }
     }
 }
@@ -268,7 +532,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
 void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
 {
     const std::int32_t id = AQuery.QueryId;
-    QStringList &v = AQuery.Values;
+    TCells v(AQuery.Values);
     switch (id)
     {
     case 1:
@@ -282,7 +546,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
         for (TBasicDataObject *record : RequireContainer(otMemoDictItem)->Records)
             if (auto *item = As<TMemoDictItem>(record))
                 if (id == 1 || item->DictionaryId == wanted)
-                    v << QString::number(item->GetId()) << item->DictionaryId.AsString() << item->Text.AsString();
+                    v.Id(item->GetId()).Id(item->DictionaryId).Text(item->Text);
         return;
     }
     case 18:
@@ -302,8 +566,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
             {
                 if (withoutPoland && country->GetId() == CountryPoland)
                     continue;
-                v << QString::number(country->GetId())
-                  << (polishColumn ? country->NamePl.AsString() : country->NameEn.AsString());
+                v.Id(country->GetId()).Text(polishColumn ? country->NamePl : country->NameEn);
             }
         return;
     }
@@ -315,22 +578,25 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, CURRENCY_TABLE, pkDisplayText, "CURRENCY_TABLE");
         for (TBasicDataObject *record : RequireContainer(otCurrency)->Records)
             if (auto *currency = As<TCurrency>(record))
-                v << QString::number(currency->GetId()) << currency->NamePl.AsString() << currency->NameEn.AsString()
-                  << currency->Iso.AsString() << currency->Table.AsString();
+                v.Id(currency->GetId())
+                    .Text(currency->NamePl)
+                    .Text(currency->NameEn)
+                    .Text(currency->Iso)
+                    .Text(currency->Table);
         return;
     case 41:
         AddAliasedColumn(AQuery, TRIPTYPE_ID, pkUnsignedInteger, "TRIPTYPE_ID");
         AddAliasedColumn(AQuery, TRIPTYPE_VALUE, pkVarchar, "TRIPTYPE_VALUE");
         for (TBasicDataObject *record : RequireContainer(otTripType)->Records)
             if (auto *kind = As<TTripType>(record))
-                v << QString::number(kind->GetId()) << kind->Value.AsString();
+                v.Id(kind->GetId()).Text(kind->Value);
         return;
     default: // 45
         AddQueryColumn(AQuery, TRIPSTAGE_ID, pkUnsignedInteger, QStringLiteral("Id"));
         AddQueryColumn(AQuery, TRIPSTAGE_VALUE, pkDisplayText, QStringLiteral("Value"));
         for (TBasicDataObject *record : RequireContainer(otTripStage)->Records)
             if (auto *stage = As<TTripStage>(record))
-                v << QString::number(stage->GetId()) << stage->Value.AsString();
+                v.Id(stage->GetId()).Text(stage->Value);
         return;
     }
 }
@@ -382,33 +648,96 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
     TPerson noPerson;
     TDestination noDestination;
 
-    QStringList &v = AQuery.Values;
-    v.reserve(v.size() + static_cast<qsizetype>(trips->Count()) * AQuery.ColumnCount());
+    TCells v(AQuery.Values);
+    v.Reserve(static_cast<qsizetype>(trips->Count()) * AQuery.ColumnCount());
     QStringList places;
     QStringList countries;
-    for (TBasicDataObject *record : trips->Records)
+
+    // The rows wait on memory far more than they compute: the records of a trip and its
+    // texts lie apart on the heap. So the memory a row will read is asked for a few rows
+    // ahead, in three steps, each reading only what the step before has brought in.
+    struct TAhead
     {
-        auto *trip = As<TTrip>(record);
+        TTrip *Trip = nullptr;
+        TOrganization *Organization = nullptr;
+        TPerson *Person = nullptr;
+        TDestination *Destination = nullptr;
+    };
+    constexpr std::int32_t Ahead = 4;
+    constexpr std::int32_t Ring = 2 * Ahead + 1;
+    TAhead ring[Ring];
+    const std::int32_t count = trips->Count();
+    auto prefetchRecord = [&](std::int32_t AIndex) {
+        if (AIndex < count)
+            PrefetchBytes(trips->GetItem(AIndex), sizeof(TTrip));
+    };
+    auto prefetchCopies = [&](std::int32_t AIndex) {
+        TAhead &a = ring[AIndex % Ring];
+        a = TAhead();
+        a.Trip = AIndex < count ? As<TTrip>(trips->GetItem(AIndex)) : nullptr;
+        if (a.Trip == nullptr)
+            return;
+        if (organizations != nullptr)
+            a.Organization = As<TOrganization>(organizations->FindById(a.Trip->OrganizationId));
+        if (persons != nullptr)
+            a.Person = As<TPerson>(persons->FindById(a.Trip->PersonId));
+        if (destinations != nullptr && a.Trip->DestinationsMode == 1u)
+            a.Destination = As<TDestination>(destinations->FindById(a.Trip->SingleDestinationId));
+        PrefetchBytes(a.Organization, sizeof(TOrganization));
+        PrefetchBytes(a.Person, sizeof(TPerson));
+        PrefetchBytes(a.Destination, sizeof(TDestination));
+        PrefetchText(a.Trip->SeqNo);
+        PrefetchText(a.Trip->Aim);
+        PrefetchText(a.Trip->StartPlace);
+    };
+    auto prefetchTexts = [&](std::int32_t AIndex) {
+        const TAhead &a = ring[AIndex % Ring];
+        if (AIndex >= count || a.Trip == nullptr)
+            return;
+        if (a.Organization != nullptr)
+        {
+            PrefetchText(a.Organization->Name);
+            PrefetchText(a.Organization->Address);
+            PrefetchText(a.Organization->VatId);
+        }
+        if (a.Person != nullptr)
+        {
+            PrefetchText(a.Person->Name);
+            PrefetchText(a.Person->Address);
+            PrefetchText(a.Person->Post);
+        }
+        if (a.Destination != nullptr)
+            PrefetchText(a.Destination->Place);
+    };
+    for (std::int32_t i = 0; i < 3 * Ahead; ++i)
+        prefetchRecord(i);
+    for (std::int32_t i = 0; i < 2 * Ahead; ++i)
+        prefetchCopies(i);
+    for (std::int32_t i = 0; i < Ahead; ++i)
+        prefetchTexts(i);
+
+    for (std::int32_t index = 0; index < count; ++index)
+    {
+        const TAhead current = ring[index % Ring];
+        prefetchRecord(index + 3 * Ahead);
+        prefetchCopies(index + 2 * Ahead);
+        prefetchTexts(index + Ahead);
+        TTrip *trip = current.Trip;
         if (trip == nullptr)
             continue;
-        TOrganization *organization =
-            organizations != nullptr ? As<TOrganization>(organizations->FindById(trip->OrganizationId)) : nullptr;
-        if (organization == nullptr)
-            organization = &noOrganization;
-        TPerson *person = persons != nullptr ? As<TPerson>(persons->FindById(trip->PersonId)) : nullptr;
-        if (person == nullptr)
-            person = &noPerson;
+        TOrganization *organization = current.Organization != nullptr ? current.Organization : &noOrganization;
+        TPerson *person = current.Person != nullptr ? current.Person : &noPerson;
 
         QString place;
         QString country;
+        TDestination *single = nullptr;
+        TCountry *singleCountry = nullptr;
         if (trip->DestinationsMode == 1u)
         {
-            TDestination *destination =
-                destinations != nullptr ? As<TDestination>(destinations->FindById(trip->SingleDestinationId)) : nullptr;
-            if (destination == nullptr)
-                destination = &noDestination;
-            place = destination->Place.AsString();
-            country = CountryName(destination->Country);
+            single = current.Destination;
+            if (single == nullptr)
+                single = &noDestination;
+            singleCountry = countryTable != nullptr ? As<TCountry>(countryTable->FindById(single->Country)) : nullptr;
         }
         else if (byTrip != nullptr)
         {
@@ -429,17 +758,30 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
             country = JoinDistinct(countries);
         }
 
-        v << QString::number(trip->GetId()) << trip->Type.AsString() << trip->SeqNo.AsString()
-          << trip->IssueDate.AsString() << organization->Name.AsString() << organization->Address.AsString()
-          << organization->VatId.AsString() << person->Name.AsString() << person->Address.AsString()
-          << person->Post.AsString() << place << country << trip->Begin.AsString() << trip->End.AsString()
-          << trip->Aim.AsString() << trip->StartPlace.AsString();
+        v.Id(trip->GetId()).Id(trip->Type).UniqueText(trip->SeqNo).Date(trip->IssueDate);
+        v.Text(organization->Name).Text(organization->Address).Text(organization->VatId);
+        v.Text(person->Name).Text(person->Address).Text(person->Post);
+        if (trip->DestinationsMode == 1u)
+        {
+            v.Text(single->Place);
+            if (singleCountry != nullptr)
+                v.Text(singleCountry->NameEn);
+            else
+                v.Text(QString());
+        }
+        else
+            v.Text(place).Text(country);
+        v.Date(trip->Begin).Date(trip->End).Text(trip->Aim).Text(trip->StartPlace);
         if (AWithTotals)
-            v << trip->TotalTravelsCalculatedCost.AsString() << trip->TotalTravelsInvoicedCost.AsString()
-              << trip->TotalStaysCalculatedCost.AsString() << trip->TotalStaysInvoicedCost.AsString()
-              << trip->TotalLocalTravelsCalculatedCost.AsString() << trip->TotalLocalTravelsInvoicedCost.AsString()
-              << trip->TotalAllowances.AsString() << trip->TotalGenericExpenses.AsString();
-        v << trip->TotalCost.AsString() << trip->TotalDownpayments.AsString();
+            v.Money(trip->TotalTravelsCalculatedCost)
+                .Money(trip->TotalTravelsInvoicedCost)
+                .Money(trip->TotalStaysCalculatedCost)
+                .Money(trip->TotalStaysInvoicedCost)
+                .Money(trip->TotalLocalTravelsCalculatedCost)
+                .Money(trip->TotalLocalTravelsInvoicedCost)
+                .Money(trip->TotalAllowances)
+                .Money(trip->TotalGenericExpenses);
+        v.Money(trip->TotalCost).Money(trip->TotalDownpayments);
     }
 }
 

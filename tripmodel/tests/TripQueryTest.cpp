@@ -408,3 +408,39 @@ TEST_F(TripQuery, TextWithoutReservedCharactersPassesTheEntityFilterUnchanged)
         EXPECT_EQ(Dbstorage::TTvDBStorage::PassesEntityFilter(sample), Strconv::FilterEntitiesIn(sample, 0) == sample);
     }
 }
+
+TEST_F(TripQuery, CellsOfALongListAreTextsOfTheirOwn)
+{
+    QStringList numbers;
+    for (int i = 0; i < 150; ++i)
+    {
+        const QString number = i % 3 == 0 ? QStringLiteral("Ż/%1").arg(i) : QStringLiteral("K/%1/2024").arg(i);
+        numbers << number;
+        AddTrip(1, number);
+    }
+    TQueryLists list = Query(25);
+    ASSERT_EQ(list.RowCount(), 152);
+    for (std::int32_t row = 2; row < list.RowCount(); ++row)
+    {
+        SCOPED_TRACE(row);
+        const auto *trip = static_cast<TTrip *>(Table(otTrip)->GetItem(row));
+        EXPECT_EQ(list.Cell(row, 0), QString::number(trip->GetId()));
+        EXPECT_EQ(list.Cell(row, 2), numbers.at(row - 2));
+    }
+    // Changing one cell changes no other.
+    const QStringList before = list.Values;
+    const qsizetype columns = list.ColumnCount();
+    list.Values[100 * columns].append(QStringLiteral("x"));
+    list.Values[100 * columns + 2][0] = u'?';
+    list.Values[101 * columns].prepend(QStringLiteral("y"));
+    list.Values[100 * columns].squeeze();
+    for (qsizetype i = 0; i < before.size(); ++i)
+    {
+        if (i == 100 * columns || i == 100 * columns + 2 || i == 101 * columns)
+            continue;
+        ASSERT_EQ(list.Values.at(i), before.at(i)) << i;
+    }
+    EXPECT_EQ(list.Values.at(100 * columns), before.at(100 * columns) + QStringLiteral("x"));
+    EXPECT_EQ(list.Values.at(101 * columns), QStringLiteral("y") + before.at(101 * columns));
+    EXPECT_EQ(list.Values.at(100 * columns + 2).mid(1), before.at(100 * columns + 2).mid(1));
+}
