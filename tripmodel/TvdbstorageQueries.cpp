@@ -248,6 +248,25 @@ public:
         return *this;
     }
 
+    // The same for a column whose value often repeats that of the row before (a trip's
+    // organization): the column's last text is tried first.
+    struct TLast
+    {
+        QByteArray Bytes;
+        QString Text;
+    };
+    TCells &Text(const TStringProperty &AProperty, TLast &ALast)
+    {
+        const QByteArray &bytes = AProperty.Value();
+        if (ALast.Text.isNull() || bytes != ALast.Bytes)
+        {
+            ALast.Bytes = bytes;
+            ALast.Text = FTexts.Get(bytes, HashBytes(bytes), [&] { return Filtered(AProperty.AsString()); });
+        }
+        FValues.append(ALast.Text);
+        return *this;
+    }
+
     // A stored text that hardly repeats (a trip number): converted without the memo.
     TCells &UniqueText(const TStringProperty &AProperty)
     {
@@ -650,6 +669,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
 
     TCells v(AQuery.Values);
     v.Reserve(static_cast<qsizetype>(trips->Count()) * AQuery.ColumnCount());
+    TCells::TLast last[5];
     QStringList places;
     QStringList countries;
 
@@ -759,7 +779,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         }
 
         v.Id(trip->GetId()).Id(trip->Type).UniqueText(trip->SeqNo).Date(trip->IssueDate);
-        v.Text(organization->Name).Text(organization->Address).Text(organization->VatId);
+        v.Text(organization->Name, last[0]).Text(organization->Address, last[1]).Text(organization->VatId, last[2]);
         v.Text(person->Name).Text(person->Address).Text(person->Post);
         if (trip->DestinationsMode == 1u)
         {
@@ -771,7 +791,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         }
         else
             v.Text(place).Text(country);
-        v.Date(trip->Begin).Date(trip->End).Text(trip->Aim).Text(trip->StartPlace);
+        v.Date(trip->Begin).Date(trip->End).Text(trip->Aim, last[3]).Text(trip->StartPlace, last[4]);
         if (AWithTotals)
             v.Money(trip->TotalTravelsCalculatedCost)
                 .Money(trip->TotalTravelsInvoicedCost)

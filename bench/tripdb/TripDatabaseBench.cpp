@@ -1,7 +1,7 @@
 // The trip database with a realistic load: 20,000 trips of one year across 500 persons,
 // each with 2 to 6 travel legs, stays, allowances, local travels, expenses, advances and a
-// summary. Measured: restoring the archive, saving it, the trips list query (all 20,000
-// rows) and the next trip number for a template. Afterwards it prints how the trips list
+// summary. Measured: restoring the database file (plain and ZIP), writing the archive, the
+// trips list query (all 20,000 rows) and the next trip number for a template. Afterwards it prints how the trips list
 // compares with the restore of the same run (goal: below 1/20).
 
 #include "tripmodel/BuiltInTables.h"
@@ -12,12 +12,12 @@
 #include "bindings/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
-#include "core/Dbappcommonszip.h"
 #include "dbengine/Dbservercore.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +41,8 @@ const QByteArray NumberTemplate = "K/#NN#/#MM#/#YYYY#";
 std::map<std::string, double> Seconds;
 QByteArray PlainArchive;
 QByteArray ZipArchive;
+QString PlainFile;
+QString ZipFile;
 
 double Elapsed(Clock_::time_point AStart)
 {
@@ -191,15 +193,10 @@ QByteArray Archive(bool ACompress)
     return buffer.data();
 }
 
-// A compressed archive is unzipped first, as the file restore and the remote copy do.
-void Restore(const QByteArray &AArchive)
+// From the database file, as the start-up restores it (a ZIP file is unzipped first).
+void Restore(const QString &AFileName)
 {
-    QBuffer buffer;
-    buffer.setData(AArchive);
-    buffer.open(QIODevice::ReadWrite);
-    if (IsZipStream(buffer))
-        UnzipStreamInPlace(buffer);
-    Store()->RestoreArchive(buffer);
+    Store()->RestoreArchiveFromFile(AFileName);
 }
 
 template <class F> void Timed(benchmark::State &AState, const char *AName, F &&AWork)
@@ -223,7 +220,7 @@ void BM_Restore(benchmark::State &AState)
 {
     const bool zipped = AState.range(0) != 0;
     Timed(AState, zipped ? "restore zip" : "restore", [&](benchmark::State &AS) {
-        Restore(zipped ? ZipArchive : PlainArchive);
+        Restore(zipped ? ZipFile : PlainFile);
         if (Store()->GetObjectCount(otTrip) != TripCount)
             AS.SkipWithError("restore lost trips");
     });
@@ -289,7 +286,7 @@ void MeasureRatio()
     for (int round = 0; round < 7; ++round)
     {
         const Clock_::time_point start = Clock_::now();
-        Restore(PlainArchive);
+        Restore(PlainFile);
         const double restore = Elapsed(start);
         std::vector<double> rounds;
         for (int k = 0; k < 7; ++k)
@@ -337,10 +334,15 @@ int main(int argc, char **argv)
     BuildDatabase();
     PlainArchive = Archive(false);
     ZipArchive = Archive(true);
+    QTemporaryDir folder;
+    PlainFile = folder.filePath(QStringLiteral("trevio.dat"));
+    ZipFile = folder.filePath(QStringLiteral("trevio.zip.dat"));
+    Store()->SaveArchiveToFile(PlainFile, false);
+    Store()->SaveArchiveToFile(ZipFile, true);
     // The program works on a database restored from its file; so do the measurements.
     Store()->ClearAll();
     FillBuiltInTables(*Store());
-    Restore(PlainArchive);
+    Restore(PlainFile);
     std::printf("Built %d trips across %d persons in %.2f s: %d records; archive %lld bytes plain, %lld bytes ZIP\n",
                 TripCount, PersonCount, Elapsed(start),
                 [] {
