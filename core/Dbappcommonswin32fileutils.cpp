@@ -90,10 +90,14 @@ QByteArray TempFileName(const QByteArray &APrefix, quint32 AUnique)
 QString ReplaceInvalidFileNameChars(const QString &AText)
 {
     static const QString Invalid = QStringLiteral("<>*?\\/:\"|");
-    QString result = AText;
-    for (QChar &c : result)
-        if (Invalid.contains(c))
-            c = QLatin1Char('_');
+    QString result;
+    result.reserve(AText.size());
+    for (QChar c : AText) {
+        // Control characters (a line break from a mail subject, say) have no place in a name.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            continue;
+        result += Invalid.contains(c) ? QLatin1Char('_') : c;
+    }
     if (!result.isEmpty() && result.count(QLatin1Char('.')) == result.size())
         result.fill(QLatin1Char('_'));
     return result;

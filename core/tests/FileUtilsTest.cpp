@@ -42,6 +42,8 @@ TEST(FileUtils, ReplaceInvalidFileNameChars)
         {QStringLiteral("../x"), QStringLiteral(".._x")},
         {QStringLiteral("a..b"), QStringLiteral("a..b")},
         {QStringLiteral(".hidden"), QStringLiteral(".hidden")},
+        {QStringLiteral("a\r\nb\tc\x7F.txt"), QStringLiteral("abc.txt")},
+        {QStringLiteral(".\n."), QStringLiteral("__")},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.In.toStdString());
