@@ -1,10 +1,7 @@
 #include "CsvTestModel.h"
 
 #include "dbengine/Databaseclient.h"
-#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -129,24 +126,12 @@ void TStore::InsertObject(TBasicDataObject *AObject)
 Scope::Scope()
 {
     Model.Factory.SetObjectCreator(&CreateObject);
-    Dbstorage::RegisterTvDBStorage(&Store);
-    Network::RegisterTvDBServer(&Server);
-    Network::DatabaseClient()->GetDefaultRequest()->Clear();
-    Network::DatabaseClient()->LastErrorCode = 0;
-    QByteArray language = "\xEF\xBB\xBF[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n\r\n[DBSERVER]\r\n";
-    for (int i = 0; i < ErrorTextCount; ++i)
-        language += QByteArray(ErrorTexts[i].Key) + '=' + ErrorTexts[i].Text + "\r\n";
-    const QString path = Dir.write(QStringLiteral("polski.lng"), language);
-    InitGUITransl("transl.so");
-    if (!GTL_LoadShell(QFile::encodeName(path).constData()))
-        ADD_FAILURE() << "the test language does not load";
+    Register(Store, Server, Dir);
 }
 
 Scope::~Scope()
 {
-    FreeGUITransl();
-    Network::RegisterTvDBServer(nullptr);
-    Dbstorage::RegisterTvDBStorage(nullptr);
+    Unregister();
 }
 
 std::uint32_t Scope::AddPerson(const QString &AName, const QString &APost, const QString &ABorn, double ARate,

@@ -143,27 +143,37 @@ void TServer::HandleExtendedAction()
     WriteError(13);
 }
 
-Scope::Scope()
+void Register(Dbstorage::TDBStorageCore &AStore, Network::TDBServerCore &AServer, testsupport::TempDir &ADir)
 {
-    Model.Factory.SetObjectCreator(&CreateObject);
-    Dbstorage::RegisterTvDBStorage(&Store);
-    Network::RegisterTvDBServer(&Server);
+    Dbstorage::RegisterTvDBStorage(&AStore);
+    Network::RegisterTvDBServer(&AServer);
     Network::DatabaseClient()->GetDefaultRequest()->Clear();
     Network::DatabaseClient()->LastErrorCode = 0;
     QByteArray language = "\xEF\xBB\xBF[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n\r\n[DBSERVER]\r\n";
     for (int i = 0; i < ErrorTextCount; ++i)
         language += QByteArray(ErrorTexts[i].Key) + '=' + ErrorTexts[i].Text + "\r\n";
-    const QString path = Dir.write(QStringLiteral("polski.lng"), language);
+    const QString path = ADir.write(QStringLiteral("polski.lng"), language);
     InitGUITransl("transl.so");
     if (!GTL_LoadShell(QFile::encodeName(path).constData()))
         ADD_FAILURE() << "the test language does not load";
 }
 
-Scope::~Scope()
+void Unregister()
 {
     FreeGUITransl();
     Network::RegisterTvDBServer(nullptr);
     Dbstorage::RegisterTvDBStorage(nullptr);
+}
+
+Scope::Scope()
+{
+    Model.Factory.SetObjectCreator(&CreateObject);
+    Register(Store, Server, Dir);
+}
+
+Scope::~Scope()
+{
+    Unregister();
 }
 
 QByteArray Process(Network::TDBServerCore &AServer, const Network::TRequestLines &ALines)

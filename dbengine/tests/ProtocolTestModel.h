@@ -98,6 +98,12 @@ struct TErrorText
 extern const TErrorText ErrorTexts[];
 extern const int ErrorTextCount;
 
+// Registers the store and the server as the program's, clears the client's request and
+// loads a language whose DBSERVER section holds the texts above (written into ADir).
+void Register(Dbstorage::TDBStorageCore &AStore, Network::TDBServerCore &AServer, testsupport::TempDir &ADir);
+// Undoes Register.
+void Unregister();
+
 // The model's factory, a store and a server as the program's, and a language whose
 // DBSERVER section holds the texts above.
 class Scope
