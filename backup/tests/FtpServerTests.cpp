@@ -9,39 +9,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
 
 using namespace Remotefilestorage;
+using namespace testserver;
 
 namespace {
-
-enum TMode
-{
-    mPlain,
-    mExplicit,
-    mImplicit
-};
 
 const char *ModeName(TMode AMode)
 {
     return AMode == mPlain ? "plain" : (AMode == mExplicit ? "explicit TLS" : "implicit TLS");
-}
-
-QByteArray RandomBytes(int ASize)
-{
-    QByteArray bytes(ASize, '\0');
-    for (int i = 0; i < ASize; ++i)
-        bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-QByteArray ReadFile(const QString &APath)
-{
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void PumpEvents(int AMilliseconds)

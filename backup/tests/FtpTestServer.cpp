@@ -4,18 +4,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
-#include <arpa/inet.h>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace ftptest {
+
+using namespace testserver;
 
 namespace {
 
@@ -24,68 +21,12 @@ const char *const PamService = "trevio-ftptest";
 const char *const UserPrefix = "trvftp";
 const char *const LockFile = "/tmp/trevio-ftptest.lock";
 
-bool Run(const QString &AProgram, const QStringList &AArgs, const QByteArray &AInput, QString &AError)
-{
-    QProcess p;
-    p.start(AProgram, AArgs);
-    if (!p.waitForStarted(10000))
-    {
-        AError = AProgram + QStringLiteral(" did not start");
-        return false;
-    }
-    if (!AInput.isEmpty())
-        p.write(AInput);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    {
-        AError = AProgram + QLatin1Char(' ') + AArgs.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                 + QString::fromUtf8(p.readAllStandardError()).trimmed();
-        return false;
-    }
-    return true;
-}
-
 // useradd and userdel of parallel test processes take turns.
 bool Locked(const QStringList &ACommand, const QByteArray &AInput, QString &AError)
 {
     QStringList args{QStringLiteral("-w"), QStringLiteral("60"), QString::fromLatin1(LockFile)};
     args += ACommand;
     return Run(QStringLiteral("flock"), args, AInput, AError);
-}
-
-quint16 FreePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof(a);
-    quint16 port = 0;
-    if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0
-        && getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
-
-// Whether something listens on 127.0.0.1:APort, read from the kernel's table (a test
-// connection would start a session of its own).
-bool Listening(quint16 APort)
-{
-    QFile f(QStringLiteral("/proc/net/tcp"));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QString wanted = QStringLiteral("0100007F:%1").arg(APort, 4, 16, QLatin1Char('0')).toUpper();
-    for (const QByteArray &line : f.readAll().split('\n'))
-    {
-        const QStringList cols = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
-        if (cols.size() > 3 && cols[1].toUpper() == wanted && cols[3] == QLatin1String("0A"))
-            return true;
-    }
-    return false;
 }
 
 // Users left by test processes that died without removing them.
@@ -146,11 +87,6 @@ QString Unavailable()
     return QString();
 }
 
-bool RunningInCI()
-{
-    return qgetenv("CI") == "true";
-}
-
 // ---------------------------------------------------------------------------------------
 
 TVsftpd::~TVsftpd()
@@ -160,18 +96,7 @@ TVsftpd::~TVsftpd()
 
 void TVsftpd::Stop()
 {
-    if (!FProcess)
-        return;
-    const qint64 pid = FProcess->processId();
-    if (pid > 0)
-        ::kill(-static_cast<pid_t>(pid), SIGTERM);
-    if (!FProcess->waitForFinished(5000))
-    {
-        if (pid > 0)
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        FProcess->waitForFinished(5000);
-    }
-    FProcess.reset();
+    StopGrouped(FProcess);
 }
 
 bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoot, const QString &ACert,
@@ -254,17 +179,9 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
             c.write("openssl_conf = default_conf\n[default_conf]\nssl_conf = ssl_sect\n[ssl_sect]\n"
                     "system_default = system_default_sect\n[system_default_sect]\nMaxProtocol = TLSv1.2\n");
         }
-        FProcess = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("OPENSSL_CONF"), sslConf);
-        FProcess->setProcessEnvironment(env);
-        FProcess->setProcessChannelMode(QProcess::MergedChannels);
-        FProcess->setChildProcessModifier([] {
-            // The server and its sessions end with the test program, whatever ends it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setpgid(0, 0);
-        });
-        FProcess->start(QString::fromLatin1(VsftpdProgram), {confPath});
+        FProcess = StartGrouped(QString::fromLatin1(VsftpdProgram), {confPath}, QProcess::MergedChannels, &env);
         if (!FProcess->waitForStarted(10000))
         {
             AError = QStringLiteral("vsftpd did not start");
@@ -344,50 +261,11 @@ bool TServers::Make(QString &AError)
     QDir().mkpath(Root);
 
     // Certificates: a test authority and the server's certificate for 127.0.0.1.
-    const QString ca = FDir.filePath(QStringLiteral("ca.crt"));
-    const QString caKey = FDir.filePath(QStringLiteral("ca.key"));
-    const QString other = FDir.filePath(QStringLiteral("other.crt"));
-    const QString otherKey = FDir.filePath(QStringLiteral("other.key"));
-    const QString key = FDir.filePath(QStringLiteral("server.key"));
-    const QString csr = FDir.filePath(QStringLiteral("server.csr"));
-    const QString crt = FDir.filePath(QStringLiteral("server.crt"));
-    const QString ext = FDir.filePath(QStringLiteral("server.ext"));
-    {
-        QFile f(ext);
-        f.open(QIODevice::WriteOnly);
-        f.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-                "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    }
-    const QString openssl = QStringLiteral("openssl");
-    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    if (!Run(openssl,
-             QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                 + QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), ca, QStringLiteral("-days"),
-                               QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Trevio Test CA"),
-                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
-             QByteArray(), AError)
-        || !Run(openssl,
-                QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                    + QStringList{QStringLiteral("-keyout"), otherKey, QStringLiteral("-out"), other,
-                                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                  QStringLiteral("/CN=Trevio Other CA"), QStringLiteral("-addext"),
-                                  QStringLiteral("basicConstraints=critical,CA:TRUE")},
-                QByteArray(), AError)
-        || !Run(openssl,
-                QStringList{QStringLiteral("req")} + ecKey
-                    + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), csr, QStringLiteral("-subj"),
-                                  QStringLiteral("/CN=127.0.0.1")},
-                QByteArray(), AError)
-        || !Run(openssl,
-                {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"), ca,
-                 QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), crt,
-                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext},
-                QByteArray(), AError))
+    TCertificates certs;
+    if (!MakeCertificates(FDir, QStringLiteral("Trevio Test CA"), certs, AError))
         return false;
-    CaFile = ca;
-    OtherCaFile = other;
+    CaFile = certs.CaFile;
+    OtherCaFile = certs.OtherCaFile;
 
     // Logins go through the password database only.
     const QString pamPath = QStringLiteral("/etc/pam.d/") + QString::fromLatin1(PamService);
@@ -414,17 +292,15 @@ bool TServers::Make(QString &AError)
                 QByteArray(), AError))
         return false;
     User = user;
-    QString password;
-    for (int i = 0; i < 20; ++i)
-        password += QLatin1Char("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"
-                                    [QRandomGenerator::global()->bounded(56)]);
+    const QString password = RandomText(20);
     if (!Locked({QStringLiteral("chpasswd")}, (user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8(),
                 AError)
         || !Run(QStringLiteral("chown"), {user, Root}, QByteArray(), AError))
         return false;
     Password = password;
 
-    return Plain.Start(false, User, Root, crt, key, AError) && Implicit.Start(true, User, Root, crt, key, AError);
+    return Plain.Start(false, User, Root, certs.CertFile, certs.KeyFile, AError)
+           && Implicit.Start(true, User, Root, certs.CertFile, certs.KeyFile, AError);
 }
 
 } // namespace ftptest

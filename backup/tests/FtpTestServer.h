@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestServerSupport.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -10,8 +12,7 @@ namespace ftptest {
 
 // Why the loopback FTP servers cannot run here (no vsftpd, not root); empty when they can.
 QString Unavailable();
-// CI must run the server tests: there a missing server is a failure, not a skip.
-bool RunningInCI();
+using testserver::RunningInCI;
 
 // One vsftpd bound to 127.0.0.1 on a free port, serving a folder of its own, with the
 // protocol log on. Runs as long as the object lives (and no longer than this process).

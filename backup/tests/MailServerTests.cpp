@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -23,33 +22,13 @@
 #pragma pop_macro("signals")
 
 using namespace Remotefilestorage;
+using namespace testserver;
 
 namespace {
-
-enum TMode
-{
-    mPlain,
-    mExplicit,
-    mImplicit
-};
 
 const char *ModeName(TMode AMode)
 {
     return AMode == mPlain ? "plain" : (AMode == mExplicit ? "STARTTLS/STLS" : "implicit TLS");
-}
-
-QByteArray RandomBytes(int ASize)
-{
-    QByteArray bytes(ASize, '\0');
-    for (int i = 0; i < ASize; ++i)
-        bytes[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-QByteArray ReadFile(const QString &APath)
-{
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A message as another mailer (or this program, earlier) left it in the mailbox.

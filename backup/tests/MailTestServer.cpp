@@ -4,19 +4,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
-#include <arpa/inet.h>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace mailtest {
+
+using namespace testserver;
 
 namespace {
 
@@ -65,100 +61,6 @@ print(starttls.sockets[0].getsockname()[1], implicit.sockets[0].getsockname()[1]
 loop.run_forever()
 )PY";
 
-bool Run(const QString &AProgram, const QStringList &AArgs, QString &AError)
-{
-    QProcess p;
-    p.start(AProgram, AArgs);
-    if (!p.waitForStarted(10000))
-    {
-        AError = AProgram + QStringLiteral(" did not start");
-        return false;
-    }
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    {
-        AError = AProgram + QLatin1Char(' ') + AArgs.join(QLatin1Char(' ')) + QStringLiteral(": ")
-                 + QString::fromUtf8(p.readAllStandardError()).trimmed();
-        return false;
-    }
-    return true;
-}
-
-quint16 FreePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof(a);
-    quint16 port = 0;
-    if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0
-        && getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
-
-// Whether something listens on 127.0.0.1:APort, read from the kernel's table (a test
-// connection would start a session of its own).
-bool Listening(quint16 APort)
-{
-    QFile f(QStringLiteral("/proc/net/tcp"));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QString wanted = QStringLiteral("0100007F:%1").arg(APort, 4, 16, QLatin1Char('0')).toUpper();
-    for (const QByteArray &line : f.readAll().split('\n'))
-    {
-        const QStringList cols = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
-        if (cols.size() > 3 && cols[1].toUpper() == wanted && cols[3] == QLatin1String("0A"))
-            return true;
-    }
-    return false;
-}
-
-bool WriteFile(const QString &APath, const QByteArray &AData, QString &AError)
-{
-    QFile f(APath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(AData) != AData.size())
-    {
-        AError = QStringLiteral("cannot write ") + APath;
-        return false;
-    }
-    return true;
-}
-
-std::unique_ptr<QProcess> StartGrouped(const QString &AProgram, const QStringList &AArgs)
-{
-    auto p = std::make_unique<QProcess>();
-    p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->setChildProcessModifier([] {
-        // The server ends with the test program, whatever ends it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        setpgid(0, 0);
-    });
-    p->start(AProgram, AArgs);
-    return p;
-}
-
-void StopGrouped(std::unique_ptr<QProcess> &AProcess)
-{
-    if (!AProcess)
-        return;
-    const qint64 pid = AProcess->processId();
-    if (pid > 0)
-        ::kill(-static_cast<pid_t>(pid), SIGTERM);
-    if (!AProcess->waitForFinished(5000))
-    {
-        if (pid > 0)
-            ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        AProcess->waitForFinished(5000);
-    }
-    AProcess.reset();
-}
-
 std::unique_ptr<TMailServers> &Global()
 {
     static std::unique_ptr<TMailServers> servers;
@@ -176,15 +78,6 @@ public:
 };
 [[maybe_unused]] ::testing::Environment *const Cleanup = ::testing::AddGlobalTestEnvironment(new TCleanup);
 
-QString RandomText(int ALength)
-{
-    QString text;
-    for (int i = 0; i < ALength; ++i)
-        text += QLatin1Char(
-            "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"[QRandomGenerator::global()->bounded(56)]);
-    return text;
-}
-
 } // namespace
 
 QString Unavailable()
@@ -195,14 +88,10 @@ QString Unavailable()
         return QStringLiteral("the POP3 server of dovecot is not installed (dovecot-pop3d)");
     QString error;
     if (!QFileInfo(QString::fromLatin1(PythonProgram)).isExecutable()
-        || !Run(QString::fromLatin1(PythonProgram), {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")}, error))
+        || !Run(QString::fromLatin1(PythonProgram), {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")},
+                QByteArray(), error))
         return QStringLiteral("aiosmtpd is not installed (scripts/install-deps.sh installs python3-aiosmtpd)");
     return QString();
-}
-
-bool RunningInCI()
-{
-    return qgetenv("CI") == "true";
 }
 
 TMailServers *TMailServers::Instance(QString &AError)
@@ -244,49 +133,11 @@ bool TMailServers::Make(QString &AError)
     QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                            | QFileDevice::ExeGroup | QFileDevice::ExeOther);
 
-    const QString ca = FDir.filePath(QStringLiteral("ca.crt"));
-    const QString caKey = FDir.filePath(QStringLiteral("ca.key"));
-    const QString other = FDir.filePath(QStringLiteral("other.crt"));
-    const QString otherKey = FDir.filePath(QStringLiteral("other.key"));
-    const QString key = FDir.filePath(QStringLiteral("server.key"));
-    const QString csr = FDir.filePath(QStringLiteral("server.csr"));
-    const QString crt = FDir.filePath(QStringLiteral("server.crt"));
-    const QString ext = FDir.filePath(QStringLiteral("server.ext"));
-    if (!WriteFile(ext,
-                   "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
-                   "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n",
-                   AError))
+    TCertificates certs;
+    if (!MakeCertificates(FDir, QStringLiteral("Trevio Mail Test CA"), certs, AError))
         return false;
-    const QString openssl = QStringLiteral("openssl");
-    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    if (!Run(openssl,
-             QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                 + QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), ca, QStringLiteral("-days"),
-                               QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Trevio Mail Test CA"),
-                               QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                               QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
-             AError)
-        || !Run(openssl,
-                QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                    + QStringList{QStringLiteral("-keyout"), otherKey, QStringLiteral("-out"), other,
-                                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                  QStringLiteral("/CN=Trevio Other CA"), QStringLiteral("-addext"),
-                                  QStringLiteral("basicConstraints=critical,CA:TRUE")},
-                AError)
-        || !Run(openssl,
-                QStringList{QStringLiteral("req")} + ecKey
-                    + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), csr, QStringLiteral("-subj"),
-                                  QStringLiteral("/CN=127.0.0.1")},
-                AError)
-        || !Run(openssl,
-                {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"), ca,
-                 QStringLiteral("-CAkey"), caKey, QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), crt,
-                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext},
-                AError))
-        return false;
-    CaFile = ca;
-    OtherCaFile = other;
+    CaFile = certs.CaFile;
+    OtherCaFile = certs.OtherCaFile;
 
     // Mail processes never run as root: as root the mailbox belongs to "nobody".
     FMailUid = geteuid();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestServerSupport.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -11,8 +13,7 @@ namespace mailtest {
 
 // Why the loopback mail servers cannot run here (no dovecot or aiosmtpd); empty when they can.
 QString Unavailable();
-// CI must run the server tests: there a missing server is a failure, not a skip.
-bool RunningInCI();
+using testserver::RunningInCI;
 
 // One SMTP server (aiosmtpd: STARTTLS on one port, implicit TLS on another, logins
 // required) and one POP3 server (dovecot: STLS and pop3s) over one Maildir, bound to
