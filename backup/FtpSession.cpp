@@ -1,12 +1,11 @@
 #include "FtpSession.h"
 
+#include "CurlSupport.h"
 #include "core/Dbappcommonsdateutils.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 #include <curl/curl.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -47,11 +46,6 @@ std::uint8_t UnixItemType(QChar AType)
         return ditFile;
     }
 }
-
-struct TCurlGlobal
-{
-    TCurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
 
 // The code of a final reply line ("250 ..."); 0 for anything else.
 int ReplyCode(const QByteArray &ALine)
@@ -162,7 +156,7 @@ QList<TFtpListItem> ParseFtpListing(const QByteArray &AText, TDateTime ANow)
 
 TFtpSession::TFtpSession()
 {
-    static TCurlGlobal global;
+    CurlSupport::GlobalInit();
 }
 
 TFtpSession::~TFtpSession()
@@ -240,40 +234,15 @@ void TFtpSession::ApplyCommonOptions()
     if (UseTLS != utNoTLSSupport)
     {
         // Control and data connections both protected (PROT P).
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        CurlSupport::ApplyTls(c, TLSVersion, TrustedCaFile());
         curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-        long version = CURL_SSLVERSION_TLSv1_2;
-        if (TLSVersion == 1)
-            version = CURL_SSLVERSION_TLSv1_0;
-        else if (TLSVersion == 2)
-            version = CURL_SSLVERSION_TLSv1_1;
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, version | CURL_SSLVERSION_MAX_DEFAULT);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 1L);
-        if (!TrustedCaFile().isEmpty())
-        {
-            const QByteArray ca = TrustedCaFile().toLocal8Bit();
-            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-        }
     }
     else
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
-    if (ReadTimeout > 0)
-    {
-        const long seconds = (ReadTimeout + 999) / 1000;
-        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
-    }
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TFtpSession::HeaderCallback);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TFtpSession::WriteCallback);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &TFtpSession::ReadCallback);
-    curl_easy_setopt(c, CURLOPT_READDATA, this);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TFtpSession::ProgressCallback);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    CurlSupport::ApplyReadTimeout(c, ReadTimeout);
+    CurlSupport::ApplyCallbacks(c, this, &TFtpSession::HeaderCallback, &TFtpSession::WriteCallback,
+                                &TFtpSession::ReadCallback, &TFtpSession::ProgressCallback);
 }
 
 void TFtpSession::Connect()
@@ -313,24 +282,7 @@ bool TFtpSession::Connected()
 {
     if (!FCurl || !FLoggedIn)
         return false;
-    curl_socket_t sock = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(static_cast<CURL *>(FCurl), CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK
-        || sock == CURL_SOCKET_BAD)
-        return false;
-    pollfd p{};
-    p.fd = sock;
-    p.events = POLLIN | POLLRDHUP;
-    if (poll(&p, 1, 0) < 0)
-        return false;
-    if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL))
-        return false;
-    if (p.revents & POLLIN)
-    {
-        char b;
-        if (recv(sock, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
-            return false;
-    }
-    return true;
+    return CurlSupport::SocketAlive(static_cast<CURL *>(FCurl));
 }
 
 QList<TFtpListItem> TFtpSession::List()
@@ -541,9 +493,7 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
     if (FCallbackError)
     {
         FLocalFailure = true;
-        std::exception_ptr error = FCallbackError;
-        FCallbackError = nullptr;
-        std::rethrow_exception(error);
+        CurlSupport::RethrowKept(FCallbackError);
     }
     if (rc != CURLE_OK)
     {
@@ -653,18 +603,5 @@ int TFtpSession::ProgressCallback(void *AUser, std::int64_t, std::int64_t ADlNow
 {
     auto *self = static_cast<TFtpSession *>(AUser);
     const std::int64_t done = self->FKind == rkPut ? AUlNow : ADlNow;
-    if (done == self->FLastReported || !self->OnWork)
-        return 0;
-    self->FLastReported = done;
-    try
-    {
-        self->OnWork(done);
-    }
-    catch (...)
-    {
-        // Nothing may unwind through the transport; the error is raised once it returns.
-        self->FCallbackError = std::current_exception();
-        return 1;
-    }
-    return 0;
+    return CurlSupport::ReportWork(self->OnWork, done, self->FLastReported, self->FCallbackError);
 }

@@ -1,8 +1,9 @@
 #include "MailSession.h"
 
+#include "CurlSupport.h"
+
 #include <QUrl>
 #include <curl/curl.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -13,11 +14,6 @@ QString &TrustedCaFile()
     return file;
 }
 
-struct TCurlGlobal
-{
-    TCurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
 // A line break inside a command or an address would start another command.
 void CheckLine(const QString &AText, const char *AWhat)
 {
@@ -26,36 +22,13 @@ void CheckLine(const QString &AText, const char *AWhat)
             throw EMailError(QStringLiteral("The %1 contains a line break.").arg(QLatin1String(AWhat)));
 }
 
-// Whether a cached connection of the handle still stands.
-bool SocketAlive(CURL *ACurl, curl_socket_t &ASocket)
-{
-    ASocket = CURL_SOCKET_BAD;
-    if (!ACurl || curl_easy_getinfo(ACurl, CURLINFO_ACTIVESOCKET, &ASocket) != CURLE_OK
-        || ASocket == CURL_SOCKET_BAD)
-        return false;
-    pollfd p{};
-    p.fd = ASocket;
-    p.events = POLLIN | POLLRDHUP;
-    if (poll(&p, 1, 0) < 0)
-        return false;
-    if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL))
-        return false;
-    if (p.revents & POLLIN)
-    {
-        char b;
-        if (recv(ASocket, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 
 TMailSession::TMailSession()
 {
-    static TCurlGlobal global;
+    CurlSupport::GlobalInit();
 }
 
 TMailSession::~TMailSession()
@@ -133,40 +106,14 @@ void TMailSession::ApplyCommonOptions(void *ACurl)
         curl_easy_setopt(c, CURLOPT_PASSWORD, FPassword.constData());
     }
     if (UseTLS != mutNoTLSSupport)
-    {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        long version = CURL_SSLVERSION_TLSv1_2;
-        if (TLSVersion == 1)
-            version = CURL_SSLVERSION_TLSv1_0;
-        else if (TLSVersion == 2)
-            version = CURL_SSLVERSION_TLSv1_1;
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, version | CURL_SSLVERSION_MAX_DEFAULT);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!TrustedCaFile().isEmpty())
-        {
-            const QByteArray ca = TrustedCaFile().toLocal8Bit();
-            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-        }
-    }
+        CurlSupport::ApplyTls(c, TLSVersion, TrustedCaFile());
     else
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
     if (ReadTimeout > 0)
-    {
-        const long seconds = (ReadTimeout + 999) / 1000;
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, seconds);
-        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
-    }
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TMailSession::HeaderCallback);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TMailSession::WriteCallback);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &TMailSession::ReadCallback);
-    curl_easy_setopt(c, CURLOPT_READDATA, this);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TMailSession::ProgressCallback);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>((ReadTimeout + 999) / 1000));
+    CurlSupport::ApplyReadTimeout(c, ReadTimeout);
+    CurlSupport::ApplyCallbacks(c, this, &TMailSession::HeaderCallback, &TMailSession::WriteCallback,
+                                &TMailSession::ReadCallback, &TMailSession::ProgressCallback);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 }
 
@@ -222,23 +169,10 @@ size_t TMailSession::ReadCallback(char *AData, size_t ASize, size_t ACount, void
 int TMailSession::ProgressCallback(void *AUser, std::int64_t, std::int64_t ADlNow, std::int64_t, std::int64_t AUlNow)
 {
     auto *self = static_cast<TMailSession *>(AUser);
-    if (!self->FReportWork || !self->OnWork)
+    if (!self->FReportWork)
         return 0;
     const std::int64_t done = self->FUploading ? AUlNow : ADlNow;
-    if (done == self->FLastReported)
-        return 0;
-    self->FLastReported = done;
-    try
-    {
-        self->OnWork(done);
-    }
-    catch (...)
-    {
-        // Nothing may cross the transport's C code; the error is raised again after it.
-        self->FCallbackError = std::current_exception();
-        return 1;
-    }
-    return 0;
+    return CurlSupport::ReportWork(self->OnWork, done, self->FLastReported, self->FCallbackError);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -271,8 +205,7 @@ void TPop3Session::Connect()
 
 bool TPop3Session::Connected()
 {
-    curl_socket_t sock;
-    return FCurl && SocketAlive(static_cast<CURL *>(FCurl), sock);
+    return FCurl && CurlSupport::SocketAlive(static_cast<CURL *>(FCurl));
 }
 
 void TPop3Session::Quit()
@@ -411,12 +344,7 @@ void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::in
     FErrorBuffer[0] = '\0';
     const CURLcode rc = curl_easy_perform(c);
     FReportWork = false;
-    if (FCallbackError)
-    {
-        std::exception_ptr error = FCallbackError;
-        FCallbackError = nullptr;
-        std::rethrow_exception(error);
-    }
+    CurlSupport::RethrowKept(FCallbackError);
     if (FBodyTooLong)
         throw EMailError(QStringLiteral("The reply of the POP3 server to %1 is too long.")
                              .arg(QString::fromLatin1(ACommand.left(ACommand.indexOf(' ') < 0 ? ACommand.size()
@@ -468,12 +396,7 @@ void TSmtpSession::Send(const QString &AFrom, const QStringList &ARecipients, co
     FReportWork = false;
     if (OnWorkEnd)
         OnWorkEnd();
-    if (FCallbackError)
-    {
-        std::exception_ptr error = FCallbackError;
-        FCallbackError = nullptr;
-        std::rethrow_exception(error);
-    }
+    CurlSupport::RethrowKept(FCallbackError);
     if (rc == CURLE_OK)
         return;
     // Nothing of the message went out: the server could not be reached or refused the login.
