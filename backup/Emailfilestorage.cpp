@@ -1040,11 +1040,7 @@ void TEmailStorageClient::SmtpWorkBegin()
 
 void TEmailStorageClient::SmtpWork(std::int64_t AWorkCount)
 {
-    if (!OnStoreProgress)
-        return;
-    bool abort = false;
-    OnStoreProgress(this, abort, AWorkCount, TransferSize);
-    if (abort)
+    if (ProgressAborted(OnStoreProgress, AWorkCount, TransferSize))
         Abort();
 }
 
@@ -1062,11 +1058,7 @@ void TEmailStorageClient::Pop3WorkBegin()
 
 void TEmailStorageClient::Pop3Work(std::int64_t AWorkCount)
 {
-    if (!OnRetrieveProgress)
-        return;
-    bool abort = false;
-    OnRetrieveProgress(this, abort, AWorkCount, TransferSize);
-    if (abort)
+    if (ProgressAborted(OnRetrieveProgress, AWorkCount, TransferSize))
         Abort();
 }
 

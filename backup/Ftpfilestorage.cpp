@@ -30,6 +30,31 @@ private:
     TFtpStorageClient *FClient;
 };
 
+// The session reports a transfer's work to the client for as long as the transfer lasts.
+class TWorkHooks
+{
+public:
+    TWorkHooks(TFtpSession *AFtp, std::function<void()> ABegin, std::function<void(std::int64_t)> AWork,
+               std::function<void()> AEnd)
+        : FFtp(AFtp)
+    {
+        FFtp->OnWorkBegin = std::move(ABegin);
+        FFtp->OnWork = std::move(AWork);
+        FFtp->OnWorkEnd = std::move(AEnd);
+    }
+    ~TWorkHooks()
+    {
+        FFtp->OnWorkBegin = nullptr;
+        FFtp->OnWork = nullptr;
+        FFtp->OnWorkEnd = nullptr;
+    }
+    TWorkHooks(const TWorkHooks &) = delete;
+    TWorkHooks &operator=(const TWorkHooks &) = delete;
+
+private:
+    TFtpSession *FFtp;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -400,19 +425,8 @@ void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated,
     if (!Ftp || !Current || !ASource)
         throw EFtpError(QStringLiteral("Not connected."));
     TKeepAliveHold hold(this);
-    struct TUnhook
-    {
-        TFtpSession *Ftp;
-        ~TUnhook()
-        {
-            Ftp->OnWorkBegin = nullptr;
-            Ftp->OnWork = nullptr;
-            Ftp->OnWorkEnd = nullptr;
-        }
-    } unhook{Ftp};
-    Ftp->OnWorkBegin = [this] { UploadWorkBegin(); };
-    Ftp->OnWork = [this](std::int64_t ADone) { UploadWork(ADone); };
-    Ftp->OnWorkEnd = [this] { UploadWorkEnd(); };
+    TWorkHooks hooks(Ftp, [this] { UploadWorkBegin(); }, [this](std::int64_t ADone) { UploadWork(ADone); },
+                     [this] { UploadWorkEnd(); });
 
     std::unique_ptr<TFtpFile> item(static_cast<TFtpFile *>(NewFile(Current)));
     const qint64 size = ASource->size();
@@ -448,19 +462,8 @@ void TFtpStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
     if (!Ftp || !AFile || !ADestination)
         throw EFtpError(QStringLiteral("Not connected."));
     TKeepAliveHold hold(this);
-    struct TUnhook
-    {
-        TFtpSession *Ftp;
-        ~TUnhook()
-        {
-            Ftp->OnWorkBegin = nullptr;
-            Ftp->OnWork = nullptr;
-            Ftp->OnWorkEnd = nullptr;
-        }
-    } unhook{Ftp};
-    Ftp->OnWorkBegin = [this] { DownloadWorkBegin(); };
-    Ftp->OnWork = [this](std::int64_t ADone) { DownloadWork(ADone); };
-    Ftp->OnWorkEnd = [this] { DownloadWorkEnd(); };
+    TWorkHooks hooks(Ftp, [this] { DownloadWorkBegin(); }, [this](std::int64_t ADone) { DownloadWork(ADone); },
+                     [this] { DownloadWorkEnd(); });
     TransferSize = AFile->StoredSize != 0 ? AFile->StoredSize : AFile->ArchiveSize;
     Ftp->Get(AFile->Name, ADestination);
 }
@@ -473,11 +476,7 @@ void TFtpStorageClient::UploadWorkBegin()
 
 void TFtpStorageClient::UploadWork(std::int64_t ADone)
 {
-    if (!OnStoreProgress)
-        return;
-    bool abort = false;
-    OnStoreProgress(this, abort, ADone, TransferSize);
-    if (abort)
+    if (ProgressAborted(OnStoreProgress, ADone, TransferSize))
         Abort();
 }
 
@@ -495,11 +494,7 @@ void TFtpStorageClient::DownloadWorkBegin()
 
 void TFtpStorageClient::DownloadWork(std::int64_t ADone)
 {
-    if (!OnRetrieveProgress)
-        return;
-    bool abort = false;
-    OnRetrieveProgress(this, abort, ADone, TransferSize);
-    if (abort)
+    if (ProgressAborted(OnRetrieveProgress, ADone, TransferSize))
         Abort();
 }
 

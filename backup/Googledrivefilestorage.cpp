@@ -1061,16 +1061,22 @@ bool TGoogleDriveStorageClient::UpdateMetadata(TRemoteItem *AItem, const QByteAr
     });
 }
 
+bool TGoogleDriveStorageClient::AskAndUpdateText(TRemoteItem *AItem, const TGDTextEvent &AAsk, const QString &AField,
+                                                 std::int32_t AOperation, QString &AText)
+{
+    bool cancel = false;
+    AAsk(this, AText, cancel);
+    if (cancel)
+        return false;
+    return UpdateMetadata(AItem, CompactJson(QJsonObject{{AField, AText}}), AOperation);
+}
+
 bool TGoogleDriveStorageClient::RenameItem(TRemoteItem *AItem)
 {
     if (!OnRename || !AItem)
         return false;
     QString name = AItem->Name;
-    bool cancel = false;
-    OnRename(this, name, cancel);
-    if (cancel)
-        return false;
-    if (!UpdateMetadata(AItem, CompactJson(QJsonObject{{QStringLiteral("name"), name}}), opRename))
+    if (!AskAndUpdateText(AItem, OnRename, QStringLiteral("name"), opRename, name))
         return false;
     AItem->Name = name;
     if (auto *file = dynamic_cast<TRemoteFile *>(AItem)) {
@@ -1087,11 +1093,7 @@ bool TGoogleDriveStorageClient::EditDescription(TRemoteItem *AItem)
     if (!OnEditDescription || !AItem)
         return false;
     QString text = AItem->Data;
-    bool cancel = false;
-    OnEditDescription(this, text, cancel);
-    if (cancel)
-        return false;
-    if (!UpdateMetadata(AItem, CompactJson(QJsonObject{{QStringLiteral("description"), text}}), opDescription))
+    if (!AskAndUpdateText(AItem, OnEditDescription, QStringLiteral("description"), opDescription, text))
         return false;
     AItem->Data = text;
     return true;
@@ -1320,10 +1322,7 @@ void TGoogleDriveStorageClient::UploadFile(QIODevice *ASource, TRemoteFile **ACr
                 confirmed = next;
                 offset = confirmed;
             }
-            bool abort = false;
-            if (OnStoreProgress)
-                OnStoreProgress(this, abort, confirmed, TransferSize);
-            if (abort && !complete)
+            if (ProgressAborted(OnStoreProgress, confirmed, TransferSize) && !complete)
                 Abort();
         }
         if (complete) {
@@ -1379,10 +1378,7 @@ void TGoogleDriveStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestina
         if (ADestination->write(request.Response->RawBytes) != request.Response->RawBytes.size())
             throw Exception(ADestination->errorString());
         done = last + 1;
-        bool abort = false;
-        if (OnRetrieveProgress)
-            OnRetrieveProgress(this, abort, done, TransferSize);
-        if (abort)
+        if (ProgressAborted(OnRetrieveProgress, done, TransferSize))
             Abort();
     }
     if (OnRetrieveEnd)

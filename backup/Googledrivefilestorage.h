@@ -236,6 +236,9 @@ private:
                           const QString &AContent, QString &APath);
     void RefreshBeforeExpiry();
     template <typename TBody> auto RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody());
+    // Lets AAsk change AText (or cancel), then stores it as the item's field AField.
+    bool AskAndUpdateText(TRemoteItem *AItem, const TGDTextEvent &AAsk, const QString &AField,
+                          std::int32_t AOperation, QString &AText);
 
     // The listener's thread writes the session; the main thread polls it.
     mutable QMutex FSessionLock;

@@ -318,6 +318,14 @@ void TRemoteFileStorageClient::Abort()
     throw EAbort(QStringLiteral("Operation aborted by user."));
 }
 
+bool TRemoteFileStorageClient::ProgressAborted(const TProgressEvent &AEvent, std::int64_t ADone, std::int64_t ATotal)
+{
+    bool abort = false;
+    if (AEvent)
+        AEvent(this, abort, ADone, ATotal);
+    return abort;
+}
+
 TRemoteFileStorageClient::~TRemoteFileStorageClient()
 {
     delete Root;

@@ -191,6 +191,10 @@ public:
     TProgressEvent OnRetrieveProgress;
     TNotifyEvent OnRetrieveEnd;
 
+protected:
+    // Tells AEvent (when set) how far a transfer has come; whether it asked to abort.
+    bool ProgressAborted(const TProgressEvent &AEvent, std::int64_t ADone, std::int64_t ATotal);
+
 private:
     bool Store(const TGetStreamEvent &AGet, bool ASettings, TRemoteFile **ACreated);
 };
