@@ -1099,33 +1099,34 @@ bool TGoogleDriveStorageClient::EditDescription(TRemoteItem *AItem)
     return true;
 }
 
-bool TGoogleDriveStorageClient::ToggleStarred(TRemoteItem *AItem)
+bool TGoogleDriveStorageClient::ToggleFlag(TRemoteItem *AItem, bool TGoogleDriveItemFields::*AFlag,
+                                           std::int32_t AOperation,
+                                           const std::function<QJsonObject(const QString &AValue)> &ABody)
 {
     TGoogleDriveItemFields *fields = GoogleDriveFields(AItem);
     if (!fields)
         return false;
-    const bool starred = !fields->Starred;
+    const bool value = !(fields->*AFlag);
     // The service takes the flag as the text "true" or "false".
-    const QJsonObject body{{QStringLiteral("starred"), starred ? QStringLiteral("true") : QStringLiteral("false")}};
-    if (!UpdateMetadata(AItem, CompactJson(body), opStar))
+    if (!UpdateMetadata(AItem, CompactJson(ABody(value ? QStringLiteral("true") : QStringLiteral("false"))),
+                        AOperation))
         return false;
-    fields->Starred = starred;
+    fields->*AFlag = value;
     return true;
+}
+
+bool TGoogleDriveStorageClient::ToggleStarred(TRemoteItem *AItem)
+{
+    return ToggleFlag(AItem, &TGoogleDriveItemFields::Starred, opStar,
+                      [](const QString &AValue) { return QJsonObject{{QStringLiteral("starred"), AValue}}; });
 }
 
 bool TGoogleDriveStorageClient::ToggleReadOnly(TRemoteItem *AItem)
 {
-    TGoogleDriveItemFields *fields = GoogleDriveFields(AItem);
-    if (!fields)
-        return false;
-    const bool readOnly = !fields->ReadOnly;
-    const QJsonObject restriction{
-        {QStringLiteral("readOnly"), readOnly ? QStringLiteral("true") : QStringLiteral("false")}};
-    const QJsonObject body{{QStringLiteral("contentRestrictions"), QJsonArray{restriction}}};
-    if (!UpdateMetadata(AItem, CompactJson(body), opReadOnly))
-        return false;
-    fields->ReadOnly = readOnly;
-    return true;
+    return ToggleFlag(AItem, &TGoogleDriveItemFields::ReadOnly, opReadOnly, [](const QString &AValue) {
+        const QJsonObject restriction{{QStringLiteral("readOnly"), AValue}};
+        return QJsonObject{{QStringLiteral("contentRestrictions"), QJsonArray{restriction}}};
+    });
 }
 
 bool TGoogleDriveStorageClient::RefreshItem(TRemoteItem *AItem)

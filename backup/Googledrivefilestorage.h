@@ -239,6 +239,10 @@ private:
     // Lets AAsk change AText (or cancel), then stores it as the item's field AField.
     bool AskAndUpdateText(TRemoteItem *AItem, const TGDTextEvent &AAsk, const QString &AField,
                           std::int32_t AOperation, QString &AText);
+    // Turns the item's flag AFlag over on the server (ABody makes the change from the flag's
+    // new value as the service writes it, "true" or "false"), then here.
+    bool ToggleFlag(TRemoteItem *AItem, bool TGoogleDriveItemFields::*AFlag, std::int32_t AOperation,
+                    const std::function<QJsonObject(const QString &AValue)> &ABody);
 
     // The listener's thread writes the session; the main thread polls it.
     mutable QMutex FSessionLock;
