@@ -1,12 +1,13 @@
 #include "RestclientHttp.h"
 
+#include "CurlSupport.h"
+
 #include <curl/curl.h>
 
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <memory>
-#include <mutex>
 
 namespace Restclient {
 
@@ -14,12 +15,6 @@ namespace {
 
 QMutex CaLock;
 QString CaFile;
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct TReplyState
 {
@@ -112,7 +107,7 @@ QByteArray FormEncode(const QByteArray &AValue)
 
 void PerformHttp(THttpExchange &AExchange)
 {
-    GlobalInit();
+    CurlSupport::GlobalInit();
     AExchange.StatusCode = 0;
     AExchange.StatusText.clear();
     AExchange.HeaderLines.clear();
