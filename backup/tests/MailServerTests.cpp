@@ -284,7 +284,16 @@ TEST_F(MailServer, StoresAndRetrievesInEveryTransportMode)
         EXPECT_FALSE(db->HeadersPending);
         EXPECT_EQ(Servers->Address, db->Recipients.value(0));
         EXPECT_EQ(QStringLiteral("Jan Tester <") + Servers->Address + QLatin1Char('>'), db->Sender);
-        EXPECT_EQ(static_cast<std::uint32_t>(ReadFile(Servers->MessageFiles().value(0)).size()), db->StoredSize);
+        // The delivery agent's file names do not sort in the order of arrival: find the file by its subject.
+        QByteArray dbMessage;
+        for (const QString &f : Servers->MessageFiles())
+        {
+            const QByteArray raw = ReadFile(f);
+            if (RawHeaderLines(raw).contains(QStringLiteral("Subject: ") + dbName))
+                dbMessage = raw;
+        }
+        ASSERT_FALSE(dbMessage.isEmpty());
+        EXPECT_EQ(static_cast<std::uint32_t>(dbMessage.size()), db->StoredSize);
 
         ASSERT_TRUE(Client->Retrieve(db));
         EXPECT_EQ(Database.toHex(), RetrievedDatabase.toHex());
