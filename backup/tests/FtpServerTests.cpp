@@ -324,10 +324,11 @@ TEST_F(FtpServer, AbortedUploadStaysListedWithUnknownSize)
     EXPECT_TRUE(static_cast<TFtpFile *>(created)->IsNew);
     EXPECT_TRUE(Client->Current->Contains(created));
 
-    // The session carries on in the same folder.
+    // The session carries on in the same folder. Refreshing frees the listed items.
+    const QString name = created->Name;
     EXPECT_TRUE(Client->IsConnected());
     ASSERT_TRUE(Client->Refresh());
-    TRemoteItem *partial = Client->Current->FindByName(created->Name);
+    TRemoteItem *partial = Client->Current->FindByName(name);
     ASSERT_NE(nullptr, partial);
     EXPECT_LT(static_cast<TRemoteFile *>(partial)->StoredSize, static_cast<quint32>(archive.size()));
     EXPECT_TRUE(Client->DeleteItem(partial));
@@ -344,8 +345,10 @@ TEST_F(FtpServer, AbortedDownloadRaisesAndTheSessionGoesOn)
     };
     TRemoteFile *created = nullptr;
     ASSERT_TRUE(Client->StoreDatabase(&created));
+    // Refreshing frees the listed items.
+    const QString name = created->Name;
     ASSERT_TRUE(Client->Refresh());
-    auto *file = static_cast<TRemoteFile *>(Client->Current->FindByName(created->Name));
+    auto *file = static_cast<TRemoteFile *>(Client->Current->FindByName(name));
     ASSERT_NE(nullptr, file);
 
     bool used = false;
@@ -358,7 +361,7 @@ TEST_F(FtpServer, AbortedDownloadRaisesAndTheSessionGoesOn)
     EXPECT_FALSE(used);
     EXPECT_TRUE(Client->IsConnected());
     ASSERT_TRUE(Client->Refresh());
-    EXPECT_NE(nullptr, Client->Current->FindByName(created->Name)) << Client->Current->Count();
+    EXPECT_NE(nullptr, Client->Current->FindByName(name)) << Client->Current->Count();
 }
 
 TEST_F(FtpServer, RefusalsAreErrorsAndLeaveTheSessionUsable)
@@ -450,10 +453,12 @@ TEST_F(FtpServer, CertificateOfAnUnknownAuthorityIsRefused)
     {
         SCOPED_TRACE(ModeName(mode));
         MakeClient(mode);
+        const int before = ServerOf(mode).Commands().size();
         EXPECT_THROW(Client->Connect(), EFtpError);
         EXPECT_FALSE(Client->IsConnected());
-        const QStringList commands = ServerOf(mode).Commands();
-        EXPECT_FALSE(commands.contains(QStringLiteral("USER ") + Servers->User) && mode == mImplicit);
+        // The name never travels over a connection to an unverified server.
+        const QStringList commands = ServerOf(mode).Commands().mid(before);
+        EXPECT_FALSE(commands.contains(QStringLiteral("USER ") + Servers->User)) << commands.join('|').toStdString();
     }
 }
 
