@@ -1129,6 +1129,16 @@ bool TGoogleDriveStorageClient::ToggleReadOnly(TRemoteItem *AItem)
     });
 }
 
+void TGoogleDriveStorageClient::FetchItem(Rest::TRESTRequest &ARequest, const QString &AId)
+{
+    PrepareRequest(&ARequest, nullptr);
+    ARequest.Method = Rest::TRESTRequestMethod::rmGET;
+    ARequest.Resource = QStringLiteral("/files/") + AId;
+    ARequest.AddParameter(QStringLiteral("fields"), QStringLiteral("*"));
+    ARequest.AddParameter(QStringLiteral("supportsAllDrives"), QStringLiteral("true"));
+    ExecuteRequest(&ARequest);
+}
+
 bool TGoogleDriveStorageClient::RefreshItem(TRemoteItem *AItem)
 {
     TGoogleDriveItemFields *fields = GoogleDriveFields(AItem);
@@ -1136,12 +1146,7 @@ bool TGoogleDriveStorageClient::RefreshItem(TRemoteItem *AItem)
         return false;
     return RunOperation(opRefreshItem, [&] {
         Rest::TRESTRequest request;
-        PrepareRequest(&request, nullptr);
-        request.Method = Rest::TRESTRequestMethod::rmGET;
-        request.Resource = QStringLiteral("/files/") + fields->Id;
-        request.AddParameter(QStringLiteral("fields"), QStringLiteral("*"));
-        request.AddParameter(QStringLiteral("supportsAllDrives"), QStringLiteral("true"));
-        ExecuteRequest(&request);
+        FetchItem(request, fields->Id);
         bool isObject = false;
         const QJsonObject reply = request.Response->JSONObject(&isObject);
         if (!isObject)
@@ -1163,12 +1168,7 @@ bool TGoogleDriveStorageClient::GetItemJson(TRemoteItem *AItem, QString &AText)
         return false;
     return RunOperation(opItemJson, [&] {
         Rest::TRESTRequest request;
-        PrepareRequest(&request, nullptr);
-        request.Method = Rest::TRESTRequestMethod::rmGET;
-        request.Resource = QStringLiteral("/files/") + fields->Id;
-        request.AddParameter(QStringLiteral("supportsAllDrives"), QStringLiteral("true"));
-        request.AddParameter(QStringLiteral("fields"), QStringLiteral("*"));
-        ExecuteRequest(&request);
+        FetchItem(request, fields->Id);
         AText = request.Response->Content();
         return true;
     });

@@ -243,6 +243,8 @@ private:
     // new value as the service writes it, "true" or "false"), then here.
     bool ToggleFlag(TRemoteItem *AItem, bool TGoogleDriveItemFields::*AFlag, std::int32_t AOperation,
                     const std::function<QJsonObject(const QString &AValue)> &ABody);
+    // GET /files/<id> with every field.
+    void FetchItem(Rest::TRESTRequest &ARequest, const QString &AId);
 
     // The listener's thread writes the session; the main thread polls it.
     mutable QMutex FSessionLock;

@@ -267,6 +267,18 @@ TEST_F(GDriveFileTest, MetadataChangesSendTheirBodiesAndApplyAfterSuccess)
     EXPECT_EQ(QStringLiteral("Kopia \"ręczna\""), file->Name);
     EXPECT_FALSE(file->Starred);
     EXPECT_TRUE(file->ReadOnly);
+    mock.ClearRequests();
+    QString json;
+    ASSERT_TRUE(client->GetItemJson(file, json));
+    const QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_EQ(QStringLiteral("file-1"), document.value(QLatin1String("id")).toString());
+    EXPECT_EQ(QStringLiteral("Kopia \"ręczna\""), document.value(QLatin1String("name")).toString());
+    EXPECT_EQ(QStringLiteral("Opis zł"), document.value(QLatin1String("description")).toString());
+    const QList<QJsonObject> gets = mock.RequestsTo(QStringLiteral("/drive/v3/files/file-1"));
+    ASSERT_EQ(1, gets.size());
+    EXPECT_EQ(QStringLiteral("GET"), gets.at(0).value(QLatin1String("method")).toString());
+    EXPECT_EQ(QStringLiteral("*"), Query(gets.at(0), QStringLiteral("fields")));
+    EXPECT_EQ(QStringLiteral("true"), Query(gets.at(0), QStringLiteral("supportsAllDrives")));
 
     // A cancelled rename sends nothing and keeps the name.
     client->OnRename = [](TGoogleDriveStorageClient *, QString &AName, bool &ACancel) {
