@@ -210,37 +210,34 @@ TGoogleDriveItemFields *GoogleDriveFields(TRemoteItem *AItem)
     return nullptr;
 }
 
+namespace {
+// What files and folders take alike from the service's description of an item.
+void ApplyItemParams(TRemoteItem &AItem, TGoogleDriveItemFields &AFields, const TGoogleDriveItemParams &AParams)
+{
+    AFields.Id = AParams.Id;
+    AItem.Name = AParams.Name;
+    AItem.Data = AParams.Description;
+    AFields.MimeType = AParams.MimeType;
+    AFields.CreatedTime = AParams.CreatedTime;
+    AFields.CreatedTimeIsUtc = AParams.CreatedTimeIsUtc;
+    AFields.ModifiedTime = AParams.ModifiedTime;
+    AFields.ModifiedTimeIsUtc = AParams.ModifiedTimeIsUtc;
+    AItem.Time = AParams.ModifiedTime;
+    AFields.Shared = AParams.Shared;
+    AFields.Starred = AParams.Starred;
+    AFields.ReadOnly = AParams.ReadOnly;
+}
+} // namespace
+
 void TGoogleDriveFile::SetFromParams(const TGoogleDriveItemParams &AParams)
 {
-    Id = AParams.Id;
-    Name = AParams.Name;
-    Data = AParams.Description;
+    ApplyItemParams(*this, *this, AParams);
     StoredSize = std::uint32_t(AParams.Size);
-    MimeType = AParams.MimeType;
-    CreatedTime = AParams.CreatedTime;
-    CreatedTimeIsUtc = AParams.CreatedTimeIsUtc;
-    ModifiedTime = AParams.ModifiedTime;
-    ModifiedTimeIsUtc = AParams.ModifiedTimeIsUtc;
-    Time = AParams.ModifiedTime;
-    Shared = AParams.Shared;
-    Starred = AParams.Starred;
-    ReadOnly = AParams.ReadOnly;
 }
 
 void TGoogleDriveDirectory::SetFromParams(const TGoogleDriveItemParams &AParams)
 {
-    Id = AParams.Id;
-    Name = AParams.Name;
-    Data = AParams.Description;
-    MimeType = AParams.MimeType;
-    CreatedTime = AParams.CreatedTime;
-    CreatedTimeIsUtc = AParams.CreatedTimeIsUtc;
-    ModifiedTime = AParams.ModifiedTime;
-    ModifiedTimeIsUtc = AParams.ModifiedTimeIsUtc;
-    Time = AParams.ModifiedTime;
-    Shared = AParams.Shared;
-    Starred = AParams.Starred;
-    ReadOnly = AParams.ReadOnly;
+    ApplyItemParams(*this, *this, AParams);
 }
 
 void TGoogleDriveDirectory::FillFromJson(const QJsonObject &AReply, bool AAddUpEntry, bool AFirstPage)
