@@ -4,6 +4,7 @@
 // record store holding the four built-in tables, from which the program-wide currencies
 // list and dictionary are filled as the database would fill them.
 
+#include "BuiltInStore.h"
 #include "BuiltInTables.h"
 #include "Tvdata.h"
 
@@ -20,22 +21,6 @@ inline Currency Money(const char *AText)
 {
     return Currency::FromDouble(QByteArray(AText).toDouble());
 }
-
-// The four tables that the built-in texts fill, registered as the trip database does.
-class TBuiltInStore : public Dbstorage::TDBStorageCore
-{
-public:
-    TBuiltInStore()
-    {
-        RegisterContainer(otCountry, QByteArray(), QByteArray(), false, 0);
-        RegisterContainer(otCurrency, QByteArray(), QByteArray(), false, 0);
-        RegisterContainer(otTripType, QByteArray(), QByteArray(), false, 0);
-        RegisterContainer(otTripStage, QByteArray(), QByteArray(), false, 0);
-    }
-    void ExecuteQuery(TQueryLists &) override { throw 7u; }
-    bool IsValidArchiveSignature(const QByteArray &) override { return false; }
-    bool CanReadContainer(const QByteArray &, const QByteArray &) override { return true; }
-};
 
 // The trip model's factory is the current one for the life of the fixture.
 class TvModelTest : public ::testing::Test

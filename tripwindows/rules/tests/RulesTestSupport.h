@@ -11,6 +11,7 @@
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/QueryLists.h"
 #include "tripmodel/BuiltInTables.h"
+#include "tripmodel/tests/BuiltInStore.h"
 #include "tripmodel/Tvdata.h"
 
 #include <gtest/gtest.h>
@@ -37,21 +38,7 @@ inline std::string Text(Currency AValue)
     return FloatToFixedText(AValue.ToDouble(), 4).toStdString();
 }
 
-// The four built-in tables in a record store of their own.
-class TBuiltInStore : public Dbstorage::TDBStorageCore
-{
-public:
-    TBuiltInStore()
-    {
-        RegisterContainer(otCountry, QByteArray(), QByteArray(), false, 0);
-        RegisterContainer(otCurrency, QByteArray(), QByteArray(), false, 0);
-        RegisterContainer(otTripType, QByteArray(), QByteArray(), false, 0);
-        RegisterContainer(otTripStage, QByteArray(), QByteArray(), false, 0);
-    }
-    void ExecuteQuery(TQueryLists &) override { throw 7u; }
-    bool IsValidArchiveSignature(const QByteArray &) override { return false; }
-    bool CanReadContainer(const QByteArray &, const QByteArray &) override { return true; }
-};
+using TvTest::TBuiltInStore;
 
 // Answers questions from a script and remembers every message.
 class TScriptedPrompter : public Triprules::TRulesPrompter
