@@ -220,19 +220,26 @@ std::int32_t TTvDBStorage::ExtractNumber(const QByteArray &ANumber, const QByteA
     return static_cast<std::int32_t>(value);
 }
 
-void TTvDBStorage::QueryLastNumber(TQueryLists &AQuery)
+namespace {
+// The trip kind a numbering query names first, of at least AParams parameters.
+std::int64_t TripKindParam(const TQueryLists &AQuery, qsizetype AParams)
 {
-    if (AQuery.Params.size() < 1)
+    if (AQuery.Params.size() < AParams)
         ThrowCode(tvcInvalidRequest);
-    std::int64_t kind = 0;
     try
     {
-        kind = TolerantStrToInt(AQuery.Params.at(0));
+        return TolerantStrToInt(AQuery.Params.at(0));
     }
     catch (const EConvertError &)
     {
         ThrowCode(tvcInvalidRequest);
     }
+}
+} // namespace
+
+void TTvDBStorage::QueryLastNumber(TQueryLists &AQuery)
+{
+    const std::int64_t kind = TripKindParam(AQuery, 1);
     TGlobalContainer *trips = RequireContainer(otTrip);
     for (std::int32_t i = trips->Count() - 1; i >= 0; --i)
     {
@@ -247,17 +254,7 @@ void TTvDBStorage::QueryLastNumber(TQueryLists &AQuery)
 
 void TTvDBStorage::QueryNextNumber(TQueryLists &AQuery)
 {
-    if (AQuery.Params.size() < 2)
-        ThrowCode(tvcInvalidRequest);
-    std::int64_t kind = 0;
-    try
-    {
-        kind = TolerantStrToInt(AQuery.Params.at(0));
-    }
-    catch (const EConvertError &)
-    {
-        ThrowCode(tvcInvalidRequest);
-    }
+    const std::int64_t kind = TripKindParam(AQuery, 2);
     const QByteArray numberTemplate = AQuery.Params.at(1).toUtf8();
     const qsizetype token = numberTemplate.indexOf(NumberToken);
     if (token < 0)
