@@ -2,7 +2,7 @@
 
 #include "GoogledrivefilestorageListener.h"
 #include "Remotestorageclient.h"
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "core/Dbappcommonsdateutils.h"

@@ -4,7 +4,7 @@
 // the vendor's remote-storage service. Certificates are always verified, only HTTPS is
 // spoken and redirects are never followed (the resumable upload answers 308 and means it).
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "Currexchngrates.h"
 
-#include "Clock.h"
-#include "Exception.h"
+#include "base/Clock.h"
+#include "base/Exception.h"
 #include "ModuleLoader.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Docrenderer.h"
 
-#include "Exception.h"
+#include "base/Exception.h"
 #include "ModuleLoader.h"
 
 TDocRend_CreateObject DocRend_CreateObject = nullptr;

@@ -1,6 +1,6 @@
 #include "Guitransl.h"
 
-#include "Exception.h"
+#include "base/Exception.h"
 #include "ModuleLoader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Imagelib.h"
 
-#include "Exception.h"
+#include "base/Exception.h"
 #include "ModuleLoader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <compare>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Currency.h"
 #include "Systypes.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <QByteArray>
 #include <QString>

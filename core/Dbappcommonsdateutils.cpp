@@ -2,7 +2,7 @@
 
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 
 #include <QTime>
 

@@ -2,7 +2,7 @@
 
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "Dbappcommonszip.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 
 #include <QCryptographicHash>
 #include <QLocale>

@@ -7,7 +7,7 @@
 #include <QIODevice>
 #include <QString>
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 // A ZIP archive that cannot be read or written: damaged, truncated, of an unsupported kind,
 // or one whose first entry would inflate past the limit below.

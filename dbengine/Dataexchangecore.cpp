@@ -7,7 +7,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "bindings/Strconv.h"
 #include "platform/xmlkit/XML.h"
 

@@ -10,7 +10,7 @@
 #include "LargeSet.h"
 #include "QueryLists.h"
 #include "Systypes.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // the value of one unsigned property to the records holding it. Both refuse ids and keys
 // above one fixed limit and grow their vector in steps of 1000 entries.
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <QString>
 

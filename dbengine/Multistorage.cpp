@@ -1,7 +1,7 @@
 #include "Multistorage.h"
 
 #include "PrivateProfile.h"
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "core/Dbappcommonsstrutils.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // program's clients.
 
 #include "CommonContainer.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <QBuffer>
 #include <QByteArray>

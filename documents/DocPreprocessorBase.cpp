@@ -1,6 +1,6 @@
 #include "DocPreprocessorBase.h"
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "bindings/Strconv.h"
 
 #include <QPageLayout>

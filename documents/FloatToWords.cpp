@@ -1,6 +1,6 @@
 #include "FloatToWords.h"
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "core/Dbappcommonsnumutils.h"
 
 #include <cmath>

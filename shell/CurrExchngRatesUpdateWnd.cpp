@@ -1,8 +1,8 @@
 #include "CurrExchngRatesUpdateWnd.h"
 
 #include "Messageboxes.h"
-#include "bindings/Clock.h"
-#include "bindings/Exception.h"
+#include "base/Clock.h"
+#include "base/Exception.h"
 #include "bindings/Guitransl.h"
 
 #include <QDate>

@@ -9,7 +9,7 @@
 #include "tripmodel/Tvdbserver.h"
 #include "tripmodel/Tvdbstorage.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "dbengine/Dbservercore.h"

@@ -1,6 +1,6 @@
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "bindings/Currexchngrates.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "bindings/ModuleLoader.h"
 #include "testsupport/LoopbackHttpServer.h"
 #include "testsupport/NbpFixtures.h"

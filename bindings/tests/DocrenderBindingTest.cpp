@@ -1,5 +1,5 @@
 #include "bindings/Docrenderer.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <gtest/gtest.h>
 

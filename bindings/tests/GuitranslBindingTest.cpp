@@ -1,4 +1,4 @@
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "bindings/Guitransl.h"
 #include "bindings/ModuleLoader.h"
 

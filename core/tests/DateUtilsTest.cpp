@@ -1,6 +1,6 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 
 #include <gtest/gtest.h>
 

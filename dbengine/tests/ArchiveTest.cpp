@@ -1,7 +1,7 @@
 #include "StoreTestModel.h"
 
 #include "Dbappcommonsdateutils.h"
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "testsupport/TempDir.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #include "CsvTestModel.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 
 #include <gtest/gtest.h>
 

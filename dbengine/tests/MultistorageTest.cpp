@@ -1,6 +1,6 @@
 #include "dbengine/Multistorage.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>

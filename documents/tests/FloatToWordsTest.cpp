@@ -1,4 +1,4 @@
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/FloatToWords.h"
 

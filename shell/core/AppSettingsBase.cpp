@@ -1,7 +1,7 @@
 #include "AppSettingsBase.h"
 
-#include "bindings/Clock.h"
-#include "bindings/Exception.h"
+#include "base/Clock.h"
+#include "base/Exception.h"
 
 #include <QDir>
 #include <QFile>

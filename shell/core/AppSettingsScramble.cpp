@@ -1,7 +1,7 @@
 #include "AppSettingsBase.h"
 
 #include "bindings/Docrenderer.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 
 #include <array>
 #include <cstdint>

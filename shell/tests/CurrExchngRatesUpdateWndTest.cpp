@@ -1,4 +1,4 @@
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "bindings/Currexchngrates.h"
 #include "bindings/Guitransl.h"
 #include "bindings/ModuleLoader.h"

@@ -1,6 +1,6 @@
 #include "TvTestSupport.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 
 using namespace TvTest;

@@ -12,7 +12,7 @@
 #include "Tvdbserver.h"
 #include "Tvdbstorage.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "bindings/Guitransl.h"
 #include "dbengine/Databaseclient.h"

@@ -1,7 +1,7 @@
 #include "ExchangeRates.h"
 
 #include "bindings/Currexchngrates.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "tripmodel/Tvdata.h"

@@ -5,7 +5,7 @@
 
 #include "TripRulesCommon.h"
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "core/Datacore2.h"
 
 #include <functional>

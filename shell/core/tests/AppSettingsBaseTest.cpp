@@ -1,8 +1,8 @@
 #include "AppSettingsBase.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "bindings/Docrenderer.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "testsupport/FailingDevice.h"
 #include "testsupport/TempDir.h"
 

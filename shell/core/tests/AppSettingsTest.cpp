@@ -1,7 +1,7 @@
 #include "AppSettings.h"
 
-#include "bindings/Clock.h"
-#include "bindings/Exception.h"
+#include "base/Clock.h"
+#include "base/Exception.h"
 #include "testsupport/FailingDevice.h"
 #include "testsupport/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "Languages.h"
 
 #include "AppSettings.h"
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "bindings/Guitransl.h"
 #include "testsupport/TempDir.h"
 

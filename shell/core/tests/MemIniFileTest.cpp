@@ -1,6 +1,6 @@
 #include "MemIniFile.h"
 
-#include "bindings/Exception.h"
+#include "base/Exception.h"
 #include "testsupport/TempDir.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ExchangeRates.h"
 #include "RulesTestSupport.h"
 
-#include "bindings/Clock.h"
+#include "base/Clock.h"
 #include "bindings/Currexchngrates.h"
 #include "bindings/ModuleLoader.h"
 #include "testsupport/LoopbackHttpServer.h"
