@@ -1,5 +1,7 @@
 #include "BaseForm.h"
 
+#include "ModalRunner.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -150,4 +152,9 @@ TBaseForm *TBaseForm::FindParentBaseForm(QWidget *AChild)
             return form;
     }
     return nullptr;
+}
+
+int TBaseForm::ShowModal()
+{
+    return ModalRunner::Run(this);
 }

@@ -34,6 +34,9 @@ public:
     virtual QWidget *FindParentForm(QWidget *AChild);
     virtual TBaseForm *FindParentBaseForm(QWidget *AChild);
 
+    // Shows the window modally through the program's modal runner (tests answer it there).
+    int ShowModal();
+
     // The window that owns this one on screen (stays below it), or none.
     QWidget *PopupParent() const { return FPopupParent; }
 

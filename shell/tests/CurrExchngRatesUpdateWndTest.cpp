@@ -5,7 +5,7 @@
 #include "testsupport/LoopbackHttpServer.h"
 #include "testsupport/NbpFixtures.h"
 #include "shell/CurrExchngRatesUpdateWnd.h"
-#include "shell/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "shell/Messageboxes.h"
-#include "shell/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 #include "shell/core/AppCommons.h"
 
 #include <QApplication>

@@ -1,0 +1,118 @@
+#include "FileDialogs.h"
+
+#include "core/Dbappcommonswin32fileutils.h"
+
+#include <QFileDialog>
+
+namespace FileDialogs {
+
+namespace {
+
+TFileDialogBackend *GBackend = nullptr;
+
+TFileDialogAnswer RunQtDialog(const TFileDialogRequest &ARequest)
+{
+    TFileDialogAnswer answer;
+    QString selected = ARequest.SelectedFilter;
+    switch (ARequest.Kind) {
+    case TFileDialogKind::fdOpen:
+        answer.Path = QFileDialog::getOpenFileName(ARequest.Parent, ARequest.Caption, ARequest.Directory,
+                                                   ARequest.Filter, &selected);
+        break;
+    case TFileDialogKind::fdSave: {
+        QFileDialog dialog(ARequest.Parent, ARequest.Caption, ARequest.Directory, ARequest.Filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!ARequest.DefaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(ARequest.DefaultSuffix);
+        if (!ARequest.ConfirmOverwrite)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            answer.Path = dialog.selectedFiles().constFirst();
+            selected = dialog.selectedNameFilter();
+        }
+        break;
+    }
+    case TFileDialogKind::fdFolder:
+        answer.Path = QFileDialog::getExistingDirectory(ARequest.Parent, ARequest.Caption, ARequest.Directory);
+        break;
+    }
+    answer.SelectedFilter = selected;
+    return answer;
+}
+
+} // namespace
+
+TFileDialogBackend *SetBackend(TFileDialogBackend *ABackend)
+{
+    TFileDialogBackend *previous = GBackend;
+    GBackend = ABackend;
+    return previous;
+}
+
+TFileDialogAnswer Choose(const TFileDialogRequest &ARequest)
+{
+    return GBackend ? GBackend->Choose(ARequest) : RunQtDialog(ARequest);
+}
+
+QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
+                        const QString &AFilter, QString *ASelectedFilter)
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdOpen;
+    request.Parent = AParent;
+    request.Caption = ACaption;
+    request.Directory = ADirectory;
+    request.Filter = AFilter;
+    if (ASelectedFilter)
+        request.SelectedFilter = *ASelectedFilter;
+    const TFileDialogAnswer answer = Choose(request);
+    if (ASelectedFilter && !answer.Path.isEmpty())
+        *ASelectedFilter = answer.SelectedFilter;
+    return answer.Path;
+}
+
+QString GetSaveFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
+                        const QString &AFilter, QString *ASelectedFilter, const QString &ADefaultSuffix,
+                        bool AConfirmOverwrite)
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdSave;
+    request.Parent = AParent;
+    request.Caption = ACaption;
+    request.Directory = ADirectory;
+    request.Filter = AFilter;
+    request.DefaultSuffix = ADefaultSuffix;
+    request.ConfirmOverwrite = AConfirmOverwrite;
+    if (ASelectedFilter)
+        request.SelectedFilter = *ASelectedFilter;
+    const TFileDialogAnswer answer = Choose(request);
+    if (ASelectedFilter && !answer.Path.isEmpty())
+        *ASelectedFilter = answer.SelectedFilter;
+    return answer.Path;
+}
+
+QString GetExistingDirectory(QWidget *AParent, const QString &ACaption, const QString &ADirectory)
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::fdFolder;
+    request.Parent = AParent;
+    request.Caption = ACaption;
+    request.Directory = ADirectory;
+    return Choose(request).Path;
+}
+
+void InstallBrowseForFolderHandler()
+{
+    SetBrowseForFolderHandler([](QObject *AOwner, const QString &ATitle, const QString &AStart, QString &AChosen) {
+        const QString chosen = GetExistingDirectory(qobject_cast<QWidget *>(AOwner), ATitle, AStart);
+        if (chosen.isEmpty())
+            return false;
+        AChosen = chosen;
+        return true;
+    });
+}
+
+} // namespace FileDialogs

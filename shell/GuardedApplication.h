@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+// The program's application object: an exception that escapes an event handler is shown in
+// an error box and the program carries on, since no exception may cross Qt's event loop.
+class TGuardedApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TGuardedApplication(int &argc, char **argv);
+
+    bool notify(QObject *AReceiver, QEvent *AEvent) override;
+
+    // Runs AWork; an exception it raises is shown with ErrorMsg (a non-exception as an empty
+    // message) and answers false.
+    static bool Guard(const std::function<bool()> &AWork);
+};

@@ -1,0 +1,176 @@
+#include "shell/BaseForm.h"
+#include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
+#include "shell/Opener.h"
+#include "base/Exception.h"
+#include "core/Dbappcommonswin32fileutils.h"
+#include "testsupport/RecordingOpener.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/TypeText.h"
+#include "testsupport/ScriptedFileDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+#include <stdexcept>
+
+namespace {
+
+// A small window as the program builds them: a text field and an OK button that accepts.
+class TProbeWnd : public TBaseForm
+{
+    Q_OBJECT
+public:
+    TProbeWnd()
+    {
+        setObjectName(QStringLiteral("ProbeWnd"));
+        auto *layout = new QVBoxLayout(this);
+        EValue = new QLineEdit(this);
+        EValue->setObjectName(QStringLiteral("EValue"));
+        layout->addWidget(EValue);
+        auto *ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("BOK"));
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, &TProbeWnd::BOKClick);
+    }
+    QLineEdit *EValue;
+
+public slots:
+    void BOKClick() { accept(); }
+};
+
+} // namespace
+
+TEST(ModalRunner, ScriptedWindowIsWorkedOnAndAnswersWithItsOwnResult)
+{
+    TScriptedModalRunner runner;
+    runner.Expect(QStringLiteral("TProbeWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        auto *edit = AForm->findChild<QLineEdit *>(QStringLiteral("EValue"));
+        ASSERT_NE(edit, nullptr);
+        TypeText(edit, QStringLiteral("Zażółć"));
+        QTest::mouseClick(AForm->findChild<QPushButton *>(QStringLiteral("BOK")), Qt::LeftButton);
+    }));
+    TProbeWnd wnd;
+    EXPECT_EQ(wnd.ShowModal(), int(QDialog::Accepted));
+    EXPECT_EQ(wnd.EValue->text(), QStringLiteral("Zażółć"));
+    EXPECT_FALSE(wnd.isVisible());
+    EXPECT_EQ(runner.Shown(), QStringList{QStringLiteral("TProbeWnd")});
+}
+
+TEST(ModalRunner, WindowLeftWithoutAChoiceAnswersRejected)
+{
+    TScriptedModalRunner runner;
+    runner.Expect(TScriptedModalRunner::Do([](TBaseForm *) {}));
+    TProbeWnd wnd;
+    EXPECT_EQ(wnd.ShowModal(), int(QDialog::Rejected));
+}
+
+TEST(ModalRunner, UnexpectedWindowFailsTheTestAndIsCancelled)
+{
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedModalRunner runner;
+            TProbeWnd wnd;
+            result = wnd.ShowModal();
+        },
+        "unexpected modal window: TProbeWnd");
+    EXPECT_EQ(result, int(QDialog::Rejected));
+}
+
+TEST(FileDialogs, ScriptedAnswersAndCancelAndTheRequestIsKept)
+{
+    TScriptedFileDialogs dialogs;
+    dialogs.Answer(QStringLiteral("/tmp/a.pdf"), QStringLiteral("PDF (*.pdf)")).Cancel();
+    QString filter = QStringLiteral("CSV (*.csv)");
+    EXPECT_EQ(FileDialogs::GetSaveFileName(nullptr, QStringLiteral("Zapisz"), QStringLiteral("/tmp"),
+                                           QStringLiteral("CSV (*.csv);;PDF (*.pdf)"), &filter),
+              QStringLiteral("/tmp/a.pdf"));
+    EXPECT_EQ(filter, QStringLiteral("PDF (*.pdf)"));
+    EXPECT_EQ(FileDialogs::GetOpenFileName(nullptr, QStringLiteral("Otwórz"), QString(), QString()), QString());
+    ASSERT_EQ(dialogs.Requests().size(), 2);
+    EXPECT_EQ(dialogs.Requests()[0].Kind, FileDialogs::TFileDialogKind::fdSave);
+    EXPECT_EQ(dialogs.Requests()[0].SelectedFilter, QStringLiteral("CSV (*.csv)"));
+    EXPECT_TRUE(dialogs.Requests()[0].ConfirmOverwrite);
+    EXPECT_EQ(dialogs.Requests()[1].Kind, FileDialogs::TFileDialogKind::fdOpen);
+}
+
+TEST(FileDialogs, FolderPickerOfTheCompanyStoreGoesThroughTheDialogs)
+{
+    FileDialogs::InstallBrowseForFolderHandler();
+    TScriptedFileDialogs dialogs;
+    dialogs.Answer(QStringLiteral("/home/anna/Dane")).Cancel();
+    QByteArray chosen = "/start";
+    EXPECT_TRUE(BrowseForFolder(nullptr, "Wybierz folder", "/start", chosen));
+    EXPECT_EQ(chosen, QByteArray("/home/anna/Dane"));
+    EXPECT_FALSE(BrowseForFolder(nullptr, "Wybierz folder", "/start", chosen));
+    EXPECT_EQ(chosen, QByteArray("/home/anna/Dane"));
+    EXPECT_EQ(dialogs.Requests()[0].Kind, FileDialogs::TFileDialogKind::fdFolder);
+    EXPECT_EQ(dialogs.Requests()[0].Directory, QStringLiteral("/start"));
+    SetBrowseForFolderHandler(nullptr);
+}
+
+TEST(Opener, OnlyWebAndMailLinksAreOpened)
+{
+    TRecordingOpener opener;
+    struct TRow
+    {
+        const char *Link;
+        bool Opened;
+    };
+    const TRow rows[] = {
+        {"https://example.org/a?b=1", true}, {"http://example.org", true},  {"mailto:anna@example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},       {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"ftp://example.org/x", false},      {"", false},                   {"/usr/bin/xterm", false},
+    };
+    int expectedOpened = 0;
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Link);
+        EXPECT_EQ(Opener::OpenLink(QString::fromLatin1(row.Link)), row.Opened);
+        expectedOpened += row.Opened ? 1 : 0;
+    }
+    EXPECT_EQ(opener.Opened().size(), expectedOpened);
+}
+
+TEST(Opener, FileIsOpenedAsAbsoluteFileUrl)
+{
+    TRecordingOpener opener;
+    EXPECT_TRUE(Opener::OpenFile(QStringLiteral("/tmp/rozliczenie.pdf")));
+    EXPECT_FALSE(Opener::OpenFile(QString()));
+    ASSERT_EQ(opener.Opened().size(), 1);
+    EXPECT_EQ(opener.Opened()[0], QUrl::fromLocalFile(QStringLiteral("/tmp/rozliczenie.pdf")));
+}
+
+TEST(GuardedApplication, EscapingExceptionsAreShownAndTheProgramGoesOn)
+{
+    Messageboxes::TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    EXPECT_FALSE(TGuardedApplication::Guard([]() -> bool { throw Exception(QStringLiteral("Błąd zapisu")); }));
+    EXPECT_FALSE(TGuardedApplication::Guard([]() -> bool { throw std::runtime_error("disk full"); }));
+    EXPECT_FALSE(TGuardedApplication::Guard([]() -> bool { throw 42; }));
+    EXPECT_TRUE(TGuardedApplication::Guard([] { return true; }));
+    ASSERT_EQ(boxes.Shown().size(), 3);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Błąd zapisu"));
+    EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("disk full"));
+    EXPECT_EQ(boxes.Shown()[2].Request.Text, QString());
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+}
+
+TEST(Screenshot, WindowIsSavedUnderTheBuildFolder)
+{
+    TProbeWnd wnd;
+    wnd.EValue->setText(QStringLiteral("Podgląd"));
+    const QString path = SaveScreenshot(&wnd, QStringLiteral("seams_probe"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.startsWith(ScreenshotFolder()));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_FALSE(wnd.isVisible());
+}
+
+#include "WindowSeamsTest.moc"
