@@ -442,7 +442,25 @@ bool TBasicObjectList::MarkDeleted(TBasicDataObject *AObject)
 
 void TBasicObjectList::ClearItems()
 {
+    // The list's children are its own and go with the view, or every refresh of a
+    // long-lived list would keep the last generation of items alive. An item that another
+    // object holds as its child stays with that owner; an item taken out of the view
+    // (held by an undo step) is not in the view and is not touched.
+    const std::vector<TBasicDataObject *> items(FItems.begin(), FItems.end());
+    const bool owns = FItems.GetOwnsObjects();
+    FItems.SetOwnsObjects(false);
     FItems.Clear();
+    FItems.SetOwnsObjects(owns);
+    for (TBasicDataObject *item : items)
+    {
+        if (item->GetParent() == this)
+        {
+            item->SetParent(nullptr);
+            delete item;
+        }
+        else if (item->GetParent() == nullptr && owns)
+            delete item;
+    }
 }
 
 void TBasicObjectList::MarkAllDeleted()

@@ -46,6 +46,14 @@ std::int32_t LenientInt(const QString &AText)
     }
 }
 
+// The query engine hands texts over with the characters XML reserves as entity references
+// (the same lines may travel in XML replies); here, where every answer is read, they become
+// the texts as typed, once for every grid, dictionary, list and export.
+QString Unescaped(const QString &AText)
+{
+    return AText.contains(u'&') ? Strconv::FilterEntitiesOut(AText) : AText;
+}
+
 // Whether the set takes the column: it holds it, or column 0 for all.
 bool Takes(const TSmartColsRange &ASet, std::uint32_t AColumn)
 {
@@ -435,7 +443,7 @@ void TSelectResult::ReadAnswer(TQueryLists &AQuery)
     for (qsizetype i = 0; i < columns; ++i)
     {
         ColumnSymbols.push_back(LenientInt(AQuery.ColumnSymbols.at(i)));
-        ColumnAliases.append(Strconv::UTF8ToUnicode(AQuery.ColumnAliases.at(i).toUtf8()));
+        ColumnAliases.append(Strconv::UTF8ToUnicode(Unescaped(AQuery.ColumnAliases.at(i)).toUtf8()));
         ColumnTypes.push_back(LenientInt(AQuery.ColumnKinds.at(i)));
     }
     for (qsizetype r = 0; r < AQuery.Values.size(); r += columns)
@@ -443,7 +451,8 @@ void TSelectResult::ReadAnswer(TQueryLists &AQuery)
         TSelectRecord *record = AddRecord();
         for (qsizetype i = 0; i < columns; ++i)
         {
-            QByteArray value = AQuery.Values.at(r + i).toUtf8();
+            // Decoded first, so that the line breaks written as references are normalised too.
+            QByteArray value = Unescaped(AQuery.Values.at(r + i)).toUtf8();
             const std::int32_t kind = ColumnTypes[static_cast<std::size_t>(i)];
             if (kind == pkVarchar || kind == pkText)
             {

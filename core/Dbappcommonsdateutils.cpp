@@ -152,6 +152,8 @@ bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsU
         if (c == u'Z') {
             AIsUTC = true;
         } else if (c == u'+' || c == u'-') {
+            // The offset is taken off below, so the result is UTC here too.
+            AIsUTC = true;
             const int sign = c == u'-' ? -1 : 1;
             AOffsetHours = static_cast<std::int16_t>(sign * field(pos + 1, 2));
             AOffsetMinutes = static_cast<std::int16_t>(sign * field(pos + 4, 2));

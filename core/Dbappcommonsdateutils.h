@@ -20,8 +20,8 @@ TDateTime DBStringToDate(const QString &AText);
 TDateTime DBStringToTime(const QString &AText);
 TDateTime DBStringToDateTime(const QString &AText);
 
-// yyyy-mm-ddThh:nn:ss[.fff][Z|+hh:mm|-hh:mm]. AIsUTC tells whether the text ended in Z;
-// with an offset the result is brought to UTC. The flag and the offsets are written even
+// yyyy-mm-ddThh:nn:ss[.fff][Z|+hh:mm|-hh:mm]. AIsUTC tells whether the result is UTC: the
+// text ended in Z, or in an offset that the result has been brought back by. The flag and the offsets are written even
 // when the text is no valid date-time, in which case ADateTime keeps its value and the
 // result is false.
 bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsUTC, std::int16_t &AOffsetHours,

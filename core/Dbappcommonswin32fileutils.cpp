@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,19 +73,21 @@ QByteArray TempFileName(const QByteArray &APrefix, quint32 AUnique)
     if (AUnique != 0)
         return pathFor(AUnique);
 
-    QByteArray path;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = pathFor(QRandomGenerator::system()->bounded(1u, 0xFFFFFFFFu));
+    int error = ENOENT; // no temporary folder at all
+    for (int attempt = 0; attempt < 100 && !folder.isEmpty(); ++attempt) {
+        const QByteArray path = pathFor(QRandomGenerator::system()->bounded(1u, 0xFFFFFFFFu));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, UserOnlyFile);
         if (fd >= 0) {
             ::close(fd);
             return path;
         }
-        if (errno != EEXIST)
+        error = errno;
+        if (error != EEXIST)
             break;
     }
-    // Callers expect a usable name even when the file could not be made here.
-    return path;
+    // A name that was not made here may be another's file or link: never hand it out.
+    throw EFCreateError(QStringLiteral("Cannot create a temporary file in \"%1\". %2")
+                            .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 QString ReplaceInvalidFileNameChars(const QString &AText)

@@ -6,6 +6,8 @@
 // Folders and files that the program makes are for the current user only (0700 and 0600):
 // no folder or file is opened to every user of the computer.
 
+#include "base/Exception.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -35,9 +37,18 @@ constexpr int FILE_ATTRIBUTE_HIDDEN = 0x02;
 constexpr int FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr int FILE_ATTRIBUTE_ARCHIVE = 0x20;
 
+// A file that could not be created.
+class EFCreateError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // A new path in the user's temporary folder: prefix, a number in hexadecimal and ".tmp".
 // With AUnique 0 the number is chosen so that the name is new and the empty file is created
 // (for the user only); otherwise the name is made from AUnique and nothing is created.
+// EFCreateError when no new file could be created: a name the caller did not create
+// itself could be anybody's.
 QByteArray TempFileName(const QByteArray &APrefix, quint32 AUnique);
 
 // Every < > * ? \ / : " | becomes "_"; a name of dots alone ("." or "..") becomes as many

@@ -142,12 +142,13 @@ QList<QByteArray> TDatabaseClient::CheckReply(QBuffer &AReply)
     }
 
     // An error report: "FAIL", the code, the text. A text that holds line breaks spreads
-    // over further lines and is still an error report, never a body.
-    if (lines.size() >= 3 && lines.first() == KwFail)
+    // over further lines; a report cut short lacks its text or its code. Whatever follows,
+    // a first line "FAIL" is an error and never a body.
+    if (!lines.isEmpty() && lines.first() == KwFail)
     {
         try
         {
-            LastErrorCode = TolerantStrToInt(QString::fromLatin1(lines.at(1)));
+            LastErrorCode = lines.size() >= 2 ? TolerantStrToInt(QString::fromLatin1(lines.at(1))) : 0;
         }
         catch (const EConvertError &)
         {

@@ -73,13 +73,6 @@ QString NormalizedBreaks(const QString &AText)
     return text;
 }
 
-// The query engine hands texts over XML-escaped (they may also travel in XML replies); the
-// file carries them as the user typed them.
-QString PlainText(const QString &AText)
-{
-    return AText.contains(u'&') ? Strconv::FilterEntitiesOut(AText) : AText;
-}
-
 QByteArray JoinIds(const TColsList &AList)
 {
     QByteArray text;
@@ -319,7 +312,7 @@ void TCsvExchangeItem::ExportRows(QList<QByteArray> &ALines)
         QList<QByteArray> values;
         for (std::int32_t position : positions)
         {
-            QString alias = PlainText(result->GetColumnAlias(position));
+            QString alias = result->GetColumnAlias(position);
             if (FOwner->FFlattenText)
                 alias = CrLfToSpace(alias);
             values.append(Strconv::ConvertFromUnicode(alias, encoding));
@@ -374,12 +367,12 @@ void TCsvExchangeItem::ExportRows(QList<QByteArray> &ALines)
             }
             case pkVarchar:
             case pkText:
-                value = NormalizedBreaks(PlainText(field->Text));
+                value = NormalizedBreaks(field->Text);
                 if (kind == pkText && FOwner->FFlattenText)
                     value = CrLfToSpace(value);
                 break;
             default:
-                value = PlainText(field->Text);
+                value = field->Text;
                 break;
             }
             values.append(Strconv::ConvertFromUnicode(value, encoding));

@@ -8,8 +8,8 @@
 
 namespace Network {
 
-// The store and the query engine report a failed request by throwing its code: the store as
-// TStoreError, the query engine as a bare number. AOnCode receives the code.
+// The store and the query engine report a failed request by throwing its code as a
+// TStoreError. AOnCode receives the code.
 template <class F, class G> void CatchCode(F &&AWork, G &&AOnCode)
 {
     std::uint32_t code = 0;
@@ -21,14 +21,6 @@ template <class F, class G> void CatchCode(F &&AWork, G &&AOnCode)
     catch (const Dbstorage::TStoreError &e)
     {
         code = e.Code;
-    }
-    catch (std::uint32_t c)
-    {
-        code = c;
-    }
-    catch (std::int32_t c)
-    {
-        code = static_cast<std::uint32_t>(c);
     }
     AOnCode(code);
 }

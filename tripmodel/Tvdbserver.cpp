@@ -61,14 +61,6 @@ void TTvDBServer::ReplyWithNumber(TQueryLists &AQuery)
     {
         code = e.Code;
     }
-    catch (std::uint32_t c)
-    {
-        code = c;
-    }
-    catch (std::int32_t c)
-    {
-        code = static_cast<std::uint32_t>(c);
-    }
     if (code != 0)
     {
         WriteError(code);

@@ -109,7 +109,7 @@ QByteArray TwoDigits(int AValue)
 
 [[noreturn]] void ThrowCode(std::uint32_t ACode)
 {
-    throw ACode;
+    throw TStoreError(ACode);
 }
 
 } // namespace

@@ -30,14 +30,14 @@ std::int64_t ParamInt(const TQueryLists &AQuery, qsizetype AIndex)
     }
     catch (const EConvertError &)
     {
-        throw static_cast<std::uint32_t>(tvcInvalidRequest);
+        throw TStoreError(tvcInvalidRequest);
     }
 }
 
 void RequireParams(const TQueryLists &AQuery, qsizetype ACount)
 {
     if (AQuery.Params.size() < ACount)
-        throw static_cast<std::uint32_t>(tvcInvalidRequest);
+        throw TStoreError(tvcInvalidRequest);
 }
 
 // Every CR LF pair becomes one space.
@@ -403,7 +403,7 @@ void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
     // The numbering answers are plain text for a reply body, not XML: they stay unescaped.
     case 36: QueryLastNumber(AQuery); return;
     case 37: QueryNextNumber(AQuery); return;
-    default: throw static_cast<std::uint32_t>(tvcQueryDoesntExist);
+    default: throw TStoreError(tvcQueryDoesntExist);
     }
     // The cells went through the entity filter as they were added.
     FilterLines(AQuery.ColumnAliases);

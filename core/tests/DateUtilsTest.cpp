@@ -175,7 +175,7 @@ TEST_F(DateUtilsTest, TryISO8601ToDateTime)
     {
         QString Text;
         bool Ok;
-        std::string Expected; // the stamp of the result, in UTC when the text gives a zone
+        std::string Expected; // the stamp of the result, in UTC when the text gives a zone or an offset
         bool Utc;
         int OffsetHours;
         int OffsetMinutes;
@@ -190,12 +190,13 @@ TEST_F(DateUtilsTest, TryISO8601ToDateTime)
         {QStringLiteral("2023-05-11T10:20:30.9996Z"), true, "2023-05-11 10:20:31.000", true, 0, 0},
         {QStringLiteral("2023-05-11T10:20:30"), true, "2023-05-11 10:20:30.000", false, 0, 0},
         {QStringLiteral("2023-05-11"), true, "2023-05-11 00:00:00.000", false, 0, 0},
-        {QStringLiteral("2023-05-11T10:20:30.123+05:30"), true, "2023-05-11 04:50:30.123", false, 5, 30},
-        {QStringLiteral("2023-05-11T10:20:30.123-05:30"), true, "2023-05-11 15:50:30.123", false, -5, -30},
-        {QStringLiteral("2023-05-11T01:00:00+02:00"), true, "2023-05-10 23:00:00.000", false, 2, 0},
-        {QStringLiteral("2023-05-11T23:30:00-01:00"), true, "2023-05-12 00:30:00.000", false, -1, 0},
+        {QStringLiteral("2023-05-11T10:20:30.123+05:30"), true, "2023-05-11 04:50:30.123", true, 5, 30},
+        {QStringLiteral("2023-05-11T10:20:30.123-05:30"), true, "2023-05-11 15:50:30.123", true, -5, -30},
+        {QStringLiteral("2023-05-11T10:20:30+00:00"), true, "2023-05-11 10:20:30.000", true, 0, 0},
+        {QStringLiteral("2023-05-11T01:00:00+02:00"), true, "2023-05-10 23:00:00.000", true, 2, 0},
+        {QStringLiteral("2023-05-11T23:30:00-01:00"), true, "2023-05-12 00:30:00.000", true, -1, 0},
         {QStringLiteral("2023-13-11T10:20:30.123Z"), false, unchanged, true, 0, 0},
-        {QStringLiteral("2023-05-11T24:00:00-01:00"), false, unchanged, false, -1, 0},
+        {QStringLiteral("2023-05-11T24:00:00-01:00"), false, unchanged, true, -1, 0},
         {QString(), false, unchanged, false, 0, 0},
     };
     for (const Row &r : rows) {

@@ -214,6 +214,30 @@ TEST(FileUtils, TempFileName)
     EXPECT_EQ(QDir::tempPath(), QFileInfo(escaped).absolutePath());
 }
 
+TEST(FileUtils, TempFileNameRaisesWhenItCannotCreateTheFile)
+{
+    testsupport::TempDir tmp;
+    const QByteArray saved = qgetenv("TMPDIR");
+    const struct
+    {
+        const char *Name;
+        QString Folder;
+    } rows[] = {
+        {"missing folder", tmp.path() + QStringLiteral("/missing")},
+        {"a file in place of the folder", tmp.write(QStringLiteral("plain"), QByteArray("x"))},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        qputenv("TMPDIR", QFile::encodeName(row.Folder));
+        EXPECT_THROW(TempFileName("abc", 0), EFCreateError);
+    }
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+}
+
 TEST(FileUtils, BrowseForFolderGoesThroughTheInstalledDialog)
 {
     QByteArray chosen = "kept";

@@ -170,7 +170,7 @@ TEST_F(ObjectLists, CopyingLists)
     ASSERT_TRUE(target.Items->Assign(source.Items));
     EXPECT_EQ("AC", Names(*target.Items));
     EXPECT_EQ(8u, target.Items->GetItem(0)->FId);
-    EXPECT_EQ(4, target.Items->GetChildCount()); // the former items stay owned children
+    EXPECT_EQ(2, target.Items->GetChildCount()); // the former items are freed
 
     TParent fresh;
     static_cast<TItem *>(source.Items->GetItem(0))->ParentId = 77;
@@ -238,6 +238,59 @@ TEST_F(ObjectLists, OneArgumentListAndInsertion)
     EXPECT_FALSE(list.DeleteItemAt(5));
     list.ClearItems();
     EXPECT_EQ(0, list.GetItemCount());
-    EXPECT_EQ(2, list.GetChildCount());
+    EXPECT_EQ(0, list.GetChildCount());
     EXPECT_NE(nullptr, list.GetQuery());
+}
+
+namespace {
+
+// An item that counts the living instances of its class.
+class TCountedItem : public TItem
+{
+public:
+    TCountedItem() { ++Living; }
+    ~TCountedItem() override { --Living; }
+    static inline int Living = 0;
+};
+
+} // namespace
+
+TEST_F(ObjectLists, ClearItemsFreesTheItemsTheListOwnsAndKeepsTheOthers)
+{
+    TItemsList other;
+    auto *foreign = new TCountedItem();
+    other.AddItem(foreign);
+    {
+        TItemsList list;
+        for (int i = 0; i < 3; ++i)
+            list.AddItem(new TCountedItem());
+        // An item taken out of the view stays the list's child, for the step that may bring it back.
+        auto *takenOut = static_cast<TItem *>(list.GetItem(2));
+        ASSERT_TRUE(list.ExtractItemUndoable(takenOut));
+        // An item that another list holds, put into the view as an undo step puts it back.
+        TUndoAction back;
+        back.Kind = TUndoAction::uaItemTakenOut;
+        back.SavedCopy = foreign;
+        back.Target = &list;
+        back.ItemIndex = 0;
+        list.ApplyUndoAction(&back);
+        ASSERT_EQ(3, list.GetItemCount());
+        EXPECT_EQ(4, TCountedItem::Living);
+
+        list.ClearItems();
+        EXPECT_EQ(0, list.GetItemCount());
+        EXPECT_EQ(2, TCountedItem::Living);
+        EXPECT_EQ(1, list.GetChildCount());
+        EXPECT_EQ(takenOut, list.GetChild(0));
+        EXPECT_EQ(foreign, other.GetItem(0));
+        EXPECT_EQ(&other, foreign->GetParent());
+
+        // Cleared again and refilled, the list holds the new items only.
+        for (int i = 0; i < 2; ++i)
+            list.AddNew();
+        list.ClearItems();
+        list.ClearItems();
+        EXPECT_EQ(1, list.GetChildCount());
+    }
+    EXPECT_EQ(1, TCountedItem::Living);
 }

@@ -147,6 +147,16 @@ TEST_F(CsvExchange, ExportWritesEachKindInTheChosenFormat)
     }
 }
 
+TEST_F(CsvExchange, TextsThatLookLikeReferencesAreExportedAsTyped)
+{
+    // The query answer is decoded where it is read; the export must not decode it again.
+    S.Store.Stamps = {{"", "", "", "1", "&amp; &lt;b&gt; &#10; & ;"}};
+    U.FFlattenText = false;
+    const QStringList lines = Export(Stamps);
+    ASSERT_EQ(2, lines.size());
+    EXPECT_EQ(QStringLiteral(",,,1,&amp; &lt;b&gt; &#10; & ;"), lines[1]);
+}
+
 TEST_F(CsvExchange, ExportOfNothing)
 {
     S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"));

@@ -119,6 +119,19 @@ TEST_F(DataPath, TreeSurvivesInsertEditUpdateArchiveAndRestore)
     }
 }
 
+TEST_F(DataPath, AListRetrievedAThousandTimesHoldsOneGenerationOfItems)
+{
+    auto tree = NewTree({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    const std::uint32_t id = tree->InsertTreeIntoDatabase();
+    auto back = ReadBack(id);
+    TItemsList *list = back->Items;
+    for (int i = 0; i < 1000; ++i)
+        list->Retrieve(0);
+    EXPECT_EQ(3, list->GetItemCount());
+    EXPECT_EQ(3, list->GetChildCount());
+    EXPECT_EQ(QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}), ItemNames(*back));
+}
+
 TEST_F(DataPath, DeletingTheRootRemovesItsStoredTree)
 {
     auto tree = NewTree({QStringLiteral("one"), QStringLiteral("two")});

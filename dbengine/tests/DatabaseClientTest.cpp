@@ -54,7 +54,6 @@ TEST(DatabaseClient, AcceptsRepliesWhoseChecksumMatches)
         {"plain", Reply("OK"), "OK\r\n"},
         {"upper-case checksum", "OK\r\n" + QByteArray("E0AA021E21DDDBD6D8CECEC71E9CF564"), "OK\r\n"},
         {"lower-case fail is a body", Reply("fail\r\n7\r\ntext"), "fail\r\n7\r\ntext\r\n"},
-        {"fail with two lines is a body", Reply("FAIL\r\n7"), "FAIL\r\n7\r\n"},
         {"id", Reply("id=57"), "id=57\r\n"},
     };
     for (const Row &row : rows)
@@ -127,6 +126,9 @@ TEST(DatabaseClient, ErrorReportRaisesWithTextAndCode)
         {"text of two lines", Reply("FAIL\r\n7\r\nfirst\r\nsecond"), QStringLiteral("first\nsecond"), 7},
         {"lenient code", Reply("FAIL\r\nx-4y\r\ntext"), QStringLiteral("text"), -4},
         {"unreadable code", Reply("FAIL\r\n-\r\ntext"), QStringLiteral("text"), 0},
+        // A report cut short is an error all the same.
+        {"code without text", Reply("FAIL\r\n7"), QString(), 7},
+        {"status alone", Reply("FAIL"), QString(), 0},
     };
     for (const Row &row : rows)
     {

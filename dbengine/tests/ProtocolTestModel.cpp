@@ -118,8 +118,8 @@ void TStore::ExecuteQuery(TQueryLists &AQuery)
         AQuery.Values << "5" << NotesText();
         return;
     default:
-        // The query engine reports an unknown query as a bare code.
-        throw std::uint32_t(22);
+        // The query engine reports an unknown query by its code.
+        throw Dbstorage::TStoreError(22);
     }
 }
 

@@ -69,7 +69,18 @@ void TCommonContainer::Add(TCommonObject *APtr)
     FRecords[++FTop] = APtr;
 }
 
-void TCommonContainer::Insert(TCommonObject *, int) {}
+void TCommonContainer::Insert(TCommonObject *APtr, int AIndex)
+{
+    // An index outside the list appends, as the data framework's container does.
+    if (AIndex < 0 || AIndex > FTop) {
+        Add(APtr);
+        return;
+    }
+    Add(nullptr);
+    for (int i = FTop; i > AIndex; --i)
+        FRecords[i] = FRecords[i - 1];
+    FRecords[AIndex] = APtr;
+}
 
 bool TCommonContainer::Delete(TCommonObject *APtr)
 {

@@ -31,7 +31,8 @@ public:
     virtual int getZeroCount() const;
     virtual bool Remove(TCommonObject *AObject, bool AFree);
     virtual void Add(TCommonObject *APtr);
-    // Inserting at a position is not supported; the call leaves the list as it is.
+    // Puts the object at the index, the following ones moving up; an index below 0 or
+    // beyond the last item appends. An owning list frees it with the others.
     virtual void Insert(TCommonObject *APtr, int AIndex);
     virtual bool Delete(TCommonObject *APtr);
     virtual bool Delete(int AIndex);

@@ -19,7 +19,7 @@ public:
         RegisterContainer(otTripType, QByteArray(), QByteArray(), false, 0);
         RegisterContainer(otTripStage, QByteArray(), QByteArray(), false, 0);
     }
-    void ExecuteQuery(TQueryLists &) override { throw 7u; }
+    void ExecuteQuery(TQueryLists &) override { throw Dbstorage::TStoreError(7); }
     bool IsValidArchiveSignature(const QByteArray &) override { return false; }
     bool CanReadContainer(const QByteArray &, const QByteArray &) override { return true; }
 };

@@ -152,10 +152,10 @@ TEST_F(BuiltInTablesTest, TripKindsAndStagesAreKeyedByTheirFirstValue)
     TTripStage *domesticPart = Row<TTripStage>(otTripStage, 1);
     TTripStage *foreignPart = Row<TTripStage>(otTripStage, 2);
     ASSERT_TRUE(domestic && foreign && domesticPart && foreignPart);
-    EXPECT_EQ(domestic->Value.AsTrimmed(), QStringLiteral("krajowa"));
-    EXPECT_EQ(foreign->Value.AsTrimmed(), QStringLiteral("zagraniczna"));
-    EXPECT_EQ(domesticPart->Value.AsTrimmed(), QStringLiteral("krajowy"));
-    EXPECT_EQ(foreignPart->Value.AsTrimmed(), QStringLiteral("zagraniczny"));
+    EXPECT_EQ(domestic->Value.AsString(), QStringLiteral("krajowa"));
+    EXPECT_EQ(foreign->Value.AsString(), QStringLiteral("zagraniczna"));
+    EXPECT_EQ(domesticPart->Value.AsString(), QStringLiteral("krajowy"));
+    EXPECT_EQ(foreignPart->Value.AsString(), QStringLiteral("zagraniczny"));
     EXPECT_EQ(Store.GetContainerByType(otTripType)->NextId(), 3u);
 }
 

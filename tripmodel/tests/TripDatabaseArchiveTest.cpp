@@ -224,6 +224,40 @@ TEST_F(TripDatabaseArchive, ADatabaseWithATripOfEachKindRestoresToEqualObjectsAn
     }
 }
 
+TEST_F(TripDatabaseArchive, TripKindsAndStagesComeFromTheBuiltInTablesWhateverADatabaseWasSavedWith)
+{
+    // A database saved by a program whose built-in names began with a blank.
+    for (std::int32_t type : {std::int32_t(otTripType), std::int32_t(otTripStage)})
+        for (TBasicDataObject *record : Table(type)->Records)
+        {
+            TObjectProperty *name = record->GetProperty(0);
+            name->SetAsString(QLatin1Char(' ') + name->AsString());
+        }
+    ASSERT_EQ(Query(41).Cell(0, 1), QStringLiteral(" krajowa"));
+    const std::uint32_t tripId = AddTrip(1, QStringLiteral("3/2024"));
+    const QByteArray archive = Archive(*Store);
+    // The names are no part of the file: trips and legs keep only the ids.
+    EXPECT_FALSE(archive.contains("krajow"));
+    EXPECT_FALSE(archive.contains("zagraniczn"));
+
+    // Start-up: cleared, restored, then filled from the built-in tables.
+    Store->ClearAll();
+    Restore(*Store, archive);
+    FillBuiltInTables(*Store);
+    const TQueryLists kinds = Query(41);
+    ASSERT_EQ(kinds.RowCount(), 2);
+    EXPECT_EQ(kinds.Cell(0, 1), QStringLiteral("krajowa"));
+    EXPECT_EQ(kinds.Cell(1, 1), QStringLiteral("zagraniczna"));
+    const TQueryLists stages = Query(45);
+    ASSERT_EQ(stages.RowCount(), 2);
+    EXPECT_EQ(stages.Cell(0, 1), QStringLiteral("krajowy"));
+    EXPECT_EQ(stages.Cell(1, 1), QStringLiteral("zagraniczny"));
+    TTrip read;
+    read.SetId(tripId);
+    Store->ReadObjectTree(&read);
+    EXPECT_EQ(static_cast<std::uint32_t>(read.Type), 1u);
+}
+
 TEST_F(TripDatabaseArchive, AFileSavedCompressedRestoresIntoAClearedDatabase)
 {
     testsupport::TempDir dir;

@@ -197,9 +197,9 @@ TEST_F(TripDuplicates, RefusingADuplicateThrows23AtTheFirst)
         Find(&tested, 0, 1);
         ADD_FAILURE() << "no code thrown";
     }
-    catch (std::uint32_t code)
+    catch (const Dbstorage::TStoreError &e)
     {
-        EXPECT_EQ(code, 23u);
+        EXPECT_EQ(e.Code, 23u);
     }
     const TDuplicateOptions refuse{1, 1};
     EXPECT_THROW(Network::TvDBServer()->InsertObject(&tested, &refuse, nullptr), Network::EDatabaseError);

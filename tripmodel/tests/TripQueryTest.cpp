@@ -298,8 +298,12 @@ TEST_F(TripQuery, CurrenciesTripKindsAndTripStages)
     EXPECT_EQ(Row(currencies, 1), QStringList({"2", "dolar australijski", "Australian dollar", "AUD", "A"}));
     const TQueryLists kinds = Query(41);
     EXPECT_EQ(Ids(kinds), QStringList({"1", "2"}));
+    EXPECT_EQ(Row(kinds, 0), QStringList({"1", "krajowa"}));
+    EXPECT_EQ(Row(kinds, 1), QStringList({"2", "zagraniczna"}));
     const TQueryLists stages = Query(45);
     EXPECT_EQ(Ids(stages), QStringList({"1", "2"}));
+    EXPECT_EQ(Row(stages, 0), QStringList({"1", "krajowy"}));
+    EXPECT_EQ(Row(stages, 1), QStringList({"2", "zagraniczny"}));
 }
 
 TEST_F(TripQuery, TripsListTheirCopiesAndTotals)
@@ -395,6 +399,50 @@ TEST_F(TripQuery, UnknownQueriesAndMissingOrUnreadableParametersGiveTheirCodes)
         SCOPED_TRACE(row.Params.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(QueryCode(row.Query, row.Params), row.Code);
     }
+}
+
+TEST_F(TripQuery, FailuresAreTheStoresTypedErrorThatAnyCallerCatches)
+{
+    AddTrip(1, QStringLiteral("2147483647/2024"));
+    const struct
+    {
+        int Query;
+        QStringList Params;
+        std::uint32_t Code;
+    } rows[] = {
+        {47, {}, 22}, {28, {}, 7}, {32, {"-"}, 7}, {36, {}, 7}, {37, {"1"}, 7}, {37, {"1", "#NN#/#YYYY#"}, 46},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.Query);
+        try
+        {
+            Query(row.Query, row.Params);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const std::exception &e)
+        {
+            const auto *error = dynamic_cast<const Dbstorage::TStoreError *>(&e);
+            ASSERT_NE(error, nullptr) << e.what();
+            EXPECT_EQ(error->Code, row.Code);
+        }
+        catch (...)
+        {
+            ADD_FAILURE() << "an error that is no std::exception";
+        }
+    }
+}
+
+TEST_F(TripQuery, TheServerTurnsTheCodeIntoADatabaseErrorOrANumberedReply)
+{
+    TQueryLists query;
+    query.QueryId = 47;
+    Network::DatabaseClient()->LastErrorCode = 0;
+    EXPECT_THROW(Server.ExecuteQuery(query), Network::EDatabaseError);
+    EXPECT_EQ(Network::DatabaseClient()->LastErrorCode, 22);
+    // A request gets the numbered reply.
+    EXPECT_TRUE(Request({"action=3", "query=47"}).startsWith("FAIL\r\n22\r\n"));
+    EXPECT_TRUE(Request({"action=3", "query=28"}).startsWith("FAIL\r\n7\r\n"));
 }
 
 TEST_F(TripQuery, TextWithoutReservedCharactersPassesTheEntityFilterUnchanged)

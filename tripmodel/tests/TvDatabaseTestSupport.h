@@ -116,10 +116,6 @@ protected:
         {
             Query(AId, AParams);
         }
-        catch (std::uint32_t code)
-        {
-            return code;
-        }
         catch (const Dbstorage::TStoreError &e)
         {
             return e.Code;

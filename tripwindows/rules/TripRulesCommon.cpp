@@ -3,6 +3,8 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 
 namespace Triprules {
@@ -99,7 +101,11 @@ QString PlainMoneyText(Currency AValue)
 
 QString MessageText(const TRulesMessage &AMessage)
 {
-    return GTL_LngStrW(AMessage.Section, AMessage.Key);
+    const QString text = GTL_LngStrW(AMessage.Section, AMessage.Key);
+    // A key the language lacks would show an empty box; name it where it can be seen.
+    if (text.isEmpty())
+        qWarning("Missing language text [%s] %s", AMessage.Section.constData(), AMessage.Key.constData());
+    return text;
 }
 
 } // namespace Triprules

@@ -63,7 +63,8 @@ struct TRulesMessage
     friend bool operator==(const TRulesMessage &, const TRulesMessage &) = default;
 };
 
-// The text of a message in the active language.
+// The text of a message in the active language; a key the language lacks gives an empty
+// text and a warning that names the section and the key.
 QString MessageText(const TRulesMessage &AMessage);
 
 // How the rules talk to the user: the windows answer with message boxes, tests with a script.

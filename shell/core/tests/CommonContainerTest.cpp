@@ -106,16 +106,71 @@ TEST(CommonContainer, DeleteByIndex)
     EXPECT_EQ(1, list.getCount());
 }
 
-TEST(CommonContainer, InsertLeavesTheListUnchanged)
+TEST(CommonContainer, InsertPutsTheObjectAtTheIndex)
+{
+    int destroyed = 0;
+    auto *list = new TCommonContainer;
+    auto *a = new TTracked(&destroyed);
+    auto *b = new TTracked(&destroyed);
+    auto *c = new TTracked(&destroyed);
+    auto *d = new TTracked(&destroyed);
+    auto *e = new TTracked(&destroyed);
+    list->Add(b);
+    list->Insert(a, 0);  // first
+    list->Insert(d, 2);  // at the count: last
+    list->Insert(c, 2);  // between
+    list->Insert(e, 9);  // beyond the end: appended
+    const TCommonObject *expected[] = {a, b, c, d, e};
+    ASSERT_EQ(5, list->getCount());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(expected[i], list->getPointer(i)) << i;
+        EXPECT_EQ(i, list->getIndex(expected[i]));
+    }
+    auto *f = new TTracked(&destroyed);
+    list->Insert(f, -1);
+    EXPECT_EQ(f, list->getLast());
+    // The owning list frees what was inserted along with the rest.
+    EXPECT_TRUE(list->Delete(c));
+    EXPECT_EQ(1, destroyed);
+    delete list;
+    EXPECT_EQ(6, destroyed);
+}
+
+TEST(CommonContainer, InsertGrowsAFullListAndOneThatWasCleared)
 {
     int destroyed = 0;
     TCommonContainer list;
-    auto *a = new TTracked(&destroyed);
-    list.Add(a);
-    TTracked b(&destroyed);
-    list.Insert(&b, 0);
+    for (int i = 0; i < 100; ++i)
+        list.Add(new TTracked(&destroyed));
+    auto *first = new TTracked(&destroyed);
+    list.Insert(first, 0);
+    EXPECT_EQ(200, list.Capacity());
+    EXPECT_EQ(101, list.getCount());
+    EXPECT_EQ(first, list.getFirst());
+
+    list.Clear();
+    EXPECT_EQ(101, destroyed);
+    auto *only = new TTracked(&destroyed);
+    list.Insert(only, 0);
     EXPECT_EQ(1, list.getCount());
-    EXPECT_EQ(a, list.getFirst());
+    EXPECT_EQ(only, list.getFirst());
+}
+
+TEST(CommonContainer, AListThatDoesNotOwnLeavesInsertedItemsAlive)
+{
+    int destroyed = 0;
+    TTracked a(&destroyed), b(&destroyed);
+    {
+        TCommonContainer list;
+        list.SetOwns(false);
+        list.Add(&b);
+        list.Insert(&a, 0);
+        EXPECT_EQ(&a, list.getPointer(0));
+        EXPECT_EQ(&b, list.getPointer(1));
+        EXPECT_TRUE(list.Delete(&a));
+        EXPECT_EQ(&b, list.getFirst());
+    }
+    EXPECT_EQ(0, destroyed);
 }
 
 TEST(CommonContainer, Swap)
