@@ -439,8 +439,15 @@ void TTripScript::GenerateDownpaymentsRequest()
                + Esc(QStringLiteral("Zgodnie z poleceniem wyjazdu służbowego nr ") + Trip->SeqNo.AsString()
                      + QStringLiteral(" z dnia ") + Trip->IssueDate.AsString())
                + QStringLiteral(".\r\n\r\n\r\n\r\n</div></div>"));
-    // The request's block is already closed above its signature table.
-    AppendDateSignatureTable(out, LineOverflow, QStringLiteral("podpis delegowanego\r\n"), QStringLiteral("</table>"));
+    // The request's block is already closed above its signature table, which has the
+    // person's signature only.
+    out.append(QStringLiteral("<table transparent=\"on\" cellpadding=\"") + overflow
+               + QStringLiteral("ln\" border-bottom=\"0.1mm\"><columns><col width=\"60%\" />"
+                                "<col width=\"40%\" textalign=\"center\" /></columns>"));
+    out.append(QStringLiteral("<trow><tcell /><tcell border-bottom=\"0.1mm\" /></trow>"));
+    out.append(QStringLiteral("<trow><tcell /><tcell>") + Esc(QStringLiteral("podpis delegowanego\r\n"))
+               + QStringLiteral("</tcell></trow>"));
+    out.append(QStringLiteral("</table>"));
 
     // The approval, per currency.
     out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">") + Esc(QStringLiteral("\r\nZatwierdzono na:"))

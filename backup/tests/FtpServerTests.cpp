@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iostream>
 
 using namespace Remotefilestorage;
@@ -603,4 +604,121 @@ TEST_F(FtpServer, KeepAliveOnlyWhenIdle)
     const int off = noops();
     PumpEvents(200);
     EXPECT_EQ(off, noops());
+}
+
+// Implicit TLS carries the whole round of storing, listing, retrieving and deleting too.
+INSTANTIATE_TEST_SUITE_P(ImplicitTls, FtpServerTransfers, ::testing::Values(mImplicit),
+                         [](const ::testing::TestParamInfo<TMode> &) { return std::string("ImplicitTls"); });
+
+namespace {
+
+TFtpUpDirectory *UpEntryOf(TRemoteDirectory *ADirectory)
+{
+    for (std::uint32_t i = 0; i < ADirectory->Count(); ++i)
+        if (auto *up = dynamic_cast<TFtpUpDirectory *>(ADirectory->GetItem(i)))
+            return up;
+    return nullptr;
+}
+
+} // namespace
+
+// With passive mode off the server connects back for every transfer: store, list, retrieve
+// and delete work the same, and no passive command is sent. (Active data connections under
+// TLS hang in the system's libcurl 7.88, a known fault of that release, so plain FTP only.)
+TEST_F(FtpServer, ActiveModeStoresRetrievesAndDeletes)
+{
+    const TMode mode = mPlain;
+    MakeClient(mode)->Passive = false;
+    const int before = ServerOf(mode).Commands().size();
+    ConnectIntoFolder(mode);
+    if (HasFatalFailure())
+        return;
+    const QByteArray archive = RandomBytes(200 * 1024);
+    Client->OnGetDatabase = [&](TRemoteFileStorageClient *, QIODevice *AStream) {
+        return AStream->write(archive) == archive.size();
+    };
+    TRemoteFile *stored = nullptr;
+    ASSERT_TRUE(Client->StoreDatabase(&stored));
+    ASSERT_NE(nullptr, stored);
+    const QString name = stored->Name;
+    EXPECT_EQ(archive, ReadFile(Servers->Root + QLatin1Char('/') + Folder + QLatin1Char('/') + name));
+
+    ASSERT_TRUE(Client->Refresh());
+    auto *listed = dynamic_cast<TFtpFile *>(Client->Current->FindByName(name));
+    ASSERT_NE(nullptr, listed);
+    EXPECT_EQ(static_cast<quint32>(archive.size()), listed->StoredSize);
+    QByteArray retrieved;
+    Client->OnDatabaseRetrieved = [&](TRemoteFileStorageClient *, TRemoteFile *, QIODevice *AStream) {
+        retrieved = AStream->readAll();
+        return true;
+    };
+    EXPECT_TRUE(Client->Retrieve(listed));
+    EXPECT_EQ(archive, retrieved);
+    EXPECT_TRUE(Client->DeleteItem(listed));
+    ASSERT_TRUE(Client->Refresh());
+    EXPECT_EQ(nullptr, Client->Current->FindByName(name));
+
+    const QStringList commands = ServerOf(mode).Commands().mid(before);
+    SCOPED_TRACE(commands.join(QLatin1Char('|')).toStdString());
+    const auto sent = [&](const char *AVerb) {
+        return std::any_of(commands.begin(), commands.end(), [&](const QString &ACommand) {
+            return ACommand == QLatin1String(AVerb) || ACommand.startsWith(QLatin1String(AVerb) + QLatin1Char(' '));
+        });
+    };
+    EXPECT_TRUE(sent("PORT") || sent("EPRT"));
+    EXPECT_FALSE(sent("PASV"));
+    EXPECT_FALSE(sent("EPSV"));
+    EXPECT_TRUE(commands.contains(QStringLiteral("STOR ") + name));
+    EXPECT_TRUE(commands.contains(QStringLiteral("RETR ") + name));
+    EXPECT_TRUE(commands.contains(QStringLiteral("DELE ") + name));
+}
+
+// The up entry "[..]" stands for the parent folder: deleting it, alone or among other
+// items, sends nothing for it and leaves the folder in place.
+TEST_F(FtpServer, TheUpEntryIsNeverDeleted)
+{
+    ConnectIntoFolder(mPlain);
+    if (HasFatalFailure())
+        return;
+    NextDirectory = QStringLiteral("inner");
+    ASSERT_TRUE(Client->CreateDirectory(nullptr));
+    const QByteArray settings = "[HEAD]\r\nCreationDateTime=2026-12-13 14:00:00\r\n";
+    Client->OnGetSettings = [&](TRemoteFileStorageClient *, QIODevice *AStream) {
+        return AStream->write(settings) == settings.size();
+    };
+    TRemoteFile *stored = nullptr;
+    ASSERT_TRUE(Client->StoreSettings(&stored));
+    const QString name = stored->Name;
+    ASSERT_TRUE(Client->Refresh());
+    TFtpUpDirectory *up = UpEntryOf(Client->Current);
+    ASSERT_NE(nullptr, up);
+    EXPECT_EQ(QStringLiteral("[..]"), up->GetDisplayName());
+
+    const QString folderPath = Servers->Root + QLatin1Char('/') + Folder;
+    // The removals among the commands sent since ABefore.
+    const auto removals = [this](int ABefore) {
+        QStringList found;
+        for (const QString &command : Servers->Plain.Commands().mid(ABefore))
+            if (command.startsWith(QLatin1String("RMD")) || command.startsWith(QLatin1String("DELE")))
+                found << command;
+        return found;
+    };
+    int before = Servers->Plain.Commands().size();
+    EXPECT_TRUE(Client->DeleteItem(up));
+    EXPECT_EQ(QStringList(), removals(before));
+
+    TRemoteItem *file = Client->Current->FindByName(name);
+    ASSERT_NE(nullptr, file);
+    std::vector<TRemoteItem *> items{up, file};
+    before = Servers->Plain.Commands().size();
+    EXPECT_TRUE(Client->DeleteItems(items));
+    EXPECT_EQ(QStringList{QStringLiteral("DELE ") + name}, removals(before));
+
+    EXPECT_TRUE(QDir(folderPath).exists());
+    EXPECT_TRUE(QDir(folderPath + QStringLiteral("/inner")).exists());
+    EXPECT_TRUE(Client->IsConnected());
+    ASSERT_TRUE(Client->Refresh());
+    EXPECT_EQ(2u, Client->Current->Count()); // "inner" and the up entry
+    EXPECT_NE(nullptr, Client->Current->FindByName(QStringLiteral("inner")));
+    EXPECT_NE(nullptr, UpEntryOf(Client->Current));
 }

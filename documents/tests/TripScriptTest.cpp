@@ -114,7 +114,9 @@ QStringList AdvanceRequest(const char *ANumber, const char *AIssueDate, const ch
           << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Proszę o wypłacenie zaliczki w kwocie:</div>)") << list
           << X("<div>Zgodnie z poleceniem wyjazdu służbowego nr ") + X(ANumber) + X(" z dnia ") + X(AIssueDate)
                  + X(".¶¶¶¶</div></div>")
-          << Signature("podpis delegowanego&#13;&#10;", "</table>")
+          << X(R"(<table transparent="on" cellpadding="0.25ln" border-bottom="0.1mm"><columns><col width="60%" /><col width="40%" textalign="center" /></columns>)")
+          << X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /></trow>)")
+          << X(R"(<trow><tcell /><tcell>podpis delegowanego&#13;&#10;</tcell></trow>)") << X("</table>")
           << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono na:</div>)") << AmountTable(ASums)
           << Signature("podpis&#13;&#10;")
           << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zaliczkę w kwocie:</div>)") << list

@@ -1,5 +1,7 @@
 #include "DocTree.h"
 
+#include <QSet>
+
 namespace docrender {
 
 const QString *TNode::Attr(const char *AName) const
@@ -143,6 +145,9 @@ private:
     bool ReadAttributes(TNode &ANode)
     {
         const int n = int(S.size());
+        // Names seen so far; kept in a hash once the element has more than a few attributes.
+        constexpr std::size_t ScanLimit = 8;
+        QSet<QByteArray> seen;
         while (true) {
             SkipBlanks();
             if (P >= n)
@@ -185,8 +190,18 @@ private:
                 }
             }
             // The first of repeated attributes wins, as it would for a strict reader's error.
-            if (!ANode.Attr(name.constData()))
+            if (ANode.Attributes.size() < ScanLimit) {
+                if (!ANode.Attr(name.constData()))
+                    ANode.Attributes.push_back(TAttribute{name, value});
+                continue;
+            }
+            if (seen.isEmpty())
+                for (const TAttribute &a : ANode.Attributes)
+                    seen.insert(a.Name);
+            if (!seen.contains(name)) {
+                seen.insert(name);
                 ANode.Attributes.push_back(TAttribute{name, value});
+            }
         }
     }
 
@@ -237,8 +252,16 @@ QString DecodeEntities(const QString &AText)
             out += c;
             continue;
         }
-        const int semi = AText.indexOf(u';', i + 1);
-        if (semi < 0 || semi - i > 12) {
+        // A reference is short: look for its ';' only that far, not to the end of the text.
+        constexpr int MaxReference = 12;
+        int semi = -1;
+        for (int j = i + 1; j < n && j - i <= MaxReference; ++j) {
+            if (AText[j] == u';') {
+                semi = j;
+                break;
+            }
+        }
+        if (semi < 0) {
             out += c;
             continue;
         }

@@ -14,9 +14,30 @@ namespace {
 const QByteArray KBom("\xEF\xBB\xBF");
 const QByteArray KInclude("$include");
 
+// Names are told apart regardless of ASCII case.
+QByteArray Folded(const QByteArray &AName)
+{
+    QByteArray folded = AName;
+    for (char &c : folded)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return folded;
+}
+
 bool SameName(const QByteArray &A, const QByteArray &B)
 {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        char a = A.at(i), b = B.at(i);
+        if (a >= 'a' && a <= 'z')
+            a = char(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z')
+            b = char(b - 'a' + 'A');
+        if (a != b)
+            return false;
+    }
+    return true;
 }
 
 bool DecodeUtf8(const QByteArray &AContent, QString &AText)
@@ -43,57 +64,92 @@ QStringList IncludedSections(const QString &AValue)
     return names;
 }
 
-void CollectValues(const TLangShell &AShell, const QByteArray &ASection, QSet<QByteArray> &AVisited,
-                   QList<TLangValue> &AOut, QSet<QByteArray> &ASeenKeys)
+// Walks a section and the sections it includes in lookup order: the section's own keys
+// first, then each included section in the listed order, depth first; a section is taken
+// once, and includes deeper than MaxIncludeDepth are not followed. An explicit stack, so that
+// a long chain of includes costs no call depth. AVisit gets each section and says whether
+// to go on.
+template <class F> void WalkIncludes(const TLangShell &AShell, const QByteArray &ASection, F AVisit)
 {
-    const QByteArray upper = ASection.toUpper();
-    if (AVisited.contains(upper))
-        return; // includes that run in a circle add nothing the second time
-    AVisited.insert(upper);
-    const int index = AShell.SectionIndex(ASection);
-    if (index < 0)
-        return;
-    const TLangSection &section = AShell.Sections.at(index);
-    QStringList includes;
-    for (const TLangValue &v : section.Values) {
-        if (SameName(v.Key, KInclude)) {
-            includes << IncludedSections(v.Value);
+    struct TPending
+    {
+        QByteArray Name;
+        int Depth;
+    };
+    QList<TPending> pending{{ASection, 0}};
+    QSet<QByteArray> visited;
+    while (!pending.isEmpty()) {
+        const TPending next = pending.takeLast();
+        const QByteArray folded = Folded(next.Name);
+        if (visited.contains(folded))
+            continue; // includes that run in a circle add nothing the second time
+        visited.insert(folded);
+        const int index = AShell.SectionIndex(next.Name);
+        if (index < 0)
             continue;
-        }
-        const QByteArray key = v.Key.toUpper();
-        if (ASeenKeys.contains(key))
+        const TLangSection &section = AShell.Sections.at(index);
+        if (!AVisit(section))
+            return;
+        if (next.Depth >= TLangShell::MaxIncludeDepth)
             continue;
-        ASeenKeys.insert(key);
-        AOut << v;
+        QStringList includes;
+        for (const TLangValue &v : section.Values)
+            if (SameName(v.Key, KInclude))
+                includes << IncludedSections(v.Value);
+        for (auto it = includes.crbegin(); it != includes.crend(); ++it)
+            pending.append({it->toUtf8(), next.Depth + 1});
     }
-    for (const QString &name : includes)
-        CollectValues(AShell, name.toUtf8(), AVisited, AOut, ASeenKeys);
 }
 
-bool FindValue(const TLangShell &AShell, const QByteArray &ASection, const QByteArray &AKey,
-               QSet<QByteArray> &AVisited, QString &AValue)
+// The line of the first section whose includes, followed within this file, go deeper than
+// MaxIncludeDepth levels; 0 when none does. AIncludeLines holds each section's first
+// $include line. Each section's height (the levels below it) is found once, without
+// recursion; includes that lead back to a section still being measured count nothing.
+int TooDeepInclude(const TLangShell &AShell, const QList<int> &AIncludeLines)
 {
-    const QByteArray upper = ASection.toUpper();
-    if (AVisited.contains(upper))
-        return false;
-    AVisited.insert(upper);
-    const int index = AShell.SectionIndex(ASection);
-    if (index < 0)
-        return false;
-    const TLangSection &section = AShell.Sections.at(index);
-    const int own = section.ValueIndex(AKey);
-    if (own >= 0 && !SameName(AKey, KInclude)) {
-        AValue = section.Values.at(own).Value;
-        return true;
-    }
-    for (const TLangValue &v : section.Values) {
-        if (!SameName(v.Key, KInclude))
+    const qsizetype count = AShell.Sections.size();
+    QList<QList<int>> edges(count);
+    for (qsizetype i = 0; i < count; ++i)
+        for (const TLangValue &v : AShell.Sections.at(i).Values)
+            if (SameName(v.Key, KInclude))
+                for (const QString &name : IncludedSections(v.Value))
+                    if (const int target = AShell.SectionIndex(name.toUtf8()); target >= 0)
+                        edges[i] << target;
+    enum : char { Unseen, Open, Done };
+    QList<char> state(count, Unseen);
+    QList<int> height(count, 0);
+    struct TFrame
+    {
+        int Section;
+        qsizetype Next;
+    };
+    for (int start = 0; start < count; ++start) {
+        if (state[start] != Unseen)
             continue;
-        for (const QString &name : IncludedSections(v.Value))
-            if (FindValue(AShell, name.toUtf8(), AKey, AVisited, AValue))
-                return true;
+        QList<TFrame> stack{{start, 0}};
+        state[start] = Open;
+        while (!stack.isEmpty()) {
+            TFrame &top = stack.last();
+            if (top.Next < edges[top.Section].size()) {
+                const int target = edges[top.Section][top.Next++];
+                if (state[target] == Unseen) {
+                    state[target] = Open;
+                    stack.append({target, 0});
+                } else if (state[target] == Done) {
+                    height[top.Section] = std::max(height[top.Section], height[target] + 1);
+                }
+                continue;
+            }
+            const int done = top.Section;
+            stack.removeLast();
+            state[done] = Done;
+            if (height[done] > TLangShell::MaxIncludeDepth)
+                return AIncludeLines.at(done);
+            if (!stack.isEmpty())
+                height[stack.last().Section] = std::max(height[stack.last().Section], height[done] + 1);
+        }
     }
-    return false;
+    return 0;
 }
 
 bool HasLineBreak(const QByteArray &AName)
@@ -115,20 +171,55 @@ void TLangShell::Clear()
 {
     Sections.clear();
     FileName.clear();
+    Reindex();
 }
 
 int TLangShell::SectionIndex(const QByteArray &AName) const
 {
+    if (FIndexedCount == Sections.size()) {
+        const int found = FIndex.value(Folded(AName), -1);
+        if (found < 0 || SameName(Sections.at(found).Name, AName))
+            return found;
+    }
+    // The list was changed behind the index: the slow way, still right.
     for (int i = 0; i < Sections.size(); ++i)
         if (SameName(Sections.at(i).Name, AName))
             return i;
     return -1;
 }
 
+void TLangShell::Reindex()
+{
+    FIndex.clear();
+    FIndexedCount = 0;
+    while (FIndexedCount < Sections.size())
+        IndexLast();
+}
+
+void TLangShell::IndexLast()
+{
+    // Sections up to FIndexedCount are indexed; take in the next one.
+    const int index = int(FIndexedCount);
+    const QByteArray folded = Folded(Sections.at(index).Name);
+    if (!FIndex.contains(folded))
+        FIndex.insert(folded, index);
+    ++FIndexedCount;
+}
+
 bool TLangShell::Lookup(const QByteArray &ASection, const QByteArray &AKey, QString &AValue) const
 {
-    QSet<QByteArray> visited;
-    return FindValue(*this, ASection, AKey, visited, AValue);
+    if (SameName(AKey, KInclude))
+        return false;
+    bool found = false;
+    WalkIncludes(*this, ASection, [&](const TLangSection &ASectionFound) {
+        const int own = ASectionFound.ValueIndex(AKey);
+        if (own < 0)
+            return true;
+        AValue = ASectionFound.Values.at(own).Value;
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 QList<TLangValue> TLangShell::ResolvedValues(const QByteArray &ASection, bool *AFound) const
@@ -136,24 +227,44 @@ QList<TLangValue> TLangShell::ResolvedValues(const QByteArray &ASection, bool *A
     if (AFound)
         *AFound = SectionIndex(ASection) >= 0;
     QList<TLangValue> values;
-    QSet<QByteArray> visited;
     QSet<QByteArray> seen;
-    CollectValues(*this, ASection, visited, values, seen);
+    WalkIncludes(*this, ASection, [&](const TLangSection &ASectionFound) {
+        for (const TLangValue &v : ASectionFound.Values) {
+            if (SameName(v.Key, KInclude))
+                continue;
+            const QByteArray key = Folded(v.Key);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            values << v;
+        }
+        return true;
+    });
     return values;
 }
 
 void TLangShell::MergePart(const TLangShell &APart)
 {
+    if (FIndexedCount != Sections.size())
+        Reindex();
     for (const TLangSection &section : APart.Sections) {
         const int index = SectionIndex(section.Name);
         if (index < 0) {
             Sections << section;
+            IndexLast();
             continue;
         }
         TLangSection &target = Sections[index];
-        for (const TLangValue &v : section.Values)
-            if (target.ValueIndex(v.Key) < 0)
+        QSet<QByteArray> keys;
+        for (const TLangValue &v : target.Values)
+            keys.insert(Folded(v.Key));
+        for (const TLangValue &v : section.Values) {
+            const QByteArray key = Folded(v.Key);
+            if (!keys.contains(key)) {
+                keys.insert(key);
                 target.Values << v;
+            }
+        }
     }
 }
 
@@ -190,7 +301,10 @@ int TLangShell::AddSection(const QByteArray &AName)
     const int existing = SectionIndex(AName);
     if (existing >= 0)
         return existing;
+    if (FIndexedCount != Sections.size())
+        Reindex();
     Sections << TLangSection{AName, {}};
+    IndexLast();
     return Sections.size() - 1;
 }
 
@@ -199,6 +313,7 @@ bool TLangShell::DeleteSection(int AIndex)
     if (AIndex < 0 || AIndex >= Sections.size())
         return false;
     Sections.removeAt(AIndex);
+    Reindex();
     return true;
 }
 
@@ -210,6 +325,7 @@ bool TLangShell::SetSectionName(int AIndex, const QByteArray &AName)
     if (other >= 0 && other != AIndex)
         return false; // two sections of one name could not be told apart
     Sections[AIndex].Name = AName;
+    Reindex();
     return true;
 }
 
@@ -218,6 +334,7 @@ bool TLangShell::MoveSection(int AIndex, int ANewIndex)
     if (AIndex < 0 || AIndex >= Sections.size() || ANewIndex < 0 || ANewIndex >= Sections.size())
         return false;
     Sections.move(AIndex, ANewIndex);
+    Reindex();
     return true;
 }
 
@@ -284,6 +401,7 @@ bool ParseLanguage(const QByteArray &AContent, TLangShell &AOut, QString *AError
 
     TLangShell shell;
     int current = -1;
+    QList<int> includeLines; // per section, its first $include line
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         QString line = lines.at(n);
@@ -298,8 +416,10 @@ bool ParseLanguage(const QByteArray &AContent, TLangShell &AOut, QString *AError
                 return fail(n + 1, QStringLiteral("broken section line"));
             // A section written twice in one file is one section.
             current = shell.SectionIndex(name);
-            if (current < 0)
+            if (current < 0) {
                 current = shell.AddSection(name);
+                includeLines << 0;
+            }
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
@@ -311,7 +431,11 @@ bool ParseLanguage(const QByteArray &AContent, TLangShell &AOut, QString *AError
         if (current < 0)
             return fail(n + 1, QStringLiteral("a key before the first section"));
         shell.Sections[current].Values << TLangValue{key, line.mid(eq + 1)};
+        if (includeLines.at(current) == 0 && SameName(key, KInclude))
+            includeLines[current] = n + 1;
     }
+    if (const int line = TooDeepInclude(shell, includeLines))
+        return fail(line, QStringLiteral("$include nested more than %1 levels deep").arg(TLangShell::MaxIncludeDepth));
     AOut = shell;
     return true;
 }

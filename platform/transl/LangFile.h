@@ -5,9 +5,10 @@
 // A file is UTF-8 (byte-order mark first) with CR LF line ends. "[NAME]" opens a section;
 // "Key<tabs or spaces>=value" gives a key, the value being everything after the first '='.
 // Lines without '=' carry nothing. "$include=A;B;" takes in the keys of sections A and B
-// (and of what they include) after the section's own.
+// (and of what they include) after the section's own, down to MaxIncludeDepth levels.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ struct TLangSection
 class TLangShell
 {
 public:
+    // How many levels of $include a lookup follows; a file nested deeper is refused.
+    static constexpr int MaxIncludeDepth = 16;
+
+    // Read freely; change through the operations below, which keep the index by name.
     QList<TLangSection> Sections;
     QByteArray FileName; // the file the language came from, empty otherwise
 
@@ -73,6 +78,14 @@ public:
 
     static bool IsValidSectionName(const QByteArray &AName);
     static bool IsValidKey(const QByteArray &AKey);
+
+private:
+    void Reindex();
+    void IndexLast();
+
+    // The first section of each name (upper-cased ASCII), for the Sections it was built for.
+    QHash<QByteArray, int> FIndex;
+    qsizetype FIndexedCount = 0;
 };
 
 // Reads a language file. The byte-order mark is optional and bare LF ends are taken too.

@@ -243,10 +243,9 @@ XMLVariable *XMLElement::GetVariable(int AIndex) const
 
 XMLVariable *XMLElement::FindVariable(const char *AName) const
 {
-    for (const auto &v : FVariables)
-        if (v->Name() == AName)
-            return v.get();
-    return nullptr;
+    if (!AName)
+        return nullptr;
+    return FVariableIndex.value(QByteArray::fromRawData(AName, static_cast<qsizetype>(std::strlen(AName))));
 }
 
 XMLContent *XMLElement::GetContent(int AIndex) const
@@ -284,7 +283,10 @@ XMLElement *XMLElement::AddRawElement(const QByteArray &AName)
 XMLVariable *XMLElement::AddRawVariable(const QByteArray &AName, const QByteArray &ARaw)
 {
     FVariables.push_back(std::make_unique<XMLVariable>(AName, ARaw));
-    return FVariables.back().get();
+    XMLVariable *variable = FVariables.back().get();
+    if (!FVariableIndex.contains(variable->Name()))
+        FVariableIndex.insert(variable->Name(), variable);
+    return variable;
 }
 
 XMLContent *XMLElement::AddRawContent(const QByteArray &ARaw, bool ACData)

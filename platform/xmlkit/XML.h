@@ -10,6 +10,7 @@
 // fills it and adds a zero byte.
 
 #include <QByteArray>
+#include <QHash>
 
 #include <cstddef>
 #include <memory>
@@ -118,6 +119,8 @@ private:
     XMLElement *FParent;
     std::vector<std::unique_ptr<XMLElement>> FChildren;
     std::vector<std::unique_ptr<XMLVariable>> FVariables;
+    // The attributes by name, so that a duplicate is found without scanning the others.
+    QHash<QByteArray, XMLVariable *> FVariableIndex;
     std::vector<std::unique_ptr<XMLContent>> FContents;
 };
 

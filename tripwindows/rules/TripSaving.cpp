@@ -40,6 +40,9 @@ TRulesMessage ValidateTripHeader(TTrip *ATrip)
             return {"TRIPWND", "ErrorNoDestinationPlace", {}};
     } else if (!ATrip->Destination || Blank(ATrip->Destination->Place)) {
         return {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"};
+    } else if (IsForeignTrip(ATrip) && static_cast<std::uint32_t>(ATrip->Destination->Country) == 0) {
+        // Without a country the trip's foreign items would get no rate and no currency.
+        return {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"};
     }
     if (DayOf(ATrip->End) < DayOf(ATrip->Begin))
         return {"TRIPWND", "ErrorEndLessThanBegin", "EndFrame"};
@@ -84,8 +87,10 @@ template <class F> auto Duplicates(F ASave)
 
 } // namespace
 
-TRequestTripStore::TRequestTripStore(TTripFinder AFindTrips, TDataFileWriter AWriteDataFile)
-    : FFindTrips(std::move(AFindTrips)), FWriteDataFile(std::move(AWriteDataFile))
+TRequestTripStore::TRequestTripStore(TTripFinder AFindTrips, TDataFileWriter AWriteDataFile,
+                                     TOrganizationWriter AWriteSettings)
+    : FFindTrips(std::move(AFindTrips)), FWriteDataFile(std::move(AWriteDataFile)),
+      FWriteSettings(std::move(AWriteSettings))
 {
 }
 
@@ -118,6 +123,13 @@ void TRequestTripStore::InsertIntoDictionary(TBasicDataObject *ACopy, const TDup
 bool TRequestTripStore::SaveDataFile()
 {
     return FWriteDataFile && FWriteDataFile();
+}
+
+void TRequestTripStore::SaveOrganizationToSettings(const QByteArray &AName, const QByteArray &AAddress,
+                                                   const QByteArray &AVatId)
+{
+    if (FWriteSettings)
+        FWriteSettings(AName, AAddress, AVatId);
 }
 
 TTripSaver::TTripSaver(TTripStoreTarget &ATarget, TRulesPrompter &APrompter) : FTarget(ATarget), FPrompter(APrompter)
@@ -167,6 +179,8 @@ bool TTripSaver::Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSet
         if (OnTripSaved)
             OnTripSaved();
         SaveDictionaries(ATrip, ASettings, AResult);
+        if (ASettings.OrganizationToSettings)
+            SaveOrganizationToSettings(ATrip);
     } catch (const Exception &e) {
         // The trip itself is saved; only an addition to a dictionary failed.
         FPrompter.ShowErrorText(e.Message());
@@ -205,6 +219,15 @@ void TTripSaver::SaveDictionaries(TTrip *ATrip, const TAutoSaveSettings &ASettin
         SaveListToDictionary(routes.get());
         AResult.RoutesSaved = true;
     }
+}
+
+void TTripSaver::SaveOrganizationToSettings(TTrip *ATrip)
+{
+    if (!ATrip->Organization)
+        return;
+    FTarget.SaveOrganizationToSettings(ATrip->Organization->Name.AsString().toUtf8(),
+                                       ATrip->Organization->Address.AsString().toUtf8(),
+                                       ATrip->Organization->VatId.AsString().toUtf8());
 }
 
 namespace {

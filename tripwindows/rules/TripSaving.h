@@ -50,19 +50,27 @@ public:
     // Writes the whole database to the data file; false when that failed (after the user
     // was told).
     virtual bool SaveDataFile() = 0;
+    // Keeps the organization in the program's settings (OrganizationName, OrganizationAddress,
+    // OrganizationVatId of section DOCUMENTS); the texts are UTF-8.
+    virtual void SaveOrganizationToSettings(const QByteArray &AName, const QByteArray &AAddress,
+                                            const QByteArray &AVatId) = 0;
 };
 
 // The trip saved through the data objects' own requests. The database refuses a duplicate
 // number with error 23 and, in mode 2, removes the duplicate trips as whole trees. Trips that
 // AFindTrips names (it may be empty) are removed with their trees before that; the data file
-// is written by AWriteDataFile (none: nothing is written, and the save is no success).
+// is written by AWriteDataFile (none: nothing is written, and the save is no success); the
+// organization goes to the settings through AWriteSettings (none: nowhere).
 class TRequestTripStore : public TTripStoreTarget
 {
 public:
     using TTripFinder = std::function<std::vector<std::uint32_t>(TTrip *ATrip)>;
     using TDataFileWriter = std::function<bool()>;
+    using TOrganizationWriter =
+        std::function<void(const QByteArray &AName, const QByteArray &AAddress, const QByteArray &AVatId)>;
 
-    TRequestTripStore(TTripFinder AFindTrips, TDataFileWriter AWriteDataFile);
+    TRequestTripStore(TTripFinder AFindTrips, TDataFileWriter AWriteDataFile,
+                      TOrganizationWriter AWriteSettings = nullptr);
 
     std::uint32_t InsertTrip(TTrip *ATrip, const TDuplicateOptions &AOptions) override;
     void UpdateTrip(TTrip *ATrip, const TDuplicateOptions &AOptions) override;
@@ -70,19 +78,25 @@ public:
     void InsertIntoDictionary(TBasicDataObject *ACopy, const TDuplicateOptions &AOptions,
                               const TDictionaryOptions &ADictionary) override;
     bool SaveDataFile() override;
+    void SaveOrganizationToSettings(const QByteArray &AName, const QByteArray &AAddress,
+                                    const QByteArray &AVatId) override;
 
 private:
     TTripFinder FFindTrips;
     TDataFileWriter FWriteDataFile;
+    TOrganizationWriter FWriteSettings;
 };
 
-// The dictionaries a saved trip adds to (settings of section GENERAL).
+// The dictionaries a saved trip adds to (settings of section GENERAL), and whether it keeps
+// its organization in the settings.
 struct TAutoSaveSettings
 {
     bool Persons = false;
     bool Destinations = false;
     bool Vehicles = false;
     bool Routes = false;
+    // The organization was edited and its dialog asked to keep it in the settings.
+    bool OrganizationToSettings = false;
 };
 
 // Which dictionary list windows to refresh after a save.
@@ -117,6 +131,7 @@ public:
 private:
     void SaveTrip(TTrip *ATrip, std::uint32_t &AObjectId, const TDuplicateOptions &AOptions);
     void SaveDictionaries(TTrip *ATrip, const TAutoSaveSettings &ASettings, TTripSaveResult &AResult);
+    void SaveOrganizationToSettings(TTrip *ATrip);
 
     TTripStoreTarget &FTarget;
     TRulesPrompter &FPrompter;

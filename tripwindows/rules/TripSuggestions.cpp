@@ -9,11 +9,57 @@
 
 namespace Triprules {
 
-std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages)
+namespace {
+
+// A domestic lump sum is paid for a night of at least 6 hours between 21:00 and 07:00.
+constexpr std::int64_t NightStartMs = 21 * MsPerHour;
+constexpr std::int64_t NightLengthMs = 10 * MsPerHour;
+constexpr std::int64_t NightMinimumMs = 6 * MsPerHour;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Whether the night that starts on day ADay at 21:00 overlaps [ABegin, AEnd] by 6 hours or more.
+bool CoversNight(std::int64_t ADay, std::int64_t ABegin, std::int64_t AEnd)
+{
+    const std::int64_t from = ADay * MsPerDay + NightStartMs;
+    const std::int64_t to = from + NightLengthMs;
+    return std::min(AEnd, to) - std::max(ABegin, from) >= NightMinimumMs;
+}
+
+std::int64_t DomesticNights(TDateTime ABegin, TDateTime AEnd)
+{
+    const std::int64_t begin = DateTimeToMs(ABegin);
+    const std::int64_t end = DateTimeToMs(AEnd);
+    if (end <= begin)
+        return 0;
+    // The nights that can touch the span start on the day before its begin up to its last day;
+    // every night between the first two and the last two lies wholly inside the span.
+    const std::int64_t first = FloorDiv(begin, MsPerDay) - 1;
+    const std::int64_t last = FloorDiv(end, MsPerDay);
+    std::int64_t nights = 0;
+    if (last - first < 4) {
+        for (std::int64_t day = first; day <= last; ++day)
+            nights += CoversNight(day, begin, end);
+        return nights;
+    }
+    for (std::int64_t day : {first, first + 1, last - 1, last})
+        nights += CoversNight(day, begin, end);
+    return nights + (last - 1) - (first + 2);
+}
+
+} // namespace
+
+std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages,
+                                        const TStagePredicate &AIsDomestic)
 {
     std::vector<TStayProposal> proposals;
     for (const TStageInfo &stage : AStages) {
-        const std::int64_t nights = std::llabs(DayOf(stage.End) - DayOf(stage.Begin));
+        const std::int64_t nights = AIsDomestic(stage.Stage)
+                                        ? DomesticNights(stage.Begin, stage.End)
+                                        : std::llabs(DayOf(stage.End) - DayOf(stage.Begin));
         if (nights == 0)
             continue;
         proposals.push_back({stage.Stage, static_cast<std::uint32_t>(nights)});
@@ -162,7 +208,8 @@ bool TTripSuggestions::SuggestStays()
     if (trip->Stays->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearStays", {}}))
         return false;
     trip->Stays->DeleteOfKind(2);
-    for (const TStayProposal &p : ProposeStays(Stages())) {
+    auto domestic = [trip](std::uint32_t AStage) { return IsDomesticItemStage(trip, AStage); };
+    for (const TStayProposal &p : ProposeStays(Stages(), domestic)) {
         auto *stay = new TStay();
         trip->Stays->AddItem(stay);
         stay->Stage = p.Stage;

@@ -41,8 +41,10 @@ struct TLocalTravelProposal
     std::int64_t Days = 0;
 };
 
-// One stay per stage whose begin and end fall on different days: the number of date changes.
-std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages);
+// One stay per stage that earns nights. A domestic stage counts the nights it covers for at
+// least 6 hours between 21:00 and 07:00; a foreign stage counts its date changes.
+std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages,
+                                        const TStagePredicate &AIsDomestic);
 // Domestic stages: 8 hours and more give "1/2", above 12 hours a full day; after the first
 // day a begun day up to 8 hours "1/2", above 8 hours a full day. Foreign stages: full days,
 // the rest above 12 hours a full day, above 8 hours "1/2", else "1/3".

@@ -197,3 +197,30 @@ TEST(XmlKit, AcceptsByteOrderMarkAndKeepsUtf8Bytes)
     EXPECT_EQ(QByteArray("\xC5\x81"), doc.GetRootElement()->GetContent(0)->Value());
     EXPECT_EQ(nullptr, doc.GetHeader());
 }
+
+// Every attribute is checked against the others of its element; with many of them that
+// must not cost a scan of all earlier ones each time.
+TEST(XmlKit, ManyAttributesOnOneElement)
+{
+    const int count = 80000;
+    QByteArray text("<a");
+    for (int i = 0; i < count; ++i)
+        text += " v" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    const XML doc(text + "/>");
+    const XMLElement *root = doc.GetRootElement();
+    ASSERT_EQ(count, root->GetVariableNum());
+    ASSERT_NE(nullptr, root->FindVariable("v79999"));
+    EXPECT_EQ(QByteArray("79999"), root->FindVariable("v79999")->Value());
+    EXPECT_EQ(QByteArray("0"), root->FindVariable("v0")->Value());
+    EXPECT_EQ(nullptr, root->FindVariable("v80000"));
+    EXPECT_EQ(nullptr, root->FindVariable("v"));
+
+    EXPECT_THROW(XML{text + " v40000=\"again\"/>"}, XMLParseError);
+
+    XMLElement built("b");
+    for (int i = 0; i < count; ++i)
+        built.AddVariable("w" + QByteArray::number(i), QByteArray::number(i));
+    EXPECT_THROW(built.AddVariable("w123", "again"), std::invalid_argument);
+    EXPECT_EQ(count, built.GetVariableNum());
+    EXPECT_EQ(QByteArray("123"), built.FindVariable("w123")->Value());
+}

@@ -77,3 +77,30 @@ TEST_F(RequestStore, YesReplacesTheStoredTripWithItsItems)
     EXPECT_TRUE(ObjectExistsInDatabase(otTravel, second->Travels->NotDeletedItem(0)->GetId()));
     EXPECT_EQ(2, Writes);
 }
+
+TEST_F(RequestStore, TheOrganizationReachesTheSettingsWriter)
+{
+    std::vector<QByteArray> written;
+    TRequestTripStore target{nullptr, [] { return true; },
+                             [&](const QByteArray &AName, const QByteArray &AAddress, const QByteArray &AVatId) {
+                                 written = {AName, AAddress, AVatId};
+                             }};
+    TTripSaver saver(target, Prompter);
+    TTrip *trip = TripWithLegs("8/2026", 1);
+    trip->Organization->Name = QStringLiteral("Firma Żuraw");
+    trip->Organization->Address = QStringLiteral("Łódź");
+    trip->Organization->VatId = QStringLiteral("7251801126");
+    std::uint32_t id = 0;
+    TTripSaveResult result;
+    TAutoSaveSettings settings;
+    settings.OrganizationToSettings = true;
+    ASSERT_TRUE(saver.Save(trip, id, settings, result));
+    const std::vector<QByteArray> expected{QStringLiteral("Firma Żuraw").toUtf8(), QStringLiteral("Łódź").toUtf8(),
+                                           QByteArray("7251801126")};
+    EXPECT_EQ(expected, written);
+    // Without a writer the organization goes nowhere, and the save still succeeds.
+    TTripSaver plain(Target, Prompter);
+    std::uint32_t second = 0;
+    EXPECT_TRUE(plain.Save(TripWithLegs("9/2026", 1), second, settings, result));
+    EXPECT_EQ(1, Writes);
+}

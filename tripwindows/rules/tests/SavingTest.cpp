@@ -81,6 +81,12 @@ public:
         ++DataFileWrites;
         return !FailDataFile;
     }
+    void SaveOrganizationToSettings(const QByteArray &AName, const QByteArray &AAddress,
+                                    const QByteArray &AVatId) override
+    {
+        OrganizationSettings.push_back({AName, AAddress, AVatId});
+        SettingsBeforeDataFile = DataFileWrites == 0;
+    }
 
     bool HasOrphans() const
     {
@@ -94,6 +100,8 @@ public:
     std::map<std::uint32_t, std::int32_t> Items; // trip id -> number of stored items
     std::vector<TDuplicateOptions> Options;
     std::vector<TDictionaryEntry> Dictionary;
+    std::vector<std::vector<QByteArray>> OrganizationSettings; // name, address, VAT id
+    bool SettingsBeforeDataFile = false;
     std::uint32_t NextId = 100;
     std::uint32_t ExistingId = 0;
     std::int32_t DataFileWrites = 0;
@@ -204,6 +212,30 @@ TEST_F(Saving, SeveralDestinationsNeedOne)
     EXPECT_EQ((TRulesMessage{"TRIPWND", "ErrorNoDestinationPlace", {}}), ValidateTripHeader(trip));
     AddDestination(trip, GermanyId);
     EXPECT_TRUE(ValidateTripHeader(trip).IsEmpty());
+}
+
+TEST_F(Saving, OneForeignDestinationNeedsACountry)
+{
+    struct Row
+    {
+        const char *Name;
+        std::uint32_t Type, Country;
+        const char *Place;
+        TRulesMessage Expected;
+    } rows[] = {
+        {"foreign without a country", 2, 0, "Berlin", {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"}},
+        {"foreign without place or country", 2, 0, "", {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"}},
+        {"foreign with a country", 2, GermanyId, "Berlin", {}},
+        {"domestic", 1, 140, "Kraków", {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TTrip *trip = ValidTrip();
+        trip->Type = r.Type;
+        trip->Destination->Country = r.Country;
+        trip->Destination->Place = QString::fromUtf8(r.Place);
+        EXPECT_EQ(r.Expected, ValidateTripHeader(trip));
+    }
 }
 
 TEST_F(Saving, RoutesFromTheLegs)
@@ -393,4 +425,57 @@ TEST_F(Saving, AFailedDictionaryDoesNotUndoTheSavedTrip)
     EXPECT_EQ(std::vector<QString>{"Słownik niedostępny."}, Prompter.ErrorTexts);
     EXPECT_EQ(1, Store.DataFileWrites);
     EXPECT_EQ(100u, id);
+}
+
+TEST_F(Saving, TheOrganizationGoesToTheSettingsWhenAsked)
+{
+    const QByteArray address = QStringLiteral("ul. Żółkiewskiego 3\r\n00-001 Warszawa").toUtf8();
+    auto organized = [&](TTrip *ATrip) {
+        ATrip->Organization->Name = QStringLiteral("Zakład Łączności");
+        ATrip->Organization->Address = QString::fromUtf8(address);
+        return ATrip;
+    };
+    struct Row
+    {
+        const char *Name;
+        bool Asked;
+        std::function<void(TFakeStore &, TScriptedPrompter &)> Prepare;
+        bool Saved;
+        std::size_t Copies;
+    } rows[] = {
+        {"asked", true, [](TFakeStore &, TScriptedPrompter &) {}, true, 1},
+        {"not asked", false, [](TFakeStore &, TScriptedPrompter &) {}, true, 0},
+        {"the trip not saved", true, [](TFakeStore &AStore, TScriptedPrompter &) { AStore.FailSave = true; }, false, 0},
+        {"the replacement refused", true,
+         [](TFakeStore &AStore, TScriptedPrompter &APrompter) {
+             AStore.Trips[7] = QStringLiteral("1/2026");
+             APrompter.Answers = {false};
+         },
+         false, 0},
+        {"the replacement accepted", true,
+         [](TFakeStore &AStore, TScriptedPrompter &APrompter) {
+             AStore.Trips[7] = QStringLiteral("1/2026");
+             APrompter.Answers = {true};
+         },
+         true, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TFakeStore store;
+        TScriptedPrompter prompter;
+        r.Prepare(store, prompter);
+        TTripSaver saver(store, prompter);
+        std::uint32_t id = 0;
+        TTripSaveResult result;
+        TAutoSaveSettings settings;
+        settings.OrganizationToSettings = r.Asked;
+        EXPECT_EQ(r.Saved, saver.Save(organized(ValidTrip()), id, settings, result));
+        ASSERT_EQ(r.Copies, store.OrganizationSettings.size());
+        if (r.Copies) {
+            const std::vector<QByteArray> expected{QStringLiteral("Zakład Łączności").toUtf8(), address,
+                                                   QByteArray("5260001246")};
+            EXPECT_EQ(expected, store.OrganizationSettings[0]);
+            EXPECT_TRUE(store.SettingsBeforeDataFile);
+        }
+    }
 }

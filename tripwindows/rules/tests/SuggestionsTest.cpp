@@ -88,7 +88,7 @@ TEST(AllowanceProposals, AStageEndingBeforeItBeginsEarnsNothing)
     EXPECT_TRUE(ProposeAllowances(stages, DomesticOneDestination).empty());
 }
 
-TEST(StayProposals, NightsAreDateChanges)
+TEST(StayProposals, DomesticNightsAreSixHoursBetweenNineAndSeven)
 {
     struct Row
     {
@@ -98,18 +98,55 @@ TEST(StayProposals, NightsAreDateChanges)
     } rows[] = {
         {"one day", At(2026, 3, 2, 6, 0), At(2026, 3, 2, 23, 59), {}},
         {"22:00 to 06:00", At(2026, 3, 2, 22, 0), At(2026, 3, 3, 6, 0), {1}},
+        {"21:00 to 03:00", At(2026, 3, 2, 21, 0), At(2026, 3, 3, 3, 0), {1}},
+        {"21:01 to 03:00", At(2026, 3, 2, 21, 1), At(2026, 3, 3, 3, 0), {}},
+        {"21:00 to 02:59", At(2026, 3, 2, 21, 0), At(2026, 3, 3, 2, 59), {}},
+        {"01:00 to 07:00", At(2026, 3, 3, 1, 0), At(2026, 3, 3, 7, 0), {1}},
+        {"01:01 to 07:00", At(2026, 3, 3, 1, 1), At(2026, 3, 3, 7, 0), {}},
+        {"01:00 to 06:59", At(2026, 3, 3, 1, 0), At(2026, 3, 3, 6, 59), {}},
+        {"00:00 to 07:00 on one date", At(2026, 3, 3, 0, 0), At(2026, 3, 3, 7, 0), {1}},
+        {"23:30 to 01:00", At(2026, 3, 2, 23, 30), At(2026, 3, 3, 1, 0), {}},
+        {"to midnight", At(2026, 3, 2, 8, 0), At(2026, 3, 3, 0, 0), {}},
+        {"07:00 to 21:00", At(2026, 3, 2, 7, 0), At(2026, 3, 2, 21, 0), {}},
+        {"three days", At(2026, 3, 2, 7, 0), At(2026, 3, 4, 19, 0), {2}},
+        {"four nights, the last one short", At(2026, 3, 2, 20, 0), At(2026, 3, 6, 2, 0), {3}},
+        {"from 01:00 to 03:00 nine days later", At(2026, 3, 2, 1, 0), At(2026, 3, 11, 3, 0), {10}},
+        {"thirty days", At(2026, 3, 2, 12, 0), At(2026, 4, 1, 12, 0), {30}},
+        {"ending before it begins", At(2026, 3, 3, 6, 0), At(2026, 3, 2, 22, 0), {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        std::vector<std::uint32_t> nights;
+        for (const TStayProposal &p : ProposeStays({Stage(1, r.Begin, r.End)}, DomesticOneDestination))
+            nights.push_back(p.Nights);
+        EXPECT_EQ(r.Nights, nights);
+    }
+    EXPECT_EQ(Money("135"), ProposedStayCost(Money("45"), "150%", 2));
+    EXPECT_EQ(Money("85"), ProposedStayCost(Money("170"), "25%", 2));
+}
+
+TEST(StayProposals, ForeignNightsAreDateChanges)
+{
+    struct Row
+    {
+        const char *Name;
+        TDateTime Begin, End;
+        std::vector<std::uint32_t> Nights;
+    } rows[] = {
+        {"one day", At(2026, 3, 2, 6, 0), At(2026, 3, 2, 23, 59), {}},
+        {"00:00 to 07:00 on one date", At(2026, 3, 3, 0, 0), At(2026, 3, 3, 7, 0), {}},
+        {"22:00 to 06:00", At(2026, 3, 2, 22, 0), At(2026, 3, 3, 6, 0), {1}},
+        {"23:30 to 01:00", At(2026, 3, 2, 23, 30), At(2026, 3, 3, 1, 0), {1}},
         {"to midnight", At(2026, 3, 2, 8, 0), At(2026, 3, 3, 0, 0), {1}},
         {"three days", At(2026, 3, 2, 7, 0), At(2026, 3, 4, 19, 0), {2}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Name);
         std::vector<std::uint32_t> nights;
-        for (const TStayProposal &p : ProposeStays({Stage(1, r.Begin, r.End)}))
+        for (const TStayProposal &p : ProposeStays({Stage(2, r.Begin, r.End)}, DomesticOneDestination))
             nights.push_back(p.Nights);
         EXPECT_EQ(r.Nights, nights);
     }
-    EXPECT_EQ(Money("135"), ProposedStayCost(Money("45"), "150%", 2));
-    EXPECT_EQ(Money("85"), ProposedStayCost(Money("170"), "25%", 2));
 }
 
 TEST(LocalTravelProposals, BegunDaysBetweenArrivalAndDeparture)

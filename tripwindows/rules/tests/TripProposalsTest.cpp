@@ -210,6 +210,21 @@ TEST_F(Proposals, TripToGermanyWithDomesticLegs)
     EXPECT_EQ(Money("920.33"), static_cast<Currency>(trip->TotalCost));
 }
 
+// Out Monday morning, back Tuesday 20:00 to Wednesday 01:00: two date changes, but only
+// Monday's night is 6 hours between 21:00 and 07:00; Tuesday's four hours fall short.
+TEST_F(Proposals, DomesticStaysCountNightsOfSixHours)
+{
+    TTrip *trip = NewTrip(1);
+    AddLeg(trip, "Warszawa", "Gdańsk", At(2026, 3, 2, 8, 0), At(2026, 3, 2, 12, 0), 1);
+    AddLeg(trip, "Gdańsk", "Warszawa", At(2026, 3, 3, 20, 0), At(2026, 3, 4, 1, 0), 1);
+    TTripSuggestions s(Context(trip), Prompter);
+    ASSERT_TRUE(s.SuggestStays());
+    std::vector<TStay *> stays = Alive(trip->Stays);
+    ASSERT_EQ(1u, stays.size());
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(stays[0]->Nights));
+    EXPECT_EQ(Money("67.5"), static_cast<Currency>(stays[0]->CalculatedCost));
+}
+
 TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
 {
     TTrip *trip = NewTrip(1);
