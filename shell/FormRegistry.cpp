@@ -12,8 +12,9 @@ struct TRegistry
 
 TRegistry &Registry()
 {
-    static TRegistry registry;
-    return registry;
+    // Never destroyed: forms may still leave it while the program's statics go.
+    static TRegistry *registry = new TRegistry;
+    return *registry;
 }
 
 } // namespace
