@@ -1,5 +1,6 @@
 #include "BaseForm.h"
 
+#include "FormRegistry.h"
 #include "ModalRunner.h"
 
 #include <QGuiApplication>
@@ -25,14 +26,17 @@ QRect Desktop(const QWidget *AWidget)
 
 TBaseForm::TBaseForm(QWidget *AOwner) : QDialog(AOwner)
 {
+    FormRegistry::Join(this);
 }
 
 TBaseForm::TBaseForm(QWidget *AOwner, int /*ADummy*/) : QDialog(AOwner)
 {
+    FormRegistry::Join(this);
 }
 
 TBaseForm::~TBaseForm()
 {
+    FormRegistry::Leave(this);
     QObject::disconnect(FOwnerLink);
 }
 

@@ -1,0 +1,92 @@
+#include "Hints.h"
+
+#include "HTMLTipWnd.h"
+#include "shell/core/AppCommons.h"
+#include "shell/core/AppSettings.h"
+
+#include <QUrl>
+
+namespace Hints {
+
+bool DictionariesHintPending = true;
+
+namespace {
+
+// Shows the page and answers true when the user asked to see the hint again.
+bool ShowPage(const char *APage)
+{
+    if (!HTMLTipWnd)
+        HTMLTipWnd = new THTMLTipWnd;
+    const QString path = MyApp()->HintsDirectory() + QString::fromLatin1(APage);
+    HTMLTipWnd->SetURL(QUrl::fromLocalFile(path).toEncoded());
+    return HTMLTipWnd->ShowModal() == QDialog::Accepted;
+}
+
+} // namespace
+
+bool ShowWelcomeHint()
+{
+    if (!Settings()->ShowWelcomeHint())
+        return false;
+    Settings()->SetShowWelcomeHint(ShowPage("welcome.html"));
+    return true;
+}
+
+bool ShowGUIHint()
+{
+    if (!Settings()->ShowGUIHint())
+        return false;
+    Settings()->SetShowGUIHint(ShowPage("interface.html"));
+    return true;
+}
+
+bool ShowBackupHint()
+{
+    if (!Settings()->ShowBackupHint())
+        return false;
+    Settings()->SetShowBackupHint(ShowPage("backup.html"));
+    return true;
+}
+
+bool ShowAutoSaveHint()
+{
+    if (!Settings()->ShowAutoSaveHint())
+        return false;
+    Settings()->SetShowAutoSaveHint(ShowPage("autosave.html"));
+    return true;
+}
+
+bool ShowAutoNumber1Hint()
+{
+    if (!Settings()->ShowAutoNumber1Hint() || !Settings()->ShowAutoNumber2Hint())
+        return false;
+    Settings()->SetShowAutoNumber1Hint(ShowPage("numbering.html"));
+    return true;
+}
+
+bool ShowAutoNumber2Hint()
+{
+    if (!Settings()->ShowAutoNumber2Hint())
+        return false;
+    Settings()->SetShowAutoNumber2Hint(ShowPage("autonumbering.html"));
+    return true;
+}
+
+bool ShowDictionariesHint()
+{
+    if (!DictionariesHintPending || !Settings()->ShowDictionariesHint())
+        return false;
+    Settings()->SetShowDictionariesHint(ShowPage("dictionaries.html"));
+    DictionariesHintPending = false;
+    return true;
+}
+
+bool ShowTripsHint()
+{
+    if (!Settings()->ShowTripsHint())
+        return false;
+    Settings()->SetShowTripsHint(ShowPage("trips.html"));
+    return true;
+}
+
+} // namespace Hints

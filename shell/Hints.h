@@ -1,0 +1,22 @@
+#pragma once
+
+// When a hint page is shown: each function shows its page in HTMLTipWnd while its flag in
+// the settings is on, stores the user's answer in the flag (the hint stays on only while
+// the user clears "do not show again") and tells whether it showed the page.
+namespace Hints {
+
+// True until the dictionaries hint has been shown in this run.
+extern bool DictionariesHintPending;
+
+bool ShowWelcomeHint();
+bool ShowGUIHint();
+bool ShowBackupHint();
+bool ShowAutoSaveHint();
+// Needs both automatic-numbering flags; changes only the first.
+bool ShowAutoNumber1Hint();
+bool ShowAutoNumber2Hint();
+// At most once per run.
+bool ShowDictionariesHint();
+bool ShowTripsHint();
+
+} // namespace Hints

@@ -1,0 +1,122 @@
+#include "SaveFileWnd.h"
+
+#include "shell/FileDialogs.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TSaveFileWnd *SaveFileWnd = nullptr;
+
+TSaveFileWnd::TSaveFileWnd(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("SaveFileWnd"));
+    setWindowTitle(QStringLiteral("Zapisz plik..."));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto *pathRow = new QHBoxLayout;
+    EPath = new QLineEdit(this);
+    EPath->setObjectName(QStringLiteral("EPath"));
+    QPalette palette = EPath->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    EPath->setPalette(palette);
+    EPath->setMinimumWidth(300);
+    pathRow->addWidget(EPath, 1);
+    SBPath = new QToolButton(this);
+    SBPath->setObjectName(QStringLiteral("SBPath"));
+    SBPath->setText(QStringLiteral("..."));
+    pathRow->addWidget(SBPath);
+    layout->addLayout(pathRow);
+    CBOpen = new QCheckBox(QStringLiteral("Po zapisaniu otwórz w domyślnym programie"), this);
+    CBOpen->setObjectName(QStringLiteral("CBOpen"));
+    layout->addWidget(CBOpen);
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(Bevel1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BSave = new QPushButton(QStringLiteral("&Zapisz"), this);
+    BSave->setObjectName(QStringLiteral("BSave"));
+    BSave->setDefault(true);
+    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    for (QPushButton *b : {BSave, BCancel}) {
+        b->setMinimumWidth(84);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(EPath, &QLineEdit::textChanged, this, &TSaveFileWnd::EPathChange);
+    connect(SBPath, &QToolButton::clicked, this, &TSaveFileWnd::SBPathClick);
+    connect(BSave, &QPushButton::clicked, this, &TSaveFileWnd::BSaveClick);
+    connect(BCancel, &QPushButton::clicked, this, &TSaveFileWnd::BCancelClick);
+    UpdateSaveButton();
+}
+
+QByteArray TSaveFileWnd::GetFileName()
+{
+    return EPath->text().trimmed().toUtf8();
+}
+
+void TSaveFileWnd::SetFileName(const QByteArray &AFileName)
+{
+    EPath->setText(QString::fromUtf8(AFileName));
+}
+
+bool TSaveFileWnd::GetOpenAfterSave()
+{
+    return CBOpen->isChecked();
+}
+
+void TSaveFileWnd::UpdateSaveButton()
+{
+    BSave->setEnabled(!EPath->text().trimmed().isEmpty());
+}
+
+void TSaveFileWnd::EPathChange()
+{
+    UpdateSaveButton();
+}
+
+void TSaveFileWnd::SBPathClick()
+{
+    QString filter = QString::fromUtf8(Filter);
+    const QString chosen = FileDialogs::GetSaveFileName(this, windowTitle(), EPath->text().trimmed(), filter, nullptr,
+                                                        QString::fromUtf8(DefaultExt));
+    if (chosen.isEmpty())
+        return;
+    EPath->setText(chosen);
+    EPath->setCursorPosition(int(chosen.size()));
+}
+
+void TSaveFileWnd::BSaveClick()
+{
+    accept();
+}
+
+void TSaveFileWnd::BCancelClick()
+{
+    reject();
+}
+
+void TSaveFileWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    FormShow();
+}
+
+void TSaveFileWnd::FormShow()
+{
+    UpdateSaveButton();
+    EPath->setFocus();
+    EPath->end(false);
+}

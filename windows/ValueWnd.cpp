@@ -1,0 +1,121 @@
+#include "ValueWnd.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TValueWnd *ValueWnd = nullptr;
+
+TValueWnd::TValueWnd(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("ValueWnd"));
+    setWindowTitle(QStringLiteral("Wartość"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    EValue = new QLineEdit(this);
+    EValue->setObjectName(QStringLiteral("EValue"));
+    QPalette palette = EValue->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128)); // navy, as every entry field
+    EValue->setPalette(palette);
+    EValue->setMinimumWidth(320);
+    layout->addWidget(EValue);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BOK = new QPushButton(QStringLiteral("OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    for (QPushButton *b : {BOK, BCancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(84);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(EValue, &QLineEdit::textChanged, this, &TValueWnd::EValueChange);
+    connect(BOK, &QPushButton::clicked, this, &TValueWnd::BOKClick);
+    connect(BCancel, &QPushButton::clicked, this, &TValueWnd::BCancelClick);
+    EValue->installEventFilter(this);
+    UpdateOkButton();
+}
+
+QString TValueWnd::GetValue()
+{
+    return EValue->text().trimmed();
+}
+
+void TValueWnd::SetValue(const QString &AValue)
+{
+    EValue->setText(AValue);
+}
+
+void TValueWnd::UpdateOkButton()
+{
+    BOK->setEnabled(!GetValue().isEmpty() || FAllowEmpty);
+}
+
+void TValueWnd::SetAllowEmpty(bool AValue)
+{
+    FAllowEmpty = AValue;
+    UpdateOkButton();
+}
+
+QChar TValueWnd::GetPasswordChar()
+{
+    return FPasswordChar;
+}
+
+void TValueWnd::SetPasswordChar(QChar AValue)
+{
+    FPasswordChar = AValue;
+    EValue->setEchoMode(AValue.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TValueWnd::EValueChange()
+{
+    UpdateOkButton();
+}
+
+void TValueWnd::BOKClick()
+{
+    accept();
+}
+
+void TValueWnd::BCancelClick()
+{
+    reject();
+}
+
+void TValueWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    EValue->setFocus();
+    UpdateOkButton();
+    if (OnShow)
+        OnShow();
+}
+
+bool TValueWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == EValue && AEvent->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            EValueKeyDown(key);
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(AWatched, AEvent);
+}
+
+void TValueWnd::EValueKeyDown(QKeyEvent *)
+{
+    if (BOK->isEnabled())
+        BOK->click();
+}

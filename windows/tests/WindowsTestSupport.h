@@ -1,0 +1,64 @@
+#pragma once
+
+// What the tests of the base windows share: the built-in language with the window host
+// installed, and a trip database holding a few stored remarks.
+
+#include "tripmodel/tests/TvDatabaseTestSupport.h"
+
+#include "shell/QtTranslHost.h"
+
+#include <QAbstractButton>
+#include <QtTest/QTest>
+
+namespace WindowsTest {
+
+inline void LoadBuiltInLanguage()
+{
+    if (!GUITranslLoaded())
+        InitGUITransl("transl.so");
+    ASSERT_TRUE(GTL_ActivateShell(0));
+    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
+    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    InstallTranslHost();
+}
+
+inline void Click(QWidget *AWindow, const char *AButton)
+{
+    auto *button = AWindow->findChild<QAbstractButton *>(QString::fromLatin1(AButton));
+    ASSERT_NE(button, nullptr) << AButton;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Stored remarks: two of dictionary 1, one of dictionary 2.
+class MemoStoreTest : public TvTest::TvDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TvDatabaseTest::SetUp();
+        const struct
+        {
+            std::uint32_t Dictionary;
+            const char *Text;
+        } memos[] = {{1, "Nocleg we własnym zakresie"}, {2, "Rozliczenie w walucie"}, {1, "Przejazd własnym autem"}};
+        for (const auto &m : memos) {
+            TMemoDictItem item;
+            item.DictionaryId = m.Dictionary;
+            item.Text = QString::fromUtf8(m.Text);
+            Store->InsertObject(&item);
+        }
+    }
+
+    // The texts stored for a dictionary, in order.
+    QStringList Stored(std::uint32_t ADictionary)
+    {
+        QStringList texts;
+        const TQueryLists all = Query(1);
+        for (std::int32_t r = 0; r < all.RowCount(); ++r)
+            if (all.Cell(r, 1) == QString::number(ADictionary))
+                texts << all.Cell(r, 2);
+        return texts;
+    }
+};
+
+} // namespace WindowsTest
