@@ -1509,6 +1509,22 @@ void TSelectResultFrame::BuildSortKeys(std::vector<TSortKey> &AKeys)
         case ctCurrency: key.Real = SafeReal([&] { return DBStringToFloat(text); }); break;
         case ctDateTime: key.Real = SafeReal([&] { return DBStringToDateTime(text); }); break;
         case ctTime: key.Real = SafeReal([&] { return DBStringToTime(text); }); break;
+        case ctDate:
+            // "yyyy-mm-dd" compares as its digits; any other text by the text rule.
+            if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-')
+            {
+                std::int64_t digits = 0;
+                bool plain = true;
+                for (qsizetype k = 0; k < 10 && plain; ++k)
+                    if (k != 4 && k != 7)
+                    {
+                        plain = text.at(k) >= u'0' && text.at(k) <= u'9';
+                        digits = digits * 10 + (text.at(k).unicode() - u'0');
+                    }
+                key.Real = plain ? 1.0 : 0.0;
+                key.Integer = digits;
+            }
+            break;
         default: break;
         }
     }
@@ -1535,7 +1551,10 @@ int TSelectResultFrame::CompareKeys(const TSortKey &A, const TSortKey &B)
         case ctVarchar:
         case ctText:
         case ctDisplayText: result = QString::compare(*A.Text, *B.Text, Qt::CaseSensitive); break;
-        case ctDate: result = CompareDBStrings(*A.Text, *B.Text, ctDate); break;
+        case ctDate:
+            result = A.Real == 1.0 && B.Real == 1.0 ? (A.Integer < B.Integer ? -1 : (B.Integer < A.Integer ? 1 : 0))
+                                                    : CompareDBStrings(*A.Text, *B.Text, ctDate);
+            break;
         default: result = 0; break;
         }
     }
