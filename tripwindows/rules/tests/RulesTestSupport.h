@@ -11,7 +11,7 @@
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/QueryLists.h"
 #include "tripmodel/BuiltInTables.h"
-#include "tripmodel/tests/BuiltInStore.h"
+#include "BuiltInStore.h"
 #include "tripmodel/Tvdata.h"
 
 #include <gtest/gtest.h>

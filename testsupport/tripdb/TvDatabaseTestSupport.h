@@ -1,6 +1,6 @@
 #pragma once
 
-// What the trip database's tests share: a fresh trip database and trip server made the
+// What tests over the trip database share: a fresh trip database and trip server made the
 // program's store and server for one test, with the built-in tables filled, the built-in
 // Polish language loaded and the clock fixed; and helpers that build trips and dictionary
 // entries in it.

@@ -1,0 +1,222 @@
+// The query result grid over the 20,000-trip database: loading the trips list (query 25) into
+// the grid beside the query's own time, local sorts by a date, a money and a text column, a
+// refilter by a header filter, and the CSV output of all rows. Goals: loading within twice
+// the query's time; a sort or a refilter under 100 ms.
+
+#include "lists/Listfilter.h"
+#include "windows/SelectResultFrm.h"
+
+#include "base/Clock.h"
+#include "bindings/Guitransl.h"
+#include "bindings/Strconv.h"
+#include "core/Datacore2Select.h"
+#include "testsupport/tripdb/TripDatabaseBuilder.h"
+#include "tripmodel/BuiltInTables.h"
+#include "tripmodel/Tvdata.h"
+#include "tripmodel/TvdataIds.h"
+#include "tripmodel/Tvdbstorage.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using Clock_ = std::chrono::steady_clock;
+
+constexpr int TripCount = 20000;
+
+std::map<std::string, double> Seconds;
+TSelectQuery *Query = nullptr;
+TSelectResultFrame *Grid = nullptr;
+
+// A header filter that leaves out one person's trips.
+class TBenchHeaderFilter : public TListHeaderFilterBaseFrame
+{
+public:
+    bool IsActive() override { return !Unticked.isEmpty(); }
+    void SetActive(bool) override {}
+    std::uint32_t GetValueCount() override { return static_cast<std::uint32_t>(Values.size() - Unticked.size()); }
+    QByteArray GetValue(std::uint32_t AIndex) override { return Values.value(int(AIndex)).toUtf8(); }
+    std::uint32_t GetExcludedCount() override { return static_cast<std::uint32_t>(Unticked.size()); }
+    QByteArray GetExcludedValue(std::uint32_t AIndex) override { return Unticked.value(int(AIndex)).toUtf8(); }
+    void SetLocked(bool) override {}
+    QByteArray GetDescription() override { return QByteArray(); }
+    void SetDescription(const QByteArray &) override {}
+    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override { LoadColumnValues(AResult, AColumn, Values); }
+    void SelectValue(const QByteArray &) override {}
+    void ClearValue() override { Unticked.clear(); }
+    void ApplySelection(const QStringList &, std::int32_t, bool) override {}
+    void Toggle(const QString &AValue)
+    {
+        if (Unticked.isEmpty())
+            Unticked << AValue;
+        else
+            Unticked.clear();
+        DoChange();
+    }
+
+    QStringList Values;
+    QStringList Unticked;
+};
+
+double Elapsed(Clock_::time_point AStart)
+{
+    return std::chrono::duration<double>(Clock_::now() - AStart).count();
+}
+
+template <class F> void Timed(benchmark::State &AState, const std::string &AName, F &&AWork)
+{
+    double total = 0;
+    int runs = 0;
+    for (auto _ : AState)
+    {
+        const double seconds = AWork(AState);
+        AState.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    if (runs > 0)
+        Seconds[AName] = total / runs;
+}
+
+void BM_Query(benchmark::State &AState)
+{
+    Timed(AState, "query 25", [](benchmark::State &) {
+        const Clock_::time_point start = Clock_::now();
+        Query->Execute();
+        return Elapsed(start);
+    });
+}
+BENCHMARK(BM_Query)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Load(benchmark::State &AState)
+{
+    Timed(AState, "load", [](benchmark::State &AS) {
+        Grid->Reselect(true); // lets go of the rows before the query frees them
+        Query->Execute();
+        const Clock_::time_point start = Clock_::now();
+        Grid->LoadFromQuery();
+        const double seconds = Elapsed(start);
+        if (Grid->GetRowCount() != TripCount)
+            AS.SkipWithError("the grid misses trips");
+        return seconds;
+    });
+}
+BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Sort(benchmark::State &AState)
+{
+    const auto column = static_cast<std::int32_t>(AState.range(0));
+    const std::string name = column == TRIP_BEGIN ? "sort by date" : column == TRIP_TOTALCOST ? "sort by money" : "sort by text";
+    bool ascending = true;
+    Timed(AState, name, [&](benchmark::State &) {
+        const Clock_::time_point start = Clock_::now();
+        Grid->SetSort(column, ascending);
+        ascending = !ascending;
+        return Elapsed(start);
+    });
+}
+BENCHMARK(BM_Sort)->Arg(TRIP_BEGIN)->Arg(TRIP_TOTALCOST)->Arg(TRIP_PERSON)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Refilter(benchmark::State &AState)
+{
+    TListFilter *filter = Grid->GetHeaderFilter(TRIP_PERSON);
+    auto *window = filter != nullptr ? static_cast<TBenchHeaderFilter *>(filter->FFilterWnd) : nullptr;
+    if (window == nullptr)
+    {
+        AState.SkipWithError("no header filter");
+        return;
+    }
+    Timed(AState, "refilter", [&](benchmark::State &) {
+        const Clock_::time_point start = Clock_::now();
+        window->Toggle(QStringLiteral("Pracownik 7"));
+        return Elapsed(start);
+    });
+    if (!window->Unticked.isEmpty())
+        window->Toggle(QString());
+}
+BENCHMARK(BM_Refilter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_WriteCsv(benchmark::State &AState)
+{
+    TSelectResultFrameCsvSettings settings;
+    settings.Charset = Strconv::csWindows1250;
+    settings.DateFormat = "DD-MM-YYYY";
+    Timed(AState, "csv", [&](benchmark::State &AS) {
+        QList<QByteArray> lines;
+        const Clock_::time_point start = Clock_::now();
+        Grid->WriteCsv(lines, settings);
+        const double seconds = Elapsed(start);
+        if (lines.size() != TripCount + 1)
+            AS.SkipWithError("the CSV misses rows");
+        return seconds;
+    });
+}
+BENCHMARK(BM_WriteCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void PrintFigure(const char *AName)
+{
+    const auto found = Seconds.find(AName);
+    if (found != Seconds.end())
+        std::printf("  %-14s %10.3f ms\n", AName, found->second * 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    RegisterDataObjectFactory(InitTvObjectFactory());
+    InitTvDatabase();
+    InitGUITransl("transl.so");
+    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
+    GTL_LoadMultiPartShellRes(parts, 4);
+    Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    Dbstorage::TTvDBStorage *store = Dbstorage::TvTripDBStorage();
+    store->ClearAll();
+    FillBuiltInTables(*store);
+    TripDatabase::Build(*store, TripCount, 500, 2024);
+
+    TSelectResultFrame::SetHeaderFilterFactory([] { return new TBenchHeaderFilter(); });
+    TSelectQuery query;
+    query.SetObjectType(25);
+    query.Execute();
+    TSelectResultFrame grid;
+    grid.FQuery = &query;
+    grid.FIdColumn = TRIP_ID;
+    grid.FLocalSort = true;
+    grid.FAutoAlign = true;
+    grid.FHeaderFiltersEnabled = true;
+    for (unsigned c = 1; c <= 4095; ++c)
+        if (c != TRIP_PERSON)
+            grid.FNoHeaderFilterColumns << c;
+    grid.FillColumnDecimals(2, 17);
+    grid.resize(900, 500);
+    grid.show();
+    grid.LoadFromQuery();
+    Query = &query;
+    Grid = &grid;
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("\nMean times of this run (%d rows):\n", TripCount);
+    for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv"})
+        PrintFigure(name);
+    if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
+        std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);
+    benchmark::Shutdown();
+    return 0;
+}

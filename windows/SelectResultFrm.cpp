@@ -1,0 +1,2151 @@
+#include "SelectResultFrm.h"
+
+#include "lists/ListSearchFrame.h"
+#include "lists/Listfilter.h"
+
+#include "base/Exception.h"
+#include "bindings/Strconv.h"
+#include "core/Currency.h"
+#include "core/Datacore2Select.h"
+#include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonsnumutils.h"
+#include "core/Dbappcommonsstrutils.h"
+#include "core/Dbappcommonsxml.h"
+#include "dbengine/Dataexchangecore.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Column type codes of a query result.
+enum : std::int32_t {
+    ctBoolean = 1,
+    ctInteger = 2,
+    ctUnsignedInteger = 3,
+    ctDouble = 4,
+    ctCurrency = 5,
+    ctVarchar = 6,
+    ctDateTime = 7,
+    ctDate = 8,
+    ctTime = 9,
+    ctText = 10,
+    ctDisplayText = 12,
+};
+
+TSelectResultFrame::THeaderFilterFactory &HeaderFilterFactory()
+{
+    static TSelectResultFrame::THeaderFilterFactory factory;
+    return factory;
+}
+
+// The hourglass for the time of a long operation.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// Sets a flag for its lifetime; the flag is cleared also when an exception passes.
+class TFlagScope
+{
+public:
+    explicit TFlagScope(bool &AFlag) : FFlag(AFlag) { FFlag = true; }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+// The tolerant readers raise only for a text of nothing but minus signs: that reads as 0.
+std::int64_t SafeInt64(const QString &AText)
+{
+    try
+    {
+        return TolerantStrToInt64(AText);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+template <class F> double SafeReal(F &&ARead)
+{
+    try
+    {
+        return ARead();
+    }
+    catch (...)
+    {
+        return 0.0;
+    }
+}
+
+int Sign(double a, double b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+QString LongTimeFormat()
+{
+    // Without the time zone, which a time of day does not have.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(u't');
+    return format.trimmed();
+}
+
+QString DateText(TDateTime AValue)
+{
+    return QLocale::system().toString(DateTimeToQDate(AValue), QLocale::ShortFormat);
+}
+
+QString TimeText(TDateTime AValue)
+{
+    return DateTimeToQDateTime(AValue).time().toString(LongTimeFormat());
+}
+
+QString Padded(const QString &AText, Qt::Alignment AAlignment)
+{
+    if (AAlignment & Qt::AlignRight)
+        return AText + u' ';
+    if (AAlignment & Qt::AlignHCenter)
+        return u' ' + AText + u' ';
+    return u' ' + AText;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TSelectResultModel
+
+TSelectResultModel::TSelectResultModel(TSelectResultFrame *AGrid) : QAbstractTableModel(AGrid), FGrid(AGrid)
+{
+}
+
+int TSelectResultModel::rowCount(const QModelIndex &AParent) const
+{
+    if (AParent.isValid() || FGrid->FListCleared)
+        return 0;
+    return static_cast<int>(FGrid->FRows.size());
+}
+
+int TSelectResultModel::columnCount(const QModelIndex &AParent) const
+{
+    return AParent.isValid() ? 0 : static_cast<int>(FGrid->FColumnSymbols.size());
+}
+
+QVariant TSelectResultModel::data(const QModelIndex &AIndex, int ARole) const
+{
+    if (!AIndex.isValid() || AIndex.row() >= rowCount() || AIndex.column() >= columnCount())
+        return QVariant();
+    const auto column = static_cast<std::size_t>(AIndex.column());
+    switch (ARole)
+    {
+    case Qt::DisplayRole:
+    {
+        ++DisplayCalls;
+        TSelectRecord *row = FGrid->FRows[static_cast<std::size_t>(AIndex.row())];
+        return TSelectResultFrame::CellText(row->GetField(FGrid->FColumnIndexes[column]));
+    }
+    case Qt::TextAlignmentRole:
+        if (column < FGrid->FListAlignments.size())
+            return QVariant::fromValue(FGrid->FListAlignments[column] | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default: return QVariant();
+    }
+}
+
+QVariant TSelectResultModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FGrid->FColumnCaptions.size())
+        return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
+    if (ARole == Qt::DisplayRole)
+        return FGrid->FColumnCaptions.at(ASection);
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return QVariant();
+}
+
+void TSelectResultModel::EndLayout(const QModelIndexList &AFrom, const QModelIndexList &ATo)
+{
+    changePersistentIndexList(AFrom, ATo);
+    emit layoutChanged();
+}
+
+void TSelectResultModel::RowsChanged(int AFirst, int ALast, int AColumn)
+{
+    if (AFirst > ALast || columnCount() == 0)
+        return;
+    const int first = AColumn < 0 ? 0 : AColumn;
+    const int last = AColumn < 0 ? columnCount() - 1 : AColumn;
+    emit dataChanged(index(AFirst, first), index(ALast, last));
+}
+
+// ---------------------------------------------------------------------------------------
+// TSelectResultDelegate
+
+TSelectResultDelegate::TSelectResultDelegate(TSelectResultFrame *AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid)
+{
+}
+
+void TSelectResultDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+                                  const QModelIndex &AIndex) const
+{
+    const int rowIndex = AIndex.row();
+    const int column = AIndex.column();
+    if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= FGrid->FRows.size())
+        return;
+    TSelectRecord *row = FGrid->FRows[static_cast<std::size_t>(rowIndex)];
+    QRect r = AOption.rect;
+    const int c = FGrid->FCheckMarks && column == 0 ? r.height() : 0;
+    const QPalette &palette = AOption.palette;
+    if (c > 0)
+    {
+        APainter->fillRect(QRect(r.left(), r.top(), c, r.height()), palette.color(QPalette::Base));
+        FGrid->DrawCheckBox(APainter, r, FGrid->IsRowChecked(rowIndex));
+    }
+    const QString text = AIndex.data(Qt::DisplayRole).toString();
+
+    const bool selected = (AOption.state & QStyle::State_Selected) != 0;
+    const bool focused = FGrid->List->hasFocus();
+    QColor brush = palette.color(QPalette::Base);
+    QColor textColor = FGrid->GetCellTextColor(palette.color(QPalette::Text));
+    if (selected && FGrid->FHighlightSelection)
+    {
+        if (focused)
+        {
+            brush = palette.color(QPalette::Active, QPalette::Highlight);
+            textColor = Qt::white;
+        }
+        else
+            brush = palette.color(QPalette::Button);
+    }
+
+    bool defaultDraw = true;
+    if (FGrid->OnDrawCell)
+    {
+        defaultDraw = false;
+        const auto index = static_cast<std::size_t>(column);
+        TSelectField *field = index < FGrid->FColumnIndexes.size() ? row->GetField(FGrid->FColumnIndexes[index]) : nullptr;
+        FGrid->OnDrawCell(FGrid, field, text, r, AOption.state, APainter, defaultDraw);
+    }
+    if (!defaultDraw)
+        return;
+    r.setLeft(r.left() + c);
+    APainter->fillRect(r, brush);
+    const Qt::Alignment alignment =
+        static_cast<std::size_t>(column) < FGrid->FListAlignments.size() ? FGrid->FListAlignments[static_cast<std::size_t>(column)]
+                                                                          : Qt::AlignLeft;
+    const QRect textRect = r.adjusted(0, 0, -1, -1);
+    const QString shown = AOption.fontMetrics.elidedText(Padded(text, alignment), Qt::ElideRight, textRect.width());
+    APainter->save();
+    APainter->setPen(textColor);
+    APainter->setFont(AOption.font);
+    APainter->drawText(textRect, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    APainter->restore();
+}
+
+// ---------------------------------------------------------------------------------------
+// TSelectResultFrame
+
+TSelectResultFrame::TSumCell::~TSumCell()
+{
+    delete Panel;
+}
+
+struct TSelectResultFrame::TSortKey
+{
+    TSelectRecord *Row = nullptr;
+    const QString *Text = nullptr;
+    std::int64_t Integer = 0;
+    double Real = 0;
+};
+
+TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearch(new TListSearch())
+{
+    FSearch->FGrid = this;
+    FSumTypes << 5u;
+    FSumColumns << 0u;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    List = new QTableView(this);
+    List->setObjectName(QStringLiteral("List"));
+    FModel = new TSelectResultModel(this);
+    FDelegate = new TSelectResultDelegate(this);
+    List->setModel(FModel);
+    List->setItemDelegate(FDelegate);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setShowGrid(true);
+    List->setWordWrap(false);
+    List->setTabKeyNavigation(false);
+    List->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    List->verticalHeader()->hide();
+    // One row height for all rows: the view never measures rows, so it asks for the cells
+    // on screen only.
+    List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 6);
+    QHeaderView *header = List->horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionsClickable(true);
+    layout->addWidget(List, 1);
+
+    SumPanel = new QFrame(this);
+    SumPanel->setObjectName(QStringLiteral("SumPanel"));
+    SumPanel->setFrameShape(QFrame::NoFrame);
+    SumPanel->setFixedHeight(std::max(19, List->fontMetrics().height() + 6));
+    SumPanel->hide();
+    layout->addWidget(SumPanel);
+
+    ResizeTimer = new QTimer(this);
+    ResizeTimer->setObjectName(QStringLiteral("ResizeTimer"));
+    ResizeTimer->setInterval(400);
+    connect(ResizeTimer, &QTimer::timeout, this, &TSelectResultFrame::ResizeTimerTimer);
+
+    connect(List, &QAbstractItemView::doubleClicked, this, [this] { ListDblClick(); });
+    connect(header, &QHeaderView::sectionClicked, this, &TSelectResultFrame::ListColumnClick);
+    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListSelectItem(); });
+    auto relayout = [this] {
+        if (!FLoading)
+        {
+            PlaceHeaderFilters();
+            ArrangeSumCells();
+        }
+    };
+    connect(header, &QHeaderView::sectionResized, this, relayout);
+    connect(header, &QHeaderView::geometriesChanged, this, relayout);
+    connect(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, relayout);
+    List->installEventFilter(this);
+    List->viewport()->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(List);
+}
+
+TSelectResultFrame::~TSelectResultFrame()
+{
+    // The list outlives this part of the frame for a moment: its signals must not reach it.
+    List->horizontalHeader()->disconnect(this);
+    List->horizontalScrollBar()->disconnect(this);
+    List->selectionModel()->disconnect(this);
+    List->disconnect(this);
+    List->removeEventFilter(this);
+    List->viewport()->removeEventFilter(this);
+    ResizeTimer->stop();
+    delete FSearch;
+    FSearch = nullptr;
+    for (auto &link : FWindowLinks)
+        disconnect(link.second);
+    FWindowLinks.clear();
+    const std::vector<TListFilter *> filters = FFilters;
+    FFilters.clear();
+    for (TListFilter *filter : filters)
+    {
+        if (IsHeaderFilter(filter))
+        {
+            delete filter->FFilterWnd;
+        }
+        else if (filter->FFilterWnd != nullptr)
+        {
+            filter->FFilterWnd->FOnChange = nullptr;
+            filter->FFilterWnd->FFilter = nullptr;
+        }
+        delete filter;
+    }
+    FSumCells.clear();
+    // The view reads the model, which reads this frame's members: it goes while they live.
+    delete List;
+    List = nullptr;
+}
+
+void TSelectResultFrame::SetHeaderFilterFactory(THeaderFilterFactory AFactory)
+{
+    HeaderFilterFactory() = std::move(AFactory);
+}
+
+TSelectResult *TSelectResultFrame::Result() const
+{
+    return FQuery != nullptr ? FQuery->Result : nullptr;
+}
+
+QString TSelectResultFrame::CellText(TSelectField *AField)
+{
+    if (AField == nullptr)
+        return QString();
+    return AField->DisplayText.isEmpty() ? AField->Text : AField->DisplayText;
+}
+
+std::int32_t TSelectResultFrame::RowId(TSelectRecord *ARow)
+{
+    if (ARow == nullptr || FIdColumn == 0)
+        return 0;
+    TSelectField *field = ARow->FieldBySymbol(FIdColumn);
+    return field != nullptr ? static_cast<std::int32_t>(SafeInt64(field->Text)) : 0;
+}
+
+// ---- rows on screen
+
+void TSelectResultFrame::BeginRowsUpdate()
+{
+    if (FUpdateDepth++ == 0)
+        FModel->BeginReset();
+}
+
+void TSelectResultFrame::EndRowsUpdate()
+{
+    if (--FUpdateDepth > 0)
+        return;
+    FModel->EndReset();
+    // The header forgets its section sizes on a reset; they are given afterwards.
+    if (!FPendingWidths.empty())
+        ApplyWidths(FPendingWidths);
+    else if (FPendingRatios)
+        ApplyColumnRatios();
+    FPendingWidths.clear();
+    FPendingRatios = false;
+}
+
+void TSelectResultFrame::ApplyWidths(const std::vector<int> &AWidths)
+{
+    QHeaderView *header = List->horizontalHeader();
+    const int n = std::min(static_cast<int>(AWidths.size()), header->count());
+    for (int i = 0; i < n; ++i)
+        header->resizeSection(i, AWidths[static_cast<std::size_t>(i)]);
+}
+
+void TSelectResultFrame::LoadFromQuery()
+{
+    TBusyCursor cursor;
+    TSelectResult *result = Result();
+    BeginRowsUpdate();
+    FListCleared = false;
+    FRows.clear();
+    try
+    {
+        FormatDisplayTexts();
+        SyncHeaderFilters();
+        for (TListFilter *filter : FFilters)
+        {
+            filter->FColumnIndex = result != nullptr ? result->IndexOfColumn(filter->FColumn) : -1;
+            if (filter->FFilterWnd != nullptr)
+            {
+                filter->FFilterWnd->LoadValues(result, filter->FColumn);
+                const QString alias = result != nullptr ? result->GetColumnAlias(filter->FColumnIndex) : QString();
+                filter->FFilterWnd->SetDescription((alias + u':').toUtf8());
+            }
+        }
+        if (FSearchEnabled && FSearchPanel != nullptr && result != nullptr)
+            FSearchPanel->SetColumns(result, FHiddenColumns);
+        if (FAutoAlign && result != nullptr)
+        {
+            std::vector<Qt::Alignment> alignments;
+            for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
+            {
+                const std::int32_t symbol = result->GetColumnSymbol(i);
+                if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
+                    continue;
+                switch (result->GetColumnType(i))
+                {
+                case ctDate:
+                case ctDateTime:
+                case ctTime:
+                case ctInteger:
+                case ctUnsignedInteger:
+                case ctDouble:
+                case ctBoolean:
+                case ctDisplayText: alignments.push_back(Qt::AlignHCenter); break;
+                case ctCurrency: alignments.push_back(Qt::AlignRight); break;
+                default: alignments.push_back(Qt::AlignLeft); break;
+                }
+            }
+            SetColumnAlignments(&alignments);
+        }
+        {
+            TFlagScope loading(FLoading);
+            SetupColumns();
+            ApplyFilters();
+            FSortColumn = 0;
+            if (FQuery != nullptr && result != nullptr)
+            {
+                if (FQuery->GetOrderMode() == 2)
+                    FSortColumn = result->GetColumnSymbol(FQuery->GetOrderValue());
+                else if (FQuery->GetOrderMode() == 1)
+                    FSortColumn = FQuery->GetOrderValue();
+            }
+            FSortColumnIndex = result != nullptr && FSortColumn != 0 ? result->IndexOfColumn(FSortColumn) : -1;
+            FAscending = FQuery != nullptr ? FQuery->IsAscending() : true;
+        }
+        Sort();
+        NumberRows();
+    }
+    catch (...)
+    {
+        FLoading = false;
+        EndRowsUpdate();
+        throw;
+    }
+    EndRowsUpdate();
+    PlaceHeaderFilters();
+    CreateSumCells();
+    UpdateSums();
+    if (FSearchPanel != nullptr)
+        FSearchPanel->Reset();
+    DoRowsLoaded();
+    DoSelectionChange();
+}
+
+void TSelectResultFrame::Reselect(bool AKeepQuery)
+{
+    std::int32_t id = -1;
+    if (FIdColumn != 0 && GetSelCount() > 0)
+        id = RowId(GetSelectedRow(0));
+    if (!AKeepQuery && FQuery != nullptr)
+    {
+        // The run frees the rows' records: the view lets go of them first.
+        BeginRowsUpdate();
+        FRows.clear();
+        EndRowsUpdate();
+        FQuery->Execute();
+    }
+    LoadFromQuery();
+    if (id > 0)
+    {
+        TSelectResult *result = Result();
+        const std::int32_t index = result != nullptr ? result->IndexOfColumn(FIdColumn) : -1;
+        if (index >= 0)
+            for (std::size_t i = 0; i < FRows.size(); ++i)
+                if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) ==
+                    static_cast<std::uint32_t>(id))
+                {
+                    SelectRowByIndex(static_cast<std::int32_t>(i));
+                    break;
+                }
+        ScrollToFirstSelected();
+    }
+    UpdateSums();
+}
+
+void TSelectResultFrame::SetupColumns()
+{
+    const bool ownUpdate = FUpdateDepth == 0;
+    if (ownUpdate)
+        BeginRowsUpdate();
+    QHeaderView *header = List->horizontalHeader();
+    std::vector<int> remembered;
+    for (int i = 0; i < header->count(); ++i)
+        remembered.push_back(header->sectionSize(i));
+    FColumnSymbols.clear();
+    FColumnIndexes.clear();
+    FColumnCaptions.clear();
+    FListAlignments.clear();
+    TSelectResult *result = Result();
+    const int space = List->fontMetrics().horizontalAdvance(u' ');
+    if (result != nullptr)
+        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
+        {
+            const std::int32_t symbol = result->GetColumnSymbol(i);
+            if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
+                continue;
+            QString caption = result->GetColumnAlias(i);
+            if (TListFilter *filter = GetHeaderFilter(symbol); filter != nullptr && filter->FFilterWnd != nullptr && space > 0)
+            {
+                int n = filter->FFilterWnd->width() / space;
+                if (logicalDpiX() > 100)
+                    --n;
+                caption = QString(std::max(0, n), u' ') + caption;
+            }
+            FColumnSymbols.push_back(symbol);
+            FColumnIndexes.push_back(i);
+            FColumnCaptions.append(caption);
+            FListAlignments.push_back(Qt::AlignLeft);
+        }
+    ApplyColumnAlignments();
+    FPendingWidths.clear();
+    FPendingRatios = false;
+    if (!FColumnSymbols.empty() && FColumnSymbols.size() == remembered.size())
+        FPendingWidths = remembered;
+    else if (FColumnSymbols.size() == FColumnRatios.size())
+        FPendingRatios = true;
+    if (ownUpdate)
+        EndRowsUpdate();
+}
+
+std::int32_t TSelectResultFrame::GetVisibleColumnCount()
+{
+    TSelectResult *result = Result();
+    if (result == nullptr)
+        return 0;
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
+    {
+        const std::int32_t symbol = result->GetColumnSymbol(i);
+        if (!FHiddenColumns.Contains(static_cast<unsigned>(symbol)) && !(symbol == FIdColumn && !FShowIdColumn))
+            ++count;
+    }
+    return count;
+}
+
+bool TSelectResultFrame::CanFormatCell(TSelectResult *AResult, std::int32_t ARow, std::int32_t AColumn)
+{
+    bool format = true;
+    if (OnCanFormatCell)
+        OnCanFormatCell(this, AResult, ARow, AColumn, format);
+    return format;
+}
+
+QString TSelectResultFrame::FormatNumberText(const QString &AValue, std::int32_t ADecimals)
+{
+    std::int32_t decimals = ADecimals;
+    if (decimals < 0)
+    {
+        const qsizetype point = AValue.indexOf(u'.');
+        decimals = point < 0 ? 0 : static_cast<std::int32_t>(AValue.size() - point - 1);
+    }
+    const double value = SafeReal([&] { return DBStringToFloat(AValue); });
+    return QString::fromUtf8(FloatToNumberText(value, decimals, true, false));
+}
+
+void TSelectResultFrame::FormatDisplayTexts()
+{
+    TSelectResult *result = Result();
+    if (result == nullptr)
+        return;
+    const bool decimalsMatch = static_cast<std::size_t>(GetVisibleColumnCount()) == FColumnDecimals.size();
+    const std::int32_t records = result->GetRecordCount();
+    std::size_t j = 0;
+    for (std::int32_t c = 0; c < result->GetColumnCount(); ++c)
+    {
+        const std::int32_t symbol = result->GetColumnSymbol(c);
+        if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
+            continue;
+        const std::int32_t type = result->GetColumnType(c);
+        const std::size_t decimalsIndex = j++;
+        if (type != ctText && type != ctDate && type != ctDateTime && type != ctTime && type != ctBoolean &&
+            !((type == ctDouble || type == ctCurrency) && decimalsMatch))
+            continue;
+        // One text per distinct value: a null text marks an empty date, time or date-time.
+        QHash<QString, QString> made;
+        for (std::int32_t i = 0; i < records; ++i)
+        {
+            if (OnCanFormatCell && !CanFormatCell(result, i, c))
+                continue;
+            TSelectField *field = result->GetRecord(i)->GetField(c);
+            if (field == nullptr)
+                continue;
+            if (type == ctText)
+            {
+                field->DisplayText =
+                    field->Text.contains(u'\r') ? ReplaceLineBreaks(field->Text, QStringLiteral(" ")) : field->Text;
+                continue;
+            }
+            auto found = made.constFind(field->Text);
+            if (found == made.constEnd())
+            {
+                QString text;
+                switch (type)
+                {
+                case ctDouble:
+                case ctCurrency: text = FormatNumberText(field->Text, FColumnDecimals[decimalsIndex]); break;
+                case ctDate:
+                {
+                    const TDateTime d = SafeReal([&] { return field->AsDate(); });
+                    if (d != 0.0)
+                        text = DateText(d);
+                    break;
+                }
+                case ctDateTime:
+                {
+                    const TDateTime d = SafeReal([&] { return field->AsDateTime(); });
+                    if (d != 0.0)
+                        text = DateText(d) + u' ' + TimeText(d);
+                    break;
+                }
+                case ctTime:
+                {
+                    const TDateTime d = SafeReal([&] { return field->AsTime(); });
+                    if (d != 0.0)
+                        text = TimeText(d);
+                    break;
+                }
+                case ctBoolean: text = BoolToYesNoText(SafeInt64(field->Text) != 0); break;
+                default: break;
+                }
+                if (text.isNull() && type != ctDate && type != ctDateTime && type != ctTime)
+                    text = QStringLiteral("");
+                found = made.insert(field->Text, text);
+            }
+            if (found->isNull())
+                field->Text.clear();
+            else
+                field->DisplayText = *found;
+        }
+    }
+}
+
+bool TSelectResultFrame::HasRowNumbers()
+{
+    return !FColumnSymbols.empty() && FRowNumbers && FColumnSymbols.front() == FIdColumn;
+}
+
+void TSelectResultFrame::NumberRows()
+{
+    if (!HasRowNumbers() || FColumnIndexes.empty())
+        return;
+    const std::int32_t index = FColumnIndexes.front();
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (TSelectField *field = FRows[i]->GetField(index))
+            field->DisplayText = QString::number(i + 1);
+    if (FUpdateDepth == 0)
+        FModel->RowsChanged(0, static_cast<int>(FRows.size()) - 1, 0);
+}
+
+void TSelectResultFrame::RefreshRows()
+{
+    TBusyCursor cursor;
+    BeginRowsUpdate();
+    try
+    {
+        {
+            TFlagScope loading(FLoading);
+            ApplyFilters();
+        }
+        Sort();
+    }
+    catch (...)
+    {
+        EndRowsUpdate();
+        NumberRows();
+        throw;
+    }
+    EndRowsUpdate();
+    NumberRows();
+    PlaceHeaderFilters();
+    DoRowsLoaded();
+}
+
+void TSelectResultFrame::ClearRows()
+{
+    BeginRowsUpdate();
+    FListCleared = true;
+    EndRowsUpdate();
+}
+
+TSelectRecord *TSelectResultFrame::GetRowRecord(std::int32_t AIndex)
+{
+    return FRows[static_cast<std::size_t>(AIndex)];
+}
+
+std::int32_t TSelectResultFrame::GetRowCount()
+{
+    return static_cast<std::int32_t>(FRows.size());
+}
+
+std::int32_t TSelectResultFrame::GetColumnSymbol(std::int32_t AIndex)
+{
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= FColumnSymbols.size())
+        return 0;
+    return FColumnSymbols[static_cast<std::size_t>(AIndex)];
+}
+
+QFont TSelectResultFrame::GetListFont()
+{
+    return List->font();
+}
+
+bool TSelectResultFrame::GetMultiSelect()
+{
+    return List->selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void TSelectResultFrame::SetMultiSelect(bool AValue)
+{
+    List->setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TSelectResultFrame::SetPopupMenu(QMenu *AMenu)
+{
+    List->setContextMenuPolicy(AMenu != nullptr ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    disconnect(List, &QWidget::customContextMenuRequested, nullptr, nullptr);
+    if (AMenu != nullptr)
+        connect(List, &QWidget::customContextMenuRequested, AMenu,
+                [this, AMenu](const QPoint &APos) { AMenu->popup(List->viewport()->mapToGlobal(APos)); });
+}
+
+bool TSelectResultFrame::GetColumnClick()
+{
+    return List->horizontalHeader()->sectionsClickable();
+}
+
+void TSelectResultFrame::SetColumnClick(bool AValue)
+{
+    List->horizontalHeader()->setSectionsClickable(AValue);
+}
+
+void TSelectResultFrame::DeleteRecord(TSelectRecord *ARow)
+{
+    const std::int32_t index = IndexOfRecord(ARow);
+    if (index < 0)
+        return;
+    FModel->BeginRemove(index);
+    FRows.erase(FRows.begin() + index);
+    FModel->EndRemove();
+    if (TSelectResult *result = ARow->Result)
+        result->Remove(ARow);
+}
+
+// ---- column layout
+
+int TSelectResultFrame::UsableListWidth()
+{
+    return List->width() - List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) -
+           3 * List->frameWidth();
+}
+
+std::vector<int> TSelectResultFrame::WidthsFromRatios(const std::vector<double> &ARatios, int ACount, int AWidth)
+{
+    std::vector<int> widths;
+    if (ACount <= 0)
+        return widths;
+    bool equal = static_cast<int>(ARatios.size()) != ACount;
+    for (double ratio : ARatios)
+        if (ratio == 0.0)
+            equal = true;
+    if (equal)
+    {
+        widths.assign(static_cast<std::size_t>(ACount), AWidth / ACount);
+        return widths;
+    }
+    double sum = 0;
+    int given = 0;
+    for (int i = 0; i < ACount; ++i)
+    {
+        const double ratio = ARatios[static_cast<std::size_t>(i)];
+        sum += ratio;
+        if (i < ACount - 1)
+        {
+            const int w = static_cast<int>(std::floor(AWidth * ratio + 0.5));
+            widths.push_back(w);
+            given += w;
+        }
+        else
+            widths.push_back(static_cast<int>(std::floor(AWidth * sum + 0.5)) - given);
+    }
+    return widths;
+}
+
+void TSelectResultFrame::StoreColumnRatios()
+{
+    QHeaderView *header = List->horizontalHeader();
+    if (header->count() == 0)
+        return;
+    const double width = std::max(1, UsableListWidth());
+    FColumnRatios.clear();
+    for (int i = 0; i < header->count(); ++i)
+        FColumnRatios.push_back(header->sectionSize(i) / width);
+}
+
+void TSelectResultFrame::ApplyColumnRatios()
+{
+    const int count = List->horizontalHeader()->count();
+    if (count == 0)
+        return;
+    StopResizeTimer();
+    ApplyWidths(WidthsFromRatios(FColumnRatios, count, UsableListWidth()));
+}
+
+void TSelectResultFrame::ScaleColumnsToWidth()
+{
+    if (FWidthBeforeResize <= 0)
+        return;
+    QHeaderView *header = List->horizontalHeader();
+    const double factor = static_cast<double>(width()) / FWidthBeforeResize;
+    for (int i = 0; i < header->count(); ++i)
+        header->resizeSection(i, static_cast<int>(std::trunc(header->sectionSize(i) * factor + 0.5)));
+}
+
+void TSelectResultFrame::StoreColumnAlignments()
+{
+    FColumnAlignments = FListAlignments;
+}
+
+void TSelectResultFrame::ApplyColumnAlignments()
+{
+    if (FColumnAlignments.size() == FListAlignments.size())
+        FListAlignments = FColumnAlignments;
+}
+
+void TSelectResultFrame::SetColumnRatios(const std::vector<double> *ARatios)
+{
+    if (ARatios != nullptr && ARatios != &FColumnRatios)
+        FColumnRatios = *ARatios;
+}
+
+void TSelectResultFrame::SetColumnAlignments(const std::vector<Qt::Alignment> *AAlignments)
+{
+    if (AAlignments != nullptr && AAlignments != &FColumnAlignments)
+        FColumnAlignments = *AAlignments;
+}
+
+void TSelectResultFrame::SetColumnDecimals(const std::vector<std::int32_t> *ADecimals)
+{
+    if (ADecimals != nullptr && ADecimals != &FColumnDecimals)
+        FColumnDecimals = *ADecimals;
+}
+
+void TSelectResultFrame::FillColumnDecimals(std::int32_t AValue, std::int32_t ACount)
+{
+    FColumnDecimals.assign(static_cast<std::size_t>(std::max(0, ACount)), AValue);
+}
+
+void TSelectResultFrame::GetColumnRatios(std::vector<double> &ARatios)
+{
+    StoreColumnRatios();
+    ARatios = FColumnRatios;
+}
+
+void TSelectResultFrame::GetColumnAlignments(std::vector<Qt::Alignment> &AAlignments)
+{
+    StoreColumnAlignments();
+    AAlignments = FColumnAlignments;
+}
+
+void TSelectResultFrame::GetColumnDecimals(std::vector<std::int32_t> &ADecimals)
+{
+    ADecimals = FColumnDecimals;
+}
+
+void TSelectResultFrame::SetVisibleColumns(const TColsRange &AColumns)
+{
+    for (unsigned id = 1; id <= 4095; ++id)
+    {
+        if (AColumns.Contains(id))
+            FHiddenColumns >> id;
+        else
+            FHiddenColumns << id;
+    }
+}
+
+void TSelectResultFrame::resizeEvent(QResizeEvent *AEvent)
+{
+    QFrame::resizeEvent(AEvent);
+    if (AEvent->size() == AEvent->oldSize())
+        return;
+    if (FResizePending)
+        ResizeTimer->stop();
+    else
+    {
+        FWidthBeforeResize = AEvent->oldSize().width();
+        FResizePending = true;
+    }
+    ResizeTimer->start();
+}
+
+void TSelectResultFrame::ResizeTimerTimer()
+{
+    ResizeTimer->stop();
+    FResizePending = false;
+    ScaleColumnsToWidth();
+}
+
+void TSelectResultFrame::StopResizeTimer()
+{
+    ResizeTimer->stop();
+    FResizePending = false;
+}
+
+void TSelectResultFrame::focusInEvent(QFocusEvent *AEvent)
+{
+    QFrame::focusInEvent(AEvent);
+    List->setFocus(AEvent->reason());
+}
+
+// ---- filters
+
+void TSelectResultFrame::AddFilter(std::int32_t AColumn, std::int32_t AKind, TListFilterBaseFrame *AWindow,
+                                   std::int32_t AOption)
+{
+    auto *filter = new TListFilter();
+    filter->FFilterWnd = AWindow;
+    filter->FKind = AKind;
+    filter->FColumn = AColumn;
+    filter->FColumnIndex = Result() != nullptr ? Result()->IndexOfColumn(AColumn) : -1;
+    filter->FOption = AOption;
+    if (AWindow != nullptr)
+    {
+        AWindow->FFilter = filter;
+        AWindow->FOnChange = [this](QObject *) { RefreshRows(); };
+        // A window freed by its owner leaves the filter without a window, never dangling.
+        FWindowLinks.emplace_back(filter, connect(AWindow, &QObject::destroyed, this, [filter] {
+                                      filter->FFilterWnd = nullptr;
+                                  }));
+    }
+    FFilters.push_back(filter);
+}
+
+void TSelectResultFrame::RemoveFilter(std::int32_t AColumn)
+{
+    auto found = std::find_if(FFilters.begin(), FFilters.end(),
+                              [AColumn](TListFilter *f) { return f->FColumn == AColumn; });
+    if (found == FFilters.end())
+        return;
+    TListFilter *filter = *found;
+    FFilters.erase(found);
+    if (filter->FFilterWnd != nullptr)
+        filter->FFilterWnd->FOnChange = nullptr;
+    if (IsHeaderFilter(filter))
+        DeleteFilter(filter);
+    else
+    {
+        for (auto link = FWindowLinks.begin(); link != FWindowLinks.end(); ++link)
+            if (link->first == filter)
+            {
+                disconnect(link->second);
+                FWindowLinks.erase(link);
+                break;
+            }
+        if (filter->FFilterWnd != nullptr)
+            filter->FFilterWnd->FFilter = nullptr;
+        delete filter;
+    }
+}
+
+void TSelectResultFrame::DeleteFilter(TListFilter *AFilter)
+{
+    if (AFilter == nullptr)
+        return;
+    FFilters.erase(std::remove(FFilters.begin(), FFilters.end(), AFilter), FFilters.end());
+    for (auto link = FWindowLinks.begin(); link != FWindowLinks.end(); ++link)
+        if (link->first == AFilter)
+        {
+            disconnect(link->second);
+            FWindowLinks.erase(link);
+            break;
+        }
+    delete AFilter->FFilterWnd;
+    delete AFilter;
+}
+
+bool TSelectResultFrame::IsHeaderFilter(TListFilter *AFilter)
+{
+    return AFilter != nullptr && dynamic_cast<TListHeaderFilterBaseFrame *>(AFilter->FFilterWnd) != nullptr;
+}
+
+bool TSelectResultFrame::CanHaveHeaderFilter(std::int32_t AColumn)
+{
+    const auto column = static_cast<unsigned>(AColumn);
+    return FHeaderFiltersEnabled && !FNoHeaderFilterColumns.Contains(column) && !FHiddenColumns.Contains(column) &&
+           !(FIdColumn == AColumn && !FShowIdColumn);
+}
+
+void TSelectResultFrame::AddHeaderFilter(std::int32_t AColumn)
+{
+    if (!HeaderFilterFactory())
+        return;
+    TListHeaderFilterBaseFrame *window = HeaderFilterFactory()();
+    if (window == nullptr)
+        return;
+    window->hide();
+    AddFilter(AColumn, 0, window, 0);
+}
+
+bool TSelectResultFrame::HasHeaderFilter(std::int32_t AColumn)
+{
+    return GetHeaderFilter(AColumn) != nullptr;
+}
+
+TListFilter *TSelectResultFrame::GetHeaderFilter(std::int32_t AColumn)
+{
+    for (TListFilter *filter : FFilters)
+        if (filter->FColumn == AColumn && IsHeaderFilter(filter))
+            return filter;
+    return nullptr;
+}
+
+TListFilter *TSelectResultFrame::GetFilterByColumn(std::int32_t AColumn)
+{
+    for (TListFilter *filter : FFilters)
+        if (filter->FColumn == AColumn)
+            return filter;
+    return nullptr;
+}
+
+std::int32_t TSelectResultFrame::GetHeaderFilterCount()
+{
+    return static_cast<std::int32_t>(
+        std::count_if(FFilters.begin(), FFilters.end(), [this](TListFilter *f) { return IsHeaderFilter(f); }));
+}
+
+TListFilter *TSelectResultFrame::GetHeaderFilterAt(std::int32_t AN)
+{
+    std::int32_t n = 0;
+    for (TListFilter *filter : FFilters)
+        if (IsHeaderFilter(filter) && n++ == AN)
+            return filter;
+    return nullptr;
+}
+
+void TSelectResultFrame::SyncHeaderFilters()
+{
+    TSelectResult *result = Result();
+    if (result != nullptr)
+        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
+        {
+            const std::int32_t symbol = result->GetColumnSymbol(i);
+            if (CanHaveHeaderFilter(symbol) && !HasHeaderFilter(symbol))
+                AddHeaderFilter(symbol);
+        }
+    std::size_t i = 0;
+    while (i < FFilters.size())
+    {
+        TListFilter *filter = FFilters[i];
+        if (IsHeaderFilter(filter) &&
+            (result == nullptr || result->IndexOfColumn(filter->FColumn) < 0 || !CanHaveHeaderFilter(filter->FColumn)))
+            DeleteFilter(filter); // takes it out of FFilters; the walk stays at i
+        else
+            ++i;
+    }
+}
+
+void TSelectResultFrame::PlaceHeaderFilters()
+{
+    if (!FHeaderFiltersEnabled)
+        return;
+    QHeaderView *header = List->horizontalHeader();
+    for (std::size_t i = 0; i < FColumnSymbols.size(); ++i)
+    {
+        TListFilter *filter = GetHeaderFilter(FColumnSymbols[i]);
+        if (filter == nullptr || filter->FFilterWnd == nullptr)
+            continue;
+        QWidget *window = filter->FFilterWnd;
+        if (window->parentWidget() != header->viewport())
+            window->setParent(header->viewport());
+        const int left = header->sectionViewportPosition(static_cast<int>(i));
+        window->move(left + 1, (header->height() - window->height()) / 2);
+        window->show();
+        window->raise();
+    }
+}
+
+void TSelectResultFrame::ApplyFilters()
+{
+    FRows.clear();
+    TSelectResult *result = Result();
+    if (result == nullptr)
+        return;
+    std::vector<TListFilter *> active;
+    for (TListFilter *filter : FFilters)
+        if (filter->FFilterWnd != nullptr && filter->FFilterWnd->IsActive())
+            active.push_back(filter);
+    struct TMatching
+    {
+        std::vector<TListFilter *> &Filters;
+        explicit TMatching(std::vector<TListFilter *> &AFilters) : Filters(AFilters)
+        {
+            for (TListFilter *f : Filters)
+                f->BeginMatching();
+        }
+        ~TMatching()
+        {
+            for (TListFilter *f : Filters)
+                f->EndMatching();
+        }
+    } matching(active);
+    const std::int32_t count = result->GetRecordCount();
+    FRows.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        TSelectRecord *record = result->GetRecord(i);
+        bool pass = true;
+        int anyOf = -1;
+        int exactlyOne = -1;
+        for (TListFilter *filter : active)
+        {
+            const bool m = filter->Matches(record);
+            if (filter->FOption == 1 && anyOf == -1)
+                anyOf = 0;
+            if (filter->FOption == 2 && exactlyOne == -1)
+                exactlyOne = 0;
+            if (!m && filter->FOption == 0)
+            {
+                pass = false;
+                break;
+            }
+            if (m && filter->FOption == 1)
+                ++anyOf;
+            else if (m && filter->FOption == 2)
+                ++exactlyOne;
+        }
+        if (pass && (exactlyOne == -1 || exactlyOne == 1) && anyOf != 0)
+            FRows.push_back(record);
+    }
+}
+
+void TSelectResultFrame::DeactivateAllFilters()
+{
+    const std::vector<TListFilter *> filters = FFilters;
+    for (TListFilter *filter : filters)
+        if (filter->FFilterWnd != nullptr)
+            filter->FFilterWnd->SetActive(false);
+}
+
+void TSelectResultFrame::ClearAllFilters()
+{
+    const std::vector<TListFilter *> filters = FFilters;
+    for (TListFilter *filter : filters)
+        if (filter->FFilterWnd != nullptr)
+            filter->FFilterWnd->ClearValue();
+}
+
+void TSelectResultFrame::SetFilterValue(std::int32_t AColumn, const QString &AText, bool AActive)
+{
+    const std::vector<TListFilter *> filters = FFilters;
+    for (TListFilter *filter : filters)
+        if (filter->FColumn == AColumn && filter->FFilterWnd != nullptr)
+        {
+            filter->FFilterWnd->SetActive(AActive);
+            if (AActive)
+                filter->FFilterWnd->SelectValue(AText.toUtf8());
+        }
+}
+
+void TSelectResultFrame::LockColumnFilters(std::int32_t AColumn, bool ALocked)
+{
+    for (TListFilter *filter : FFilters)
+        if (filter->FColumn == AColumn && filter->FFilterWnd != nullptr)
+            filter->FFilterWnd->SetLocked(ALocked);
+}
+
+QByteArray TSelectResultFrame::WriteHeaderFiltersXml()
+{
+    QStringList lines;
+    lines << QStringLiteral("<filters>");
+    for (TListFilter *filter : FFilters)
+    {
+        if (!IsHeaderFilter(filter) || filter->FFilterWnd == nullptr)
+            continue;
+        TListFilterBaseFrame *w = filter->FFilterWnd;
+        const std::uint32_t accepted = w->GetValueCount();
+        const std::uint32_t excluded = w->GetExcludedCount();
+        const bool positive = excluded >= accepted;
+        lines << QStringLiteral("<filter column=\"%1\" rows=\"%2\" positive=\"%3\" >")
+                     .arg(filter->FColumn)
+                     .arg(accepted + excluded)
+                     .arg(positive ? 1 : 0);
+        const std::uint32_t n = positive ? accepted : excluded;
+        for (std::uint32_t i = 0; i < n; ++i)
+        {
+            const QString value = QString::fromUtf8(positive ? w->GetValue(i) : w->GetExcludedValue(i));
+            lines << QStringLiteral("<value>") + Strconv::FilterEntitiesIn(value, 0) + QStringLiteral("</value>");
+        }
+        lines << QStringLiteral("</filter>");
+    }
+    lines << QStringLiteral("</filters>");
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+void TSelectResultFrame::ReadHeaderFiltersXml(const QByteArray &AText)
+{
+    std::unique_ptr<XML> document;
+    try
+    {
+        document = std::make_unique<XML>(AText);
+    }
+    catch (const std::exception &)
+    {
+        return;
+    }
+    XMLElement *root = document->GetRootElement();
+    if (root == nullptr)
+        return;
+    for (int e = 0; e < root->GetChildrenNum(); ++e)
+    {
+        XMLElement *element = root->GetChild(e);
+        XMLVariable *column = element->FindVariable("column");
+        XMLVariable *rows = element->FindVariable("rows");
+        XMLVariable *positive = element->FindVariable("positive");
+        if (column == nullptr || rows == nullptr || positive == nullptr)
+            continue;
+        const auto number = [](XMLVariable *AVariable) {
+            return static_cast<std::int32_t>(SafeInt64(QString::fromUtf8(XMLVariableValue(AVariable, 0))));
+        };
+        const std::int32_t col = number(column);
+        const std::int32_t total = number(rows);
+        const bool listTicked = number(positive) != 0;
+        QStringList values;
+        for (int v = 0; v < element->GetChildrenNum(); ++v)
+            values << QString::fromUtf8(XMLContentValue(element->GetChild(v), 0));
+        if (total < values.size())
+            continue;
+        TListFilter *filter = GetFilterByColumn(col);
+        if (filter == nullptr || !IsHeaderFilter(filter))
+            continue;
+        static_cast<TListHeaderFilterBaseFrame *>(filter->FFilterWnd)->ApplySelection(values, total, listTicked);
+    }
+    RefreshRows();
+}
+
+// ---- sums
+
+void TSelectResultFrame::CreateSumCells()
+{
+    FSumCells.clear();
+    SumPanel->setVisible(FSumRowEnabled);
+    if (!FSumRowEnabled)
+        return;
+    TSelectResult *result = Result();
+    if (result == nullptr)
+        return;
+    QFont bold = List->font();
+    bold.setBold(true);
+    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
+    {
+        const std::int32_t symbol = result->GetColumnSymbol(i);
+        if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
+            continue;
+        const std::int32_t type = result->GetColumnType(i);
+        if (type < 0 || type > 12 || !FSumTypes.Contains(static_cast<unsigned>(type)))
+            continue;
+        if (!FSumColumns.Contains(0u) && !FSumColumns.Contains(static_cast<unsigned>(symbol)))
+            continue;
+        auto cell = std::make_unique<TSumCell>();
+        cell->Panel = new QLabel(SumPanel);
+        cell->Panel->setObjectName(QStringLiteral("SumCell%1").arg(symbol));
+        cell->Panel->setFrameShape(QFrame::Panel);
+        cell->Panel->setFrameShadow(QFrame::Sunken);
+        cell->Panel->setFont(bold);
+        cell->Column = symbol;
+        cell->ColumnType = type;
+        FSumCells.push_back(std::move(cell));
+    }
+}
+
+double TSelectResultFrame::SumColumn(std::int32_t AColumn, bool ASelectedOnly)
+{
+    TFlagScope busy(FBusy);
+    TSelectResult *result = Result();
+    const std::int32_t index = result != nullptr ? result->IndexOfColumn(AColumn) : -1;
+    if (index < 0)
+        return 0.0;
+    double sum = 0;
+    auto add = [&](TSelectRecord *ARow) {
+        TSelectField *field = ARow->GetField(index);
+        if (field == nullptr)
+            return;
+        if (OnSumFilter)
+        {
+            bool include = true;
+            OnSumFilter(this, field, include);
+            if (!include)
+                return;
+        }
+        sum += SafeReal([&] { return DBStringToFloat(field->Text); });
+    };
+    if (ASelectedOnly)
+    {
+        QModelIndexList selected = List->selectionModel()->selectedRows();
+        std::sort(selected.begin(), selected.end(),
+                  [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        for (const QModelIndex &i : selected)
+            add(FRows[static_cast<std::size_t>(i.row())]);
+    }
+    else
+        for (TSelectRecord *row : FRows)
+            add(row);
+    return sum;
+}
+
+void TSelectResultFrame::UpdateSums()
+{
+    bool enabled = true;
+    if (OnCanUpdateSums)
+        OnCanUpdateSums(this, enabled);
+    if (!enabled)
+    {
+        for (auto &cell : FSumCells)
+            cell->Panel->setText(QStringLiteral("-"));
+    }
+    else if (!FSumCells.empty())
+    {
+        std::unique_ptr<TBusyCursor> cursor;
+        if (GetSelCount() > 1)
+            cursor = std::make_unique<TBusyCursor>();
+        for (auto &cell : FSumCells)
+        {
+            if (OnSumCellFilter)
+            {
+                bool include = true;
+                OnSumCellFilter(this, cell->Column, include);
+                if (!include)
+                {
+                    cell->Panel->setText(QStringLiteral("-"));
+                    continue;
+                }
+            }
+            QString text;
+            switch (cell->ColumnType)
+            {
+            case ctCurrency:
+                text = QString::fromUtf8(CurrToNumberText(Currency::FromDouble(SumColumn(cell->Column, true)), 2, false, false));
+                break;
+            case ctDouble: text = QString::fromUtf8(FloatToNumberText(SumColumn(cell->Column, true), 2, false, false)); break;
+            case ctInteger:
+            case ctUnsignedInteger:
+                text = QString::number(static_cast<std::int64_t>(std::trunc(SumColumn(cell->Column, true))));
+                break;
+            default: break;
+            }
+            cell->Panel->setText(text);
+        }
+    }
+    ArrangeSumCells();
+}
+
+void TSelectResultFrame::RefreshSums()
+{
+    UpdateSums();
+}
+
+void TSelectResultFrame::ArrangeSumCells()
+{
+    if (!FSumRowEnabled)
+        return;
+    SumPanel->setVisible(!FRows.empty() && !FListCleared);
+    if (SumPanel->isHidden())
+        return;
+    QHeaderView *header = List->horizontalHeader();
+    const int origin = List->geometry().left() + List->viewport()->geometry().left();
+    for (std::size_t i = 0; i < FColumnSymbols.size(); ++i)
+    {
+        auto found = std::find_if(FSumCells.begin(), FSumCells.end(),
+                                  [&](const auto &c) { return c->Column == FColumnSymbols[i]; });
+        if (found == FSumCells.end())
+            continue;
+        QLabel *panel = (*found)->Panel;
+        const int section = static_cast<int>(i);
+        panel->setGeometry(origin + header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                           SumPanel->height());
+        const Qt::Alignment alignment = i < FListAlignments.size() ? FListAlignments[i] : Qt::AlignLeft;
+        panel->setAlignment(alignment | Qt::AlignVCenter);
+        panel->setText(Padded(panel->text().trimmed(), alignment));
+        panel->show();
+    }
+}
+
+// ---- sorting
+
+void TSelectResultFrame::CompareRows(QObject *, TSelectRecord *ARow1, int &AResult, TSelectRecord *ARow2)
+{
+    if (FLoading || !FLocalSort || FSortColumn == 0 || ARow1 == ARow2 || FSortColumnIndex < 0)
+    {
+        AResult = 0;
+        return;
+    }
+    if (OnCompareRows)
+        OnCompareRows(ARow1, ARow2, AResult);
+    else
+    {
+        TSelectField *a = ARow1->GetField(FSortColumnIndex);
+        TSelectField *b = ARow2->GetField(FSortColumnIndex);
+        try
+        {
+            AResult = CompareDBStrings(a != nullptr ? a->Text : QString(), b != nullptr ? b->Text : QString(),
+                                       ARow1->Result != nullptr ? ARow1->Result->GetColumnType(FSortColumnIndex) : 0);
+        }
+        catch (...)
+        {
+            AResult = 0;
+        }
+    }
+    if (!FAscending)
+        AResult = -AResult;
+}
+
+void TSelectResultFrame::BuildSortKeys(std::vector<TSortKey> &AKeys)
+{
+    TSelectResult *result = Result();
+    const std::int32_t type = result != nullptr ? result->GetColumnType(FSortColumnIndex) : 0;
+    AKeys.resize(FRows.size());
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+    {
+        TSortKey &key = AKeys[i];
+        key.Row = FRows[i];
+        TSelectField *field = key.Row->GetField(FSortColumnIndex);
+        static const QString empty;
+        const QString &text = field != nullptr ? field->Text : empty;
+        key.Text = &text;
+        switch (type)
+        {
+        case ctBoolean:
+        case ctInteger:
+        case ctUnsignedInteger: key.Integer = SafeInt64(text); break;
+        case ctDouble:
+        case ctCurrency: key.Real = SafeReal([&] { return DBStringToFloat(text); }); break;
+        case ctDateTime: key.Real = SafeReal([&] { return DBStringToDateTime(text); }); break;
+        case ctTime: key.Real = SafeReal([&] { return DBStringToTime(text); }); break;
+        case ctDate:
+            // "yyyy-mm-dd" compares as its digits; any other text by the text rule.
+            if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-')
+            {
+                std::int64_t digits = 0;
+                bool plain = true;
+                for (qsizetype k = 0; k < 10 && plain; ++k)
+                    if (k != 4 && k != 7)
+                    {
+                        plain = text.at(k) >= u'0' && text.at(k) <= u'9';
+                        digits = digits * 10 + (text.at(k).unicode() - u'0');
+                    }
+                key.Real = plain ? 1.0 : 0.0;
+                key.Integer = digits;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+int TSelectResultFrame::CompareKeys(const TSortKey &A, const TSortKey &B)
+{
+    if (A.Row == B.Row)
+        return 0;
+    int result = 0;
+    if (OnCompareRows)
+        OnCompareRows(A.Row, B.Row, result);
+    else
+    {
+        switch (Result()->GetColumnType(FSortColumnIndex))
+        {
+        case ctBoolean:
+        case ctInteger:
+        case ctUnsignedInteger: result = A.Integer < B.Integer ? -1 : (B.Integer < A.Integer ? 1 : 0); break;
+        case ctDouble:
+        case ctCurrency:
+        case ctDateTime:
+        case ctTime: result = Sign(A.Real, B.Real); break;
+        case ctVarchar:
+        case ctText:
+        case ctDisplayText: result = QString::compare(*A.Text, *B.Text, Qt::CaseSensitive); break;
+        case ctDate:
+            result = A.Real == 1.0 && B.Real == 1.0 ? (A.Integer < B.Integer ? -1 : (B.Integer < A.Integer ? 1 : 0))
+                                                    : CompareDBStrings(*A.Text, *B.Text, ctDate);
+            break;
+        default: result = 0; break;
+        }
+    }
+    return FAscending ? result : -result;
+}
+
+void TSelectResultFrame::QuickSort(std::vector<TSortKey> &AKeys, std::int32_t ALo, std::int32_t AHi)
+{
+    std::int32_t i = ALo;
+    std::int32_t j = AHi;
+    const std::int32_t m = ALo + (AHi - ALo) / 2;
+    const TSortKey pivot = AKeys[static_cast<std::size_t>(m)];
+    while (i <= j)
+    {
+        while (i != m && i < AHi && CompareKeys(AKeys[static_cast<std::size_t>(i)], pivot) < 0)
+            ++i;
+        while (j != m && j > ALo && CompareKeys(AKeys[static_cast<std::size_t>(j)], pivot) > 0)
+            --j;
+        if (i <= j)
+        {
+            std::swap(AKeys[static_cast<std::size_t>(i)], AKeys[static_cast<std::size_t>(j)]);
+            ++i;
+            --j;
+        }
+    }
+    if (j > ALo)
+        QuickSort(AKeys, ALo, j);
+    if (i < AHi)
+        QuickSort(AKeys, i, AHi);
+}
+
+void TSelectResultFrame::SortRows(std::int32_t AFirst, std::int32_t ALast)
+{
+    if (AFirst < 0 || ALast >= static_cast<std::int32_t>(FRows.size()) || AFirst >= ALast)
+        return;
+    std::vector<TSortKey> keys;
+    BuildSortKeys(keys);
+    QuickSort(keys, AFirst, ALast);
+    for (std::int32_t i = AFirst; i <= ALast; ++i)
+        FRows[static_cast<std::size_t>(i)] = keys[static_cast<std::size_t>(i)].Row;
+}
+
+void TSelectResultFrame::Sort()
+{
+    if (FLoading || !FLocalSort || FSortColumn == 0 || FSortColumnIndex < 0 || Result() == nullptr)
+        return;
+    TFlagScope busy(FBusy);
+    if (FRows.empty())
+        return;
+    DoBeforeSort();
+    const bool notify = FUpdateDepth == 0;
+    QModelIndexList from;
+    std::vector<TSelectRecord *> held;
+    if (notify)
+    {
+        FModel->BeginLayout();
+        from = FModel->persistentIndexList();
+        for (const QModelIndex &index : std::as_const(from))
+            held.push_back(index.row() >= 0 && static_cast<std::size_t>(index.row()) < FRows.size()
+                               ? FRows[static_cast<std::size_t>(index.row())]
+                               : nullptr);
+    }
+    SortRows(0, static_cast<std::int32_t>(FRows.size()) - 1);
+    if (notify)
+    {
+        // The selection and the current row follow their records.
+        QHash<TSelectRecord *, int> placed;
+        for (TSelectRecord *row : held)
+            if (row != nullptr)
+                placed.insert(row, -1);
+        for (std::size_t i = 0; i < FRows.size() && !placed.isEmpty(); ++i)
+            if (auto found = placed.find(FRows[i]); found != placed.end())
+                found.value() = static_cast<int>(i);
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (qsizetype k = 0; k < from.size(); ++k)
+        {
+            TSelectRecord *row = held[static_cast<std::size_t>(k)];
+            to.append(row != nullptr ? FModel->index(placed.value(row), from[k].column()) : QModelIndex());
+        }
+        FModel->EndLayout(from, to);
+    }
+    DoAfterSort();
+}
+
+void TSelectResultFrame::ColumnClicked(std::int32_t AColumn)
+{
+    TBusyCursor cursor;
+    if (!FLocalSort && AColumn != FSortColumn)
+    {
+        if (FQuery != nullptr)
+        {
+            FQuery->SetOrderByColumn(AColumn);
+            Reselect(false);
+        }
+        return;
+    }
+    if (AColumn == FSortColumn)
+        FAscending = !FAscending;
+    else
+    {
+        FSortColumn = AColumn;
+        FSortColumnIndex = Result() != nullptr ? Result()->IndexOfColumn(AColumn) : -1;
+        FAscending = true;
+    }
+    AfterSortClicked();
+}
+
+void TSelectResultFrame::AfterSortClicked()
+{
+    Sort();
+    ScrollToFirstSelected();
+    NumberRows();
+    List->viewport()->update();
+}
+
+void TSelectResultFrame::SortByColumn(std::int32_t AColumn)
+{
+    ColumnClicked(AColumn);
+}
+
+void TSelectResultFrame::SetSort(std::int32_t AColumn, bool AAscending)
+{
+    if (!FLocalSort)
+        return;
+    TBusyCursor cursor;
+    FSortColumn = AColumn;
+    FSortColumnIndex = Result() != nullptr ? Result()->IndexOfColumn(AColumn) : -1;
+    FAscending = AAscending;
+    AfterSortClicked();
+}
+
+void TSelectResultFrame::DoBeforeSort()
+{
+    if (OnBeforeSort)
+        OnBeforeSort(this);
+}
+
+void TSelectResultFrame::DoAfterSort()
+{
+    if (OnAfterSort)
+        OnAfterSort(this);
+}
+
+// ---- selection
+
+void TSelectResultFrame::SetRowSelected(std::int32_t AIndex, bool ASelected)
+{
+    List->selectionModel()->select(FModel->index(AIndex, 0), (ASelected ? QItemSelectionModel::Select
+                                                                        : QItemSelectionModel::Deselect) |
+                                                                 QItemSelectionModel::Rows);
+}
+
+void TSelectResultFrame::SetRowFocused(std::int32_t AIndex)
+{
+    List->selectionModel()->setCurrentIndex(FModel->index(AIndex, 0), QItemSelectionModel::NoUpdate);
+}
+
+bool TSelectResultFrame::IsRowFocused(std::int32_t AIndex)
+{
+    return List->selectionModel()->currentIndex().row() == AIndex;
+}
+
+void TSelectResultFrame::ScrollToFirstSelected()
+{
+    if (TSelectRecord *row = GetSelCount() > 0 ? GetSelectedRow(0) : nullptr)
+        List->scrollTo(FModel->index(IndexOfRecord(row), 0));
+}
+
+std::int32_t TSelectResultFrame::GetSelCount()
+{
+    return static_cast<std::int32_t>(List->selectionModel()->selectedRows().size());
+}
+
+TSelectRecord *TSelectResultFrame::GetSelectedRow(std::int32_t AN)
+{
+    TFlagScope busy(FBusy);
+    QModelIndexList selected = List->selectionModel()->selectedRows();
+    if (AN < 0 || AN >= selected.size())
+        return nullptr;
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    return FRows[static_cast<std::size_t>(selected[AN].row())];
+}
+
+std::int32_t TSelectResultFrame::GetSelectedId(std::int32_t AN)
+{
+    if (FIdColumn == 0)
+        return 0;
+    TSelectRecord *row = GetSelectedRow(AN);
+    return row != nullptr ? RowId(row) : 0;
+}
+
+std::int32_t TSelectResultFrame::GetCheckedCount()
+{
+    return static_cast<std::int32_t>(
+        std::count_if(FRows.begin(), FRows.end(), [](TSelectRecord *r) { return r->CheckMark; }));
+}
+
+TSelectRecord *TSelectResultFrame::GetCheckedRow(std::int32_t AN)
+{
+    std::int32_t n = 0;
+    for (TSelectRecord *row : FRows)
+        if (row->CheckMark && n++ == AN)
+            return row;
+    return nullptr;
+}
+
+std::int32_t TSelectResultFrame::GetCheckedId(std::int32_t AN)
+{
+    if (FIdColumn == 0)
+        return 0;
+    TSelectRecord *row = GetCheckedRow(AN);
+    return row != nullptr ? RowId(row) : 0;
+}
+
+void TSelectResultFrame::SelectAll()
+{
+    List->selectAll();
+    UpdateSums();
+}
+
+void TSelectResultFrame::DeselectAll()
+{
+    TFlagScope busy(FBusy);
+    List->selectionModel()->clearSelection();
+    UpdateSums();
+}
+
+void TSelectResultFrame::ClearSelection()
+{
+    TFlagScope busy(FBusy);
+    if (GetSelCount() == 0)
+        return;
+    List->selectionModel()->clearSelection();
+    List->selectionModel()->clearCurrentIndex();
+}
+
+void TSelectResultFrame::SelectRowByIndex(std::int32_t AIndex)
+{
+    const std::int32_t count = GetSelCount();
+    if (count > 1)
+    {
+        SelectRecord(FRows[static_cast<std::size_t>(AIndex)]);
+        return;
+    }
+    if (count == 1)
+        List->selectionModel()->clear();
+    SetRowSelected(AIndex, true);
+    SetRowFocused(AIndex);
+    List->scrollTo(FModel->index(AIndex, 0));
+    UpdateSums();
+}
+
+void TSelectResultFrame::SelectRecord(TSelectRecord *ARow)
+{
+    {
+        TFlagScope busy(FBusy);
+        const std::int32_t index = IndexOfRecord(ARow);
+        List->selectionModel()->clear();
+        if (index >= 0)
+        {
+            SetRowSelected(index, true);
+            SetRowFocused(index);
+            List->scrollTo(FModel->index(index, 0));
+        }
+    }
+    UpdateSums();
+}
+
+void TSelectResultFrame::SelectById(std::int32_t AId)
+{
+    TSelectResult *result = Result();
+    if (FIdColumn == 0 || result == nullptr)
+        return;
+    const std::int32_t index = result->IndexOfColumn(FIdColumn);
+    if (index < 0)
+        return;
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId))
+        {
+            SelectRowByIndex(static_cast<std::int32_t>(i));
+            break;
+        }
+    UpdateSums();
+}
+
+void TSelectResultFrame::AddToSelectionById(std::int32_t AId)
+{
+    TSelectResult *result = Result();
+    if (FIdColumn == 0 || result == nullptr)
+        return;
+    const std::int32_t index = result->IndexOfColumn(FIdColumn);
+    if (index < 0)
+        return;
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId))
+        {
+            SetRowSelected(static_cast<std::int32_t>(i), true);
+            break;
+        }
+    UpdateSums();
+}
+
+void TSelectResultFrame::AddToSelectionByRecord(TSelectRecord *ARow)
+{
+    const std::int32_t index = IndexOfRecord(ARow);
+    if (index >= 0)
+        SetRowSelected(index, true);
+    UpdateSums();
+}
+
+void TSelectResultFrame::AddToSelectionByIndex(std::int32_t AIndex)
+{
+    SetRowSelected(AIndex, true);
+    UpdateSums();
+}
+
+void TSelectResultFrame::SwapRows(std::int32_t AIndex1, std::int32_t AIndex2)
+{
+    if (AIndex1 < 0 || AIndex2 < 0)
+        return;
+    std::swap(FRows[static_cast<std::size_t>(AIndex1)], FRows[static_cast<std::size_t>(AIndex2)]);
+    const bool s1 = IsRowSelected(AIndex1);
+    const bool s2 = IsRowSelected(AIndex2);
+    if (s1 != s2)
+    {
+        SetRowSelected(AIndex1, s2);
+        SetRowSelected(AIndex2, s1);
+    }
+    FModel->RowsChanged(AIndex1, AIndex1, -1);
+    FModel->RowsChanged(AIndex2, AIndex2, -1);
+}
+
+void TSelectResultFrame::SwapRecords(TSelectRecord *ARow1, TSelectRecord *ARow2)
+{
+    SwapRows(IndexOfRecord(ARow1), IndexOfRecord(ARow2));
+}
+
+bool TSelectResultFrame::IsRowSelected(std::int32_t AIndex)
+{
+    return List->selectionModel()->isRowSelected(AIndex, QModelIndex());
+}
+
+bool TSelectResultFrame::IsRecordSelected(TSelectRecord *ARow)
+{
+    const std::int32_t index = IndexOfRecord(ARow);
+    return index >= 0 && IsRowSelected(index);
+}
+
+bool TSelectResultFrame::IsRowChecked(std::int32_t AIndex)
+{
+    return FRows[static_cast<std::size_t>(AIndex)]->CheckMark;
+}
+
+bool TSelectResultFrame::IsRecordChecked(TSelectRecord *ARow)
+{
+    return ARow != nullptr && ARow->CheckMark;
+}
+
+std::int32_t TSelectResultFrame::IndexOfRecord(TSelectRecord *ARow)
+{
+    const auto found = std::find(FRows.begin(), FRows.end(), ARow);
+    return found == FRows.end() ? -1 : static_cast<std::int32_t>(found - FRows.begin());
+}
+
+// ---- check marks and drawing
+
+void TSelectResultFrame::SetAllChecked(bool AChecked)
+{
+    if (!FCheckMarks)
+        return;
+    for (TSelectRecord *row : FRows)
+        row->CheckMark = AChecked;
+    List->viewport()->update();
+}
+
+void TSelectResultFrame::CheckAll()
+{
+    SetAllChecked(true);
+}
+
+void TSelectResultFrame::UncheckAll()
+{
+    SetAllChecked(false);
+}
+
+void TSelectResultFrame::DrawCheckBox(QPainter *APainter, const QRect &ARect, bool AChecked)
+{
+    const int h = ARect.height();
+    const QRect square(ARect.left(), ARect.top(), h, h - 1);
+    QStyleOptionButton option;
+    const int size = List->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, List);
+    const int side = std::min({size, square.width(), square.height()});
+    option.rect = QRect(square.left() + (square.width() - side) / 2, square.top() + (square.height() - side) / 2, side, side);
+    option.state = QStyle::State_Enabled | (AChecked ? QStyle::State_On : QStyle::State_Off);
+    option.palette = List->palette();
+    List->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, APainter, List);
+}
+
+QColor TSelectResultFrame::GetCellTextColor(const QColor &AColor)
+{
+    return AColor;
+}
+
+void TSelectResultFrame::SetOnDrawCell(TDrawCellEvent AEvent)
+{
+    OnDrawCell = std::move(AEvent);
+}
+
+// ---- CSV
+
+QByteArray TSelectResultFrame::FloatToCsvText(double AValue, char ADecimal)
+{
+    const QLocale locale = QLocale::system();
+    const QString general = locale.toString(AValue, 'g', 15);
+    const QString point = locale.decimalPoint();
+    QByteArray out;
+    for (const QChar c : general)
+    {
+        if (!point.isEmpty() && c == point.front())
+            out += ADecimal;
+        else if ((c >= u'0' && c <= u'9') || c == u'-')
+            out += static_cast<char>(c.unicode());
+    }
+    return out;
+}
+
+std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSelectResultFrameCsvSettings &ASettings)
+{
+    TSelectResult *result = Result();
+    std::vector<std::int32_t> columns;
+    if (result != nullptr)
+        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
+            if (ASettings.Columns.Empty() || ASettings.Columns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i))))
+                columns.push_back(i);
+    const QChar separator = QChar::fromLatin1(ASettings.Separator);
+    auto convert = [&](const QString &AText) {
+        QByteArray bytes;
+        if (!Strconv::ConvertFromUnicode(AText, bytes, ASettings.Charset))
+            throw Exception(QStringLiteral("Tekstu \"%1\" nie można zapisać w wybranym zestawie znaków.").arg(AText));
+        return bytes;
+    };
+    if (ASettings.Heading)
+    {
+        QList<QByteArray> values;
+        for (std::int32_t c : columns)
+            values.append(convert(result->GetColumnAlias(c)));
+        ALines.append(Strconv::CSVEncodeValues(values, separator));
+    }
+    TFlagScope busy(FBusy);
+    const QString dateFormat = QString::fromUtf8(ASettings.DateFormat);
+    const QString timeFormat = QStringLiteral("hh:nn:ss.zzz");
+    QList<QByteArray> values;
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+    {
+        if (ASettings.SelectedOnly && !IsRowSelected(static_cast<std::int32_t>(i)))
+            continue;
+        TSelectRecord *row = FRows[i];
+        values.clear();
+        for (std::int32_t c : columns)
+        {
+            TSelectField *field = row->GetField(c);
+            QString value = CellText(field);
+            if (field != nullptr)
+                switch (result->GetColumnType(c))
+                {
+                case ctDouble:
+                case ctCurrency:
+                    value = QString::fromLatin1(
+                        FloatToCsvText(SafeReal([&] { return DBStringToFloat(field->Text); }), ASettings.DecimalSeparator));
+                    break;
+                case ctDateTime:
+                {
+                    const TDateTime d = SafeReal([&] { return field->AsDateTime(); });
+                    value = Dataexchange::FormatDateTime(dateFormat, d) + u' ' + Dataexchange::FormatDateTime(timeFormat, d);
+                    break;
+                }
+                case ctDate:
+                    value = Dataexchange::FormatDateTime(dateFormat, SafeReal([&] { return field->AsDateTime(); }));
+                    break;
+                case ctTime:
+                    value = Dataexchange::FormatDateTime(timeFormat, SafeReal([&] { return field->AsTime(); }));
+                    break;
+                case ctBoolean: value = SafeInt64(field->Text) != 0 ? QStringLiteral("1") : QStringLiteral("0"); break;
+                default: break;
+                }
+            values.append(convert(value));
+        }
+        ALines.append(Strconv::CSVEncodeValues(values, separator));
+    }
+    return static_cast<std::int32_t>(FRows.size());
+}
+
+// ---- input
+
+void TSelectResultFrame::SetSearchPanel(TListSearchFrame *APanel, bool AEnabled)
+{
+    FSearchPanel = APanel;
+    FSearch->FSearchFrame = APanel;
+    if (APanel != nullptr)
+        APanel->FSearch = FSearch;
+    FSearchEnabled = AEnabled;
+}
+
+void TSelectResultFrame::ListSelectItem()
+{
+    if (FSearchPanel != nullptr && GetSelCount() == 0)
+        FSearchPanel->Reset();
+    DoSelectionChange();
+}
+
+void TSelectResultFrame::ListDblClick()
+{
+    if (OnOpen && GetSelCount() > 0)
+        OnOpen(this);
+}
+
+void TSelectResultFrame::ListColumnClick(int ASection)
+{
+    ColumnClicked(GetColumnSymbol(ASection));
+}
+
+void TSelectResultFrame::ListClick(const QPoint &APosition)
+{
+    if (FCheckMarks)
+    {
+        const QModelIndex index = List->indexAt(APosition);
+        if (index.isValid())
+        {
+            const QRect first = List->visualRect(FModel->index(index.row(), 0));
+            const int h = first.height();
+            if (APosition.x() > first.left() && APosition.x() < first.left() + h && APosition.y() > first.top() &&
+                APosition.y() < first.top() + h)
+            {
+                TSelectRecord *row = FRows[static_cast<std::size_t>(index.row())];
+                row->CheckMark = !row->CheckMark;
+                List->viewport()->update();
+            }
+        }
+    }
+    UpdateSums();
+    DoSelectionChange();
+    DoListClick();
+}
+
+bool TSelectResultFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == List->viewport() && AEvent->type() == QEvent::MouseButtonRelease)
+    {
+        auto *mouse = static_cast<QMouseEvent *>(AEvent);
+        if (mouse->button() == Qt::LeftButton)
+            ListClick(mouse->position().toPoint());
+    }
+    else if (AWatched == List && AEvent->type() == QEvent::KeyPress)
+    {
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnOpen && GetSelCount() > 0 &&
+            List->hasFocus())
+        {
+            OnOpen(this);
+            return true;
+        }
+    }
+    else if (AWatched == List && AEvent->type() == QEvent::KeyRelease)
+    {
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (!key->isAutoRepeat())
+        {
+            UpdateSums();
+            DoSelectionChange();
+            if (OnListKeyUp)
+                OnListKeyUp(List, key->key(), key->modifiers());
+        }
+    }
+    return QFrame::eventFilter(AWatched, AEvent);
+}
+
+void TSelectResultFrame::DoSelectionChange()
+{
+    if (OnSelectionChange)
+        OnSelectionChange(this);
+}
+
+void TSelectResultFrame::DoListClick()
+{
+    if (OnListClick)
+        OnListClick(List);
+}
+
+void TSelectResultFrame::DoRowsLoaded()
+{
+    if (OnRowsLoaded)
+        OnRowsLoaded(this);
+}
