@@ -116,7 +116,7 @@ void BuildDatabase()
         trip.Person->Post = QStringLiteral("Specjalista");
         if (foreign && pick(0, 1) == 1)
         {
-            trip.DestinationsMode = 2u;
+            trip.DestinationsMode = dmSeveralDestinations;
             for (const char *place : {"Berlin", "Wien"})
             {
                 auto *destination = static_cast<TDestination *>(trip.Destinations->AddNew());
@@ -126,7 +126,7 @@ void BuildDatabase()
         }
         else
         {
-            trip.DestinationsMode = 1u;
+            trip.DestinationsMode = dmOneDestination;
             trip.Destination->Place = foreign ? QStringLiteral("Praha") : Text("Miasto %1", pick(1, 100));
             trip.Destination->Country = foreign ? 55u : CountryPoland;
         }
@@ -142,7 +142,7 @@ void BuildDatabase()
             leg->Begin = At(month, day + 1 + i % 3, 8);
             leg->End = At(month, day + 1 + i % 3, 12);
             leg->Distance = 120.5;
-            leg->Kind = 2u;
+            leg->Kind = ikMileage;
             leg->CalculatedCost = Currency::FromDouble(138.58);
             leg->Stage = foreign ? 2u : 1u;
         }
@@ -272,7 +272,7 @@ double Median(std::vector<double> AValues)
 double TimeTripsList()
 {
     TQueryLists query;
-    query.QueryId = 25;
+    query.QueryId = lqTrips;
     const Clock_::time_point start = Clock_::now();
     Network::TvDBServer()->ExecuteQuery(query);
     return Elapsed(start);
