@@ -1,8 +1,8 @@
 #include "Emailfilestorage.h"
 
+#include "BackupEnvironment.h"
 #include "MailMessage.h"
 #include "core/Dbappcommonswin32fileutils.h"
-#include "shell/core/AppCommons.h"
 #include "shell/core/MemIniFile.h"
 
 #include <QBuffer>
@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
 #include <cstring>
@@ -476,7 +477,7 @@ void TEmailStorageClient::SetupSmtp(TSmtpSession *ASmtp)
         return;
     ASmtp->Host = account->SmtpHost;
     ASmtp->Username = account->SmtpUsername;
-    ASmtp->MailAgent = MyApp()->ProductName() + QLatin1Char(' ') + MyApp()->FileVersion();
+    ASmtp->MailAgent = BackupEnvironment().ProductName + QLatin1Char(' ') + BackupEnvironment().FileVersion;
     if (account->SmtpUseTLS)
     {
         ASmtp->TLSVersion = account->SmtpTLSVersion;
@@ -749,20 +750,17 @@ bool TEmailStorageClient::Refresh()
 {
     if (!Connected)
         return false;
-    try
-    {
-        OpenPop3();
-        // A listing stopped by the user still ends the session normally; what is pending
-        // is read next time.
-        UpdateListing();
-        Pop3->Quit();
-    }
-    catch (...)
-    {
+    // An error leaves no connection open; QUIT closes it otherwise.
+    auto closeOnError = qScopeGuard([this] {
         if (Pop3)
             Pop3->CloseIOHandler();
-        throw;
-    }
+    });
+    OpenPop3();
+    // A listing stopped by the user still ends the session normally; what is pending
+    // is read next time.
+    UpdateListing();
+    Pop3->Quit();
+    closeOnError.dismiss();
     SaveMailboxFile();
     return true;
 }
@@ -806,7 +804,7 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
     message.To = account->SenderAddress;
     message.MessageId = GenerateMessageId(QString(), 16, account->SenderAddress);
     message.MailAgent = Smtp->MailAgent;
-    message.BodyText = QStringLiteral("Archiwum programu ") + MyApp()->ProductName()
+    message.BodyText = QStringLiteral("Archiwum programu ") + BackupEnvironment().ProductName
                        + QStringLiteral(". Wiadomość wygenerowana automatycznie.");
     message.AttachmentName = item->Name;
     ASource->seek(0);
@@ -929,29 +927,25 @@ bool TEmailStorageClient::DeleteItems(std::vector<TRemoteItem *> &AItems)
 {
     if (!Connected || AItems.empty() || !Pop3)
         return false;
-    try
-    {
-        OpenPop3();
-        const QStringList uidl = Pop3->Uidl();
-        for (TRemoteItem *item : AItems)
-        {
-            auto *file = dynamic_cast<TEmailFile *>(item);
-            if (!file)
-                continue;
-            const std::int32_t number = MessageNumber(file, uidl);
-            if (number == 0)
-                throw Exception(QStringLiteral("Resource not found."));
-            Pop3->Delete(number);
-        }
-        Pop3->Quit();
-    }
-    catch (...)
-    {
-        // No QUIT: what was marked before the error stays on the server.
+    // No QUIT: what was marked before the error stays on the server.
+    auto closeOnError = qScopeGuard([this] {
         if (Pop3)
             Pop3->CloseIOHandler();
-        throw;
+    });
+    OpenPop3();
+    const QStringList uidl = Pop3->Uidl();
+    for (TRemoteItem *item : AItems)
+    {
+        auto *file = dynamic_cast<TEmailFile *>(item);
+        if (!file)
+            continue;
+        const std::int32_t number = MessageNumber(file, uidl);
+        if (number == 0)
+            throw Exception(QStringLiteral("Resource not found."));
+        Pop3->Delete(number);
     }
+    Pop3->Quit();
+    closeOnError.dismiss();
     return true;
 }
 
@@ -959,45 +953,39 @@ void TEmailStorageClient::ReadItemHeaders(TEmailFile *AItem, QStringList &ADest)
 {
     if (!Connected || !Pop3 || !AItem)
         return;
-    try
-    {
-        OpenPop3();
-        const QStringList uidl = Pop3->Uidl();
-        const std::int32_t number = MessageNumber(AItem, uidl);
-        if (number == 0)
-            throw Exception(QStringLiteral("Resource not found."));
-        ADest = RawHeaderLines(Pop3->Top(number));
-        Pop3->Quit();
-    }
-    catch (...)
-    {
+    // An error leaves no connection open; QUIT closes it otherwise.
+    auto closeOnError = qScopeGuard([this] {
         if (Pop3)
             Pop3->CloseIOHandler();
-        throw;
-    }
+    });
+    OpenPop3();
+    const QStringList uidl = Pop3->Uidl();
+    const std::int32_t number = MessageNumber(AItem, uidl);
+    if (number == 0)
+        throw Exception(QStringLiteral("Resource not found."));
+    ADest = RawHeaderLines(Pop3->Top(number));
+    Pop3->Quit();
+    closeOnError.dismiss();
 }
 
 void TEmailStorageClient::ReadItemSize(TEmailFile *AItem)
 {
     if (!Connected || !Pop3 || !AItem)
         return;
-    try
-    {
-        OpenPop3();
-        const QStringList uidl = Pop3->Uidl();
-        const std::int32_t number = MessageNumber(AItem, uidl);
-        if (number == 0)
-            throw Exception(QStringLiteral("Resource not found."));
-        const std::int64_t size = Pop3->ListSize(number);
-        AItem->StoredSize = size >= UnknownRemoteSize ? UnknownRemoteSize : static_cast<std::uint32_t>(size);
-        Pop3->Quit();
-    }
-    catch (...)
-    {
+    // An error leaves no connection open; QUIT closes it otherwise.
+    auto closeOnError = qScopeGuard([this] {
         if (Pop3)
             Pop3->CloseIOHandler();
-        throw;
-    }
+    });
+    OpenPop3();
+    const QStringList uidl = Pop3->Uidl();
+    const std::int32_t number = MessageNumber(AItem, uidl);
+    if (number == 0)
+        throw Exception(QStringLiteral("Resource not found."));
+    const std::int64_t size = Pop3->ListSize(number);
+    AItem->StoredSize = size >= UnknownRemoteSize ? UnknownRemoteSize : static_cast<std::uint32_t>(size);
+    Pop3->Quit();
+    closeOnError.dismiss();
 }
 
 void TEmailStorageClient::ResetPop3()

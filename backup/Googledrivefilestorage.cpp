@@ -1,5 +1,6 @@
 #include "Googledrivefilestorage.h"
 
+#include "BackupEnvironment.h"
 #include "GoogledrivefilestorageListener.h"
 #include "Remotestorageclient.h"
 #include "base/Clock.h"
@@ -9,7 +10,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/Dbappcommonswincred.h"
-#include "shell/core/AppCommons.h"
+#include "dbengine/Multistorage.h"
 #include "shell/core/MemIniFile.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSaveFile>
 #include <QUrlQuery>
 
@@ -40,6 +42,7 @@ constexpr std::int32_t opAuthorization = 1;
 constexpr std::int32_t opRevoke = 2;
 constexpr std::int32_t opList = 3;
 constexpr std::int32_t opUpload = 4;
+constexpr std::int32_t opDownload = 5;
 constexpr std::int32_t opRefreshItem = 6;
 constexpr std::int32_t opDelete = 7;
 constexpr std::int32_t opCreateDirectory = 8;
@@ -52,6 +55,10 @@ constexpr std::int32_t opUserInfo = 14;
 
 // Refresh this long before the access token runs out.
 constexpr double RefreshMargin = 5.0 / (24.0 * 60.0);
+
+// The most pages one listing reads; a service that keeps sending new page tokens must not
+// keep the engine busy for ever.
+constexpr int MaxListingPages = 10000;
 
 constexpr std::size_t MaxTriedPorts = 64510;
 constexpr int MaxListenerAttempts = 128;
@@ -119,7 +126,11 @@ QString GoogleDriveErrorFolder()
     QMutexLocker lock(&SettingsLock);
     if (!ErrorFolderOverride.isEmpty())
         return ErrorFolderOverride;
-    return MyApp()->Directory() + QStringLiteral("Remote/GoogleDrive/Errors/REST");
+    // Beside the company's data: the program folder of an installed program is not writable.
+    const QString data = MultiStorage()->GetDataDirectory();
+    if (data.isEmpty())
+        return QString();
+    return data + QStringLiteral("Remote/GoogleDrive/Errors/REST");
 }
 
 void SetGoogleDriveErrorFolder(const QString &AFolder)
@@ -356,18 +367,21 @@ void TGoogleDriveStorageClient::EndOperation()
     Operation = opNone;
 }
 
-template <typename TBody> auto TGoogleDriveStorageClient::RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody())
+TGoogleDriveStorageClient::TBusy::TBusy(TGoogleDriveStorageClient &AClient, std::int32_t ACode) : FClient(AClient)
+{
+    FClient.Operation = ACode;
+}
+
+TGoogleDriveStorageClient::TBusy::~TBusy()
 {
     // Whatever way an operation ends, the engine is free again afterwards.
-    Operation = ACode;
-    try {
-        auto result = ABody();
-        EndOperation();
-        return result;
-    } catch (...) {
-        EndOperation();
-        throw;
-    }
+    FClient.EndOperation();
+}
+
+template <typename TBody> auto TGoogleDriveStorageClient::RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody())
+{
+    const TBusy busy(*this, ACode);
+    return ABody();
 }
 
 std::uint16_t TGoogleDriveStorageClient::ListenerPort() const
@@ -618,54 +632,62 @@ void TGoogleDriveStorageClient::RefreshBeforeExpiry()
         RefreshAccessToken(false);
 }
 
+TGoogleDriveStorageClient::TRequestFailure TGoogleDriveStorageClient::FailureOf(Rest::TRESTRequest *ARequest)
+{
+    return {ARequest->Response->FullRequestURI, ARequest->Response->StatusCode, ARequest->Response->StatusText,
+            ARequest->Response->Content()};
+}
+
+TGoogleDriveStorageClient::TRequestFailure TGoogleDriveStorageClient::FailureOf(Restclient::TRestRequest *ARequest)
+{
+    return {ARequest->Response->RequestURI, ARequest->Response->StatusCode, ARequest->Response->StatusText,
+            ARequest->Response->GetContentAsString()};
+}
+
 void TGoogleDriveStorageClient::ExecuteRequest(Rest::TRESTRequest *ARequest)
 {
-    try {
-        RefreshBeforeExpiry();
-        ARequest->AcceptCharset = QStringLiteral("UTF-8");
+    RefreshBeforeExpiry();
+    ARequest->AcceptCharset = QStringLiteral("UTF-8");
+    ARequest->Execute();
+    if (ARequest->Response->StatusCode < 400)
+        return;
+    bool isObject = false;
+    const QJsonObject reply = ARequest->Response->JSONObject(&isObject);
+    const QJsonValue error = reply.value(QLatin1String("error"));
+    if (isObject && error.isString() && error.toString() == QLatin1String("invalid_token")) {
+        QString first;
+        WriteErrorDetails(ARequest, first);
+        if (!RefreshAccessToken(false))
+            throw Exception(GTL_LngStrW(Section, "ErrorUnableRefreshToken"));
         ARequest->Execute();
         if (ARequest->Response->StatusCode < 400)
             return;
-        bool isObject = false;
-        const QJsonObject reply = ARequest->Response->JSONObject(&isObject);
-        const QJsonValue error = reply.value(QLatin1String("error"));
-        if (isObject && error.isString() && error.toString() == QLatin1String("invalid_token")) {
-            QString first;
-            WriteErrorDetails(ARequest, first);
-            if (!RefreshAccessToken(false))
-                throw Exception(GTL_LngStrW(Section, "ErrorUnableRefreshToken"));
-            ARequest->Execute();
-            if (ARequest->Response->StatusCode < 400)
-                return;
-        }
-    } catch (...) {
-        // A transport failure or a lost session ends the operation too: the engine must
-        // not stay busy for good.
-        EndOperation();
-        throw;
     }
-    QString path;
-    WriteErrorDetails(ARequest, path);
-    EndOperation();
-    RaiseRequestError(ARequest, path);
+    FailRequest(FailureOf(ARequest));
 }
 
 void TGoogleDriveStorageClient::ExecuteRestRequest(Restclient::TRestRequest *ARequest)
 {
-    try {
-        RefreshBeforeExpiry();
-        ARequest->AcceptCharset = QStringLiteral("UTF-8");
-        ARequest->Execute();
-    } catch (...) {
-        EndOperation();
-        throw;
-    }
-    if (ARequest->Response->StatusCode > 399) {
-        QString path;
-        WriteRestErrorDetails(ARequest, path);
-        EndOperation();
-        RaiseRestRequestError(ARequest, path);
-    }
+    RefreshBeforeExpiry();
+    ARequest->AcceptCharset = QStringLiteral("UTF-8");
+    ARequest->Execute();
+    if (ARequest->Response->StatusCode > 399)
+        FailRequest(FailureOf(ARequest));
+}
+
+void TGoogleDriveStorageClient::FailRequest(const TRequestFailure &AFailure)
+{
+    QString path;
+    WriteDetailsFile(AFailure, path);
+    RaiseFailure(AFailure, path);
+}
+
+void TGoogleDriveStorageClient::RaiseFailure(const TRequestFailure &AFailure, const QString &APath)
+{
+    QString message = QStringLiteral("HTTP %1 %2").arg(AFailure.Status).arg(AFailure.StatusText);
+    if (!APath.isEmpty())
+        message += QStringLiteral(". Detailed error information stored in ") + APath + QLatin1Char('.');
+    throw Exception(message);
 }
 
 QString TGoogleDriveStorageClient::Redact(const QString &AText) const
@@ -691,13 +713,12 @@ QString TGoogleDriveStorageClient::Redact(const QString &AText) const
     return text;
 }
 
-bool TGoogleDriveStorageClient::WriteDetailsFile(const QString &AUrl, std::int32_t AStatus, const QString &AStatusText,
-                                                 const QString &AContent, QString &APath)
+bool TGoogleDriveStorageClient::WriteDetailsFile(const TRequestFailure &AFailure, QString &APath)
 {
     APath.clear();
     const QString folder = GoogleDriveErrorFolder();
-    ForceDirectoryPath(folder);
-    if (!QFileInfo(folder).isDir())
+    // The details may hold the user's file names: the folder is the user's only (0700).
+    if (folder.isEmpty() || !ForceDirectoryPath(folder) || !QFileInfo(folder).isDir())
         return false;
     const QString stamp = Clock::CurrentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz"));
     QString path = folder + QLatin1Char('/') + stamp + QStringLiteral(".error.xml");
@@ -708,13 +729,15 @@ bool TGoogleDriveStorageClient::WriteDetailsFile(const QString &AUrl, std::int32
         return Strconv::FilterEntitiesIn(Redact(AText), 0).toUtf8();
     };
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<restError>\n";
-    text += "<requestUri>" + filtered(AUrl) + "</requestUri>\n";
-    text += "<responseStatusCode>" + QByteArray::number(AStatus) + "</responseStatusCode>\n";
-    text += "<responseStatusText>" + filtered(AStatusText) + "</responseStatusText>\n";
-    text += "<responseContent>" + filtered(AContent) + "</responseContent>\n";
+    text += "<requestUri>" + filtered(AFailure.Url) + "</requestUri>\n";
+    text += "<responseStatusCode>" + QByteArray::number(AFailure.Status) + "</responseStatusCode>\n";
+    text += "<responseStatusText>" + filtered(AFailure.StatusText) + "</responseStatusText>\n";
+    text += "<responseContent>" + filtered(AFailure.Content) + "</responseContent>\n";
     text += "</restError>\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(text) != text.size() ||
+        !file.commit())
         return false;
     APath = path;
     return true;
@@ -722,30 +745,22 @@ bool TGoogleDriveStorageClient::WriteDetailsFile(const QString &AUrl, std::int32
 
 bool TGoogleDriveStorageClient::WriteErrorDetails(Rest::TRESTRequest *ARequest, QString &APath)
 {
-    return WriteDetailsFile(ARequest->Response->FullRequestURI, ARequest->Response->StatusCode,
-                            ARequest->Response->StatusText, ARequest->Response->Content(), APath);
+    return WriteDetailsFile(FailureOf(ARequest), APath);
 }
 
 bool TGoogleDriveStorageClient::WriteRestErrorDetails(Restclient::TRestRequest *ARequest, QString &APath)
 {
-    return WriteDetailsFile(ARequest->Response->RequestURI, ARequest->Response->StatusCode,
-                            ARequest->Response->StatusText, ARequest->Response->GetContentAsString(), APath);
+    return WriteDetailsFile(FailureOf(ARequest), APath);
 }
 
 void TGoogleDriveStorageClient::RaiseRequestError(Rest::TRESTRequest *ARequest, const QString &APath)
 {
-    QString message = QStringLiteral("HTTP %1 %2").arg(ARequest->Response->StatusCode).arg(ARequest->Response->StatusText);
-    if (!APath.isEmpty())
-        message += QStringLiteral(". Detailed error information stored in ") + APath + QLatin1Char('.');
-    throw Exception(message);
+    RaiseFailure(FailureOf(ARequest), APath);
 }
 
 void TGoogleDriveStorageClient::RaiseRestRequestError(Restclient::TRestRequest *ARequest, const QString &APath)
 {
-    QString message = QStringLiteral("HTTP %1 %2").arg(ARequest->Response->StatusCode).arg(ARequest->Response->StatusText);
-    if (!APath.isEmpty())
-        message += QStringLiteral(". Detailed error information stored in ") + APath + QLatin1Char('.');
-    throw Exception(message);
+    RaiseFailure(FailureOf(ARequest), APath);
 }
 
 bool TGoogleDriveStorageClient::Disconnect()
@@ -760,7 +775,7 @@ bool TGoogleDriveStorageClient::Disconnect()
     request.Method = Rest::TRESTRequestMethod::rmGET;
     request.Resource = QStringLiteral("/revoke");
     request.AddParameter(QStringLiteral("token"), Authenticator.AccessToken);
-    Operation = opRevoke;
+    const TBusy busy(*this, opRevoke);
     ExecuteRequest(&request);
     {
         QMutexLocker lock(&FSessionLock);
@@ -768,7 +783,6 @@ bool TGoogleDriveStorageClient::Disconnect()
         Authenticator.RefreshToken.clear();
     }
     SyncStoredSession();
-    EndOperation();
     return true;
 }
 
@@ -777,7 +791,7 @@ bool TGoogleDriveStorageClient::Disconnect()
 
 QString TGoogleDriveStorageClient::GetCredentialTarget()
 {
-    return QStringLiteral("Quillmore_RDS_") + ProductCode(MyApp()->AppId()) + QStringLiteral("_GD");
+    return QStringLiteral("Quillmore_RDS_") + ProductCode(BackupEnvironment().AppId) + QStringLiteral("_GD");
 }
 
 bool TGoogleDriveStorageClient::StoreSessionToken()
@@ -895,8 +909,9 @@ bool TGoogleDriveStorageClient::Refresh()
         if (!q.isEmpty())
             request.AddParameter(QStringLiteral("q"), q);
         bool firstPage = true;
-        QString lastToken;
-        for (;;) {
+        // A page token seen before would list the same pages for ever.
+        QSet<QString> seenTokens;
+        for (int page = 1;; ++page) {
             ExecuteRequest(&request);
             bool isObject = false;
             const QJsonObject reply = request.Response->JSONObject(&isObject);
@@ -905,10 +920,13 @@ bool TGoogleDriveStorageClient::Refresh()
             folder->FillFromJson(reply, true, firstPage);
             firstPage = false;
             const QString token = reply.value(QLatin1String("nextPageToken")).toString();
-            // A page token that repeats would list the same page for ever.
-            if (token.isEmpty() || token == lastToken)
+            if (token.isEmpty())
                 break;
-            lastToken = token;
+            if (seenTokens.contains(token))
+                throw Exception(QStringLiteral("The file listing repeats a page it has already given."));
+            if (page >= MaxListingPages)
+                throw Exception(QStringLiteral("The file listing has more than %1 pages.").arg(MaxListingPages));
+            seenTokens.insert(token);
             request.Params.clear();
             request.AddParameter(QStringLiteral("pageToken"), token);
             request.AddParameter(QStringLiteral("fields"), QStringLiteral("*"));
@@ -1341,6 +1359,7 @@ void TGoogleDriveStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestina
     auto *file = dynamic_cast<TGoogleDriveFile *>(AFile);
     if (!file)
         return;
+    const TBusy busy(*this, opDownload);
     Rest::TRESTClient client;
     client.Authenticator = &Authenticator;
     client.BaseURL = GoogleDriveAddresses().DriveBase;
@@ -1381,7 +1400,6 @@ void TGoogleDriveStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestina
     }
     if (OnRetrieveEnd)
         OnRetrieveEnd(this);
-    EndOperation();
 }
 
 // ---------------------------------------------------------------------------------------

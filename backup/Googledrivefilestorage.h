@@ -229,11 +229,36 @@ public:
     TGDBoolEvent OnAskAutoStoreSessions;
 
 private:
+    // What a failed request leaves to report, from either REST layer.
+    struct TRequestFailure
+    {
+        QString Url;
+        std::int32_t Status = 0;
+        QString StatusText;
+        QString Content;
+    };
+    // Marks the engine busy with one operation for the guard's lifetime.
+    class TBusy
+    {
+    public:
+        TBusy(TGoogleDriveStorageClient &AClient, std::int32_t ACode);
+        ~TBusy();
+        TBusy(const TBusy &) = delete;
+        TBusy &operator=(const TBusy &) = delete;
+
+    private:
+        TGoogleDriveStorageClient &FClient;
+    };
+
+    static TRequestFailure FailureOf(Rest::TRESTRequest *ARequest);
+    static TRequestFailure FailureOf(Restclient::TRestRequest *ARequest);
+    // Writes the details file and raises the failure with its path.
+    [[noreturn]] void FailRequest(const TRequestFailure &AFailure);
+    [[noreturn]] static void RaiseFailure(const TRequestFailure &AFailure, const QString &APath);
     bool ConnectedUnlocked() const;
     // Tokens, the client secret and the sign-in code replaced by a mark.
     QString Redact(const QString &AText) const;
-    bool WriteDetailsFile(const QString &AUrl, std::int32_t AStatus, const QString &AStatusText,
-                          const QString &AContent, QString &APath);
+    bool WriteDetailsFile(const TRequestFailure &AFailure, QString &APath);
     void RefreshBeforeExpiry();
     template <typename TBody> auto RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody());
     // Lets AAsk change AText (or cancel), then stores it as the item's field AField.

@@ -2,7 +2,7 @@
 
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsstrutils.h"
-#include "shell/core/AppCommons.h"
+#include "BackupEnvironment.h"
 #include "shell/core/MemIniFile.h"
 
 #include <QBuffer>
@@ -55,7 +55,7 @@ QString ProductTitle(std::int32_t AProductId)
 {
     for (const TProductRow &row : ProductRows)
         if (row.Id == AProductId)
-            return row.Title ? QString::fromUtf8(row.Title) : MyApp()->ProductName();
+            return row.Title ? QString::fromUtf8(row.Title) : BackupEnvironment().ProductName;
     return QString();
 }
 
@@ -85,8 +85,8 @@ QString TRemoteItem::GetDisplayName()
 }
 
 TRemoteFile::TRemoteFile(TRemoteItem *AParent)
-    : TRemoteItem(AParent), ArchiveSize(0), StoredSize(0), ArchiveDate(Now()), ProductId(MyApp()->AppId()),
-      ProductVersion(MyApp()->ProductVersion()), Kind(rfkUnknown)
+    : TRemoteItem(AParent), ArchiveSize(0), StoredSize(0), ArchiveDate(Now()), ProductId(BackupEnvironment().AppId),
+      ProductVersion(BackupEnvironment().ProductVersion), Kind(rfkUnknown)
 {
 }
 

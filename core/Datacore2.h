@@ -93,6 +93,10 @@ public:
     virtual bool IsReferentialLinkColumn(std::uint32_t AColumn);
     virtual bool HasChildren();
     virtual bool IsDuplicateOf(TBasicDataObject *AObject);
+    // A text that two objects share exactly when IsDuplicateOf holds between them, so that a
+    // long list finds its duplicates through a hash; empty for an object that repeats no other.
+    // A class that overrides IsDuplicateOf overrides this in step.
+    virtual QString DuplicateKey();
     virtual std::int32_t Compare(TBasicDataObject *AObject, std::int32_t AKey);
     virtual void UnlockInDatabase();
     virtual void DeleteFromDatabase();

@@ -256,6 +256,11 @@ bool TBasicDataObject::IsDuplicateOf(TBasicDataObject *)
     return false;
 }
 
+QString TBasicDataObject::DuplicateKey()
+{
+    return QString();
+}
+
 std::int32_t TBasicDataObject::Compare(TBasicDataObject *, std::int32_t)
 {
     return 0;

@@ -5,6 +5,7 @@
 // one exchange (separators, date format, character set, header line, import mode).
 
 #include "CommonContainer.h"
+#include "Networkcore.h"
 #include "LargeSet.h"
 #include "Systypes.h"
 
@@ -112,7 +113,7 @@ public:
     std::int32_t FCodePage = 12;
     bool FIncludeHeaders = true;
     bool FFlattenText = true;
-    std::int32_t FImportMode = 1;
+    std::int32_t FImportMode = Network::imReplace;
     bool FCapabilitiesLoaded = false;
 };
 

@@ -95,8 +95,7 @@ constexpr const char *ErrorKeys[] = {
     "ERROR_MISFORMATTED_USER_LOGIN",
     "ERROR_MISFORMATTED_USER_SIGNATURE",
 };
-constexpr std::uint32_t MaxErrorCode = 45;
-constexpr std::uint32_t CsvLinesLimitCode = 27;
+static_assert(sizeof(ErrorKeys) / sizeof(ErrorKeys[0]) == ecLastServerError + 1);
 
 constexpr char XmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::uint32_t MaxPropertyId = 4096;
@@ -142,7 +141,7 @@ void RegisterTvDBServer(TDBServerCore *AServer)
 
 QByteArray TDBServerCore::ErrorKey(std::uint32_t ACode)
 {
-    if (ACode > MaxErrorCode || ErrorKeys[ACode] == nullptr)
+    if (ACode > ecLastServerError || ErrorKeys[ACode] == nullptr)
         return QByteArray();
     return QByteArray(ErrorKeys[ACode]);
 }
@@ -155,7 +154,7 @@ QString TDBServerCore::GetErrorMessage(std::uint32_t ACode)
     const QByteArray key = ErrorKey(ACode);
     if (key.isEmpty())
         return GetCustomErrorMessage(ACode);
-    if (ACode == CsvLinesLimitCode)
+    if (ACode == ecCsvTooManyImportLines)
         return QString::fromUtf8(GTL_LngStr("DBSERVER", key, QByteArray("5000")));
     return QString::fromUtf8(GTL_LngStr("DBSERVER", key));
 }
@@ -222,7 +221,7 @@ bool TDBServerCore::RequireKeys(std::initializer_list<const char *> AKeys)
     for (const char *key : AKeys)
         if (!FRequest.Exists(key))
         {
-            WriteError(7);
+            WriteError(ecInvalidRequest);
             return false;
         }
     return true;
@@ -232,7 +231,7 @@ TBasicDataObject *TDBServerCore::CreateRequestObject(std::uint32_t AType)
 {
     TBasicDataObject *object = CreateDataObject(AType, true);
     if (object == nullptr)
-        WriteError(12);
+        WriteError(ecUnknownObjectType);
     return object;
 }
 
@@ -242,7 +241,7 @@ void TDBServerCore::ProcessRequest(const TRequestLines &ALines, QIODevice *ARepl
     FReply = AReply;
     if (!FRequest.Exists(KwAction))
     {
-        WriteError(7);
+        WriteError(ecInvalidRequest);
         return;
     }
     const std::int32_t action = FRequest.GetInt(KwAction);
@@ -262,13 +261,13 @@ void TDBServerCore::ProcessRequest(const TRequestLines &ALines, QIODevice *ARepl
         case actImportCsv: HandleImportCsv(); break;
         case actDuplicationColumns: HandleGetDuplicationColumns(); break;
         case actExtended: HandleExtendedAction(); break;
-        default: WriteError(13); break;
+        default: WriteError(ecUnknownActionType); break;
         }
     }
     catch (const EConvertError &)
     {
         // A list of ids or columns with a part that is no number: the request is invalid.
-        WriteError(7);
+        WriteError(ecInvalidRequest);
     }
 }
 
@@ -363,7 +362,7 @@ void TDBServerCore::HandleInsertObject()
         const QByteArray key = Decimal(p->GetId());
         if (!FRequest.Exists(key))
         {
-            WriteError(7);
+            WriteError(ecInvalidRequest);
             return;
         }
         p->SetAsUTF8(FRequest.GetRawString(key));
@@ -523,7 +522,7 @@ void TDBServerCore::HandleGetDuplicationColumns()
             Dbstorage::TvDBStorage()->GetContainerByType(FRequest.GetInt(KwObjectType));
         if (table == nullptr)
         {
-            WriteError(5);
+            WriteError(ecDbQueryFailed);
             return;
         }
         QList<std::uint32_t> ids;

@@ -10,6 +10,7 @@
 #include "QueryLists.h"
 
 #include "Datacore2.h"
+#include "Dberrorcodes.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -104,6 +105,16 @@ protected:
     void WriteBody(const QByteArray &ABody);
     // Sets the client's last error code and raises EDatabaseError with the code's text.
     [[noreturn]] void RaiseCode(std::uint32_t ACode);
+
+    // The steps of the CSV import: read the request, check it against the table, read the
+    // records into objects, drop the repeated ones, store them. A step that fails gives its
+    // error code; 0 when it did not fail.
+    struct TCsvImport;
+    void ReadImportRequest(TCsvImport &AImport);
+    std::uint32_t ValidateImport(TCsvImport &AImport);
+    std::uint32_t ReadImportRecords(TCsvImport &AImport);
+    void RemoveImportDuplicates(TCsvImport &AImport);
+    std::int32_t StoreImport(TCsvImport &AImport);
 
     TPostArray FRequest;
     QIODevice *FReply = nullptr;

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,8 +28,8 @@ namespace {
 
 constexpr qsizetype MaxImportLines = 5001;
 constexpr std::uint32_t MaxPropertyId = 4096;
-// A cell that its column cannot take (a date that is none in the chosen pattern).
-constexpr std::uint32_t ErrorInvalidValue = 35;
+// Lines handed to the CSV decoder at first for one record.
+constexpr int RecordWindow = 16;
 
 QChar FirstChar(const QString &AText, QChar ADefault)
 {
@@ -161,10 +162,15 @@ void CollectTypes(TBasicDataObject *AObject, QSet<std::int32_t> &ATypes)
             CollectTypes(child, ATypes);
 }
 
-// Copies of tables as they were, to be put back when the import fails half-way.
+// Copies of tables as they were; put back unless the import keeps its work.
 class TTablesSnapshot
 {
 public:
+    TTablesSnapshot() = default;
+    TTablesSnapshot(const TTablesSnapshot &) = delete;
+    TTablesSnapshot &operator=(const TTablesSnapshot &) = delete;
+    ~TTablesSnapshot() { Restore(); }
+
     void Take(Dbstorage::TGlobalContainer *ATable)
     {
         if (ATable == nullptr)
@@ -179,7 +185,7 @@ public:
         {
             std::unique_ptr<TBasicDataObject> clone(CreateDataObject(static_cast<std::uint32_t>(ATable->TypeId), true));
             if (!clone || clone->GetType() != ATable->TypeId)
-                throw Dbstorage::TStoreError(12);
+                throw Dbstorage::TStoreError(ecUnknownObjectType);
             clone->CopyPropertiesFrom(record, false, true);
             clone->SetId(record->GetId());
             copy->Records.Add(clone.get());
@@ -198,18 +204,72 @@ public:
         FCopies.clear();
     }
 
+    // The tables stay as the import left them.
+    void Keep() { FCopies.clear(); }
+
 private:
     std::vector<std::pair<Dbstorage::TGlobalContainer *, std::unique_ptr<Dbstorage::TGlobalContainer>>> FCopies;
 };
 
+// Where the duplicates of a record are found: the hash of its key columns, and the key of
+// the objects' own duplicate test.
+class TDuplicateIndex
+{
+public:
+    explicit TDuplicateIndex(const std::vector<std::uint32_t> &AKeys) : FKeys(AKeys) {}
+
+    void Add(TBasicDataObject *AObject, std::uint32_t AId)
+    {
+        if (!FKeys.empty())
+            FByColumns[KeyOf(AObject, FKeys)].append(AId);
+        const QString own = AObject->DuplicateKey();
+        if (!own.isEmpty())
+            FByOwnTest[own].append(AId);
+    }
+
+    // The ids of the objects added that AObject repeats.
+    QSet<std::uint32_t> Find(TBasicDataObject *AObject) const
+    {
+        QSet<std::uint32_t> found;
+        if (!FKeys.empty())
+            for (std::uint32_t id : FByColumns.value(KeyOf(AObject, FKeys)))
+                found.insert(id);
+        const QString own = AObject->DuplicateKey();
+        if (!own.isEmpty())
+            for (std::uint32_t id : FByOwnTest.value(own))
+                found.insert(id);
+        return found;
+    }
+
+private:
+    std::vector<std::uint32_t> FKeys;
+    QHash<QString, QList<std::uint32_t>> FByColumns;
+    QHash<QString, QList<std::uint32_t>> FByOwnTest;
+};
+
 } // namespace
 
-void TDBServerCore::HandleImportCsv()
+// The request of one import as read, and the objects it brings.
+struct TDBServerCore::TCsvImport
 {
-    if (!RequireKeys({KwCsvData, KwColumns, KwObjectType}))
-        return;
+    TImportSettings Settings;
+    qsizetype PatternLength = 0;
+    std::int32_t Mode = imReplace;
+    std::uint32_t Type = 0;
+    QList<std::uint32_t> Columns;
+    QStringList Lines;
+    Dbstorage::TGlobalContainer *Table = nullptr;
+    std::vector<std::uint32_t> Keys;
+    // Per column, the index of its property in the type; -1 for a column the type lacks.
+    std::vector<std::int32_t> Indexes;
+    // The columns that the text brings and the type holds.
+    TSmartColsRange Imported;
+    std::vector<std::unique_ptr<TBasicDataObject>> Collected;
+};
 
-    TImportSettings settings;
+void TDBServerCore::ReadImportRequest(TCsvImport &AImport)
+{
+    TImportSettings &settings = AImport.Settings;
     settings.FieldSeparator = FirstChar(FRequest.GetString(KwCsvFieldSeparator), u',').toLatin1();
     settings.DecimalSeparator = FirstChar(FRequest.GetString(KwCsvDecimalSeparator), u',').toLatin1();
     settings.HasHeader = FRequest.Exists(KwCsvIncludesHeaders);
@@ -220,82 +280,85 @@ void TDBServerCore::HandleImportCsv()
     settings.MonthPosition = PositionOf(pattern, QStringLiteral("MM"));
     settings.DayPosition = PositionOf(pattern, QStringLiteral("DD"));
     settings.YearLength = pattern.contains(QStringLiteral("YYYY")) ? 4 : 2;
-    const std::int32_t mode = FRequest.Exists(KwCsvImportMode) ? FRequest.GetInt(KwCsvImportMode) : 1;
-    const auto type = static_cast<std::uint32_t>(FRequest.GetInt(KwObjectType));
-
-    Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-    Dbstorage::TGlobalContainer *table = storage->GetContainerByType(static_cast<std::int32_t>(type));
-    if (table == nullptr)
-    {
-        WriteError(5);
-        return;
-    }
-    if (!table->IsDictionary)
-    {
-        WriteError(15);
-        return;
-    }
-
-    QList<std::uint32_t> columns;
-    SplitNumbers(u';', FRequest.GetString(KwColumns), columns);
-    const std::vector<std::uint32_t> keys = KeyColumnsOf(table);
-    for (std::uint32_t key : keys)
-        if (!columns.contains(key))
-        {
-            WriteError(24);
-            return;
-        }
-
+    AImport.PatternLength = pattern.size();
+    AImport.Mode = FRequest.Exists(KwCsvImportMode) ? FRequest.GetInt(KwCsvImportMode) : imReplace;
+    AImport.Type = static_cast<std::uint32_t>(FRequest.GetInt(KwObjectType));
+    SplitNumbers(u';', FRequest.GetString(KwColumns), AImport.Columns);
     // The text after the last CR LF is a line of its own, empty or not.
-    const QStringList lines = FRequest.GetString(KwCsvData).split(QStringLiteral("\r\n"));
-    if (lines.size() > MaxImportLines)
-    {
-        WriteError(27);
-        return;
-    }
+    AImport.Lines = FRequest.GetString(KwCsvData).split(QStringLiteral("\r\n"));
+}
 
-    std::unique_ptr<TBasicDataObject> prototype(CreateRequestObject(type));
+std::uint32_t TDBServerCore::ValidateImport(TCsvImport &AImport)
+{
+    AImport.Table = Dbstorage::TvDBStorage()->GetContainerByType(static_cast<std::int32_t>(AImport.Type));
+    if (AImport.Table == nullptr)
+        return ecDbQueryFailed;
+    if (!AImport.Table->IsDictionary)
+        return ecOperationForbidden;
+    AImport.Keys = KeyColumnsOf(AImport.Table);
+    for (std::uint32_t key : AImport.Keys)
+        if (!AImport.Columns.contains(key))
+            return ecCsvLacksRequiredColumns;
+    if (AImport.Lines.size() > MaxImportLines)
+        return ecCsvTooManyImportLines;
+
+    std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AImport.Type, true));
     if (!prototype)
-        return;
-    std::vector<std::int32_t> indexes;
-    TSmartColsRange imported;
-    for (std::uint32_t column : columns)
+        return ecUnknownObjectType;
+    for (std::uint32_t column : AImport.Columns)
     {
         const std::int32_t index = prototype->IndexOfProperty(column);
-        indexes.push_back(index);
+        AImport.Indexes.push_back(index);
         if (index >= 0 && column >= 1 && column <= MaxPropertyId)
-            imported << column;
+            AImport.Imported << column;
     }
+    return 0;
+}
 
-    // Reading: every record becomes an object before anything is stored.
+std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
+{
     std::vector<const char16_t *> linePointers;
-    linePointers.reserve(static_cast<std::size_t>(lines.size()));
-    for (const QString &line : lines)
+    linePointers.reserve(static_cast<std::size_t>(AImport.Lines.size()));
+    for (const QString &line : AImport.Lines)
         linePointers.push_back(reinterpret_cast<const char16_t *>(line.utf16()));
     const auto lineCount = static_cast<int>(linePointers.size());
 
-    CommonContainer<TBasicDataObject> collected;
-    QSet<QString> collectedKeys;
-    const QChar separator = QChar::fromLatin1(settings.FieldSeparator);
+    const QChar separator = QChar::fromLatin1(AImport.Settings.FieldSeparator);
     bool first = true;
     for (int position = 0; position < lineCount;)
     {
         const int start = position;
-        char16_t **values = nullptr;
-        int valueCount = 0;
-        // The decoder leaves the index past the record's last line.
-        Strconv::StrConv_CSVDecodeValues(linePointers.data(), lineCount, &position, &values, &valueCount,
-                                         separator.unicode());
         QStringList cells;
-        for (int i = 0; values != nullptr && i < valueCount; ++i)
+        // The decoder looks at every line it is handed, so it gets a window of the lines
+        // from the record on; only a record that reaches the window's end is read again
+        // with a larger one. A long text then costs time in proportion to its length.
+        for (int window = RecordWindow;; window *= 2)
         {
-            cells.append(values[i] != nullptr ? QString::fromUtf16(values[i]) : QString());
-            Strconv::StrConv_FreeMemory(values[i]);
+            const int available = std::min(window, lineCount - start);
+            int next = 0;
+            char16_t **values = nullptr;
+            int valueCount = 0;
+            // The decoder leaves the index past the record's last line.
+            Strconv::StrConv_CSVDecodeValues(linePointers.data() + start, available, &next, &values, &valueCount,
+                                             separator.unicode());
+            const bool whole = next < available || start + available >= lineCount;
+            cells.clear();
+            for (int i = 0; values != nullptr && i < valueCount; ++i)
+            {
+                if (whole)
+                    cells.append(values[i] != nullptr ? QString::fromUtf16(values[i]) : QString());
+                Strconv::StrConv_FreeMemory(values[i]);
+            }
+            if (whole)
+            {
+                position = start + next;
+                break;
+            }
         }
         if (position <= start)
             position = start + 1;
 
-        if (first && settings.HasHeader)
+        if (first && AImport.Settings.HasHeader)
         {
             first = false;
             continue;
@@ -303,177 +366,179 @@ void TDBServerCore::HandleImportCsv()
         first = false;
         if (cells.isEmpty())
             continue;
-        if (cells.size() != columns.size())
-        {
-            WriteError(25);
-            return;
-        }
+        if (cells.size() != AImport.Columns.size())
+            return ecCsvInvalidColumnCount;
 
-        std::unique_ptr<TBasicDataObject> object(CreateDataObject(type, false));
+        std::unique_ptr<TBasicDataObject> object(CreateDataObject(AImport.Type, false));
         if (!object)
-        {
-            WriteError(12);
-            return;
-        }
-        OnImportRecordStart(object.get(), columns, cells, &settings);
-        for (qsizetype i = 0; i < columns.size(); ++i)
+            return ecUnknownObjectType;
+        OnImportRecordStart(object.get(), AImport.Columns, cells, &AImport.Settings);
+        for (qsizetype i = 0; i < AImport.Columns.size(); ++i)
         {
             QString cell = cells.at(i);
             bool handled = false;
-            OnImportValue(object.get(), columns.at(i), cell, &settings, handled);
-            if (handled || indexes[static_cast<std::size_t>(i)] < 0)
+            OnImportValue(object.get(), AImport.Columns.at(i), cell, &AImport.Settings, handled);
+            const std::int32_t index = AImport.Indexes[static_cast<std::size_t>(i)];
+            if (handled || index < 0)
                 continue;
-            TObjectProperty *property = object->GetProperty(indexes[static_cast<std::size_t>(i)]);
+            TObjectProperty *property = object->GetProperty(index);
             QString text;
-            if (!ConvertCell(cell, property->GetKind(), pattern.size(), settings, text))
-            {
-                WriteError(ErrorInvalidValue);
-                return;
-            }
+            // A cell that its column cannot take (a date that is none in the chosen pattern).
+            if (!ConvertCell(cell, property->GetKind(), AImport.PatternLength, AImport.Settings, text))
+                return ecInvalidRequestParam;
             property->SetAsString(text);
-            OnImportColumnSet(object.get(), columns.at(i));
+            OnImportColumnSet(object.get(), AImport.Columns.at(i));
         }
-        OnImportRecordEnd(object.get(), columns);
-
-        // A record that repeats an earlier one, by its own test or by its key, is dropped.
-        const QString key = keys.empty() ? QString() : KeyOf(object.get(), keys);
-        bool repeated = !keys.empty() && collectedKeys.contains(key);
-        for (TBasicDataObject *earlier : collected)
-        {
-            if (repeated)
-                break;
-            repeated = earlier->IsDuplicateOf(object.get());
-        }
-        if (repeated)
-            continue;
-        if (!keys.empty())
-            collectedKeys.insert(key);
-        collected.Add(object.release());
+        OnImportRecordEnd(object.get(), AImport.Columns);
+        AImport.Collected.push_back(std::move(object));
     }
+    return 0;
+}
 
+void TDBServerCore::RemoveImportDuplicates(TCsvImport &AImport)
+{
+    // A record that repeats an earlier one, by its key or by its own test, is dropped.
+    TDuplicateIndex earlier(AImport.Keys);
+    std::erase_if(AImport.Collected, [&](const std::unique_ptr<TBasicDataObject> &AObject) {
+        if (!earlier.Find(AObject.get()).isEmpty())
+            return true;
+        earlier.Add(AObject.get(), 0);
+        return false;
+    });
+}
+
+std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
+{
+    Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
+    Dbstorage::TGlobalContainer *table = AImport.Table;
+    const auto type = static_cast<std::int32_t>(AImport.Type);
+    const TDictionaryOptions dictionary{0};
+    std::int32_t stored = 0;
+    if (AImport.Mode == imReplace)
+    {
+        storage->ClearDictionary(type);
+        for (const auto &object : AImport.Collected)
+        {
+            storage->InsertObjectTree(object.get());
+            storage->AddToDictionary(object.get(), &dictionary);
+            ++stored;
+        }
+        return stored;
+    }
+    if (AImport.Mode < imAddNew || AImport.Mode > imAddAndUpdate)
+        return stored;
+    const bool update = AImport.Mode == imUpdateExisting || AImport.Mode == imAddAndUpdate;
+    const bool add = AImport.Mode == imAddNew || AImport.Mode == imAddAndUpdate;
+
+    // The entries of the dictionary: through its directory table, or, for a table that is
+    // its own dictionary, the table's records themselves.
     Dbstorage::TGlobalContainer *directory =
         table->DirectoryTypeId != 0 ? storage->GetContainerByType(table->DirectoryTypeId) : nullptr;
+    std::vector<std::uint32_t> entries;
+    QSet<std::uint32_t> listed;
+    if (directory != nullptr)
+    {
+        const std::int32_t count = directory->Count();
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            TBasicDataObject *entry = directory->GetItem(i);
+            auto *reference =
+                entry != nullptr ? dynamic_cast<TUnsignedIntegerProperty *>(entry->GetProperty(0)) : nullptr;
+            if (reference == nullptr)
+                break;
+            const auto id = static_cast<std::uint32_t>(*reference);
+            if (!listed.contains(id))
+            {
+                listed.insert(id);
+                entries.push_back(id);
+            }
+        }
+    }
+    else if (table->DirectoryTypeId == 0)
+        for (TBasicDataObject *record : table->Records)
+            entries.push_back(record->GetId());
+
+    TDuplicateIndex existing(AImport.Keys);
+    for (std::uint32_t id : entries)
+        if (TBasicDataObject *record = table->FindById(id))
+            existing.Add(record, id);
+
+    for (const auto &collected : AImport.Collected)
+    {
+        TBasicDataObject *object = collected.get();
+        const QSet<std::uint32_t> matched = existing.Find(object);
+        if (!matched.isEmpty() && update)
+        {
+            for (std::uint32_t id : entries)
+            {
+                if (!matched.contains(id) || table->FindById(id) == nullptr)
+                    continue;
+                std::unique_ptr<TBasicDataObject> entry(CreateDataObject(AImport.Type, false));
+                if (!entry)
+                    throw Dbstorage::TStoreError(ecUnknownObjectType);
+                entry->SetId(id);
+                storage->ReadObjectTree(entry.get());
+                entry->CopyValues(object);
+                // Only the columns the text brought: the others keep what the entry holds.
+                entry->SetChangedColumns(AImport.Imported);
+                storage->UpdateObjectTree(entry.get());
+                ++stored;
+            }
+        }
+        else if (matched.isEmpty() && add)
+        {
+            storage->InsertObjectTree(object);
+            storage->AddToDictionary(object, &dictionary);
+            ++stored;
+        }
+    }
+    return stored;
+}
+
+void TDBServerCore::HandleImportCsv()
+{
+    if (!RequireKeys({KwCsvData, KwColumns, KwObjectType}))
+        return;
+    TCsvImport import;
+    ReadImportRequest(import);
+    std::uint32_t failure = ValidateImport(import);
+    if (failure == 0)
+        failure = ReadImportRecords(import);
+    if (failure != 0)
+    {
+        WriteError(failure);
+        return;
+    }
+    RemoveImportDuplicates(import);
 
     // Storing: against copies of every table the import can change.
+    Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
     TTablesSnapshot snapshot;
     std::int32_t stored = 0;
-    std::uint32_t failure = 0;
     bool failed = false;
-    try
-    {
-        CatchCode(
-            [&] {
-                QSet<std::int32_t> types;
-                for (TBasicDataObject *object : collected)
-                    CollectTypes(object, types);
-                snapshot.Take(table);
-                snapshot.Take(directory);
-                for (std::int32_t t : types)
-                    snapshot.Take(storage->GetContainerByType(t));
-
-                const TDictionaryOptions dictionary{0};
-                if (mode == 1)
-                {
-                    storage->ClearDictionary(static_cast<std::int32_t>(type));
-                    for (TBasicDataObject *object : collected)
-                    {
-                        storage->InsertObjectTree(object);
-                        storage->AddToDictionary(object, &dictionary);
-                        ++stored;
-                    }
-                    return;
-                }
-                if (mode < 2 || mode > 4)
-                    return;
-
-                // The entries of the dictionary: through its directory table, or, for a
-                // table that is its own dictionary, the table's records themselves.
-                std::vector<std::uint32_t> entries;
-                QSet<std::uint32_t> listed;
-                if (directory != nullptr)
-                {
-                    const std::int32_t count = directory->Count();
-                    for (std::int32_t i = 0; i < count; ++i)
-                    {
-                        TBasicDataObject *entry = directory->GetItem(i);
-                        auto *reference = entry != nullptr
-                                              ? dynamic_cast<TUnsignedIntegerProperty *>(entry->GetProperty(0))
-                                              : nullptr;
-                        if (reference == nullptr)
-                            break;
-                        const auto id = static_cast<std::uint32_t>(*reference);
-                        if (!listed.contains(id))
-                        {
-                            listed.insert(id);
-                            entries.push_back(id);
-                        }
-                    }
-                }
-                else if (table->DirectoryTypeId == 0)
-                    for (TBasicDataObject *record : table->Records)
-                        entries.push_back(record->GetId());
-
-                QHash<QString, QList<std::uint32_t>> byKey;
-                if (!keys.empty())
-                    for (std::uint32_t id : entries)
-                        if (TBasicDataObject *record = table->FindById(id))
-                            byKey[KeyOf(record, keys)].append(id);
-
-                for (TBasicDataObject *object : collected)
-                {
-                    QSet<std::uint32_t> matched;
-                    if (!keys.empty())
-                        for (std::uint32_t id : byKey.value(KeyOf(object, keys)))
-                            matched.insert(id);
-                    for (std::uint32_t id : entries)
-                        if (!matched.contains(id))
-                            if (TBasicDataObject *record = table->FindById(id))
-                                if (object->IsDuplicateOf(record))
-                                    matched.insert(id);
-
-                    if (!matched.isEmpty() && (mode == 3 || mode == 4))
-                    {
-                        for (std::uint32_t id : entries)
-                        {
-                            if (!matched.contains(id) || table->FindById(id) == nullptr)
-                                continue;
-                            std::unique_ptr<TBasicDataObject> existing(CreateDataObject(type, false));
-                            if (!existing)
-                                throw Dbstorage::TStoreError(12);
-                            existing->SetId(id);
-                            storage->ReadObjectTree(existing.get());
-                            existing->CopyValues(object);
-                            // Only the columns the text brought: the others keep what the
-                            // entry holds.
-                            existing->SetChangedColumns(imported);
-                            storage->UpdateObjectTree(existing.get());
-                            ++stored;
-                        }
-                    }
-                    else if (matched.isEmpty() && (mode == 2 || mode == 4))
-                    {
-                        storage->InsertObjectTree(object);
-                        storage->AddToDictionary(object, &dictionary);
-                        ++stored;
-                    }
-                }
-            },
-            [&](std::uint32_t ACode) {
-                failed = true;
-                failure = ACode;
-            });
-    }
-    catch (...)
-    {
-        snapshot.Restore();
-        throw;
-    }
+    CatchCode(
+        [&] {
+            QSet<std::int32_t> types;
+            for (const auto &object : import.Collected)
+                CollectTypes(object.get(), types);
+            snapshot.Take(import.Table);
+            if (import.Table->DirectoryTypeId != 0)
+                snapshot.Take(storage->GetContainerByType(import.Table->DirectoryTypeId));
+            for (std::int32_t t : types)
+                snapshot.Take(storage->GetContainerByType(t));
+            stored = StoreImport(import);
+        },
+        [&](std::uint32_t ACode) {
+            failed = true;
+            failure = ACode;
+        });
     if (failed)
     {
         snapshot.Restore();
         WriteError(failure);
         return;
     }
+    snapshot.Keep();
     WriteResponse(QString::number(stored), true);
 }
 

@@ -6,6 +6,7 @@
 // restored together as one archive.
 
 #include "Datacore2.h"
+#include "Dberrorcodes.h"
 #include "DbstoragecoreIndex.h"
 #include "LargeSet.h"
 #include "QueryLists.h"
@@ -32,16 +33,11 @@ public:
     ECorruptedStorage() : Exception(QStringLiteral("Corrupted storage.")) {}
 };
 
-// A failed request, carried as its error code; the server core turns it into the numbered
+// A failed request, carried as its error code (TDbErrorCode); the server core turns it into the numbered
 // error reply. Not an Exception: nothing that reports texts should swallow it.
 class TStoreError : public std::exception
 {
 public:
-    static constexpr std::uint32_t DbQueryFailed = 5;     // no table for the type id
-    static constexpr std::uint32_t InvalidRequest = 7;    // indexed query without parameters
-    static constexpr std::uint32_t ObjectDoesntExist = 14; // no record with the object's id
-    static constexpr std::uint32_t DuplicatedObject = 23; // duplicate refused
-
     explicit TStoreError(std::uint32_t ACode);
     const char *what() const noexcept override { return FText.c_str(); }
 

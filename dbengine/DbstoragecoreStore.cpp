@@ -28,7 +28,7 @@ TGlobalContainer *TDBStorageCore::RequireContainer(std::int32_t ATypeId)
 {
     TGlobalContainer *table = GetContainerByType(ATypeId);
     if (table == nullptr)
-        throw TStoreError(TStoreError::DbQueryFailed);
+        throw TStoreError(ecDbQueryFailed);
     return table;
 }
 
@@ -88,7 +88,7 @@ void TDBStorageCore::FindDuplicates(TBasicDataObject *AObject, const TDuplicateO
         if (candidate->GetId() == AObject->GetId() || !candidate->IsDuplicateOf(AObject))
             continue;
         if (AOptions.Mode == 1)
-            throw TStoreError(TStoreError::DuplicatedObject);
+            throw TStoreError(ecDuplicatedObject);
         AIds.push_back(candidate->GetId());
     }
 }
@@ -164,7 +164,7 @@ void TDBStorageCore::QueryByIndex(TQueryLists &AQuery, std::int32_t ATypeId, std
                                   std::int32_t APropertyId)
 {
     if (AQuery.Params.isEmpty())
-        throw TStoreError(TStoreError::InvalidRequest);
+        throw TStoreError(ecInvalidRequest);
     AddQueryColumn(AQuery, ASymbol, pkUnsignedInteger, GetPropertyCaption(ASymbol));
     TGlobalContainer *table = RequireContainer(ATypeId);
     const std::uint32_t key = TolerantId(AQuery.Params.first());
@@ -240,7 +240,7 @@ void TDBStorageCore::InsertObject(TBasicDataObject *AObject)
     TGlobalContainer *table = RequireContainer(AObject->GetType());
     std::unique_ptr<TBasicDataObject> record(CreateDataObject(AObject->GetType(), true));
     if (!record || record->GetType() != table->TypeId)
-        throw TStoreError(TStoreError::DbQueryFailed);
+        throw TStoreError(ecDbQueryFailed);
     record->CopyPropertiesFrom(AObject, false, true);
     table->Insert(record.get());
     TBasicDataObject *stored = record.release();
@@ -257,7 +257,7 @@ void TDBStorageCore::ReadObject(TBasicDataObject *AObject)
         return;
     }
     if (!AObject->IsReferential())
-        throw TStoreError(TStoreError::ObjectDoesntExist);
+        throw TStoreError(ecObjectDoesntExist);
 }
 
 void TDBStorageCore::UpdateRecord(TGlobalContainer *ATable, TBasicDataObject *ARecord, TBasicDataObject *AObject)
@@ -326,7 +326,7 @@ void TDBStorageCore::UpdateObject(TBasicDataObject *AObject)
     TGlobalContainer *table = RequireContainer(AObject->GetType());
     TBasicDataObject *record = table->FindById(AObject->GetId());
     if (record == nullptr)
-        throw TStoreError(TStoreError::ObjectDoesntExist);
+        throw TStoreError(ecObjectDoesntExist);
     UpdateRecord(table, record, AObject);
 }
 

@@ -248,7 +248,7 @@ void TDBStorageCore::DeleteObject(std::int32_t ATypeId, std::uint32_t AId)
         return;
     std::unique_ptr<TBasicDataObject> tree(CreateDataObject(static_cast<std::uint32_t>(ATypeId), false));
     if (!tree)
-        throw TStoreError(TStoreError::DbQueryFailed);
+        throw TStoreError(ecDbQueryFailed);
     tree->SetId(AId);
     ReadObjectTree(tree.get());
     // What the journal keeps of this walk is the detached records, never the nodes of this

@@ -54,6 +54,14 @@ inline constexpr char KwNo[] = "NO";
 inline constexpr char KwNull[] = "NULL";
 inline constexpr char KwFail[] = "FAIL";
 
+// The modes of the CSV import ("csvimportmode").
+enum TCsvImportMode : std::int32_t {
+    imReplace = 1,        // empty the dictionary, then insert every record
+    imAddNew = 2,         // insert the records that match no entry
+    imUpdateExisting = 3, // update the entries that a record matches
+    imAddAndUpdate = 4,   // both
+};
+
 // The action numbers of the server core.
 enum TAction : std::int32_t {
     actQuery = 3,

@@ -139,17 +139,17 @@ void TTripScript::Generate(QStringList &AOutput)
 
     GenerateHeader();
     switch (DocumentKind) {
-    case 0:
+    case dkDownpaymentsRequest:
         GenerateDownpaymentsRequest();
         GenerateOrderTravelsTable();
         break;
-    case 1:
+    case dkTravelOrder:
         GenerateTravelOrders();
         break;
-    case 2:
+    case dkSettlement:
         GenerateSettlements();
         break;
-    case 3:
+    case dkOrderAndSettlement:
         GenerateTravelOrders();
         GenerateSettlements();
         break;
@@ -226,7 +226,7 @@ void TTripScript::GenerateTravelOrder()
                + QStringLiteral("</tcell></trow>"));
 
     const QString term = QStringLiteral("od ") + Trip->Begin.AsString() + QStringLiteral(" do ") + Trip->End.AsString();
-    if (static_cast<std::uint32_t>(Trip->DestinationsMode) == 2u) {
+    if (static_cast<std::uint32_t>(Trip->DestinationsMode) == dmSeveralDestinations) {
         out.append(QStringLiteral("<trow fontbold=\"on\"><tcell colspan=\"2\">")
                    + Esc(QStringLiteral("MIEJSCA DOCELOWE:")) + QStringLiteral("</tcell></trow>"));
         TDestinationsList *destinations = Trip->Destinations;

@@ -14,6 +14,14 @@
 
 class TTrip;
 
+// What a trip script writes (DocumentKind).
+enum TTripDocumentKind : std::uint32_t {
+    dkDownpaymentsRequest = 0, // the advance request and the blank travels table
+    dkTravelOrder = 1,
+    dkSettlement = 2,
+    dkOrderAndSettlement = 3,
+};
+
 class TTripScript
 {
 public:
@@ -44,8 +52,7 @@ public:
     virtual void GenerateTravelOrders();
     virtual void GenerateSettlements();
     virtual void PageBreak();
-    // The whole script into AOutput, which is emptied first. DocumentKind: 0 advance request
-    // and blank travels table, 1 travel order, 2 settlement, 3 order and settlement.
+    // The whole script into AOutput, which is emptied first, as DocumentKind asks.
     virtual void Generate(QStringList &AOutput);
 
     TTrip *Trip = nullptr; // not owned
@@ -55,7 +62,7 @@ public:
     std::int32_t MarginTop = 20;
     std::int32_t MarginBottom = 20;
     std::int32_t MarginRight = 20;
-    std::uint32_t DocumentKind = 3;
+    std::uint32_t DocumentKind = dkOrderAndSettlement;
     std::uint32_t OrderCopies = 1;
     std::uint32_t SettlementCopies = 1;
     bool IncludeDownpaymentsRequest = false;

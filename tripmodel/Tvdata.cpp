@@ -15,14 +15,14 @@ Currency MileageRate(std::uint32_t ACategory)
 
 bool IsDomesticStage(std::uint32_t AStage, std::uint32_t ADestinationsMode)
 {
-    return (AStage == TripStageDomestic && ADestinationsMode == 1) ||
-           (AStage == CountryPoland && ADestinationsMode == 2);
+    return (AStage == TripStageDomestic && ADestinationsMode == dmOneDestination) ||
+           (AStage == CountryPoland && ADestinationsMode == dmSeveralDestinations);
 }
 
 bool IsForeignBoundaryStage(std::uint32_t AStage, std::uint32_t ADestinationsMode)
 {
-    return (AStage == TripStageForeign && ADestinationsMode == 1) ||
-           (AStage != CountryPoland && ADestinationsMode == 2);
+    return (AStage == TripStageForeign && ADestinationsMode == dmOneDestination) ||
+           (AStage != CountryPoland && ADestinationsMode == dmSeveralDestinations);
 }
 
 // ---------------------------------------------------------------------------------------

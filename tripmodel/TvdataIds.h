@@ -231,10 +231,23 @@ enum TTvPropertyId : std::uint16_t {
     TRIPSTAGE_VALUE = 632,
 };
 
-// List query ids of the model's lists.
+// The numbered list queries of the trip database: every list window, dictionary, sub-list and
+// the CSV exchange names its rows by one of these ids. "Dir" queries list a dictionary (the
+// objects its directory table holds); the children queries take the owner's id.
 enum TTvListQuery : std::int32_t {
-    lqCountries = 18,
-    lqCountriesDictionary = 19,
+    lqMemoDictItems = 1,
+    lqRoutes = 16,
+    lqDestinationsDir = 17,
+    lqCountries = 18,            // the id and column 63
+    lqCountriesDictionary = 19,  // the id and column 62
+    lqForeignCountries = 20,     // as 18 without Poland
+    lqForeignCountriesDictionary = 21, // as 19 without Poland
+    lqPersonsDir = 22,
+    lqVehiclesDir = 23,
+    lqOrganizationsDir = 24,
+    lqTrips = 25,
+    lqTripsCsv = 26,             // as 25 with the trip's totals
+    lqOrganizationsWithVatIdDir = 27, // as 24, the name followed by the VAT id
     lqVehicles = 28,
     lqGenericExpenses = 29,
     lqCurrencies = 30,
@@ -243,8 +256,15 @@ enum TTvListQuery : std::int32_t {
     lqStays = 33,
     lqAllowances = 34,
     lqLocalTravels = 35,
+    lqLastTripNumber = 36,
+    lqNextTripNumber = 37,
+    lqMemoDict1Items = 38,
     lqTripSummary = 39,
+    lqMemoDict2Items = 40,
+    lqTripTypes = 41,
     lqAttachments = 42,
+    lqDomesticDestinationsDir = 43,
+    lqForeignDestinationsDir = 44,
     lqTripStagesDictionary = 45,
     lqDestinations = 46,
 };
@@ -259,6 +279,19 @@ inline const QByteArray TvCurrentFormatToken = QByteArrayLiteral("TV195MRV23");
 constexpr std::uint32_t TripStageDomestic = 1;
 constexpr std::uint32_t TripStageForeign = 2;
 constexpr std::uint32_t CountryPoland = 140;
+
+// How a trip holds its destinations (TRIP_DESTINATIONSMODE).
+enum TTvDestinationsMode : std::uint32_t {
+    dmOneDestination = 1,      // the destination snapshot
+    dmSeveralDestinations = 2, // the destinations list
+};
+
+// How a leg, a stay or a local travel is settled (TRAVEL_KIND, STAY_KIND, LOCALTRAVEL_KIND).
+enum TTvItemKind : std::uint32_t {
+    ikInvoices = 1, // by tickets and invoices
+    ikLumpSum = 2,  // stays and local travels: a lump sum
+    ikMileage = 2,  // legs: by mileage
+};
 
 // The number of rows of the built-in currencies table; summary records exist only for these ids.
 constexpr std::uint32_t BuiltInCurrencyCount = 156;

@@ -48,7 +48,7 @@ TStay::~TStay() = default;
 
 void TStay::Recalculate()
 {
-    if (Kind != 2u)
+    if (Kind != ikLumpSum)
         return;
     const Currency x = static_cast<Currency>(DailyRate) * Money(StrToRatio(DailyRateFraction.AsString()));
     const Currency y = x * Currency::FromUnits(static_cast<std::uint32_t>(Nights));
@@ -132,7 +132,7 @@ TLocalTravel::~TLocalTravel() = default;
 
 void TLocalTravel::Recalculate()
 {
-    if (Kind != 2u)
+    if (Kind != ikLumpSum)
         return;
     const double d = static_cast<double>(Days) * StrToRatio(Fraction.AsString());
     const Currency y = Money(d) * static_cast<Currency>(DailyRate);
@@ -214,7 +214,7 @@ std::int32_t TStaysList::CountInvoiced()
 {
     std::int32_t count = 0;
     for (std::int32_t i = 0; TStay *stay = NotDeletedItem(i); ++i)
-        if (stay->Kind == 1u)
+        if (stay->Kind == ikInvoices)
             ++count;
     return count;
 }
@@ -223,7 +223,7 @@ std::int32_t TStaysList::CountCalculated()
 {
     std::int32_t count = 0;
     for (std::int32_t i = 0; TStay *stay = NotDeletedItem(i); ++i)
-        if (stay->Kind == 2u)
+        if (stay->Kind == ikLumpSum)
             ++count;
     return count;
 }

@@ -16,7 +16,7 @@ TTravel::TTravel(TBasicDataObject *AParent, std::uint16_t ALinkColumn)
       End(this, Begin, TRAVEL_END), Distance(this, 0, TRAVEL_DISTANCE),
       InvoicedCost(this, Currency(), TRAVEL_INVOICEDCOST), CarType(this, 0, TRAVEL_CARTYPE),
       CostRate(this, Currency(), TRAVEL_COSTRATE), CalculatedCost(this, Currency(), TRAVEL_CALCULATEDCOST),
-      Kind(this, 1, TRAVEL_KIND), CurrencyId(this, 0, TRAVEL_CURRENCY), Remarks(this, QString(), TRAVEL_REMARKS),
+      Kind(this, ikInvoices, TRAVEL_KIND), CurrencyId(this, 0, TRAVEL_CURRENCY), Remarks(this, QString(), TRAVEL_REMARKS),
       Stage(this, 0, TRAVEL_STAGE, TvTokenSinceStages), Trip(this, 0, TRAVEL_TRIP)
 {
 }
@@ -140,7 +140,7 @@ std::int32_t TTravelsList::CountInvoiced()
 {
     std::int32_t count = 0;
     for (std::int32_t i = 0; TTravel *leg = NotDeletedItem(i); ++i)
-        if (leg->Kind == 1u)
+        if (leg->Kind == ikInvoices)
             ++count;
     return count;
 }
@@ -149,7 +149,7 @@ std::int32_t TTravelsList::CountCalculated()
 {
     std::int32_t count = 0;
     for (std::int32_t i = 0; TTravel *leg = NotDeletedItem(i); ++i)
-        if (leg->Kind == 2u)
+        if (leg->Kind == ikMileage)
             ++count;
     return count;
 }
@@ -171,7 +171,7 @@ TTrip::TTrip(TBasicDataObject *AParent, std::uint16_t ALinkColumn, bool AShallow
       PersonId(this, 0, TRIP_PERSON), PersonDbRef(this, 0, TRIP_PERSON_DBREF),
       SingleDestinationId(this, 0, TRIP_SINGLE_DESTINATION_ID),
       SingleDestinationDbRef(this, 0, TRIP_SINGLE_DESTINATION_DBREF),
-      DestinationsMode(this, 1, TRIP_DESTINATIONSMODE, TvTokenSinceDestinations),
+      DestinationsMode(this, dmOneDestination, TRIP_DESTINATIONSMODE, TvTokenSinceDestinations),
       Begin(this, IssueDate, TRIP_BEGIN), End(this, IssueDate, TRIP_END), StartPlace(this, QString(), TRIP_STARTPLACE),
       Aim(this, QString(), TRIP_AIM), RequestedDownpayments(this, true, TRIP_REQUESTEDDOWNPAYMENTS),
       DownpaymentsSettlementDays(this, 7, TRIP_DOWNPAYMENTSSETTLEMENTDAYS),

@@ -15,12 +15,12 @@ struct TExchangeDefinition
 };
 
 const TExchangeDefinition Definitions[] = {
-    {otTrip, 26, false, {183, 184, 185, 186, 153, 154, 188, 84, 85, 43, 45, 193, 194, 196, 195, 204, 205, 202, 203, 207,
+    {otTrip, lqTripsCsv, false, {183, 184, 185, 186, 153, 154, 188, 84, 85, 43, 45, 193, 194, 196, 195, 204, 205, 202, 203, 207,
                          208, 206, 209, 210, 211}},
-    {otPerson, 22, true, {83, 84, 85, 86}},
-    {otDestination, 17, false, {43, 44, 45, 46}},
-    {otRoute, 16, true, {23, 25, 24, 26, 27}},
-    {otVehicle, 23, true, {124, 125, 126, 127}},
+    {otPerson, lqPersonsDir, true, {83, 84, 85, 86}},
+    {otDestination, lqDestinationsDir, false, {43, 44, 45, 46}},
+    {otRoute, lqRoutes, true, {23, 25, 24, 26, 27}},
+    {otVehicle, lqVehiclesDir, true, {124, 125, 126, 127}},
 };
 
 Dataexchange::TCsvExchangeUtility *Build()

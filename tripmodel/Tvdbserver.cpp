@@ -1,5 +1,6 @@
 #include "Tvdbserver.h"
 
+#include "TvdataIds.h"
 #include "Tvdbstorage.h"
 
 #include "dbengine/Dbstoragecore.h"
@@ -19,14 +20,14 @@ void TTvDBServer::HandleExtendedAction()
 {
     if (!FRequest.Exists(KwExAction))
     {
-        WriteError(13);
+        WriteError(ecUnknownActionType);
         return;
     }
     switch (FRequest.GetInt(KwExAction))
     {
     case exaNextSeqNumber: HandleNextSeqNumber(); break;
     case exaLastSeqNumber: HandleLastSeqNumber(); break;
-    default: WriteError(13); break;
+    default: WriteError(ecUnknownActionType); break;
     }
 }
 
@@ -35,7 +36,7 @@ void TTvDBServer::HandleNextSeqNumber()
     if (!RequireKeys({KwTripType, KwSeqNoTemplate}))
         return;
     TQueryLists query;
-    query.QueryId = 37;
+    query.QueryId = lqNextTripNumber;
     query.Params << FRequest.GetString(KwTripType) << FRequest.GetString(KwSeqNoTemplate);
     ReplyWithNumber(query);
 }
@@ -45,7 +46,7 @@ void TTvDBServer::HandleLastSeqNumber()
     if (!RequireKeys({KwTripType}))
         return;
     TQueryLists query;
-    query.QueryId = 36;
+    query.QueryId = lqLastTripNumber;
     query.Params << FRequest.GetString(KwTripType);
     ReplyWithNumber(query);
 }

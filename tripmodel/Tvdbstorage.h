@@ -26,12 +26,8 @@ inline constexpr char TvNoTablesSignature[] = "TMP";
 // Size of the reserved field after the archive header.
 constexpr int TvArchiveReservedSize = 8;
 
-// Error codes the trip database throws besides the record store's.
+// The error code the trip database throws besides the server's own (TDbErrorCode).
 enum TTvStoreCode : std::uint32_t {
-    tvcQueryFailed = 5,
-    tvcInvalidRequest = 7,
-    tvcQueryDoesntExist = 22,
-    tvcDuplicatedObject = 23,
     // A stored trip number whose counter lies beyond the numbering's range: no next
     // number can be given without risking a wrong one.
     tvcSeqNoCounterOverflow = 46,

@@ -41,11 +41,11 @@ QByteArray TTvDBStorage::QueryCaptionKey(std::int32_t AQueryId)
 {
     switch (AQueryId)
     {
-    case 16: return "QRY_ROUTES_LIST";
-    case 17: return "QRY_DESTINATIONS_LIST";
-    case 22: return "QRY_PERSONS_LIST";
-    case 23: return "QRY_VEHICLES_LIST";
-    case 26: return "QRY_TRIPS_CSVLIST";
+    case lqRoutes: return "QRY_ROUTES_LIST";
+    case lqDestinationsDir: return "QRY_DESTINATIONS_LIST";
+    case lqPersonsDir: return "QRY_PERSONS_LIST";
+    case lqVehiclesDir: return "QRY_VEHICLES_LIST";
+    case lqTripsCsv: return "QRY_TRIPS_CSVLIST";
     default: return QByteArray();
     }
 }

@@ -135,7 +135,7 @@ void TTvDBStorage::FindDuplicates(TBasicDataObject *AObject, const TDuplicateOpt
         if (listedOnly && (id >= members.size() || !members[id]))
             continue;
         if (AOptions.Mode == 1)
-            ThrowCode(tvcDuplicatedObject);
+            ThrowCode(ecDuplicatedObject);
         AIds.push_back(id);
     }
 }
@@ -225,14 +225,14 @@ namespace {
 std::int64_t TripKindParam(const TQueryLists &AQuery, qsizetype AParams)
 {
     if (AQuery.Params.size() < AParams)
-        ThrowCode(tvcInvalidRequest);
+        ThrowCode(ecInvalidRequest);
     try
     {
         return TolerantStrToInt(AQuery.Params.at(0));
     }
     catch (const EConvertError &)
     {
-        ThrowCode(tvcInvalidRequest);
+        ThrowCode(ecInvalidRequest);
     }
 }
 } // namespace

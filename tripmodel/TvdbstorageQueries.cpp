@@ -30,14 +30,14 @@ std::int64_t ParamInt(const TQueryLists &AQuery, qsizetype AIndex)
     }
     catch (const EConvertError &)
     {
-        throw TStoreError(tvcInvalidRequest);
+        throw TStoreError(ecInvalidRequest);
     }
 }
 
 void RequireParams(const TQueryLists &AQuery, qsizetype ACount)
 {
     if (AQuery.Params.size() < ACount)
-        throw TStoreError(tvcInvalidRequest);
+        throw TStoreError(ecInvalidRequest);
 }
 
 // Every CR LF pair becomes one space.
@@ -370,40 +370,40 @@ void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
 {
     switch (AQuery.QueryId)
     {
-    case 16:
-    case 17:
-    case 43:
-    case 44:
-    case 22:
-    case 23:
-    case 24:
-    case 27: QueryDictionary(AQuery); break;
-    case 1:
-    case 38:
-    case 40:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 30:
-    case 41:
-    case 45: QueryFixedTable(AQuery); break;
-    case 25: QueryTrips(AQuery, false); break;
-    case 26: QueryTrips(AQuery, true); break;
-    case 28:
-    case 29:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 39:
-    case 42:
-    case 46: QueryChildren(AQuery); break;
+    case lqRoutes:
+    case lqDestinationsDir:
+    case lqDomesticDestinationsDir:
+    case lqForeignDestinationsDir:
+    case lqPersonsDir:
+    case lqVehiclesDir:
+    case lqOrganizationsDir:
+    case lqOrganizationsWithVatIdDir: QueryDictionary(AQuery); break;
+    case lqMemoDictItems:
+    case lqMemoDict1Items:
+    case lqMemoDict2Items:
+    case lqCountries:
+    case lqCountriesDictionary:
+    case lqForeignCountries:
+    case lqForeignCountriesDictionary:
+    case lqCurrencies:
+    case lqTripTypes:
+    case lqTripStagesDictionary: QueryFixedTable(AQuery); break;
+    case lqTrips: QueryTrips(AQuery, false); break;
+    case lqTripsCsv: QueryTrips(AQuery, true); break;
+    case lqVehicles:
+    case lqGenericExpenses:
+    case lqDownpayments:
+    case lqTravels:
+    case lqStays:
+    case lqAllowances:
+    case lqLocalTravels:
+    case lqTripSummary:
+    case lqAttachments:
+    case lqDestinations: QueryChildren(AQuery); break;
     // The numbering answers are plain text for a reply body, not XML: they stay unescaped.
-    case 36: QueryLastNumber(AQuery); return;
-    case 37: QueryNextNumber(AQuery); return;
-    default: throw TStoreError(tvcQueryDoesntExist);
+    case lqLastTripNumber: QueryLastNumber(AQuery); return;
+    case lqNextTripNumber: QueryNextNumber(AQuery); return;
+    default: throw TStoreError(ecQueryDoesntExist);
     }
     // The cells went through the entity filter as they were added.
     FilterLines(AQuery.ColumnAliases);
@@ -458,7 +458,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
     const std::int32_t id = AQuery.QueryId;
     TCells v(AQuery.Values);
 
-    if (id == 16)
+    if (id == lqRoutes)
     {
         AddAliasedColumn(AQuery, ROUTE_ID, pkUnsignedInteger, "ROUTE_ID");
         AddAliasedColumn(AQuery, ROUTE_FROM, pkVarchar, "ROUTE_FROM");
@@ -476,9 +476,9 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
     std::int32_t type = 0;
     switch (id)
     {
-    case 17:
-    case 43:
-    case 44:
+    case lqDestinationsDir:
+    case lqDomesticDestinationsDir:
+    case lqForeignDestinationsDir:
         type = otDestination;
         AddAliasedColumn(AQuery, DESTINATION_ID, pkUnsignedInteger, "DESTINATION_ID");
         AddAliasedColumn(AQuery, DESTINATION_PLACE, pkVarchar, "DESTINATION_PLACE");
@@ -486,7 +486,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, DESTINATION_COUNTRY, pkDisplayText, "DESTINATION_COUNTRY");
         AddAliasedColumn(AQuery, DESTINATION_REMARKS, pkText, "DESTINATION_REMARKS");
         break;
-    case 22:
+    case lqPersonsDir:
         type = otPerson;
         AddAliasedColumn(AQuery, PERSON_ID, pkUnsignedInteger, "PERSON_ID");
         AddAliasedColumn(AQuery, PERSON_NAME, pkVarchar, "PERSON_NAME");
@@ -494,7 +494,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, PERSON_POST, pkVarchar, "PERSON_POST");
         AddAliasedColumn(AQuery, PERSON_REMARKS, pkText, "PERSON_REMARKS");
         break;
-    case 23:
+    case lqVehiclesDir:
         type = otVehicle;
         AddAliasedColumn(AQuery, VEHICLE_ID, pkUnsignedInteger, "VEHICLE_ID");
         AddAliasedColumn(AQuery, VEHICLE_CATEGORY, pkVarchar, "VEHICLE_CATEGORY");
@@ -502,7 +502,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, VEHICLE_OWNER, pkVarchar, "VEHICLE_OWNER");
         AddAliasedColumn(AQuery, VEHICLE_REMARKS, pkText, "VEHICLE_REMARKS");
         break;
-    default: // 24, 27
+    default: // lqOrganizationsDir, lqOrganizationsWithVatIdDir
         type = otOrganization;
         AddAliasedColumn(AQuery, ORGANIZATION_ID, pkUnsignedInteger, "ORGANIZATION_ID");
         AddAliasedColumn(AQuery, ORGANIZATION_NAME, pkVarchar, "ORGANIZATION_NAME");
@@ -522,7 +522,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         if (auto *destination = As<TDestination>(record))
         {
             const bool domestic = destination->Country == CountryPoland;
-            if ((id == 43 && !domestic) || (id == 44 && domestic))
+            if ((id == lqDomesticDestinationsDir && !domestic) || (id == lqForeignDestinationsDir && domestic))
                 continue;
             v.Id(objectId)
                 .Text(destination->Place)
@@ -537,7 +537,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         else if (auto *organization = As<TOrganization>(record))
         {
             QString name = organization->Name.AsString();
-            if (id == 27)
+            if (id == lqOrganizationsWithVatIdDir)
                 name += QStringLiteral(" (") + organization->VatId.AsString() + QLatin1Char(')');
             v.Id(objectId)
                 .Text(name)
@@ -554,32 +554,32 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
     TCells v(AQuery.Values);
     switch (id)
     {
-    case 1:
-    case 38:
-    case 40:
+    case lqMemoDictItems:
+    case lqMemoDict1Items:
+    case lqMemoDict2Items:
     {
         AddAliasedColumn(AQuery, 171, pkUnsignedInteger, "MEMODICTITEM_ID");
         AddAliasedColumn(AQuery, 172, pkUnsignedInteger, "MEMODICTITEM_DICTID");
         AddAliasedColumn(AQuery, 173, pkText, "MEMODICTITEM_VALUE");
-        const std::uint32_t wanted = id == 38 ? 1 : 2;
+        const std::uint32_t wanted = id == lqMemoDict1Items ? 1 : 2;
         for (TBasicDataObject *record : RequireContainer(otMemoDictItem)->Records)
             if (auto *item = As<TMemoDictItem>(record))
-                if (id == 1 || item->DictionaryId == wanted)
+                if (id == lqMemoDictItems || item->DictionaryId == wanted)
                     v.Id(item->GetId()).Id(item->DictionaryId).Text(item->Text);
         return;
     }
-    case 18:
-    case 19:
-    case 20:
-    case 21:
+    case lqCountries:
+    case lqCountriesDictionary:
+    case lqForeignCountries:
+    case lqForeignCountriesDictionary:
     {
-        const bool polishColumn = id == 18 || id == 20;
+        const bool polishColumn = id == lqCountries || id == lqForeignCountries;
         AddAliasedColumn(AQuery, COUNTRY_ID, pkUnsignedInteger, "COUNTRY_ID");
         if (polishColumn)
             AddAliasedColumn(AQuery, COUNTRY_NAME_PL, pkVarchar, "COUNTRY_NAME_PL");
         else
             AddAliasedColumn(AQuery, COUNTRY_NAME_EN, pkVarchar, "COUNTRY_NAME_EN");
-        const bool withoutPoland = id == 20 || id == 21;
+        const bool withoutPoland = id == lqForeignCountries || id == lqForeignCountriesDictionary;
         for (TBasicDataObject *record : RequireContainer(otCountry)->Records)
             if (auto *country = As<TCountry>(record))
             {
@@ -589,7 +589,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
             }
         return;
     }
-    case 30:
+    case lqCurrencies:
         AddAliasedColumn(AQuery, CURRENCY_ID, pkUnsignedInteger, "CURRENCY_ID");
         AddAliasedColumn(AQuery, CURRENCY_NAME_PL, pkVarchar, "CURRENCY_NAME_PL");
         AddAliasedColumn(AQuery, CURRENCY_NAME_EN, pkVarchar, "CURRENCY_NAME_EN");
@@ -603,14 +603,14 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
                     .Text(currency->Iso)
                     .Text(currency->Table);
         return;
-    case 41:
+    case lqTripTypes:
         AddAliasedColumn(AQuery, TRIPTYPE_ID, pkUnsignedInteger, "TRIPTYPE_ID");
         AddAliasedColumn(AQuery, TRIPTYPE_VALUE, pkVarchar, "TRIPTYPE_VALUE");
         for (TBasicDataObject *record : RequireContainer(otTripType)->Records)
             if (auto *kind = As<TTripType>(record))
                 v.Id(kind->GetId()).Text(kind->Value);
         return;
-    default: // 45
+    default: // lqTripStagesDictionary
         AddQueryColumn(AQuery, TRIPSTAGE_ID, pkUnsignedInteger, QStringLiteral("Id"));
         AddQueryColumn(AQuery, TRIPSTAGE_VALUE, pkDisplayText, QStringLiteral("Value"));
         for (TBasicDataObject *record : RequireContainer(otTripStage)->Records)
@@ -701,7 +701,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
             a.Organization = As<TOrganization>(organizations->FindById(a.Trip->OrganizationId));
         if (persons != nullptr)
             a.Person = As<TPerson>(persons->FindById(a.Trip->PersonId));
-        if (destinations != nullptr && a.Trip->DestinationsMode == 1u)
+        if (destinations != nullptr && a.Trip->DestinationsMode == dmOneDestination)
             a.Destination = As<TDestination>(destinations->FindById(a.Trip->SingleDestinationId));
         PrefetchBytes(a.Organization, sizeof(TOrganization));
         PrefetchBytes(a.Person, sizeof(TPerson));
@@ -752,7 +752,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         QString country;
         TDestination *single = nullptr;
         TCountry *singleCountry = nullptr;
-        if (trip->DestinationsMode == 1u)
+        if (trip->DestinationsMode == dmOneDestination)
         {
             single = current.Destination;
             if (single == nullptr)
@@ -781,7 +781,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         v.Id(trip->GetId()).Id(trip->Type).UniqueText(trip->SeqNo).Date(trip->IssueDate);
         v.Text(organization->Name, last[0]).Text(organization->Address, last[1]).Text(organization->VatId, last[2]);
         v.Text(person->Name).Text(person->Address).Text(person->Post);
-        if (trip->DestinationsMode == 1u)
+        if (trip->DestinationsMode == dmOneDestination)
         {
             v.Text(single->Place);
             if (singleCountry != nullptr)
@@ -811,7 +811,7 @@ void TTvDBStorage::QueryChildren(TQueryLists &AQuery)
     const std::int64_t owner = ParamInt(AQuery, 0);
     switch (AQuery.QueryId)
     {
-    case 28:
+    case lqVehicles:
     {
         AddAliasedColumn(AQuery, VEHICLE_ID, pkUnsignedInteger, "VEHICLE_ID");
         for (TBasicDataObject *record : RequireContainer(otVehicle)->Records)
@@ -820,15 +820,15 @@ void TTvDBStorage::QueryChildren(TQueryLists &AQuery)
                     AQuery.Values << QString::number(vehicle->GetId());
         return;
     }
-    case 29: QueryByIndex(AQuery, otGenericExpense, GENERICEXPENSE_ID, GENERICEXPENSE_TRIP); return;
-    case 31: QueryByIndex(AQuery, otDownpayment, DOWNPAYMENT_ID, DOWNPAYMENT_TRIP); return;
-    case 32: QueryByIndex(AQuery, otTravel, TRAVEL_ID, TRAVEL_TRIP); return;
-    case 33: QueryByIndex(AQuery, otStay, STAY_ID, STAY_TRIP); return;
-    case 34: QueryByIndex(AQuery, otAllowance, ALLOWANCE_ID, ALLOWANCE_TRIP); return;
-    case 35: QueryByIndex(AQuery, otLocalTravel, LOCALTRAVEL_ID, LOCALTRAVEL_TRIP); return;
-    case 39: QueryByIndex(AQuery, otTripSummaryRecord, TRIPSUMMARYRECORD_ID, TRIPSUMMARYRECORD_TRIP); return;
-    case 42: QueryByIndex(AQuery, otAttachment, ATTACHMENT_ID, ATTACHMENT_TRIP); return;
-    default: QueryByIndex(AQuery, otDestination, DESTINATION_ID, DESTINATION_TRIP); return; // 46
+    case lqGenericExpenses: QueryByIndex(AQuery, otGenericExpense, GENERICEXPENSE_ID, GENERICEXPENSE_TRIP); return;
+    case lqDownpayments: QueryByIndex(AQuery, otDownpayment, DOWNPAYMENT_ID, DOWNPAYMENT_TRIP); return;
+    case lqTravels: QueryByIndex(AQuery, otTravel, TRAVEL_ID, TRAVEL_TRIP); return;
+    case lqStays: QueryByIndex(AQuery, otStay, STAY_ID, STAY_TRIP); return;
+    case lqAllowances: QueryByIndex(AQuery, otAllowance, ALLOWANCE_ID, ALLOWANCE_TRIP); return;
+    case lqLocalTravels: QueryByIndex(AQuery, otLocalTravel, LOCALTRAVEL_ID, LOCALTRAVEL_TRIP); return;
+    case lqTripSummary: QueryByIndex(AQuery, otTripSummaryRecord, TRIPSUMMARYRECORD_ID, TRIPSUMMARYRECORD_TRIP); return;
+    case lqAttachments: QueryByIndex(AQuery, otAttachment, ATTACHMENT_ID, ATTACHMENT_TRIP); return;
+    default: QueryByIndex(AQuery, otDestination, DESTINATION_ID, DESTINATION_TRIP); return; // lqDestinations
     }
 }
 

@@ -9,6 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include "dbengine/Multistorage.h"
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -307,6 +313,66 @@ TEST_F(GDriveFileTest, DeletedItemLeavesItsFolder)
     ASSERT_EQ(1, requests.size());
     EXPECT_EQ(QStringLiteral("DELETE"), requests.at(0).value(QLatin1String("method")).toString());
     EXPECT_EQ(QStringLiteral("true"), Query(requests.at(0), QStringLiteral("supportsAllDrives")));
+}
+
+TEST_F(GDriveFileTest, PageTokensThatComeBackEndTheListingWithAnError)
+{
+    SignIn();
+    mock.SetScenario(
+        QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QStringLiteral("alternating_page_tokens"), true}});
+    mock.ClearRequests();
+    EXPECT_THROW(client->Refresh(), Exception);
+    EXPECT_FALSE(client->IsBusy());
+    // A, B, then A again: the third page names a token the listing has already seen.
+    const QList<QJsonObject> pages = mock.RequestsTo(QStringLiteral("/drive/v3/files"));
+    ASSERT_EQ(3, pages.size());
+    EXPECT_EQ(QString(), Query(pages.at(0), QStringLiteral("pageToken")));
+    EXPECT_EQ(QStringLiteral("A"), Query(pages.at(1), QStringLiteral("pageToken")));
+    EXPECT_EQ(QStringLiteral("B"), Query(pages.at(2), QStringLiteral("pageToken")));
+}
+
+TEST_F(GDriveFileTest, ErrorDetailsGoToTheCompanysDataFolderForTheUserOnly)
+{
+    SignIn();
+    mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true}});
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    TMultiStorage *storage = MultiStorage();
+    const TMultiStorageMode mode = storage->FMode;
+    const QString single = storage->FSingleDirectory;
+    storage->FMode = msSingle;
+    storage->FSingleDirectory = data.path();
+    SetGoogleDriveErrorFolder(QString());
+    const auto restore = qScopeGuard([&] {
+        storage->FMode = mode;
+        storage->FSingleDirectory = single;
+        SetGoogleDriveErrorFolder(mock.ErrorFolder());
+    });
+    const mode_t mask = ::umask(022);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+
+    TGoogleDriveFile missing(client->Root);
+    missing.Id = QStringLiteral("missing-id");
+    QString message;
+    try {
+        client->RefreshItem(&missing);
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    const QString folder = data.path() + QStringLiteral("/Remote/GoogleDrive/Errors/REST");
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.error.xml")}, QDir::Files);
+    ASSERT_EQ(1, files.size());
+    const QString path = folder + QLatin1Char('/') + files.at(0);
+    EXPECT_EQ(QStringLiteral("HTTP 404 Not Found. Detailed error information stored in ") + path + QLatin1Char('.'),
+              message);
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+              QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser));
+    for (const QString &level : {data.path() + QStringLiteral("/Remote"), folder})
+    {
+        SCOPED_TRACE(level.toStdString());
+        EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
+                  QFile::permissions(level) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+    }
 }
 
 TEST_F(GDriveFileTest, NotFoundWritesOneErrorFileWithoutTheToken)

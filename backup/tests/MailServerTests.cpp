@@ -2,7 +2,7 @@
 #include "MailMessage.h"
 #include "MailTestServer.h"
 
-#include "shell/core/AppCommons.h"
+#include "BackupEnvironment.h"
 #include "TempDir.h"
 
 #include <QBuffer>
@@ -318,13 +318,13 @@ TEST_F(MailServer, MessageCarriesTheArchiveAndItsHeaders)
     EXPECT_TRUE(header.contains(QStringLiteral("Subject: ") + name)) << header.join('\n').toStdString();
     EXPECT_TRUE(header.contains(QStringLiteral("From: Jan Tester <tester@mail.example>")));
     EXPECT_TRUE(header.contains(QStringLiteral("To: tester@mail.example")));
-    EXPECT_TRUE(header.contains(QStringLiteral("X-Mailer: ") + MyApp()->ProductName() + QLatin1Char(' ')
-                                + MyApp()->FileVersion()));
+    EXPECT_TRUE(header.contains(QStringLiteral("X-Mailer: ") + BackupEnvironment().ProductName + QLatin1Char(' ')
+                                + BackupEnvironment().FileVersion));
     const QRegularExpression messageId(QStringLiteral("^Message-Id: <[A-Za-z0-9]{16}@mail\\.example>$"),
                                        QRegularExpression::CaseInsensitiveOption);
     EXPECT_EQ(1, header.filter(messageId).size()) << header.join('\n').toStdString();
 
-    EXPECT_EQ(QStringLiteral("Archiwum programu ") + MyApp()->ProductName()
+    EXPECT_EQ(QStringLiteral("Archiwum programu ") + BackupEnvironment().ProductName
                   + QStringLiteral(". Wiadomość wygenerowana automatycznie."),
               TextBody(raw).trimmed());
     TMailMessageReader reader(raw);

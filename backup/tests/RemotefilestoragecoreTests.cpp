@@ -2,7 +2,7 @@
 #include "Remotefilestoragecore.h"
 
 #include "core/Dbappcommonsdateutils.h"
-#include "shell/core/AppCommons.h"
+#include "BackupEnvironment.h"
 #include "shell/core/MemIniFile.h"
 #include "TempDir.h"
 
@@ -150,7 +150,7 @@ TEST(RemoteFileName, ProductTable)
     EXPECT_EQ(QString(), ProductCode(17));
     EXPECT_EQ(16, ProductIdOfCode(QStringLiteral("TV")));
     EXPECT_EQ(0, ProductIdOfCode(QStringLiteral("tv")));
-    EXPECT_EQ(MyApp()->ProductName(), ProductTitleOfCode(QStringLiteral("TV")));
+    EXPECT_EQ(BackupEnvironment().ProductName, ProductTitleOfCode(QStringLiteral("TV")));
     EXPECT_EQ(QString(), ProductTitle(17));
     EXPECT_FALSE(ProductTitle(18).isEmpty());
 }

@@ -30,6 +30,7 @@ SCENARIO_DEFAULTS = {
     "expires_in": 3600,          # lifetime of issued access tokens
     "token_generation": 0,       # raising it makes every earlier access token invalid
     "page_size": 100,            # files per listing page
+    "alternating_page_tokens": False,  # every listing page names the next as "A", "B", "A", ...
     "partial_first_chunk": False,  # the first chunk of an upload is only confirmed to byte 100000
     "fail_refresh": False,       # the token endpoint refuses refresh tokens
     "echo_token_in_404": False,  # a 404 body repeats the bearer token it was sent
@@ -286,6 +287,9 @@ class Handler(BaseHTTPRequestHandler):
                 parent = q("q").split("'")[1]
             items = [f for f in state["files"].values() if parent is None or parent in f.get("parents", [])]
             items.sort(key=lambda f: f["id"])
+            if sc["alternating_page_tokens"]:
+                return self.reply(200, {"kind": "drive#fileList", "files": [],
+                                        "nextPageToken": "B" if q("pageToken") == "A" else "A"})
             start = int(q("pageToken") or 0)
             size = int(sc["page_size"])
             page = items[start:start + size]

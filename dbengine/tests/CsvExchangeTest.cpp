@@ -101,7 +101,7 @@ TEST_F(CsvExchange, DefaultsOfTheUtilityAndItem)
     EXPECT_EQ(12, utility.FCodePage);
     EXPECT_TRUE(utility.FIncludeHeaders);
     EXPECT_TRUE(utility.FFlattenText);
-    EXPECT_EQ(1, utility.FImportMode);
+    EXPECT_EQ(Network::imReplace, utility.FImportMode);
     TCsvExchangeItem *item = utility.AddItem(18);
     EXPECT_EQ(&utility, item->FOwner);
     EXPECT_TRUE(item->FCanImport);
@@ -283,7 +283,7 @@ TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
     U.FDecimalSeparator = ',';
     U.FDateFormat = "DD.MM.YYYY";
     U.FCodePage = Strconv::csISO_8859_2;
-    U.FImportMode = 2;
+    U.FImportMode = Network::imAddNew;
     U.FIncludeHeaders = false;
     const QList<QByteArray> lines = {Strconv::ConvertFromUnicode(QStringLiteral("Księgowa;Zażółć"), 2),
                                      QByteArray("Szef;Jan")};
@@ -425,7 +425,7 @@ TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
         U.FDecimalSeparator = ',';
         U.FDateFormat = "DD.MM.YYYY";
         U.FFlattenText = false;
-        U.FImportMode = 1;
+        U.FImportMode = Network::imReplace;
         TCsvExchangeItem *persons = U.GetItem(0);
         persons->ClearSelectedColumns();
         for (std::uint32_t column :

@@ -117,7 +117,7 @@ void TStore::ExecuteQuery(TQueryLists &AQuery)
 void TStore::InsertObject(TBasicDataObject *AObject)
 {
     if (InsertsBeforeFailure == 0)
-        throw Dbstorage::TStoreError(Dbstorage::TStoreError::DbQueryFailed);
+        throw Dbstorage::TStoreError(ecDbQueryFailed);
     if (InsertsBeforeFailure > 0)
         --InsertsBeforeFailure;
     ProtocolTestModel::TStore::InsertObject(AObject);

@@ -60,10 +60,10 @@ TEST_F(ImportCsv, RefusesBeforeStoringAnything)
         TRequestLines Lines;
         std::uint32_t Code;
     } rows[] = {
-        {"no table", {"action=15", "objecttype=4000", "columns=1", "csvdata=a"}, 5},
-        {"not a dictionary", {"action=15", "objecttype=3000", "columns=3030", "csvdata=a"}, 15},
-        {"key column missing", {"action=15", "objecttype=3200", "columns=3210;3212", "csvdata=a,1"}, 24},
-        {"cell count", {"action=15", "objecttype=3200", "columns=3210;3211", "csvdata=a,1%0D%0Ab,2,3"}, 25},
+        {"no table", {"action=15", "objecttype=4000", "columns=1", "csvdata=a"}, ecDbQueryFailed},
+        {"not a dictionary", {"action=15", "objecttype=3000", "columns=3030", "csvdata=a"}, ecOperationForbidden},
+        {"key column missing", {"action=15", "objecttype=3200", "columns=3210;3212", "csvdata=a,1"}, ecCsvLacksRequiredColumns},
+        {"cell count", {"action=15", "objecttype=3200", "columns=3210;3211", "csvdata=a,1%0D%0Ab,2,3"}, ecCsvInvalidColumnCount},
     };
     for (const Row &row : rows)
     {
@@ -126,4 +126,25 @@ TEST_F(ImportCsv, ReplacingWithNoRecordsEmptiesTheDictionary)
     ASSERT_EQ(Reply("1"), Import("a,1,0,2024-01-01"));
     EXPECT_EQ(Reply("0"), Import("A,B,C,D", {"csvincludesheaders=", "csvimportmode=1"}));
     EXPECT_EQ(0, S.Store.GetObjectCount(KeyedType));
+}
+
+TEST_F(ImportCsv, ARecordOverMoreLinesThanTheDecoderIsFirstGivenIsReadWhole)
+{
+    for (const int breaks : {14, 15, 16, 40})
+    {
+        SCOPED_TRACE(breaks);
+        S.Store.ClearAll();
+        QByteArray text = "\"a";
+        QString name = QStringLiteral("a");
+        for (int i = 0; i < breaks; ++i)
+        {
+            text += "\r\nx";
+            // The short text column keeps a line break as a space.
+            name += QStringLiteral(" x");
+        }
+        text += "\",1,0,2024-01-01\r\nb,2,0,2024-01-01";
+        EXPECT_EQ(Reply("2"), Import(text));
+        EXPECT_EQ(QStringList({name + QStringLiteral("|1|0.000000|2024-01-01"), QStringLiteral("b|2|0.000000|2024-01-01")}),
+                  Stored());
+    }
 }

@@ -185,7 +185,7 @@ TEST_F(ObjectTrees, DeleteTakesTheWholeTreeButNotDictionaryRecords)
     FStore.DeleteObject(TestModel::ParentType, 999);
     FStore.DeleteChildObject(TestModel::ItemType, 999);
     EXPECT_EQ(before, Snapshot(FStore));
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.DeleteObject(TestModel::OtherType, 1); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.DeleteObject(TestModel::OtherType, 1); }));
 }
 
 TEST_F(ObjectTrees, FailedInsertLeavesNoRecords)
@@ -193,7 +193,7 @@ TEST_F(ObjectTrees, FailedInsertLeavesNoRecords)
     TLoggingStore store(TTables{false}); // no table for the items
     auto parent = NewTree("trip", {"leg"});
     const QByteArray before = RecordsSnapshot(store);
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { store.InsertObjectTree(parent.get()); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { store.InsertObjectTree(parent.get()); }));
     EXPECT_EQ(before, RecordsSnapshot(store));
     EXPECT_EQ(0u, parent->GetId());
     EXPECT_EQ(0u, parent->Child->GetId());
@@ -222,7 +222,7 @@ TEST_F(ObjectTrees, FailedUpdateRestoresEveryRecord)
     edit->Items->GetItem(3)->FModified = true; // "third", no longer stored
     edit->Items->GetItem(3)->SetId(999);
 
-    EXPECT_EQ(TStoreError::ObjectDoesntExist, StoreCode([&] { FStore.UpdateObjectTree(edit.get()); }));
+    EXPECT_EQ(ecObjectDoesntExist, StoreCode([&] { FStore.UpdateObjectTree(edit.get()); }));
     EXPECT_EQ(before, RecordsSnapshot(FStore));
     EXPECT_EQ((std::vector<std::string>{"first", "second", "third"}), ItemNames(*ReadTree(parent->GetId())));
 }
@@ -238,7 +238,7 @@ TEST_F(ObjectTrees, FailedDeleteRestoresEveryRecord)
 
     // The item's table is missing, and items are deleted after the own child.
     static_cast<TItem *>(parent->Items->AddNew())->SetId(1);
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { store.DeleteObjectTree(parent.get()); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { store.DeleteObjectTree(parent.get()); }));
     EXPECT_EQ(before, Snapshot(store));
     EXPECT_NE(nullptr, store.GetContainerByType(TestModel::ChildType)->FindById(parent->Child->GetId()));
 }

@@ -119,7 +119,7 @@ void TStore::ExecuteQuery(TQueryLists &AQuery)
         return;
     default:
         // The query engine reports an unknown query by its code.
-        throw Dbstorage::TStoreError(22);
+        throw Dbstorage::TStoreError(ecQueryDoesntExist);
     }
 }
 
@@ -140,7 +140,7 @@ QString TServer::GetCustomErrorMessage(std::uint32_t)
 
 void TServer::HandleExtendedAction()
 {
-    WriteError(13);
+    WriteError(ecUnknownActionType);
 }
 
 void Register(Dbstorage::TDBStorageCore &AStore, Network::TDBServerCore &AServer, testsupport::TempDir &ADir)

@@ -63,6 +63,7 @@ public:
         auto *other = dynamic_cast<TKeyed *>(AObject);
         return other != nullptr && other->A.AsString() == A.AsString();
     }
+    QString DuplicateKey() override { return A.AsString(); }
     TVarcharProperty A;
     TIntegerProperty B;
     TDoubleProperty C;

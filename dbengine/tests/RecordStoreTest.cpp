@@ -225,8 +225,8 @@ TEST_F(RecordStore, MissingRecordsAndTables)
 {
     TChild missing;
     missing.SetId(9);
-    EXPECT_EQ(TStoreError::ObjectDoesntExist, StoreCode([&] { FStore.ReadObject(&missing); }));
-    EXPECT_EQ(TStoreError::ObjectDoesntExist, StoreCode([&] { FStore.UpdateObject(&missing); }));
+    EXPECT_EQ(ecObjectDoesntExist, StoreCode([&] { FStore.ReadObject(&missing); }));
+    EXPECT_EQ(ecObjectDoesntExist, StoreCode([&] { FStore.UpdateObject(&missing); }));
 
     TChild reference(nullptr, 0, true);
     reference.SetId(9);
@@ -235,11 +235,11 @@ TEST_F(RecordStore, MissingRecordsAndTables)
     EXPECT_EQ(QStringLiteral("unchanged"), reference.Name.AsString());
 
     TestModel::TOther other;
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.InsertObject(&other); }));
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.ReadObject(&other); }));
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.ObjectExists(TestModel::OtherType, 1); }));
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.GetObjectCount(TestModel::OtherType); }));
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.ClearContainer(TestModel::OtherType); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.InsertObject(&other); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.ReadObject(&other); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.ObjectExists(TestModel::OtherType, 1); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.GetObjectCount(TestModel::OtherType); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.ClearContainer(TestModel::OtherType); }));
     EXPECT_EQ(nullptr, FStore.GetContainerByType(TestModel::OtherType));
 }
 
@@ -288,7 +288,7 @@ TEST_F(RecordStore, DuplicateModes)
         const char *NoteAfter;
     } cases[] = {
         {0, 0, 0, 3, "old"},
-        {1, 0, TStoreError::DuplicatedObject, 3, "old"},
+        {1, 0, ecDuplicatedObject, 3, "old"},
         {2, 0, 0, 1, nullptr},
         {3, 1, 0, 3, "new"},
     };
@@ -390,7 +390,7 @@ TEST_F(RecordStore, ClearingADictionary)
     InsertChild("a");
     FStore.ClearDictionary(TestModel::ChildType);
     EXPECT_EQ(0, FStore.GetObjectCount(TestModel::ChildType));
-    EXPECT_EQ(TStoreError::DbQueryFailed, StoreCode([&] { FStore.ClearDictionary(TestModel::OtherType); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.ClearDictionary(TestModel::OtherType); }));
 }
 
 TEST_F(RecordStore, IndexedQueryListsIdsInInsertionOrder)
@@ -411,7 +411,7 @@ TEST_F(RecordStore, IndexedQueryListsIdsInInsertionOrder)
     EXPECT_EQ(3, query.RowCount());
 
     TQueryLists none;
-    EXPECT_EQ(TStoreError::InvalidRequest,
+    EXPECT_EQ(ecInvalidRequest,
               StoreCode([&] { FStore.QueryByIndex(none, TestModel::ItemType, 3020, TestModel::ItemParentId); }));
     EXPECT_TRUE(none.ColumnSymbols.isEmpty());
 
@@ -423,7 +423,7 @@ TEST_F(RecordStore, IndexedQueryListsIdsInInsertionOrder)
 
     TQueryLists noTable;
     noTable.Params << "12";
-    EXPECT_EQ(TStoreError::DbQueryFailed,
+    EXPECT_EQ(ecDbQueryFailed,
               StoreCode([&] { FStore.QueryByIndex(noTable, TestModel::OtherType, 1, 1); }));
 }
 

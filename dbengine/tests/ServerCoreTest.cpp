@@ -102,7 +102,7 @@ TEST_F(ServerCore, EveryErrorCodeHasItsPolishText)
         const TErrorText &row = ErrorTexts[i];
         SCOPED_TRACE(row.Code);
         EXPECT_EQ(QByteArray(row.Key), TDBServerCore::ErrorKey(row.Code));
-        if (row.Code == 27)
+        if (row.Code == ecCsvTooManyImportLines)
             EXPECT_EQ(QString::fromUtf8(row.Text).replace(QStringLiteral("%s"), QStringLiteral("5000")),
                       S.Server.GetErrorMessage(row.Code));
         else
@@ -278,7 +278,7 @@ TEST_F(ServerCore, UnknownQueryIsError22BothWays)
     {
         EXPECT_EQ(QStringLiteral("Zażądano wykonania nieistniejącej kwerendy."), e.Message());
     }
-    EXPECT_EQ(22, DatabaseClient()->LastErrorCode);
+    EXPECT_EQ(ecQueryDoesntExist, DatabaseClient()->LastErrorCode);
 }
 
 TEST_F(ServerCore, DirectReadOfAMissingIdRaisesWithCode14)
@@ -286,7 +286,7 @@ TEST_F(ServerCore, DirectReadOfAMissingIdRaisesWithCode14)
     TParent parent(true);
     parent.SetId(9);
     EXPECT_THROW(S.Server.ReadObject(&parent), EDatabaseError);
-    EXPECT_EQ(14, DatabaseClient()->LastErrorCode);
+    EXPECT_EQ(ecObjectDoesntExist, DatabaseClient()->LastErrorCode);
 }
 
 TEST_F(ServerCore, DirectInsertWithDuplicateOptionsTakesAllColumnsWhenNoneChanged)

@@ -85,7 +85,7 @@ bool TTestStore::CanReadContainer(const QByteArray &AName, const QByteArray &ATo
 void TTestStore::ExecuteQuery(TQueryLists &AQuery)
 {
     if (AQuery.QueryId != 29)
-        throw TStoreError(TStoreError::InvalidRequest);
+        throw TStoreError(ecInvalidRequest);
     QueryByIndex(AQuery, TestModel::ItemType, 3020, TestModel::ItemParentId);
 }
 

@@ -42,6 +42,7 @@ public:
         auto *other = dynamic_cast<TKind *>(AObject);
         return other != nullptr && other->Name.AsString() == Name.AsString();
     }
+    QString DuplicateKey() override { return Name.AsString(); }
     TVarcharProperty Name;
     TVarcharProperty Note;
     TUnsignedIntegerProperty Group;

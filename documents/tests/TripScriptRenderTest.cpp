@@ -184,10 +184,10 @@ TEST_P(TripScriptRender, PagesAndAmountInWordsInTheVectorPdf)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TripScriptRender,
     ::testing::Values(
-        TRenderCase{"AdvancesAndBlankTable", true, 0, true, true, 1, 2, "sto pięćdziesiąt EUR 00/100"},
-        TRenderCase{"TwoOrdersWithAdvances", true, 1, true, false, 2, 4, "pięćdziesiąt PLN 00/100"},
-        TRenderCase{"PlnSettlement", false, 2, false, false, 1, 2, "siedemset osiemdziesiąt siedem PLN 55/100"},
-        TRenderCase{"OrderAndEurSettlement", true, 3, false, false, 1, 3, "dwieście sześćdziesiąt osiem EUR 00/100"}),
+        TRenderCase{"AdvancesAndBlankTable", true, dkDownpaymentsRequest, true, true, 1, 2, "sto pięćdziesiąt EUR 00/100"},
+        TRenderCase{"TwoOrdersWithAdvances", true, dkTravelOrder, true, false, 2, 4, "pięćdziesiąt PLN 00/100"},
+        TRenderCase{"PlnSettlement", false, dkSettlement, false, false, 1, 2, "siedemset osiemdziesiąt siedem PLN 55/100"},
+        TRenderCase{"OrderAndEurSettlement", true, dkOrderAndSettlement, false, false, 1, 3, "dwieście sześćdziesiąt osiem EUR 00/100"}),
     [](const ::testing::TestParamInfo<TRenderCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

@@ -144,7 +144,7 @@ protected:
         trip->Begin = Day(2026, 3, 3);
         trip->End = Day(2026, 3, 4);
         trip->DownpaymentsSettlementDays = 7u;
-        trip->DestinationsMode = 1u;
+        trip->DestinationsMode = dmOneDestination;
         FillParties(*trip, QString());
         trip->Destination->Place = QStringLiteral("Gdańsk");
         trip->Destination->Address = QStringLiteral("ul. Portowa 5\r\n80-001 Gdańsk");
@@ -176,7 +176,7 @@ protected:
         trip->Begin = Day(2026, 4, 2);
         trip->End = Day(2026, 4, 3);
         trip->DownpaymentsSettlementDays = 14u;
-        trip->DestinationsMode = 1u;
+        trip->DestinationsMode = dmOneDestination;
         FillParties(*trip, QStringLiteral("525-000-00-00"));
         trip->Destination->Place = QStringLiteral("Berlin");
         trip->Destination->Country = 63u;
@@ -252,7 +252,7 @@ TEST_F(TripScriptDocuments, PlnOnlySettlement)
              << SettlementSignatures({"787,55 PLN (siedemset osiemdziesiąt siedem PLN 55/100)"},
                                      "587,55 PLN (pięćset osiemdziesiąt siedem PLN 55/100)")
              << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 2)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkSettlement)), Joined(expected));
 }
 
 TEST_F(TripScriptDocuments, EurAndPlnSettlementWithAdvancesInBoth)
@@ -309,7 +309,7 @@ TEST_F(TripScriptDocuments, EurAndPlnSettlementWithAdvancesInBoth)
     expected << SettlementSignatures({"100,00 PLN (sto PLN 00/100)", "268,00 EUR (dwieście sześćdziesiąt osiem EUR 00/100)"},
                                      nullptr)
              << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 2)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkSettlement)), Joined(expected));
 }
 
 TEST_F(TripScriptDocuments, AdvanceRequestWithAdvancesInEurAndPln)
@@ -324,7 +324,7 @@ TEST_F(TripScriptDocuments, AdvanceRequestWithAdvancesInEurAndPln)
                                 "50,00 EUR (pięćdziesiąt EUR 00/100)"},
                                {"150,00 EUR (sto pięćdziesiąt EUR 00/100)", "50,00 PLN (pięćdziesiąt PLN 00/100)"})
              << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 0)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkDownpaymentsRequest)), Joined(expected));
 
     // With the travels table it follows on a page of its own.
     FScript.IncludeTravelsTable = true;
@@ -334,7 +334,7 @@ TEST_F(TripScriptDocuments, AdvanceRequestWithAdvancesInEurAndPln)
                                 "50,00 EUR (pięćdziesiąt EUR 00/100)"},
                                {"150,00 EUR (sto pięćdziesiąt EUR 00/100)", "50,00 PLN (pięćdziesiąt PLN 00/100)"})
              << X("<pagebreak />") << BlankTravelsTable("2/2026") << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 0)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkDownpaymentsRequest)), Joined(expected));
 }
 
 TEST_F(TripScriptDocuments, AdvanceRequestOffLeavesTheBlankTravelsTableAlone)
@@ -344,10 +344,10 @@ TEST_F(TripScriptDocuments, AdvanceRequestOffLeavesTheBlankTravelsTableAlone)
     FScript.IncludeTravelsTable = true;
     QStringList expected{Head("2/2026")};
     expected << BlankTravelsTable("2/2026") << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 0)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkDownpaymentsRequest)), Joined(expected));
 
     FScript.IncludeTravelsTable = false;
-    EXPECT_EQ(Joined(Make(*trip, 0)), Joined(QStringList{Head("2/2026")} + Foot()));
+    EXPECT_EQ(Joined(Make(*trip, dkDownpaymentsRequest)), Joined(QStringList{Head("2/2026")} + Foot()));
 }
 
 TEST_F(TripScriptDocuments, NoRequestWithoutAnAdvancePaidBeforeDeparture)
@@ -357,7 +357,7 @@ TEST_F(TripScriptDocuments, NoRequestWithoutAnAdvancePaidBeforeDeparture)
     AddAdvance(*trip, 10, PLN, QString(), false);
     AddAdvance(*trip, 20, PLN, QString())->FDeleted = true;
     FScript.IncludeDownpaymentsRequest = true;
-    EXPECT_EQ(Joined(Make(*trip, 0)), Joined(QStringList{Head("9")} + Foot()));
+    EXPECT_EQ(Joined(Make(*trip, dkDownpaymentsRequest)), Joined(QStringList{Head("9")} + Foot()));
 }
 
 TEST_F(TripScriptDocuments, TravelOrderWithSeveralDestinations)
@@ -367,7 +367,7 @@ TEST_F(TripScriptDocuments, TravelOrderWithSeveralDestinations)
     trip->IssueDate = Day(2026, 5, 4);
     trip->Begin = Day(2026, 5, 10);
     trip->End = Day(2026, 5, 14);
-    trip->DestinationsMode = 2u;
+    trip->DestinationsMode = dmSeveralDestinations;
     FillParties(*trip, QStringLiteral("525-000-00-00"));
     auto addDestination = [&trip](const char *APlace, const char *AAddress, std::uint32_t ACountry) {
         TDestination *destination = trip->Destinations->AddNewItem();
@@ -420,7 +420,7 @@ TEST_F(TripScriptDocuments, TravelOrderWithSeveralDestinations)
         << X("</table>")
         << X(R"(<table transparent="on" margin-top="3ln" border-top="0.1mm" cellpadding-top="0.25ln"><columns><col width="100%" /></columns>)")
         << X(R"(<trow><tcell fontbold="on">POTWIERDZENIE POBYTU:</tcell></trow>)") << X("</table>") << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 1)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkTravelOrder)), Joined(expected));
 }
 
 TEST_F(TripScriptDocuments, TravelOrderWithOneDestinationAndNoVehicles)
@@ -440,7 +440,7 @@ TEST_F(TripScriptDocuments, TravelOrderWithOneDestinationAndNoVehicles)
         << X(R"(<table transparent="on" ><columns><col width="40%" textalign="center"/><col width="20%" /><col width="40%" textalign="center"/></columns>)")
         << X(R"(<trow cellpadding-bottom="0.25ln"><tcell height="5ln" border-bottom="0.1mm" /><tcell height="5ln" /><tcell height="5ln" border-bottom="0.1mm" /></trow><trow><tcell>delegujący (podpis)</tcell><tcell></tcell><tcell>delegowany (podpis)</tcell></trow>)")
         << X("</table>") << Foot();
-    EXPECT_EQ(Joined(Make(*trip, 1)), Joined(expected));
+    EXPECT_EQ(Joined(Make(*trip, dkTravelOrder)), Joined(expected));
 }
 
 // Which document each line begins, and the page breaks between them.
@@ -467,7 +467,7 @@ TEST_F(TripScriptDocuments, CopiesStartOnNewPages)
     FScript.IncludeTravelsTable = true;
     FScript.OrderCopies = 2;
     FScript.SettlementCopies = 2;
-    const QStringList lines = Make(*trip, 3);
+    const QStringList lines = Make(*trip, dkOrderAndSettlement);
     EXPECT_EQ(Outline(lines).join(u' '), QStringLiteral("order | advances | table | order | advances | table | "
                                                         "settlement | settlement"));
     EXPECT_EQ(lines.first(), Head("2/2026"));
@@ -477,11 +477,11 @@ TEST_F(TripScriptDocuments, CopiesStartOnNewPages)
     FScript.IncludeTravelsTable = false;
     FScript.OrderCopies = 2;
     FScript.SettlementCopies = 1;
-    EXPECT_EQ(Outline(Make(*trip, 3)).join(u' '), QStringLiteral("order | order | settlement"));
+    EXPECT_EQ(Outline(Make(*trip, dkOrderAndSettlement)).join(u' '), QStringLiteral("order | order | settlement"));
     FScript.OrderCopies = 0;
-    EXPECT_EQ(Make(*trip, 1), QStringList{Head("2/2026")} + Foot());
+    EXPECT_EQ(Make(*trip, dkTravelOrder), QStringList{Head("2/2026")} + Foot());
     FScript.SettlementCopies = 0;
-    EXPECT_EQ(Make(*trip, 2), QStringList{Head("2/2026")} + Foot());
+    EXPECT_EQ(Make(*trip, dkSettlement), QStringList{Head("2/2026")} + Foot());
 }
 
 TEST_F(TripScriptDocuments, UnknownKindWritesHeadAndFooterOnly)
@@ -494,7 +494,7 @@ TEST_F(TripScriptDocuments, EachGenerateReplacesTheList)
 {
     auto trip = PlnTrip();
     FScript.Trip = trip.get();
-    FScript.DocumentKind = 2;
+    FScript.DocumentKind = dkSettlement;
     QStringList lines{QStringLiteral("old")};
     FScript.Generate(lines);
     const QStringList first = lines;
@@ -571,7 +571,7 @@ TEST_F(TripScriptDocuments, MultiCurrencyWidthsAndRatesPerHundredUnits)
     trip->SeqNo = QStringLiteral("5");
     AddExpense(*trip, 1000, HUF);
     Settle(*trip, HUF, 1.5032, 100);
-    const QStringList lines = Make(*trip, 2);
+    const QStringList lines = Make(*trip, dkSettlement);
     EXPECT_TRUE(lines.contains(X(R"(<table transparent="on" width="49%" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="51%" textalign="left"/><col width="24%" textalign="right"/>)")));
     EXPECT_TRUE(lines.contains(X(R"(<table transparent="on" margin-top="0.5mm" width="49%" margin-bottom="1.25ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="75%" textalign="left"/>)")));
     EXPECT_TRUE(lines.contains(X("<tcell>1,5032 : 100</tcell>")));
@@ -598,7 +598,7 @@ TEST_F(TripScriptDocuments, EqualAdvancesAndCostsAndAdvancesToReturn)
         AddExpense(*trip, 500, PLN);
         AddAdvance(*trip, row.Advance, PLN, QString());
         Settle(*trip);
-        const QStringList lines = Make(*trip, 2);
+        const QStringList lines = Make(*trip, dkSettlement);
         EXPECT_TRUE(lines.contains(X(R"(<p fontbold="on" margin-bottom="1.25ln">)") + X(row.Sentence) + X("</p>")));
         // Only money due to the employee is acknowledged as received.
         EXPECT_EQ(lines.join(QString()).contains(QStringLiteral("Kwituję")), row.Advance < 500);
@@ -620,7 +620,7 @@ TEST_F(TripScriptDocuments, ADeletedSummaryRecordKeepsItsColumnButNotItsApproval
     ASSERT_EQ(trip->Summary->GetItemCount(), 2);
     ASSERT_EQ(trip->Summary->CountNotDeleted(), 1);
 
-    const QStringList lines = Make(*trip, 2);
+    const QStringList lines = Make(*trip, dkSettlement);
     // Not zloty only: per-currency rows for both records, and both columns in the summary.
     EXPECT_TRUE(lines.contains(X(R"(<tcell textalign="right" fontbold="on" colspan="3" rowspan="2">W tym</tcell>)")));
     EXPECT_TRUE(lines.contains(X(R"(<tcell textalign="right">EUR</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
@@ -639,8 +639,8 @@ TEST_F(TripScriptDocuments, SeveralDestinationsModeWithAnEmptyList)
 {
     auto trip = NewTrip();
     trip->SeqNo = QStringLiteral("10");
-    trip->DestinationsMode = 2u;
-    const QStringList lines = Make(*trip, 1);
+    trip->DestinationsMode = dmSeveralDestinations;
+    const QStringList lines = Make(*trip, dkTravelOrder);
     const qsizetype at = lines.indexOf(X(R"(<trow fontbold="on"><tcell colspan="2">MIEJSCA DOCELOWE:</tcell></trow>)"));
     ASSERT_GE(at, 0);
     EXPECT_TRUE(lines.at(at + 1).startsWith(X(R"(<trow fontbold="on"><tcell colspan="2">TERMIN WYJAZDU:</tcell></trow>)")));
@@ -651,7 +651,7 @@ TEST_F(TripScriptDocuments, TripWithoutCostsTakesTheZlotyLayout)
     auto trip = NewTrip();
     trip->SeqNo = QStringLiteral("7");
     Settle(*trip);
-    const QStringList lines = Make(*trip, 2);
+    const QStringList lines = Make(*trip, dkSettlement);
     EXPECT_TRUE(lines.contains(X(R"(<trow><tcell fontbold="on" colspan="4" textalign="right">RAZEM</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
     EXPECT_TRUE(lines.contains(X(R"(<p fontbold="on" margin-bottom="1.25ln">Do wypłaty / zwrotu: 0,00 PLN (zero PLN 00/100)</p>)")));
     // The approval lists nothing.
@@ -671,7 +671,7 @@ TEST(TripScriptGlobal, OneObjectWithTheDefaults)
     EXPECT_EQ(script->MarginTop, 20);
     EXPECT_EQ(script->MarginRight, 20);
     EXPECT_EQ(script->MarginBottom, 20);
-    EXPECT_EQ(script->DocumentKind, 3u);
+    EXPECT_EQ(script->DocumentKind, dkOrderAndSettlement);
     EXPECT_EQ(script->OrderCopies, 1u);
     EXPECT_EQ(script->SettlementCopies, 1u);
     EXPECT_FALSE(script->IncludeDownpaymentsRequest);

@@ -120,7 +120,7 @@ TTravel *TripScriptTest::AddLeg(TTrip &ATrip, const QString &AFrom, TDateTime AB
     leg->CostRate = Money(ARate);
     leg->CalculatedCost = Money(ACalculated);
     leg->InvoicedCost = Money(AInvoiced);
-    leg->Kind = ACalculated != 0 ? 2u : 1u;
+    leg->Kind = ACalculated != 0 ? ikMileage : ikInvoices;
     return leg;
 }
 
@@ -145,7 +145,7 @@ void TripScriptTest::AddAllowance(TTrip &ATrip, double AAmount, std::uint32_t AC
 void TripScriptTest::AddInvoicedStay(TTrip &ATrip, double AAmount, std::uint32_t ACurrency)
 {
     auto *stay = AddTo<TStay>(ATrip.Stays);
-    stay->Kind = 1u;
+    stay->Kind = ikInvoices;
     stay->InvoicedCost = Money(AAmount);
     stay->CurrencyId = ACurrency;
 }
@@ -153,7 +153,7 @@ void TripScriptTest::AddInvoicedStay(TTrip &ATrip, double AAmount, std::uint32_t
 void TripScriptTest::AddLumpLocalTravel(TTrip &ATrip, double AAmount, std::uint32_t ACurrency)
 {
     auto *travel = AddTo<TLocalTravel>(ATrip.LocalTravels);
-    travel->Kind = 2u;
+    travel->Kind = ikLumpSum;
     travel->CalculatedCost = Money(AAmount);
     travel->CurrencyId = ACurrency;
 }

@@ -93,6 +93,17 @@ private:
 // The one application object, made on first use.
 TMyApplication *MyApp();
 
+// Hands the program's identity to the storage engines (a TBackupEnvironment). A template,
+// as the engines live in a higher layer.
+template <typename TEnvironment>
+void FillBackupEnvironment(TEnvironment &AEnvironment)
+{
+    AEnvironment.ProductName = MyApp()->ProductName();
+    AEnvironment.ProductVersion = MyApp()->ProductVersion();
+    AEnvironment.FileVersion = MyApp()->FileVersion();
+    AEnvironment.AppId = MyApp()->AppId();
+}
+
 // Hands the program's identity to the client of the vendor's remote-storage service
 // before each of its requests. A template, as the client lives in a higher layer.
 template <typename TClient>

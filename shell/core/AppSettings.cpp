@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "AppCommons.h"
+#include "tripmodel/TvdataIds.h"
 
 namespace {
 
@@ -9,9 +10,8 @@ const QString SecGeneral = QStringLiteral("GENERAL");
 const QString SecDocuments = QStringLiteral("DOCUMENTS");
 const QString SecHints = QStringLiteral("HINTS");
 
-// Rows of the built-in country table; 140 is Poland, which is no foreign country.
+// Rows of the built-in country table; Poland is no foreign country.
 constexpr std::int32_t CountryCount = 197;
-constexpr std::int32_t CountryPoland = 140;
 
 std::unique_ptr<TMySettings> &Instance()
 {
@@ -131,7 +131,7 @@ void TMySettings::DoLoad(TDBSafeMemIniFile &AIni)
         FTripType = b <= ttForeign ? static_cast<AppSettings::TTripType>(b) : ttDomestic;
     }
     FCountry = AIni.ReadInteger(SecDocuments, QStringLiteral("Country"), FCountry);
-    if (FCountry < 1 || FCountry > CountryCount || FCountry == CountryPoland)
+    if (FCountry < 1 || FCountry > CountryCount || FCountry == static_cast<std::int32_t>(CountryPoland))
         FCountry = 1;
     FRequireConfirmation = AIni.ReadBool(SecDocuments, QStringLiteral("RequireConfirmation"), FRequireConfirmation);
     FDomesticPrefix = ReadText(AIni, SecDocuments, QStringLiteral("DomesticPrefix"), FDomesticPrefix);

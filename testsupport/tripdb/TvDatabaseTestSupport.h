@@ -185,14 +185,14 @@ inline std::unique_ptr<TTrip> MakeFullTrip(std::uint32_t AKind, const QString &A
     trip->TotalDownpayments = Money("300");
     if (AKind == 1)
     {
-        trip->DestinationsMode = 1u;
+        trip->DestinationsMode = dmOneDestination;
         trip->Destination->Place = QStringLiteral("Warszawa");
         trip->Destination->Address = QStringLiteral("ul. Prosta 3\r\nWarszawa");
         trip->Destination->Country = CountryPoland;
     }
     else
     {
-        trip->DestinationsMode = 2u;
+        trip->DestinationsMode = dmSeveralDestinations;
         const struct
         {
             const char *Place;
@@ -216,7 +216,7 @@ inline std::unique_ptr<TTrip> MakeFullTrip(std::uint32_t AKind, const QString &A
         leg->Begin = Day(2024, 3, 4 + 2 * i, 8);
         leg->End = Day(2024, 3, 4 + 2 * i, 12);
         leg->Distance = 295.5;
-        leg->Kind = 2u;
+        leg->Kind = ikMileage;
         leg->Stage = AKind == 1 ? 1u : CountryGermany;
     }
     auto *stay = static_cast<TStay *>(trip->Stays->AddNew());

@@ -121,16 +121,16 @@ TEST_F(TvFactoryTest, ListsCarryTheirItemTypeLinkAndQuery)
         std::uint16_t Link;
         std::int32_t Query;
     } lists[] = {
-        {trip.Vehicles, otVehicle, VEHICLE_TRIP, 28},
-        {trip.GenericExpenses, otGenericExpense, GENERICEXPENSE_TRIP, 29},
-        {trip.Downpayments, otDownpayment, DOWNPAYMENT_TRIP, 31},
-        {trip.Travels, otTravel, TRAVEL_TRIP, 32},
-        {trip.Stays, otStay, STAY_TRIP, 33},
-        {trip.Allowances, otAllowance, ALLOWANCE_TRIP, 34},
-        {trip.LocalTravels, otLocalTravel, LOCALTRAVEL_TRIP, 35},
-        {trip.Summary, otTripSummaryRecord, TRIPSUMMARYRECORD_TRIP, 39},
-        {trip.Attachments, otAttachment, ATTACHMENT_TRIP, 42},
-        {trip.Destinations, otDestination, DESTINATION_TRIP, 46},
+        {trip.Vehicles, otVehicle, VEHICLE_TRIP, lqVehicles},
+        {trip.GenericExpenses, otGenericExpense, GENERICEXPENSE_TRIP, lqGenericExpenses},
+        {trip.Downpayments, otDownpayment, DOWNPAYMENT_TRIP, lqDownpayments},
+        {trip.Travels, otTravel, TRAVEL_TRIP, lqTravels},
+        {trip.Stays, otStay, STAY_TRIP, lqStays},
+        {trip.Allowances, otAllowance, ALLOWANCE_TRIP, lqAllowances},
+        {trip.LocalTravels, otLocalTravel, LOCALTRAVEL_TRIP, lqLocalTravels},
+        {trip.Summary, otTripSummaryRecord, TRIPSUMMARYRECORD_TRIP, lqTripSummary},
+        {trip.Attachments, otAttachment, ATTACHMENT_TRIP, lqAttachments},
+        {trip.Destinations, otDestination, DESTINATION_TRIP, lqDestinations},
     };
     for (const auto &l : lists)
     {
@@ -145,7 +145,7 @@ TEST_F(TvFactoryTest, ListsCarryTheirItemTypeLinkAndQuery)
         EXPECT_EQ(item->GetType(), l.Type);
     }
     TCurrenciesList currencies;
-    EXPECT_EQ(currencies.GetQuery()->GetObjectType(), 30);
+    EXPECT_EQ(currencies.GetQuery()->GetObjectType(), lqCurrencies);
     EXPECT_EQ(currencies.GetParent(), nullptr);
     TRoutesList routes;
     EXPECT_EQ(routes.GetType(), otRoute);
@@ -156,7 +156,7 @@ TEST_F(TvFactoryTest, ThePublicListOfTheModelIsTheCountriesList)
 {
     std::unique_ptr<TBasicObjectList> countries(CreatePublicList(otCountry));
     ASSERT_NE(dynamic_cast<TCountriesList *>(countries.get()), nullptr);
-    EXPECT_EQ(countries->GetQuery()->GetObjectType(), 18);
+    EXPECT_EQ(countries->GetQuery()->GetObjectType(), lqCountries);
     EXPECT_EQ(countries->GetParent(), nullptr);
     EXPECT_EQ(countries->GetItemCount(), 0);
     EXPECT_EQ(CreatePublicList(otCurrency), nullptr);

@@ -218,13 +218,13 @@ TEST_F(RecordLayoutTest, AVersionedColumnKeepsItsDefaultInAnOlderRecord)
     EXPECT_EQ(read.Place.AsString(), QStringLiteral("Kraków"));
 
     TTrip trip(nullptr, 0, true);
-    trip.DestinationsMode = 2;
+    trip.DestinationsMode = dmSeveralDestinations;
     buffer.close();
     buffer.setData(OldRecord(&trip, "TV140MRV12"));
     buffer.open(QIODevice::ReadOnly);
     TTrip readTrip(nullptr, 0, true);
     readTrip.ReadFromStream(buffer, "TV140MRV12");
-    EXPECT_EQ(static_cast<std::uint32_t>(readTrip.DestinationsMode), 1u);
+    EXPECT_EQ(static_cast<std::uint32_t>(readTrip.DestinationsMode), dmOneDestination);
 
     TTravel leg;
     leg.Stage = 2;

@@ -321,12 +321,12 @@ TEST_F(SummaryTest, ADomesticAndGermanTripWithAdvancesInBothCurrencies)
     abroad->Days = 2;
     abroad->Recalculate(&Trip);
     TLocalTravel *local = AddLocal(PLN, "0");
-    local->Kind = 2;
+    local->Kind = ikLumpSum;
     local->DailyRate = DomesticDailyRate;
     local->Fraction = QStringLiteral("20%");
     local->Recalculate();
     TStay *night = AddStay(EUR, "0");
-    night->Kind = 2;
+    night->Kind = ikLumpSum;
     night->DailyRate = Money("170");
     night->DailyRateFraction = QStringLiteral("25%");
     night->Recalculate();

@@ -50,15 +50,15 @@ TEST_F(TripCsvExchange, FiveItemsWithTheirQueriesColumnsAndDirections)
         std::vector<unsigned int> Possible;
         std::vector<unsigned int> Selected;
     } rows[] = {
-        {26, 26, false,
+        {otTrip, lqTripsCsv, false,
          {183, 184, 185, 186, 153, 154, 188, 84, 85, 43, 45, 193, 194, 196, 195, 204, 205, 202, 203, 207, 208, 206, 209,
           210, 211},
          {43, 45, 84, 85, 153, 154, 183, 184, 185, 186, 188, 193, 194, 195, 196, 202, 203, 204, 205, 206, 207, 208, 209,
           210, 211}},
-        {18, 22, true, {83, 84, 85, 86}, {83, 84, 85, 86}},
-        {17, 17, false, {43, 44, 45, 46}, {43, 44, 45, 46}},
-        {16, 16, true, {23, 25, 24, 26, 27}, {23, 24, 25, 26, 27}},
-        {19, 23, true, {124, 125, 126, 127}, {124, 125, 126, 127}},
+        {otPerson, lqPersonsDir, true, {83, 84, 85, 86}, {83, 84, 85, 86}},
+        {otDestination, lqDestinationsDir, false, {43, 44, 45, 46}, {43, 44, 45, 46}},
+        {otRoute, lqRoutes, true, {23, 25, 24, 26, 27}, {23, 24, 25, 26, 27}},
+        {otVehicle, lqVehiclesDir, true, {124, 125, 126, 127}, {124, 125, 126, 127}},
     };
     for (std::int32_t i = 0; i < 5; ++i)
     {
@@ -164,5 +164,5 @@ TEST_F(TripCsvExchange, PersonsRoutesAndVehiclesComeBackFromTheirExport)
     }
     utility->FFlattenText = flatten;
     EXPECT_EQ(Table(otPerson)->Count(), 4 + tripPersons);
-    EXPECT_EQ(Query(32, {QString::number(trip->GetId())}).RowCount(), 2);
+    EXPECT_EQ(Query(lqTravels, {QString::number(trip->GetId())}).RowCount(), 2);
 }

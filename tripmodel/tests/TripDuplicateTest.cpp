@@ -253,8 +253,8 @@ TEST_F(TripDuplicates, DeletingOrClearingTripsTakesTheirItemsWithThem)
     const QByteArray body = Request({"action=8", "objecttype=26", "id=" + QByteArray::number(first->GetId())});
     EXPECT_EQ(body, QByteArray("OK"));
     EXPECT_EQ(Table(otTrip)->Count(), 1);
-    EXPECT_EQ(Query(32, {QString::number(first->GetId())}).RowCount(), 0);
-    EXPECT_EQ(Query(32, {QString::number(second->GetId())}).RowCount(), 2);
+    EXPECT_EQ(Query(lqTravels, {QString::number(first->GetId())}).RowCount(), 0);
+    EXPECT_EQ(Query(lqTravels, {QString::number(second->GetId())}).RowCount(), 2);
 
     Store->ClearContainer(otTrip);
     EXPECT_EQ(Counts(), empty);

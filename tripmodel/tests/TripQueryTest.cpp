@@ -54,30 +54,30 @@ const struct
     int Query;
     TColumns Columns;
 } ExpectedColumns[] = {
-    {16, {{21, 3, "Id"}, {23, 6, "Skąd"}, {25, 6, "Dokąd"}, {24, 6, "Przez"}, {26, 4, "Odległość (km)"},
+    {lqRoutes, {{21, 3, "Id"}, {23, 6, "Skąd"}, {25, 6, "Dokąd"}, {24, 6, "Przez"}, {26, 4, "Odległość (km)"},
           {27, 10, "Komentarz"}}},
-    {17, DestinationColumns},
-    {43, DestinationColumns},
-    {44, DestinationColumns},
-    {22, {{81, 3, "Id"}, {83, 6, "Imię/nazwisko"}, {84, 10, "Adres"}, {85, 6, "Stanowisko służbowe"},
+    {lqDestinationsDir, DestinationColumns},
+    {lqDomesticDestinationsDir, DestinationColumns},
+    {lqForeignDestinationsDir, DestinationColumns},
+    {lqPersonsDir, {{81, 3, "Id"}, {83, 6, "Imię/nazwisko"}, {84, 10, "Adres"}, {85, 6, "Stanowisko służbowe"},
           {86, 10, "Komentarz"}}},
-    {23, {{121, 3, "Id"}, {124, 6, "Rodzaj"}, {125, 6, "Nr rejestracyjny"}, {126, 6, "Właściciel"},
+    {lqVehiclesDir, {{121, 3, "Id"}, {124, 6, "Rodzaj"}, {125, 6, "Nr rejestracyjny"}, {126, 6, "Właściciel"},
           {127, 10, "Komentarz"}}},
-    {24, OrganizationColumns},
-    {27, OrganizationColumns},
-    {1, MemoColumns},
-    {38, MemoColumns},
-    {40, MemoColumns},
-    {18, {{61, 3, "Id"}, {63, 6, ""}}},
-    {20, {{61, 3, "Id"}, {63, 6, ""}}},
-    {19, {{61, 3, "Id"}, {62, 6, ""}}},
-    {21, {{61, 3, "Id"}, {62, 6, ""}}},
-    {30, {{321, 3, "Id"}, {322, 6, ""}, {323, 6, ""}, {324, 12, "Kod ISO"}, {325, 12, ""}}},
-    {41, {{621, 3, ""}, {622, 6, ""}}},
-    {45, {{631, 3, "Id"}, {632, 12, "Value"}}},
-    {25, TripsList(false)},
-    {26, TripsList(true)},
-    {28, {{121, 3, "Id"}}},
+    {lqOrganizationsDir, OrganizationColumns},
+    {lqOrganizationsWithVatIdDir, OrganizationColumns},
+    {lqMemoDictItems, MemoColumns},
+    {lqMemoDict1Items, MemoColumns},
+    {lqMemoDict2Items, MemoColumns},
+    {lqCountries, {{61, 3, "Id"}, {63, 6, ""}}},
+    {lqForeignCountries, {{61, 3, "Id"}, {63, 6, ""}}},
+    {lqCountriesDictionary, {{61, 3, "Id"}, {62, 6, ""}}},
+    {lqForeignCountriesDictionary, {{61, 3, "Id"}, {62, 6, ""}}},
+    {lqCurrencies, {{321, 3, "Id"}, {322, 6, ""}, {323, 6, ""}, {324, 12, "Kod ISO"}, {325, 12, ""}}},
+    {lqTripTypes, {{621, 3, ""}, {622, 6, ""}}},
+    {lqTripStagesDictionary, {{631, 3, "Id"}, {632, 12, "Value"}}},
+    {lqTrips, TripsList(false)},
+    {lqTripsCsv, TripsList(true)},
+    {lqVehicles, {{121, 3, "Id"}}},
     {29, {{241, 3, "Id"}}},
     {31, {{261, 3, "Id"}}},
     {32, {{281, 3, "Id"}}},
@@ -188,9 +188,10 @@ TEST_F(TripQuery, EveryQueryHasItsColumnsKindsAndCaptions)
     for (const auto &expected : ExpectedColumns)
     {
         SCOPED_TRACE(expected.Query);
-        const bool child = expected.Query >= 28 && expected.Query != 30 && expected.Query != 38 &&
-                           expected.Query != 40 && expected.Query != 41 && expected.Query != 43 &&
-                           expected.Query != 44 && expected.Query != 45;
+        const bool child = expected.Query >= lqVehicles && expected.Query != lqCurrencies &&
+                           expected.Query != lqMemoDict1Items && expected.Query != lqMemoDict2Items &&
+                           expected.Query != lqTripTypes && expected.Query != lqDomesticDestinationsDir &&
+                           expected.Query != lqForeignDestinationsDir && expected.Query != lqTripStagesDictionary;
         const TQueryLists query = Query(expected.Query, child ? QStringList{Id(Domestic->GetId())} : QStringList{});
         QStringList symbols, kinds, captions;
         for (const TColumn &c : expected.Columns)
@@ -208,7 +209,7 @@ TEST_F(TripQuery, EveryQueryHasItsColumnsKindsAndCaptions)
 
 TEST_F(TripQuery, RoutesListEveryRouteWithItsValuesEscapedForXml)
 {
-    const TQueryLists query = Query(16);
+    const TQueryLists query = Query(lqRoutes);
     ASSERT_EQ(query.RowCount(), 2);
     EXPECT_EQ(Row(query, 0), QStringList({Id(Route1.GetId()), "Kraków", "Warszawa", "", "295.500000",
                                           "Szybka &amp; tania"}));
@@ -217,39 +218,39 @@ TEST_F(TripQuery, RoutesListEveryRouteWithItsValuesEscapedForXml)
 
 TEST_F(TripQuery, DestinationsOfTheDictionaryOnlyWithCountryNamesAndJoinedAddresses)
 {
-    const TQueryLists all = Query(17);
+    const TQueryLists all = Query(lqDestinationsDir);
     EXPECT_EQ(Ids(all), QStringList({Id(Warsaw.GetId()), Id(Berlin.GetId()), Id(Nowhere.GetId())}));
     EXPECT_EQ(Row(all, 0), QStringList({Id(Warsaw.GetId()), "Warszawa", "ul. Prosta 3 Warszawa", "Polska", ""}));
     EXPECT_EQ(Row(all, 1), QStringList({Id(Berlin.GetId()), "Berlin", "", "Niemcy", ""}));
     EXPECT_EQ(Row(all, 2), QStringList({Id(Nowhere.GetId()), "Atlantyda", "", "", ""}));
-    EXPECT_EQ(Ids(Query(43)), QStringList({Id(Warsaw.GetId())}));
-    EXPECT_EQ(Ids(Query(44)), QStringList({Id(Berlin.GetId()), Id(Nowhere.GetId())}));
+    EXPECT_EQ(Ids(Query(lqDomesticDestinationsDir)), QStringList({Id(Warsaw.GetId())}));
+    EXPECT_EQ(Ids(Query(lqForeignDestinationsDir)), QStringList({Id(Berlin.GetId()), Id(Nowhere.GetId())}));
 
     // The destinations of the foreign trip belong to it, not to the dictionary.
     QStringList ofTrip;
     for (std::int32_t i = 0; i < Foreign->Destinations->GetItemCount(); ++i)
         ofTrip << Id(Foreign->Destinations->GetItem(i)->GetId());
     ASSERT_EQ(ofTrip.size(), 4);
-    EXPECT_EQ(Ids(Query(46, {Id(Foreign->GetId())})), ofTrip);
+    EXPECT_EQ(Ids(Query(lqDestinations, {Id(Foreign->GetId())})), ofTrip);
     for (const QString &id : ofTrip)
         EXPECT_FALSE(Ids(all).contains(id));
 }
 
 TEST_F(TripQuery, PersonsVehiclesAndOrganizationsOfTheDictionary)
 {
-    const TQueryLists persons = Query(22);
+    const TQueryLists persons = Query(lqPersonsDir);
     ASSERT_EQ(persons.RowCount(), 1);
     EXPECT_EQ(Row(persons, 0), QStringList({Id(Person.GetId()), "Jan Kowalski",
                                             "ul. Krótka 2&#13;&#10;30-001 Kraków", "Specjalista", ""}));
-    const TQueryLists vehicles = Query(23);
+    const TQueryLists vehicles = Query(lqVehiclesDir);
     ASSERT_EQ(vehicles.RowCount(), 1);
     EXPECT_EQ(Row(vehicles, 0), QStringList({Id(Vehicle.GetId()), "samochód osobowy", "KR 1", "", ""}));
 
-    const TQueryLists plain = Query(24);
+    const TQueryLists plain = Query(lqOrganizationsDir);
     ASSERT_EQ(plain.RowCount(), 2);
     EXPECT_EQ(Row(plain, 0), QStringList({Id(Company.GetId()), "Firma", "ul. Długa 1 Kraków", "676-00", ""}));
     EXPECT_EQ(Row(plain, 1), QStringList({Id(Office.GetId()), "Urząd", "", "", ""}));
-    const TQueryLists named = Query(27);
+    const TQueryLists named = Query(lqOrganizationsWithVatIdDir);
     ASSERT_EQ(named.RowCount(), 2);
     EXPECT_EQ(named.Cell(0, 1), QStringLiteral("Firma (676-00)"));
     EXPECT_EQ(named.Cell(1, 1), QStringLiteral("Urząd ()"));
@@ -257,11 +258,11 @@ TEST_F(TripQuery, PersonsVehiclesAndOrganizationsOfTheDictionary)
 
 TEST_F(TripQuery, MemoDictionaryItemsAllOrOfOneDictionary)
 {
-    const TQueryLists all = Query(1);
+    const TQueryLists all = Query(lqMemoDictItems);
     EXPECT_EQ(Ids(all), MemoIds);
     EXPECT_EQ(Row(all, 0), QStringList({MemoIds[0], "1", "pierwszy"}));
-    EXPECT_EQ(Ids(Query(38)), QStringList({MemoIds[0]}));
-    const TQueryLists second = Query(40);
+    EXPECT_EQ(Ids(Query(lqMemoDict1Items)), QStringList({MemoIds[0]}));
+    const TQueryLists second = Query(lqMemoDict2Items);
     EXPECT_EQ(Ids(second), QStringList({MemoIds[1], MemoIds[2]}));
     EXPECT_EQ(Row(second, 1), QStringList({MemoIds[2], "2", "trzeci"}));
 }
@@ -274,7 +275,10 @@ TEST_F(TripQuery, CountriesWithAndWithoutPoland)
         int Query;
         bool WithPoland;
         const char *PolandCell;
-    } rows[] = {{18, true, "Poland"}, {19, true, "Polska"}, {20, false, ""}, {21, false, ""}};
+    } rows[] = {{lqCountries, true, "Poland"},
+                {lqCountriesDictionary, true, "Polska"},
+                {lqForeignCountries, false, ""},
+                {lqForeignCountriesDictionary, false, ""}};
     for (const auto &row : rows)
     {
         SCOPED_TRACE(row.Query);
@@ -287,20 +291,20 @@ TEST_F(TripQuery, CountriesWithAndWithoutPoland)
             EXPECT_EQ(query.Cell(std::int32_t(poland), 1), QString::fromUtf8(row.PolandCell));
         }
     }
-    EXPECT_EQ(Row(Query(19), 62), QStringList({"63", "Niemcy"}));
+    EXPECT_EQ(Row(Query(lqCountriesDictionary), 62), QStringList({"63", "Niemcy"}));
 }
 
 TEST_F(TripQuery, CurrenciesTripKindsAndTripStages)
 {
-    const TQueryLists currencies = Query(30);
+    const TQueryLists currencies = Query(lqCurrencies);
     EXPECT_EQ(currencies.RowCount(), Table(otCurrency)->Count());
     EXPECT_EQ(Row(currencies, 0), QStringList({"1", "złoty", "złoty", "PLN", ""}));
     EXPECT_EQ(Row(currencies, 1), QStringList({"2", "dolar australijski", "Australian dollar", "AUD", "A"}));
-    const TQueryLists kinds = Query(41);
+    const TQueryLists kinds = Query(lqTripTypes);
     EXPECT_EQ(Ids(kinds), QStringList({"1", "2"}));
     EXPECT_EQ(Row(kinds, 0), QStringList({"1", "krajowa"}));
     EXPECT_EQ(Row(kinds, 1), QStringList({"2", "zagraniczna"}));
-    const TQueryLists stages = Query(45);
+    const TQueryLists stages = Query(lqTripStagesDictionary);
     EXPECT_EQ(Ids(stages), QStringList({"1", "2"}));
     EXPECT_EQ(Row(stages, 0), QStringList({"1", "krajowy"}));
     EXPECT_EQ(Row(stages, 1), QStringList({"2", "zagraniczny"}));
@@ -308,7 +312,7 @@ TEST_F(TripQuery, CurrenciesTripKindsAndTripStages)
 
 TEST_F(TripQuery, TripsListTheirCopiesAndTotals)
 {
-    const TQueryLists list = Query(26);
+    const TQueryLists list = Query(lqTripsCsv);
     ASSERT_EQ(list.RowCount(), 2);
     EXPECT_EQ(Row(list, 0),
               QStringList({Id(Domestic->GetId()), "1", "1/2024", "2024-03-01", "Firma Sp. z o.o.",
@@ -321,7 +325,7 @@ TEST_F(TripQuery, TripsListTheirCopiesAndTotals)
     EXPECT_EQ(list.Cell(1, 10), QStringLiteral("Berlin;Wien"));
     EXPECT_EQ(list.Cell(1, 11), QStringLiteral("Niemcy;Austria"));
 
-    const TQueryLists short_ = Query(25);
+    const TQueryLists short_ = Query(lqTrips);
     ASSERT_EQ(short_.RowCount(), 2);
     QStringList expected = Row(list, 0).mid(0, 16);
     expected << "646.300000" << "300.000000";
@@ -334,7 +338,7 @@ TEST_F(TripQuery, AOneDestinationTripWithoutItsCopyShowsANewDestination)
     bare.Type = 1u;
     bare.SingleDestinationId = 0u;
     Store->InsertObject(&bare);
-    const TQueryLists list = Query(25);
+    const TQueryLists list = Query(lqTrips);
     ASSERT_EQ(list.RowCount(), 3);
     EXPECT_EQ(list.Cell(2, 10), QString());
     EXPECT_EQ(list.Cell(2, 11), QStringLiteral("Polska"));
@@ -348,9 +352,11 @@ TEST_F(TripQuery, ChildQueriesListTheItemsOfOneTripInOrder)
         int Query;
         TBasicObjectList *List;
     } rows[] = {
-        {28, Domestic->Vehicles},   {29, Domestic->GenericExpenses}, {31, Domestic->Downpayments},
-        {32, Domestic->Travels},    {33, Domestic->Stays},           {34, Domestic->Allowances},
-        {35, Domestic->LocalTravels}, {39, Domestic->Summary},       {42, Domestic->Attachments},
+        {lqVehicles, Domestic->Vehicles},         {lqGenericExpenses, Domestic->GenericExpenses},
+        {lqDownpayments, Domestic->Downpayments}, {lqTravels, Domestic->Travels},
+        {lqStays, Domestic->Stays},               {lqAllowances, Domestic->Allowances},
+        {lqLocalTravels, Domestic->LocalTravels}, {lqTripSummary, Domestic->Summary},
+        {lqAttachments, Domestic->Attachments},
     };
     for (const auto &row : rows)
     {
@@ -362,12 +368,12 @@ TEST_F(TripQuery, ChildQueriesListTheItemsOfOneTripInOrder)
         EXPECT_EQ(Ids(Query(row.Query, {Id(Domestic->GetId())})), expected);
         EXPECT_EQ(Query(row.Query, {QStringLiteral("12345")}).RowCount(), 0);
     }
-    EXPECT_EQ(Query(32, {Id(Domestic->GetId())}).RowCount(), 2);
+    EXPECT_EQ(Query(lqTravels, {Id(Domestic->GetId())}).RowCount(), 2);
 }
 
 TEST_F(TripQuery, TheOrderFlagAndTheLimitChangeNothing)
 {
-    for (const int id : {16, 17, 26})
+    for (const int id : {lqRoutes, lqDestinationsDir, lqTripsCsv})
     {
         SCOPED_TRACE(id);
         TQueryLists reversed;
@@ -389,9 +395,20 @@ TEST_F(TripQuery, UnknownQueriesAndMissingOrUnreadableParametersGiveTheirCodes)
         QStringList Params;
         std::uint32_t Code;
     } rows[] = {
-        {2, {}, 22},   {47, {}, 22},   {0, {}, 22},    {-1, {}, 22},  {28, {}, 7},   {29, {}, 7},
-        {46, {}, 7},   {36, {}, 7},    {37, {"1"}, 7}, {28, {"-"}, 7}, {32, {"-"}, 7}, {36, {"99999999999999999999"}, 7},
-        {32, {"x"}, 0}, {16, {}, 0},
+        {2, {}, ecQueryDoesntExist},
+        {47, {}, ecQueryDoesntExist},
+        {0, {}, ecQueryDoesntExist},
+        {-1, {}, ecQueryDoesntExist},
+        {lqVehicles, {}, ecInvalidRequest},
+        {lqGenericExpenses, {}, ecInvalidRequest},
+        {lqDestinations, {}, ecInvalidRequest},
+        {lqLastTripNumber, {}, ecInvalidRequest},
+        {lqNextTripNumber, {"1"}, ecInvalidRequest},
+        {lqVehicles, {"-"}, ecInvalidRequest},
+        {lqTravels, {"-"}, ecInvalidRequest},
+        {lqLastTripNumber, {"99999999999999999999"}, ecInvalidRequest},
+        {lqTravels, {"x"}, 0},
+        {lqRoutes, {}, 0},
     };
     for (const auto &row : rows)
     {
@@ -466,7 +483,7 @@ TEST_F(TripQuery, CellsOfALongListAreTextsOfTheirOwn)
         numbers << number;
         AddTrip(1, number);
     }
-    TQueryLists list = Query(25);
+    TQueryLists list = Query(lqTrips);
     ASSERT_EQ(list.RowCount(), 152);
     for (std::int32_t row = 2; row < list.RowCount(); ++row)
     {

@@ -41,7 +41,7 @@ TEST_F(TripTest, ANewTripHasItsDefaultsAndThirteenChildren)
 {
     TTrip trip;
     EXPECT_EQ(static_cast<std::uint32_t>(trip.Type), 1u);
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.DestinationsMode), 1u);
+    EXPECT_EQ(static_cast<std::uint32_t>(trip.DestinationsMode), dmOneDestination);
     EXPECT_EQ(static_cast<std::uint32_t>(trip.DownpaymentsSettlementDays), 7u);
     EXPECT_TRUE(trip.RequestedDownpayments);
     EXPECT_FALSE(trip.RequireConfirmation);
@@ -91,7 +91,7 @@ TEST_F(TripTest, NewItemsHaveTheirDefaults)
     TTravel leg;
     EXPECT_EQ(static_cast<TDateTime>(leg.Begin), At(0, 9, 30));
     EXPECT_EQ(static_cast<TDateTime>(leg.End), At(0, 9, 30));
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.Kind), 1u);
+    EXPECT_EQ(static_cast<std::uint32_t>(leg.Kind), ikInvoices);
     EXPECT_EQ(static_cast<std::uint32_t>(leg.CarType), 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(leg.CurrencyId), 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(leg.Stage), 0u);
@@ -191,7 +191,7 @@ TEST_F(TripTest, LegsAreOrderedByDepartureAndJoinedWhileTheStageStays)
 TEST_F(TripTest, SeveralDestinationsChangeStageAtEveryCountry)
 {
     TTrip trip;
-    trip.DestinationsMode = 2;
+    trip.DestinationsMode = dmSeveralDestinations;
     AddLeg(trip, At(0, 6), At(0, 14), 140);
     AddLeg(trip, At(1, 8), At(1, 12), 55);
     AddLeg(trip, At(3, 8), At(3, 16), 60);
@@ -263,7 +263,7 @@ TEST_F(TripTest, HasMixedStages)
     AddLeg(trip, At(0, 10), At(0, 11), 0); // a stage not set is not domestic
     EXPECT_TRUE(trip.Travels->HasMixedStages());
     EXPECT_TRUE(trip.HasMixedStages());
-    trip.DestinationsMode = 2; // now no leg is in Poland (140)
+    trip.DestinationsMode = dmSeveralDestinations; // now no leg is in Poland (140)
     EXPECT_FALSE(trip.Travels->HasMixedStages());
     trip.Stays->AddNewItem()->Stage = 140;
     EXPECT_TRUE(trip.Stays->HasMixedStages());
@@ -314,7 +314,7 @@ TEST_F(TripTest, LegsListExtremesSumsAndCounts)
     TTravel *out = AddLeg(trip, At(0, 22), At(1, 6));
     out->InvoicedCost = Money("120.40");
     TTravel *back = AddLeg(trip, At(1, 16), At(1, 18));
-    back->Kind = 2;
+    back->Kind = ikMileage;
     back->CalculatedCost = Money("287.50"); // 250 km at 1.15
     TTravel *deleted = AddLeg(trip, At(-1, 5), At(5, 5));
     deleted->InvoicedCost = Money("1000");
@@ -400,7 +400,7 @@ TEST_F(TripTest, DeleteOfKindRemovesNewItemsAndMarksSavedOnes)
     addStay(2, true);
     EXPECT_EQ(trip.Stays->CountCalculated(), 3);
     EXPECT_EQ(trip.Stays->CountInvoiced(), 1);
-    EXPECT_EQ(trip.Stays->DeleteOfKind(2), 2);
+    EXPECT_EQ(trip.Stays->DeleteOfKind(ikLumpSum), 2);
     EXPECT_EQ(trip.Stays->Item(0), saved);
     EXPECT_TRUE(saved->FDeleted);
     EXPECT_EQ(trip.Stays->CountCalculated(), 0);
@@ -409,12 +409,12 @@ TEST_F(TripTest, DeleteOfKindRemovesNewItemsAndMarksSavedOnes)
     EXPECT_EQ(trip.Stays->TotalCost(), Money("267.50"));
 
     TLocalTravel *newLump = trip.LocalTravels->AddNewItem();
-    newLump->Kind = 2;
+    newLump->Kind = ikLumpSum;
     newLump->FInserted = true;
     TLocalTravel *invoiced = trip.LocalTravels->AddNewItem();
-    invoiced->Kind = 1;
+    invoiced->Kind = ikInvoices;
     invoiced->InvoicedCost = Money("12.00");
-    EXPECT_EQ(trip.LocalTravels->DeleteOfKind(2), 1);
+    EXPECT_EQ(trip.LocalTravels->DeleteOfKind(ikLumpSum), 1);
     EXPECT_EQ(trip.LocalTravels->TotalCost(), Money("12.00"));
     EXPECT_EQ(trip.LocalTravels->GetTrip(), &trip);
 }

@@ -10,11 +10,11 @@ namespace Triprules {
 TTravelColumns TravelColumns(std::uint32_t AKind, bool AForeignTrip)
 {
     TTravelColumns c;
-    if (AKind == 1) {
+    if (AKind == ikInvoices) {
         c.InvoicedCost = 3;
         c.Currency = 4;
         c.Stage = AForeignTrip ? 5 : -1;
-    } else if (AKind == 2) {
+    } else if (AKind == ikMileage) {
         c.CalculatedCost = 3;
         c.Stage = AForeignTrip ? 4 : -1;
     }
@@ -24,9 +24,9 @@ TTravelColumns TravelColumns(std::uint32_t AKind, bool AForeignTrip)
 TStayColumns StayColumns(std::uint32_t AKind, bool AForeignTrip)
 {
     TStayColumns c;
-    if (AKind == 1)
+    if (AKind == ikInvoices)
         c.InvoicedCost = 1;
-    else if (AKind == 2)
+    else if (AKind == ikLumpSum)
         c.CalculatedCost = 1;
     c.Stage = AForeignTrip ? 3 : -1;
     return c;
@@ -42,9 +42,9 @@ TAllowanceColumns AllowanceColumns(bool AForeignTrip)
 TLocalTravelColumns LocalTravelColumns(std::uint32_t AKind, bool AForeignTrip)
 {
     TLocalTravelColumns c;
-    if (AKind == 1)
+    if (AKind == ikInvoices)
         c.InvoicedCost = 0;
-    else if (AKind == 2)
+    else if (AKind == ikLumpSum)
         c.CalculatedCost = 0;
     c.Stage = AForeignTrip ? 2 : -1;
     return c;
@@ -75,11 +75,11 @@ std::vector<std::pair<std::uint32_t, QString>> StageDictionary(const TTripEditCo
     if (!IsForeignTrip(trip))
         return entries;
     if (!IsMultiDestination(trip)) {
-        entries.emplace_back(StageDomestic, QStringLiteral("krajowy"));
-        entries.emplace_back(StageForeign, QStringLiteral("zagraniczny"));
+        entries.emplace_back(TripStageDomestic, QStringLiteral("krajowy"));
+        entries.emplace_back(TripStageForeign, QStringLiteral("zagraniczny"));
         return entries;
     }
-    entries.emplace_back(PolandId, QStringLiteral("krajowy"));
+    entries.emplace_back(CountryPoland, QStringLiteral("krajowy"));
     auto add = [&](std::uint32_t AId) {
         const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return e.first == AId; });
         if (known)
@@ -119,9 +119,9 @@ bool PrepareLegFromRoute(TTrip *ATrip, TBasicDataObject *ASource, TBasicDataObje
     leg->Kind = AKind;
     if (IsMultiDestination(ATrip)) {
         TDestination *first = ATrip->Destinations ? ATrip->Destinations->NotDeletedItem(0) : nullptr;
-        leg->Stage = first ? static_cast<std::uint32_t>(first->Country) : PolandId;
+        leg->Stage = first ? static_cast<std::uint32_t>(first->Country) : CountryPoland;
     } else {
-        leg->Stage = IsForeignTrip(ATrip) ? StageForeign : StageDomestic;
+        leg->Stage = IsForeignTrip(ATrip) ? TripStageForeign : TripStageDomestic;
     }
     return true;
 }

@@ -25,12 +25,12 @@ bool IsForeignTrip(TTrip *ATrip)
 
 bool IsMultiDestination(TTrip *ATrip)
 {
-    return IsForeignTrip(ATrip) && static_cast<std::uint32_t>(ATrip->DestinationsMode) == 2;
+    return IsForeignTrip(ATrip) && static_cast<std::uint32_t>(ATrip->DestinationsMode) == dmSeveralDestinations;
 }
 
 bool IsDomesticItemStage(TTrip *ATrip, std::uint32_t AStage)
 {
-    return IsMultiDestination(ATrip) ? AStage == PolandId : AStage == StageDomestic;
+    return IsMultiDestination(ATrip) ? AStage == CountryPoland : AStage == TripStageDomestic;
 }
 
 TCountry *GetDestinationCountry(const TTripEditContext &AContext)

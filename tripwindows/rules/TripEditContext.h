@@ -4,6 +4,7 @@
 // moment, the settings they read, and where countries and currencies are looked up.
 
 #include "core/Systypes.h"
+#include "tripmodel/TvdataIds.h"
 
 #include <QByteArray>
 
@@ -15,17 +16,13 @@ class TCountry;
 
 namespace Triprules {
 
-inline constexpr std::uint32_t PolandId = 140;
-inline constexpr std::uint32_t StageDomestic = 1;
-inline constexpr std::uint32_t StageForeign = 2;
-
 struct TTripEditContext
 {
     TTrip *Trip = nullptr;
     // The date that the header's begin frame shows (new legs start there).
     TDateTime HeaderBegin = 0;
     // The settings' country of new destinations (section DOCUMENTS).
-    std::uint32_t SettingsCountry = PolandId;
+    std::uint32_t SettingsCountry = CountryPoland;
     // A country by id; null when there is none. Empty: the program's countries list.
     std::function<TCountry *(std::uint32_t AId)> FindCountry;
     // A currency id by ISO code; 0 when none. Empty: the program's currency list.

@@ -24,18 +24,18 @@ std::uint32_t DefaultItemStage(const TTripEditContext &AContext)
     TTrip *trip = AContext.Trip;
     if (IsMultiDestination(trip)) {
         TDestination *first = trip->Destinations ? trip->Destinations->NotDeletedItem(0) : nullptr;
-        return first ? static_cast<std::uint32_t>(first->Country) : PolandId;
+        return first ? static_cast<std::uint32_t>(first->Country) : CountryPoland;
     }
-    return IsForeignTrip(trip) ? StageForeign : StageDomestic;
+    return IsForeignTrip(trip) ? TripStageForeign : TripStageDomestic;
 }
 
 std::uint32_t DefaultStayStage(const TTripEditContext &AContext)
 {
     if (IsMultiDestination(AContext.Trip)) {
         TCountry *country = GetDestinationCountry(AContext);
-        return country ? country->GetId() : PolandId;
+        return country ? country->GetId() : CountryPoland;
     }
-    return IsForeignTrip(AContext.Trip) ? StageForeign : StageDomestic;
+    return IsForeignTrip(AContext.Trip) ? TripStageForeign : TripStageDomestic;
 }
 
 void RecalculateAllowance(TTrip *ATrip, TAllowance *AAllowance)
@@ -176,7 +176,7 @@ void InitNewExpense(const TTripEditContext &AContext, TBasicDataObject *AObject)
 void InitNewDestination(const TTripEditContext &AContext, TBasicDataObject *AObject)
 {
     if (auto *destination = dynamic_cast<TDestination *>(AObject))
-        destination->Country = IsForeignTrip(AContext.Trip) ? AContext.SettingsCountry : PolandId;
+        destination->Country = IsForeignTrip(AContext.Trip) ? AContext.SettingsCountry : CountryPoland;
 }
 
 bool CellChangeRecalculates(TItemFrameKind AFrame, std::uint32_t ASettlementKind, bool AForeignTrip,

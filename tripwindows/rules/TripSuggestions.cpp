@@ -207,13 +207,13 @@ bool TTripSuggestions::SuggestStays()
     }
     if (trip->Stays->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearStays", {}}))
         return false;
-    trip->Stays->DeleteOfKind(2);
+    trip->Stays->DeleteOfKind(ikLumpSum);
     auto domestic = [trip](std::uint32_t AStage) { return IsDomesticItemStage(trip, AStage); };
     for (const TStayProposal &p : ProposeStays(Stages(), domestic)) {
         auto *stay = new TStay();
         trip->Stays->AddItem(stay);
         stay->Stage = p.Stage;
-        stay->Kind = 2;
+        stay->Kind = ikLumpSum;
         InitNewStay(FContext, stay);
         stay->Nights = p.Nights;
         stay->CalculatedCost = ProposedStayCost(stay->DailyRate, stay->DailyRateFraction, p.Nights);
@@ -257,18 +257,18 @@ bool TTripSuggestions::SuggestLocalTravels()
     if (trip->LocalTravels->CountNotDeleted() > 0 &&
         !FPrompter.AskYesNo({"TRIPWND", "PromptClearLocalTravels", {}}))
         return false;
-    trip->LocalTravels->DeleteOfKind(2);
+    trip->LocalTravels->DeleteOfKind(ikLumpSum);
     TStagePredicate skip;
     if (IsForeignTrip(trip)) {
         if (IsMultiDestination(trip))
-            skip = [](std::uint32_t AStage) { return AStage == PolandId; };
+            skip = [](std::uint32_t AStage) { return AStage == CountryPoland; };
         else
-            skip = [](std::uint32_t AStage) { return AStage != StageForeign; };
+            skip = [](std::uint32_t AStage) { return AStage != TripStageForeign; };
     }
     for (const TLocalTravelProposal &p : ProposeLocalTravels(Stages(), skip)) {
         auto *local = new TLocalTravel();
         trip->LocalTravels->AddItem(local);
-        local->Kind = 2;
+        local->Kind = ikLumpSum;
         local->Stage = p.Stage;
         InitNewLocalTravel(FContext, local);
         local->Days = static_cast<double>(p.Days);

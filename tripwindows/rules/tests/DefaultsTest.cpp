@@ -39,7 +39,7 @@ TEST_F(Defaults, NewStays)
 {
     TTrip *domestic = NewTrip(1);
     TStay lump;
-    lump.Kind = 2;
+    lump.Kind = ikLumpSum;
     InitNewStay(Context(domestic), &lump);
     EXPECT_EQ(QString("150%"), lump.DailyRateFraction.AsString());
     EXPECT_EQ(Money("45"), static_cast<Currency>(lump.DailyRate));
@@ -48,7 +48,7 @@ TEST_F(Defaults, NewStays)
 
     TTrip *foreign = NewTrip(2, 1, GermanyId);
     TStay foreignLump;
-    foreignLump.Kind = 2;
+    foreignLump.Kind = ikLumpSum;
     InitNewStay(Context(foreign), &foreignLump);
     EXPECT_EQ(2u, static_cast<std::uint32_t>(foreignLump.Stage));
     EXPECT_EQ(QString("25%"), foreignLump.DailyRateFraction.AsString());
@@ -58,7 +58,7 @@ TEST_F(Defaults, NewStays)
               static_cast<Currency>(foreignLump.CalculatedCost));
 
     TStay invoiced;
-    invoiced.Kind = 1;
+    invoiced.Kind = ikInvoices;
     invoiced.Nights = 4;
     InitNewStay(Context(foreign), &invoiced);
     EXPECT_EQ(1u, static_cast<std::uint32_t>(invoiced.Nights));
@@ -106,13 +106,13 @@ TEST_F(Defaults, NewLegsAndLocalTravels)
     EXPECT_EQ(2u, static_cast<std::uint32_t>(invoiced.Stage));
 
     TLocalTravel local;
-    local.Kind = 2;
+    local.Kind = ikLumpSum;
     InitNewLocalTravel(context, &local);
     EXPECT_EQ(QString("10%"), local.Fraction.AsString());
     EXPECT_EQ(Money("49"), static_cast<Currency>(local.DailyRate));
     EXPECT_EQ(Money("4.9"), static_cast<Currency>(local.CalculatedCost));
     TLocalTravel domesticLocal;
-    domesticLocal.Kind = 2;
+    domesticLocal.Kind = ikLumpSum;
     InitNewLocalTravel(Context(NewTrip(1)), &domesticLocal);
     EXPECT_EQ(QString("20%"), domesticLocal.Fraction.AsString());
     EXPECT_EQ(Money("9"), static_cast<Currency>(domesticLocal.CalculatedCost));
@@ -128,7 +128,7 @@ TEST_F(Defaults, SeveralDestinations)
     EXPECT_EQ(Money("45"), static_cast<Currency>(first.DailyRate));
     EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(first.CurrencyId));
     TStay stay;
-    stay.Kind = 2;
+    stay.Kind = ikLumpSum;
     InitNewStay(Context(trip), &stay);
     EXPECT_EQ(140u, static_cast<std::uint32_t>(stay.Stage));
     EXPECT_EQ(QString("150%"), stay.DailyRateFraction.AsString());
@@ -141,7 +141,7 @@ TEST_F(Defaults, SeveralDestinations)
     EXPECT_EQ(HungaryId, static_cast<std::uint32_t>(second.Stage));
     EXPECT_EQ(Money("44"), static_cast<Currency>(second.DailyRate));
     TStay foreignStay;
-    foreignStay.Kind = 2;
+    foreignStay.Kind = ikLumpSum;
     InitNewStay(Context(trip), &foreignStay);
     EXPECT_EQ(HungaryId, static_cast<std::uint32_t>(foreignStay.Stage));
     // A stage names its own country.

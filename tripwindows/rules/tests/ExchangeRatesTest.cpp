@@ -237,7 +237,7 @@ TEST_F(ExchangeRates, SummaryGrid)
     TTrip *trip = NewTrip(2, 1, GermanyId);
     auto *stay = new TStay();
     trip->Stays->AddItem(stay);
-    stay->Kind = 2;
+    stay->Kind = ikLumpSum;
     stay->CalculatedCost = Money("85");
     stay->CurrencyId = CurrencyId("EUR");
     auto *allowance = new TAllowance();

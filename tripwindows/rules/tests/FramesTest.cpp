@@ -156,7 +156,7 @@ TEST_F(Frames, SortingLegsOfOneKindByDeparture)
     TTravel *second = AddLeg(trip, "B", "C", At(2026, 3, 2, 8, 0), At(2026, 3, 2, 9, 0), 1);
     third->SetId(1);
     first->SetId(3);
-    SortLegsOfKind(trip->Travels, 1);
+    SortLegsOfKind(trip->Travels, ikInvoices);
     // The same objects, now departing on the 1st, 2nd and 3rd.
     EXPECT_EQ(QString("A - B"), third->GetDescription());
     EXPECT_EQ(QString("B - C"), first->GetDescription());

@@ -206,7 +206,7 @@ TEST_F(Saving, SeveralDestinationsNeedOne)
 {
     TTrip *trip = ValidTrip();
     trip->Type = 2;
-    trip->DestinationsMode = 2;
+    trip->DestinationsMode = dmSeveralDestinations;
     trip->Destination->Place = QString();
     AddDestination(trip, GermanyId)->FDeleted = true;
     EXPECT_EQ((TRulesMessage{"TRIPWND", "ErrorNoDestinationPlace", {}}), ValidateTripHeader(trip));
@@ -399,7 +399,7 @@ TEST_F(Saving, SeveralDestinationsGoToTheDictionaryAsAList)
 {
     TTrip *trip = ValidTrip();
     trip->Type = 2;
-    trip->DestinationsMode = 2;
+    trip->DestinationsMode = dmSeveralDestinations;
     AddDestination(trip, GermanyId);
     AddDestination(trip, 76);
     TTripSaver saver(Store, Prompter);

@@ -210,7 +210,7 @@ TEST(LocalTravelRounding, ModelProposalAndDialogKeepTheirOwnOrder)
 {
     PolishLocale locale;
     TLocalTravel model;
-    model.Kind = 2;
+    model.Kind = ikLumpSum;
     model.DailyRate = Money("49");
     model.Fraction = QStringLiteral("1/3");
     model.Days = 7;

@@ -232,7 +232,7 @@ TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
     AddLeg(trip, "Kraków", "Warszawa", At(2026, 3, 3, 15, 0), At(2026, 3, 3, 19, 0), 1);
     auto *invoiced = new TStay();
     trip->Stays->AddItem(invoiced);
-    invoiced->Kind = 1;
+    invoiced->Kind = ikInvoices;
     invoiced->SetId(4);
     TTripSuggestions s(Context(trip), Prompter);
     // An invoiced stay alone already brings the question; No changes nothing.
@@ -284,7 +284,7 @@ TEST_F(Proposals, LocalTravelsAbroadOnlyForForeignStages)
     AddLeg(trip, "Słubice", "Berlin", At(2026, 3, 2, 11, 30), At(2026, 3, 2, 13, 30), 2);
     auto *invoiced = new TLocalTravel();
     trip->LocalTravels->AddItem(invoiced);
-    invoiced->Kind = 1;
+    invoiced->Kind = ikInvoices;
     TTripSuggestions s(Context(trip), Prompter);
     Prompter.Answers = {true};
     ASSERT_TRUE(s.SuggestLocalTravels());

@@ -1,0 +1,55 @@
+#pragma once
+
+// The numbered error replies of the database server. The text of code n is the key
+// ERROR_<name> of section DBSERVER; the record store and the query engines throw these codes
+// and the server core answers with them. Code 26 is not used.
+
+#include <cstdint>
+
+enum TDbErrorCode : std::uint32_t {
+    ecUserNotLogged = 1,
+    ecSessionExpired = 2,
+    ecAuthFailed = 3,
+    ecDbServerDown = 4,
+    ecDbQueryFailed = 5,
+    ecObjectInUse = 6,
+    ecInvalidRequest = 7,
+    ecAlreadyLogged = 8,
+    ecNoPrivileges = 9,
+    ecEmptyQueryResult = 10,
+    ecUnknownColumnInQuery = 11,
+    ecUnknownObjectType = 12,
+    ecUnknownActionType = 13,
+    ecObjectDoesntExist = 14,
+    ecOperationForbidden = 15,
+    ecIncompatibleClient = 16,
+    ecUnderprivilegedLogin = 17,
+    ecLoginAlreadyExists = 18,
+    ecUserSelfDeletion = 19,
+    ecUserSelfRevocation = 20,
+    ecUserSelfDeactivation = 21,
+    ecQueryDoesntExist = 22,
+    ecDuplicatedObject = 23,
+    ecCsvLacksRequiredColumns = 24,
+    ecCsvInvalidColumnCount = 25,
+    ecCsvTooManyImportLines = 27,
+    ecInvalidQueryParams = 28,
+    ecUserPasswordExpired = 29,
+    ecMisformattedUserPassword = 30,
+    ecNewPasswordSameAsPrevious = 31,
+    ecUserDoesNotExist = 32,
+    ecEmailSendingFailed = 33,
+    ecOperationNotSupported = 34,
+    ecInvalidRequestParam = 35,
+    ecGeneralCatastrophicalError = 36,
+    ecUninitializedAccessRights = 37,
+    ecSignatureAlreadyExists = 38,
+    ecSessionDoesNotExist = 39,
+    ecSelfAdminLogout = 40,
+    ecUserPasswordDiffer = 41,
+    ecUserPasswordEmpty = 42,
+    ecUserLoginEmpty = 43,
+    ecMisformattedUserLogin = 44,
+    ecMisformattedUserSignature = 45,
+    ecLastServerError = ecMisformattedUserSignature,
+};
