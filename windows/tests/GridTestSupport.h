@@ -3,7 +3,7 @@
 // What the grid's tests share: a fresh trip database with the Polish language, fixed
 // regional settings, a grid over a query, trips with realistic data, and fake header filters.
 
-#include "TvDatabaseTestSupport.h"
+#include "testsupport/tripdb/TvDatabaseTestSupport.h"
 
 #include "FakeFilterWnd.h"
 #include "ResultBuilder.h"

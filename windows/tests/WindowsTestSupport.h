@@ -3,7 +3,7 @@
 // What the tests of the base windows share: the built-in language with the window host
 // installed, and a trip database holding a few stored remarks.
 
-#include "tripmodel/tests/TvDatabaseTestSupport.h"
+#include "testsupport/tripdb/TvDatabaseTestSupport.h"
 
 #include "shell/QtTranslHost.h"
 
