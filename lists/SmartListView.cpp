@@ -1048,8 +1048,9 @@ TSmartListBar::~TSmartListBar()
 void TSmartListBar::Release()
 {
     FItem = nullptr;
-    FCells.clear();
+    // Hidden first, so that the focus leaves the row once and not editor by editor.
     hide();
+    FCells.clear();
     deleteLater();
 }
 
@@ -1652,7 +1653,10 @@ TSmartListItems::TSmartListItems(TSmartListView *AList) : FList(AList) {}
 
 TSmartListItems::~TSmartListItems()
 {
-    FItems.clear();
+    // Out of the collection first: a row that goes may move the focus, which looks at it.
+    std::vector<std::unique_ptr<TSmartListItem>> items;
+    items.swap(FItems);
+    items.clear();
 }
 
 int TSmartListItems::ItemIndex(const TSmartListItem *AItem) const
@@ -1842,7 +1846,9 @@ void TSmartListItems::Swap(TSmartListItem *AItem1, TSmartListItem *AItem2)
 
 void TSmartListItems::Clear()
 {
-    FItems.clear();
+    std::vector<std::unique_ptr<TSmartListItem>> items;
+    items.swap(FItems);
+    items.clear();
     FSelected = nullptr;
     FHovering = nullptr;
     FLastEditedCell = nullptr;
@@ -1956,6 +1962,7 @@ TSmartListView::TSmartListView(QWidget *AOwner) : QFrame(AOwner)
 TSmartListView::~TSmartListView()
 {
     OnSelectionChanged = nullptr;
+    OnEndEditing = nullptr;
     FItems.reset();
     FColumns.reset();
     FUserActions.reset();
@@ -2362,6 +2369,8 @@ bool TSmartListView::HandleWheel(int ADelta)
 void TSmartListView::focusInEvent(QFocusEvent *AEvent)
 {
     QFrame::focusInEvent(AEvent);
+    if (!FItems || !FColumns)
+        return;
     if (FNavigationMode == nmControls || !FItems->SelectedCell())
         SetFocus();
 }
@@ -2370,7 +2379,7 @@ void TSmartListView::focusOutEvent(QFocusEvent *AEvent)
 {
     QFrame::focusOutEvent(AEvent);
     const QWidget *focus = QApplication::focusWidget();
-    if (FNavigationMode != nmGrid || !focus || isAncestorOf(focus))
+    if (!FItems || FNavigationMode != nmGrid || !focus || isAncestorOf(focus))
         return;
     if (TSmartListCell *selected = FItems->SelectedCell(); selected && selected->Editing())
         selected->EndEditing();
@@ -2434,6 +2443,8 @@ void TSmartListView::DoArrangementChanged()
 
 void TSmartListView::DoScrolled()
 {
+    if (!FColumns)
+        return;
     FColumns->DoScrolled(HorzScrollBar()->value());
     if (OnScrolled)
         OnScrolled(this);

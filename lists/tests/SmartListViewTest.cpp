@@ -538,3 +538,97 @@ TEST_F(SmartListViewTest, ScreenshotOfTheDateTimeWindow)
     EXPECT_FALSE(SaveScreenshot(window, QStringLiteral("smartlist_datetime_window")).isEmpty());
     window->hide();
 }
+
+TEST_F(SmartListViewTest, AWindowOfItsOwnGoesWithAFocusedEditorAndAfterAClear)
+{
+    auto list = std::make_unique<TSmartListView>();
+    for (TDataType type : {dtStr, dtCurr, dtBool})
+        list->Columns()->Add()->SetDataType(type);
+    for (int i = 0; i < 3; ++i)
+        list->Items()->Add();
+    list->resize(400, 200);
+    list->show();
+    list->activateWindow();
+    QApplication::setActiveWindow(list.get());
+    list->Items()->Items(1)->SetFocus(1);
+    ASSERT_TRUE(list->Items()->Items(1)->Cells(1)->Focused());
+    list->Clear();
+    EXPECT_EQ(0, list->Count());
+    QApplication::processEvents();
+    list->Items()->Add()->SetFocus(0);
+    list.reset();
+    QApplication::processEvents();
+}
+
+TEST_F(SmartListViewTest, DeletionsColumnsSortingAndTheWheelKeepTheirRules)
+{
+    AddColumn(dtInt, 60, QStringLiteral("Nr"));
+    AddColumn(dtCheck, 30, QString());
+    EXPECT_EQ(-1, FList->ItemsPerPage());
+    for (int n : {3, 1, 2})
+        FList->Items()->Add()->SetValues(0, TSmartListValue::Int(n));
+    ShowActive();
+    int asked = 0, deleted = 0;
+    bool allow = false;
+    FList->OnItemDelete = [&](TSmartListItems *, TSmartListItem *, bool &AAllow) {
+        ++asked;
+        AAllow = allow;
+    };
+    FList->Items()->OnItemDeleted = [&](TSmartListItems *) { ++deleted; };
+    FList->Items()->Items(0)->Delete();
+    EXPECT_EQ(3, FList->Count());
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(0, deleted);
+    FList->Items()->DeleteChecked(); // nothing checked: still one notice
+    EXPECT_EQ(3, FList->Count());
+    EXPECT_EQ(1, deleted);
+
+    // A new column gives every row an empty value and a new last cell.
+    AddColumn(dtStr, 80, QStringLiteral("Opis"));
+    for (int i = 0; i < FList->Count(); ++i) {
+        EXPECT_TRUE(FList->Items()->Items(i)->GetValues(2).IsEmpty());
+        EXPECT_EQ(3, FList->Items()->Items(i)->CellCount());
+    }
+
+    // Sorting by the owner's comparison moves the rows with their items.
+    FList->Sort(); // no comparison: unchanged
+    EXPECT_EQ(3, FList->Items()->Items(0)->GetValues(0).AsInt());
+    FList->OnCompare = [](TSmartListView *, TSmartListItem *a, TSmartListItem *b, int &result) {
+        result = int(a->GetValues(0).AsInt() - b->GetValues(0).AsInt());
+    };
+    FList->Sort();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(i + 1, FList->Items()->Items(i)->GetValues(0).AsInt());
+        if (i > 0) {
+            EXPECT_LT(FList->Items()->Items(i - 1)->Top(), FList->Items()->Items(i)->Top());
+        }
+    }
+
+    FList->Items()->Items(2)->SetChecked(true);
+    FList->Clear();
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(1, deleted);
+    EXPECT_EQ(0, FList->Count());
+}
+
+TEST_F(SmartListViewTest, TwoWheelNotchesWithinFiftyMillisecondsMoveOneCell)
+{
+    FList->SetNavigationMode(nmGrid);
+    AddColumn(dtInt, 80, QStringLiteral("Nr"));
+    for (int i = 0; i < 4; ++i)
+        FList->Items()->Add();
+    ShowActive();
+    FList->SetFocus();
+    ASSERT_EQ(FList->Items()->Items(0)->Cells(0), FList->Items()->SelectedCell());
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 0, 0)));
+    EXPECT_TRUE(FList->HandleWheel(-120));
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 0, 30)));
+    EXPECT_TRUE(FList->HandleWheel(-120));
+    EXPECT_EQ(FList->Items()->Items(1)->Cells(0), FList->Items()->SelectedCell());
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 0, 90)));
+    FList->HandleWheel(-120);
+    EXPECT_EQ(FList->Items()->Items(2)->Cells(0), FList->Items()->SelectedCell());
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 1, 0)));
+    FList->HandleWheel(120);
+    EXPECT_EQ(FList->Items()->Items(1)->Cells(0), FList->Items()->SelectedCell());
+}
