@@ -790,7 +790,7 @@ void TSmartListCell::DoValueChanged()
     } else if (auto *edit = qobject_cast<QLineEdit *>(FControl))
         edit->setText(BuildValueStr());
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(FControl))
-        memo->setPlainText(BuildValueStr());
+        memo->setPlainText(BuildValueStr().replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void TSmartListCell::DoFontChanged()
@@ -1320,21 +1320,6 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
         for (auto &cell : FCells)
             if (cell->Control() == AWatched) {
                 cell->OnControlEnter();
-                break;
-            }
-        return false;
-    case QEvent::FocusOut:
-        // Leaving the list while a grid cell is edited ends the editing where the focus went.
-        for (auto &cell : FCells)
-            if (cell->Control() == AWatched && cell->Editing()) {
-                const QWidget *focus = QApplication::focusWidget();
-                TSmartListView *list = FItem->List();
-                if (focus && focus != list && !list->isAncestorOf(focus)) {
-                    cell->Control()->hide();
-                    update();
-                    if (list->OnEndEditing)
-                        list->OnEndEditing(cell.get());
-                }
                 break;
             }
         return false;
@@ -1957,10 +1942,12 @@ TSmartListView::TSmartListView(QWidget *AOwner) : QFrame(AOwner)
     FColumns = std::make_unique<TSmartListColumns>(this);
     FSmartListMultiSelWnd = new TSmartListMultiSelWnd(this);
     FUserActions = std::make_unique<TSmartListUserActions>(this);
+    connect(qApp, &QApplication::focusChanged, this, &TSmartListView::DoFocusChanged);
 }
 
 TSmartListView::~TSmartListView()
 {
+    disconnect(qApp, nullptr, this, nullptr);
     OnSelectionChanged = nullptr;
     OnEndEditing = nullptr;
     FItems.reset();
@@ -2375,14 +2362,26 @@ void TSmartListView::focusInEvent(QFocusEvent *AEvent)
         SetFocus();
 }
 
-void TSmartListView::focusOutEvent(QFocusEvent *AEvent)
+void TSmartListView::DoFocusChanged(QWidget *AOld, QWidget *ANew)
 {
-    QFrame::focusOutEvent(AEvent);
-    const QWidget *focus = QApplication::focusWidget();
-    if (!FItems || FNavigationMode != nmGrid || !focus || isAncestorOf(focus))
+    if (!FItems)
         return;
-    if (TSmartListCell *selected = FItems->SelectedCell(); selected && selected->Editing())
-        selected->EndEditing();
+    const bool wasInside = AOld && (AOld == this || isAncestorOf(AOld));
+    const bool isInside = ANew && (ANew == this || isAncestorOf(ANew));
+    if (!wasInside && isInside && OnEnter)
+        OnEnter(this);
+    // A window that only lost its activation keeps its editing.
+    if (wasInside && !isInside && ANew)
+        DoExit();
+}
+
+void TSmartListView::DoExit()
+{
+    if (FNavigationMode == nmGrid)
+        if (TSmartListCell *selected = FItems->SelectedCell(); selected && selected->Editing())
+            selected->EndEditing();
+    if (OnExit)
+        OnExit(this);
 }
 
 void TSmartListView::resizeEvent(QResizeEvent *AEvent)

@@ -552,6 +552,9 @@ public:
     TSmartListItemEvent OnEndItemHover;
     TSmartListColumnClickEvent OnColumnClick;
     TSmartListWantStartEditingEvent OnWantStartEditing;
+    // The focus entered or left the list (its editors included).
+    TSmartListSenderEvent OnEnter;
+    TSmartListSenderEvent OnExit;
 
     void Clear();
     void BeginUpdate();
@@ -586,16 +589,18 @@ public:
     void DoColumnClicked(TSmartListColumn *AColumn);
     void OnFontChange();
     bool HandleWheel(int ADelta);
+    void DoExit();
 
 protected:
     bool event(QEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void focusInEvent(QFocusEvent *AEvent) override;
-    void focusOutEvent(QFocusEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
 
 private:
+    void DoFocusChanged(QWidget *AOld, QWidget *ANew);
+
     std::unique_ptr<TSmartListColumns> FColumns;
     std::unique_ptr<TSmartListItems> FItems;
     std::unique_ptr<TSmartListUserActions> FUserActions;

@@ -632,3 +632,36 @@ TEST_F(SmartListViewTest, TwoWheelNotchesWithinFiftyMillisecondsMoveOneCell)
     FList->HandleWheel(120);
     EXPECT_EQ(FList->Items()->Items(1)->Cells(0), FList->Items()->SelectedCell());
 }
+
+TEST_F(SmartListViewTest, GridClicksSelectThenEditAndLeavingTheListEndsTheEditing)
+{
+    FList->SetNavigationMode(nmGrid);
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    AddColumn(dtInt, 60, QStringLiteral("Nr"));
+    FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QStringLiteral("jeden")));
+    FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QStringLiteral("dwa")));
+    ShowActive();
+    int clicks = 0, exits = 0, ends = 0;
+    FList->OnItemClick = [&](TSmartListView *, TSmartListItem *) { ++clicks; };
+    FList->OnExit = [&](QObject *sender) {
+        EXPECT_EQ(FList, sender);
+        ++exits;
+    };
+    FList->OnEndEditing = [&](TSmartListCell *) { ++ends; };
+    TSmartListItem *second = FList->Items()->Items(1);
+    const QPoint inSecondColumn(150, second->Height() / 2);
+    QTest::mouseClick(second->Bar(), Qt::LeftButton, Qt::NoModifier, inSecondColumn);
+    EXPECT_EQ(second->Cells(1), FList->Items()->SelectedCell());
+    EXPECT_FALSE(second->Cells(1)->Editing());
+    EXPECT_TRUE(FList->hasFocus());
+    QTest::mouseClick(second->Bar(), Qt::LeftButton, Qt::NoModifier, inSecondColumn);
+    EXPECT_TRUE(second->Cells(1)->Editing());
+    EXPECT_TRUE(FList->Editing());
+    EXPECT_EQ(2, clicks);
+    EXPECT_EQ(0, exits);
+    FAfter->setFocus();
+    EXPECT_FALSE(second->Cells(1)->Editing());
+    EXPECT_EQ(1, ends);
+    EXPECT_EQ(1, exits);
+    EXPECT_TRUE(FAfter->hasFocus());
+}
