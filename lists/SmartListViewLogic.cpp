@@ -556,10 +556,11 @@ QString IntToStrEx(int AValue)
 TTimeFieldsCheck CheckTimeFields(const QString &AHoursText, const QString &AMinutesText)
 {
     TTimeFieldsCheck r;
-    r.HoursText = QString::number(TSmartListViewCommons::StrToIntEx(AHoursText));
-    r.MinutesText = IntToStrEx(TSmartListViewCommons::StrToIntEx(AMinutesText));
-    r.Hours = TSmartListViewCommons::StrToIntEx(r.HoursText);
-    r.Minutes = TSmartListViewCommons::StrToIntEx(r.MinutesText);
+    r.Hours = TSmartListViewCommons::StrToIntEx(AHoursText);
+    r.Minutes = TSmartListViewCommons::StrToIntEx(AMinutesText);
+    r.HoursText = QString::number(r.Hours);
+    // "0-1" would read back as 1: a negative minute keeps its sign and is refused.
+    r.MinutesText = r.Minutes < 0 ? QString::number(r.Minutes) : IntToStrEx(r.Minutes);
     if (r.Hours < 0 || r.Hours >= 24)
         r.Error = TTimeFieldsCheck::teHours;
     else if (r.Minutes < 0 || r.Minutes >= 60)

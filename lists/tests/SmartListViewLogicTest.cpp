@@ -308,6 +308,7 @@ TEST_F(SmartListLogicTest, TimeFields)
         {"-1", "0", TTimeFieldsCheck::teHours, "-1", "00", -1, 0},
         {"12", "60", TTimeFieldsCheck::teMinutes, "12", "60", 12, 60},
         {"24", "60", TTimeFieldsCheck::teHours, "24", "60", 24, 60},
+        {"12", "-1", TTimeFieldsCheck::teMinutes, "12", "-1", 12, -1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.Hours) + ":" + row.Minutes);
