@@ -665,3 +665,40 @@ TEST_F(SmartListViewTest, GridClicksSelectThenEditAndLeavingTheListEndsTheEditin
     EXPECT_EQ(1, exits);
     EXPECT_TRUE(FAfter->hasFocus());
 }
+
+TEST_F(SmartListViewTest, ComboAndCheckBoxEditorsPassTabOnAndStoreTheirChoice)
+{
+    TSmartListColumn *kind = AddColumn(dtStr, 120, QStringLiteral("Rodzaj"));
+    kind->EditMode = emCombo;
+    kind->StringValues() = {QStringLiteral("bilet"), QStringLiteral("nocleg")};
+    TSmartListColumn *currency = AddColumn(dtInt, 80, QStringLiteral("Waluta"));
+    currency->EditMode = emComboList;
+    currency->Dictionary().Add(1, QStringLiteral("PLN"));
+    currency->Dictionary().Add(7, QStringLiteral("EUR"));
+    AddColumn(dtBool, 60, QStringLiteral("Zapłacone"));
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(1, TSmartListValue::Int(7));
+    ShowActive();
+    auto *kinds = Editor<QComboBox>(0, 0);
+    auto *currencies = Editor<QComboBox>(0, 1);
+    EXPECT_EQ(QStringLiteral("EUR"), currencies->currentText());
+    item->SetFocus(0);
+    ASSERT_TRUE(item->Cells(0)->Focused());
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    EXPECT_TRUE(item->Cells(1)->Focused());
+    QTest::keyClick(currencies, Qt::Key_Tab);
+    EXPECT_TRUE(item->Cells(2)->Focused());
+
+    // A pick in the list: the choice is made, then reported.
+    FValueEvents.clear();
+    currencies->setCurrentIndex(0);
+    kinds->setCurrentIndex(1);
+    EXPECT_TRUE(FValueEvents.empty()); // a choice made by the program raises nothing
+    emit currencies->activated(0);
+    EXPECT_EQ(1, item->GetValues(1).AsInt());
+    emit kinds->activated(1);
+    EXPECT_EQ(QStringLiteral("nocleg"), item->GetValues(0).AsText());
+    Editor<QCheckBox>(0, 2)->click();
+    EXPECT_TRUE(item->GetValues(2).AsBool());
+    EXPECT_EQ(3u, FValueEvents.size());
+}
