@@ -1,0 +1,76 @@
+#include "SmartListViewCommons.h"
+
+#include "core/Dbappcommonsnumutils.h"
+
+#include <cmath>
+#include <limits>
+
+void TSmartListViewCommons::FilterNumberString(QString &AStr, bool AIntegral)
+{
+    const QChar separator = RegionalSettings().DecimalSeparator;
+    QString out;
+    out.reserve(AStr.size());
+    int separators = 0;
+    for (qsizetype i = 0; i < AStr.size(); ++i) {
+        const QChar c = AStr.at(i);
+        if (c >= u'0' && c <= u'9')
+            out += c;
+        else if (c == separator) {
+            if (!AIntegral && separators == 0)
+                out += c;
+            ++separators;
+        } else if (c == u'-' && i == 0)
+            out += c;
+    }
+    AStr = out.isEmpty() ? QStringLiteral("0") : out;
+}
+
+std::int32_t TSmartListViewCommons::StrToIntEx(const QString &AStr)
+{
+    QString text = AStr;
+    FilterNumberString(text, true);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+double TSmartListViewCommons::StrToDoubleEx(const QString &AStr)
+{
+    QString text = AStr;
+    FilterNumberString(text, false);
+    text.replace(RegionalSettings().DecimalSeparator, u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+Currency TSmartListViewCommons::StrToCurrEx(const QString &AStr)
+{
+    const double value = StrToDoubleEx(AStr);
+    try {
+        return Currency::FromDouble(value);
+    } catch (const EConvertError &) {
+        return Currency();
+    }
+}
+
+double TSmartListViewCommons::Approx(double AValue, std::int32_t AMagnitude)
+{
+    if (AMagnitude < 0)
+        return AValue;
+    const double power = std::pow(10.0, AMagnitude);
+    const double s = AValue * power;
+    // Whole numbers are kept in a double, so that large amounts are not cut to 32 bits.
+    const double whole = AValue >= 0 ? std::floor(s + 0.5) : -std::floor(0.5 - s);
+    return whole / power;
+}
+
+Currency TSmartListViewCommons::CurrencyCellValue(const QString &AText, std::int32_t ADigits)
+{
+    const double amount = Approx(StrToCurrEx(AText).ToDouble(), ADigits);
+    try {
+        return ToCurr(Currency::FromDouble(amount));
+    } catch (const EConvertError &) {
+        return Currency();
+    }
+}

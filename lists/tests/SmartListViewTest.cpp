@@ -1,0 +1,704 @@
+#include "lists/SmartListView.h"
+#include "lists/SmartListViewDialogs.h"
+#include "lists/SmartListViewEditors.h"
+
+#include "base/Clock.h"
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonsnumutils.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TypeText.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Messageboxes::TScriptedMessageBoxes;
+
+namespace {
+
+struct TValueEvent
+{
+    TSmartListItem *Item;
+    int Index;
+};
+
+class SmartListViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FixRegionalSettings({u',', u' ', u':'});
+        Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 30)));
+        Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
+        FHost = std::make_unique<QWidget>();
+        FHost->setWindowTitle(QStringLiteral("Lista"));
+        auto *layout = new QVBoxLayout(FHost.get());
+        FBefore = new QLineEdit(FHost.get());
+        FBefore->setObjectName(QStringLiteral("Before"));
+        FList = new TSmartListView(FHost.get());
+        FAfter = new QLineEdit(FHost.get());
+        FAfter->setObjectName(QStringLiteral("After"));
+        layout->addWidget(FBefore);
+        layout->addWidget(FList, 1);
+        layout->addWidget(FAfter);
+        FList->OnValueChanged = [this](TSmartListView *, TSmartListItem *item, int index) {
+            FValueEvents.push_back({item, index});
+        };
+    }
+    void TearDown() override
+    {
+        FHost.reset();
+        Messageboxes::SetTitleSource({});
+        Clock::Release();
+        ReleaseRegionalSettings();
+    }
+
+    TSmartListColumn *AddColumn(TDataType AType, int AWidth, const QString &ACaption)
+    {
+        TSmartListColumn *column = FList->Columns()->Add();
+        column->SetDataType(AType);
+        column->SetWidth(AWidth);
+        column->SetCaption(ACaption);
+        return column;
+    }
+
+    void ShowActive()
+    {
+        FHost->resize(760, 260);
+        FHost->show();
+        FHost->activateWindow();
+        QApplication::setActiveWindow(FHost.get());
+        QApplication::processEvents();
+    }
+
+    template <typename T>
+    T *Editor(int AItem, int AColumn)
+    {
+        return qobject_cast<T *>(FList->Items()->Items(AItem)->Cells(AColumn)->Control());
+    }
+
+    std::unique_ptr<QWidget> FHost;
+    QLineEdit *FBefore = nullptr;
+    TSmartListView *FList = nullptr;
+    QLineEdit *FAfter = nullptr;
+    std::vector<TValueEvent> FValueEvents;
+};
+
+TDateTime Day(int y, int m, int d, int h = 0, int n = 0)
+{
+    return EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0);
+}
+
+} // namespace
+
+TEST_F(SmartListViewTest, SetValuesRaisesItsEventsByTheRules)
+{
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    AddColumn(dtCheck, 30, QString());
+    for (int i = 0; i < 3; ++i)
+        FList->Items()->Add();
+    ShowActive();
+    TSmartListItems *items = FList->Items();
+    struct Row
+    {
+        const char *Name;
+        bool MultiCheck;
+        bool Focus;
+        int Item;
+        int Column;
+        TSmartListValue Value;
+        size_t Events;
+        bool OtherChecked; // item 0 stays checked after the write (check rows only)
+    } rows[] = {
+        {"equal text while its editor has the focus", true, true, 1, 0, TSmartListValue::Text(QStringLiteral("a")), 0,
+         true},
+        {"equal text while not focused", true, false, 1, 0, TSmartListValue::Text(QStringLiteral("a")), 1, true},
+        {"new text while focused", true, true, 1, 0, TSmartListValue::Text(QStringLiteral("b")), 2, true},
+        // The check box written from the value reports back once through its click handling.
+        {"multi check keeps other rows", true, false, 1, 1, TSmartListValue::Bool(true), 2, true},
+        {"single check clears other rows silently", false, false, 1, 1, TSmartListValue::Bool(true), 2, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        FList->SetAllowMultiCheck(row.MultiCheck);
+        items->Items(1)->SetValues(0, TSmartListValue::Text(QStringLiteral("a")));
+        items->Items(0)->SetValues(1, TSmartListValue::Bool(true));
+        items->Items(1)->SetValues(1, TSmartListValue::Bool(false));
+        FAfter->setFocus();
+        if (row.Focus)
+            items->Items(1)->SetFocus(0);
+        QApplication::processEvents();
+        ASSERT_EQ(row.Focus, items->Items(1)->Cells(0)->Focused());
+        FValueEvents.clear();
+        items->Items(row.Item)->SetValues(row.Column, row.Value);
+        EXPECT_EQ(row.Events, FValueEvents.size());
+        for (const TValueEvent &e : FValueEvents)
+            EXPECT_EQ(items->Items(row.Item), e.Item);
+        EXPECT_TRUE(items->Items(row.Item)->GetValues(row.Column) == row.Value);
+        EXPECT_EQ(row.OtherChecked, items->Items(0)->Checked());
+        EXPECT_EQ(row.OtherChecked, Editor<QCheckBox>(0, 1)->isChecked());
+    }
+}
+
+TEST_F(SmartListViewTest, HeaderCheckBoxFollowsTheRowsAndSetsThemAll)
+{
+    AddColumn(dtCheck, 30, QString());
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    ShowActive();
+    QCheckBox *header = FList->Columns()->CheckColumn()->CheckBox();
+    ASSERT_NE(nullptr, header);
+    EXPECT_FALSE(header->isChecked()); // empty list
+    TSmartListItem *a = FList->Items()->Add();
+    TSmartListItem *b = FList->Items()->Add();
+    struct Row
+    {
+        bool A, B, Header;
+    } rows[] = {{true, false, false}, {true, true, true}, {false, true, false}};
+    for (const Row &row : rows) {
+        a->SetChecked(row.A);
+        b->SetChecked(row.B);
+        EXPECT_EQ(row.Header, header->isChecked());
+    }
+    int multiChecks = 0;
+    FList->OnMultiCheck = [&](TSmartListColumn *) { ++multiChecks; };
+    FValueEvents.clear();
+    header->click();
+    EXPECT_TRUE(header->isChecked());
+    EXPECT_TRUE(a->Checked());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_TRUE(Editor<QCheckBox>(0, 0)->isChecked());
+    EXPECT_EQ(1, multiChecks);
+    EXPECT_TRUE(FValueEvents.empty());
+    // A caption of a check column stays as it is.
+    FList->Columns()->CheckColumn()->SetCaption(QStringLiteral("X"));
+    EXPECT_EQ(QString(), FList->Columns()->CheckColumn()->Caption());
+}
+
+TEST_F(SmartListViewTest, TypedMoneyIsStoredRoundedWhileTheTextStays)
+{
+    TSmartListColumn *money = AddColumn(dtCurr, 100, QStringLiteral("Kwota"));
+    money->Alignment();
+    TSmartListItem *item = FList->Items()->Add();
+    ShowActive();
+    QLineEdit *edit = Editor<QLineEdit>(0, 0);
+    ASSERT_NE(nullptr, edit);
+    edit->setFocus();
+    edit->clear();
+    FValueEvents.clear();
+    QTest::keyClicks(edit, "10,125");
+    EXPECT_EQ(QStringLiteral("10,125"), edit->text());
+    EXPECT_EQ(101300, item->GetValues(0).AsCurr().Raw);
+    EXPECT_EQ(6u, FValueEvents.size()); // one per keystroke, no other row touched
+}
+
+TEST_F(SmartListViewTest, GridEditingTypesReplacesAndEscapeRestores)
+{
+    FList->SetNavigationMode(nmGrid);
+    AddColumn(dtInt, 80, QStringLiteral("Ilość"));
+    AddColumn(dtCurr, 100, QStringLiteral("Kwota"));
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(0, TSmartListValue::Int(3));
+    item->SetValues(1, TSmartListValue::Curr(Currency::FromUnits(10)));
+    ShowActive();
+    FList->SetFocus();
+    ASSERT_EQ(item->Cells(0), FList->Items()->SelectedCell());
+    ASSERT_TRUE(FList->hasFocus());
+
+    QTest::keyClick(FList, '7');
+    EXPECT_TRUE(item->Cells(0)->Editing());
+    EXPECT_EQ(7, item->GetValues(0).AsInt());
+    QTest::keyClick(Editor<QLineEdit>(0, 0), Qt::Key_Escape);
+    EXPECT_FALSE(item->Cells(0)->Editing());
+    EXPECT_EQ(3, item->GetValues(0).AsInt());
+
+    QTest::keyClick(FList, Qt::Key_Right);
+    ASSERT_EQ(item->Cells(1), FList->Items()->SelectedCell());
+    QTest::keyClick(FList, Qt::Key_F2);
+    ASSERT_TRUE(item->Cells(1)->Editing());
+    QLineEdit *edit = Editor<QLineEdit>(0, 1);
+    edit->selectAll();
+    QTest::keyClicks(edit, "25,5");
+    EXPECT_EQ(255000, item->GetValues(1).AsCurr().Raw);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(100000, item->GetValues(1).AsCurr().Raw);
+    EXPECT_TRUE(FList->hasFocus());
+}
+
+TEST_F(SmartListViewTest, TabWalksTheEditorsAndAsksForANewItemAtTheEnd)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtDate, 110, QStringLiteral("Data"));
+    AddColumn(dtCurr, 90, QStringLiteral("Kwota"));
+    AddColumn(dtActions, 70, QString());
+    FList->Items()->Add();
+    FList->Items()->Add();
+    ShowActive();
+    std::vector<QObject *> newItem, exits;
+    FList->OnWantNewItem = [&](QObject *sender) { newItem.push_back(sender); };
+    FList->OnWantToExit = [&](QObject *sender) { exits.push_back(sender); };
+    struct Row
+    {
+        const char *Name;
+        int FromItem, FromColumn;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        int ToItem, ToColumn; // -1: the focus left the rows
+        size_t NewItems, Exits;
+    } rows[] = {
+        {"tab passes the date", 0, 0, Qt::Key_Tab, Qt::NoModifier, 0, 2, 0, 0},
+        {"backtab moves forward too", 0, 0, Qt::Key_Backtab, Qt::ShiftModifier, 0, 2, 0, 0},
+        {"to the next row", 0, 2, Qt::Key_Tab, Qt::NoModifier, 1, 0, 0, 0},
+        {"past the end asks for a new item", 1, 2, Qt::Key_Tab, Qt::NoModifier, 1, 2, 1, 0},
+        {"ctrl+tab wants to exit", 0, 0, Qt::Key_Tab, Qt::ControlModifier, 0, 0, 0, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        newItem.clear();
+        exits.clear();
+        FList->Items()->Items(row.FromItem)->SetFocus(row.FromColumn);
+        QWidget *from = FList->Items()->Items(row.FromItem)->Cells(row.FromColumn)->Control();
+        ASSERT_TRUE(from->hasFocus());
+        QTest::keyClick(from, Qt::Key(row.Key), row.Mods);
+        EXPECT_TRUE(FList->Items()->Items(row.ToItem)->Cells(row.ToColumn)->Control()->hasFocus());
+        EXPECT_EQ(row.NewItems, newItem.size());
+        EXPECT_EQ(row.Exits, exits.size());
+        for (QObject *sender : newItem)
+            EXPECT_EQ(FList->Items()->Items(1)->Bar(), sender);
+        for (QObject *sender : exits)
+            EXPECT_EQ(FList->Items()->Items(0)->Bar(), sender);
+    }
+    // Without listeners Tab past the end leaves the list for the next control.
+    FList->OnWantNewItem = nullptr;
+    FList->OnWantToExit = nullptr;
+    FList->Items()->Items(1)->SetFocus(2);
+    QTest::keyClick(Editor<QLineEdit>(1, 2), Qt::Key_Tab);
+    EXPECT_TRUE(FAfter->hasFocus());
+}
+
+TEST_F(SmartListViewTest, RowButtonsDeleteAndMoveTheirOwnRow)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtActions, 80, QString());
+    for (const char *text : {"pierwszy", "drugi", "trzeci"})
+        FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QString::fromLatin1(text)));
+    ShowActive();
+    std::vector<TSmartListItem *> asked;
+    int deleted = 0;
+    FList->OnItemDelete = [&](TSmartListItems *, TSmartListItem *item, bool &) { asked.push_back(item); };
+    FList->Items()->OnItemDeleted = [&](TSmartListItems *) { ++deleted; };
+    TSmartListItem *second = FList->Items()->Items(1);
+    QToolButton *button = second->Bar()->findChild<QToolButton *>(QStringLiteral("BDelete"));
+    ASSERT_NE(nullptr, button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(second, asked[0]);
+    EXPECT_EQ(1, deleted);
+    ASSERT_EQ(2, FList->Count());
+    EXPECT_EQ(QStringLiteral("trzeci"), FList->Items()->Items(1)->GetValues(0).AsText());
+
+    // Confirmation: No keeps the row.
+    FList->DeleteConfirmation = true;
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        QTest::mouseClick(FList->Items()->Items(0)->Bar()->findChild<QToolButton *>(QStringLiteral("BDelete")),
+                          Qt::LeftButton);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(QStringLiteral("Na pewno usunąć rekord?"), boxes.Shown()[0].Request.Text);
+    }
+    EXPECT_EQ(2, FList->Count());
+
+    // Moving: the first row does not go up, the last does not go down.
+    int moves = 0;
+    FList->OnItemMove = [&](TSmartListItems *, TSmartListItem *, int, bool &) { ++moves; };
+    FList->Items()->Items(0)->Up();
+    FList->Items()->Items(1)->Down();
+    EXPECT_EQ(0, moves);
+    TSmartListItem *last = FList->Items()->Items(1);
+    QTest::mouseClick(last->Bar()->findChild<QToolButton *>(QStringLiteral("BUp")), Qt::LeftButton);
+    EXPECT_EQ(1, moves);
+    EXPECT_EQ(0, last->Index());
+    EXPECT_LT(last->Top(), FList->Items()->Items(1)->Top());
+}
+
+TEST_F(SmartListViewTest, DictionaryMissShowsAnEmptyCellAndBitSetDialogWritesItsSums)
+{
+    TSmartListColumn *currency = AddColumn(dtInt, 70, QStringLiteral("Waluta"));
+    currency->Editable = false;
+    currency->Dictionary().Add(1, QStringLiteral("PLN"));
+    TSmartListColumn *bits = AddColumn(dtBitSet, 120, QStringLiteral("Cechy"));
+    bits->ShowEditButton = true;
+    bits->Dictionary().Add(1, QStringLiteral("nocleg"));
+    bits->Dictionary().Add(2, QStringLiteral("śniadanie"));
+    bits->Dictionary().Add(4, QStringLiteral("obiad"));
+    EXPECT_FALSE(bits->Editable);
+    EXPECT_EQ(FList->MultiSelWnd(), bits->EditDialog);
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(0, TSmartListValue::Int(99));
+    item->SetValues(1, TSmartListValue::Int(2));
+    EXPECT_EQ(QString(), item->Cells(0)->BuildValueStr());
+    EXPECT_EQ(QStringLiteral("śniadanie"), item->Cells(1)->BuildValueStr());
+    EXPECT_EQ(nullptr, item->Cells(1)->Control());
+    ShowActive();
+    std::vector<std::int64_t> writes;
+    FList->OnValueChanged = [&](TSmartListView *, TSmartListItem *i, int index) {
+        writes.push_back(i->GetValues(index).AsInt());
+    };
+    TScriptedModalRunner runner;
+    runner.Expect("TSmartListMultiSelWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
+        auto *list = form->findChild<QListWidget *>(QStringLiteral("ListBox"));
+        EXPECT_EQ(QStringLiteral("Cechy"), form->windowTitle());
+        ASSERT_EQ(3, list->count());
+        EXPECT_TRUE(list->item(1)->isSelected());
+        list->item(1)->setSelected(false);
+        list->item(0)->setSelected(true);
+        list->item(2)->setSelected(true);
+        form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+    }));
+    QTest::mouseClick(item->Cells(1)->EditButton(), Qt::LeftButton);
+    EXPECT_EQ((std::vector<std::int64_t>{0, 1, 5}), writes);
+    EXPECT_EQ(QStringLiteral("nocleg;obiad"), item->Cells(1)->BuildValueStr());
+}
+
+TEST_F(SmartListViewTest, DateTimeCellTakesThePickOfItsWindow)
+{
+    // The window's messages come from the main part of the built-in language.
+    ASSERT_TRUE(GTL_LoadShellRes(10102));
+    AddColumn(dtDateTime, 150, QStringLiteral("Wyjazd"));
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(0, TSmartListValue::DateTime(Day(2023, 3, 5, 8, 15)));
+    ShowActive();
+    auto *frame = Editor<TSmartListDateTimeFrame>(0, 0);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(QStringLiteral(" 05-03-2023 08:15"), frame->DatePanel()->text());
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    runner.Expect("TSmartListTimeCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
+        auto *window = static_cast<TSmartListTimeCalendarWnd *>(form);
+        EXPECT_EQ(QStringLiteral("8"), window->MHours()->text());
+        EXPECT_EQ(QStringLiteral("15"), window->MMinutes()->text());
+        window->Calendar()->setSelectedDate(QDate(2023, 3, 7));
+        auto *ok = form->findChild<QPushButton *>(QStringLiteral("BOK"));
+        window->MHours()->setText(QStringLiteral("24"));
+        window->MMinutes()->setText(QStringLiteral("60"));
+        ok->click();
+        EXPECT_EQ(QDialog::Rejected, form->result());
+        window->MHours()->setText(QStringLiteral("7x"));
+        ok->click();
+        EXPECT_EQ(QDialog::Rejected, form->result());
+        window->MMinutes()->setText(QStringLiteral("5"));
+        ok->click();
+        EXPECT_EQ(QStringLiteral("05"), window->MMinutes()->text());
+    }));
+    FValueEvents.clear();
+    QTest::mouseClick(frame->findChild<QToolButton *>(QStringLiteral("SBDate")), Qt::LeftButton);
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(QStringLiteral("Wartość godziny musi mieścić się w zakresie od 0 do 23."), boxes.Shown()[0].Request.Text);
+    EXPECT_EQ(QStringLiteral("Wartość minut musi mieścić się w zakresie od 0 do 59."), boxes.Shown()[1].Request.Text);
+    EXPECT_EQ(Day(2023, 3, 7, 7, 5), item->GetValues(0).AsDateTime());
+    EXPECT_EQ(1u, FValueEvents.size());
+    EXPECT_EQ(QStringLiteral(" 07-03-2023 07:05"), frame->DatePanel()->text());
+}
+
+TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
+{
+    AddColumn(dtDate, 140, QStringLiteral("Data"));
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(0, TSmartListValue::DateTime(0));
+    ShowActive();
+    auto *frame = Editor<TSmartListDateFrame>(0, 0);
+    EXPECT_EQ(QString(), frame->DatePanel()->text());
+    TScriptedModalRunner runner;
+    runner.Expect("TSmartListCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
+        static_cast<TSmartListCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2023, 3, 5));
+        form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+    }));
+    FValueEvents.clear();
+    QTest::mouseClick(frame->findChild<QToolButton *>(QStringLiteral("SBDateOfSale")), Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral(" 05-03-2023"), frame->DatePanel()->text());
+    EXPECT_EQ(Day(2023, 3, 5), item->GetValues(0).AsDateTime());
+    EXPECT_EQ(1u, FValueEvents.size());
+    int changes = 0;
+    frame->OnDateChange = [&](TSmartListDateFrame *, TDateTime) { ++changes; };
+    frame->SetShowContinuous(true);
+    frame->findChild<QToolButton *>(QStringLiteral("SBContinuous"))->click();
+    EXPECT_EQ(QStringLiteral("marzec 2023"), frame->DatePanel()->text());
+    EXPECT_EQ(0, changes);
+}
+
+TEST_F(SmartListViewTest, ScreenshotOfTheControlsMode)
+{
+    QStyle *style = QApplication::style();
+    const TSmartListImageList images = {style->standardIcon(QStyle::SP_ArrowUp),
+                                        style->standardIcon(QStyle::SP_ArrowDown),
+                                        style->standardIcon(QStyle::SP_TrashIcon),
+                                        style->standardIcon(QStyle::SP_FileDialogDetailedView)};
+    FList->ButtonImages = &images;
+    AddColumn(dtStr, 170, QStringLiteral("Opis"));
+    TSmartListColumn *amount = AddColumn(dtCurr, 90, QStringLiteral("Kwota"));
+    amount->SetAlignment(Qt::AlignRight);
+    TSmartListColumn *currency = AddColumn(dtInt, 80, QStringLiteral("Waluta"));
+    currency->EditMode = emComboList;
+    for (auto [id, code] : {std::pair{1, "PLN"}, {2, "EUR"}, {3, "USD"}})
+        currency->Dictionary().Add(id, QString::fromLatin1(code));
+    TSmartListColumn *paid = AddColumn(dtBool, 70, QStringLiteral("Opłacone"));
+    paid->SetAlignment(Qt::AlignCenter);
+    AddColumn(dtDateTime, 150, QStringLiteral("Data i godzina"));
+    TSmartListColumn *actions = AddColumn(dtActions, 80, QString());
+    actions->SetAlignment(Qt::AlignCenter);
+    struct Row
+    {
+        const char *Text;
+        std::int64_t Raw;
+        int Currency;
+        bool Paid;
+        TDateTime When;
+    } rows[] = {
+        {"Bilet PKP Kraków – Gdańsk", 2345000, 1, true, Day(2023, 3, 6, 7, 40)},
+        {"Nocleg, hotel Mercure", 14100000, 1, false, Day(2023, 3, 6, 21, 5)},
+        {"Taksówka z lotniska", 350000, 2, true, Day(2023, 3, 8, 14, 30)},
+        {"Opłata parkingowa", 45000, 1, false, 0},
+    };
+    for (const Row &row : rows) {
+        TSmartListItem *item = FList->Items()->Add();
+        item->SetValues(0, TSmartListValue::Text(QString::fromUtf8(row.Text)));
+        item->SetValues(1, TSmartListValue::Curr(Currency::FromRaw(row.Raw)));
+        item->SetValues(2, TSmartListValue::Int(row.Currency));
+        item->SetValues(3, TSmartListValue::Bool(row.Paid));
+        item->SetValues(4, TSmartListValue::DateTime(row.When));
+    }
+    FHost->resize(800, 240);
+    ShowActive();
+    FHost->resize(800, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(QStringLiteral("1 410,00"), Editor<QLineEdit>(1, 1)->text());
+    EXPECT_EQ(QStringLiteral("EUR"), Editor<QComboBox>(2, 2)->currentText());
+    EXPECT_TRUE(Editor<QCheckBox>(0, 3)->isChecked());
+    EXPECT_FALSE(SaveScreenshot(FHost.get(), QStringLiteral("smartlist_controls")).isEmpty());
+}
+
+TEST_F(SmartListViewTest, ScreenshotOfTheGridModeWithACellInEdit)
+{
+    FList->SetNavigationMode(nmGrid);
+    AddColumn(dtStr, 180, QStringLiteral("Miejscowość"));
+    TSmartListColumn *km = AddColumn(dtFloat, 90, QStringLiteral("Kilometry"));
+    km->SetAlignment(Qt::AlignRight);
+    km->Digits = 1;
+    TSmartListColumn *amount = AddColumn(dtCurr, 100, QStringLiteral("Kwota"));
+    amount->SetAlignment(Qt::AlignRight);
+    AddColumn(dtBool, 80, QStringLiteral("Ryczałt"));
+    const char *places[] = {"Warszawa", "Łódź", "Poznań", "Wrocław", "Kraków"};
+    for (int i = 0; i < 5; ++i) {
+        TSmartListItem *item = FList->Items()->Add();
+        item->SetValues(0, TSmartListValue::Text(QString::fromUtf8(places[i])));
+        item->SetValues(1, TSmartListValue::Float(120.5 + 37 * i));
+        item->SetValues(2, TSmartListValue::Curr(Currency::FromRaw(1254000 + 100000 * i)));
+        item->SetValues(3, TSmartListValue::Bool(i % 2 == 0));
+    }
+    FHost->resize(560, 240);
+    ShowActive();
+    FList->SetFocus();
+    QTest::keyClick(FList, Qt::Key_Down);
+    QTest::keyClick(FList, Qt::Key_Right);
+    QTest::keyClick(FList, Qt::Key_Right);
+    TSmartListCell *cell = FList->Items()->Items(1)->Cells(2);
+    ASSERT_EQ(cell, FList->Items()->SelectedCell());
+    QTest::keyClick(FList, Qt::Key_F2);
+    ASSERT_TRUE(cell->Editing());
+    // The next row down stays selected-looking only when it is the selection: move the
+    // selection look away by editing; the row above keeps plain text.
+    EXPECT_FALSE(SaveScreenshot(FHost.get(), QStringLiteral("smartlist_grid")).isEmpty());
+}
+
+TEST_F(SmartListViewTest, ScreenshotOfTheDateTimeWindow)
+{
+    TSmartListTimeCalendarWnd *window = SmartListTimeCalendarWnd();
+    window->SetDate(Day(2023, 3, 7));
+    window->SetHours(7);
+    window->SetMinutes(5);
+    window->adjustSize();
+    EXPECT_FALSE(SaveScreenshot(window, QStringLiteral("smartlist_datetime_window")).isEmpty());
+    window->hide();
+}
+
+TEST_F(SmartListViewTest, AWindowOfItsOwnGoesWithAFocusedEditorAndAfterAClear)
+{
+    auto list = std::make_unique<TSmartListView>();
+    for (TDataType type : {dtStr, dtCurr, dtBool})
+        list->Columns()->Add()->SetDataType(type);
+    for (int i = 0; i < 3; ++i)
+        list->Items()->Add();
+    list->resize(400, 200);
+    list->show();
+    list->activateWindow();
+    QApplication::setActiveWindow(list.get());
+    list->Items()->Items(1)->SetFocus(1);
+    ASSERT_TRUE(list->Items()->Items(1)->Cells(1)->Focused());
+    list->Clear();
+    EXPECT_EQ(0, list->Count());
+    QApplication::processEvents();
+    list->Items()->Add()->SetFocus(0);
+    list.reset();
+    QApplication::processEvents();
+}
+
+TEST_F(SmartListViewTest, DeletionsColumnsSortingAndTheWheelKeepTheirRules)
+{
+    AddColumn(dtInt, 60, QStringLiteral("Nr"));
+    AddColumn(dtCheck, 30, QString());
+    EXPECT_EQ(-1, FList->ItemsPerPage());
+    for (int n : {3, 1, 2})
+        FList->Items()->Add()->SetValues(0, TSmartListValue::Int(n));
+    ShowActive();
+    int asked = 0, deleted = 0;
+    bool allow = false;
+    FList->OnItemDelete = [&](TSmartListItems *, TSmartListItem *, bool &AAllow) {
+        ++asked;
+        AAllow = allow;
+    };
+    FList->Items()->OnItemDeleted = [&](TSmartListItems *) { ++deleted; };
+    FList->Items()->Items(0)->Delete();
+    EXPECT_EQ(3, FList->Count());
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(0, deleted);
+    FList->Items()->DeleteChecked(); // nothing checked: still one notice
+    EXPECT_EQ(3, FList->Count());
+    EXPECT_EQ(1, deleted);
+
+    // A new column gives every row an empty value and a new last cell.
+    AddColumn(dtStr, 80, QStringLiteral("Opis"));
+    for (int i = 0; i < FList->Count(); ++i) {
+        EXPECT_TRUE(FList->Items()->Items(i)->GetValues(2).IsEmpty());
+        EXPECT_EQ(3, FList->Items()->Items(i)->CellCount());
+    }
+
+    // Sorting by the owner's comparison moves the rows with their items.
+    FList->Sort(); // no comparison: unchanged
+    EXPECT_EQ(3, FList->Items()->Items(0)->GetValues(0).AsInt());
+    FList->OnCompare = [](TSmartListView *, TSmartListItem *a, TSmartListItem *b, int &result) {
+        result = int(a->GetValues(0).AsInt() - b->GetValues(0).AsInt());
+    };
+    FList->Sort();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(i + 1, FList->Items()->Items(i)->GetValues(0).AsInt());
+        if (i > 0) {
+            EXPECT_LT(FList->Items()->Items(i - 1)->Top(), FList->Items()->Items(i)->Top());
+        }
+    }
+
+    FList->Items()->Items(2)->SetChecked(true);
+    FList->Clear();
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(1, deleted);
+    EXPECT_EQ(0, FList->Count());
+}
+
+TEST_F(SmartListViewTest, TwoWheelNotchesWithinFiftyMillisecondsMoveOneCell)
+{
+    FList->SetNavigationMode(nmGrid);
+    AddColumn(dtInt, 80, QStringLiteral("Nr"));
+    for (int i = 0; i < 4; ++i)
+        FList->Items()->Add();
+    ShowActive();
+    FList->SetFocus();
+    ASSERT_EQ(FList->Items()->Items(0)->Cells(0), FList->Items()->SelectedCell());
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 0, 0)));
+    EXPECT_TRUE(FList->HandleWheel(-120));
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 0, 30)));
+    EXPECT_TRUE(FList->HandleWheel(-120));
+    EXPECT_EQ(FList->Items()->Items(1)->Cells(0), FList->Items()->SelectedCell());
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 0, 90)));
+    FList->HandleWheel(-120);
+    EXPECT_EQ(FList->Items()->Items(2)->Cells(0), FList->Items()->SelectedCell());
+    Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 31, 1, 0)));
+    FList->HandleWheel(120);
+    EXPECT_EQ(FList->Items()->Items(1)->Cells(0), FList->Items()->SelectedCell());
+}
+
+TEST_F(SmartListViewTest, GridClicksSelectThenEditAndLeavingTheListEndsTheEditing)
+{
+    FList->SetNavigationMode(nmGrid);
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    AddColumn(dtInt, 60, QStringLiteral("Nr"));
+    FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QStringLiteral("jeden")));
+    FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QStringLiteral("dwa")));
+    ShowActive();
+    int clicks = 0, exits = 0, ends = 0;
+    FList->OnItemClick = [&](TSmartListView *, TSmartListItem *) { ++clicks; };
+    FList->OnExit = [&](QObject *sender) {
+        EXPECT_EQ(FList, sender);
+        ++exits;
+    };
+    FList->OnEndEditing = [&](TSmartListCell *) { ++ends; };
+    TSmartListItem *second = FList->Items()->Items(1);
+    const QPoint inSecondColumn(150, second->Height() / 2);
+    QTest::mouseClick(second->Bar(), Qt::LeftButton, Qt::NoModifier, inSecondColumn);
+    EXPECT_EQ(second->Cells(1), FList->Items()->SelectedCell());
+    EXPECT_FALSE(second->Cells(1)->Editing());
+    EXPECT_TRUE(FList->hasFocus());
+    QTest::mouseClick(second->Bar(), Qt::LeftButton, Qt::NoModifier, inSecondColumn);
+    EXPECT_TRUE(second->Cells(1)->Editing());
+    EXPECT_TRUE(FList->Editing());
+    EXPECT_EQ(2, clicks);
+    EXPECT_EQ(0, exits);
+    FAfter->setFocus();
+    EXPECT_FALSE(second->Cells(1)->Editing());
+    EXPECT_EQ(1, ends);
+    EXPECT_EQ(1, exits);
+    EXPECT_TRUE(FAfter->hasFocus());
+}
+
+TEST_F(SmartListViewTest, ComboAndCheckBoxEditorsPassTabOnAndStoreTheirChoice)
+{
+    TSmartListColumn *kind = AddColumn(dtStr, 120, QStringLiteral("Rodzaj"));
+    kind->EditMode = emCombo;
+    kind->StringValues() = {QStringLiteral("bilet"), QStringLiteral("nocleg")};
+    TSmartListColumn *currency = AddColumn(dtInt, 80, QStringLiteral("Waluta"));
+    currency->EditMode = emComboList;
+    currency->Dictionary().Add(1, QStringLiteral("PLN"));
+    currency->Dictionary().Add(7, QStringLiteral("EUR"));
+    AddColumn(dtBool, 60, QStringLiteral("Zapłacone"));
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(1, TSmartListValue::Int(7));
+    ShowActive();
+    auto *kinds = Editor<QComboBox>(0, 0);
+    auto *currencies = Editor<QComboBox>(0, 1);
+    EXPECT_EQ(QStringLiteral("EUR"), currencies->currentText());
+    item->SetFocus(0);
+    ASSERT_TRUE(item->Cells(0)->Focused());
+    QTest::keyClick(kinds, Qt::Key_Tab);
+    EXPECT_TRUE(item->Cells(1)->Focused());
+    QTest::keyClick(currencies, Qt::Key_Tab);
+    EXPECT_TRUE(item->Cells(2)->Focused());
+
+    // A pick in the list: the choice is made, then reported.
+    FValueEvents.clear();
+    currencies->setCurrentIndex(0);
+    kinds->setCurrentIndex(1);
+    EXPECT_TRUE(FValueEvents.empty()); // a choice made by the program raises nothing
+    emit currencies->activated(0);
+    EXPECT_EQ(1, item->GetValues(1).AsInt());
+    emit kinds->activated(1);
+    EXPECT_EQ(QStringLiteral("nocleg"), item->GetValues(0).AsText());
+    Editor<QCheckBox>(0, 2)->click();
+    EXPECT_TRUE(item->GetValues(2).AsBool());
+    EXPECT_EQ(3u, FValueEvents.size());
+}

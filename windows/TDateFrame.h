@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/Systypes.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+// One date in an edit field with a button that opens the calendar window and an optional
+// button that clears the date; the empty date (0) shows as an empty field.
+class TTDateFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TTDateFrame(QWidget *AParent = nullptr);
+
+    // The value; callers read it directly.
+    TDateTime Date;
+    // Called with the frame when the user changed the date.
+    std::function<void(TTDateFrame *ASender)> OnChange;
+
+    // Shows AValue without calling OnChange.
+    virtual void SetDate(TDateTime AValue);
+    virtual void SetEditable(bool AFlag);
+    virtual void UpdateLayout();
+    virtual void SetClearButton(bool AFlag);
+    bool Editable() const { return FEditable; }
+    bool ClearButton() const { return FClearButton; }
+
+    QLineEdit *EDate() const { return FEDate; }
+    QToolButton *BChange() const { return FBChange; }
+    QToolButton *BClear() const { return FBClear; }
+
+public slots:
+    void BChangeClick();
+    void BClearClick();
+    void EDateChange();
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    QLineEdit *FEDate;
+    QToolButton *FBChange;
+    QToolButton *FBClear;
+    bool FEditable = false;
+    bool FUpdating = false;
+    bool FClearButton = false;
+};
