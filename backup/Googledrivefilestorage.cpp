@@ -10,7 +10,7 @@
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/Dbappcommonswincred.h"
 #include "shell/core/AppCommons.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include <QBuffer>
 #include <QDir>

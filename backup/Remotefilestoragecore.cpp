@@ -3,7 +3,7 @@
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsstrutils.h"
 #include "shell/core/AppCommons.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
