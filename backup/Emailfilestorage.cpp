@@ -3,7 +3,8 @@
 #include "BackupEnvironment.h"
 #include "MailMessage.h"
 #include "core/Dbappcommonswin32fileutils.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
+#include "core/UserDataFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -324,7 +325,7 @@ void ReadEmailDirectory(TEmailDirectory *ADirectory, QIODevice *AStream)
 void TEmailDirectory::SaveToFile(const QString &APath)
 {
     QSaveFile file(APath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenUserDataFile(file))
         throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(APath, file.errorString()));
     WriteEmailDirectory(this, &file);
     if (!file.commit())

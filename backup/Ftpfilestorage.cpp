@@ -1,6 +1,6 @@
 #include "Ftpfilestorage.h"
 
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include <QRegularExpression>
 #include <QTimer>

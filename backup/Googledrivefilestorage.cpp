@@ -11,7 +11,7 @@
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/Dbappcommonswincred.h"
 #include "dbengine/Multistorage.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -31,8 +31,15 @@ endfunction()
 # The test program <layer>_tests from every .cpp in the tests/ folders of DIRS (default:
 # this folder). DEPS are linked; NEEDS are built first (companion modules a test loads).
 # GUI tests get a main with a QApplication on the offscreen platform.
+#
+# Tests are labelled for ctest: "unit" when they need nothing outside the process, "servers"
+# for those that start a server of their own (vsftpd, dovecot, aiosmtpd, the HTTPS stand-in)
+# or a session daemon; SERVERS lists the latter as a gtest filter ("Suite.*:*Other*").
 function(trevio_tests layer)
-  cmake_parse_arguments(A "GUI" "" "DIRS;DEPS;NEEDS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "SERVERS" "DIRS;DEPS;NEEDS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   if(NOT A_DIRS)
     set(A_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -57,9 +64,20 @@ function(trevio_tests layer)
   if(A_NEEDS)
     add_dependencies(${layer}_tests ${A_NEEDS})
   endif()
+  if(A_SERVERS)
+    gtest_discover_tests(${layer}_tests
+      TEST_FILTER "${A_SERVERS}"
+      WORKING_DIRECTORY ${TREVIO_BIN_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS servers
+      DISCOVERY_TIMEOUT 60)
+    set(unit_filter "-${A_SERVERS}")
+  else()
+    set(unit_filter "*")
+  endif()
   gtest_discover_tests(${layer}_tests
+    TEST_FILTER "${unit_filter}"
     WORKING_DIRECTORY ${TREVIO_BIN_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS unit
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -3,6 +3,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
+#include "UserDataFile.h"
 #include "bindings/Strconv.h"
 
 #include <QBuffer>
@@ -978,7 +979,7 @@ void TBlobProperty::LoadFromStream(QIODevice &AStream)
 void TBlobProperty::SaveToFile(const QString &AFileName) const
 {
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenUserDataFile(file))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
     if (file.write(FData) != FData.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));

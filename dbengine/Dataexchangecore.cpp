@@ -7,6 +7,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
+#include "UserDataFile.h"
 #include "base/Exception.h"
 #include "bindings/Strconv.h"
 #include "platform/xmlkit/XML.h"
@@ -238,7 +239,7 @@ QList<QByteArray> SplitCsvBytes(const QByteArray &ABytes)
 void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines)
 {
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenUserDataFile(file))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
     try
     {

@@ -1,6 +1,7 @@
 #include "Dbstoragecore.h"
 
 #include "DbstoragecoreDetail.h"
+#include "UserDataFile.h"
 #include "bindings/Strconv.h"
 
 #include <QBuffer>
@@ -345,7 +346,7 @@ void TGlobalContainer::SaveToFile()
     block.open(QIODevice::ReadWrite);
     WriteToStream(block);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenUserDataFile(file))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     if (file.write(block.data()) != block.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));

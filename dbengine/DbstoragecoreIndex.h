@@ -40,7 +40,7 @@ public:
     TSimpleIndex() = default;
     TSimpleIndex(const TSimpleIndex &) = delete;
     TSimpleIndex &operator=(const TSimpleIndex &) = delete;
-    ~TSimpleIndex() = default;
+    virtual ~TSimpleIndex() = default;
 
     virtual T *Get(std::uint32_t AId) const { return AId < Entries.size() ? Entries[AId] : nullptr; }
     virtual void Set(std::uint32_t AId, T *AItem)

@@ -3,6 +3,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonszip.h"
 #include "DbstoragecoreDetail.h"
+#include "UserDataFile.h"
 #include "bindings/Strconv.h"
 
 #include <QBuffer>
@@ -365,7 +366,7 @@ void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
     WriteArchive(archive, ACompress);
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenUserDataFile(file))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
     const QByteArray &bytes = archive.data();
     if (file.write(bytes) != bytes.size() || !file.commit())

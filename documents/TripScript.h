@@ -33,8 +33,7 @@ public:
     };
 
     TTripScript();
-    // Not virtual: scripts are never deleted through a base pointer.
-    ~TTripScript();
+    virtual ~TTripScript();
     TTripScript(const TTripScript &) = delete;
     TTripScript &operator=(const TTripScript &) = delete;
 

@@ -24,17 +24,23 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The FTP tests start their own servers on loopback; the system's service stays off.
-if [ ${#missing[@]} -gt 0 ] && printf '%s\n' "${missing[@]}" | grep -qx vsftpd \
-   && [ -d /run/systemd/system ] && command -v systemctl >/dev/null 2>&1; then
-  $SUDO systemctl disable --now vsftpd >/dev/null 2>&1 || true
-fi
+# The FTP and mail tests start their own servers on loopback; the system's services that
+# the packages install stay off.
+stop_service() { # <package> <service>
+  if [ ${#missing[@]} -gt 0 ] && printf '%s\n' "${missing[@]}" | grep -qx "$1" \
+     && [ -d /run/systemd/system ] && command -v systemctl >/dev/null 2>&1; then
+    $SUDO systemctl disable --now "$2" >/dev/null 2>&1 || true
+  fi
+}
+stop_service vsftpd vsftpd
+stop_service dovecot-pop3d dovecot

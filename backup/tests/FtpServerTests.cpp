@@ -1,7 +1,7 @@
 #include "FtpTestServer.h"
 #include "Ftpfilestorage.h"
 
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 #include "TempDir.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "GDriveTestFixture.h"
 #include "Remotestorageclient.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "MailMessage.h"
 
 #include "core/Dbappcommonsdateutils.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 #include "TempDir.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #include "core/Dbappcommonsdateutils.h"
 #include "BackupEnvironment.h"
-#include "shell/core/MemIniFile.h"
+#include "core/MemIniFile.h"
 #include "TempDir.h"
 
 #include <QBuffer>

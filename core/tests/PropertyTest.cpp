@@ -94,7 +94,7 @@ TEST_F(Properties, RecordOfIdAndInteger)
 TEST_F(Properties, EncodingPerKind)
 {
     TBooleanProperty boolean(&Owner, true, cBool);
-    TUnsignedIntegerProperty uint(&Owner, 0x01020304u, cUInt);
+    TUnsignedIntegerProperty uinteger(&Owner, 0x01020304u, cUInt);
     TDoubleProperty dbl(&Owner, 1.5, cDouble);
     TCurrencyProperty curr(&Owner, Currency::FromRaw(25000), cCurr);
     TVarcharProperty varchar(&Owner, QStringLiteral("ab"), cVarchar);
@@ -112,7 +112,7 @@ TEST_F(Properties, EncodingPerKind)
     };
     const Row rows[] = {
         {&boolean, "01"},
-        {&uint, "04 03 02 01"},
+        {&uinteger, "04 03 02 01"},
         {&dbl, "00 00 00 00 00 00 F8 3F"},
         {&curr, "A8 61 00 00 00 00 00 00"},
         {&varchar, "02 61 62"},
@@ -255,7 +255,7 @@ TEST_F(Properties, TextForms)
 {
     TBooleanProperty boolean(&Owner, false, cBool);
     TIntegerProperty integer(&Owner, 0, cInt);
-    TUnsignedIntegerProperty uint(&Owner, 0, cUInt);
+    TUnsignedIntegerProperty uinteger(&Owner, 0, cUInt);
     TDoubleProperty dbl(&Owner, 0, cDouble);
     TCurrencyProperty curr(&Owner, Currency(), cCurr);
     TDateTimeProperty dateTime(&Owner, 0, cDateTime);
@@ -275,7 +275,7 @@ TEST_F(Properties, TextForms)
         {&boolean, QStringLiteral("-5"), QStringLiteral("1")},
         {&boolean, QStringLiteral("yes"), QStringLiteral("0")},
         {&integer, QStringLiteral("a-12b3"), QStringLiteral("-123")},
-        {&uint, QStringLiteral("-1"), QStringLiteral("4294967295")},
+        {&uinteger, QStringLiteral("-1"), QStringLiteral("4294967295")},
         {&dbl, QStringLiteral("1.5"), QStringLiteral("1.500000")},
         {&curr, QStringLiteral("2.5"), QStringLiteral("2.500000")},
         {&curr, QStringLiteral("12.34567"), QStringLiteral("12.345700")},
@@ -344,10 +344,10 @@ TEST_F(Properties, HooksRunOnlyThroughAssignmentAndText)
     boolean.OnSetValue = [](bool &AValue) { AValue = !AValue; };
     boolean = true;
     EXPECT_FALSE(boolean);
-    TUnsignedIntegerProperty uint(&Owner, 0, cUInt);
-    uint.OnSetValue = [](std::uint32_t &AValue) { AValue += 1; };
-    uint.SetAsString(QStringLiteral("4"));
-    EXPECT_TRUE(uint == 5u);
+    TUnsignedIntegerProperty uinteger(&Owner, 0, cUInt);
+    uinteger.OnSetValue = [](std::uint32_t &AValue) { AValue += 1; };
+    uinteger.SetAsString(QStringLiteral("4"));
+    EXPECT_TRUE(uinteger == 5u);
     TDoubleProperty dbl(&Owner, 0, cDouble);
     dbl.OnSetValue = [](double &AValue) { AValue = 0.5; };
     dbl = 9.0;
@@ -443,10 +443,10 @@ TEST_F(Properties, DateFormat)
 TEST_F(Properties, VariantsKeepTheirKind)
 {
     TBooleanProperty boolean(&Owner, true, cBool);
-    TUnsignedIntegerProperty uint(&Owner, 7, cUInt);
+    TUnsignedIntegerProperty uinteger(&Owner, 7, cUInt);
     TCurrencyProperty curr(&Owner, Currency::FromRaw(12345), cCurr);
     TDateTimeProperty dateTime(&Owner, 45000.25, cDateTime);
-    const QVariant b = boolean, u = uint, c = curr, d = dateTime;
+    const QVariant b = boolean, u = uinteger, c = curr, d = dateTime;
     EXPECT_EQ(QMetaType::Bool, b.typeId());
     EXPECT_EQ(QMetaType::UInt, u.typeId());
     EXPECT_EQ(12345, c.value<Currency>().Raw);

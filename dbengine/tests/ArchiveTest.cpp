@@ -2,6 +2,7 @@
 
 #include "Dbappcommonsdateutils.h"
 #include "base/Clock.h"
+#include "testsupport/FileMode.h"
 #include "testsupport/TempDir.h"
 
 #include <QBuffer>
@@ -336,3 +337,22 @@ TEST_F(Archives, UnreadableFiles)
 }
 
 } // namespace
+
+TEST_F(Archives, DatabaseAndBackupFilesAreForTheUserOnly)
+{
+    const testsupport::ScopedUmask umask(022);
+    // A file left by an earlier version, open to everyone.
+    FDir.write("trevio.dat", "old");
+    ASSERT_TRUE(QFile::setPermissions(FDir.file("trevio.dat"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(0644, testsupport::FileMode(FDir.file("trevio.dat")));
+    FSource.SaveArchiveToFile(FDir.file("trevio.dat"), false);
+    EXPECT_EQ(0600, testsupport::FileMode(FDir.file("trevio.dat")));
+    FSource.SaveArchiveToFile(FDir.file("backup.bck"), true);
+    EXPECT_EQ(0600, testsupport::FileMode(FDir.file("backup.bck")));
+
+    TGlobalContainer *table = FSource.GetContainerByType(TestModel::ChildType);
+    table->FileName = QFile::encodeName(FDir.file("children.tbl"));
+    table->SaveToFile();
+    EXPECT_EQ(0600, testsupport::FileMode(FDir.file("children.tbl")));
+}

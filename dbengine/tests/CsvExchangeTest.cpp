@@ -9,6 +9,8 @@
 #include "Dbappcommonsnumutils.h"
 #include "bindings/Strconv.h"
 #include "testsupport/FailingDevice.h"
+#include "testsupport/FileMode.h"
+#include "testsupport/TempDir.h"
 
 #include <QSet>
 
@@ -444,3 +446,12 @@ TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
 }
 
 } // namespace
+
+TEST(CsvFile, ExportIsForTheUserOnly)
+{
+    const testsupport::ScopedUmask umask(022);
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("export.csv"));
+    SaveCsvFile(path, {"Nazwisko;Adres", "Kowalski;Warszawa"});
+    EXPECT_EQ(0600, testsupport::FileMode(path));
+}

@@ -1,4 +1,5 @@
 #include "dbengine/Multistorage.h"
+#include "dbengine/PrivateProfile.h"
 
 #include "base/Clock.h"
 #include "testsupport/TempDir.h"
@@ -279,4 +280,42 @@ TEST(Multistorage, DeleteItemRemovesOnlyTheInfoFile)
     EXPECT_TRUE(f.dir.exists("multi/001/trevio.dat"));
     TMultiStorageItem stray(&f.store);
     EXPECT_FALSE(f.store.DeleteItem(&stray));
+}
+
+TEST(Multistorage, DescriptionWithALineBreakIsRefusedAndCannotAddKeys)
+{
+    StoreFixture f;
+    f.Company("001", "Firma");
+    f.store.LoadSettings();
+    ASSERT_EQ(f.store.GetItemCount(), 1u);
+    TMultiStorageItem *item = f.store.GetItem(0);
+
+    for (const char *text : {"Firma\r\nInjected=1", "Firma\nInjected=1", "Firma\r[OTHER]"}) {
+        SCOPED_TRACE(text);
+        item->FDescription = QString::fromUtf8(text);
+        // Written as it stands, it would read back as a key of its own: the save is refused.
+        EXPECT_FALSE(item->SaveInfo());
+        EXPECT_EQ(f.dir.read("multi/001/info"), QByteArray("[INFO]\r\nDescription=Firma\r\n"));
+        EXPECT_EQ(PrivateProfile::ReadString(f.dir.file("multi/001/info"), "INFO", "Injected", "none"), "none");
+        ASSERT_TRUE(item->LoadInfo());
+        EXPECT_EQ(item->FDescription, "Firma");
+    }
+}
+
+TEST(Multistorage, InfoFileInTheOldCodePageReadsAndIsRewrittenAsUtf8)
+{
+    StoreFixture f;
+    // "Zakład" in Windows-1250, quoted as the Windows functions allow.
+    f.Company("001", "\"Zak\xB3" "ad\"");
+    f.dir.write("multi/001/info", QByteArray("; kept\r\n") + f.dir.read("multi/001/info") + "[OTHER]\r\nk=v\r\n");
+    f.store.LoadSettings();
+    ASSERT_EQ(f.store.GetItemCount(), 1u);
+    TMultiStorageItem *item = f.store.GetItem(0);
+    EXPECT_EQ(item->FDescription, QString::fromUtf8("Zakład"));
+    item->FDescription = QString::fromUtf8("Zakład Żółty");
+    ASSERT_TRUE(item->SaveInfo());
+    EXPECT_EQ(f.dir.read("multi/001/info"),
+              QByteArray("; kept\r\n[INFO]\r\nDescription=Zak\xC5\x82" "ad \xC5\xBB\xC3\xB3\xC5\x82ty\r\n[OTHER]\r\nk=v\r\n"));
+    EXPECT_EQ(QFileInfo(f.dir.file("multi/001/info")).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }

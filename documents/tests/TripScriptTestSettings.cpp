@@ -1,8 +1,8 @@
 #include "TripScriptTestSupport.h"
 
-#include "shell/core/AppSettings.h"
+#include "documents/DocumentSettings.h"
 
 void SetFooterText(const QByteArray &AFooter)
 {
-    Settings()->SetFooter(AFooter);
+    DocumentSettings().Footer = AFooter;
 }

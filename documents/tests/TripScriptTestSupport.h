@@ -50,5 +50,5 @@ private:
     TDataObjectFactory *FFormerFactory = nullptr;
 };
 
-// The settings' footer text (kept apart: the settings and the trip model cannot share a unit).
+// The footer the documents print, as start-up takes it from the settings.
 void SetFooterText(const QByteArray &AFooter);

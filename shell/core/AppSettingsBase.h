@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // An INI file held in memory. Sections and entries keep their order, names are
 // compared without regard to letter case, values are kept as written (no quoting or
 // escaping; only the blanks around a name and a value are dropped when reading, so
 // texts that need outer blanks are mapped before they are stored). Lines the program
-// does not know stay where they are and are written back.
+// does not know stay where they are and are written back, those before the first
+// section included. Sections and names are found through an index, so a file of many
+// thousands of sections reads and writes in time proportional to its size.
 //
 // The file is written as UTF-8 without a byte order mark, lines ending in CR LF,
-// through QSaveFile. Reading accepts LF or CR line ends and, when the bytes are not
-// valid UTF-8, takes them as Windows-1250, the code page of files made on Windows.
+// through QSaveFile, for the user only. Reading accepts LF or CR line ends; a line
+// that is not valid UTF-8 is taken as Windows-1250, the code page of files made on
+// Windows, while the valid UTF-8 lines of the same file stay as they are.
 class TMemIniFile
 {
 public:
@@ -22,7 +28,9 @@ public:
     // Reads the whole file when it exists; a missing file starts empty. An existing
     // file that cannot be read raises Exception.
     explicit TMemIniFile(const QString &AFileName);
-    virtual ~TMemIniFile() = default;
+    TMemIniFile(const TMemIniFile &AOther);
+    TMemIniFile &operator=(const TMemIniFile &AOther);
+    virtual ~TMemIniFile();
 
     const QString &FileName() const { return FFileName; }
 
@@ -58,8 +66,12 @@ public:
     // previous file then stays whole.
     void UpdateFile() const;
 
-    // UTF-8 (a leading byte order mark skipped) when the bytes are valid UTF-8,
-    // Windows-1250 otherwise.
+    // Whether a blank line follows every section when written (true, the default); the
+    // small private-profile files are written without.
+    void SetBlankLineAfterSection(bool AValue) { FBlankLineAfterSection = AValue; }
+
+    // A leading byte order mark skipped, then line by line: UTF-8 when the line is valid
+    // UTF-8, Windows-1250 otherwise. Line breaks are kept as they are.
     static QString DecodeFileText(const QByteArray &ABytes);
 
 private:
@@ -73,15 +85,28 @@ private:
     {
         QString Name;
         std::vector<TEntry> Entries;
+        // Folded name -> index in Entries of the first entry with a value of that name;
+        // kept only for a section of IndexFrom entries or more, the few entries of most
+        // sections are cheaper to look through.
+        QHash<QString, std::size_t> Index;
+        static constexpr std::size_t IndexFrom = 8;
+
+        const TEntry *Find(const QString &AIdent) const;
+        TEntry *Find(const QString &AIdent) { return const_cast<TEntry *>(std::as_const(*this).Find(AIdent)); }
+        void AddEntry(TEntry AEntry);
+        void EraseEntry(std::size_t APosition);
+        void Reindex();
     };
 
     const TSection *FindSection(const QString &AName) const;
     TSection *FindSection(const QString &AName);
     TSection &AddSection(const QString &AName);
-    static const TEntry *FindEntry(const TSection &ASection, const QString &AIdent);
 
     QString FFileName;
-    std::vector<TSection> FSections;
+    QStringList FLeadingLines; // before the first section
+    std::vector<std::unique_ptr<TSection>> FSections;
+    QHash<QString, TSection *> FSectionIndex; // folded name -> section
+    bool FBlankLineAfterSection = true;
 };
 
 // Locale-independent floating-point text for INI values: a dot as the decimal

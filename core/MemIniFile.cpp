@@ -1,10 +1,13 @@
 #include "MemIniFile.h"
 
+#include "UserDataFile.h"
+
 #include "base/Exception.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +28,7 @@ constexpr char16_t Cp1250High[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-QString FromCp1250(const QByteArray &ABytes)
+QString FromCp1250(QByteArrayView ABytes)
 {
     QString result;
     result.reserve(ABytes.size());
@@ -46,11 +49,6 @@ QString TrimBlanks(const QString &AStr)
     while (to > from && AStr.at(to - 1).unicode() <= 0x20)
         --to;
     return AStr.mid(from, to - from);
-}
-
-bool SameName(const QString &A, const QString &B)
-{
-    return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
 bool HasLineBreak(const QString &AStr)
@@ -92,45 +90,108 @@ TMemIniFile::TMemIniFile(const QString &AFileName) : FFileName(AFileName)
     LoadFromBytes(bytes);
 }
 
+TMemIniFile::TMemIniFile(const TMemIniFile &AOther)
+    : FFileName(AOther.FFileName), FBlankLineAfterSection(AOther.FBlankLineAfterSection)
+{
+    SetStrings(AOther.GetStrings());
+}
+
+TMemIniFile &TMemIniFile::operator=(const TMemIniFile &AOther)
+{
+    if (this != &AOther) {
+        FFileName = AOther.FFileName;
+        FBlankLineAfterSection = AOther.FBlankLineAfterSection;
+        SetStrings(AOther.GetStrings());
+    }
+    return *this;
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
 QString TMemIniFile::DecodeFileText(const QByteArray &ABytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(ABytes);
-    if (!utf8.hasError())
-        return text;
-    return FromCp1250(ABytes);
+    QByteArrayView rest(ABytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    QString text;
+    text.reserve(rest.size());
+    // Line by line: one line saved in the old code page does not turn the UTF-8 text of
+    // the others into mojibake. CR and LF never occur inside a UTF-8 sequence.
+    while (!rest.isEmpty()) {
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
+            ++end;
+        const QByteArrayView line = rest.first(end);
+        text.append(line.isValidUtf8() ? QString::fromUtf8(line) : FromCp1250(line));
+        qsizetype next = end;
+        while (next < rest.size() && (rest[next] == '\n' || rest[next] == '\r'))
+            text.append(QLatin1Char(rest[next++]));
+        rest = rest.sliced(next);
+    }
+    return text;
+}
+
+const TMemIniFile::TEntry *TMemIniFile::TSection::Find(const QString &AIdent) const
+{
+    if (Entries.size() < IndexFrom) {
+        for (const TEntry &e : Entries)
+            if (e.HasValue && e.Name.compare(AIdent, Qt::CaseInsensitive) == 0)
+                return &e;
+        return nullptr;
+    }
+    const auto it = Index.constFind(AIdent.toCaseFolded());
+    return it == Index.cend() ? nullptr : &Entries[it.value()];
+}
+
+void TMemIniFile::TSection::AddEntry(TEntry AEntry)
+{
+    Entries.push_back(std::move(AEntry));
+    if (Entries.size() == IndexFrom) {
+        Reindex();
+    } else if (Entries.size() > IndexFrom && Entries.back().HasValue) {
+        const QString key = Entries.back().Name.toCaseFolded();
+        if (!Index.contains(key)) // a later twin never hides the first
+            Index.insert(key, Entries.size() - 1);
+    }
+}
+
+void TMemIniFile::TSection::EraseEntry(std::size_t APosition)
+{
+    Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(APosition));
+    // The positions after it moved, and a twin further down now counts.
+    if (Entries.size() >= IndexFrom)
+        Reindex();
+    else
+        Index.clear();
+}
+
+void TMemIniFile::TSection::Reindex()
+{
+    Index.clear();
+    for (std::size_t i = Entries.size(); i-- > 0;)
+        if (Entries[i].HasValue)
+            Index.insert(Entries[i].Name.toCaseFolded(), i);
 }
 
 const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &AName) const
 {
-    for (const TSection &s : FSections)
-        if (SameName(s.Name, AName))
-            return &s;
-    return nullptr;
+    return FSectionIndex.value(AName.toCaseFolded(), nullptr);
 }
 
 TMemIniFile::TSection *TMemIniFile::FindSection(const QString &AName)
 {
-    for (TSection &s : FSections)
-        if (SameName(s.Name, AName))
-            return &s;
-    return nullptr;
+    return FSectionIndex.value(AName.toCaseFolded(), nullptr);
 }
 
 TMemIniFile::TSection &TMemIniFile::AddSection(const QString &AName)
 {
     if (TSection *s = FindSection(AName))
         return *s;
-    FSections.push_back(TSection{AName, {}});
-    return FSections.back();
-}
-
-const TMemIniFile::TEntry *TMemIniFile::FindEntry(const TSection &ASection, const QString &AIdent)
-{
-    for (const TEntry &e : ASection.Entries)
-        if (e.HasValue && SameName(e.Name, AIdent))
-            return &e;
-    return nullptr;
+    FSections.push_back(std::make_unique<TSection>());
+    TSection &s = *FSections.back();
+    s.Name = AName;
+    FSectionIndex.insert(AName.toCaseFolded(), &s);
+    return s;
 }
 
 QString TMemIniFile::ReadString(const QString &ASection, const QString &AIdent, const QString &ADefault) const
@@ -138,7 +199,7 @@ QString TMemIniFile::ReadString(const QString &ASection, const QString &AIdent, 
     const TSection *s = FindSection(ASection);
     if (!s)
         return ADefault;
-    const TEntry *e = FindEntry(*s, AIdent);
+    const TEntry *e = s->Find(AIdent);
     return e ? e->Value : ADefault;
 }
 
@@ -150,12 +211,11 @@ void TMemIniFile::WriteString(const QString &ASection, const QString &AIdent, co
         || TrimBlanks(AIdent).isEmpty())
         throw Exception(QStringLiteral("Invalid INI entry [%1] %2").arg(ASection, AIdent));
     TSection &s = AddSection(ASection);
-    for (TEntry &e : s.Entries)
-        if (e.HasValue && SameName(e.Name, AIdent)) {
-            e.Value = AValue;
-            return;
-        }
-    s.Entries.push_back(TEntry{AIdent, AValue, true});
+    if (TEntry *e = s.Find(AIdent)) {
+        e->Value = AValue;
+        return;
+    }
+    s.AddEntry(TEntry{AIdent, AValue, true});
 }
 
 int TMemIniFile::ReadInteger(const QString &ASection, const QString &AIdent, int ADefault) const
@@ -187,14 +247,15 @@ bool TMemIniFile::SectionExists(const QString &ASection) const
 bool TMemIniFile::ValueExists(const QString &ASection, const QString &AIdent) const
 {
     const TSection *s = FindSection(ASection);
-    return s && FindEntry(*s, AIdent);
+    return s && s->Find(AIdent);
 }
 
 QStringList TMemIniFile::ReadSections() const
 {
     QStringList names;
-    for (const TSection &s : FSections)
-        names.append(s.Name);
+    names.reserve(static_cast<qsizetype>(FSections.size()));
+    for (const auto &s : FSections)
+        names.append(s->Name);
     return names;
 }
 
@@ -220,11 +281,13 @@ QStringList TMemIniFile::ReadSectionValues(const QString &ASection) const
 
 void TMemIniFile::EraseSection(const QString &ASection)
 {
-    for (auto it = FSections.begin(); it != FSections.end(); ++it)
-        if (SameName(it->Name, ASection)) {
-            FSections.erase(it);
-            return;
-        }
+    const auto found = FSectionIndex.constFind(ASection.toCaseFolded());
+    if (found == FSectionIndex.cend())
+        return;
+    const TSection *section = found.value();
+    FSectionIndex.erase(found);
+    FSections.erase(std::find_if(FSections.begin(), FSections.end(),
+                                 [section](const std::unique_ptr<TSection> &s) { return s.get() == section; }));
 }
 
 void TMemIniFile::DeleteKey(const QString &ASection, const QString &AIdent)
@@ -232,33 +295,33 @@ void TMemIniFile::DeleteKey(const QString &ASection, const QString &AIdent)
     TSection *s = FindSection(ASection);
     if (!s)
         return;
-    for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
-        if (it->HasValue && SameName(it->Name, AIdent)) {
-            s->Entries.erase(it);
-            return;
-        }
+    if (const TEntry *e = s->Find(AIdent))
+        s->EraseEntry(static_cast<std::size_t>(e - s->Entries.data()));
 }
 
 void TMemIniFile::Clear()
 {
+    FLeadingLines.clear();
+    FSectionIndex.clear();
     FSections.clear();
 }
 
 QStringList TMemIniFile::GetStrings() const
 {
-    QStringList lines;
-    for (const TSection &s : FSections) {
-        lines.append(QLatin1Char('[') + s.Name + QLatin1Char(']'));
-        for (const TEntry &e : s.Entries)
+    QStringList lines = FLeadingLines;
+    for (const auto &s : FSections) {
+        lines.append(QLatin1Char('[') + s->Name + QLatin1Char(']'));
+        for (const TEntry &e : s->Entries)
             lines.append(e.HasValue ? e.Name + QLatin1Char('=') + e.Value : e.Name);
-        lines.append(QString());
+        if (FBlankLineAfterSection)
+            lines.append(QString());
     }
     return lines;
 }
 
 void TMemIniFile::SetStrings(const QStringList &ALines)
 {
-    FSections.clear();
+    Clear();
     TSection *current = nullptr;
     for (const QString &line : ALines) {
         const QString s = TrimBlanks(line);
@@ -269,13 +332,16 @@ void TMemIniFile::SetStrings(const QStringList &ALines)
             current = &AddSection(TrimBlanks(s.mid(1, s.size() - 2)));
             continue;
         }
-        if (!current)
-            continue; // nothing outside a section belongs to any key
+        if (!current) {
+            // Nothing outside a section belongs to any key, but it stays in the file.
+            FLeadingLines.append(s);
+            continue;
+        }
         const qsizetype eq = s.indexOf(QLatin1Char('='));
         if (eq > 0 && !s.startsWith(QLatin1Char(';')))
-            current->Entries.push_back(TEntry{TrimBlanks(s.left(eq)), TrimBlanks(s.mid(eq + 1)), true});
+            current->AddEntry(TEntry{TrimBlanks(s.left(eq)), TrimBlanks(s.mid(eq + 1)), true});
         else
-            current->Entries.push_back(TEntry{s, QString(), false});
+            current->AddEntry(TEntry{s, QString(), false});
     }
 }
 
@@ -300,7 +366,7 @@ void TMemIniFile::LoadFromBytes(const QByteArray &ABytes)
 void TMemIniFile::UpdateFile() const
 {
     QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenUserDataFile(file))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
     const QByteArray bytes = ToBytes();
     if (file.write(bytes) != bytes.size() || !file.commit())

@@ -1,4 +1,4 @@
-#include "MemIniFile.h"
+#include "core/MemIniFile.h"
 
 #include "base/Exception.h"
 #include "testsupport/TempDir.h"
@@ -50,10 +50,83 @@ TEST(MemIniFile, ValuesAreKeptAsWritten)
 TEST(MemIniFile, LinesWithoutKeysStayInPlace)
 {
     TMemIniFile ini;
-    ini.LoadFromBytes("before any section\r\n[S]\r\n; a comment\r\na=1\r\nloose line\r\n");
+    ini.LoadFromBytes("; made by hand\r\nbefore any section\r\n[S]\r\n; a comment\r\na=1\r\nloose line\r\n");
     EXPECT_EQ(QStringList{QStringLiteral("a")}, ini.ReadSection(QStringLiteral("S")));
+    EXPECT_EQ(QStringList{QStringLiteral("S")}, ini.ReadSections());
     ini.WriteInteger(QStringLiteral("S"), QStringLiteral("a"), 2);
-    EXPECT_EQ(QByteArray("[S]\r\n; a comment\r\na=2\r\nloose line\r\n\r\n"), ini.ToBytes());
+    EXPECT_EQ(QByteArray("; made by hand\r\nbefore any section\r\n[S]\r\n; a comment\r\na=2\r\nloose line\r\n\r\n"),
+              ini.ToBytes());
+}
+
+TEST(MemIniFile, LeadingLinesSurviveASaveOfTheFile)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("t.ini"), "# kept\n[S]\nk=1\n");
+    {
+        TMemIniFile ini(dir.file(QStringLiteral("t.ini")));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(QByteArray("# kept\r\n[S]\r\nk=2\r\n\r\n"), dir.read(QStringLiteral("t.ini")));
+    TMemIniFile ini;
+    ini.LoadFromBytes("only = a line outside\r\n");
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+    EXPECT_EQ(QByteArray("only = a line outside\r\n"), ini.ToBytes());
+    ini.Clear();
+    EXPECT_TRUE(ini.ToBytes().isEmpty());
+}
+
+TEST(MemIniFile, TwinNamesAnswerWithTheFirstUntilItIsDeleted)
+{
+    // A small section is looked through, a large one is indexed: both answer alike.
+    for (int padding : {0, 20}) {
+        SCOPED_TRACE(padding);
+        QByteArray bytes("[S]\n");
+        for (int i = 0; i < padding; ++i)
+            bytes += "pad" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        bytes += "k=first\nK=second\n[s]\nother=x\n";
+        TMemIniFile ini;
+        ini.LoadFromBytes(bytes);
+        EXPECT_EQ(QStringList{QStringLiteral("S")}, ini.ReadSections());
+        EXPECT_EQ(QStringLiteral("first"), ini.ReadString(QStringLiteral("s"), QStringLiteral("k"), QString()));
+        EXPECT_EQ(QStringLiteral("x"), ini.ReadString(QStringLiteral("S"), QStringLiteral("OTHER"), QString()));
+        ini.DeleteKey(QStringLiteral("S"), QStringLiteral("k"));
+        EXPECT_EQ(QStringLiteral("second"), ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("third"));
+        const QStringList values = ini.ReadSectionValues(QStringLiteral("S"));
+        EXPECT_EQ((QStringList{QStringLiteral("K=third"), QStringLiteral("other=x")}), values.mid(padding));
+        ini.DeleteKey(QStringLiteral("S"), QStringLiteral("k"));
+        EXPECT_FALSE(ini.ValueExists(QStringLiteral("S"), QStringLiteral("k")));
+        if (padding > 0) {
+            EXPECT_EQ(QStringLiteral("19"), ini.ReadString(QStringLiteral("S"), QStringLiteral("PAD19"), QString()));
+            ini.DeleteKey(QStringLiteral("S"), QStringLiteral("pad0"));
+            EXPECT_EQ(QStringLiteral("7"), ini.ReadString(QStringLiteral("S"), QStringLiteral("pad7"), QString()));
+            EXPECT_EQ(QStringLiteral("x"), ini.ReadString(QStringLiteral("S"), QStringLiteral("other"), QString()));
+        }
+    }
+}
+
+TEST(MemIniFile, ErasedSectionCanBeAddedAgainAtTheEnd)
+{
+    TMemIniFile ini;
+    ini.LoadFromBytes("[A]\nx=1\n[B]\ny=2\n[C]\nz=3\n");
+    ini.EraseSection(QStringLiteral("b"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("B")));
+    EXPECT_EQ(QStringLiteral("3"), ini.ReadString(QStringLiteral("C"), QStringLiteral("z"), QString()));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("4"));
+    EXPECT_EQ((QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}), ini.ReadSections());
+}
+
+TEST(MemIniFile, CopyIsIndependent)
+{
+    TDBSafeMemIniFile ini;
+    ini.LoadFromBytes("[S]\nk=1\n");
+    TDBSafeMemIniFile copy(ini);
+    copy.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    EXPECT_EQ(QStringLiteral("1"), ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()));
+    EXPECT_EQ(QStringLiteral("2"), copy.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()));
+    copy = ini;
+    EXPECT_EQ(QStringLiteral("1"), copy.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()));
 }
 
 TEST(MemIniFile, DeleteKeyAndEraseSection)
@@ -128,9 +201,108 @@ TEST(MemIniFile, ReadsWindows1250AndUtf8WithBom)
     EXPECT_EQ(QStringList{QStringLiteral("S")}, bom.ReadSections());
     EXPECT_EQ(QStringLiteral("Łódź"), bom.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()));
 
-    // A UTF-8 sequence cut off at the end is no UTF-8: the whole file is Windows-1250.
+    // A UTF-8 sequence cut off at the end is no UTF-8: the line is Windows-1250.
     EXPECT_EQ(QStringLiteral("x\u0139"), TMemIniFile::DecodeFileText(QByteArray("x\xC5")));
     EXPECT_EQ(QStringLiteral("\u0102"), TMemIniFile::DecodeFileText(QByteArray("\xC3")));
+}
+
+TEST(MemIniFile, OneLineInTheOldCodePageLeavesTheUtf8LinesAlone)
+{
+    // "Zakład Żółty" in UTF-8, then "Łódź" in Windows-1250, then UTF-8 again.
+    const QByteArray mixed("[S]\r\nname=Zak\xC5\x82\x61\x64 \xC5\xBB\xC3\xB3\xC5\x82ty\r\ncity=\xA3\xF3\x64\x9F\r\n"
+                           "note=\xC5\xBC\x61\x62\x61\r\n");
+    EXPECT_EQ(QStringLiteral("[S]\r\nname=Zakład Żółty\r\ncity=Łódź\r\nnote=żaba\r\n"), TMemIniFile::DecodeFileText(mixed));
+    EXPECT_EQ(QStringLiteral("a\nb\rc"), TMemIniFile::DecodeFileText(QByteArray("\xEF\xBB\xBF" "a\nb\rc")));
+
+    TempDir dir;
+    dir.write(QStringLiteral("mixed.ini"), mixed);
+    {
+        TMemIniFile ini(dir.file(QStringLiteral("mixed.ini")));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("extra"), QStringLiteral("1"));
+        ini.UpdateFile();
+    }
+    // Written back, everything is UTF-8 and reads as it was typed.
+    const QByteArray written = dir.read(QStringLiteral("mixed.ini"));
+    EXPECT_TRUE(written.isValidUtf8());
+    TMemIniFile again(dir.file(QStringLiteral("mixed.ini")));
+    EXPECT_EQ(QStringLiteral("Zakład Żółty"), again.ReadString(QStringLiteral("S"), QStringLiteral("name"), QString()));
+    EXPECT_EQ(QStringLiteral("Łódź"), again.ReadString(QStringLiteral("S"), QStringLiteral("city"), QString()));
+    EXPECT_EQ(QStringLiteral("żaba"), again.ReadString(QStringLiteral("S"), QStringLiteral("note"), QString()));
+}
+
+TEST(MemIniFile, Windows1250FileRoundTripsAsUtf8)
+{
+    TempDir dir;
+    // "[Firma]\nNazwa=Zakład Żółty" wholly in Windows-1250.
+    dir.write(QStringLiteral("cp.ini"), QByteArray("[Firma]\r\nNazwa=Zak\xB3\x61\x64 \xAF\xF3\xB3ty\r\n"));
+    {
+        TMemIniFile ini(dir.file(QStringLiteral("cp.ini")));
+        EXPECT_EQ(QStringLiteral("Zakład Żółty"), ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString()));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(QByteArray("[Firma]\r\nNazwa=Zak\xC5\x82\x61\x64 \xC5\xBB\xC3\xB3\xC5\x82ty\r\n\r\n"),
+              dir.read(QStringLiteral("cp.ini")));
+    TMemIniFile again(dir.file(QStringLiteral("cp.ini")));
+    EXPECT_EQ(QStringLiteral("Zakład Żółty"), again.ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString()));
+}
+
+// Sizes at which a search from the start for every name took a minute: each is read,
+// looked up name by name, written and read again.
+TEST(MemIniFile, EightyThousandSectionsReadAndWriteInOnePass)
+{
+    constexpr int Count = 80000;
+    QByteArray bytes;
+    for (int i = 0; i < Count; ++i)
+        bytes += "[Section" + QByteArray::number(i) + "]\r\nValue=" + QByteArray::number(i * 7) + "\r\n";
+    TMemIniFile ini;
+    ini.LoadFromBytes(bytes);
+    ASSERT_EQ(Count, ini.ReadSections().size());
+    int wrong = 0;
+    for (int i = 0; i < Count; ++i) {
+        const QString section = QStringLiteral("SECTION%1").arg(i);
+        if (ini.ReadInteger(section, QStringLiteral("value"), -1) != i * 7)
+            ++wrong;
+        ini.WriteInteger(section, QStringLiteral("Next"), i + 1);
+    }
+    EXPECT_EQ(0, wrong);
+    ini.EraseSection(QStringLiteral("Section0"));
+    TMemIniFile again;
+    again.LoadFromBytes(ini.ToBytes());
+    EXPECT_EQ(Count - 1, again.ReadSections().size());
+    EXPECT_EQ(QStringLiteral("Section1"), again.ReadSections().constFirst());
+    EXPECT_EQ(Count, again.ReadInteger(QStringLiteral("Section79999"), QStringLiteral("Next"), -1));
+    EXPECT_FALSE(again.SectionExists(QStringLiteral("Section0")));
+}
+
+TEST(MemIniFile, RemoteIniOfFourThousandAccounts)
+{
+    // One section of numbered keys per storage, as the remote accounts are kept.
+    constexpr int Accounts = 4000;
+    const char *const Keys[] = {"SessionName", "Host", "Username", "Port", "Passive", "UseTLS",
+                                "TLSMode", "TLSVersion", "Noop", "NoopInterval", "DefaultDir", "AutoUseDefaultDir"};
+    const auto key = [](const char *AName, int AIndex) {
+        return QString::fromLatin1(AName) + QString::number(AIndex).rightJustified(3, QLatin1Char('0'));
+    };
+    TDBSafeMemIniFile source;
+    for (int i = 0; i < Accounts; ++i)
+        for (const char *k : Keys)
+            source.WriteString(QStringLiteral("Ftp"), key(k, i), QStringLiteral("%1-%2").arg(QLatin1String(k)).arg(i));
+    TempDir dir;
+    dir.write(QStringLiteral("remote.ini"), source.ToBytes());
+
+    TDBSafeMemIniFile ini(dir.file(QStringLiteral("remote.ini")));
+    int loaded = 0;
+    while (ini.ValueExists(QStringLiteral("Ftp"), key("SessionName", loaded)))
+        ++loaded;
+    EXPECT_EQ(Accounts, loaded);
+    EXPECT_EQ(QStringLiteral("Host-3999"), ini.ReadString(QStringLiteral("FTP"), key("host", 3999), QString()));
+    // Saving erases the section and writes every account again.
+    ini.EraseSection(QStringLiteral("Ftp"));
+    for (int i = 0; i < Accounts; ++i)
+        for (const char *k : Keys)
+            ini.WriteString(QStringLiteral("Ftp"), key(k, i), QStringLiteral("%1-%2").arg(QLatin1String(k)).arg(i));
+    ini.UpdateFile();
+    EXPECT_EQ(source.ToBytes(), dir.read(QStringLiteral("remote.ini")));
 }
 
 TEST(MemIniFile, MissingFileStartsEmptyAndUnwritableFolderRaises)

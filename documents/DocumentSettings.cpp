@@ -1,0 +1,7 @@
+#include "DocumentSettings.h"
+
+TDocumentSettings &DocumentSettings()
+{
+    static TDocumentSettings settings;
+    return settings;
+}
