@@ -398,6 +398,12 @@ int PreviewDocument(QStringList &AScript, bool AShowProgress, TPrintPreviewWnd *
             CreatePrintPreviewWindows();
         AWindow = PrintPreviewWnd;
     }
+    // The window keeps the list only while it shows it: the list is the caller's.
+    struct TScriptScope
+    {
+        TPrintPreviewWnd *Wnd;
+        ~TScriptScope() { Wnd->SetScript(nullptr); }
+    } scope{AWindow};
     AWindow->SetScript(&AScript);
     QByteArray bytes = ScriptBytes(AScript);
     QBuffer buffer(&bytes);

@@ -346,6 +346,7 @@ TEST_F(PrintPreview, PaperChangeLaysTheDocumentOutAgain)
         w->BClose->click();
     }));
     EXPECT_EQ(PreviewDocument(script, false, nullptr, false), 2);
+    EXPECT_EQ(PrintPreviewWnd->Script(), nullptr); // the caller's list is not kept
     EXPECT_EQ(script.constFirst(), TableReport(100, QStringLiteral("Na A5"), 148, 210).constFirst());
     TPrintPreviewWnd::SetPrinterSetupRunner(previous);
     PrintPreviewWnd->SetOnPageSizeChange({});
