@@ -15,6 +15,7 @@ PACKAGES=(
   dbus gnome-keyring libsecret-tools
   fonts-liberation2
   poppler-utils
+  libpodofo-dev qpdf
 )
 
 missing=()

@@ -1,0 +1,594 @@
+#include "Printing.h"
+
+#include "DocPreprocessorBase.h"
+#include "PdfSigner.h"
+#include "PrintPreviewForm.h"
+#include "base/Exception.h"
+#include "bindings/Docrenderer.h"
+#include "bindings/Guitransl.h"
+#include "shell/FileDialogs.h"
+#include "shell/Messageboxes.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstring>
+
+QByteArray PDFCertificateFile;
+QByteArray PDFCertificatePassword;
+
+namespace {
+
+enum class TJobKind { jkPrint, jkPreview, jkPDF };
+
+// The one running job; the page-break routines reach it here.
+struct TJob
+{
+    bool Running = false;
+    bool ShowProgress = false;
+    DOCRENDER Block{};
+    std::uint32_t RendObj = 0;
+    QByteArray Buffer;
+    QString Title;
+    // printing
+    QPrinter *Printer = nullptr;
+    QPainter *PrinterPainter = nullptr;
+    // PDF
+    bool AsGraphics = false;
+    QPdfWriter *Writer = nullptr;
+    QPainter *PdfPainter = nullptr;
+    QImage *PageImage = nullptr;
+    QPainter *ImagePainter = nullptr;
+};
+
+TJob GJob;
+QString GPdfDialogPath; // the previous file of the PDF save dialog
+QString GDocumentTitle; // of the last job
+
+void WipeBytes(QByteArray &ABytes)
+{
+    if (!ABytes.isEmpty())
+        std::memset(ABytes.data(), 0, size_t(ABytes.size()));
+    ABytes.clear();
+}
+
+// Clears the certificate when the program ends.
+struct TFinalization
+{
+    ~TFinalization() { ClearPDFCertificate(); }
+} GFinalization;
+
+TPreviewProgressWnd *Progress()
+{
+    if (!PreviewProgressWnd)
+        CreatePrintPreviewWindows();
+    return PreviewProgressWnd;
+}
+
+// With the progress window, lets pending window messages run and ends the job when Cancel
+// was pressed; without it, always goes on.
+bool ContinueJob()
+{
+    if (!GJob.ShowProgress)
+        return true;
+    QCoreApplication::processEvents();
+    return PreviewProgressWnd && PreviewProgressWnd->Status();
+}
+
+// The common start and the clean-up of every job, also when an exception passes.
+class TJobScope
+{
+public:
+    TJobScope(TJobKind AKind, bool AShowProgress)
+    {
+        if (GJob.Running)
+            return;
+        FOwner = true;
+        GJob = TJob();
+        GJob.Running = true;
+        GJob.ShowProgress = AShowProgress;
+        if (AShowProgress) {
+            TPreviewProgressWnd *wnd = Progress();
+            wnd->SetStatus(true);
+            switch (AKind) {
+            case TJobKind::jkPrint:
+                wnd->SetForPrinting();
+                break;
+            case TJobKind::jkPreview:
+                wnd->SetForPreview();
+                break;
+            case TJobKind::jkPDF:
+                wnd->SetForPDF();
+                break;
+            }
+            wnd->show();
+            wnd->raise();
+        }
+    }
+    ~TJobScope()
+    {
+        if (!FOwner)
+            return;
+        if (GJob.RendObj != 0)
+            DocRend_FreeObject(GJob.RendObj);
+        if (GJob.ShowProgress && PreviewProgressWnd)
+            PreviewProgressWnd->hide();
+        GJob = TJob();
+    }
+    TJobScope(const TJobScope &) = delete;
+    TJobScope &operator=(const TJobScope &) = delete;
+
+    // Creates the renderer object, loads the script and builds its tree; false ends the job.
+    bool Start(QIODevice &AScript)
+    {
+        if (!FOwner)
+            return false; // another job is running
+        GJob.RendObj = DocRend_CreateObject();
+        if (GJob.RendObj == 0)
+            return false;
+        if (!AScript.isOpen() && !AScript.open(QIODevice::ReadOnly))
+            throw Exception(AScript.errorString());
+        if (!AScript.isSequential())
+            AScript.seek(0);
+        GJob.Buffer = AScript.readAll();
+        GJob.Block.lpXMLBuffer = GJob.Buffer.constData();
+        GJob.Block.nXMLBufferSize = std::uint32_t(GJob.Buffer.size());
+        if (!DocRend_LoadXML(GJob.RendObj, &GJob.Block) || !ContinueJob())
+            return false;
+        if (!DocRend_BuildTree(GJob.RendObj, &GJob.Block) || !ContinueJob())
+            return false;
+        char16_t title[256] = {};
+        if (DocRend_GetDocTitle(GJob.RendObj, title, 256)) {
+            title[255] = 0;
+            GJob.Title = QString::fromUtf16(title).trimmed();
+        }
+        GDocumentTitle = GJob.Title;
+        GJob.Block.bSavePagesToFiles = 0;
+        return true;
+    }
+
+private:
+    bool FOwner = false;
+};
+
+bool PrinterPageBreak(PAGEBREAKPARAMS *AParams)
+{
+    if (!ContinueJob() || !GJob.Printer || !GJob.Printer->newPage())
+        return false;
+    AParams->hCanvas = GJob.PrinterPainter;
+    GJob.Block.hCanvas = GJob.PrinterPainter;
+    return true;
+}
+
+bool PreviewPageBreak(PAGEBREAKPARAMS *AParams)
+{
+    if (!ContinueJob())
+        return false;
+    GJob.Block.hCanvas = AParams->hCanvas;
+    return true;
+}
+
+void ClearPageImage()
+{
+    GJob.ImagePainter->save();
+    GJob.ImagePainter->resetTransform();
+    GJob.ImagePainter->setClipping(false);
+    GJob.ImagePainter->fillRect(GJob.PageImage->rect(), Qt::white);
+    GJob.ImagePainter->restore();
+}
+
+// The finished page picture, drawn over the whole PDF page.
+void AddPageImage()
+{
+    const QRectF page(0, 0, GJob.Writer->width(), GJob.Writer->height());
+    GJob.PdfPainter->drawImage(page, *GJob.PageImage);
+}
+
+bool PdfPageBreak(PAGEBREAKPARAMS *AParams)
+{
+    if (!ContinueJob())
+        return false;
+    if (GJob.AsGraphics) {
+        AddPageImage();
+        if (!GJob.Writer->newPage())
+            return false;
+        ClearPageImage();
+        AParams->hCanvas = GJob.ImagePainter;
+    } else {
+        if (!GJob.Writer->newPage())
+            return false;
+        AParams->hCanvas = GJob.PdfPainter;
+    }
+    GJob.Block.hCanvas = AParams->hCanvas;
+    return true;
+}
+
+QString AskPDFFileName(const QByteArray &AFileName)
+{
+    const QString proposal = ProposedPDFFileName(AFileName, GJob.Title);
+    QString start = proposal;
+    if (!GPdfDialogPath.isEmpty())
+        start = QDir(QFileInfo(GPdfDialogPath).path()).filePath(QFileInfo(proposal).fileName());
+    const QString chosen = FileDialogs::GetSaveFileName(
+        nullptr, QString(), start, QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"), nullptr,
+        QStringLiteral("pdf"), true);
+    if (!chosen.isEmpty())
+        GPdfDialogPath = chosen;
+    return chosen;
+}
+
+void ReportWriteError(const QString &AFileName, const QString &AReason)
+{
+    ErrorMsg(QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(QDir::toNativeSeparators(AFileName), AReason));
+}
+
+std::uint32_t PixelsOf(std::uint32_t AMm, std::uint32_t ADpi)
+{
+    return std::uint32_t(std::floor(double(AMm) * ADpi / 25.4));
+}
+
+int PreviewJob(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
+{
+    TJobScope job(TJobKind::jkPreview, AShowProgress);
+    if (!job.Start(AScript))
+        return 2;
+    QPrinter &printer = CurrentPrinter();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const std::int64_t resX = std::max(1, printer.logicalDpiX());
+    const std::int64_t resY = std::max(1, printer.logicalDpiY());
+    const std::int64_t ppi = ScreenPixelsPerInch();
+    DOCRENDER &block = GJob.Block;
+    block.hDevice = nullptr;
+    AWindow->SetPrecisePreview(APrecise);
+    std::int64_t res;
+    if (APrecise) {
+        res = std::min<std::int64_t>(resX, 600);
+        AWindow->SetPage(int(paper.width() * ppi / resX), int(paper.height() * ppi / resY));
+    } else {
+        res = ppi;
+        AWindow->SetPage(int(paper.width() * ppi / resX), int(paper.height() * ppi / resY));
+    }
+    block.uResolution = std::uint32_t(res);
+    block.uPhysicalWidth = std::uint32_t(paper.width() * res / resX);
+    block.uPhysicalHeight = std::uint32_t(paper.height() * res / resY);
+    block.hCanvas = nullptr;
+    block.bCountPages = 1;
+    block.lpPageBreakProc = &PreviewPageBreak;
+    AWindow->SetRenderParams(&block);
+    struct TDetach
+    {
+        TPrintPreviewWnd *Wnd;
+        ~TDetach()
+        {
+            Wnd->SetRendObj(0);
+            Wnd->SetRenderParams(nullptr);
+        }
+    } detach{AWindow};
+    if (!DocRend_Paginate(GJob.RendObj, &block) || !ContinueJob())
+        return 2;
+    if (AShowProgress && PreviewProgressWnd)
+        PreviewProgressWnd->hide();
+    AWindow->SetRendObj(GJob.RendObj);
+    AWindow->SetTitle(GJob.Title);
+    return AWindow->ShowModal() == 1 ? 1 : 2;
+}
+
+} // namespace
+
+QByteArray ScriptBytes(const QStringList &AScript)
+{
+    QByteArray bytes;
+    for (const QString &line : AScript) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void InitPDFParams(TPDFParams &AParams)
+{
+    AParams.Orientation = poPortrait;
+    AParams.PageWidth = 210;
+    AParams.PageHeight = 297;
+    AParams.Resolution = 300;
+    AParams.AsGraphics = false;
+    AParams.AskForPath = false;
+}
+
+void InitPDFParamsFromPrinter(TPDFParams &AParams)
+{
+    const QPrinter &printer = CurrentPrinter();
+    AParams.Orientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    double w = 0, h = 0;
+    GetPrintablePageDimensionsMm(w, h);
+    if (AParams.Orientation == poLandscape) {
+        AParams.PageHeight = std::uint32_t(std::floor(w));
+        AParams.PageWidth = std::uint32_t(std::floor(h));
+    } else {
+        AParams.PageWidth = std::uint32_t(std::floor(w));
+        AParams.PageHeight = std::uint32_t(std::floor(h));
+    }
+    AParams.Resolution = 300;
+    AParams.AsGraphics = false;
+    AParams.AskForPath = false;
+}
+
+// ---- printing ----
+
+bool PrintDocument(QIODevice &AScript, bool AShowProgress, int AFirstPage, int ALastPage)
+{
+    TJobScope job(TJobKind::jkPrint, AShowProgress);
+    if (!job.Start(AScript))
+        return false;
+    QPrinter &printer = CurrentPrinter();
+    printer.setDocName(GJob.Title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    GJob.Printer = &printer;
+    GJob.PrinterPainter = &painter;
+    DOCRENDER &block = GJob.Block;
+    block.hDevice = static_cast<QPaintDevice *>(&printer);
+    block.hCanvas = &painter;
+    block.bCountPages = 1;
+    block.lpPageBreakProc = nullptr;
+    DocRend_Paginate(GJob.RendObj, &block);
+    bool go = ContinueJob();
+    if (go) {
+        const int first = std::max(AFirstPage, 0);
+        const int last = std::max(ALastPage, 0);
+        const int count = int(DocRend_GetPageCount(GJob.RendObj));
+        // A range that starts after the document's end prints nothing.
+        if (first > count || (first > 0 && last > 0 && last < first)) {
+            go = false;
+        } else {
+            block.lpPageBreakProc = &PrinterPageBreak;
+            block.uFirstPage = std::uint32_t(first);
+            block.uLastPage = std::uint32_t(last);
+            block.bCountPages = 0;
+            go = DocRend_RenderRange(GJob.RendObj, &block) && ContinueJob();
+        }
+    }
+    if (!go)
+        printer.abort();
+    painter.end();
+    return go;
+}
+
+bool PrintDocument(const QStringList &AScript, bool AShowProgress, int AFirstPage, int ALastPage)
+{
+    QByteArray bytes = ScriptBytes(AScript);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PrintDocument(buffer, AShowProgress, AFirstPage, ALastPage);
+}
+
+bool PrintDocument(const QString &AScript, bool AShowProgress, int AFirstPage, int ALastPage)
+{
+    return PrintDocument(QStringList{AScript}, AShowProgress, AFirstPage, ALastPage);
+}
+
+// ---- preview ----
+
+int PreviewDocument(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
+{
+    if (!AWindow) {
+        if (!PrintPreviewWnd)
+            CreatePrintPreviewWindows();
+        AWindow = PrintPreviewWnd;
+    }
+    return PreviewJob(AScript, AShowProgress, AWindow, APrecise);
+}
+
+int PreviewDocument(QStringList &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
+{
+    if (!AWindow) {
+        if (!PrintPreviewWnd)
+            CreatePrintPreviewWindows();
+        AWindow = PrintPreviewWnd;
+    }
+    // The window keeps the list only while it shows it: the list is the caller's.
+    struct TScriptScope
+    {
+        TPrintPreviewWnd *Wnd;
+        ~TScriptScope() { Wnd->SetScript(nullptr); }
+    } scope{AWindow};
+    AWindow->SetScript(&AScript);
+    QByteArray bytes = ScriptBytes(AScript);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PreviewJob(buffer, AShowProgress, AWindow, APrecise);
+}
+
+int PreviewDocument(const QString &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
+{
+    QByteArray bytes = ScriptBytes(QStringList{AScript});
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PreviewDocument(buffer, AShowProgress, AWindow, APrecise);
+}
+
+// ---- PDF ----
+
+QString ProposedPDFFileName(const QByteArray &AFileName, const QString &ATitle)
+{
+    QString name = QString::fromUtf8(AFileName).trimmed();
+    if (name.isEmpty()) {
+        name = ATitle;
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+        name.replace(QLatin1Char(':'), QLatin1Char('_'));
+    }
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    return name;
+}
+
+bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
+{
+    TJobScope job(TJobKind::jkPDF, AShowProgress);
+    if (!job.Start(AScript))
+        return false;
+    QString target;
+    if (AParams.AskForPath) {
+        target = AskPDFFileName(AFileName);
+        if (target.isEmpty())
+            return false;
+        AParams.UsersPath = target.toUtf8();
+    } else {
+        target = QString::fromUtf8(AFileName);
+    }
+    if (target.trimmed().isEmpty() || AParams.Resolution == 0 || AParams.PageWidth == 0 || AParams.PageHeight == 0)
+        return false;
+
+    const bool landscape = AParams.Orientation == poLandscape;
+    const std::uint32_t widthMm = landscape ? AParams.PageHeight : AParams.PageWidth;
+    const std::uint32_t heightMm = landscape ? AParams.PageWidth : AParams.PageHeight;
+    const std::uint32_t surfaceW = PixelsOf(widthMm, AParams.Resolution);
+    const std::uint32_t surfaceH = PixelsOf(heightMm, AParams.Resolution);
+    if (surfaceW == 0 || surfaceH == 0)
+        return false;
+
+    // Written aside and put in place only whole: a failed job leaves no file behind.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportWriteError(target, file.errorString());
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setTitle(GJob.Title);
+    writer.setCreator(QCoreApplication::applicationName());
+    writer.setResolution(int(AParams.Resolution));
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                                               QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter pdfPainter;
+    if (!pdfPainter.begin(&writer)) {
+        file.cancelWriting();
+        ReportWriteError(target, file.errorString());
+        return false;
+    }
+    GJob.Writer = &writer;
+    GJob.PdfPainter = &pdfPainter;
+    GJob.AsGraphics = AParams.AsGraphics;
+
+    // Picture mode draws one page at a time into one bitmap, so pages are never held at once.
+    QImage pageImage;
+    QPainter imagePainter;
+    DOCRENDER &block = GJob.Block;
+    if (AParams.AsGraphics) {
+        pageImage = QImage(int(surfaceW), int(surfaceH), QImage::Format_RGB32);
+        if (pageImage.isNull()) {
+            pdfPainter.end();
+            file.cancelWriting();
+            return false;
+        }
+        pageImage.setDotsPerMeterX(int(std::lround(AParams.Resolution / 0.0254)));
+        pageImage.setDotsPerMeterY(int(std::lround(AParams.Resolution / 0.0254)));
+        pageImage.fill(Qt::white);
+        imagePainter.begin(&pageImage);
+        GJob.PageImage = &pageImage;
+        GJob.ImagePainter = &imagePainter;
+        // Text in pictures stays sharp without compression artefacts.
+        pdfPainter.setRenderHint(QPainter::LosslessImageRendering, true);
+        block.hCanvas = &imagePainter;
+    } else {
+        block.hCanvas = &pdfPainter;
+    }
+    block.hDevice = nullptr;
+    block.uResolution = AParams.Resolution;
+    block.uPhysicalWidth = surfaceW;
+    block.uPhysicalHeight = surfaceH;
+    block.bCountPages = 0;
+    block.lpPageBreakProc = nullptr;
+    block.bSavePagesToFiles = 0;
+    block.bPageFileFormat = DOCREND_PAGEFILE_PNG;
+
+    bool go = DocRend_Paginate(GJob.RendObj, &block) && ContinueJob();
+    if (go) {
+        block.lpPageBreakProc = &PdfPageBreak;
+        go = DocRend_Render(GJob.RendObj, &block) && ContinueJob();
+    }
+    if (go && AParams.AsGraphics)
+        AddPageImage();
+    if (imagePainter.isActive())
+        imagePainter.end();
+    GJob.ImagePainter = nullptr;
+    GJob.PageImage = nullptr;
+    const bool drawn = pdfPainter.end();
+    GJob.PdfPainter = nullptr;
+    GJob.Writer = nullptr;
+    if (!go) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!drawn || !file.commit()) {
+        ReportWriteError(target, file.errorString());
+        return false;
+    }
+    if (AShowProgress && PreviewProgressWnd)
+        PreviewProgressWnd->hide();
+    return true;
+}
+
+bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams,
+                       bool AShowProgress)
+{
+    QByteArray bytes = ScriptBytes(AScript);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return SaveDocumentToPDF(buffer, AFileName, AParams, AShowProgress);
+}
+
+bool SaveDocumentToPDF(const QString &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
+{
+    return SaveDocumentToPDF(QStringList{AScript}, AFileName, AParams, AShowProgress);
+}
+
+// ---- signing ----
+
+QByteArray SignPDFErrorText(int ACode)
+{
+    if (ACode >= 2 && ACode <= 12)
+        return GTL_LngStr("PRINTING", "SignPDFError_" + QByteArray::number(ACode));
+    return GTL_LngStr("PRINTING", "SignPDFError_Undefined");
+}
+
+void SignPDF(TPDFSignatureParams &AParams)
+{
+    TPdfSigner signer;
+    TPdfSigner::TRequest request;
+    request.InputFileName = QString::fromUtf8(AParams.InputFileName);
+    request.OpenPassword = AParams.OpenPassword;
+    request.SignatureFieldName = QString::fromUtf8(AParams.SignatureFieldName);
+    request.OutputFileName = QString::fromUtf8(AParams.OutputFileName);
+    request.PFXFileName = QString::fromUtf8(AParams.PFXFileName);
+    request.PFXPassword = AParams.PFXPassword;
+    request.Reason = QString::fromUtf8(AParams.Reason);
+    request.Location = QString::fromUtf8(AParams.Location);
+    request.ContactInfo = QString::fromUtf8(AParams.ContactInfo);
+    const int result = signer.SignFile(request);
+    if (result == TPdfSigner::srDone)
+        return;
+    if (result == TPdfSigner::srCantReplace)
+        throw Exception(QString::fromUtf8(GTL_LngStr("PRINTING", "SignPDFError_CantReplace")));
+    throw Exception(QString::fromUtf8(SignPDFErrorText(result)));
+}
+
+void ClearPDFCertificate()
+{
+    WipeBytes(PDFCertificatePassword);
+    WipeBytes(PDFCertificateFile);
+    GDocumentTitle.clear();
+}
