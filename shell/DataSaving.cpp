@@ -1,0 +1,170 @@
+#include "DataSaving.h"
+
+#include "Messageboxes.h"
+#include "backup/Remotefilestoragecore.h"
+#include "base/Clock.h"
+#include "base/Exception.h"
+#include "bindings/Guitransl.h"
+#include "dbengine/Multistorage.h"
+#include "shell/core/AppCommons.h"
+#include "shell/core/AppSettings.h"
+#include "tripmodel/Tvdbstorage.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+#include <functional>
+
+namespace {
+
+bool &Replaceable()
+{
+    static bool replaceable = true;
+    return replaceable;
+}
+
+// The hourglass for the length of a scope, also when an exception passes.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+QByteArray MessageOf(const std::exception &AError)
+{
+    if (const auto *e = dynamic_cast<const Exception *>(&AError))
+        return e->Message().toUtf8();
+    return QByteArray(AError.what());
+}
+
+QString CompanyFolder()
+{
+    return MultiStorage()->GetDataDirectory();
+}
+
+QString DataFilePath()
+{
+    return CompanyFolder() + MyApp()->DataFile();
+}
+
+// The company's files are its user's only: a file the save has just created gets 0600
+// (a file that was there keeps the permissions it had).
+void Save(const QString &APath, const std::function<void()> &AWrite)
+{
+    const bool existed = QFileInfo::exists(APath);
+    AWrite();
+    if (!existed)
+        QFile::setPermissions(APath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void SaveDataFileTo(const QString &APath)
+{
+    if (!Replaceable())
+        throw Exception(QStringLiteral("The data file \"%1\" could not be read at start-up, so it is kept as it is.")
+                            .arg(APath));
+    Save(APath, [&] { Dbstorage::TvTripDBStorage()->SaveArchiveToFile(APath, false); });
+}
+
+} // namespace
+
+void SetDataFileReplaceable(bool AValue)
+{
+    Replaceable() = AValue;
+}
+
+bool DataFileReplaceable()
+{
+    return Replaceable();
+}
+
+bool QueryCloseApplication()
+{
+    TBusyCursor cursor;
+    return SaveSettings(false) && SaveDataFileOnClose() && MakeAutobackup(false);
+}
+
+bool SaveSettings(bool ASilent)
+{
+    const QString path = CompanyFolder() + MyApp()->IniFile();
+    try {
+        Save(path, [&] { Settings()->SaveToFile(path); });
+    } catch (const std::exception &e) {
+        if (!ASilent
+            && MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
+                      MB_YESNO | MB_ICONWARNING)
+                   != IDYES)
+            return false;
+    }
+    return SaveRemoteStorageSettings(ASilent);
+}
+
+bool SaveRemoteStorageSettings(bool ASilent)
+{
+    const QByteArray name = MyApp()->RemoteFileStorageIniFile();
+    const QString path = CompanyFolder() + QString::fromUtf8(name);
+    try {
+        Save(path, [&] { Remotefilestorage::RemoteFileStorage()->SaveToFile(path); });
+    } catch (const std::exception &e) {
+        if (ASilent)
+            return true;
+        return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings", GTL_StrArgsA(name, MessageOf(e)), 2),
+                      MB_YESNO | MB_ICONWARNING)
+               == IDYES;
+    }
+    return true;
+}
+
+bool SaveDataFileOnClose()
+{
+    const QString path = DataFilePath();
+    try {
+        SaveDataFileTo(path);
+    } catch (const std::exception &e) {
+        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
+                      MB_YESNO | MB_ICONSTOP)
+               == IDYES;
+    }
+    return true;
+}
+
+bool SaveDataFile(bool ASilent)
+{
+    const QString path = DataFilePath();
+    try {
+        SaveDataFileTo(path);
+    } catch (const std::exception &e) {
+        if (!ASilent)
+            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+bool MakeAutobackup(bool ASilent)
+{
+    if (!Settings()->DoAutobackup())
+        return true;
+    try {
+        const QString folder = CompanyFolder() + QStringLiteral("Autobackup");
+        if (!QFileInfo(folder).isDir())
+            QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // One file a minute: a later backup within the same minute replaces the earlier one.
+        const QString file = folder + QStringLiteral("/autobackup ")
+                             + Clock::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm"))
+                             + QStringLiteral(".bck");
+        const bool compress = Settings()->CompressAutobackup();
+        Save(file, [&] { Dbstorage::TvTripDBStorage()->SaveArchiveToFile(file, compress); });
+    } catch (const std::exception &e) {
+        if (ASilent)
+            return true;
+        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", MessageOf(e)), MB_YESNO | MB_ICONWARNING) == IDYES;
+    }
+    return true;
+}

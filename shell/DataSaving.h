@@ -1,0 +1,24 @@
+#pragma once
+
+// Writing the running company's files: the settings file, the remote accounts file, the
+// database file and the automatic backup. Every operation returns whether the caller may go
+// on; a silent one reports nothing. All of them run on the main thread.
+
+// The main window's close query: settings (with the remote accounts), database file and
+// automatic backup, in this order, stopping at the first step the user does not get past.
+bool QueryCloseApplication();
+// The settings file, then the remote accounts file with the same flag.
+bool SaveSettings(bool ASilent);
+bool SaveRemoteStorageSettings(bool ASilent);
+// The database file at closing: a failure asks whether to close all the same.
+bool SaveDataFileOnClose();
+// The database file after an edit: a failure is a warning (unless silent) and false.
+bool SaveDataFile(bool ASilent);
+// "Autobackup/autobackup yyyy-MM-dd hh.mm.bck" in the company folder, when backups are on.
+bool MakeAutobackup(bool ASilent);
+
+// Start-up clears this when the data file on disk could not be read and could not be copied
+// aside: the file is then all that is left of the company's data, so the two data-file saves
+// write nothing and report the failure instead. True at start.
+void SetDataFileReplaceable(bool AValue);
+bool DataFileReplaceable();

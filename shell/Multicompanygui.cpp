@@ -1,0 +1,223 @@
+#include "Multicompanygui.h"
+
+#include "CompanyWnds.h"
+#include "Messageboxes.h"
+#include "bindings/Guitransl.h"
+#include "dbengine/Multistorage.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <exception>
+
+namespace {
+
+const QByteArray KSection = "MULTICOMPANYGUI";
+
+// The hourglass for the length of a scope, also when an exception passes.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// The store's copying raises when a file cannot be copied; here that is a failure like any
+// other, so that the company made for it is removed again.
+template <class F>
+bool Guarded(F AOperation)
+{
+    try {
+        return AOperation();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool Confirmed(const char *AKey)
+{
+    return MsgBox(GTL_LngStr(KSection, AKey), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+} // namespace
+
+TMultiCompanyGUI *MultiCompanyGUI()
+{
+    static TMultiCompanyGUI gui;
+    return &gui;
+}
+
+void TMultiCompanyGUI::Execute()
+{
+    CreateCompanyWindows();
+    if (MultiStorage()->FMode == msMultiple)
+        ExecuteMultiple();
+    else
+        ExecuteSingle();
+}
+
+void TMultiCompanyGUI::ExecuteSingle()
+{
+    TMultiStorage *store = MultiStorage();
+    if (SingleCompanyWnd->ShowModal() != QDialog::Accepted || SingleCompanyWnd->FOutcome != 1)
+        return;
+    if (SingleToMultipleCompaniesWnd->ShowModal() != QDialog::Accepted)
+        return;
+    const int choice = SingleToMultipleCompaniesWnd->FOutcome;
+    if (choice < 1 || choice > 3 || (choice == 3 && store->GetItemCount() == 0))
+        return;
+
+    QString name;
+    if (choice != 3) {
+        for (;;) {
+            NewCompanyParamsWnd->SetName(QString());
+            if (NewCompanyParamsWnd->ShowModal() != QDialog::Accepted)
+                return;
+            name = NewCompanyParamsWnd->GetName();
+            if (name.isEmpty())
+                continue;
+            if (!store->FindItemByDescription(name))
+                break;
+            ErrorMsg(GTL_LngStr(KSection, "ErrorCompanyAlreadyExists"));
+        }
+    }
+
+    if (!Confirmed(choice == 2 ? "StmCreateEmptyPrompt" : choice == 1 ? "StmCreateWithImportPrompt" : "StmSwitchOnlyPrompt"))
+        return;
+
+    TBusyCursor cursor;
+    bool allow = true;
+    if (OnBeforeModeSwitch)
+        OnBeforeModeSwitch(this, allow);
+    if (!allow)
+        return;
+
+    TMultiStorageItem *item = nullptr;
+    if (choice != 3) {
+        item = store->CreateItem();
+        if (!item) {
+            ErrorMsg(GTL_LngStr(KSection, "ErrorTooManyCompanies"));
+            return;
+        }
+        item->FDescription = name;
+        if (choice == 1 && !Guarded([&] { return item->ImportFromSingle(); })) {
+            ErrorMsg(GTL_LngStr(KSection, "ErrorImportingFromSingle"));
+            store->DeleteItem(item);
+            return;
+        }
+        if (!Guarded([&] { return item->SaveInfo(); })) {
+            ErrorMsg(GTL_LngStr(KSection, "ErrorSavingCompanyInformation"));
+            store->DeleteItem(item);
+            return;
+        }
+    }
+
+    store->FMode = msMultiple;
+    if (item)
+        item->Select();
+    else if (!store->FSelected && store->GetItem(0))
+        store->GetItem(0)->Select();
+
+    bool revert = false;
+    if (OnModeSwitched)
+        OnModeSwitched(this, revert);
+    if (revert) {
+        store->FMode = msSingle;
+        if (OnModeSwitchReverted)
+            OnModeSwitchReverted(this);
+        return;
+    }
+    if (!store->SaveSettings(false))
+        WarnMsg(GTL_LngStr(KSection, "WarnErrorSavingMultiModeInfo"));
+}
+
+void TMultiCompanyGUI::ExecuteMultiple()
+{
+    if (MultipleCompaniesWnd->ShowModal() != QDialog::Accepted)
+        return;
+    switch (MultipleCompaniesWnd->FOutcome) {
+    case 1:
+        SwitchToSingle();
+        break;
+    case 2:
+        OpenSelected();
+        break;
+    case 3:
+    case 4:
+    case 5:
+        if (OnCompaniesChanged)
+            OnCompaniesChanged(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMultiCompanyGUI::SwitchToSingle()
+{
+    TMultiStorage *store = MultiStorage();
+    if (MultipleToSingleCompanyWnd->ShowModal() != QDialog::Accepted)
+        return;
+    const int choice = MultipleToSingleCompanyWnd->FOutcome;
+    if (choice != 1 && choice != 2)
+        return;
+    if (!Confirmed(choice == 1 ? "MtsImportFromSelectedPrompt" : "MtsSwitchOnlyPrompt"))
+        return;
+
+    bool allow = true;
+    if (OnBeforeModeSwitch)
+        OnBeforeModeSwitch(this, allow);
+    if (!allow)
+        return;
+
+    if (choice == 1) {
+        TMultiStorageItem *source = MultipleToSingleCompanyWnd->GetSelectedItem();
+        if (!source || !Guarded([&] { return source->ExportToSingle(); })) {
+            ErrorMsg(GTL_LngStr(KSection, "ErrorImportingFromSelected"));
+            return;
+        }
+    }
+
+    store->FMode = msSingle;
+    bool revert = false;
+    if (OnModeSwitched)
+        OnModeSwitched(this, revert);
+    if (revert) {
+        store->FMode = msMultiple;
+        if (OnModeSwitchReverted)
+            OnModeSwitchReverted(this);
+        return;
+    }
+    if (!store->SaveSettings(false))
+        WarnMsg(GTL_LngStr(KSection, "WarnErrorSavingSingleModeInfo"));
+}
+
+void TMultiCompanyGUI::OpenSelected()
+{
+    TMultiStorage *store = MultiStorage();
+    TMultiStorageItem *target = MultipleCompaniesWnd->GetSelectedItem();
+    if (!target)
+        return;
+    bool allow = true;
+    if (OnBeforeCompanyOpen)
+        OnBeforeCompanyOpen(this, allow);
+    if (!allow)
+        return;
+
+    TMultiStorageItem *previous = store->FSelected;
+    target->Select();
+    bool revert = false;
+    if (OnCompanyOpened)
+        OnCompanyOpened(this, revert);
+    if (revert) {
+        if (previous)
+            previous->Select();
+        else
+            store->FSelected = nullptr;
+        if (OnCompanyOpenReverted)
+            OnCompanyOpenReverted(this);
+        return;
+    }
+    store->SaveSettings(false); // a failure only means the next start opens the former company
+}

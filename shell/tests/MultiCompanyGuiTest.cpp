@@ -1,0 +1,691 @@
+// Several companies: the controller's dialogue with its events, and the companies windows,
+// played through the scripted modal runner and message boxes over a temporary program folder.
+
+#include "shell/CompanyWnds.h"
+#include "shell/Multicompanygui.h"
+
+#include "bindings/Guitransl.h"
+#include "dbengine/Multistorage.h"
+#include "dbengine/PrivateProfile.h"
+#include "shell/FileDialogs.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedFileDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/TypeText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using Messageboxes::TScriptedMessageBoxes;
+
+namespace {
+
+template <class T = QWidget>
+T *Child(QWidget *AForm, const char *AName)
+{
+    T *child = AForm->findChild<T *>(QString::fromLatin1(AName));
+    EXPECT_NE(child, nullptr) << AName;
+    return child;
+}
+
+void Click(QWidget *AForm, const char *AName)
+{
+    auto *button = Child<QAbstractButton>(AForm, AName);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << AName << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(QWidget *AForm, const char *AName, const QString &AText)
+{
+    auto *edit = Child<QLineEdit>(AForm, AName);
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    TypeText(edit, AText);
+}
+
+void SelectCompany(QWidget *AForm, const QString &ADescription)
+{
+    auto *combo = Child<QComboBox>(AForm, "CBCompanies");
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(ADescription);
+    ASSERT_GE(index, 0) << ADescription.toStdString();
+    combo->setCurrentIndex(index);
+}
+
+QStringList Entries(QWidget *AForm)
+{
+    QStringList list;
+    if (auto *combo = Child<QComboBox>(AForm, "CBCompanies"))
+        for (int i = 0; i < combo->count(); ++i)
+            list << combo->itemText(i);
+    return list;
+}
+
+class MultiCompany : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitGUITransl("transl.so");
+        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
+        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    }
+
+    void SetUp() override
+    {
+        Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
+        TMultiStorage *store = MultiStorage();
+        FFormer = {store->FInfoFile, store->FSingleDirectory, store->FMultiDirectory, store->FDataFiles,
+                   store->FDataFolders, store->FMode};
+        store->FItems.Clear();
+        store->FSelected = nullptr;
+        store->FInfoFile = Dir.file("prog/multistorage.info");
+        store->FSingleDirectory = Dir.file("prog");
+        store->FMultiDirectory = Dir.file("multi");
+        store->FDataFiles = {QStringLiteral("trevio.dat"), QStringLiteral("trevio.ini"), QStringLiteral("remote.ini")};
+        store->FDataFolders = {QStringLiteral("Autobackup")};
+        store->FMode = msSingle;
+        Dir.write("prog/trevio.dat", "single data");
+        Dir.write("prog/trevio.ini", "[HEAD]\r\n");
+        Dir.write("prog/remote.ini", "[FTP]\r\n");
+        ASSERT_TRUE(QDir().mkpath(Dir.file("multi")));
+        GUI()->OnBeforeModeSwitch = [this](TMultiCompanyGUI *, bool &AAllow) {
+            Events << QStringLiteral("BeforeModeSwitch");
+            AAllow = AllowSwitch;
+        };
+        GUI()->OnModeSwitched = [this](TMultiCompanyGUI *, bool &ARevert) {
+            Events << QStringLiteral("ModeSwitched %1 %2").arg(int(MultiStorage()->FMode)).arg(Selected());
+            ARevert = Revert;
+        };
+        GUI()->OnBeforeCompanyOpen = [this](TMultiCompanyGUI *, bool &AAllow) {
+            Events << QStringLiteral("BeforeCompanyOpen %1").arg(Selected());
+            AAllow = AllowSwitch;
+        };
+        GUI()->OnCompanyOpened = [this](TMultiCompanyGUI *, bool &ARevert) {
+            Events << QStringLiteral("CompanyOpened %1").arg(Selected());
+            ARevert = Revert;
+        };
+        GUI()->OnCompaniesChanged = [this](TMultiCompanyGUI *) { Events << QStringLiteral("CompaniesChanged"); };
+        GUI()->OnCompanyOpenReverted = [this](TMultiCompanyGUI *) {
+            Events << QStringLiteral("CompanyOpenReverted %1").arg(Selected());
+        };
+        GUI()->OnModeSwitchReverted = [this](TMultiCompanyGUI *) {
+            Events << QStringLiteral("ModeSwitchReverted %1").arg(int(MultiStorage()->FMode));
+        };
+    }
+
+    void TearDown() override
+    {
+        GUI()->OnBeforeModeSwitch = nullptr;
+        GUI()->OnModeSwitched = nullptr;
+        GUI()->OnBeforeCompanyOpen = nullptr;
+        GUI()->OnCompanyOpened = nullptr;
+        GUI()->OnCompaniesChanged = nullptr;
+        GUI()->OnCompanyOpenReverted = nullptr;
+        GUI()->OnModeSwitchReverted = nullptr;
+        FreeCompanyWindows();
+        TMultiStorage *store = MultiStorage();
+        store->FItems.Clear();
+        store->FSelected = nullptr;
+        store->FInfoFile = FFormer.InfoFile;
+        store->FSingleDirectory = FFormer.Single;
+        store->FMultiDirectory = FFormer.Multi;
+        store->FDataFiles = FFormer.Files;
+        store->FDataFolders = FFormer.Folders;
+        store->FMode = FFormer.Mode;
+        Messageboxes::SetTitleSource({});
+    }
+
+    static TMultiCompanyGUI *GUI() { return MultiCompanyGUI(); }
+    static QString Selected() { return MultiStorage()->FSelected ? MultiStorage()->FSelected->FFolder : QStringLiteral("-"); }
+    QString Info(const QString &AKey) const
+    {
+        return PrivateProfile::ReadString(Dir.file("prog/multistorage.info"), QStringLiteral("INFO"), AKey);
+    }
+    QString Description(const QString &AFolder) const
+    {
+        return PrivateProfile::ReadString(Dir.file("multi/" + AFolder + "/info"), QStringLiteral("INFO"),
+                                          QStringLiteral("Description"));
+    }
+
+    // The store in the mode of several companies with the companies of these descriptions
+    // (folders 001, 002, ...), the first one current.
+    void MakeCompanies(const QStringList &ADescriptions)
+    {
+        TMultiStorage *store = MultiStorage();
+        for (const QString &description : ADescriptions) {
+            TMultiStorageItem *item = store->CreateItem();
+            ASSERT_NE(item, nullptr);
+            item->FDescription = description;
+            ASSERT_TRUE(item->SaveInfo());
+        }
+        store->FMode = msMultiple;
+        store->FSelected = store->GetItem(0);
+        ASSERT_TRUE(store->SaveSettings(false));
+    }
+
+    // Answers the one-company window and the switch window with the given choice.
+    static void ExpectSwitchToSeveral(TScriptedModalRunner &ARunner, const char *AChoice)
+    {
+        ARunner.Expect(QStringLiteral("TSingleCompanyWnd"),
+                       TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BSwitch"); }));
+        ARunner.Expect(QStringLiteral("TSingleToMultipleCompaniesWnd"), TScriptedModalRunner::Do([AChoice](TBaseForm *AForm) {
+                           Click(AForm, AChoice);
+                           Click(AForm, "BNext");
+                       }));
+    }
+    static TScriptedModalRunner::THandler Name(const QString &AName)
+    {
+        return TScriptedModalRunner::Do([AName](TBaseForm *AForm) {
+            Type(AForm, "EName", AName);
+            Click(AForm, "BOK");
+        });
+    }
+
+    testsupport::TempDir Dir;
+    QStringList Events;
+    bool AllowSwitch = true;
+    bool Revert = false;
+
+private:
+    struct
+    {
+        QString InfoFile, Single, Multi;
+        QStringList Files, Folders;
+        TMultiStorageMode Mode = msUndecided;
+    } FFormer;
+};
+
+} // namespace
+
+TEST_F(MultiCompany, FromOneCompanyToSeveralAndBack)
+{
+    // One company: switch to several, creating a company with the single company's files.
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        runner.Expect(QStringLiteral("TSingleCompanyWnd"),
+                      TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BSwitch"); }));
+        runner.Expect(QStringLiteral("TSingleToMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          // Nothing in the store yet: there is nothing to merely switch to.
+                          EXPECT_FALSE(Child<QRadioButton>(AForm, "RBSwitchOnly")->isEnabled());
+                          EXPECT_TRUE(Child<QRadioButton>(AForm, "RBCreateWithImport")->isChecked());
+                          Click(AForm, "BNext");
+                      }));
+        runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          Type(AForm, "EName", QStringLiteral("   "));
+                          EXPECT_FALSE(Child<QPushButton>(AForm, "BOK")->isEnabled());
+                          Type(AForm, "EName", QStringLiteral("  Firma Główna "));
+                          Click(AForm, "BOK");
+                      }));
+        boxes.Answer(IDYES);
+        GUI()->Execute();
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+            QStringLiteral("Ta operacja spowoduje przełączenie programu w tryb obsługi wielu firm. Jednocześnie zostanie "
+                           "utworzona nowa firma, do której zostaną wczytane dane")));
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(QStringLiteral("z programu.\n\nCzy jesteś pewien")));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeModeSwitch"), QStringLiteral("ModeSwitched 2 001")}));
+    EXPECT_EQ(MultiStorage()->FMode, msMultiple);
+    EXPECT_EQ(Description(QStringLiteral("001")), QStringLiteral("Firma Główna"));
+    EXPECT_EQ(Dir.read("multi/001/trevio.dat"), QByteArray("single data"));
+    EXPECT_EQ(Dir.read("multi/001/trevio.ini"), QByteArray("[HEAD]\r\n"));
+    EXPECT_EQ(Dir.read("multi/001/remote.ini"), QByteArray("[FTP]\r\n"));
+    EXPECT_EQ(QFileInfo(Dir.file("multi/001")).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    EXPECT_EQ(Info(QStringLiteral("Mode")), QStringLiteral("2"));
+    EXPECT_EQ(Info(QStringLiteral("SelectedItem")), QStringLiteral("001"));
+
+    // A second company, created empty, then opened.
+    Events.clear();
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+            EXPECT_EQ(Entries(AForm), QStringList{QStringLiteral("Firma Główna")});
+            Click(AForm, "BNew");
+            EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Biuro Kraków"), QStringLiteral("Firma Główna")}));
+            // The new company is not opened by being made.
+            EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Firma Główna"));
+            SelectCompany(AForm, QStringLiteral("Biuro Kraków"));
+            Click(AForm, "BOpen");
+        }));
+        runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+            Type(AForm, "EName", QStringLiteral("Biuro Kraków"));
+            Click(AForm, "RBCreateEmpty");
+            Click(AForm, "BOK");
+        }));
+        boxes.Answer(IDOK).Answer(IDYES);
+        GUI()->Execute();
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Nowa firma została pomyślnie utworzona."));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONINFORMATION));
+        EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("Na pewno otworzyć wybraną firmę?"));
+        EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeCompanyOpen 001"), QStringLiteral("CompanyOpened 002")}));
+    EXPECT_EQ(Description(QStringLiteral("002")), QStringLiteral("Biuro Kraków"));
+    EXPECT_FALSE(QFileInfo::exists(Dir.file("multi/002/trevio.dat")));
+    EXPECT_EQ(Info(QStringLiteral("SelectedItem")), QStringLiteral("002"));
+
+    // A refused opening changes nothing; nor does one its handler undoes.
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "reverted");
+        Events.clear();
+        AllowSwitch = !refuse;
+        Revert = !refuse;
+        const QByteArray infoBefore = Dir.read("prog/multistorage.info");
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+            SelectCompany(AForm, QStringLiteral("Firma Główna"));
+            Click(AForm, "BOpen");
+        }));
+        boxes.Answer(IDYES);
+        GUI()->Execute();
+        EXPECT_EQ(Events, refuse ? QStringList{QStringLiteral("BeforeCompanyOpen 002")}
+                                 : QStringList({QStringLiteral("BeforeCompanyOpen 002"), QStringLiteral("CompanyOpened 001"),
+                                                QStringLiteral("CompanyOpenReverted 002")}));
+        EXPECT_EQ(Selected(), QStringLiteral("002"));
+        EXPECT_EQ(Dir.read("prog/multistorage.info"), infoBefore);
+    }
+    AllowSwitch = true;
+    Revert = false;
+
+    // Back to one company, taking the first company's files along.
+    Dir.write("prog/trevio.dat", "changed since");
+    Events.clear();
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        runner.Expect(QStringLiteral("TMultipleCompaniesWnd"),
+                      TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BSwitch"); }));
+        runner.Expect(QStringLiteral("TMultipleToSingleCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+            EXPECT_TRUE(Child<QRadioButton>(AForm, "RBImport")->isChecked());
+            EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Biuro Kraków"));
+            SelectCompany(AForm, QStringLiteral("Firma Główna"));
+            Click(AForm, "BOK");
+        }));
+        boxes.Answer(IDYES);
+        GUI()->Execute();
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+            QStringLiteral("Ta operacja spowoduje przełączenie programu do standardowego trybu obługi jednej firmy. "
+                           "Spośród obecnie dostępnych firm")));
+    }
+    EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeModeSwitch"), QStringLiteral("ModeSwitched 1 002")}));
+    EXPECT_EQ(MultiStorage()->FMode, msSingle);
+    EXPECT_EQ(Dir.read("prog/trevio.dat"), QByteArray("single data"));
+    EXPECT_EQ(Info(QStringLiteral("Mode")), QStringLiteral("1"));
+}
+
+TEST_F(MultiCompany, ARefusedOrRevertedSwitchChangesNothing)
+{
+    for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(refuse ? "refused" : "reverted");
+        Events.clear();
+        AllowSwitch = !refuse;
+        Revert = !refuse;
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        ExpectSwitchToSeveral(runner, "RBCreateEmpty");
+        runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("Nowa")));
+        boxes.Answer(IDYES);
+        GUI()->Execute();
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(QStringLiteral("nowa \"czysta\" firma")));
+        EXPECT_EQ(MultiStorage()->FMode, msSingle);
+        EXPECT_FALSE(QFileInfo::exists(Dir.file("prog/multistorage.info")));
+        if (refuse) {
+            EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
+            EXPECT_EQ(MultiStorage()->GetItemCount(), 0u);
+            EXPECT_FALSE(QFileInfo::exists(Dir.file("multi/001")));
+        } else {
+            EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeModeSwitch"), QStringLiteral("ModeSwitched 2 001"),
+                                           QStringLiteral("ModeSwitchReverted 1")}));
+        }
+    }
+}
+
+TEST_F(MultiCompany, NoAtTheQuestionOrCancelStopsBeforeAnyEvent)
+{
+    {
+        TScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("TSingleCompanyWnd"), TScriptedModalRunner::Reject());
+        GUI()->Execute();
+    }
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        ExpectSwitchToSeveral(runner, "RBCreateWithImport");
+        runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("Nowa")));
+        boxes.Answer(IDNO);
+        GUI()->Execute();
+    }
+    EXPECT_TRUE(Events.isEmpty());
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 0u);
+    EXPECT_EQ(MultiStorage()->FMode, msSingle);
+}
+
+TEST_F(MultiCompany, ANameInUseIsAskedForAgainWhateverItsLetterCase)
+{
+    // A company left in the store by an earlier switch, while one company is in use again.
+    MakeCompanies({QStringLiteral("Firma Główna")});
+    MultiStorage()->FMode = msSingle;
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    ExpectSwitchToSeveral(runner, "RBCreateEmpty");
+    runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("FIRMA GŁÓWNA")));
+    runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QString()); // emptied again
+        Type(AForm, "EName", QStringLiteral("Oddział"));
+        Click(AForm, "BOK");
+    }));
+    boxes.Answer(IDOK).Answer(IDYES);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Firma o podanej nazwie / opisie już istnieje. Wprowadź inną nazwę / opis."));
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
+    EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeModeSwitch"), QStringLiteral("ModeSwitched 2 002")}));
+    EXPECT_EQ(Description(QStringLiteral("002")), QStringLiteral("Oddział"));
+}
+
+TEST_F(MultiCompany, SwitchOnlyOpensTheFirstCompanyOfTheStore)
+{
+    MakeCompanies({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    MultiStorage()->FMode = msSingle;
+    MultiStorage()->FSelected = nullptr;
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    ExpectSwitchToSeveral(runner, "RBSwitchOnly");
+    boxes.Answer(IDYES);
+    GUI()->Execute();
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+        QStringLiteral("Ta operacja spowoduje przełączenie programu w tryb obsługi wielu firm. Dane i ustawienia")));
+    EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeModeSwitch"), QStringLiteral("ModeSwitched 2 001")}));
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 2u);
+    EXPECT_EQ(Info(QStringLiteral("SelectedItem")), QStringLiteral("001"));
+}
+
+TEST_F(MultiCompany, AFailedImportRemovesTheNewCompanyAndKeepsTheMode)
+{
+    // The company folder cannot be made: its parent is missing.
+    MultiStorage()->FMultiDirectory = Dir.file("missing/multi");
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    ExpectSwitchToSeveral(runner, "RBCreateWithImport");
+    runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("Nowa")));
+    boxes.Answer(IDYES).Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Shown()[1].Request.Text,
+              QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy programu nie zostanie "
+                             "dokonana."));
+    EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 0u);
+    EXPECT_EQ(MultiStorage()->FMode, msSingle);
+    EXPECT_FALSE(QFileInfo::exists(Dir.file("prog/multistorage.info")));
+}
+
+TEST_F(MultiCompany, DeletingTheActiveCompanyIsRefused)
+{
+    MakeCompanies({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        SelectCompany(AForm, QStringLiteral("Alfa"));
+        Click(AForm, "BDelete");
+        AForm->close();
+    }));
+    boxes.Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Nie można usunąć firmy, która jest aktualnie aktywna."));
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 2u);
+    EXPECT_TRUE(QFileInfo::exists(Dir.file("multi/001/info")));
+    EXPECT_TRUE(Events.isEmpty());
+}
+
+TEST_F(MultiCompany, TheLastCompanyThatIsNotActiveCannotBeDeletedEither)
+{
+    // The store's current company is gone (its folder was removed by hand): one is left.
+    MakeCompanies({QStringLiteral("Alfa")});
+    MultiStorage()->FSelected = nullptr;
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        EXPECT_FALSE(Child<QPushButton>(AForm, "BDelete")->isEnabled());
+        SelectCompany(AForm, QStringLiteral("Alfa"));
+        Click(AForm, "BDelete");
+        AForm->close();
+    }));
+    boxes.Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Nie można usunąć wszystkich firm z listy."));
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 1u);
+}
+
+TEST_F(MultiCompany, DeletingAndRenamingReportChangesEvenThroughTheCloseBox)
+{
+    MakeCompanies({QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        SelectCompany(AForm, QStringLiteral("Beta"));
+        Click(AForm, "BDelete");
+        EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Gamma")}));
+        SelectCompany(AForm, QStringLiteral("Gamma"));
+        Click(AForm, "BEdit");
+        // Renamed, it moves to its place in the list and stays selected.
+        EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Ąbecadło")}));
+        EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Ąbecadło"));
+        AForm->close();
+    }));
+    runner.Expect(QStringLiteral("TEditCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral("Gamma"));
+        Type(AForm, "EName", QStringLiteral(" Ąbecadło "));
+        Click(AForm, "BOK");
+    }));
+    boxes.Answer(IDYES);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+        QStringLiteral("Ta operacja spowoduje usunięcie wybranej firmy z listy.")));
+    EXPECT_EQ(Events, QStringList{QStringLiteral("CompaniesChanged")});
+    // Its folder stays on the disk; only its information file goes.
+    EXPECT_FALSE(QFileInfo::exists(Dir.file("multi/002/info")));
+    EXPECT_TRUE(QFileInfo(Dir.file("multi/002")).isDir());
+    EXPECT_EQ(Description(QStringLiteral("003")), QStringLiteral("Ąbecadło"));
+}
+
+TEST_F(MultiCompany, ANewCompanyFromAFolderOrTheSingleCompany)
+{
+    MakeCompanies({QStringLiteral("Alfa")});
+    Dir.write("elsewhere/trevio.dat", "from a folder");
+    Dir.write("elsewhere/trevio.ini", "[HEAD]\r\nfolder\r\n");
+    FileDialogs::InstallBrowseForFolderHandler();
+    TScriptedFileDialogs dialogs;
+    dialogs.Answer(Dir.file("elsewhere"));
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        Click(AForm, "BNew");
+        Click(AForm, "BNew");
+        AForm->close();
+    }));
+    runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        Type(AForm, "EName", QStringLiteral("Z folderu"));
+        Click(AForm, "RBImportFromDirectory");
+        EXPECT_TRUE(Child<QLineEdit>(AForm, "EImportDirectory")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(AForm, "BOK")->isEnabled()); // no folder yet
+        Click(AForm, "SBImportDirectory");
+        Click(AForm, "BOK");
+    }));
+    runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        // Emptied for the next company; the choice stays from the last time.
+        EXPECT_EQ(Child<QLineEdit>(AForm, "EImportDirectory")->text(), QString());
+        EXPECT_TRUE(Child<QRadioButton>(AForm, "RBImportFromDirectory")->isChecked());
+        Type(AForm, "EName", QStringLiteral("Z jednej firmy"));
+        Click(AForm, "RBImportFromSingle");
+        EXPECT_FALSE(Child<QLineEdit>(AForm, "EImportDirectory")->isEnabled());
+        Click(AForm, "BOK");
+    }));
+    boxes.Answer(IDOK).Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(dialogs.Requests().size(), 1);
+    EXPECT_EQ(dialogs.Requests()[0].Caption, QStringLiteral("Katalog źródłowy"));
+    EXPECT_EQ(Dir.read("multi/002/trevio.dat"), QByteArray("from a folder"));
+    EXPECT_EQ(Dir.read("multi/002/trevio.ini"), QByteArray("[HEAD]\r\nfolder\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(Dir.file("multi/002/remote.ini")));
+    EXPECT_EQ(Dir.read("multi/003/trevio.dat"), QByteArray("single data"));
+    EXPECT_EQ(Description(QStringLiteral("003")), QStringLiteral("Z jednej firmy"));
+    EXPECT_EQ(Selected(), QStringLiteral("001")); // the running company stays current
+    EXPECT_EQ(Events, QStringList{QStringLiteral("CompaniesChanged")});
+}
+
+TEST_F(MultiCompany, ANewCompanyNamedLikeAnotherIsAskedForAgainAndAFailedImportIsUndone)
+{
+    MakeCompanies({QStringLiteral("Alfa")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        Click(AForm, "BNew");
+        AForm->close();
+    }));
+    runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        Type(AForm, "EName", QStringLiteral("alfa"));
+        Click(AForm, "RBImportFromDirectory");
+        Type(AForm, "EImportDirectory", QStringLiteral("/tmp"));
+        Click(AForm, "BOK");
+    }));
+    runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral("alfa")); // kept
+        Type(AForm, "EName", QStringLiteral("Beta"));
+        Click(AForm, "BOK");
+    }));
+    boxes.Answer(IDOK).Answer(IDOK);
+    // The new company's folder cannot be made: its parent is missing.
+    MultiStorage()->FMultiDirectory = Dir.file("missing/multi");
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Firma o podanej nazwie / opisie już istnieje. Wprowadź inną nazwę / opis."));
+    EXPECT_EQ(boxes.Shown()[1].Request.Text,
+              QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Operację przerwano."));
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 1u);
+    EXPECT_TRUE(Events.isEmpty()); // nothing changed, closed by the close box
+}
+
+TEST_F(MultiCompany, AThousandthCompanyIsRefused)
+{
+    MakeCompanies({QStringLiteral("Alfa")});
+    for (int n = 2; n <= 999; ++n)
+        ASSERT_TRUE(QDir().mkdir(Dir.file(QStringLiteral("multi/%1").arg(n, 3, 10, QLatin1Char('0')))));
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        Click(AForm, "BNew");
+        AForm->close();
+    }));
+    runner.Expect(QStringLiteral("TNewCompanyWnd"), Name(QStringLiteral("Tysięczna")));
+    boxes.Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+        QStringLiteral("Nie można utworzyć nowej firmy, gdyż wykorzystano już wszystkie 999 miejsc")));
+    EXPECT_EQ(MultiStorage()->GetItemCount(), 1u);
+    EXPECT_TRUE(Events.isEmpty());
+}
+
+TEST_F(MultiCompany, TheWindowsShowTheTextsOfTheLanguageFile)
+{
+    CreateCompanyWindows();
+    struct TRow { QWidget *Form; const char *Section; QList<const char *> Keys; };
+    const QList<TRow> rows = {
+        {EditCompanyWnd, "EDITCOMPANYWND", {"LName", "BOK", "BCancel"}},
+        {LoadingCompanyWnd, "LOADINGCOMPANYWND", {"LMessage"}},
+        {MultipleCompaniesWnd, "MULTIPLECOMPANIESWND",
+         {"LHeader", "LInformation", "BOpen", "BEdit", "BDelete", "BNew", "BSwitch", "LLegalNotice"}},
+        {MultipleToSingleCompanyWnd, "MULTIPLETOSINGLECOMPANYWND", {"RBImport", "RBSwitchOnly", "BOK", "BCancel"}},
+        {NewCompanyWnd, "NEWCOMPANYWND",
+         {"LName", "LInformation", "RBCreateEmpty", "RBImportFromSingle", "RBImportFromDirectory", "BOK", "BCancel"}},
+        {NewCompanyParamsWnd, "NEWCOMPANYPARAMSWND", {"LName", "BOK", "BCancel"}},
+        {SingleCompanyWnd, "SINGLECOMPANYWND", {"LHeader", "LInformation", "BSwitch"}},
+        {SingleToMultipleCompaniesWnd, "SINGLETOMULTIPLECOMPANIESWND",
+         {"LInformation", "RBCreateWithImport", "RBCreateEmpty", "RBSwitchOnly", "LStorageInfo", "BNext", "BCancel"}},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Section);
+        EXPECT_EQ(row.Form->windowTitle(), GTL_LngStrW(row.Section, row.Form->objectName().toLatin1()));
+        for (const char *key : row.Keys) {
+            SCOPED_TRACE(key);
+            QWidget *control = Child(row.Form, key);
+            ASSERT_NE(control, nullptr);
+            const QString expected = GTL_LngStrW(row.Section, key);
+            ASSERT_FALSE(expected.isEmpty());
+            if (auto *label = qobject_cast<QLabel *>(control)) {
+                EXPECT_EQ(label->text(), expected);
+            } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+                EXPECT_EQ(button->text(), expected);
+            } else {
+                ADD_FAILURE() << "no text to compare";
+            }
+        }
+    }
+}
+
+TEST_F(MultiCompany, Screenshots)
+{
+    MakeCompanies({QStringLiteral("Przedsiębiorstwo Handlowe „Orzeł” Sp. z o.o."), QStringLiteral("Biuro Rachunkowe Kowalski")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    QStringList saved;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([&saved](TBaseForm *AForm) {
+        saved << SaveScreenshot(AForm, QStringLiteral("companies_multiple"));
+        Click(AForm, "BNew");
+    }));
+    runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([&saved](TBaseForm *AForm) {
+        Type(AForm, "EName", QStringLiteral("Oddział Gdańsk"));
+        Click(AForm, "RBImportFromDirectory");
+        Type(AForm, "EImportDirectory", QStringLiteral("/home/anna/Dokumenty/Delegacje/Gdańsk"));
+        saved << SaveScreenshot(AForm, QStringLiteral("companies_new"));
+    }));
+    GUI()->Execute();
+    CreateCompanyWindows();
+    SingleToMultipleCompaniesWnd->show();
+    saved << SaveScreenshot(SingleToMultipleCompaniesWnd, QStringLiteral("companies_single_to_multiple"));
+    SingleToMultipleCompaniesWnd->hide();
+    SingleCompanyWnd->show();
+    saved << SaveScreenshot(SingleCompanyWnd, QStringLiteral("companies_single"));
+    SingleCompanyWnd->hide();
+    MultipleToSingleCompanyWnd->show();
+    saved << SaveScreenshot(MultipleToSingleCompanyWnd, QStringLiteral("companies_multiple_to_single"));
+    MultipleToSingleCompanyWnd->hide();
+    LoadingCompanyWnd->show();
+    saved << SaveScreenshot(LoadingCompanyWnd, QStringLiteral("companies_loading"));
+    LoadingCompanyWnd->hide();
+    NewCompanyParamsWnd->SetName(QStringLiteral("Firma Główna"));
+    NewCompanyParamsWnd->show();
+    saved << SaveScreenshot(NewCompanyParamsWnd, QStringLiteral("companies_new_params"));
+    NewCompanyParamsWnd->hide();
+    for (const QString &path : saved)
+        EXPECT_FALSE(path.isEmpty());
+    EXPECT_EQ(saved.size(), 7);
+}
