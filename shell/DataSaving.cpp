@@ -53,22 +53,12 @@ QString DataFilePath()
     return CompanyFolder() + MyApp()->DataFile();
 }
 
-// The company's files are its user's only: a file the save has just created gets 0600
-// (a file that was there keeps the permissions it had).
-void Save(const QString &APath, const std::function<void()> &AWrite)
-{
-    const bool existed = QFileInfo::exists(APath);
-    AWrite();
-    if (!existed)
-        QFile::setPermissions(APath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 void SaveDataFileTo(const QString &APath)
 {
     if (!Replaceable())
         throw Exception(QStringLiteral("The data file \"%1\" could not be read at start-up, so it is kept as it is.")
                             .arg(APath));
-    Save(APath, [&] { Dbstorage::TvTripDBStorage()->SaveArchiveToFile(APath, false); });
+    Dbstorage::TvTripDBStorage()->SaveArchiveToFile(APath, false);
 }
 
 } // namespace
@@ -93,7 +83,7 @@ bool SaveSettings(bool ASilent)
 {
     const QString path = CompanyFolder() + MyApp()->IniFile();
     try {
-        Save(path, [&] { Settings()->SaveToFile(path); });
+        Settings()->SaveToFile(path);
     } catch (const std::exception &e) {
         if (!ASilent
             && MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
@@ -109,7 +99,7 @@ bool SaveRemoteStorageSettings(bool ASilent)
     const QByteArray name = MyApp()->RemoteFileStorageIniFile();
     const QString path = CompanyFolder() + QString::fromUtf8(name);
     try {
-        Save(path, [&] { Remotefilestorage::RemoteFileStorage()->SaveToFile(path); });
+        Remotefilestorage::RemoteFileStorage()->SaveToFile(path);
     } catch (const std::exception &e) {
         if (ASilent)
             return true;
@@ -160,7 +150,7 @@ bool MakeAutobackup(bool ASilent)
                              + Clock::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm"))
                              + QStringLiteral(".bck");
         const bool compress = Settings()->CompressAutobackup();
-        Save(file, [&] { Dbstorage::TvTripDBStorage()->SaveArchiveToFile(file, compress); });
+        Dbstorage::TvTripDBStorage()->SaveArchiveToFile(file, compress);
     } catch (const std::exception &e) {
         if (ASilent)
             return true;

@@ -136,13 +136,13 @@ TEST_F(DataSaving, BackupOffWritesTheThreeFilesForTheUserOnly)
     EXPECT_FALSE(QFileInfo::exists(File("Autobackup")));
 }
 
-TEST_F(DataSaving, AFileThatWasThereKeepsItsPermissions)
+TEST_F(DataSaving, AFileThatWasOpenToOthersBecomesTheUsersOnly)
 {
     Dir.write("trevio.dat", "old");
     const QFileDevice::Permissions shared = OwnerFile | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(File("trevio.dat"), shared));
     EXPECT_TRUE(SaveDataFile(false));
-    EXPECT_EQ(UnixPermissions(File("trevio.dat")), shared);
+    EXPECT_EQ(UnixPermissions(File("trevio.dat")), OwnerFile);
     EXPECT_EQ(TripsIn(File("trevio.dat")), 0);
 }
 
