@@ -1,4 +1,5 @@
 #include "PrintPreviewForm.h"
+#include "shell/WaitCursor.h"
 
 #include "DocPreprocessorBase.h"
 #include "bindings/Docrenderer.h"
@@ -50,16 +51,6 @@ bool RunPrinterSetup(QWidget *AOwner)
     QPrintDialog dialog(&CurrentPrinter(), AOwner);
     return dialog.exec() == QDialog::Accepted;
 }
-
-// The hourglass for the length of a redraw.
-class TWaitCursorScope
-{
-public:
-    TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    TWaitCursorScope(const TWaitCursorScope &) = delete;
-    TWaitCursorScope &operator=(const TWaitCursorScope &) = delete;
-};
 
 QToolButton *PictureButton(QWidget *AParent, const char *AName, QStyle::StandardPixmap AIcon)
 {
@@ -356,7 +347,7 @@ void TPrintPreviewWnd::FormShow()
 
 void TPrintPreviewWnd::RefreshView()
 {
-    TWaitCursorScope wait;
+    TWaitCursor wait;
     const int width = std::max(1, GetPreviewWidth());
     const int height = std::max(1, GetPreviewHeight());
     QImage picture;
@@ -600,7 +591,7 @@ void TPrintPreviewWnd::BLastClick()
 
 void TPrintPreviewWnd::SBZoomInClick()
 {
-    TWaitCursorScope wait;
+    TWaitCursor wait;
     SetScale(std::min(FScale + 0.25, GetMaxScale()), false);
     RefreshView();
     UpdateInterface();
@@ -608,7 +599,7 @@ void TPrintPreviewWnd::SBZoomInClick()
 
 void TPrintPreviewWnd::SBZoomOutClick()
 {
-    TWaitCursorScope wait;
+    TWaitCursor wait;
     SetScale(std::max(FScale - 0.25, GetMinScale()), false);
     RefreshView();
     UpdateInterface();
@@ -616,7 +607,7 @@ void TPrintPreviewWnd::SBZoomOutClick()
 
 void TPrintPreviewWnd::SBOneToOneClick()
 {
-    TWaitCursorScope wait;
+    TWaitCursor wait;
     SetScale(1.0, false);
     RefreshView();
     UpdateInterface();

@@ -1,4 +1,5 @@
 #include "DataSaving.h"
+#include "shell/WaitCursor.h"
 
 #include "Messageboxes.h"
 #include "backup/Remotefilestoragecore.h"
@@ -25,16 +26,6 @@ bool &Replaceable()
     static bool replaceable = true;
     return replaceable;
 }
-
-// The hourglass for the length of a scope, also when an exception passes.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 QByteArray MessageOf(const std::exception &AError)
 {
@@ -75,7 +66,7 @@ bool DataFileReplaceable()
 
 bool QueryCloseApplication()
 {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     return SaveSettings(false) && SaveDataFileOnClose() && MakeAutobackup(false);
 }
 

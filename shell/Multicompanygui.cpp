@@ -1,4 +1,5 @@
 #include "Multicompanygui.h"
+#include "shell/WaitCursor.h"
 
 #include "CompanyWnds.h"
 #include "Messageboxes.h"
@@ -12,16 +13,6 @@
 namespace {
 
 const QByteArray KSection = "MULTICOMPANYGUI";
-
-// The hourglass for the length of a scope, also when an exception passes.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 // The store's copying raises when a file cannot be copied; here that is a failure like any
 // other, so that the company made for it is removed again.
@@ -86,7 +77,7 @@ void TMultiCompanyGUI::ExecuteSingle()
     if (!Confirmed(choice == 2 ? "StmCreateEmptyPrompt" : choice == 1 ? "StmCreateWithImportPrompt" : "StmSwitchOnlyPrompt"))
         return;
 
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     bool allow = true;
     if (OnBeforeModeSwitch)
         OnBeforeModeSwitch(this, allow);

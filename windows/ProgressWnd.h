@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/BaseForm.h"
+#include "shell/WaitCursor.h"
 
 class QLabel;
 class QProgressBar;
@@ -41,15 +42,3 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
 };
 
-// Shows the wait cursor for its lifetime; nested ones restore in reverse order.
-class TWaitCursor
-{
-public:
-    TWaitCursor();
-    virtual ~TWaitCursor();
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-    bool FSet = false;
-};
