@@ -1,5 +1,6 @@
 #include "DictionaryComboFrm.h"
 
+#include "MultiLingualDictionaryEditWnd.h"
 #include "ValueWnd.h"
 
 #include "core/Datacore2.h"
@@ -435,12 +436,50 @@ bool AskValue(QWidget *AOver, QString &AText)
     return true;
 }
 
+// The texts of every public language in the editor: the program's instance, or one of our
+// own when none was made. True when the user confirmed and AObject took the texts.
+bool EditTexts(QWidget *AOver, TBasicDataObject *AObject)
+{
+    std::unique_ptr<TMultiLingualDictionaryEditWnd> own;
+    TMultiLingualDictionaryEditWnd *editor = MultiLingualDictionaryEditWnd;
+    if (!editor) {
+        own = std::make_unique<TMultiLingualDictionaryEditWnd>();
+        editor = own.get();
+    }
+    // The editor keeps no pointer to the object once it is done with it.
+    struct TRelease
+    {
+        TMultiLingualDictionaryEditWnd *Editor;
+        ~TRelease() { Editor->Object = nullptr; }
+    } release{editor};
+    editor->Object = AObject;
+    editor->LoadObject();
+    int result;
+    {
+        const TDynamicPopupScope popup(editor, AOver);
+        result = editor->ShowModal();
+    }
+    if (result != QDialog::Accepted)
+        return false;
+    editor->StoreObject();
+    return true;
+}
+
 } // namespace
 
 bool TDictionaryComboFrm::AskNewEntry(TBasicDataObject *&AObject, QString &AText)
 {
     AObject = nullptr;
     AText.clear();
+    if (IsMultilingual()) {
+        std::unique_ptr<TBasicDataObject> object(CreateDataObject(FList->GetType()));
+        if (!object || !EditTexts(window(), object.get()))
+            return false;
+        AText = FirstPropertyText(object.get());
+        AObject = object.release();
+        FList->AddItem(AObject);
+        return true;
+    }
     return AskValue(window(), AText);
 }
 
@@ -448,6 +487,12 @@ bool TDictionaryComboFrm::AskEditEntry(TDictionaryItem *AEntry, QString &AText)
 {
     if (!AEntry)
         return false;
+    if (IsMultilingual() && AEntry->ObjectRef) {
+        if (!EditTexts(window(), AEntry->ObjectRef))
+            return false;
+        AText = FirstPropertyText(AEntry->ObjectRef);
+        return true;
+    }
     AText = AEntry->Text;
     if (!AskValue(window(), AText))
         return false;
