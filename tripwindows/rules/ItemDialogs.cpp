@@ -69,7 +69,9 @@ Currency TAllowanceDialogState::Amount() const
 {
     const long double r = ReadBase(Rate);
     const long double n = StoredCount(Days);
-    long double f = StrToRatio(Fraction);
+    // The fraction as the model and the suggestions hold it, as money (1/3 is 0.3333), so that
+    // OK on an unchanged allowance gives the amount already stored.
+    long double f = ToExt(Money(StrToRatio(Fraction)));
     if (!Foreign) {
         const Currency a = Dec2Ext(r * n * f);
         // The deduction for free meals comes from the full rate, whatever the fraction.

@@ -31,6 +31,9 @@ TEST(AllowanceDialog, WorkedExamplesAndEdgeCases)
         {"foreign breakfast and dinner provided", true, "49,00", "3", "100%", true, true, true, false, false, false,
          "80,85"},
         {"foreign one third", true, "49,00", "3", "1/3", false, false, false, false, false, false, "49,00"},
+        // 74 × 0.3333 = 24.6642, not 24.6667: the fraction is read as the model stores it.
+        {"foreign one third of a rate where a third and 0.3333 differ", true, "74,00", "1", "1/3", false, false, false,
+         false, false, false, "24,66"},
         {"foreign courier", true, "49,00", "3", "100%", false, false, false, false, false, true, "183,75"},
         {"foreign hospital", true, "49,00", "3", "100%", false, false, false, false, true, false, "36,75"},
         {"board without a meal deducts nothing (domestic)", false, "45,00", "2", "100%", true, false, false, false,
@@ -461,4 +464,31 @@ TEST(RouteEditor, RouteTexts)
         EXPECT_EQ(QString::fromUtf8(r.Via).trimmed(), leg.Via.AsString());
         EXPECT_EQ(leg.GetDescription(), RouteText(leg.From.AsString(), leg.Via.AsString(), leg.To.AsString()));
     }
+}
+
+namespace {
+class AllowanceDialogOnTrip : public RulesFixture
+{
+};
+} // namespace
+
+TEST_F(AllowanceDialogOnTrip, OkOnASuggestedOneThirdKeepsTheStoredAmount)
+{
+    PolishLocale locale;
+    TTrip *trip = NewTrip(2);
+    TAllowance *allowance = trip->Allowances->AddNewItem();
+    allowance->Stage = 2;
+    allowance->DailyRate = Money("74");
+    allowance->Days = 1;
+    allowance->Fraction = QStringLiteral("1/3");
+    allowance->Recalculate(trip);
+    const Currency stored = allowance->Amount;
+    ASSERT_EQ("24.6600", Text(stored));
+    TAllowanceDialogState s;
+    s.Foreign = true;
+    s.Load(allowance);
+    Currency cell;
+    TRulesMessage error;
+    ASSERT_TRUE(s.Store(allowance, cell, error));
+    EXPECT_EQ(Text(stored), Text(cell));
 }

@@ -1,0 +1,147 @@
+#include "CostEditDialog.h"
+
+#include "rules/ItemDialogs.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TUpDown::TUpDown(QLineEdit *ABuddy, QWidget *AParent) : QWidget(AParent), FBuddy(ABuddy)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FUp = new QToolButton(this);
+    FUp->setArrowType(Qt::UpArrow);
+    FDown = new QToolButton(this);
+    FDown->setArrowType(Qt::DownArrow);
+    for (QToolButton *b : {FUp, FDown}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->setFixedSize(18, 12);
+        layout->addWidget(b);
+    }
+    connect(FUp, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(FDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    FBuddy->installEventFilter(this);
+}
+
+int TUpDown::Position() const
+{
+    const std::int32_t typed = Triprules::StoredCount(FBuddy->text());
+    return std::clamp<int>(typed, Min, Max);
+}
+
+void TUpDown::SetPosition(int AValue)
+{
+    FBuddy->setText(QString::number(std::clamp(AValue, Min, Max)));
+}
+
+void TUpDown::Step(int ADelta)
+{
+    SetPosition(Position() + ADelta);
+}
+
+bool TUpDown::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FBuddy && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(AEvent)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TCostEditDialog::TCostEditDialog(QWidget *AOwner) : TSmartListEditDialog(AOwner), FPrompter(this)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+void TCostEditDialog::BCancelClick()
+{
+    reject();
+}
+
+void TCostEditDialog::showEvent(QShowEvent *AEvent)
+{
+    FRowBar = Item ? Item->Bar() : nullptr;
+    FormShow();
+    TSmartListEditDialog::showEvent(AEvent);
+}
+
+bool TCostEditDialog::RowAlive() const
+{
+    return Item && Column && FRowBar;
+}
+
+void TCostEditDialog::WriteCell(const TSmartListValue &AValue)
+{
+    if (RowAlive())
+        Item->SetValues(Column->Index(), AValue);
+}
+
+QLineEdit *TCostEditDialog::NewEdit(const char *AName, bool AReadOnly)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(AName));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128)); // navy, as every entry field
+    edit->setPalette(palette);
+    edit->setReadOnly(AReadOnly);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setMinimumWidth(110);
+    return edit;
+}
+
+QComboBox *TCostEditDialog::NewFractionCombo()
+{
+    auto *combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("CBFraction"));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QPalette palette = combo->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    combo->setPalette(palette);
+    return combo;
+}
+
+QLabel *TCostEditDialog::AddRow(QGridLayout *AGrid, int ARow, const char *ALabelName, const QString &ACaption,
+                                QWidget *AField)
+{
+    auto *label = new QLabel(ACaption, this);
+    label->setObjectName(QString::fromLatin1(ALabelName));
+    label->setBuddy(AField);
+    AGrid->addWidget(label, ARow, 0);
+    AGrid->addWidget(AField, ARow, 1);
+    return label;
+}
+
+void TCostEditDialog::AddButtons(QBoxLayout *ALayout)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    BOK = new QPushButton(QStringLiteral("OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    BOK->setDefault(true);
+    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    for (QPushButton *b : {BOK, BCancel}) {
+        b->setMinimumWidth(84);
+        row->addWidget(b);
+    }
+    ALayout->addLayout(row);
+    connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
+    connect(BCancel, &QPushButton::clicked, this, &TCostEditDialog::BCancelClick);
+}

@@ -1,0 +1,197 @@
+#include "CurrencySelectWnd.h"
+
+#include "rules/ExchangeRates.h"
+#include "tripmodel/Tvdata.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TCurrencySelectWnd::TCurrencySelectWnd(QWidget *AOwner) : TCostEditDialog(AOwner)
+{
+    setObjectName(QStringLiteral("CurrencySelectWnd"));
+    setWindowTitle(QStringLiteral("Waluta"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    CBRange = new QComboBox(this);
+    CBRange->setObjectName(QStringLiteral("CBRange"));
+    CBRange->addItems({QStringLiteral("Wszystkie waluty"), QStringLiteral("Tabela A NBP"), QStringLiteral("Tabela B NBP")});
+    CBRange->setCurrentIndex(0);
+    layout->addWidget(CBRange);
+    List = new QTreeWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setColumnCount(2);
+    List->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Kod ISO")});
+    List->setRootIsDecorated(false);
+    List->setUniformRowHeights(true);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setAlternatingRowColors(false);
+    List->setStyleSheet(QStringLiteral("QTreeWidget { color: navy; } QTreeWidget::item { border-bottom: 1px solid "
+                                       "#e0e0e0; border-right: 1px solid #e0e0e0; } QTreeWidget::item:selected { "
+                                       "background: palette(highlight); color: palette(highlighted-text); }"));
+    List->header()->setSectionsClickable(true);
+    List->header()->setSectionsMovable(false);
+    List->header()->setStretchLastSection(true);
+    layout->addWidget(List, 1);
+
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    BSelect = new QPushButton(QStringLiteral("Wybierz"), this);
+    BSelect->setObjectName(QStringLiteral("BSelect"));
+    BSelect->setDefault(true);
+    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    BCancel->setObjectName(QStringLiteral("BCancel"));
+    for (QPushButton *b : {BSelect, BCancel}) {
+        b->setMinimumWidth(84);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    BOK = BSelect;
+    resize(380, 440);
+
+    connect(CBRange, &QComboBox::activated, this, &TCurrencySelectWnd::CBRangeSelect);
+    connect(List->header(), &QHeaderView::sectionClicked, this, &TCurrencySelectWnd::ListColumnClick);
+    connect(List, &QTreeWidget::itemSelectionChanged, this, &TCurrencySelectWnd::ListSelectItem);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, &TCurrencySelectWnd::ListDblClick);
+    connect(BSelect, &QPushButton::clicked, this, &TCurrencySelectWnd::BSelectClick);
+    connect(BCancel, &QPushButton::clicked, this, &TCurrencySelectWnd::BCancelClick);
+}
+
+TCurrency *TCurrencySelectWnd::ItemCurrency(QTreeWidgetItem *AItem)
+{
+    return AItem ? reinterpret_cast<TCurrency *>(AItem->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void TCurrencySelectWnd::showEvent(QShowEvent *AEvent)
+{
+    if (!FWidthsSet) {
+        // Two thirds for the name, one third for the code, of the width left beside a scroll bar.
+        FWidthsSet = true;
+        const int width = List->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        List->setColumnWidth(0, int(width * 0.66));
+        List->setColumnWidth(1, int(width * 0.33));
+    }
+    TCostEditDialog::showEvent(AEvent);
+}
+
+std::int64_t TCurrencySelectWnd::CellValue() const
+{
+    return RowAlive() ? Item->GetValues(Column->Index()).AsInt() : 0;
+}
+
+void TCurrencySelectWnd::FormShow()
+{
+    if (TCurrenciesList *currencies = CurrenciesList()) {
+        const std::int64_t id = CellValue();
+        auto *currency = id > 0 ? dynamic_cast<TCurrency *>(currencies->FindItemById(std::uint32_t(id))) : nullptr;
+        if (currency)
+            CBRange->setCurrentIndex(Triprules::RangeForCurrency(currency->Table.Value()));
+    }
+    FillList();
+    List->setFocus();
+}
+
+void TCurrencySelectWnd::FillList()
+{
+    const std::int64_t id = CellValue();
+    std::vector<TCurrency *> shown = Triprules::CurrenciesInRange(CurrenciesList(), CBRange->currentIndex());
+    Triprules::SortCurrencies(shown, FSortColumn);
+    List->setUpdatesEnabled(false);
+    List->clear();
+    QTreeWidgetItem *current = nullptr;
+    for (TCurrency *currency : shown) {
+        auto *item = new QTreeWidgetItem(List);
+        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(currency)));
+        FillItem(item);
+        if (id != 0 && currency->GetId() == std::uint64_t(id))
+            current = item;
+    }
+    List->setUpdatesEnabled(true);
+    if (current) {
+        List->setCurrentItem(current);
+        List->scrollToItem(current);
+    }
+    UpdateButtons();
+}
+
+void TCurrencySelectWnd::FillItem(QTreeWidgetItem *AItem)
+{
+    if (TCurrency *currency = ItemCurrency(AItem)) {
+        AItem->setText(0, currency->NamePl.AsString());
+        AItem->setText(1, currency->Iso.AsString());
+    }
+}
+
+void TCurrencySelectWnd::UpdateButtons()
+{
+    BSelect->setEnabled(!List->selectedItems().isEmpty());
+}
+
+void TCurrencySelectWnd::CBRangeSelect()
+{
+    FillList();
+}
+
+void TCurrencySelectWnd::ListColumnClick(int AColumn)
+{
+    if (AColumn == FSortColumn || AColumn < 0 || AColumn > 1)
+        return;
+    FSortColumn = AColumn;
+    SortList();
+}
+
+void TCurrencySelectWnd::SortList()
+{
+    const QList<QTreeWidgetItem *> selected = List->selectedItems();
+    TCurrency *selectedCurrency = selected.isEmpty() ? nullptr : ItemCurrency(selected.first());
+    std::vector<TCurrency *> shown;
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        shown.push_back(ItemCurrency(List->topLevelItem(i)));
+    Triprules::SortCurrencies(shown, FSortColumn);
+    const QSignalBlocker blocker(List);
+    List->clear();
+    QTreeWidgetItem *current = nullptr;
+    for (TCurrency *currency : shown) {
+        auto *item = new QTreeWidgetItem(List);
+        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(currency)));
+        FillItem(item);
+        if (currency == selectedCurrency)
+            current = item;
+    }
+    if (current) {
+        List->setCurrentItem(current);
+        List->scrollToItem(current);
+    }
+    UpdateButtons();
+}
+
+void TCurrencySelectWnd::ListSelectItem()
+{
+    UpdateButtons();
+}
+
+void TCurrencySelectWnd::ListDblClick()
+{
+    BSelectClick();
+}
+
+void TCurrencySelectWnd::BSelectClick()
+{
+    const QList<QTreeWidgetItem *> selected = List->selectedItems();
+    TCurrency *currency = selected.isEmpty() ? nullptr : ItemCurrency(selected.first());
+    if (!currency)
+        return;
+    if (!RowAlive()) {
+        reject();
+        return;
+    }
+    WriteCell(TSmartListValue::Int(std::int64_t(currency->GetId())));
+    accept();
+}

@@ -1,0 +1,100 @@
+#include "LocalTravelsCostWnd.h"
+
+#include "tripmodel/Tvdata.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TLocalTravelsCostWnd::TLocalTravelsCostWnd(QWidget *AOwner) : TCostEditDialog(AOwner)
+{
+    setObjectName(QStringLiteral("LocalTravelsCostWnd"));
+    setWindowTitle(QStringLiteral("Ryczałt za przejazdy miejscowe"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    ERate = NewEdit("ERate");
+    AddRow(grid, 0, "LRate", QStringLiteral("Dieta dobowa:"), ERate);
+    EDays = NewEdit("EDays");
+    UDDays = new TUpDown(EDays, this);
+    UDDays->setObjectName(QStringLiteral("UDDays"));
+    auto *days = new QWidget(this);
+    auto *daysLayout = new QHBoxLayout(days);
+    daysLayout->setContentsMargins(0, 0, 0, 0);
+    daysLayout->setSpacing(1);
+    daysLayout->addWidget(EDays, 1);
+    daysLayout->addWidget(UDDays);
+    AddRow(grid, 1, "LDays", QStringLiteral("Doby:"), days)->setBuddy(EDays);
+    CBFraction = NewFractionCombo();
+    AddRow(grid, 2, "LFraction", QStringLiteral("Część diety:"), CBFraction);
+    EAmount = NewEdit("EAmount", true);
+    QFont bold = EAmount->font();
+    bold.setBold(true);
+    EAmount->setFont(bold);
+    AddRow(grid, 3, "LAmount", QStringLiteral("Kwota ryczałtu:"), EAmount);
+    layout->addLayout(grid);
+    AddButtons(layout);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(ERate, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
+    connect(EDays, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
+    connect(CBFraction, &QComboBox::editTextChanged, this, &TLocalTravelsCostWnd::ERateChange);
+    connect(CBFraction, &QComboBox::activated, this, &TLocalTravelsCostWnd::CBFractionSelect);
+}
+
+void TLocalTravelsCostWnd::FormShow()
+{
+    TLocalTravel *travel = RowObject<TLocalTravel>();
+    if (!travel)
+        return;
+    FLoading = true;
+    FState.TripType = FTripType;
+    CBFraction->clear();
+    CBFraction->addItems(FState.FractionItems());
+    FState.Load(travel);
+    ERate->setText(FState.Rate);
+    EDays->setText(FState.Days);
+    CBFraction->setEditText(FState.Fraction);
+    FLoading = false;
+    Recalculate();
+    ERate->setFocus();
+    ERate->selectAll();
+}
+
+void TLocalTravelsCostWnd::Recalculate()
+{
+    FState.Rate = ERate->text();
+    FState.Days = EDays->text();
+    FState.Fraction = CBFraction->currentText();
+    EAmount->setText(FState.ShownAmount());
+}
+
+void TLocalTravelsCostWnd::ERateChange()
+{
+    if (!FLoading)
+        Recalculate();
+}
+
+void TLocalTravelsCostWnd::CBFractionSelect()
+{
+    Recalculate();
+}
+
+void TLocalTravelsCostWnd::BOKClick()
+{
+    TLocalTravel *travel = RowObject<TLocalTravel>();
+    if (!travel) {
+        reject();
+        return;
+    }
+    Recalculate();
+    Currency amount;
+    Triprules::TRulesMessage error;
+    if (!FState.Store(travel, amount, error)) {
+        FPrompter.ShowError(error);
+        return;
+    }
+    WriteCell(TSmartListValue::Curr(amount));
+    accept();
+}
