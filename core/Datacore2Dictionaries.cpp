@@ -317,6 +317,19 @@ TPublicDictionary::TLanguage *FindPublicLanguage(std::int32_t ACode)
     return nullptr;
 }
 
+void RegisterPublicLanguage(std::int32_t ACode, std::int32_t AColumn)
+{
+    auto *language = new TPublicDictionary::TLanguage;
+    language->Code = ACode;
+    language->Column = AColumn;
+    PublicLanguages().Add(language);
+}
+
+void ClearPublicLanguages()
+{
+    PublicLanguages().Clear();
+}
+
 // ---------------------------------------------------------------------------------------
 // TPublicList
 

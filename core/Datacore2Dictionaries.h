@@ -91,6 +91,10 @@ public:
 std::int32_t GetPublicLanguageCount();
 TPublicDictionary::TLanguage *GetPublicLanguage(std::int32_t AIndex);
 TPublicDictionary::TLanguage *FindPublicLanguage(std::int32_t ACode);
+// The program registers no public language; tests register one to reach the multilingual
+// paths. AColumn is one more than the index of the property that holds the language's text.
+void RegisterPublicLanguage(std::int32_t ACode, std::int32_t AColumn);
+void ClearPublicLanguages();
 
 class TPublicList
 {

@@ -1,0 +1,844 @@
+#include "ObjectsFrm.h"
+
+#include "ProgressWnd.h"
+
+#include "bindings/Guitransl.h"
+#include "core/Datacore2.h"
+#include "core/Datacore2Dictionaries.h"
+#include "shell/BaseForm.h"
+#include "shell/Messageboxes.h"
+#include "tripmodel/SmartListDictionary.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Sets a flag for a scope and gives it back its former value on every way out.
+class TFlagScope
+{
+public:
+    explicit TFlagScope(bool &AFlag) : FFlag(AFlag), FFormer(AFlag) { FFlag = true; }
+    ~TFlagScope() { FFlag = FFormer; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &FFlag;
+    bool FFormer;
+};
+
+bool FocusInside(const QWidget *AWidget)
+{
+    const QWidget *focus = AWidget->window()->focusWidget();
+    return focus && (focus == AWidget || AWidget->isAncestorOf(focus));
+}
+
+QString Prompt(const QString &AOwn, const char *AKey)
+{
+    return AOwn.isEmpty() ? QString::fromUtf8(GTL_LngStr("OBJECTSFRAME", AKey)) : AOwn;
+}
+
+} // namespace
+
+TObjectsFrame::TObjectsFrame(QWidget *AOwner) : QFrame(AOwner)
+{
+    setObjectName(QStringLiteral("ObjectsFrame"));
+    setFocusPolicy(Qt::TabFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    QStyle *style = this->style();
+    // The list control's default picture indexes: up, down, delete, edit.
+    FImageList = {style->standardIcon(QStyle::SP_ArrowUp), style->standardIcon(QStyle::SP_ArrowDown),
+                  style->standardIcon(QStyle::SP_TrashIcon), style->standardIcon(QStyle::SP_FileDialogDetailedView)};
+
+    FList = new TSmartListView(this);
+    FList->setObjectName(QStringLiteral("List"));
+    QPalette palette = FList->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128)); // navy, as every entry field
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    FList->setPalette(palette);
+    FList->ButtonImages = &FImageList;
+    FList->OnItemDelete = [this](TSmartListItems *ASender, TSmartListItem *AItem, bool &AAllow) {
+        ListItemDelete(ASender, AItem, AAllow);
+    };
+    FList->OnValueChanged = [this](TSmartListView *ASender, TSmartListItem *AItem, int AColumn) {
+        ListValueChanged(ASender, AItem, AColumn);
+    };
+    layout->addWidget(FList, 1);
+
+    ButtonStrip = new QHBoxLayout;
+    ButtonStrip->setSpacing(5);
+    BAdd = new QPushButton(QStringLiteral("Dodaj"), this);
+    BAdd->setObjectName(QStringLiteral("BAdd"));
+    BAdd->setAutoDefault(false);
+    BAdd->setMinimumWidth(78);
+    SBPick = new QToolButton(this);
+    SBPick->setObjectName(QStringLiteral("SBPick"));
+    SBPick->setText(QStringLiteral("Słownik..."));
+    SBPick->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    SBPick->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SBPick->setFocusPolicy(Qt::TabFocus);
+    SBPick->setMinimumWidth(102);
+    ButtonStrip->addWidget(BAdd);
+    ButtonStrip->addWidget(SBPick);
+    ButtonStrip->addStretch(1);
+    layout->addLayout(ButtonStrip);
+    setTabOrder(FList, BAdd);
+    setTabOrder(BAdd, SBPick);
+
+    connect(BAdd, &QPushButton::clicked, this, &TObjectsFrame::BAddClick);
+    connect(SBPick, &QToolButton::clicked, this, &TObjectsFrame::SBPickClick);
+}
+
+TObjectsFrame::~TObjectsFrame()
+{
+    FPickPopup.reset();
+    // The rows go before the list's objects may: nothing points at them afterwards.
+    FList->OnItemDelete = nullptr;
+    FList->OnValueChanged = nullptr;
+    FList->Clear();
+}
+
+TBasicDataObject *TObjectsFrame::ItemObject(const TSmartListItem *AItem)
+{
+    return AItem ? static_cast<TBasicDataObject *>(AItem->Data) : nullptr;
+}
+
+TObjectsFramePickWnd *TObjectsFrame::PickWnd() const
+{
+    return FPickForm ? FPickWnd : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings and small queries
+
+void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
+{
+    TSmartListColumns *columns = FList->Columns();
+    if (ARatios.size() < std::size_t(columns->Count()))
+        return;
+    if (&ARatios != &FColumnRatios)
+        FColumnRatios = ARatios;
+    const int width = FList->contentsRect().width() - FList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int i = 0; i < columns->Count(); ++i)
+        columns->Columns(i)->SetWidth(int(width * FColumnRatios[std::size_t(i)]));
+}
+
+void TObjectsFrame::SetColumnAlignments(const std::vector<std::uint8_t> &AAlignments)
+{
+    TSmartListColumns *columns = FList->Columns();
+    if (AAlignments.size() < std::size_t(columns->Count()))
+        return;
+    for (int i = 0; i < columns->Count(); ++i) {
+        const std::uint8_t a = AAlignments[std::size_t(i)];
+        columns->Columns(i)->SetAlignment(a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignCenter : Qt::AlignLeft);
+    }
+}
+
+void TObjectsFrame::SetObjectList(TBasicObjectList *AList)
+{
+    FObjects = AList;
+}
+
+void TObjectsFrame::SetPickWnd(TObjectsFramePickWnd *AWindow)
+{
+    FPickPopup.reset();
+    FPickWnd = AWindow;
+    FPickForm = AWindow ? AWindow->PickForm() : nullptr;
+}
+
+bool TObjectsFrame::AcceptsObject(TBasicDataObject *)
+{
+    return true;
+}
+
+void TObjectsFrame::LoadDictionary(TSmartListDictionary &ADictionary, TDictionary *AList)
+{
+    ADictionary.Clear();
+    const std::int32_t n = AList ? AList->GetItemCount() : 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        TDictionaryItem *item = AList->GetItem(i);
+        ADictionary.Add(static_cast<std::int32_t>(item->GetId()), item->Text);
+    }
+}
+
+QWidget *TObjectsFrame::GetParentForm()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (w->isWindow())
+            return w;
+    return nullptr;
+}
+
+std::int32_t TObjectsFrame::GetItemCount()
+{
+    return FList->Count();
+}
+
+std::int32_t TObjectsFrame::GetCheckedCount()
+{
+    return FList->Items()->CheckedCount();
+}
+
+TBasicDataObject *TObjectsFrame::GetCheckedObject(std::int32_t AN)
+{
+    return ItemObject(FList->Items()->CheckedItems(AN));
+}
+
+bool TObjectsFrame::IsObjectChecked(TBasicDataObject *AObject)
+{
+    TSmartListItems *items = FList->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if (ItemObject(items->Items(i)) == AObject)
+            return items->Items(i)->Checked();
+    return false;
+}
+
+bool TObjectsFrame::IsFirstItemChecked()
+{
+    return FList->Count() > 0 && FList->Items()->Items(0)->Checked();
+}
+
+bool TObjectsFrame::IsLastItemChecked()
+{
+    return FList->Count() > 0 && FList->Items()->Items(FList->Count() - 1)->Checked();
+}
+
+void TObjectsFrame::PopupMenuAtControl(QWidget *AControl, QMenu *AMenu)
+{
+    if (AControl && AMenu)
+        AMenu->popup(AControl->mapToGlobal(QPoint(0, 0)));
+}
+
+void TObjectsFrame::PopupMenuAtButton(QWidget *AControl, QMenu *AMenu)
+{
+    if (!AControl || !AMenu)
+        return;
+    QWidget *parent = AControl->parentWidget();
+    AMenu->popup(parent ? parent->mapToGlobal(AControl->pos()) : AControl->mapToGlobal(QPoint(0, 0)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+void TObjectsFrame::InitPickedObject(TBasicDataObject *AObject, bool &AAccept)
+{
+    if (OnNewPickedObject)
+        OnNewPickedObject(this, AObject, AAccept);
+}
+
+bool TObjectsFrame::CanPick()
+{
+    bool allow = true;
+    if (OnBeforePick)
+        OnBeforePick(this, allow);
+    return allow;
+}
+
+bool TObjectsFrame::CanUsePickSource(TBasicDataObject *ASource)
+{
+    bool reject = false;
+    if (OnCheckPickSource)
+        OnCheckPickSource(this, ASource, reject);
+    return !reject;
+}
+
+void TObjectsFrame::AfterPick(TBasicDataObject *, const std::vector<TBasicDataObject *> &)
+{
+}
+
+void TObjectsFrame::PrepareNewItem(TBasicDataObject *, TBasicDataObject *)
+{
+}
+
+void TObjectsFrame::DoValueChanged(TSmartListItem *AItem, int AColumn)
+{
+    if (!FUpdating && OnCellChanged)
+        OnCellChanged(this, ItemObject(AItem), AColumn);
+}
+
+bool TObjectsFrame::InitNewObject(TBasicDataObject *AObject)
+{
+    bool allow = true;
+    if (OnNewObject)
+        OnNewObject(this, AObject, allow);
+    return allow;
+}
+
+bool TObjectsFrame::CanAddObject()
+{
+    bool allow = true;
+    if (OnBeforeAdd)
+        OnBeforeAdd(this, allow);
+    return allow;
+}
+
+void TObjectsFrame::DoObjectAdded(TBasicDataObject *AObject)
+{
+    if (OnObjectAdded)
+        OnObjectAdded(this, AObject);
+}
+
+void TObjectsFrame::DoObjectsDeleted()
+{
+    if (OnObjectsDeleted)
+        OnObjectsDeleted(this);
+}
+
+void TObjectsFrame::DoObjectPicked(TBasicDataObject *ASource)
+{
+    if (OnPickSource)
+        OnPickSource(this, ASource);
+}
+
+bool TObjectsFrame::CanDeleteItem(TBasicDataObject *AObject)
+{
+    bool allow = true;
+    if (OnBeforeDelete)
+        OnBeforeDelete(this, AObject, allow);
+    return allow;
+}
+
+bool TObjectsFrame::CanMoveItem(TBasicDataObject *AObjectA, TBasicDataObject *AObjectB)
+{
+    bool allow = true;
+    if (OnBeforeMove)
+        OnBeforeMove(this, AObjectA, allow, AObjectB);
+    return allow;
+}
+
+void TObjectsFrame::DoItemMoved(TBasicDataObject *AObjectA, TBasicDataObject *AObjectB)
+{
+    if (OnItemsMoved)
+        OnItemsMoved(this, AObjectA, AObjectB);
+}
+
+void TObjectsFrame::DoObjectDeleting(TBasicDataObject *AObject)
+{
+    if (OnObjectDeleting)
+        OnObjectDeleting(this, AObject);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows from objects and back
+
+TSmartListItem *TObjectsFrame::AddItem(TBasicDataObject *AObject)
+{
+    TSmartListItem *item = FList->Items()->Add();
+    item->Data = AObject;
+    const TFlagScope updating(FUpdating);
+    ObjectToItem(item);
+    return item;
+}
+
+void TObjectsFrame::FillList()
+{
+    if (!FObjects)
+        return;
+    const TFlagScope updating(FUpdating);
+    const std::int32_t n = FObjects->GetItemCount();
+    for (std::int32_t i = 0; i < n; ++i) {
+        TBasicDataObject *object = FObjects->GetItem(i);
+        if (object->FDeleted || !AcceptsObject(object))
+            continue;
+        TSmartListItem *item = FList->Items()->Add();
+        item->Data = object;
+        ObjectToItem(item);
+    }
+}
+
+void TObjectsFrame::RedrawList()
+{
+    FList->BeginUpdate();
+    FList->AutoArrange = false;
+    struct TEnd
+    {
+        TSmartListView *List;
+        ~TEnd()
+        {
+            List->AutoArrange = true;
+            List->Arrange();
+            List->EndUpdate();
+        }
+    } end{FList};
+    FList->Clear();
+    SetupColumns();
+    FillList();
+}
+
+void TObjectsFrame::RebuildRows()
+{
+    FList->BeginUpdate();
+    FList->AutoArrange = false;
+    struct TEnd
+    {
+        TSmartListView *List;
+        ~TEnd()
+        {
+            List->AutoArrange = true;
+            List->Arrange();
+            List->EndUpdate();
+        }
+    } end{FList};
+    FList->Items()->Clear();
+    FillList();
+}
+
+std::int32_t TObjectsFrame::UpdateAllItems()
+{
+    const TFlagScope updating(FUpdating);
+    TSmartListItems *items = FList->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        ObjectToItem(items->Items(i));
+    return items->Count();
+}
+
+bool TObjectsFrame::StoreAllItems(bool AValidate)
+{
+    if (!FObjects)
+        return true;
+    TSmartListItems *items = FList->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if (!ItemToObject(items->Items(i), AValidate))
+            return false;
+    return true;
+}
+
+void TObjectsFrame::ClearAll()
+{
+    const TFlagScope updating(FUpdating);
+    // The rows go first: they point at objects that the marking may free.
+    FList->Clear();
+    if (!FObjects)
+        return;
+    const std::int32_t n = FObjects->GetItemCount();
+    std::vector<TBasicDataObject *> objects;
+    objects.reserve(std::size_t(n));
+    for (std::int32_t i = 0; i < n; ++i)
+        objects.push_back(FObjects->GetItem(i));
+    for (TBasicDataObject *object : objects)
+        FObjects->MarkDeleted(object);
+}
+
+void TObjectsFrame::RepaintList()
+{
+    FList->Arrange();
+}
+
+void TObjectsFrame::Reload()
+{
+    SetColumnRatios(FColumnRatios);
+    RepaintList();
+}
+
+// ---------------------------------------------------------------------------------------
+// Adding
+
+void TObjectsFrame::StartEditingItem(TSmartListItem *AItem)
+{
+    if (!AItem || FList->Items()->ItemIndex(AItem) < 0)
+        return;
+    for (int c = 0; c < AItem->CellCount(); ++c) {
+        TSmartListCell *cell = AItem->Cells(c);
+        if (cell->Column()->DataType() == dtCheck)
+            continue;
+        if (cell->CanSelect()) {
+            AItem->Select(c);
+            break;
+        }
+        if (cell->CanFocus()) {
+            AItem->SetFocus(c);
+            break;
+        }
+    }
+    // The plain focus of the control: its own SetFocus would pick a cell of its own.
+    if (FList->isEnabled() && FList->isVisible() && !FocusInside(FList))
+        FList->setFocus(Qt::OtherFocusReason);
+    AItem->ScrollIntoView();
+}
+
+TBasicDataObject *TObjectsFrame::AddNewObject()
+{
+    if (!CanAddObject() || !FObjects)
+        return nullptr;
+    std::unique_ptr<TBasicDataObject> object(CreateDataObject(FObjects->GetType()));
+    if (!object || !InitNewObject(object.get()))
+        return nullptr;
+    TBasicDataObject *added = object.release();
+    FObjects->AddItem(added);
+    added->FInserted = true;
+    TSmartListItem *item = AddItem(added);
+    StartEditingItem(item);
+    DoObjectAdded(added);
+    return added;
+}
+
+void TObjectsFrame::AddExistingObject(TBasicDataObject *AObject)
+{
+    if (!AObject || !FObjects)
+        return;
+    if (FObjects->IndexOfItem(AObject) < 0)
+        FObjects->AddItem(AObject);
+    AObject->FInserted = true;
+    TSmartListItem *item = AddItem(AObject);
+    StartEditingItem(item);
+    DoObjectAdded(AObject);
+}
+
+// ---------------------------------------------------------------------------------------
+// Picking
+
+bool TObjectsFrame::PreparePickWnd()
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    if (!window)
+        return false;
+    FPickPopup.reset();
+    FPickPopup = std::make_unique<TDynamicPopupScope>(FPickForm.data(), GetParentForm());
+    window->RunQuery();
+    window->FillGrid();
+    window->SetPickMultiSelect(FMultiPick);
+    return true;
+}
+
+bool TObjectsFrame::ExecutePickWnd()
+{
+    if (!PickWnd())
+        return false;
+    return FPickForm->ShowModal() == QDialog::Accepted;
+}
+
+void TObjectsFrame::ClosePickWnd()
+{
+    FPickPopup.reset();
+}
+
+std::uint16_t TObjectsFrame::GetPickObjectType()
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    return window ? window->GetPickObjectType() : 0;
+}
+
+std::int32_t TObjectsFrame::GetPickedCount()
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    return window ? window->GetPickedCount() : 0;
+}
+
+std::int32_t TObjectsFrame::GetPickedId(std::int32_t AN)
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    return window ? window->GetPickedId(AN) : 0;
+}
+
+std::int32_t TObjectsFrame::GetPickTypeColumn()
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    return window ? window->GetPickTypeColumn() : 0;
+}
+
+std::int32_t TObjectsFrame::GetPickIdColumn()
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    return window ? window->GetPickIdColumn() : 0;
+}
+
+TSelectRecord *TObjectsFrame::GetPickedRow(std::int32_t AN)
+{
+    TObjectsFramePickWnd *window = PickWnd();
+    return window ? window->GetPickedRow(AN) : nullptr;
+}
+
+TBasicDataObject *TObjectsFrame::Pick()
+{
+    if (!CanPick())
+        return nullptr;
+    TBasicDataObject *result = nullptr;
+    TSmartListItem *lastRow = nullptr;
+    std::optional<TWaitCursor> wait;
+    // Runs on every way out, an exception from reading a source included.
+    struct TCleanUp
+    {
+        TObjectsFrame *Frame;
+        std::optional<TWaitCursor> &Wait;
+        TSmartListItem *&LastRow;
+        ~TCleanUp()
+        {
+            Wait.reset();
+            Frame->ClosePickWnd();
+            TSmartListView *list = Frame->FList;
+            list->AutoArrange = true;
+            list->Arrange();
+            if (LastRow)
+                Frame->StartEditingItem(LastRow);
+            list->EndUpdate();
+        }
+    } cleanUp{this, wait, lastRow};
+
+    if (!PreparePickWnd() || !ExecutePickWnd() || !FObjects)
+        return nullptr;
+    wait.emplace();
+    FList->BeginUpdate();
+    FList->AutoArrange = false;
+    const std::int32_t count = GetPickedCount();
+    for (std::int32_t n = 0; n < count; ++n) {
+        std::unique_ptr<TBasicDataObject> target(CreateDataObject(FObjects->GetType()));
+        if (!target)
+            continue;
+        std::uint32_t sourceType = FObjects->GetType();
+        std::int32_t sourceId = GetPickedId(n);
+        if (FPickMode == 1) {
+            sourceType = GetPickObjectType();
+            const std::int32_t typeColumn = GetPickTypeColumn();
+            const std::int32_t idColumn = GetPickIdColumn();
+            if (typeColumn != 0 && idColumn != 0) {
+                TSelectRecord *row = GetPickedRow(n);
+                TSelectField *id = row ? row->FieldBySymbol(idColumn) : nullptr;
+                TSelectField *type = row ? row->FieldBySymbol(typeColumn) : nullptr;
+                sourceId = id ? id->AsInteger() : 0;
+                sourceType = type ? type->AsUnsigned() : 0;
+            }
+        }
+        std::unique_ptr<TBasicDataObject> source(CreateDataObject(sourceType));
+        if (!source)
+            continue;
+        source->SetId(static_cast<std::uint32_t>(sourceId));
+        DoObjectPicked(source.get());
+        source->Retrieve(0);
+        if (!CanUsePickSource(source.get()))
+            continue;
+        if (FPickMode == 0)
+            target->AssignAsNew(source.get());
+        else
+            PrepareNewItem(source.get(), target.get());
+        source.reset();
+        bool accept = true;
+        InitPickedObject(target.get(), accept);
+        if (!accept)
+            continue;
+        TBasicDataObject *added = target.get();
+        added->FInserted = true;
+        if (FObjects->IndexOfItem(added) < 0)
+            FObjects->AddItem(added);
+        target.release();
+        lastRow = AddItem(added);
+        DoObjectAdded(added);
+        result = added;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Deleting
+
+void TObjectsFrame::MarkItemDeleted(TSmartListItem *AItem)
+{
+    TBasicDataObject *object = ItemObject(AItem);
+    AItem->Data = nullptr;
+    if (object && FObjects)
+        FObjects->MarkDeleted(object);
+}
+
+void TObjectsFrame::ListItemDelete(TSmartListItems *, TSmartListItem *AItem, bool &AAllow)
+{
+    AAllow = true;
+    if (!FUpdating && !CanDeleteItem(ItemObject(AItem))) {
+        AAllow = false;
+        return;
+    }
+    MarkItemDeleted(AItem);
+    DoObjectsDeleted();
+}
+
+bool TObjectsFrame::DeleteChecked()
+{
+    if (FConfirmDeleteChecked && !ConfirmMsg(Prompt(FDeleteCheckedPrompt, "DeleteCheckedConfirm")))
+        return false;
+    TSmartListItems *items = FList->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        TSmartListItem *item = items->Items(i);
+        if (!item->Checked() || !ItemObject(item))
+            continue;
+        DoObjectDeleting(ItemObject(item));
+        MarkItemDeleted(item);
+    }
+    items->DeleteChecked();
+    DoObjectsDeleted();
+    return true;
+}
+
+bool TObjectsFrame::DeleteSelected()
+{
+    TSmartListItems *items = FList->Items();
+    TSmartListItem *selected = items->Selected();
+    if (!selected)
+        return true;
+    if (FConfirmDeleteSelected && !ConfirmMsg(Prompt(FDeleteSelectedPrompt, "DeleteSelectedConfirm")))
+        return false;
+    // The question may have moved the focus: the row selected now is the one that goes.
+    selected = items->Selected();
+    if (!selected)
+        return true;
+    MarkItemDeleted(selected);
+    int row = selected->Index();
+    const TSmartListCell *cell = items->SelectedCell();
+    const int column = cell ? cell->Index() : 0;
+    items->DeleteSelected();
+    DoObjectsDeleted();
+    if (items->Count() > 0) {
+        row = std::min(row, items->Count() - 1);
+        items->Items(row)->Select(column);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Moving: the rows stay, the objects exchange their contents
+
+bool TObjectsFrame::ExchangeContents(TSmartListItem *AItem, TSmartListItem *AOther)
+{
+    TBasicDataObject *a = ItemObject(AItem);
+    TBasicDataObject *b = ItemObject(AOther);
+    ItemToObject(AItem, false);
+    ItemToObject(AOther, false);
+    if (!CanMoveItem(a, b))
+        return false;
+    const bool hasCheck = FList->Columns()->CheckColumn() != nullptr;
+    const bool checkedA = hasCheck && AItem->Checked();
+    const bool checkedB = hasCheck && AOther->Checked();
+    FObjects->SwapItemData(a, b);
+    ObjectToItem(AItem);
+    ObjectToItem(AOther);
+    if (hasCheck) {
+        AItem->SetChecked(checkedB);
+        AOther->SetChecked(checkedA);
+    }
+    return true;
+}
+
+bool TObjectsFrame::MoveItemUp(TSmartListItem *AItem)
+{
+    const TFlagScope updating(FUpdating);
+    TSmartListItems *items = FList->Items();
+    const int index = items->ItemIndex(AItem);
+    if (index <= 0 || !FObjects || !ItemObject(AItem) || !ItemObject(items->Items(index - 1)))
+        return false;
+    TSmartListItem *previous = items->Items(index - 1);
+    const bool wasSelected = items->Selected() == AItem;
+    const TSmartListCell *cell = items->SelectedCell();
+    const int column = cell ? cell->Index() : 0;
+    if (!ExchangeContents(AItem, previous))
+        return false;
+    previous->ScrollIntoView();
+    if (FList->NavigationMode() == nmGrid && wasSelected)
+        previous->Select(column);
+    DoItemMoved(ItemObject(AItem), ItemObject(previous));
+    return true;
+}
+
+bool TObjectsFrame::MoveItemDown(TSmartListItem *AItem)
+{
+    const TFlagScope updating(FUpdating);
+    TSmartListItems *items = FList->Items();
+    const int index = items->ItemIndex(AItem);
+    if (index < 0 || index > items->Count() - 2 || !FObjects || !ItemObject(AItem)
+        || !ItemObject(items->Items(index + 1)))
+        return false;
+    TSmartListItem *next = items->Items(index + 1);
+    const bool wasSelected = items->Selected() == AItem;
+    const TSmartListCell *cell = items->SelectedCell();
+    const int column = cell ? cell->Index() : 0;
+    if (!ExchangeContents(AItem, next))
+        return false;
+    next->ScrollIntoView();
+    if (FList->NavigationMode() == nmGrid && wasSelected)
+        next->Select(column);
+    DoItemMoved(ItemObject(AItem), ItemObject(next));
+    return true;
+}
+
+void TObjectsFrame::ExchangeItems(TSmartListItem *AItemA, TSmartListItem *AItemB)
+{
+    TSmartListItems *items = FList->Items();
+    if (!FObjects || items->ItemIndex(AItemA) < 0 || items->ItemIndex(AItemB) < 0 || !ItemObject(AItemA)
+        || !ItemObject(AItemB))
+        return;
+    const TFlagScope updating(FUpdating);
+    if (ExchangeContents(AItemA, AItemB))
+        DoItemMoved(ItemObject(AItemA), ItemObject(AItemB));
+}
+
+bool TObjectsFrame::MoveCheckedUp()
+{
+    TSmartListItem *item = FList->Items()->Checked();
+    return item && MoveItemUp(item);
+}
+
+bool TObjectsFrame::MoveCheckedDown()
+{
+    TSmartListItem *item = FList->Items()->Checked();
+    return item && MoveItemDown(item);
+}
+
+bool TObjectsFrame::MoveSelectedUp()
+{
+    TSmartListItem *item = FList->Items()->Selected();
+    return item && MoveItemUp(item);
+}
+
+bool TObjectsFrame::MoveSelectedDown()
+{
+    TSmartListItem *item = FList->Items()->Selected();
+    return item && MoveItemDown(item);
+}
+
+// ---------------------------------------------------------------------------------------
+// Edits
+
+void TObjectsFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, int AColumn)
+{
+    if (!FUpdating && FStoreOnChange) {
+        const TFlagScope updating(FUpdating);
+        const TFlagScope storing(FStoringChange);
+        ItemToObject(AItem, false);
+        ObjectToItem(AItem);
+    }
+    DoValueChanged(AItem, AColumn);
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame's own controls
+
+void TObjectsFrame::BAddClick()
+{
+    AddNewObject();
+}
+
+void TObjectsFrame::SBPickClick()
+{
+    Pick();
+}
+
+void TObjectsFrame::FrameEnter()
+{
+    if (hasFocus() && FList->isEnabled() && FList->isVisible())
+        FList->SetFocus();
+}
+
+void TObjectsFrame::focusInEvent(QFocusEvent *AEvent)
+{
+    QFrame::focusInEvent(AEvent);
+    FrameEnter();
+}
