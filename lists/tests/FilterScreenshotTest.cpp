@@ -1,5 +1,6 @@
 #include "GridTestSupport.h"
 
+#include "lists/ListDictionaryFilterWnd.h"
 #include "lists/ListMonthFilterWnd.h"
 #include "lists/ListMultifilterWnd.h"
 
@@ -40,8 +41,10 @@ TEST_F(FilterScreenshotTest, GridWithHeaderFiltersAnOpenPickerAndAFilterPanel)
     panel->setFixedWidth(200);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *kind = new TListDictionaryFilterFrame(panel);
     auto *month = new TListMonthFilterFrame(panel);
     auto *persons = new TListMultifilterFrame(panel);
+    panelLayout->addWidget(kind);
     panelLayout->addWidget(month);
     panelLayout->addWidget(persons);
     panelLayout->addStretch(1);
@@ -54,6 +57,12 @@ TEST_F(FilterScreenshotTest, GridWithHeaderFiltersAnOpenPickerAndAFilterPanel)
     grid->FHeaderFiltersEnabled = true;
     grid->FillColumnDecimals(2, 17);
     layout->addWidget(grid, 1);
+    TListDictionaryFilterWnd *kindWnd = kind->GetFilterWnd();
+    kindWnd->FObjectType = lqTripTypes;
+    kindWnd->FIdColumn = TRIPTYPE_ID;
+    kindWnd->FNameColumn = TRIPTYPE_VALUE;
+    kindWnd->ReloadDictionary();
+    grid->AddFilter(TRIP_TYPE, 1, kindWnd, 0);
     grid->AddFilter(TRIP_BEGIN, 23, month->GetFilterWnd(), 0);
     grid->AddFilter(TRIP_PERSON, 0, persons->GetFilterWnd(), 0);
     TColsRange visible;
@@ -65,7 +74,9 @@ TEST_F(FilterScreenshotTest, GridWithHeaderFiltersAnOpenPickerAndAFilterPanel)
     grid->ApplyColumnRatios();
     QApplication::processEvents();
 
-    // The month filter on March 2024, the persons filter on two people.
+    // Domestic trips, the month filter on March 2024, the persons filter on two people.
+    kindWnd->SelectValue("1");
+    kindWnd->SetActive(true);
     TListMonthFilterWnd *monthWnd = month->GetFilterWnd();
     monthWnd->SelectValue("2024-03-01");
     monthWnd->SetActive(true);
@@ -77,6 +88,7 @@ TEST_F(FilterScreenshotTest, GridWithHeaderFiltersAnOpenPickerAndAFilterPanel)
     EXPECT_EQ(6, grid->GetRowCount());
     EXPECT_EQ(QStringLiteral("Anna Żółkiewska ..."), personsWnd->EValues->text());
     EXPECT_EQ(QStringLiteral("Marzec 2024"), monthWnd->CBMonths->currentText());
+    EXPECT_EQ(QByteArray("1"), kindWnd->GetValue(0));
 
     TListFilter *places = grid->GetHeaderFilter(DESTINATION_PLACE);
     ASSERT_NE(nullptr, places);
