@@ -255,6 +255,8 @@ void TListMultifilterPickerWnd::ShowDictionary(TMultifilterDict &ADictionary)
         List->addItem(row);
         FRowItems.push_back(item);
     }
+    // No row looks chosen until the keyboard moves onto one.
+    List->setCurrentItem(nullptr);
 }
 
 void TListMultifilterPickerWnd::ListSelectItem()
