@@ -76,6 +76,38 @@ TListFilterBaseFrame::TListFilterBaseFrame(QWidget *AOwner) : QFrame(AOwner)
 
 TListFilterBaseFrame::~TListFilterBaseFrame() = default;
 
+namespace {
+
+std::unique_ptr<QCollator> &CollatorSetting()
+{
+    static std::unique_ptr<QCollator> collator;
+    return collator;
+}
+
+} // namespace
+
+void TListFilterBaseFrame::SetCollator(const QCollator &ACollator)
+{
+    CollatorSetting() = std::make_unique<QCollator>(ACollator);
+}
+
+void TListFilterBaseFrame::ResetCollator()
+{
+    CollatorSetting().reset();
+}
+
+QCollator TListFilterBaseFrame::Collator()
+{
+    if (CollatorSetting())
+        return *CollatorSetting();
+    // Without a language of the user's own (the C locale orders by code points) the program's
+    // Polish order applies.
+    const QLocale user;
+    QCollator collator{user.language() == QLocale::C ? QLocale(QLocale::Polish, QLocale::Poland) : user};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 void TListFilterBaseFrame::DoChange()
 {
     if (FOnChange)
@@ -111,8 +143,7 @@ void TListFilterBaseFrame::LoadColumnValues(TSelectResult *AResult, std::int32_t
         lowered.append(lower);
         texts.append(text);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = Collator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<std::size_t>(lowered.size()));
     for (const QString &lower : std::as_const(lowered))

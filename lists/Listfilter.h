@@ -4,6 +4,7 @@
 // window to a column of a result grid, and the matcher that decides whether a row passes.
 
 #include <QByteArray>
+#include <QCollator>
 #include <QFrame>
 #include <QStringList>
 
@@ -34,7 +35,8 @@ public:
     virtual QByteArray GetValue(std::uint32_t AIndex) = 0;
     virtual std::uint32_t GetExcludedCount() = 0;
     virtual QByteArray GetExcludedValue(std::uint32_t AIndex) = 0;
-    // The distinct texts of a column, each once (case-insensitively), in the user's order.
+    // The distinct texts of a column, each once (case-insensitively), in the order of the
+    // filters' collation.
     virtual void LoadColumnValues(TSelectResult *AResult, std::int32_t AColumn, QStringList &AValues);
     virtual void SetLocked(bool ALocked) = 0;
     virtual QByteArray GetDescription() = 0;
@@ -44,6 +46,13 @@ public:
     virtual void SelectValue(const QByteArray &AValue) = 0;
     // Clears the choice; the filter stays switched on.
     virtual void ClearValue() = 0;
+
+    // The collation of the choices: the user's locale (Polish under the C locale), ignoring
+    // case, unless one was set (tests fix Polish collation this way); ResetCollator returns
+    // to the default.
+    static void SetCollator(const QCollator &ACollator);
+    static void ResetCollator();
+    static QCollator Collator();
 
     TNotifyEvent FOnChange;
     bool FLocked = false;

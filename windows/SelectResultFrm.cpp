@@ -1,5 +1,6 @@
 #include "SelectResultFrm.h"
 
+#include "lists/ListMultifilterWnd.h"
 #include "lists/ListSearchFrame.h"
 #include "lists/Listfilter.h"
 
@@ -48,9 +49,15 @@ enum : std::int32_t {
     ctDisplayText = 12,
 };
 
+// The header filter of the program is the multi-value button; tests put their own in.
+TListHeaderFilterBaseFrame *DefaultHeaderFilter()
+{
+    return new TListHeaderMultifilterWnd();
+}
+
 TSelectResultFrame::THeaderFilterFactory &HeaderFilterFactory()
 {
-    static TSelectResultFrame::THeaderFilterFactory factory;
+    static TSelectResultFrame::THeaderFilterFactory factory = DefaultHeaderFilter;
     return factory;
 }
 
@@ -387,7 +394,7 @@ TSelectResultFrame::~TSelectResultFrame()
 
 void TSelectResultFrame::SetHeaderFilterFactory(THeaderFilterFactory AFactory)
 {
-    HeaderFilterFactory() = std::move(AFactory);
+    HeaderFilterFactory() = AFactory ? std::move(AFactory) : THeaderFilterFactory(DefaultHeaderFilter);
 }
 
 TSelectResult *TSelectResultFrame::Result() const

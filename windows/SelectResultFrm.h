@@ -112,7 +112,7 @@ public:
     using TCanFormatCellEvent = std::function<void(QObject *ASender, TSelectResult *AResult, std::int32_t ARow,
                                                    std::int32_t AColumn, bool &AFormat)>;
     using TFillItemEvent = std::function<void(QObject *ASender, std::int32_t ARow)>;
-    // Makes the window of a header filter; the multi-value header filter window registers it.
+    // Makes the window of a header filter: the multi-value header button unless replaced.
     using THeaderFilterFactory = std::function<TListHeaderFilterBaseFrame *()>;
 
     // One cell of the sum row.
@@ -128,6 +128,7 @@ public:
     explicit TSelectResultFrame(QWidget *AOwner = nullptr);
     ~TSelectResultFrame() override;
 
+    // An empty factory puts the multi-value header button back.
     static void SetHeaderFilterFactory(THeaderFilterFactory AFactory);
 
     // Selection and marks.

@@ -1,8 +1,11 @@
 // The query result grid over the 20,000-trip database: loading the trips list (query 25) into
 // the grid beside the query's own time, local sorts by a date, a money and a text column, a
-// refilter by a header filter, and the CSV output of all rows. Goals: loading within twice
-// the query's time; a sort or a refilter under 100 ms.
+// refilter by a header filter, the CSV output of all rows, the distinct values of the persons
+// and destinations columns, and one tick in a header filter's check list refiltering the grid.
+// Goals: loading within twice the query's time; a sort or a refilter under 100 ms; distinct
+// values and a tick under 50 ms each.
 
+#include "lists/ListMultifilterWnd.h"
 #include "lists/Listfilter.h"
 #include "windows/SelectResultFrm.h"
 
@@ -10,6 +13,7 @@
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2Select.h"
+#include "shell/ModalRunner.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
 #include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QListWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -161,6 +166,51 @@ void BM_WriteCsv(benchmark::State &AState)
 }
 BENCHMARK(BM_WriteCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+void BM_DistinctValues(benchmark::State &AState)
+{
+    const auto column = static_cast<std::int32_t>(AState.range(0));
+    const std::string name = column == TRIP_PERSON ? "values persons" : "values places";
+    TListHeaderMultifilterWnd window;
+    Timed(AState, name, [&](benchmark::State &AS) {
+        const Clock_::time_point start = Clock_::now();
+        window.LoadValues(Query->Result, column);
+        const double seconds = Elapsed(start);
+        if (window.FDict.Count() < 2)
+            AS.SkipWithError("no distinct values");
+        return seconds;
+    });
+}
+BENCHMARK(BM_DistinctValues)->Arg(TRIP_PERSON)->Arg(DESTINATION_PLACE)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One tick in the check list of a real header filter on the destinations: the list is shown,
+// the first value ticked or unticked, OK, and the grid filters its rows again.
+void BM_HeaderTick(benchmark::State &AState)
+{
+    auto *window = new TListHeaderMultifilterWnd();
+    Grid->AddFilter(DESTINATION_PLACE, 0, window, 0);
+    window->LoadValues(Query->Result, DESTINATION_PLACE);
+    ModalRunner::TRunner previous = ModalRunner::SetRunner([](TBaseForm *AForm) {
+        auto *picker = static_cast<TListMultifilterPickerWnd *>(AForm);
+        QListWidgetItem *item = picker->List->item(0);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        picker->BOKClick();
+        return picker->result();
+    });
+    Timed(AState, "header tick", [&](benchmark::State &AS) {
+        const std::int32_t before = Grid->GetRowCount();
+        const Clock_::time_point start = Clock_::now();
+        window->SpeedButtonClick();
+        const double seconds = Elapsed(start);
+        if (Grid->GetRowCount() == before)
+            AS.SkipWithError("the tick changed no rows");
+        return seconds;
+    });
+    ModalRunner::SetRunner(std::move(previous));
+    Grid->RemoveFilter(DESTINATION_PLACE);
+    Grid->RefreshRows();
+}
+BENCHMARK(BM_HeaderTick)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void PrintFigure(const char *AName)
 {
     const auto found = Seconds.find(AName);
@@ -213,7 +263,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run (%d rows):\n", TripCount);
-    for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv"})
+    for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",
+                             "values places", "header tick"})
         PrintFigure(name);
     if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
         std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);

@@ -1,0 +1,500 @@
+#include "ListMonthFilterWnd.h"
+
+#include "FilterGlyphs.h"
+
+#include "base/Clock.h"
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonsdateutils.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+TDateTime ReadDate(const QString &AText)
+{
+    try
+    {
+        return DBStringToDate(AText);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+TDateTime TodayDate()
+{
+    return DateOf(QDateTimeToDateTime(Clock::CurrentDateTime()));
+}
+
+// The first day of the month after AMonth of AYear.
+TDateTime NextMonthStart(int AMonth, int AYear)
+{
+    return AMonth == 12 ? EncodeDate(AYear + 1, 1, 1) : EncodeDate(AYear, AMonth + 1, 1);
+}
+
+QString MonthName(int AMonth)
+{
+    return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", AMonth));
+}
+
+QString QuarterName(int AQuarter)
+{
+    return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Quarters", AQuarter));
+}
+
+template <class T> void SortByBegin(std::vector<T> &AEntries)
+{
+    std::stable_sort(AEntries.begin(), AEntries.end(), [](const T &a, const T &b) { return a.Begin < b.Begin; });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TListMonthFilterWnd
+
+TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+{
+    setObjectName(QStringLiteral("ListMonthFilterWnd"));
+    LDescription = new QLabel(QStringLiteral("Opis filtra:"), this);
+    LDescription->setObjectName(QStringLiteral("LDescription"));
+    LDescription->setTextFormat(Qt::PlainText);
+    CBMonths = new QComboBox(this);
+    CBMonths->setObjectName(QStringLiteral("CBMonths"));
+    CBMonths->setMaxVisibleItems(16);
+    CBMonths->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBMonths->setMinimumContentsLength(16);
+    SBCheck = FilterGlyphs::MakeCheckButton(this);
+    LDescription->setBuddy(CBMonths);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(LDescription);
+    FRow = new QHBoxLayout;
+    FRow->setSpacing(2);
+    FRow->addWidget(CBMonths, 1);
+    FRow->addWidget(SBCheck);
+    layout->addLayout(FRow);
+    layout->addStretch(1);
+
+    connect(SBCheck, &QToolButton::clicked, this, &TListMonthFilterWnd::SBCheckClick);
+    connect(CBMonths, &QComboBox::activated, this, &TListMonthFilterWnd::CBMonthsSelect);
+}
+
+TListMonthFilterWnd::TMonth TListMonthFilterWnd::MonthEntry(int AMonth, int AYear)
+{
+    TMonth entry;
+    entry.Month = static_cast<std::uint16_t>(AMonth);
+    entry.Year = static_cast<std::uint16_t>(AYear);
+    entry.Begin = EncodeDate(AYear, AMonth, 1);
+    entry.End = NextMonthStart(AMonth, AYear) - 1;
+    return entry;
+}
+
+TListMonthFilterWnd::TMonth TListMonthFilterWnd::AllMonthsEntry()
+{
+    TMonth entry;
+    entry.Month = 0;
+    entry.Year = 1899;
+    entry.Begin = 1; // 31 December 1899
+    entry.End = EncodeDate(2100, 1, 1);
+    return entry;
+}
+
+TListMonthFilterWnd::TMonth *TListMonthFilterWnd::ChosenMonth()
+{
+    const int index = CBMonths->currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= FMonths.size())
+        return nullptr;
+    return &FMonths[static_cast<std::size_t>(index)];
+}
+
+bool TListMonthFilterWnd::IsActive()
+{
+    return SBCheck->isChecked();
+}
+
+void TListMonthFilterWnd::SetActive(bool AActive)
+{
+    SBCheck->setChecked(AActive);
+}
+
+std::uint32_t TListMonthFilterWnd::GetValueCount()
+{
+    return 2;
+}
+
+QByteArray TListMonthFilterWnd::GetValue(std::uint32_t AIndex)
+{
+    const TMonth *month = ChosenMonth();
+    if (month == nullptr)
+        return QByteArray();
+    if (AIndex == 0)
+        return DateToDBString(month->Begin);
+    if (AIndex == 1)
+        return DateToDBString(month->End);
+    return QByteArray();
+}
+
+std::uint32_t TListMonthFilterWnd::GetExcludedCount()
+{
+    return 0;
+}
+
+QByteArray TListMonthFilterWnd::GetExcludedValue(std::uint32_t)
+{
+    return QByteArray();
+}
+
+void TListMonthFilterWnd::SetLocked(bool ALocked)
+{
+    FLocked = ALocked;
+    LDescription->setEnabled(!ALocked);
+    CBMonths->setEnabled(!ALocked);
+    SBCheck->setEnabled(!ALocked);
+}
+
+QByteArray TListMonthFilterWnd::GetDescription()
+{
+    return LDescription->text().toUtf8();
+}
+
+void TListMonthFilterWnd::SetDescription(const QByteArray &ADescription)
+{
+    LDescription->setText(QString::fromUtf8(ADescription));
+}
+
+void TListMonthFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
+{
+    QStringList dates;
+    LoadColumnValues(AResult, AColumn, dates);
+    LoadMonths(dates);
+}
+
+std::vector<TDateTime> TListMonthFilterWnd::EntryDates(const QStringList &ADates)
+{
+    std::vector<TDateTime> dates;
+    dates.reserve(static_cast<std::size_t>(ADates.size()) + 1);
+    for (const QString &text : ADates)
+        if (const TDateTime d = ReadDate(text); d != 0)
+            dates.push_back(d);
+    if (FAddCurrentMonth)
+        dates.push_back(TodayDate());
+    return dates;
+}
+
+void TListMonthFilterWnd::LoadMonths(const QStringList &ADates)
+{
+    const TMonth *chosen = ChosenMonth();
+    const bool remembered = chosen != nullptr;
+    const TMonth previous = remembered ? *chosen : TMonth();
+    FMonths.clear();
+    if (FAddAllEntry)
+        FMonths.push_back(AllMonthsEntry());
+    for (const TDateTime d : EntryDates(ADates))
+    {
+        int y = 0, m = 0, day = 0;
+        DecodeDate(d, y, m, day);
+        const bool known = std::any_of(FMonths.begin(), FMonths.end(),
+                                       [&](const TMonth &e) { return e.Month == m && e.Year == y; });
+        if (!known)
+            FMonths.push_back(MonthEntry(m, y));
+    }
+    SortByBegin(FMonths);
+    CBMonths->clear();
+    for (const TMonth &e : FMonths)
+        CBMonths->addItem(e.Month == 0 ? MonthName(0) : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
+    int index = CBMonths->count() > 0 ? 0 : -1;
+    if (remembered)
+        for (std::size_t i = 0; i < FMonths.size(); ++i)
+            if (FMonths[i].Month == previous.Month && FMonths[i].Year == previous.Year)
+            {
+                index = static_cast<int>(i);
+                break;
+            }
+    CBMonths->setCurrentIndex(index);
+}
+
+void TListMonthFilterWnd::SelectValue(const QByteArray &AValue)
+{
+    const TDateTime d = ReadDate(QString::fromUtf8(AValue));
+    int y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    for (std::size_t i = 0; i < FMonths.size(); ++i)
+        if (FMonths[i].Month == m && FMonths[i].Year == y)
+        {
+            CBMonths->setCurrentIndex(static_cast<int>(i));
+            DoChange();
+            return;
+        }
+}
+
+void TListMonthFilterWnd::ClearValue()
+{
+    CBMonths->setCurrentIndex(-1);
+}
+
+void TListMonthFilterWnd::SetAddCurrentMonth(bool AValue)
+{
+    FAddCurrentMonth = AValue;
+    DoChange();
+}
+
+void TListMonthFilterWnd::SetAddAllEntry(bool AValue)
+{
+    FAddAllEntry = AValue;
+    DoChange();
+}
+
+void TListMonthFilterWnd::SelectCurrentMonth()
+{
+    int y = 0, m = 0, day = 0;
+    DecodeDate(TodayDate(), y, m, day);
+    for (std::size_t i = 0; i < FMonths.size(); ++i)
+        if (FMonths[i].Month == m && FMonths[i].Year == y)
+        {
+            CBMonths->setCurrentIndex(static_cast<int>(i));
+            if (IsActive())
+                DoChange();
+            return;
+        }
+}
+
+void TListMonthFilterWnd::ResetMonths()
+{
+    LoadMonths(QStringList());
+}
+
+void TListMonthFilterWnd::SBCheckClick()
+{
+    DoChange();
+}
+
+void TListMonthFilterWnd::CBMonthsSelect()
+{
+    if (IsActive())
+        DoChange();
+}
+
+// ---------------------------------------------------------------------------------------
+// TListPeriodFilterWnd
+
+TListPeriodFilterWnd::TListPeriodFilterWnd(QWidget *AOwner) : TListMonthFilterWnd(AOwner)
+{
+    setObjectName(QStringLiteral("ListPeriodFilterWnd"));
+    SBPeriodType = new QToolButton(this);
+    SBPeriodType->setObjectName(QStringLiteral("SBPeriodType"));
+    SBPeriodType->setCheckable(true);
+    SBPeriodType->setAutoRaise(true);
+    SBPeriodType->setFocusPolicy(Qt::TabFocus);
+    SBPeriodType->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    FRow->insertWidget(1, SBPeriodType);
+    connect(SBPeriodType, &QToolButton::clicked, this, &TListPeriodFilterWnd::SBPeriodTypeClick);
+}
+
+TListPeriodFilterWnd::TQuarter TListPeriodFilterWnd::QuarterEntry(int AQuarter, int AYear)
+{
+    TQuarter entry;
+    entry.Quarter = static_cast<std::uint16_t>(AQuarter);
+    entry.Year = static_cast<std::uint16_t>(AYear);
+    entry.Begin = EncodeDate(AYear, 3 * AQuarter - 2, 1);
+    entry.End = NextMonthStart(3 * AQuarter, AYear) - 1;
+    return entry;
+}
+
+QByteArray TListPeriodFilterWnd::GetValue(std::uint32_t AIndex)
+{
+    if (FPeriodType != 1)
+        return TListMonthFilterWnd::GetValue(AIndex);
+    const int index = CBMonths->currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= FQuarters.size())
+        return QByteArray();
+    const TQuarter &quarter = FQuarters[static_cast<std::size_t>(index)];
+    if (AIndex == 0)
+        return DateToDBString(quarter.Begin);
+    if (AIndex == 1)
+        return DateToDBString(quarter.End);
+    return QByteArray();
+}
+
+void TListPeriodFilterWnd::SetLocked(bool ALocked)
+{
+    TListMonthFilterWnd::SetLocked(ALocked);
+    SBPeriodType->setEnabled(!ALocked);
+}
+
+void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
+{
+    // The chosen entry is kept only while the type stayed what the combo box shows.
+    bool remembered = false;
+    int previousPart = 0, previousYear = 0;
+    const int current = CBMonths->currentIndex();
+    if (FPeriodType == FPrevPeriodType && current >= 0)
+    {
+        const auto i = static_cast<std::size_t>(current);
+        if (FPeriodType == 0 && i < FMonths.size())
+        {
+            remembered = true;
+            previousPart = FMonths[i].Month;
+            previousYear = FMonths[i].Year;
+        }
+        else if (FPeriodType == 1 && i < FQuarters.size())
+        {
+            remembered = true;
+            previousPart = FQuarters[i].Quarter;
+            previousYear = FQuarters[i].Year;
+        }
+    }
+    FMonths.clear();
+    FQuarters.clear();
+    const std::vector<TDateTime> dates = EntryDates(ADates);
+    CBMonths->clear();
+    int index = -1;
+    if (FPeriodType == 1)
+    {
+        if (FAddAllEntry)
+        {
+            const TMonth all = AllMonthsEntry();
+            FQuarters.push_back(TQuarter{0, all.Year, all.Begin, all.End});
+        }
+        for (const TDateTime d : dates)
+        {
+            int y = 0, m = 0, day = 0;
+            DecodeDate(d, y, m, day);
+            const int q = (m - 1) / 3 + 1;
+            if (std::none_of(FQuarters.begin(), FQuarters.end(),
+                             [&](const TQuarter &e) { return e.Quarter == q && e.Year == y; }))
+                FQuarters.push_back(QuarterEntry(q, y));
+        }
+        SortByBegin(FQuarters);
+        for (std::size_t i = 0; i < FQuarters.size(); ++i)
+        {
+            const TQuarter &e = FQuarters[i];
+            CBMonths->addItem(e.Quarter == 0 ? QuarterName(0)
+                                             : QuarterName(e.Quarter) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
+            if (remembered && index < 0 && e.Quarter == previousPart && e.Year == previousYear)
+                index = static_cast<int>(i);
+        }
+    }
+    else
+    {
+        if (FAddAllEntry)
+            FMonths.push_back(AllMonthsEntry());
+        for (const TDateTime d : dates)
+        {
+            int y = 0, m = 0, day = 0;
+            DecodeDate(d, y, m, day);
+            if (std::none_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
+                FMonths.push_back(MonthEntry(m, y));
+        }
+        SortByBegin(FMonths);
+        for (std::size_t i = 0; i < FMonths.size(); ++i)
+        {
+            const TMonth &e = FMonths[i];
+            CBMonths->addItem(e.Month == 0 ? MonthName(0)
+                                           : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
+            if (remembered && index < 0 && e.Month == previousPart && e.Year == previousYear)
+                index = static_cast<int>(i);
+        }
+    }
+    if (index >= 0)
+        CBMonths->setCurrentIndex(index);
+    else
+        ProvisionalChoice();
+    FPrevPeriodType = FPeriodType;
+}
+
+void TListPeriodFilterWnd::ProvisionalChoice()
+{
+    if (FAddAllEntry && CBMonths->count() > 1)
+        CBMonths->setCurrentIndex(1);
+    else
+        CBMonths->setCurrentIndex(CBMonths->count() > 0 ? 0 : -1);
+}
+
+void TListPeriodFilterWnd::SelectValue(const QByteArray &AValue)
+{
+    if (FPeriodType != 1)
+    {
+        TListMonthFilterWnd::SelectValue(AValue);
+        return;
+    }
+    const TDateTime d = ReadDate(QString::fromUtf8(AValue));
+    int y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    const int q = (m - 1) / 3 + 1;
+    for (std::size_t i = 0; i < FQuarters.size(); ++i)
+        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y)
+        {
+            CBMonths->setCurrentIndex(static_cast<int>(i));
+            DoChange();
+            return;
+        }
+}
+
+void TListPeriodFilterWnd::SelectCurrentMonth()
+{
+    if (FPeriodType != 1)
+    {
+        TListMonthFilterWnd::SelectCurrentMonth();
+        return;
+    }
+    int y = 0, m = 0, day = 0;
+    DecodeDate(TodayDate(), y, m, day);
+    const int q = (m - 1) / 3 + 1;
+    for (std::size_t i = 0; i < FQuarters.size(); ++i)
+        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y)
+        {
+            CBMonths->setCurrentIndex(static_cast<int>(i));
+            if (IsActive())
+                DoChange();
+            return;
+        }
+}
+
+void TListPeriodFilterWnd::SetPeriodType(std::int32_t AType)
+{
+    if (AType == FPeriodType)
+        return;
+    FPrevPeriodType = FPeriodType;
+    FPeriodType = AType;
+    SBPeriodType->setChecked(AType == 1);
+    ProvisionalChoice();
+    if (FOnPeriodTypeChange)
+        FOnPeriodTypeChange(this);
+}
+
+void TListPeriodFilterWnd::SBPeriodTypeClick()
+{
+    FPrevPeriodType = FPeriodType;
+    FPeriodType = SBPeriodType->isChecked() ? 1 : 0;
+    ProvisionalChoice();
+    if (FOnPeriodTypeChange)
+        FOnPeriodTypeChange(this);
+}
+
+void TListPeriodFilterWnd::SBCheckClick()
+{
+    DoChange();
+}
+
+// ---------------------------------------------------------------------------------------
+// TListMonthFilterFrame
+
+TListMonthFilterFrame::TListMonthFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+{
+    setObjectName(QStringLiteral("ListMonthFilterFrame"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FFilterWnd = new TListMonthFilterWnd(this);
+    layout->addWidget(FFilterWnd);
+    FFilterWnd->show();
+}

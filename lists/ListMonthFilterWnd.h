@@ -1,0 +1,129 @@
+#pragma once
+
+// Month and period filters: the months (or quarters) that occur in the list's rows, of which
+// the chosen one gives the first and the last day of its period.
+
+#include "core/Systypes.h"
+#include "lists/Listfilter.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+class TListMonthFilterWnd : public TListFilterBaseFrame
+{
+    Q_OBJECT
+
+public:
+    struct TMonth
+    {
+        std::uint16_t Month = 0; // 0: the "all" entry
+        std::uint16_t Year = 0;
+        TDateTime Begin = 0;
+        TDateTime End = 0;
+    };
+
+    explicit TListMonthFilterWnd(QWidget *AOwner = nullptr);
+
+    bool IsActive() override;
+    void SetActive(bool AActive) override;
+    std::uint32_t GetValueCount() override;
+    QByteArray GetValue(std::uint32_t AIndex) override;
+    std::uint32_t GetExcludedCount() override;
+    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
+    void SetLocked(bool ALocked) override;
+    QByteArray GetDescription() override;
+    void SetDescription(const QByteArray &ADescription) override;
+    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
+    void SelectValue(const QByteArray &AValue) override;
+    void ClearValue() override;
+
+    // Rebuilds the entries from date texts ("yyyy-mm-dd..."), keeping the chosen one.
+    virtual void LoadMonths(const QStringList &ADates);
+    virtual void SetAddCurrentMonth(bool AValue);
+    virtual void SetAddAllEntry(bool AValue);
+    virtual void SelectCurrentMonth();
+    virtual void ResetMonths();
+
+    // The entry of month AMonth of AYear, and the "all" entry.
+    static TMonth MonthEntry(int AMonth, int AYear);
+    static TMonth AllMonthsEntry();
+
+    QLabel *LDescription;
+    QComboBox *CBMonths;
+    QToolButton *SBCheck;
+
+    std::vector<TMonth> FMonths;
+    bool FAddCurrentMonth = false;
+    bool FAddAllEntry = false;
+
+public slots:
+    virtual void SBCheckClick();
+    void CBMonthsSelect();
+
+protected:
+    QHBoxLayout *FRow;
+    // The entry chosen in the combo box when it is one of FMonths, else null.
+    TMonth *ChosenMonth();
+    // The dates of ADates (with today's when asked for) that read as dates.
+    std::vector<TDateTime> EntryDates(const QStringList &ADates);
+};
+
+class TListPeriodFilterWnd : public TListMonthFilterWnd
+{
+    Q_OBJECT
+
+public:
+    struct TQuarter
+    {
+        std::uint16_t Quarter = 0; // 0: the "all" entry
+        std::uint16_t Year = 0;
+        TDateTime Begin = 0;
+        TDateTime End = 0;
+    };
+
+    explicit TListPeriodFilterWnd(QWidget *AOwner = nullptr);
+
+    QByteArray GetValue(std::uint32_t AIndex) override;
+    void SetLocked(bool ALocked) override;
+    void SelectValue(const QByteArray &AValue) override;
+    void LoadMonths(const QStringList &ADates) override;
+    void SelectCurrentMonth() override;
+    // 0 months, 1 quarters.
+    virtual void SetPeriodType(std::int32_t AType);
+
+    static TQuarter QuarterEntry(int AQuarter, int AYear);
+
+    QToolButton *SBPeriodType;
+
+    std::vector<TQuarter> FQuarters;
+    std::int32_t FPeriodType = 0;
+    std::int32_t FPrevPeriodType = 0;
+    TNotifyEvent FOnPeriodTypeChange;
+
+public slots:
+    void SBPeriodTypeClick();
+    void SBCheckClick() override;
+
+private:
+    void ProvisionalChoice();
+};
+
+// Places a month filter window in a list window's filter panel.
+class TListMonthFilterFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TListMonthFilterFrame(QWidget *AOwner = nullptr);
+    TListMonthFilterWnd *GetFilterWnd() const { return FFilterWnd; }
+
+private:
+    TListMonthFilterWnd *FFilterWnd;
+};
