@@ -476,7 +476,7 @@ void TGlobalContainer::Clear()
 {
     // All records at once: the same end state as deleting them one by one from the front,
     // without moving the rest of the list for each.
-    std::fill(IdIndex.Entries.begin(), IdIndex.Entries.end(), nullptr);
+    IdIndex.ClearEntries();
     for (TDataObjectsMultiIndex *index : MultiIndexes)
         index->Clear();
     Records.Clear();
