@@ -158,6 +158,44 @@ TObjectPropertiesIndex *GetObjectPropertiesIndex()
 }
 
 // ---------------------------------------------------------------------------------------
+// Reading records from memory
+
+namespace {
+thread_local TRecordReadScope *GRecordReadScope = nullptr;
+} // namespace
+
+TRecordReadScope::TRecordReadScope(QIODevice &ADevice) : FOuter(GRecordReadScope)
+{
+    auto *buffer = qobject_cast<QBuffer *>(&ADevice);
+    if (buffer == nullptr || !buffer->isReadable() || buffer->isSequential())
+        return;
+    FDevice = &ADevice;
+    FData = buffer->data().constData();
+    FSize = buffer->data().size();
+    FPosition = buffer->pos();
+    GRecordReadScope = this;
+}
+
+TRecordReadScope::~TRecordReadScope()
+{
+    if (FDevice == nullptr)
+        return;
+    GRecordReadScope = FOuter;
+    FDevice->seek(FPosition);
+}
+
+qint64 TRecordReadScope::Read(QIODevice &ADevice, char *AData, qint64 ACount)
+{
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+        return ADevice.read(AData, ACount);
+    const qint64 n = std::max<qint64>(0, std::min(ACount, scope->FSize - scope->FPosition));
+    std::memcpy(AData, scope->FData + scope->FPosition, static_cast<std::size_t>(n));
+    scope->FPosition += n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------
 // TObjectProperty
 
 TObjectProperty::TObjectProperty(std::uint16_t APropertyId, std::int32_t AKind, const QByteArray &ASinceVersion,
@@ -207,21 +245,27 @@ void TObjectProperty::Assign(const TObjectProperty &ASource)
 
 bool TObjectProperty::ExistsInVersion(const QByteArray &ADataVersion) const
 {
-    return DataColumnExistsInVersion(GetSinceVersion(), ADataVersion);
+    // Asked for every value read: the meta-data's own text, not a copy of it.
+    static const QByteArray none;
+    const TObjectMetaProperty *meta = GetObjectPropertiesIndex()->Get(FPropertyId);
+    return DataColumnExistsInVersion(meta ? meta->SinceVersion : none, ADataVersion);
 }
 
 QByteArray TObjectProperty::ReadBytes(QIODevice &AStream, std::uint64_t ACount)
 {
-    // Read in pieces so that a damaged length cannot ask for gigabytes up front.
+    // Read in pieces so that a damaged length cannot ask for gigabytes up front; the bytes
+    // go straight into the result.
     constexpr std::uint64_t Piece = 1 << 16;
     QByteArray result;
     while (static_cast<std::uint64_t>(result.size()) < ACount)
     {
-        const std::uint64_t want = std::min<std::uint64_t>(Piece, ACount - result.size());
-        const QByteArray part = AStream.read(static_cast<qint64>(want));
-        if (part.isEmpty())
+        const qsizetype done = result.size();
+        const auto want = static_cast<qsizetype>(std::min<std::uint64_t>(Piece, ACount - done));
+        result.resize(done + want);
+        const qint64 got = TRecordReadScope::Read(AStream, result.data() + done, want);
+        if (got <= 0)
             throw EReadError();
-        result += part;
+        result.resize(done + got);
     }
     return result;
 }
@@ -236,8 +280,16 @@ void TObjectProperty::WriteBytes(QIODevice &AStream, const void *AData, std::int
 
 template <class V> V TObjectProperty::ReadValue(QIODevice &AStream)
 {
-    const QByteArray bytes = ReadBytes(AStream, sizeof(V));
-    return qFromLittleEndian<V>(bytes.constData());
+    char bytes[sizeof(V)];
+    qint64 done = 0;
+    while (done < static_cast<qint64>(sizeof(V)))
+    {
+        const qint64 got = TRecordReadScope::Read(AStream, bytes + done, static_cast<qint64>(sizeof(V)) - done);
+        if (got <= 0)
+            throw EReadError();
+        done += got;
+    }
+    return qFromLittleEndian<V>(bytes);
 }
 
 template <class V> void TObjectProperty::WriteValue(QIODevice &AStream, V AValue)
@@ -564,9 +616,8 @@ void WriteDateTime(QIODevice &AStream, TDateTime AValue, void (*AWrite)(QIODevic
     AWrite(AStream, bytes, 8);
 }
 
-TDateTime DateTimeFromBytes(const QByteArray &ABytes)
+TDateTime DateTimeFromBits(std::uint64_t bits)
 {
-    const std::uint64_t bits = qFromLittleEndian<std::uint64_t>(ABytes.constData());
     TDateTime value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -599,7 +650,7 @@ void TDateTimeProperty::WriteToStream(QIODevice &AStream) const
 void TDateTimeProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
 {
     if (ExistsInVersion(ADataVersion))
-        FValue = DateTimeFromBytes(ReadBytes(AStream, 8));
+        FValue = DateTimeFromBits(ReadValue<std::uint64_t>(AStream));
 }
 
 void TDateTimeProperty::Assign(const TObjectProperty &ASource)
@@ -646,7 +697,7 @@ void TDateProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVe
 {
     if (!ExistsInVersion(ADataVersion))
         return;
-    TDateTime value = DateTimeFromBytes(ReadBytes(AStream, 8));
+    TDateTime value = DateTimeFromBits(ReadValue<std::uint64_t>(AStream));
     Normalize(value);
     FValue = value;
 }
@@ -705,7 +756,7 @@ void TTimeProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVe
 {
     if (!ExistsInVersion(ADataVersion))
         return;
-    TDateTime value = DateTimeFromBytes(ReadBytes(AStream, 8));
+    TDateTime value = DateTimeFromBits(ReadValue<std::uint64_t>(AStream));
     Normalize(value);
     FValue = value;
 }
@@ -844,7 +895,9 @@ TVarcharProperty::TVarcharProperty(TBasicDataObject *AOwner, const QString &ADef
                                    const QByteArray &ASinceVersion, const QByteArray &AAuxText)
     : TStringProperty(ADefault, APropertyId, pkVarchar, ASinceVersion, AAuxText)
 {
-    TVarcharProperty::SetAsString(ADefault);
+    // A null default leaves the null bytes the conversion would give.
+    if (!ADefault.isNull())
+        TVarcharProperty::SetAsString(ADefault);
     AOwner->AddProperty(this);
 }
 
@@ -874,7 +927,8 @@ TTextProperty::TTextProperty(TBasicDataObject *AOwner, const QString &ADefault, 
                              const QByteArray &ASinceVersion, const QByteArray &AAuxText)
     : TStringProperty(ADefault, APropertyId, pkText, ASinceVersion, AAuxText)
 {
-    FValue = TextToUtf8(ADefault);
+    if (!ADefault.isNull())
+        FValue = TextToUtf8(ADefault);
     AOwner->AddProperty(this);
 }
 

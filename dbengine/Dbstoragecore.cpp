@@ -95,6 +95,11 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
 {
     if (!Storage->CanReadContainer(Name, AToken))
         return;
+    // Records come a few bytes at a time; from a memory stream they are read in place.
+    TRecordReadScope inPlace(AStream);
+    // The count is checked against the bytes left; a stream that cannot tell gets no more
+    // room up front than a modest table needs.
+    Records.Reserve(Remaining(AStream) >= 0 ? AInformation.RecordCount : std::min(AInformation.RecordCount, 65536u));
     for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i)
     {
         std::unique_ptr<TBasicDataObject> record(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
