@@ -195,6 +195,29 @@ qint64 TRecordReadScope::Read(QIODevice &ADevice, char *AData, qint64 ACount)
     return n;
 }
 
+bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText)
+{
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+        return false;
+    if (ACount > scope->FSize - scope->FPosition)
+        throw EReadError();
+    const QByteArray text = QByteArray::fromRawData(scope->FData + scope->FPosition, ACount);
+    scope->FPosition += ACount;
+    const auto found = scope->FTexts.constFind(text);
+    if (found != scope->FTexts.cend())
+    {
+        AText = *found;
+        return true;
+    }
+    AText = QByteArray(text.constData(), ACount);
+    // Texts the records do not repeat (numbers, remarks) would only fill the set.
+    constexpr qsizetype MaxShared = 1 << 14;
+    if (scope->FTexts.size() < MaxShared)
+        scope->FTexts.insert(AText);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // TObjectProperty
 
@@ -888,7 +911,8 @@ void TStringProperty::ReadString(QIODevice &AStream, const QByteArray &ADataVers
         return;
     const std::uint32_t n =
         ALengthBytes == 1 ? ReadValue<std::uint8_t>(AStream) : ReadValue<std::uint16_t>(AStream);
-    FValue = ReadBytes(AStream, n);
+    if (n == 0 || !TRecordReadScope::ReadText(AStream, n, FValue))
+        FValue = ReadBytes(AStream, n);
 }
 
 TVarcharProperty::TVarcharProperty(TBasicDataObject *AOwner, const QString &ADefault, std::uint16_t APropertyId,

@@ -5,6 +5,7 @@
 #include "base/Exception.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -111,8 +112,14 @@ public:
     // Copies up to ACount bytes of ADevice into AData: from memory when the scope of this
     // thread covers ADevice, otherwise through QIODevice::read. Answers the bytes copied.
     static qint64 Read(QIODevice &ADevice, char *AData, qint64 ACount);
+    // The next ACount bytes as a text into AText, when the scope of this thread covers
+    // ADevice (false otherwise, nothing read). Texts read before under the scope are
+    // shared rather than allocated again: records repeat their places, names and addresses
+    // a lot. Too few bytes left raise EReadError.
+    static bool ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText);
 
 private:
+    QSet<QByteArray> FTexts;
     QIODevice *FDevice = nullptr;
     const char *FData = nullptr;
     qint64 FSize = 0;
