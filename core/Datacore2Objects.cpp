@@ -81,8 +81,9 @@ void TBasicDataObject::WritePropertiesToStream(QIODevice &AStream)
 {
     // A "TMP" column exists in no stored version, so reading skips it; writing it would
     // shift every later value of the record.
+    static const QByteArray temporary = QByteArrayLiteral("TMP");
     for (TObjectProperty *p : FProperties)
-        if (p->GetSinceVersion() != "TMP")
+        if (p->GetSinceVersion() != temporary)
             p->WriteToStream(AStream);
 }
 
@@ -326,8 +327,7 @@ void TBasicDataObject::WriteToStream(QIODevice &AStream)
 {
     char bytes[4];
     qToLittleEndian<std::uint32_t>(FId, bytes);
-    if (AStream.write(bytes, 4) != 4)
-        throw EWriteError();
+    TRecordWriteScope::Write(AStream, bytes, 4);
     WritePropertiesToStream(AStream);
 }
 

@@ -218,6 +218,60 @@ bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &A
     return true;
 }
 
+namespace {
+thread_local TRecordWriteScope *GRecordWriteScope = nullptr;
+constexpr qsizetype WritePiece = 1 << 18;
+} // namespace
+
+TRecordWriteScope::TRecordWriteScope(QIODevice &ADevice) : FOuter(GRecordWriteScope)
+{
+    auto *buffer = qobject_cast<QBuffer *>(&ADevice);
+    if (buffer == nullptr || !buffer->isWritable())
+        return;
+    FDevice = &ADevice;
+    FPending.reserve(WritePiece + 1024);
+    GRecordWriteScope = this;
+}
+
+TRecordWriteScope::~TRecordWriteScope()
+{
+    if (FDevice != nullptr)
+        GRecordWriteScope = FOuter;
+}
+
+void TRecordWriteScope::Flush()
+{
+    if (FPending.isEmpty())
+        return;
+    const qint64 n = FPending.size();
+    const qint64 written = FDevice->write(FPending.constData(), n);
+    FPending.resize(0);
+    if (written != n)
+        throw EWriteError();
+}
+
+void TRecordWriteScope::Finish()
+{
+    if (FDevice != nullptr)
+        Flush();
+}
+
+void TRecordWriteScope::Write(QIODevice &ADevice, const char *AData, qint64 ACount)
+{
+    if (ACount <= 0)
+        return;
+    TRecordWriteScope *scope = GRecordWriteScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+    {
+        if (ADevice.write(AData, ACount) != ACount)
+            throw EWriteError();
+        return;
+    }
+    scope->FPending.append(AData, ACount);
+    if (scope->FPending.size() >= WritePiece)
+        scope->Flush();
+}
+
 // ---------------------------------------------------------------------------------------
 // TObjectProperty
 
@@ -295,10 +349,7 @@ QByteArray TObjectProperty::ReadBytes(QIODevice &AStream, std::uint64_t ACount)
 
 void TObjectProperty::WriteBytes(QIODevice &AStream, const void *AData, std::int64_t ACount)
 {
-    if (ACount == 0)
-        return;
-    if (AStream.write(static_cast<const char *>(AData), ACount) != ACount)
-        throw EWriteError();
+    TRecordWriteScope::Write(AStream, static_cast<const char *>(AData), ACount);
 }
 
 template <class V> V TObjectProperty::ReadValue(QIODevice &AStream)

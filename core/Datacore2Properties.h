@@ -127,6 +127,32 @@ private:
     TRecordReadScope *FOuter = nullptr;
 };
 
+// The same for writing: while a scope is alive, the record and property writers of this
+// thread collect what they write to its device (a QBuffer open for writing) and hand it
+// over in large pieces. Finish hands over the rest; a scope ended without it (a failure
+// on the way) drops what it holds.
+class TRecordWriteScope
+{
+public:
+    explicit TRecordWriteScope(QIODevice &ADevice);
+    ~TRecordWriteScope();
+    TRecordWriteScope(const TRecordWriteScope &) = delete;
+    TRecordWriteScope &operator=(const TRecordWriteScope &) = delete;
+
+    // Raises EWriteError when the device takes fewer bytes.
+    void Finish();
+    // Writes ACount bytes of AData to ADevice, through the scope when one covers it.
+    // Raises EWriteError when the device takes fewer bytes.
+    static void Write(QIODevice &ADevice, const char *AData, qint64 ACount);
+
+private:
+    void Flush();
+
+    QIODevice *FDevice = nullptr;
+    QByteArray FPending;
+    TRecordWriteScope *FOuter = nullptr;
+};
+
 // A hook run before a value is set: a callable taking the value by reference, or nothing.
 // Kept behind one pointer, since almost no property has one and every record has many
 // properties.

@@ -53,8 +53,11 @@ void TGlobalContainer::WriteHeader(QIODevice &AStream)
 
 void TGlobalContainer::WriteObjects(QIODevice &AStream)
 {
+    // Records go out a few bytes at a time; to a memory stream in large pieces.
+    TRecordWriteScope collected(AStream);
     for (TBasicDataObject *record : Records)
         record->WriteToStream(AStream);
+    collected.Finish();
 }
 
 void TGlobalContainer::ReadHeader(QIODevice &AStream, const QByteArray &AToken, TContainerInformation &AInformation)
