@@ -217,6 +217,9 @@ public:
         Items.clear();
     }
 
+    // Room for that many items without growing again.
+    void Reserve(std::uint32_t ACount) { Items.reserve(ACount); }
+
     // Read access for holders that keep a container as a member.
     T *At(std::uint32_t AIndex) const { return AIndex < Items.size() ? Items[AIndex] : nullptr; }
     T *operator[](std::uint32_t AIndex) const { return At(AIndex); }

@@ -4,12 +4,24 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+// The most properties an object of each type was seen to have, so that the next one gets
+// its list in one allocation of the right size.
+constexpr std::size_t LearntTypes = 1024;
+std::atomic<std::uint16_t> GPropertyCounts[LearntTypes];
+
+} // namespace
 
 TBasicDataObject::TBasicDataObject(std::uint16_t AType, TBasicDataObject *AParent, std::uint16_t ALinkColumn,
                                    bool AReferential)
     : FParent(AParent), FType(AType), FReferential(AReferential)
 {
     FProperties.SetOwnsObjects(false);
+    if (AType < LearntTypes)
+        FProperties.Reserve(GPropertyCounts[AType].load(std::memory_order_relaxed));
     if (AParent != nullptr && ALinkColumn != 0)
     {
         AParent->AddChild(this);
@@ -69,8 +81,9 @@ void TBasicDataObject::WritePropertiesToStream(QIODevice &AStream)
 {
     // A "TMP" column exists in no stored version, so reading skips it; writing it would
     // shift every later value of the record.
+    static const QByteArray temporary = QByteArrayLiteral("TMP");
     for (TObjectProperty *p : FProperties)
-        if (p->GetSinceVersion() != "TMP")
+        if (p->GetSinceVersion() != temporary)
             p->WriteToStream(AStream);
 }
 
@@ -319,15 +332,14 @@ void TBasicDataObject::WriteToStream(QIODevice &AStream)
 {
     char bytes[4];
     qToLittleEndian<std::uint32_t>(FId, bytes);
-    if (AStream.write(bytes, 4) != 4)
-        throw EWriteError();
+    TRecordWriteScope::Write(AStream, bytes, 4);
     WritePropertiesToStream(AStream);
 }
 
 void TBasicDataObject::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
 {
     char bytes[4];
-    if (AStream.read(bytes, 4) != 4)
+    if (TRecordReadScope::Read(AStream, bytes, 4) != 4)
         throw EReadError();
     FId = qFromLittleEndian<std::uint32_t>(bytes);
     ReadPropertiesFromStream(AStream, ADataVersion);
@@ -375,12 +387,31 @@ void TBasicDataObject::RecordUndoStepInGroup(std::int32_t AStep)
     project->EndUndoStep();
 }
 
+
 std::int32_t TBasicDataObject::AddProperty(TObjectProperty *AProperty)
 {
-    const std::int32_t index = FProperties.IndexOf(AProperty);
-    if (index >= 0)
-        return index;
-    return FProperties.Add(AProperty);
+    // A property knows its place in the first object it was added to; only one added
+    // elsewhere before needs the list searched.
+    const std::uint32_t slot = AProperty->FSlot;
+    if (slot != 0)
+    {
+        if (slot <= FProperties.Count() && FProperties[slot - 1] == AProperty)
+            return static_cast<std::int32_t>(slot - 1);
+        const std::int32_t index = FProperties.IndexOf(AProperty);
+        if (index >= 0)
+            return index;
+    }
+    const std::int32_t index = FProperties.Add(AProperty);
+    if (slot == 0 && index < 0xFFFF)
+        AProperty->FSlot = static_cast<std::uint16_t>(index + 1);
+    if (FType < LearntTypes)
+    {
+        std::atomic<std::uint16_t> &learnt = GPropertyCounts[FType];
+        const auto count = static_cast<std::uint16_t>(std::min<std::uint32_t>(FProperties.Count(), 0xFFFF));
+        if (learnt.load(std::memory_order_relaxed) < count)
+            learnt.store(count, std::memory_order_relaxed);
+    }
+    return index;
 }
 
 TObjectProperty *TBasicDataObject::FindProperty(std::uint32_t AColumn)

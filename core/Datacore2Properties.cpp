@@ -159,6 +159,121 @@ TObjectPropertiesIndex *GetObjectPropertiesIndex()
 }
 
 // ---------------------------------------------------------------------------------------
+// Reading records from memory
+
+namespace {
+thread_local TRecordReadScope *GRecordReadScope = nullptr;
+} // namespace
+
+TRecordReadScope::TRecordReadScope(QIODevice &ADevice) : FOuter(GRecordReadScope)
+{
+    auto *buffer = qobject_cast<QBuffer *>(&ADevice);
+    if (buffer == nullptr || !buffer->isReadable() || buffer->isSequential())
+        return;
+    FDevice = &ADevice;
+    FData = buffer->data().constData();
+    FSize = buffer->data().size();
+    FPosition = buffer->pos();
+    GRecordReadScope = this;
+}
+
+TRecordReadScope::~TRecordReadScope()
+{
+    if (FDevice == nullptr)
+        return;
+    GRecordReadScope = FOuter;
+    FDevice->seek(FPosition);
+}
+
+qint64 TRecordReadScope::Read(QIODevice &ADevice, char *AData, qint64 ACount)
+{
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+        return ADevice.read(AData, ACount);
+    const qint64 n = std::max<qint64>(0, std::min(ACount, scope->FSize - scope->FPosition));
+    std::memcpy(AData, scope->FData + scope->FPosition, static_cast<std::size_t>(n));
+    scope->FPosition += n;
+    return n;
+}
+
+bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText)
+{
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+        return false;
+    if (ACount > scope->FSize - scope->FPosition)
+        throw EReadError();
+    const QByteArray text = QByteArray::fromRawData(scope->FData + scope->FPosition, ACount);
+    scope->FPosition += ACount;
+    const auto found = scope->FTexts.constFind(text);
+    if (found != scope->FTexts.cend())
+    {
+        AText = *found;
+        return true;
+    }
+    AText = QByteArray(text.constData(), ACount);
+    // Texts the records do not repeat (numbers, remarks) would only fill the set.
+    constexpr qsizetype MaxShared = 1 << 14;
+    if (scope->FTexts.size() < MaxShared)
+        scope->FTexts.insert(AText);
+    return true;
+}
+
+namespace {
+thread_local TRecordWriteScope *GRecordWriteScope = nullptr;
+constexpr qsizetype WritePiece = 1 << 18;
+} // namespace
+
+TRecordWriteScope::TRecordWriteScope(QIODevice &ADevice) : FOuter(GRecordWriteScope)
+{
+    auto *buffer = qobject_cast<QBuffer *>(&ADevice);
+    if (buffer == nullptr || !buffer->isWritable())
+        return;
+    FDevice = &ADevice;
+    FPending.reserve(WritePiece + 1024);
+    GRecordWriteScope = this;
+}
+
+TRecordWriteScope::~TRecordWriteScope()
+{
+    if (FDevice != nullptr)
+        GRecordWriteScope = FOuter;
+}
+
+void TRecordWriteScope::Flush()
+{
+    if (FPending.isEmpty())
+        return;
+    const qint64 n = FPending.size();
+    const qint64 written = FDevice->write(FPending.constData(), n);
+    FPending.resize(0);
+    if (written != n)
+        throw EWriteError();
+}
+
+void TRecordWriteScope::Finish()
+{
+    if (FDevice != nullptr)
+        Flush();
+}
+
+void TRecordWriteScope::Write(QIODevice &ADevice, const char *AData, qint64 ACount)
+{
+    if (ACount <= 0)
+        return;
+    TRecordWriteScope *scope = GRecordWriteScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+    {
+        if (ADevice.write(AData, ACount) != ACount)
+            throw EWriteError();
+        return;
+    }
+    scope->FPending.append(AData, ACount);
+    if (scope->FPending.size() >= WritePiece)
+        scope->Flush();
+}
+
+// ---------------------------------------------------------------------------------------
 // TObjectProperty
 
 TObjectProperty::TObjectProperty(std::uint16_t APropertyId, std::int32_t AKind, const QByteArray &ASinceVersion,
@@ -208,37 +323,48 @@ void TObjectProperty::Assign(const TObjectProperty &ASource)
 
 bool TObjectProperty::ExistsInVersion(const QByteArray &ADataVersion) const
 {
-    return DataColumnExistsInVersion(GetSinceVersion(), ADataVersion);
+    // Asked for every value read: the meta-data's own text, not a copy of it.
+    static const QByteArray none;
+    const TObjectMetaProperty *meta = GetObjectPropertiesIndex()->Get(FPropertyId);
+    return DataColumnExistsInVersion(meta ? meta->SinceVersion : none, ADataVersion);
 }
 
 QByteArray TObjectProperty::ReadBytes(QIODevice &AStream, std::uint64_t ACount)
 {
-    // Read in pieces so that a damaged length cannot ask for gigabytes up front.
+    // Read in pieces so that a damaged length cannot ask for gigabytes up front; the bytes
+    // go straight into the result.
     constexpr std::uint64_t Piece = 1 << 16;
     QByteArray result;
     while (static_cast<std::uint64_t>(result.size()) < ACount)
     {
-        const std::uint64_t want = std::min<std::uint64_t>(Piece, ACount - result.size());
-        const QByteArray part = AStream.read(static_cast<qint64>(want));
-        if (part.isEmpty())
+        const qsizetype done = result.size();
+        const auto want = static_cast<qsizetype>(std::min<std::uint64_t>(Piece, ACount - done));
+        result.resize(done + want);
+        const qint64 got = TRecordReadScope::Read(AStream, result.data() + done, want);
+        if (got <= 0)
             throw EReadError();
-        result += part;
+        result.resize(done + got);
     }
     return result;
 }
 
 void TObjectProperty::WriteBytes(QIODevice &AStream, const void *AData, std::int64_t ACount)
 {
-    if (ACount == 0)
-        return;
-    if (AStream.write(static_cast<const char *>(AData), ACount) != ACount)
-        throw EWriteError();
+    TRecordWriteScope::Write(AStream, static_cast<const char *>(AData), ACount);
 }
 
 template <class V> V TObjectProperty::ReadValue(QIODevice &AStream)
 {
-    const QByteArray bytes = ReadBytes(AStream, sizeof(V));
-    return qFromLittleEndian<V>(bytes.constData());
+    char bytes[sizeof(V)];
+    qint64 done = 0;
+    while (done < static_cast<qint64>(sizeof(V)))
+    {
+        const qint64 got = TRecordReadScope::Read(AStream, bytes + done, static_cast<qint64>(sizeof(V)) - done);
+        if (got <= 0)
+            throw EReadError();
+        done += got;
+    }
+    return qFromLittleEndian<V>(bytes);
 }
 
 template <class V> void TObjectProperty::WriteValue(QIODevice &AStream, V AValue)
@@ -565,9 +691,8 @@ void WriteDateTime(QIODevice &AStream, TDateTime AValue, void (*AWrite)(QIODevic
     AWrite(AStream, bytes, 8);
 }
 
-TDateTime DateTimeFromBytes(const QByteArray &ABytes)
+TDateTime DateTimeFromBits(std::uint64_t bits)
 {
-    const std::uint64_t bits = qFromLittleEndian<std::uint64_t>(ABytes.constData());
     TDateTime value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -600,7 +725,7 @@ void TDateTimeProperty::WriteToStream(QIODevice &AStream) const
 void TDateTimeProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
 {
     if (ExistsInVersion(ADataVersion))
-        FValue = DateTimeFromBytes(ReadBytes(AStream, 8));
+        FValue = DateTimeFromBits(ReadValue<std::uint64_t>(AStream));
 }
 
 void TDateTimeProperty::Assign(const TObjectProperty &ASource)
@@ -647,7 +772,7 @@ void TDateProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVe
 {
     if (!ExistsInVersion(ADataVersion))
         return;
-    TDateTime value = DateTimeFromBytes(ReadBytes(AStream, 8));
+    TDateTime value = DateTimeFromBits(ReadValue<std::uint64_t>(AStream));
     Normalize(value);
     FValue = value;
 }
@@ -706,7 +831,7 @@ void TTimeProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVe
 {
     if (!ExistsInVersion(ADataVersion))
         return;
-    TDateTime value = DateTimeFromBytes(ReadBytes(AStream, 8));
+    TDateTime value = DateTimeFromBits(ReadValue<std::uint64_t>(AStream));
     Normalize(value);
     FValue = value;
 }
@@ -838,14 +963,17 @@ void TStringProperty::ReadString(QIODevice &AStream, const QByteArray &ADataVers
         return;
     const std::uint32_t n =
         ALengthBytes == 1 ? ReadValue<std::uint8_t>(AStream) : ReadValue<std::uint16_t>(AStream);
-    FValue = ReadBytes(AStream, n);
+    if (n == 0 || !TRecordReadScope::ReadText(AStream, n, FValue))
+        FValue = ReadBytes(AStream, n);
 }
 
 TVarcharProperty::TVarcharProperty(TBasicDataObject *AOwner, const QString &ADefault, std::uint16_t APropertyId,
                                    const QByteArray &ASinceVersion, const QByteArray &AAuxText)
     : TStringProperty(ADefault, APropertyId, pkVarchar, ASinceVersion, AAuxText)
 {
-    TVarcharProperty::SetAsString(ADefault);
+    // A null default leaves the null bytes the conversion would give.
+    if (!ADefault.isNull())
+        TVarcharProperty::SetAsString(ADefault);
     AOwner->AddProperty(this);
 }
 
@@ -875,7 +1003,8 @@ TTextProperty::TTextProperty(TBasicDataObject *AOwner, const QString &ADefault, 
                              const QByteArray &ASinceVersion, const QByteArray &AAuxText)
     : TStringProperty(ADefault, APropertyId, pkText, ASinceVersion, AAuxText)
 {
-    FValue = TextToUtf8(ADefault);
+    if (!ADefault.isNull())
+        FValue = TextToUtf8(ADefault);
     AOwner->AddProperty(this);
 }
 

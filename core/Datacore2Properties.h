@@ -5,6 +5,7 @@
 #include "base/Exception.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -95,6 +96,93 @@ private:
 
 TObjectPropertiesIndex *GetObjectPropertiesIndex();
 
+// While a scope is alive, the record and property readers of this thread take the bytes of
+// its device (a QBuffer open for reading; any other device is read as before) straight from
+// the buffer's memory instead of through one QIODevice call per value, which costs far more
+// than the few bytes of a value. The device's position is brought up to date when the scope
+// ends; nothing may read the device through QIODevice while it is alive.
+class TRecordReadScope
+{
+public:
+    explicit TRecordReadScope(QIODevice &ADevice);
+    ~TRecordReadScope();
+    TRecordReadScope(const TRecordReadScope &) = delete;
+    TRecordReadScope &operator=(const TRecordReadScope &) = delete;
+
+    // Copies up to ACount bytes of ADevice into AData: from memory when the scope of this
+    // thread covers ADevice, otherwise through QIODevice::read. Answers the bytes copied.
+    static qint64 Read(QIODevice &ADevice, char *AData, qint64 ACount);
+    // The next ACount bytes as a text into AText, when the scope of this thread covers
+    // ADevice (false otherwise, nothing read). Texts read before under the scope are
+    // shared rather than allocated again: records repeat their places, names and addresses
+    // a lot. Too few bytes left raise EReadError.
+    static bool ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText);
+
+private:
+    QSet<QByteArray> FTexts;
+    QIODevice *FDevice = nullptr;
+    const char *FData = nullptr;
+    qint64 FSize = 0;
+    qint64 FPosition = 0;
+    TRecordReadScope *FOuter = nullptr;
+};
+
+// The same for writing: while a scope is alive, the record and property writers of this
+// thread collect what they write to its device (a QBuffer open for writing) and hand it
+// over in large pieces. Finish hands over the rest; a scope ended without it (a failure
+// on the way) drops what it holds.
+class TRecordWriteScope
+{
+public:
+    explicit TRecordWriteScope(QIODevice &ADevice);
+    ~TRecordWriteScope();
+    TRecordWriteScope(const TRecordWriteScope &) = delete;
+    TRecordWriteScope &operator=(const TRecordWriteScope &) = delete;
+
+    // Raises EWriteError when the device takes fewer bytes.
+    void Finish();
+    // Writes ACount bytes of AData to ADevice, through the scope when one covers it.
+    // Raises EWriteError when the device takes fewer bytes.
+    static void Write(QIODevice &ADevice, const char *AData, qint64 ACount);
+
+private:
+    void Flush();
+
+    QIODevice *FDevice = nullptr;
+    QByteArray FPending;
+    TRecordWriteScope *FOuter = nullptr;
+};
+
+// A hook run before a value is set: a callable taking the value by reference, or nothing.
+// Kept behind one pointer, since almost no property has one and every record has many
+// properties.
+template <class T> class TSetValueHook
+{
+public:
+    using TFunction = std::function<void(T &)>;
+
+    TSetValueHook() = default;
+    template <class F> TSetValueHook &operator=(F &&AFunction)
+    {
+        TFunction function(std::forward<F>(AFunction));
+        if (function)
+            FFunction = std::make_unique<TFunction>(std::move(function));
+        else
+            FFunction.reset();
+        return *this;
+    }
+    TSetValueHook &operator=(std::nullptr_t)
+    {
+        FFunction.reset();
+        return *this;
+    }
+    explicit operator bool() const { return FFunction != nullptr; }
+    void operator()(T &AValue) const { (*FFunction)(AValue); }
+
+private:
+    std::unique_ptr<TFunction> FFunction;
+};
+
 // One column value of a data object.
 class TObjectProperty
 {
@@ -132,7 +220,12 @@ protected:
     template <class V> static void WriteValue(QIODevice &AStream, V AValue);
 
 private:
+    friend class TBasicDataObject;
+
     std::uint16_t FPropertyId;
+    // 1 + the property's place in the list of the first object it was added to (0: none),
+    // so that adding needs no search of the list; it fills what would be padding.
+    std::uint16_t FSlot = 0;
 };
 
 class TBooleanProperty : public TObjectProperty
@@ -153,10 +246,12 @@ public:
     TBooleanProperty &operator=(bool AValue);
     bool operator!() const { return !FValue; }
 
-    std::function<void(bool &)> OnSetValue;
-
 private:
+    // First, so that it takes the room the base class leaves at its end.
     bool FValue;
+
+public:
+    TSetValueHook<bool> OnSetValue;
 };
 
 class TIntegerProperty : public TObjectProperty
@@ -206,10 +301,12 @@ public:
     bool operator!=(std::uint32_t AValue) const { return FValue != AValue; }
     bool operator>(std::uint32_t AValue) const { return FValue > AValue; }
 
-    std::function<void(std::uint32_t &)> OnSetValue;
-
 private:
+    // First, so that it takes the room the base class leaves at its end.
     std::uint32_t FValue;
+
+public:
+    TSetValueHook<std::uint32_t> OnSetValue;
 };
 
 class TDoubleProperty : public TObjectProperty
@@ -232,7 +329,7 @@ public:
     operator QVariant() const { return QVariant(FValue); }
     TDoubleProperty &operator=(double AValue);
 
-    std::function<void(double &)> OnSetValue;
+    TSetValueHook<double> OnSetValue;
 
 private:
     double FValue;
@@ -260,7 +357,7 @@ public:
     bool operator==(Currency AValue) const { return FValue == AValue; }
     bool operator!=(Currency AValue) const { return !(FValue == AValue); }
 
-    std::function<void(Currency &)> OnSetValue;
+    TSetValueHook<Currency> OnSetValue;
 
 private:
     Currency FValue;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr qint64 BlockSize = 0x100000; // 1 MiB
+constexpr zip_uint32_t DeflateLevel = 6;
 
 struct ZipErrorGuard
 {
@@ -133,7 +134,9 @@ void ZipStreamInPlace(QBuffer &AStream)
         zip_source_free(data);
         FailArchive(archive.get(), QStringLiteral("cannot add the entry"));
     }
-    if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+    // Level 6 rather than libzip's default 9: several times faster for about 2 % more bytes,
+    // which the user waits for at every close with an automatic backup.
+    if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, DeflateLevel) < 0)
         FailArchive(archive.get(), QStringLiteral("cannot compress the entry"));
     if (zip_close(archive.get()) < 0)
         FailArchive(archive.get(), QStringLiteral("cannot write the archive"));

@@ -54,8 +54,11 @@ void TGlobalContainer::WriteHeader(QIODevice &AStream)
 
 void TGlobalContainer::WriteObjects(QIODevice &AStream)
 {
+    // Records go out a few bytes at a time; to a memory stream in large pieces.
+    TRecordWriteScope collected(AStream);
     for (TBasicDataObject *record : Records)
         record->WriteToStream(AStream);
+    collected.Finish();
 }
 
 void TGlobalContainer::ReadHeader(QIODevice &AStream, const QByteArray &AToken, TContainerInformation &AInformation)
@@ -96,6 +99,11 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
 {
     if (!Storage->CanReadContainer(Name, AToken))
         return;
+    // Records come a few bytes at a time; from a memory stream they are read in place.
+    TRecordReadScope inPlace(AStream);
+    // The count is checked against the bytes left; a stream that cannot tell gets no more
+    // room up front than a modest table needs.
+    Records.Reserve(Remaining(AStream) >= 0 ? AInformation.RecordCount : std::min(AInformation.RecordCount, 65536u));
     for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i)
     {
         std::unique_ptr<TBasicDataObject> record(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
@@ -477,7 +485,7 @@ void TGlobalContainer::Clear()
 {
     // All records at once: the same end state as deleting them one by one from the front,
     // without moving the rest of the list for each.
-    std::fill(IdIndex.Entries.begin(), IdIndex.Entries.end(), nullptr);
+    IdIndex.ClearEntries();
     for (TDataObjectsMultiIndex *index : MultiIndexes)
         index->Clear();
     Records.Clear();

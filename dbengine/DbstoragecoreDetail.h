@@ -21,6 +21,14 @@ inline qint64 Remaining(QIODevice &AStream)
     return AStream.size() - AStream.pos();
 }
 
+// Whether nothing is left to read.
+inline bool AtEnd(QIODevice &AStream)
+{
+    if (AStream.isSequential())
+        return AStream.atEnd() && AStream.bytesAvailable() == 0;
+    return AStream.pos() >= AStream.size();
+}
+
 // Exactly ACount bytes; fewer is a damaged archive.
 inline QByteArray ReadExact(QIODevice &AStream, qint64 ACount)
 {

@@ -438,9 +438,25 @@ void TDBStorageCore::RestoreArchive(QIODevice &AStream)
     // once all of them have been read.
     CommonContainer<TGlobalContainer> clones;
     CloneContainers(clones);
+    // An archive of an earlier version holds the tables that version had, and a table
+    // added since has no block: such an archive may end after a whole block, and the
+    // tables it lacks stay empty. One of this version has every block; ending early is
+    // damage, and so is an archive without a single block.
+    bool blockRead = false;
+    bool earlierVersion = true;
     for (TGlobalContainer *clone : clones)
     {
+        if (blockRead && earlierVersion && AtEnd(AStream))
+        {
+            AfterContainerRestored(clone);
+            continue;
+        }
         clone->ReadFromStream(AStream, information.Token);
+        if (!clone->Information.Token.isEmpty())
+        {
+            blockRead = true;
+            earlierVersion = earlierVersion && clone->Information.Token != VersionSign;
+        }
         AfterContainerRestored(clone);
     }
     clones.SetOwnsObjects(false);

@@ -3,28 +3,51 @@
 // summary. Measured: restoring the database file (plain and ZIP), writing the archive, the
 // trips list query (all 20,000 rows) and the next trip number for a template. Afterwards it prints how the trips list
 // compares with the restore of the same run (goal: below 1/20).
+//
+// Then, for 2,000, 20,000 and 100,000 trips (--sizes=a,b,c to choose), each job beside the
+// limit measured next to it in the same run, as ratios against their goals: the start-up
+// restore in a fresh process beside `unzip -p` of the same file, the restore repeated in this
+// process beside reading, inflating and checking the file, the heap of the restored database
+// beside the uncompressed archive, the trips list against 20,000 trips and against the
+// restore, the ZIP save beside a plain deflate at level 6 of the same bytes, and the close of
+// the company (settings, data file, compressed backup). The machine may be busy: only the
+// ratios of neighbouring measurements mean much.
 
 #include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbserver.h"
 #include "tripmodel/Tvdbstorage.h"
 
+#include "backup/Remotefilestoragecore.h"
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonszip.h"
 #include "dbengine/Dbservercore.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
+#include "shell/core/AppSettings.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -34,7 +57,7 @@ namespace {
 
 using Clock_ = std::chrono::steady_clock;
 
-constexpr int TripCount = 20000;
+int TripCount = 20000;
 constexpr int PersonCount = 500;
 constexpr int Year = 2024;
 const QByteArray NumberTemplate = "K/#NN#/#MM#/#YYYY#";
@@ -178,19 +201,314 @@ void PrintFigure(const char *AName)
         std::printf("  %-16s %10.3f ms\n", AName, found->second * 1000.0);
 }
 
+
+// ---------------------------------------------------------------------------------------
+// The ratios of the database's jobs, each beside the limit measured next to it.
+
+double Seconds_(const std::function<void()> &AWork)
+{
+    const Clock_::time_point start = Clock_::now();
+    AWork();
+    return Elapsed(start);
+}
+
+double MedianOf(int ARuns, const std::function<void()> &AWork)
+{
+    std::vector<double> times;
+    for (int i = 0; i < ARuns; ++i)
+        times.push_back(Seconds_(AWork));
+    return Median(times);
+}
+
+// Bytes the heap hands out at the moment, small blocks and mapped ones.
+double HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+void SetUpModel()
+{
+    RegisterDataObjectFactory(InitTvObjectFactory());
+    InitTvDatabase();
+    Store()->VersionSign = "TV195MRV23";
+    Store()->ArchiveVersionSign = "TV100MRV09_BCK";
+}
+
+// The child of the start-up measurement: what the program does with its database file at
+// start (the factory, the empty tables, the restore, the built-in tables), then its figures
+// on one line: seconds of the restore, heap held by the restored tables, peak resident size.
+int StartupChild(const QString &AFileName)
+{
+    SetUpModel();
+    Store()->ClearAll();
+    malloc_trim(0);
+    const double heapBefore = HeapInUse();
+    const Clock_::time_point start = Clock_::now();
+    Store()->RestoreArchiveFromFile(AFileName);
+    const double restore = Elapsed(start);
+    const double heapAfter = HeapInUse();
+    FillBuiltInTables(*Store());
+    // The peak from getrusage, and the peak of this program image alone: a child made by
+    // fork keeps its parent's peak in getrusage across exec.
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    long imagePeak = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                imagePeak = line.mid(6).trimmed().split(' ').value(0).toLong();
+    std::printf("%.6f %.0f %ld %ld %d\n", restore, heapAfter - heapBefore, usage.ru_maxrss, imagePeak,
+                Store()->GetObjectCount(otTrip));
+    std::fflush(stdout);
+    // The program would go on; the measurement ends here without tearing the tables down.
+    std::_Exit(0);
+}
+
+// Wall time of a whole process and its standard output.
+double RunProcess(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput = nullptr)
+{
+    QProcess process;
+    if (AOutput == nullptr)
+        process.setStandardOutputFile(QProcess::nullDevice());
+    const Clock_::time_point start = Clock_::now();
+    process.start(AProgram, AArguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+    {
+        std::fprintf(stderr, "%s failed\n", qPrintable(AProgram));
+        return -1;
+    }
+    const double seconds = Elapsed(start);
+    if (AOutput != nullptr)
+        *AOutput = process.readAllStandardOutput();
+    return seconds;
+}
+
+// Reading the ZIP file and inflating its entry with the check of its CRC: the least any
+// restore of that file does.
+void ReadAndInflate(const QString &AFileName)
+{
+    QFile file(AFileName);
+    file.open(QIODevice::ReadOnly);
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    buffer.open(QIODevice::ReadWrite);
+    UnzipStreamInPlace(buffer);
+    benchmark::DoNotOptimize(buffer.data().constData());
+}
+
+// A plain deflate stream at level 6 of the bytes, as `zip -6` makes its entry.
+std::size_t Deflate6(const QByteArray &ABytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(deflateBound(&stream, static_cast<uLong>(ABytes.size())));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ABytes.constData()));
+    stream.avail_in = static_cast<uInt>(ABytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    const std::size_t size = stream.total_out;
+    deflateEnd(&stream);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(ABytes.constData()), static_cast<uInt>(ABytes.size()));
+    benchmark::DoNotOptimize(crc);
+    return size;
+}
+
+struct TSizeFigures
+{
+    int Trips = 0;
+    long long Records = 0;
+    double PlainBytes = 0, ZipBytes = 0, Deflate6Bytes = 0;
+    double StartupRestore = 0, Unzip = 0;
+    double Restore = 0, ReadInflate = 0;
+    double Heap = 0, PeakRss = 0, ImagePeak = 0;
+    double TripsList = 0;
+    double SaveZip = 0, Deflate = 0;
+    double Close = 0, SaveData = 0;
+};
+
+long long RecordCount()
+{
+    long long records = 0;
+    for (std::int32_t i = 0; i < Store()->GetContainerCount(); ++i)
+        if (!Store()->GetContainer(i)->FileName.isEmpty())
+            records += Store()->GetContainer(i)->Count();
+    return records;
+}
+
+TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFolder)
+{
+    TSizeFigures f;
+    f.Trips = TripCount = ATrips;
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    TripDatabase::Build(*Store(), TripCount, PersonCount, Year);
+    const QString plainFile = AFolder + QStringLiteral("/size%1.dat").arg(ATrips);
+    const QString zipFile = AFolder + QStringLiteral("/size%1.zip.dat").arg(ATrips);
+    Store()->SaveArchiveToFile(plainFile, false);
+    Store()->SaveArchiveToFile(zipFile, true);
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    Store()->RestoreArchiveFromFile(plainFile);
+    f.Records = RecordCount();
+    const QByteArray plain = Archive(false);
+    f.PlainBytes = plain.size();
+    f.ZipBytes = QFileInfo(zipFile).size();
+    const int runs = ATrips >= 100000 ? 3 : 5;
+
+    // Start-up in a fresh process beside unzip -p, in turns.
+    // The children start from a parent without the tables, so that what they inherit in
+    // their peak (see StartupChild) is small.
+    Store()->ClearAll();
+    malloc_trim(0);
+    std::vector<double> startups, unzips, heaps, peaks, imagePeaks;
+    for (int i = 0; i < runs; ++i)
+    {
+        QByteArray output;
+        startups.push_back(RunProcess(AProgram, {QStringLiteral("--startup-restore=") + zipFile}, &output));
+        double restore = 0, heap = 0;
+        long peak = 0, imagePeak = 0;
+        int trips = 0;
+        std::sscanf(output.constData(), "%lf %lf %ld %ld %d", &restore, &heap, &peak, &imagePeak, &trips);
+        if (trips != ATrips)
+            std::fprintf(stderr, "the start-up restore read %d trips of %d\n", trips, ATrips);
+        heaps.push_back(heap);
+        peaks.push_back(static_cast<double>(peak) * 1024.0);
+        imagePeaks.push_back(static_cast<double>(imagePeak) * 1024.0);
+        unzips.push_back(RunProcess(QStringLiteral("unzip"), {QStringLiteral("-p"), zipFile}));
+    }
+    f.StartupRestore = Median(startups);
+    f.Unzip = Median(unzips);
+    f.Heap = Median(heaps);
+    f.PeakRss = Median(peaks);
+    f.ImagePeak = Median(imagePeaks);
+    FillBuiltInTables(*Store());
+    Store()->RestoreArchiveFromFile(plainFile);
+
+    // The restore repeated in this process beside reading, inflating and checking the file.
+    std::vector<double> restores, inflates;
+    for (int i = 0; i < runs; ++i)
+    {
+        restores.push_back(Seconds_([&] { Store()->RestoreArchiveFromFile(zipFile); }));
+        inflates.push_back(Seconds_([&] { ReadAndInflate(zipFile); }));
+    }
+    f.Restore = Median(restores);
+    f.ReadInflate = Median(inflates);
+    if (Store()->GetObjectCount(otTrip) != ATrips)
+        std::fprintf(stderr, "the restore lost trips\n");
+
+    f.TripsList = MedianOf(runs + 2, [] { TimeTripsList(); });
+
+    // The ZIP save beside a plain deflate of the same bytes, in turns.
+    std::vector<double> saves, deflates;
+    for (int i = 0; i < runs; ++i)
+    {
+        saves.push_back(Seconds_([] { benchmark::DoNotOptimize(Archive(true)); }));
+        deflates.push_back(Seconds_([&] { f.Deflate6Bytes = static_cast<double>(Deflate6(plain)); }));
+    }
+    f.SaveZip = Median(saves);
+    f.Deflate = Median(deflates);
+
+    // The close of the company: settings, remote accounts, data file and compressed backup.
+    const QString settings = AFolder + QStringLiteral("/trevio.ini");
+    const QString remote = AFolder + QStringLiteral("/remote.ini");
+    const QString backup = AFolder + QStringLiteral("/autobackup.bck");
+    std::vector<double> closes, datas;
+    for (int i = 0; i < runs; ++i)
+    {
+        closes.push_back(Seconds_([&] {
+            Settings()->SaveToFile(settings);
+            Remotefilestorage::RemoteFileStorage()->SaveToFile(remote);
+            datas.push_back(Seconds_([&] { Store()->SaveArchiveToFile(plainFile, false); }));
+            Store()->SaveArchiveToFile(backup, true);
+        }));
+    }
+    f.Close = Median(closes);
+    f.SaveData = Median(datas);
+    QFile::remove(plainFile);
+    QFile::remove(zipFile);
+    return f;
+}
+
+void PrintRatio(const char *AJob, double AValue, const char *AUnit, double ALimit, const char *ALimitName,
+                double AGoal, const char *AGoalText)
+{
+    const double ratio = ALimit > 0 ? AValue / ALimit : 0;
+    std::printf("  %-34s %9.1f %-3s beside %-26s %9.1f %-3s = %6.2fx  goal %s: %s\n", AJob, AValue, AUnit, ALimitName,
+                ALimit, AUnit, ratio, AGoalText, ratio <= AGoal ? "met" : "NOT met");
+}
+
+void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
+{
+    QTemporaryDir folder;
+    std::vector<TSizeFigures> all;
+    for (int trips : ASizes)
+    {
+        all.push_back(MeasureSize(trips, AProgram, folder.path()));
+        const TSizeFigures &f = all.back();
+        std::printf("\n%d trips, %lld records; archive %.1f MiB plain, %.2f MiB ZIP (deflate -6 of it: %.2f MiB):\n",
+                    f.Trips, f.Records, f.PlainBytes / 1048576.0, f.ZipBytes / 1048576.0, f.Deflate6Bytes / 1048576.0);
+        PrintRatio("restore at start (fresh process)", f.StartupRestore * 1000, "ms", f.Unzip * 1000, "unzip -p", 5,
+                   "<= 5x");
+        PrintRatio("restore repeated in process", f.Restore * 1000, "ms", f.ReadInflate * 1000,
+                   "read + inflate + CRC", 8, "<= 8x");
+        PrintRatio("heap of the restored database", f.Heap / 1048576.0, "MiB", f.PlainBytes / 1048576.0,
+                   "uncompressed archive", 4, "<= 4x");
+        std::printf("  %-34s %9.1f MiB (getrusage; %.1f MiB of the program image alone), heap %.0f bytes a record, "
+                    "%.0f on disk\n",
+                    "peak resident size at start-up", f.PeakRss / 1048576.0, f.ImagePeak / 1048576.0,
+                    f.Heap / static_cast<double>(f.Records), f.PlainBytes / static_cast<double>(f.Records));
+        PrintRatio("save as ZIP", f.SaveZip * 1000, "ms", f.Deflate * 1000, "deflate -6 of the bytes", 1.5, "<= 1.5x");
+        PrintRatio("trips list (query 25)", f.TripsList * 1000, "ms", f.Restore * 1000, "restore in process",
+                   1.0 / 20, "<= 1/20");
+        std::printf("  %-34s %9.1f ms (data file %.1f ms, the rest settings, remote accounts and ZIP backup)"
+                    "  goal: about one second at 20,000 trips\n",
+                    "close: settings, data, backup", f.Close * 1000, f.SaveData * 1000);
+    }
+    for (const TSizeFigures &f : all)
+        for (const TSizeFigures &base : all)
+            if (base.Trips == 20000 && f.Trips != 20000 && base.TripsList > 0)
+            {
+                const double growth = (f.TripsList / base.TripsList) / (static_cast<double>(f.Trips) / base.Trips);
+                std::printf("\nTrips list at %d trips against 20,000: %.1f ms against %.1f ms, %.2fx of linear growth "
+                            "(goal: linear, 1.00; restore in process grew %.2fx of linear)\n",
+                            f.Trips, f.TripsList * 1000, base.TripsList * 1000, growth,
+                            (f.Restore / base.Restore) / (static_cast<double>(f.Trips) / base.Trips));
+            }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Arguments of this program, taken out before the benchmark library sees the rest.
+    std::vector<int> sizes = {2000, 20000, 100000};
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument.rfind("--startup-restore=", 0) == 0)
+            return StartupChild(QString::fromStdString(argument.substr(18)));
+        if (argument.rfind("--sizes=", 0) == 0)
+        {
+            sizes.clear();
+            for (const QString &size : QString::fromStdString(argument.substr(8)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                sizes.push_back(size.toInt());
+        }
+        else
+            rest.push_back(argv[i]);
+    }
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
+
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    RegisterDataObjectFactory(InitTvObjectFactory());
-    InitTvDatabase();
-    Store()->VersionSign = "TV195MRV23";
-    Store()->ArchiveVersionSign = "TV100MRV09_BCK";
+    SetUpModel();
     // Captions as the program shows them; without the library they are empty, which is no
     // cheaper.
     InitGUITransl("transl.so");
@@ -230,6 +548,9 @@ int main(int argc, char **argv)
     for (const char *name : {"restore", "restore zip", "save", "save zip", "trips list 25", "trips list 26", "next number"})
         PrintFigure(name);
     MeasureRatio();
+    std::printf("\nEach job beside its limit, in the same run (the machine may be busy: the ratios count, "
+                "not the times):\n");
+    MeasureSizes(sizes, QCoreApplication::applicationFilePath());
     benchmark::Shutdown();
     return 0;
 }

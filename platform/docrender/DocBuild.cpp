@@ -41,7 +41,17 @@ double TFontTable::Width(int AIndex, const QString &AText) const
 {
     if (AText.isEmpty())
         return 0;
-    return FEntries[AIndex].Metrics->horizontalAdvance(AText) / FontScale;
+    const TEntry &entry = FEntries[AIndex];
+    const auto found = entry.Widths.constFind(AText);
+    if (found != entry.Widths.cend())
+        return found.value();
+    // A bound on the cache, for documents of endless distinct texts.
+    constexpr qsizetype MaxCached = 1 << 16;
+    if (entry.Widths.size() >= MaxCached)
+        entry.Widths.clear();
+    const double width = entry.Metrics->horizontalAdvance(AText) / FontScale;
+    entry.Widths.insert(AText, width);
+    return width;
 }
 
 // ---- lengths ----

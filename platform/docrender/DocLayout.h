@@ -3,6 +3,7 @@
 #include "DocTree.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -55,6 +56,9 @@ private:
         QFont Font;
         std::unique_ptr<QFontMetricsF> Metrics;
         double Ascent = 0, Descent = 0, LineSpacing = 0;
+        // Widths already measured: a report measures the same texts again and again (every
+        // line while it is broken, again when it is placed and painted).
+        mutable QHash<QString, double> Widths;
     };
     std::vector<TEntry> FEntries;
 };

@@ -12,8 +12,17 @@ QDateTime &FixedNow()
     return when;
 }
 
+// The painter's pen as last set. Text takes only the pen's colour, so a text after a line
+// of its colour needs no new pen: a table then paints without a change of pen per cell,
+// each of which a PDF would record.
+struct TPenState
+{
+    QRgb Color = 0;
+    double Width = 1;
+};
+
 void PaintItem(const TLayoutResult &L, const TItem &AIt, int APage, QPainter &P, const QDateTime &ANow,
-               QRgb &ACurrentColor, int &ACurrentFont)
+               TPenState &APen, int &ACurrentFont)
 {
     const TBoxDocument &D = *L.Doc;
     auto useFont = [&](int AFont, QRgb AColor) {
@@ -21,9 +30,9 @@ void PaintItem(const TLayoutResult &L, const TItem &AIt, int APage, QPainter &P,
             P.setFont(D.Fonts.Font(AFont));
             ACurrentFont = AFont;
         }
-        if (AColor != ACurrentColor) {
+        if (AColor != APen.Color) {
             P.setPen(QColor::fromRgb(AColor));
-            ACurrentColor = AColor;
+            APen = TPenState{AColor, 1};
         }
     };
     switch (AIt.Kind) {
@@ -44,12 +53,15 @@ void PaintItem(const TLayoutResult &L, const TItem &AIt, int APage, QPainter &P,
         break;
     }
     case TItem::kLine: {
-        QPen pen(QColor::fromRgb(AIt.Color));
-        pen.setWidthF(AIt.Pen * FontScale);
-        pen.setCapStyle(Qt::SquareCap);
-        P.setPen(pen);
+        const double width = AIt.Pen * FontScale;
+        if (AIt.Color != APen.Color || width != APen.Width) {
+            QPen pen(QColor::fromRgb(AIt.Color));
+            pen.setWidthF(width);
+            pen.setCapStyle(Qt::SquareCap);
+            P.setPen(pen);
+            APen = TPenState{AIt.Color, width};
+        }
         P.drawLine(QPointF(AIt.X * FontScale, AIt.Y * FontScale), QPointF(AIt.W * FontScale, AIt.H * FontScale));
-        ACurrentColor = 0; // the text pen must be set again
         break;
     }
     case TItem::kImage:
@@ -100,14 +112,13 @@ void PaintPage(const TLayoutResult &ALayout, int APage, QPainter &APainter, doub
         APainter.fillRect(QRectF(0, 0, ALayout.PaperW * FontScale, ALayout.PaperH * FontScale), Qt::white);
     APainter.setRenderHint(QPainter::Antialiasing, true);
     APainter.setRenderHint(QPainter::TextAntialiasing, true);
-    QRgb color = 0;
     int font = -1;
     APainter.setPen(QColor(Qt::black));
-    color = qRgb(0, 0, 0);
+    TPenState pen{qRgb(0, 0, 0), 1};
     for (const TItem &it : ALayout.Pages[std::size_t(APage)]->Items)
-        PaintItem(ALayout, it, APage, APainter, ANow, color, font);
+        PaintItem(ALayout, it, APage, APainter, ANow, pen, font);
     for (const TItem &it : ALayout.Furniture)
-        PaintItem(ALayout, it, APage, APainter, ANow, color, font);
+        PaintItem(ALayout, it, APage, APainter, ANow, pen, font);
     APainter.restore();
 }
 
