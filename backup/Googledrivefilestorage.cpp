@@ -1405,22 +1405,28 @@ void TGoogleDriveStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestina
 // ---------------------------------------------------------------------------------------
 
 namespace {
-TGoogleDriveStorageClient *GlobalClient = nullptr;
+std::unique_ptr<TGoogleDriveStorageClient> &GlobalClient()
+{
+    static std::unique_ptr<TGoogleDriveStorageClient> client;
+    return client;
 }
+} // namespace
 
 TGoogleDriveStorageClient *GoogleDriveStorageClient()
 {
-    if (!GlobalClient)
-        GlobalClient = new TGoogleDriveStorageClient();
-    return GlobalClient;
+    auto &client = GlobalClient();
+    if (!client)
+        client = std::make_unique<TGoogleDriveStorageClient>();
+    return client.get();
 }
 
 void RecreateGoogleDriveStorageClient()
 {
-    if (!GlobalClient)
+    auto &client = GlobalClient();
+    if (!client)
         return;
-    delete GlobalClient;
-    GlobalClient = new TGoogleDriveStorageClient();
+    client.reset();
+    client = std::make_unique<TGoogleDriveStorageClient>();
 }
 
 } // namespace Remotefilestorage

@@ -4,6 +4,7 @@
 #include "lists/Listfilter.h"
 
 #include "base/Exception.h"
+#include "base/ScopeExit.h"
 #include "bindings/Strconv.h"
 #include "core/Currency.h"
 #include "core/Datacore2Select.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -447,8 +449,9 @@ void TSelectResultFrame::LoadFromQuery()
     BeginRowsUpdate();
     FListCleared = false;
     FRows.clear();
-    try
     {
+        const TScopeExit endUpdate([this] { EndRowsUpdate(); });
+        auto notLoadingOnError = qScopeGuard([this] { FLoading = false; });
         FormatDisplayTexts();
         SyncHeaderFilters();
         for (TListFilter *filter : FFilters)
@@ -504,14 +507,8 @@ void TSelectResultFrame::LoadFromQuery()
         }
         Sort();
         NumberRows();
+        notLoadingOnError.dismiss();
     }
-    catch (...)
-    {
-        FLoading = false;
-        EndRowsUpdate();
-        throw;
-    }
-    EndRowsUpdate();
     PlaceHeaderFilters();
     CreateSumCells();
     UpdateSums();
@@ -730,22 +727,17 @@ void TSelectResultFrame::RefreshRows()
 {
     TBusyCursor cursor;
     BeginRowsUpdate();
-    try
     {
+        const TScopeExit endUpdate([this] {
+            EndRowsUpdate();
+            NumberRows();
+        });
         {
             TFlagScope loading(FLoading);
             ApplyFilters();
         }
         Sort();
     }
-    catch (...)
-    {
-        EndRowsUpdate();
-        NumberRows();
-        throw;
-    }
-    EndRowsUpdate();
-    NumberRows();
     PlaceHeaderFilters();
     DoRowsLoaded();
 }
