@@ -1,6 +1,6 @@
 #include "FtpSession.h"
 
-#include "CurlSupport.h"
+#include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
 #include "core/Dbappcommonsdateutils.h"
 

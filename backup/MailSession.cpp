@@ -1,6 +1,6 @@
 #include "MailSession.h"
 
-#include "CurlSupport.h"
+#include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
 
 #include <QScopeGuard>
