@@ -10,6 +10,7 @@
 
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/QueryLists.h"
+#include "testsupport/PropertyPrinters.h"
 #include "testsupport/TestDates.h"
 #include "testsupport/TestMoney.h"
 

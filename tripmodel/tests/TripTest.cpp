@@ -40,16 +40,16 @@ protected:
 TEST_F(TripTest, ANewTripHasItsDefaultsAndThirteenChildren)
 {
     TTrip trip;
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.Type), 1u);
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.DestinationsMode), dmOneDestination);
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.DownpaymentsSettlementDays), 7u);
+    EXPECT_EQ(trip.Type, 1u);
+    EXPECT_EQ(trip.DestinationsMode, dmOneDestination);
+    EXPECT_EQ(trip.DownpaymentsSettlementDays, 7u);
     EXPECT_TRUE(trip.RequestedDownpayments);
     EXPECT_FALSE(trip.RequireConfirmation);
     EXPECT_FALSE(trip.Flag);
     const TDateTime today = EncodeDate(2023, 3, 6);
-    EXPECT_EQ(static_cast<TDateTime>(trip.IssueDate), today);
-    EXPECT_EQ(static_cast<TDateTime>(trip.Begin), today);
-    EXPECT_EQ(static_cast<TDateTime>(trip.End), today);
+    EXPECT_EQ(trip.IssueDate, today);
+    EXPECT_EQ(trip.Begin, today);
+    EXPECT_EQ(trip.End, today);
 
     const struct
     {
@@ -84,35 +84,35 @@ TEST_F(TripTest, ANewTripHasItsDefaultsAndThirteenChildren)
 TEST_F(TripTest, NewItemsHaveTheirDefaults)
 {
     TDestination destination;
-    EXPECT_EQ(static_cast<std::uint32_t>(destination.Country), CountryPoland);
-    EXPECT_EQ(static_cast<std::uint32_t>(destination.Trip), 0u);
+    EXPECT_EQ(destination.Country, CountryPoland);
+    EXPECT_EQ(destination.Trip, 0u);
     TCurrency currency;
-    EXPECT_EQ(static_cast<std::uint32_t>(currency.Denominator), 1u);
+    EXPECT_EQ(currency.Denominator, 1u);
     TTravel leg;
-    EXPECT_EQ(static_cast<TDateTime>(leg.Begin), At(0, 9, 30));
-    EXPECT_EQ(static_cast<TDateTime>(leg.End), At(0, 9, 30));
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.Kind), ikInvoices);
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.CarType), 0u);
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.CurrencyId), 0u);
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.Stage), 0u);
+    EXPECT_EQ(leg.Begin, At(0, 9, 30));
+    EXPECT_EQ(leg.End, At(0, 9, 30));
+    EXPECT_EQ(leg.Kind, ikInvoices);
+    EXPECT_EQ(leg.CarType, 0u);
+    EXPECT_EQ(leg.CurrencyId, 0u);
+    EXPECT_EQ(leg.Stage, 0u);
     TStay stay;
     EXPECT_EQ(stay.DailyRateFraction.AsString(), QStringLiteral("100%"));
-    EXPECT_EQ(static_cast<std::uint32_t>(stay.Nights), 1u);
-    EXPECT_EQ(static_cast<std::uint32_t>(stay.Kind), 0u);
+    EXPECT_EQ(stay.Nights, 1u);
+    EXPECT_EQ(stay.Kind, 0u);
     TAllowance allowance;
     EXPECT_EQ(allowance.Fraction.AsString(), QStringLiteral("100%"));
-    EXPECT_EQ(static_cast<double>(allowance.Days), 1.0);
+    EXPECT_EQ(allowance.Days, 1.0);
     EXPECT_TRUE(allowance.BaseShare);
     EXPECT_FALSE(allowance.Board);
     TLocalTravel local;
     EXPECT_EQ(local.Fraction.AsString(), QStringLiteral("100%"));
-    EXPECT_EQ(static_cast<std::uint32_t>(local.Kind), 0u);
+    EXPECT_EQ(local.Kind, 0u);
     TDownpayment advance;
     EXPECT_TRUE(advance.BeforeTravel);
     TTripSummaryRecord record;
-    EXPECT_EQ(static_cast<std::uint32_t>(record.Denominator), 1u);
-    EXPECT_EQ(static_cast<double>(record.ExchangeRate), 1.0);
-    EXPECT_EQ(static_cast<TDateTime>(record.ExchangeRateDate), EncodeDate(2023, 3, 6));
+    EXPECT_EQ(record.Denominator, 1u);
+    EXPECT_EQ(record.ExchangeRate, 1.0);
+    EXPECT_EQ(record.ExchangeRateDate, EncodeDate(2023, 3, 6));
     for (const Currency &total : record.Totals)
         EXPECT_EQ(total, Currency());
 }
@@ -462,7 +462,7 @@ TEST_F(TripTest, AnAllowanceFindsItsTripThroughItsList)
     alone.Stage = 1;
     alone.Board = true;
     alone.Recalculate(nullptr);
-    EXPECT_EQ(static_cast<Currency>(alone.Amount), Money("11.25"));
+    EXPECT_EQ(alone.Amount, Money("11.25"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tripmodel/BuiltInTables.h"
 #include "BuiltInStore.h"
 #include "tripmodel/Tvdata.h"
+#include "testsupport/PropertyPrinters.h"
 #include "testsupport/TestDates.h"
 #include "testsupport/TestMoney.h"
 
