@@ -68,7 +68,7 @@ template <typename T>
 class TWorkEventsOff
 {
 public:
-    explicit TWorkEventsOff(T *&ASession) : FSession(ASession) {}
+    explicit TWorkEventsOff(std::unique_ptr<T> &ASession) : FSession(ASession) {}
     ~TWorkEventsOff()
     {
         if (FSession)
@@ -78,7 +78,7 @@ public:
     TWorkEventsOff &operator=(const TWorkEventsOff &) = delete;
 
 private:
-    T *&FSession;
+    std::unique_ptr<T> &FSession;
 };
 
 } // namespace
@@ -495,10 +495,8 @@ void TEmailStorageClient::SetupSmtp(TSmtpSession *ASmtp)
 
 void TEmailStorageClient::FreeConnections()
 {
-    delete Pop3;
-    Pop3 = nullptr;
-    delete Smtp;
-    Smtp = nullptr;
+    Pop3.reset();
+    Smtp.reset();
 }
 
 QString TEmailStorageClient::GetMailboxFolder()
@@ -586,10 +584,10 @@ bool TEmailStorageClient::Connect()
         }
     }
 
-    Pop3 = new TPop3Session();
-    SetupPop3(Pop3);
-    Smtp = new TSmtpSession();
-    SetupSmtp(Smtp);
+    Pop3 = std::make_unique<TPop3Session>();
+    SetupPop3(Pop3.get());
+    Smtp = std::make_unique<TSmtpSession>();
+    SetupSmtp(Smtp.get());
 
     if (Pop3->Username.isEmpty())
     {
@@ -623,22 +621,18 @@ bool TEmailStorageClient::Connect()
 
     Current = Root;
     OpenPop3();
-    bool listed = false;
-    try
-    {
-        listed = UpdateListing();
-        if (listed)
-            Pop3->Quit();
-        else
-            Pop3->CloseIOHandler();
-    }
-    catch (...)
-    {
+    // An error leaves neither a connection nor the sessions behind.
+    auto freeOnError = qScopeGuard([this] {
         if (Pop3)
             Pop3->CloseIOHandler();
         FreeConnections();
-        throw;
-    }
+    });
+    const bool listed = UpdateListing();
+    if (listed)
+        Pop3->Quit();
+    else
+        Pop3->CloseIOHandler();
+    freeOnError.dismiss();
     if (!listed)
     {
         FreeConnections();
@@ -846,24 +840,22 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
 
     try
     {
+        // Credentials that could not log in are not kept for the next upload.
+        auto forgetOnError = qScopeGuard([&] {
+            if (!Smtp->LastFailureInConnect())
+                return;
+            if (askedUser)
+                Smtp->Username.clear();
+            if (askedPassword)
+                Smtp->ClearPassword();
+        });
         Smtp->Send(account->SenderAddress, QStringList{account->SenderAddress}, bytes);
+        forgetOnError.dismiss();
     }
     catch (const EAbort &)
     {
         ResetSmtp();
         RecreateSmtp();
-        throw;
-    }
-    catch (...)
-    {
-        // Credentials that could not log in are not kept for the next upload.
-        if (Smtp->LastFailureInConnect())
-        {
-            if (askedUser)
-                Smtp->Username.clear();
-            if (askedPassword)
-                Smtp->ClearPassword();
-        }
         throw;
     }
     TEmailFile *created = item.release();
@@ -880,6 +872,11 @@ void TEmailStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
         throw EMailError(QStringLiteral("Not connected."));
     try
     {
+        // An error leaves no connection open; QUIT closes it otherwise.
+        auto closeOnError = qScopeGuard([this] {
+            if (Pop3)
+                Pop3->CloseIOHandler();
+        });
         OpenPop3();
         const QStringList uidl = Pop3->Uidl();
         const std::int32_t number = MessageNumber(item, uidl);
@@ -903,17 +900,12 @@ void TEmailStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
             throw EInOutError(QStringLiteral("Cannot write the retrieved archive: %1").arg(ADestination->errorString()));
         ADestination->seek(0);
         Pop3->Quit();
+        closeOnError.dismiss();
     }
     catch (const EAbort &)
     {
         ResetPop3();
         RecreatePop3();
-        throw;
-    }
-    catch (...)
-    {
-        if (Pop3)
-            Pop3->CloseIOHandler();
         throw;
     }
 }
@@ -1006,18 +998,16 @@ void TEmailStorageClient::ResetSmtp()
 void TEmailStorageClient::RecreatePop3()
 {
     const QString password = Pop3 ? Pop3->Password() : QString();
-    delete Pop3;
-    Pop3 = new TPop3Session();
-    SetupPop3(Pop3);
+    Pop3 = std::make_unique<TPop3Session>();
+    SetupPop3(Pop3.get());
     Pop3->SetPassword(password);
 }
 
 void TEmailStorageClient::RecreateSmtp()
 {
     const QString password = Smtp ? Smtp->Password() : QString();
-    delete Smtp;
-    Smtp = new TSmtpSession();
-    SetupSmtp(Smtp);
+    Smtp = std::make_unique<TSmtpSession>();
+    SetupSmtp(Smtp.get());
     Smtp->SetPassword(password);
 }
 

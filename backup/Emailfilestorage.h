@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // A file that cannot be read as it should: a damaged listing file.
 class EInOutError : public Exception
@@ -153,8 +154,8 @@ public:
     virtual void ReadItemHeaders(TEmailFile *AItem, QStringList &ADest);
     virtual void ReadItemSize(TEmailFile *AItem);
 
-    TPop3Session *Pop3 = nullptr;
-    TSmtpSession *Smtp = nullptr;
+    std::unique_ptr<TPop3Session> Pop3;
+    std::unique_ptr<TSmtpSession> Smtp;
     bool Connected = false;
     TEmailAccountsLib Accounts;
     const QString SectionName = QStringLiteral("EMAILFILESTORAGE");

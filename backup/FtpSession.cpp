@@ -1,9 +1,11 @@
 #include "FtpSession.h"
 
-#include "CurlSupport.h"
+#include "base/CurlSupport.h"
+#include "base/ScopeExit.h"
 #include "core/Dbappcommonsdateutils.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -300,16 +302,13 @@ void TFtpSession::ChangeDir(const QString &APath)
         const bool oldRoot = FFromServerRoot;
         FPath.clear();
         FFromServerRoot = true;
-        try
-        {
-            Perform(rkInfo, FPath, QString(), QString());
-        }
-        catch (...)
-        {
+        // A root the server refuses leaves the session where it was.
+        auto restoreOnError = qScopeGuard([&] {
             FPath = oldPath;
             FFromServerRoot = oldRoot;
-            throw;
-        }
+        });
+        Perform(rkInfo, FPath, QString(), QString());
+        restoreOnError.dismiss();
         return;
     }
     QStringList path = FPath;
@@ -360,20 +359,12 @@ void TFtpSession::Put(QIODevice *ASource, const QString &AName)
     FSource = ASource;
     if (OnWorkBegin)
         OnWorkBegin();
-    try
-    {
-        Perform(rkPut, FPath, AName, QString());
-    }
-    catch (...)
-    {
+    const TScopeExit endWork([this] {
         FSource = nullptr;
         if (OnWorkEnd)
             OnWorkEnd();
-        throw;
-    }
-    FSource = nullptr;
-    if (OnWorkEnd)
-        OnWorkEnd();
+    });
+    Perform(rkPut, FPath, AName, QString());
 }
 
 void TFtpSession::Get(const QString &AName, QIODevice *ADestination)
@@ -384,20 +375,12 @@ void TFtpSession::Get(const QString &AName, QIODevice *ADestination)
     FDestination = ADestination;
     if (OnWorkBegin)
         OnWorkBegin();
-    try
-    {
-        Perform(rkGet, FPath, AName, QString());
-    }
-    catch (...)
-    {
+    const TScopeExit endWork([this] {
         FDestination = nullptr;
         if (OnWorkEnd)
             OnWorkEnd();
-        throw;
-    }
-    FDestination = nullptr;
-    if (OnWorkEnd)
-        OnWorkEnd();
+    });
+    Perform(rkGet, FPath, AName, QString());
 }
 
 void TFtpSession::Perform(TRequestKind AKind, const QStringList &ADirs, const QString &AFile,

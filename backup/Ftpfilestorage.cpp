@@ -197,15 +197,13 @@ TFtpStorageClient::TFtpStorageClient()
 
 TFtpStorageClient::~TFtpStorageClient()
 {
-    delete KeepAliveTimer;
-    KeepAliveTimer = nullptr;
+    KeepAliveTimer.reset();
     FreeFtp();
 }
 
 void TFtpStorageClient::FreeFtp()
 {
-    delete Ftp;
-    Ftp = nullptr;
+    Ftp.reset();
 }
 
 QString TFtpStorageClient::GetName()
@@ -256,7 +254,7 @@ bool TFtpStorageClient::Connect()
         return false;
 
     FreeFtp();
-    Ftp = new TFtpSession();
+    Ftp = std::make_unique<TFtpSession>();
     Ftp->Host = account->Host;
     Ftp->Username = account->Username;
     Ftp->Passive = account->Passive;
@@ -425,7 +423,7 @@ void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated,
     if (!Ftp || !Current || !ASource)
         throw EFtpError(QStringLiteral("Not connected."));
     TKeepAliveHold hold(this);
-    TWorkHooks hooks(Ftp, [this] { UploadWorkBegin(); }, [this](std::int64_t ADone) { UploadWork(ADone); },
+    TWorkHooks hooks(Ftp.get(), [this] { UploadWorkBegin(); }, [this](std::int64_t ADone) { UploadWork(ADone); },
                      [this] { UploadWorkEnd(); });
 
     std::unique_ptr<TFtpFile> item(static_cast<TFtpFile *>(NewFile(Current)));
@@ -462,7 +460,7 @@ void TFtpStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
     if (!Ftp || !AFile || !ADestination)
         throw EFtpError(QStringLiteral("Not connected."));
     TKeepAliveHold hold(this);
-    TWorkHooks hooks(Ftp, [this] { DownloadWorkBegin(); }, [this](std::int64_t ADone) { DownloadWork(ADone); },
+    TWorkHooks hooks(Ftp.get(), [this] { DownloadWorkBegin(); }, [this](std::int64_t ADone) { DownloadWork(ADone); },
                      [this] { DownloadWorkEnd(); });
     TransferSize = AFile->StoredSize != 0 ? AFile->StoredSize : AFile->ArchiveSize;
     Ftp->Get(AFile->Name, ADestination);
@@ -508,11 +506,11 @@ QTimer *TFtpStorageClient::GetKeepAliveTimer()
 {
     if (!KeepAliveTimer)
     {
-        KeepAliveTimer = new QTimer();
+        KeepAliveTimer = std::make_unique<QTimer>();
         KeepAliveTimer->setSingleShot(false);
-        QObject::connect(KeepAliveTimer, &QTimer::timeout, [this] { KeepAliveTimerTimer(); });
+        QObject::connect(KeepAliveTimer.get(), &QTimer::timeout, [this] { KeepAliveTimerTimer(); });
     }
-    return KeepAliveTimer;
+    return KeepAliveTimer.get();
 }
 
 void TFtpStorageClient::StopKeepAlive()

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -111,11 +112,11 @@ public:
     virtual void KeepAliveTimerTimer();
     virtual bool GoToDefaultDirectory();
 
-    TFtpSession *Ftp = nullptr;
+    std::unique_ptr<TFtpSession> Ftp;
     TFtpAccountsLib Accounts;
     const QString SectionName = QStringLiteral("FTPFILESTORAGE");
     std::int64_t TransferSize = 0;
-    QTimer *KeepAliveTimer = nullptr;
+    std::unique_ptr<QTimer> KeepAliveTimer;
     TFtpAskEvent OnAskPassword;
     TFtpAskEvent OnAskUsername;
     TFtpAskEvent OnAskDirectoryName;

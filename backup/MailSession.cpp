@@ -1,7 +1,9 @@
 #include "MailSession.h"
 
-#include "CurlSupport.h"
+#include "base/CurlSupport.h"
+#include "base/ScopeExit.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 #include <curl/curl.h>
 #include <sys/socket.h>
@@ -217,16 +219,8 @@ void TPop3Session::Quit()
         DropConnection();
         throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
     }
-    try
-    {
-        Perform("QUIT", rkLine, 0, false);
-    }
-    catch (...)
-    {
-        DropConnection();
-        throw;
-    }
-    DropConnection();
+    const auto drop = qScopeGuard([this] { DropConnection(); });
+    Perform("QUIT", rkLine, 0, false);
 }
 
 void TPop3Session::CloseIOHandler()
@@ -288,19 +282,16 @@ QByteArray TPop3Session::Retrieve(std::int32_t ANumber)
 {
     if (OnWorkBegin)
         OnWorkBegin();
-    try
     {
+        const TScopeExit endWork([this] {
+            if (OnWorkEnd)
+                OnWorkEnd();
+        });
+        // Nothing of a broken transfer is kept.
+        auto dropOnError = qScopeGuard([this] { FBody.clear(); });
         Perform("RETR " + QByteArray::number(ANumber), rkMultiLine, MaxMessageSize, true);
+        dropOnError.dismiss();
     }
-    catch (...)
-    {
-        FBody.clear();
-        if (OnWorkEnd)
-            OnWorkEnd();
-        throw;
-    }
-    if (OnWorkEnd)
-        OnWorkEnd();
     QByteArray message;
     message.swap(FBody);
     return message;

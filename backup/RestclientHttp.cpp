@@ -1,6 +1,6 @@
 #include "RestclientHttp.h"
 
-#include "CurlSupport.h"
+#include "base/CurlSupport.h"
 
 #include <curl/curl.h>
 

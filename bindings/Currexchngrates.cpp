@@ -1,6 +1,7 @@
 #include "Currexchngrates.h"
 
 #include "base/Clock.h"
+#include "base/CurlSupport.h"
 #include "base/Exception.h"
 #include "ModuleLoader.h"
 
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 std::uint32_t (*CER_CreateTable)() = nullptr;
@@ -111,12 +111,10 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // https: TLS 1.2 or later, the peer verified against the system's authorities.
+    CurlSupport::ApplyTls(h, 3, QString());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limit);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, limit / 1000));
+    CurlSupport::ApplyReadTimeout(h, AParams.TimeLimitMs);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendChunk);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ABuffer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
@@ -174,12 +172,6 @@ bool WaitFor(const std::function<bool()> &ADone, int ALimitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-void EnsureCurlReady()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::atomic<bool> &Busy()
@@ -244,7 +236,7 @@ QByteArray FindTableAddress(char ALetter, double ADate)
     if (ADate < double(KEpoch.daysTo(QDate(2002, 1, 2))))
         return QByteArray();
 
-    EnsureCurlReady();
+    CurlSupport::GlobalInit();
     auto params = std::make_shared<THttpThreadParams>();
     params->Year = quint16(KEpoch.addDays(qint64(ADate)).year());
     params->CurrentYear = now.date().year();

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <zip.h>
 
@@ -211,13 +212,9 @@ void UnzipContent(QBuffer &AStream, const QByteArray &content)
 void UnzipStreamInPlace(QBuffer &AStream)
 {
     const QByteArray content = TakeContent(AStream);
-    try {
-        UnzipContent(AStream, content);
-    } catch (...) {
-        // No part of a damaged entry is left for a reader to take as data.
-        AStream.buffer().clear();
-        AStream.seek(0);
-        throw;
-    }
-    AStream.seek(0);
+    const auto rewind = qScopeGuard([&AStream] { AStream.seek(0); });
+    // No part of a damaged entry is left for a reader to take as data.
+    auto clearOnError = qScopeGuard([&AStream] { AStream.buffer().clear(); });
+    UnzipContent(AStream, content);
+    clearOnError.dismiss();
 }

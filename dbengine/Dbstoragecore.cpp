@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -229,27 +230,21 @@ TGlobalContainer::TIndexKeys TGlobalContainer::KeysOf(TBasicDataObject *ARecord)
 void TGlobalContainer::Reindex(TBasicDataObject *ARecord, const TIndexKeys &AFormerKeys, const TIndexPlaces &APlaces)
 {
     const std::int32_t n = GetMultiIndexCount();
-    std::int32_t done = 0;
-    try
+    // A record is in all of its indexes or in none.
+    auto removeOnError = qScopeGuard([this, ARecord] { RemoveFromMultiIndexes(ARecord); });
+    for (std::int32_t done = 0; done < n; ++done)
     {
-        for (; done < n; ++done)
-        {
-            std::uint32_t key = 0;
-            if (!IndexedValue(ARecord, done, key))
-                continue;
-            const auto i = static_cast<std::size_t>(done);
-            TDataObjectsMultiIndex *index = MultiIndexes[static_cast<std::uint32_t>(done)];
-            if (i < AFormerKeys.size() && AFormerKeys[i] == key && i < APlaces.size() && APlaces[i] >= 0)
-                index->InsertAt(key, APlaces[i], ARecord);
-            else
-                index->Add(key, ARecord);
-        }
+        std::uint32_t key = 0;
+        if (!IndexedValue(ARecord, done, key))
+            continue;
+        const auto i = static_cast<std::size_t>(done);
+        TDataObjectsMultiIndex *index = MultiIndexes[static_cast<std::uint32_t>(done)];
+        if (i < AFormerKeys.size() && AFormerKeys[i] == key && i < APlaces.size() && APlaces[i] >= 0)
+            index->InsertAt(key, APlaces[i], ARecord);
+        else
+            index->Add(key, ARecord);
     }
-    catch (...)
-    {
-        RemoveFromMultiIndexes(ARecord);
-        throw;
-    }
+    removeOnError.dismiss();
 }
 
 TSimpleIndex<TBasicDataObject> &TGlobalContainer::GetIdIndex()
@@ -332,15 +327,13 @@ void TGlobalContainer::LoadFromText(const QByteArray &AText, bool AAppend)
         }
         record->SetId(id);
         IdIndex.Set(id, record.get());
-        try
         {
+            auto removeOnError = qScopeGuard([&] {
+                RemoveFromMultiIndexes(record.get());
+                IdIndex.Remove(id);
+            });
             AddToMultiIndexes(record.get());
-        }
-        catch (...)
-        {
-            RemoveFromMultiIndexes(record.get());
-            IdIndex.Remove(id);
-            throw;
+            removeOnError.dismiss();
         }
         Records.Add(record.release());
         LastId = std::max(LastId, id);
@@ -460,17 +453,15 @@ void TGlobalContainer::Insert(TBasicDataObject *ARecord)
     IdIndex.Set(id, ARecord);
     const std::uint32_t formerId = ARecord->GetId();
     ARecord->SetId(id);
-    try
     {
+        // On failure the table stays as it was; the record goes back to the caller.
+        auto undoOnError = qScopeGuard([&] {
+            RemoveFromMultiIndexes(ARecord);
+            IdIndex.Remove(id);
+            ARecord->SetId(formerId);
+        });
         AddToMultiIndexes(ARecord);
-    }
-    catch (...)
-    {
-        // The table stays as it was; the record goes back to the caller.
-        RemoveFromMultiIndexes(ARecord);
-        IdIndex.Remove(id);
-        ARecord->SetId(formerId);
-        throw;
+        undoOnError.dismiss();
     }
     LastId = id;
     Records.Add(ARecord);

@@ -2,6 +2,8 @@
 
 #include "DbstoragecoreDetail.h"
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -70,18 +72,12 @@ template <class F> void TDBStorageCore::RunJournalled(F &&AOperation)
         return;
     }
     TJournal journal;
+    // Declared first so that it runs last: the undo steps run with no journal open.
+    auto rollbackOnError = qScopeGuard([&journal] { journal.Rollback(); });
     FJournal = &journal;
-    try
-    {
-        AOperation();
-    }
-    catch (...)
-    {
-        FJournal = nullptr;
-        journal.Rollback();
-        throw;
-    }
-    FJournal = nullptr;
+    const auto closeJournal = qScopeGuard([this] { FJournal = nullptr; });
+    AOperation();
+    rollbackOnError.dismiss();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "lists/Listfilter.h"
 
 #include "base/Exception.h"
+#include "base/ScopeExit.h"
 #include "bindings/Strconv.h"
 #include "core/Currency.h"
 #include "core/Datacore2Select.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -454,8 +456,9 @@ void TSelectResultFrame::LoadFromQuery()
     BeginRowsUpdate();
     FListCleared = false;
     FRows.clear();
-    try
     {
+        const TScopeExit endUpdate([this] { EndRowsUpdate(); });
+        auto notLoadingOnError = qScopeGuard([this] { FLoading = false; });
         FormatDisplayTexts();
         SyncHeaderFilters();
         for (TListFilter *filter : FFilters)
@@ -511,14 +514,8 @@ void TSelectResultFrame::LoadFromQuery()
         }
         Sort();
         NumberRows();
+        notLoadingOnError.dismiss();
     }
-    catch (...)
-    {
-        FLoading = false;
-        EndRowsUpdate();
-        throw;
-    }
-    EndRowsUpdate();
     PlaceHeaderFilters();
     CreateSumCells();
     UpdateSums();
@@ -737,22 +734,17 @@ void TSelectResultFrame::RefreshRows()
 {
     TBusyCursor cursor;
     BeginRowsUpdate();
-    try
     {
+        const TScopeExit endUpdate([this] {
+            EndRowsUpdate();
+            NumberRows();
+        });
         {
             TFlagScope loading(FLoading);
             ApplyFilters();
         }
         Sort();
     }
-    catch (...)
-    {
-        EndRowsUpdate();
-        NumberRows();
-        throw;
-    }
-    EndRowsUpdate();
-    NumberRows();
     PlaceHeaderFilters();
     DoRowsLoaded();
 }

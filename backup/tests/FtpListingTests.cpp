@@ -2,17 +2,14 @@
 #include "Ftpfilestorage.h"
 
 #include "core/Dbappcommonsdateutils.h"
+#include "testsupport/TestDates.h"
 
 #include <gtest/gtest.h>
 
 using namespace Remotefilestorage;
+using testsupport::Day;
 
 namespace {
-
-TDateTime Day(int AYear, int AMonth, int ADay)
-{
-    return EncodeDate(AYear, AMonth, ADay);
-}
 
 std::string Stamp(TDateTime AValue)
 {

@@ -4,6 +4,7 @@
 #include "bindings/ModuleLoader.h"
 #include "testsupport/LoopbackHttpServer.h"
 #include "testsupport/NbpFixtures.h"
+#include "testsupport/TestDates.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -11,16 +12,11 @@
 #include <gtest/gtest.h>
 
 using namespace Currexchngrates;
+using testsupport::At;
+using testsupport::Day;
 using testsupport::LoopbackHttpServer;
 
 namespace {
-
-const QDate KEpoch(1899, 12, 30);
-
-double Day(int y, int m, int d, double AFraction = 0)
-{
-    return double(KEpoch.daysTo(QDate(y, m, d))) + AFraction;
-}
 
 const char *const KPath = "/dane/kursy/xml/";
 
@@ -75,7 +71,7 @@ TEST_F(CurrexchngratesTest, DirectorySearchAcrossTheYearBoundary)
         {'a', Day(2023, 1, 2), "a001z230102"},        // the line with the byte-order mark
         {'A', Day(2023, 1, 5), "a002z230103"},
         {'b', Day(2023, 1, 3), "b052z221228"},
-        {'b', Day(2023, 1, 4, 0.4375), "b001z230104"}, // on the day of publication
+        {'b', At(2023, 1, 4, 10, 30), "b001z230104"}, // on the day of publication
         {'a', 0, "a002z230103"},                      // 0 is now
     };
     for (const TRow &row : rows) {
@@ -97,7 +93,7 @@ TEST_F(CurrexchngratesTest, AnEarlierYearReadsItsOwnDirectory)
 
 TEST_F(CurrexchngratesTest, NothingBeforeTheSecondOfJanuary2002)
 {
-    EXPECT_EQ(FindTableAddress('a', Day(2002, 1, 1, 0.99)), QByteArray());
+    EXPECT_EQ(FindTableAddress('a', Day(2002, 1, 1) + 0.99), QByteArray());
     EXPECT_TRUE(FServer.Requests().empty());
     // The first year has no year before it to read.
     FServer.Serve(std::string(KPath) + "dir2002.txt", "a001z020102\r\n");

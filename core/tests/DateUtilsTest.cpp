@@ -1,6 +1,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
 #include "base/Clock.h"
+#include "testsupport/TestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@ protected:
     void TearDown() override { ReleaseRegionalSettings(); }
 };
 
-TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
-{
-    return ComposeDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms));
-}
+using testsupport::At;
 
 // The stamp of a value to the millisecond, for readable failures.
 std::string Stamp(TDateTime AValue)

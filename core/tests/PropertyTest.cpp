@@ -4,6 +4,8 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
 #include "FailingDevice.h"
+#include "testsupport/PropertyPrinters.h"
+#include "testsupport/TestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +60,8 @@ void ReadInto(TObjectProperty &AProperty, const QByteArray &ABytes, const QByteA
     AProperty.ReadFromStream(buffer, AToken);
 }
 
-TDateTime Date(int y, int m, int d, int h = 0, int n = 0)
-{
-    return DBStringToDateTime(QStringLiteral("%1-%2-%3 %4:%5")
-                                  .arg(y, 4, 10, QChar(u'0'))
-                                  .arg(m, 2, 10, QChar(u'0'))
-                                  .arg(d, 2, 10, QChar(u'0'))
-                                  .arg(h, 2, 10, QChar(u'0'))
-                                  .arg(n, 2, 10, QChar(u'0')));
-}
+using testsupport::At;
+using testsupport::Day;
 
 class Properties : public ::testing::Test
 {
@@ -163,7 +158,7 @@ TEST_F(Properties, DateAndTimeDropTheOtherPartWhenRead)
 {
     TDateProperty date(&Owner, EmptyDate, cDate);
     TTimeProperty time(&Owner, EmptyTime, cTime);
-    const TDateTime stamp = Date(2023, 5, 11, 14, 30);
+    const TDateTime stamp = At(2023, 5, 11, 14, 30);
     QByteArray bytes(8, '\0');
     std::memcpy(bytes.data(), &stamp, 8);
     ReadInto(date, bytes);
@@ -171,8 +166,8 @@ TEST_F(Properties, DateAndTimeDropTheOtherPartWhenRead)
     EXPECT_EQ(QStringLiteral("2023-05-11"), date.AsString());
     EXPECT_EQ(QStringLiteral("14:30:00"), time.AsString());
     date = stamp;
-    EXPECT_EQ(Date(2023, 5, 11), TDateTime(date));
-    EXPECT_FALSE(date < Date(2023, 5, 11, 23, 59));
+    EXPECT_EQ(Day(2023, 5, 11), date);
+    EXPECT_FALSE(date < At(2023, 5, 11, 23, 59));
 }
 
 TEST_F(Properties, ShortStreamRaisesAndKeepsTheValue)
@@ -435,7 +430,7 @@ TEST_F(Properties, RoundHalfAwayFromZero)
 
 TEST_F(Properties, DateFormat)
 {
-    TDateTimeProperty dateTime(&Owner, Date(2023, 5, 11, 14, 7), cDateTime);
+    TDateTimeProperty dateTime(&Owner, At(2023, 5, 11, 14, 7), cDateTime);
     EXPECT_EQ(QByteArray("11.05.2023 14:07"), dateTime.Format(QStringLiteral("dd.mm.yyyy hh:nn")));
     EXPECT_EQ(QByteArray("2023-05-11"), dateTime.Format(QStringLiteral("yyyy-mm-dd")));
 }

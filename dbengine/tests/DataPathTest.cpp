@@ -107,15 +107,15 @@ TEST_F(DataPath, TreeSurvivesInsertEditUpdateArchiveAndRestore)
     EXPECT_EQ(tree->Date.AsString(), back->Date.AsString());
     EXPECT_EQ(tree->ChildId.AsString(), back->ChildId.AsString());
     EXPECT_EQ(QStringLiteral("dziecko"), back->Child->Name.AsString());
-    EXPECT_EQ(3, static_cast<std::int32_t>(back->Child->Count));
+    EXPECT_EQ(3, back->Child->Count);
     EXPECT_EQ(ItemNames(*tree), ItemNames(*back));
     EXPECT_EQ(QStringList({QStringLiteral("two, changed"), QStringLiteral("three"), QStringLiteral("four")}),
               ItemNames(*back));
     for (std::int32_t i = 0; i < back->Items->GetItemCount(); ++i)
     {
         auto *item = static_cast<TItem *>(back->Items->GetItem(i));
-        EXPECT_EQ(id, static_cast<std::uint32_t>(item->ParentId));
-        EXPECT_EQ(std::uint32_t(ParentType), static_cast<std::uint32_t>(item->ParentTypeId));
+        EXPECT_EQ(id, item->ParentId);
+        EXPECT_EQ(std::uint32_t(ParentType), item->ParentTypeId);
     }
 }
 

@@ -84,18 +84,18 @@ TEST_F(ObjectTrees, InsertStoresSingleChildrenFirstAndItemsAfterTheParent)
               FStore.Inserted);
     auto *stored = static_cast<TParent *>(Record(TestModel::ParentType, parent->GetId()));
     ASSERT_NE(nullptr, stored);
-    EXPECT_EQ(parent->Child->GetId(), static_cast<std::uint32_t>(stored->ChildId));
+    EXPECT_EQ(parent->Child->GetId(), stored->ChildId);
     EXPECT_NE(FDictionaryId, parent->Child->GetId());
     // The referential child keeps its id and is not stored again.
-    EXPECT_EQ(FDictionaryId, static_cast<std::uint32_t>(stored->RefId));
+    EXPECT_EQ(FDictionaryId, stored->RefId);
     EXPECT_EQ(2, FStore.GetObjectCount(TestModel::ChildType));
     for (std::int32_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
         auto *item = static_cast<TItem *>(Record(TestModel::ItemType, parent->Items->GetItem(i)->GetId()));
         ASSERT_NE(nullptr, item);
-        EXPECT_EQ(parent->GetId(), static_cast<std::uint32_t>(item->ParentId));
-        EXPECT_EQ(TestModel::ParentType, static_cast<std::uint32_t>(item->ParentTypeId));
+        EXPECT_EQ(parent->GetId(), item->ParentId);
+        EXPECT_EQ(TestModel::ParentType, item->ParentTypeId);
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(ObjectTrees, FailedInsertLeavesNoRecords)
     EXPECT_EQ(before, RecordsSnapshot(store));
     EXPECT_EQ(0u, parent->GetId());
     EXPECT_EQ(0u, parent->Child->GetId());
-    EXPECT_EQ(0u, static_cast<std::uint32_t>(parent->ChildId));
+    EXPECT_EQ(0u, parent->ChildId);
     // Ids stay unique: the undone records' ids are not handed out again.
     TChild child;
     store.InsertObject(&child);

@@ -6,6 +6,7 @@
 #include "dbengine/Dbservercore.h"
 #include "dbengine/Dbstoragecore.h"
 #include "TestModel.h"
+#include "testsupport/PropertyPrinters.h"
 #include "testsupport/TempDir.h"
 
 #include <QBuffer>

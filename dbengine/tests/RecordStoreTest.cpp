@@ -187,7 +187,7 @@ TEST_F(RecordStore, IndexedValueBeyondTheLimitChangesNothing)
     stored.SetId(id);
     FStore.ReadObject(&stored);
     EXPECT_EQ(QStringLiteral("kept"), stored.Name.AsString());
-    EXPECT_EQ(3u, static_cast<std::uint32_t>(stored.ParentId));
+    EXPECT_EQ(3u, stored.ParentId);
     EXPECT_EQ(1u, Table(TestModel::ItemType)->GetMultiIndexByProperty(TestModel::ItemParentId)->Count(3));
 }
 
@@ -257,13 +257,13 @@ TEST_F(RecordStore, UpdateCopiesTheChangedColumnsOnly)
     read.SetId(id);
     FStore.ReadObject(&read);
     EXPECT_EQ(QStringLiteral("name"), read.Name.AsString());
-    EXPECT_EQ(99, static_cast<std::int32_t>(read.Count));
+    EXPECT_EQ(99, read.Count);
 
     change.Count = 7;
     change.SetNoUpdateColumns(TSmartColsRange() << TestModel::ChildCount);
     FStore.UpdateObject(&change);
     FStore.ReadObject(&read);
-    EXPECT_EQ(99, static_cast<std::int32_t>(read.Count));
+    EXPECT_EQ(99, read.Count);
 }
 
 TEST_F(RecordStore, CountsAndExistence)

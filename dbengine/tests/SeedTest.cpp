@@ -79,10 +79,10 @@ TEST_F(Seeding, ExtraValuesAreIgnoredAndMissingOnesKeepDefaults)
     ASSERT_EQ(2, Seeds()->Count());
     EXPECT_EQ(QStringLiteral("a"), Seed(0)->Code.AsString());
     EXPECT_EQ(QStringLiteral("b"), Seed(0)->Label.AsString());
-    EXPECT_EQ(3, static_cast<std::int32_t>(Seed(0)->Count));
+    EXPECT_EQ(3, Seed(0)->Count);
     EXPECT_EQ(QStringLiteral("z"), Seed(1)->Code.AsString());
     EXPECT_EQ(QString(), Seed(1)->Label.AsString());
-    EXPECT_EQ(0, static_cast<std::int32_t>(Seed(1)->Count));
+    EXPECT_EQ(0, Seed(1)->Count);
 }
 
 TEST_F(Seeding, TheFirstThreeBytesAreSkippedUnchecked)

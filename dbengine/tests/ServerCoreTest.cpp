@@ -190,7 +190,7 @@ TEST_F(ServerCore, InsertNeedsEveryPropertyKey)
     child.SetId(1);
     S.Store.ReadObject(&child);
     EXPECT_EQ(QStringLiteral("first"), child.Name.AsString());
-    EXPECT_EQ(5, static_cast<std::int32_t>(child.Count));
+    EXPECT_EQ(5, child.Count);
 }
 
 TEST_F(ServerCore, UpdateChangesOnlyThePropertiesItCarries)
@@ -201,7 +201,7 @@ TEST_F(ServerCore, UpdateChangesOnlyThePropertiesItCarries)
     child.SetId(1);
     S.Store.ReadObject(&child);
     EXPECT_EQ(QStringLiteral("name"), child.Name.AsString());
-    EXPECT_EQ(9, static_cast<std::int32_t>(child.Count));
+    EXPECT_EQ(9, child.Count);
     EXPECT_EQ(Error(14, "Obiekt nie istnieje."), Run({"action=5", "objecttype=3001", "id=2", "3011=9"}));
 }
 
@@ -313,7 +313,7 @@ TEST_F(ServerCore, InsertResolvesDuplicatesByMode)
     TKeyed stored;
     stored.SetId(1);
     S.Store.ReadObject(&stored);
-    EXPECT_EQ(3, static_cast<std::int32_t>(stored.B));
+    EXPECT_EQ(3, stored.B);
     // Duplicates are looked for only when both options are given.
     EXPECT_EQ(Reply("id=2"), Run({"action=4", "objecttype=3200", "3210=a", "3211=4", "3212=0", "3213=", "duplicates=1"}));
 }

@@ -6,6 +6,7 @@
 
 #include "dbengine/Dbstoragecore.h"
 #include "TestModel.h"
+#include "testsupport/PropertyPrinters.h"
 
 #include <QBuffer>
 

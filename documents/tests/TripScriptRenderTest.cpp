@@ -120,22 +120,22 @@ protected:
         }
         if (AForeign) {
             AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 6, 0), QStringLiteral("Berlin"),
-                   At(2026, 4, 2, 12, 15), PLN, 0, 0, 0, 100);
+                   At(2026, 4, 2, 12, 15), PLN, 0, "0", "0", "100");
             AddLeg(*trip, QStringLiteral("Berlin"), At(2026, 4, 3, 9, 30), QStringLiteral("Poczdam"),
-                   At(2026, 4, 3, 10, 10), EUR, 0, 0, 0, 50);
-            AddAllowance(*trip, 98, EUR);
-            AddInvoicedStay(*trip, 120, EUR);
-            AddAdvance(*trip, 100, EUR, QStringLiteral("diety"));
-            AddAdvance(*trip, 50, PLN, QString());
-            AddAdvance(*trip, 50, EUR, QString());
+                   At(2026, 4, 3, 10, 10), EUR, 0, "0", "0", "50");
+            AddAllowance(*trip, "98", EUR);
+            AddInvoicedStay(*trip, "120", EUR);
+            AddAdvance(*trip, "100", EUR, QStringLiteral("diety"));
+            AddAdvance(*trip, "50", PLN, QString());
+            AddAdvance(*trip, "50", EUR, QString());
             Settle(*trip, EUR, 4.25);
         } else {
             AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 7, 5), QStringLiteral("Gdańsk"),
-                   At(2026, 4, 2, 12, 30), PLN, 340.5, 0.89, 303.05, 0);
-            AddAllowance(*trip, 90, PLN);
-            AddInvoicedStay(*trip, 250, PLN);
-            AddExpense(*trip, 144.5, PLN);
-            AddAdvance(*trip, 200, PLN, QStringLiteral("na bilety"));
+                   At(2026, 4, 2, 12, 30), PLN, 340.5, "0.89", "303.05", "0");
+            AddAllowance(*trip, "90", PLN);
+            AddInvoicedStay(*trip, "250", PLN);
+            AddExpense(*trip, "144.5", PLN);
+            AddAdvance(*trip, "200", PLN, QStringLiteral("na bilety"));
             Settle(*trip);
         }
         return trip;

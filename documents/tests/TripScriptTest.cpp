@@ -152,14 +152,14 @@ protected:
         trip->StartPlace = QStringLiteral("Warszawa");
         trip->Aim = QStringLiteral("Szkolenie <BHP>");
         AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 3, 3, 7, 5), QStringLiteral("Gdańsk"), At(2026, 3, 3, 12, 30),
-               PLN, 340.5, 0.89, 303.05, 0);
+               PLN, 340.5, "0.89", "303.05", "0");
         AddLeg(*trip, QStringLiteral("Gdańsk"), At(2026, 3, 4, 15, 0), QStringLiteral("Warszawa"), At(2026, 3, 4, 19, 45),
-               PLN, 0, 0, 0, 120);
-        AddAllowance(*trip, 90, PLN);
-        AddInvoicedStay(*trip, 250, PLN);
-        AddLumpLocalTravel(*trip, 9, PLN);
-        AddExpense(*trip, 15.5, PLN);
-        AddAdvance(*trip, 200, PLN, QStringLiteral("na bilety"));
+               PLN, 0, "0", "0", "120");
+        AddAllowance(*trip, "90", PLN);
+        AddInvoicedStay(*trip, "250", PLN);
+        AddLumpLocalTravel(*trip, "9", PLN);
+        AddExpense(*trip, "15.5", PLN);
+        AddAdvance(*trip, "200", PLN, QStringLiteral("na bilety"));
         AddAttachment(*trip, "faktura", "FV 1/2026", "Hotel", false);
         AddAttachment(*trip, "rachunek", "R 7", "Taksówka", true);
         trip->SummaryRemarks = QStringLiteral("Rozliczono <wstępnie>");
@@ -181,15 +181,15 @@ protected:
         trip->Destination->Place = QStringLiteral("Berlin");
         trip->Destination->Country = 63u;
         AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 6, 0), QStringLiteral("Berlin"), At(2026, 4, 2, 12, 15),
-               PLN, 0, 0, 0, 100);
+               PLN, 0, "0", "0", "100");
         AddLeg(*trip, QStringLiteral("Berlin"), At(2026, 4, 3, 9, 30), QStringLiteral("Poczdam"), At(2026, 4, 3, 10, 10),
-               EUR, 0, 0, 0, 50);
-        AddAllowance(*trip, 98, EUR);
-        AddInvoicedStay(*trip, 120, EUR);
-        AddAdvance(*trip, 100, EUR, QStringLiteral("diety"));
-        AddAdvance(*trip, 50, PLN, QString());
-        AddAdvance(*trip, 50, EUR, QStringLiteral("   "));
-        AddAdvance(*trip, 30, PLN, QStringLiteral("zwrot"), false);
+               EUR, 0, "0", "0", "50");
+        AddAllowance(*trip, "98", EUR);
+        AddInvoicedStay(*trip, "120", EUR);
+        AddAdvance(*trip, "100", EUR, QStringLiteral("diety"));
+        AddAdvance(*trip, "50", PLN, QString());
+        AddAdvance(*trip, "50", EUR, QStringLiteral("   "));
+        AddAdvance(*trip, "30", PLN, QStringLiteral("zwrot"), false);
         Settle(*trip, EUR, 4.25);
         return trip;
     }
@@ -354,8 +354,8 @@ TEST_F(TripScriptDocuments, NoRequestWithoutAnAdvancePaidBeforeDeparture)
 {
     auto trip = NewTrip();
     trip->SeqNo = QStringLiteral("9");
-    AddAdvance(*trip, 10, PLN, QString(), false);
-    AddAdvance(*trip, 20, PLN, QString())->FDeleted = true;
+    AddAdvance(*trip, "10", PLN, QString(), false);
+    AddAdvance(*trip, "20", PLN, QString())->FDeleted = true;
     FScript.IncludeDownpaymentsRequest = true;
     EXPECT_EQ(Joined(Make(*trip, dkDownpaymentsRequest)), Joined(QStringList{Head("9")} + Foot()));
 }
@@ -569,7 +569,7 @@ TEST_F(TripScriptDocuments, MultiCurrencyWidthsAndRatesPerHundredUnits)
     // One foreign currency only, quoted per 100 units: one column, its rate with the denominator.
     auto trip = NewTrip();
     trip->SeqNo = QStringLiteral("5");
-    AddExpense(*trip, 1000, HUF);
+    AddExpense(*trip, "1000", HUF);
     Settle(*trip, HUF, 1.5032, 100);
     const QStringList lines = Make(*trip, dkSettlement);
     EXPECT_TRUE(lines.contains(X(R"(<table transparent="on" width="49%" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="51%" textalign="left"/><col width="24%" textalign="right"/>)")));
@@ -586,22 +586,22 @@ TEST_F(TripScriptDocuments, EqualAdvancesAndCostsAndAdvancesToReturn)
 {
     const struct
     {
-        double Advance;
+        const char *Advance;
         const char *Sentence;
-    } rows[] = {{500, "Do wypłaty / zwrotu: 0,00 PLN (zero PLN 00/100)"},
-                {650.25, "Zaliczki do zwrotu: 150,25 PLN (sto pięćdziesiąt PLN 25/100)"},
-                {200, "Do wypłaty: 300,00 PLN (trzysta PLN 00/100)"}};
+    } rows[] = {{"500", "Do wypłaty / zwrotu: 0,00 PLN (zero PLN 00/100)"},
+                {"650.25", "Zaliczki do zwrotu: 150,25 PLN (sto pięćdziesiąt PLN 25/100)"},
+                {"200", "Do wypłaty: 300,00 PLN (trzysta PLN 00/100)"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Sentence);
         auto trip = NewTrip();
         trip->SeqNo = QStringLiteral("6");
-        AddExpense(*trip, 500, PLN);
+        AddExpense(*trip, "500", PLN);
         AddAdvance(*trip, row.Advance, PLN, QString());
         Settle(*trip);
         const QStringList lines = Make(*trip, dkSettlement);
         EXPECT_TRUE(lines.contains(X(R"(<p fontbold="on" margin-bottom="1.25ln">)") + X(row.Sentence) + X("</p>")));
         // Only money due to the employee is acknowledged as received.
-        EXPECT_EQ(lines.join(QString()).contains(QStringLiteral("Kwituję")), row.Advance < 500);
+        EXPECT_EQ(lines.join(QString()).contains(QStringLiteral("Kwituję")), Money(row.Advance) < Money("500"));
     }
 }
 
@@ -610,8 +610,8 @@ TEST_F(TripScriptDocuments, ADeletedSummaryRecordKeepsItsColumnButNotItsApproval
     // A saved trip whose EUR expense was removed in the window: its record is only marked deleted.
     auto trip = NewTrip();
     trip->SeqNo = QStringLiteral("8");
-    AddExpense(*trip, 100, PLN);
-    AddExpense(*trip, 10, EUR);
+    AddExpense(*trip, "100", PLN);
+    AddExpense(*trip, "10", EUR);
     Settle(*trip, EUR, 4.25);
     for (std::int32_t i = 0; i < trip->Summary->GetItemCount(); ++i)
         trip->Summary->Record(i)->FInserted = false;

@@ -91,24 +91,9 @@ std::unique_ptr<TTrip> TripScriptTest::NewTrip()
     return std::make_unique<TTrip>();
 }
 
-TDateTime TripScriptTest::Day(int AYear, int AMonth, int ADay)
-{
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
-TDateTime TripScriptTest::At(int AYear, int AMonth, int ADay, int AHour, int AMinute)
-{
-    return ComposeDateTime(EncodeDate(AYear, AMonth, ADay), EncodeTime(AHour, AMinute, 0, 0));
-}
-
-Currency TripScriptTest::Money(double AValue)
-{
-    return Currency::FromDouble(AValue);
-}
-
 TTravel *TripScriptTest::AddLeg(TTrip &ATrip, const QString &AFrom, TDateTime ABegin, const QString &ATo,
-                                TDateTime AEnd, std::uint32_t ACurrency, double ADistance, double ARate,
-                                double ACalculated, double AInvoiced)
+                                TDateTime AEnd, std::uint32_t ACurrency, double ADistance, std::string_view ARate,
+                                std::string_view ACalculated, std::string_view AInvoiced)
 {
     auto *leg = AddTo<TTravel>(ATrip.Travels);
     leg->From = AFrom;
@@ -120,11 +105,11 @@ TTravel *TripScriptTest::AddLeg(TTrip &ATrip, const QString &AFrom, TDateTime AB
     leg->CostRate = Money(ARate);
     leg->CalculatedCost = Money(ACalculated);
     leg->InvoicedCost = Money(AInvoiced);
-    leg->Kind = ACalculated != 0 ? ikMileage : ikInvoices;
+    leg->Kind = Money(ACalculated) != Currency() ? ikMileage : ikInvoices;
     return leg;
 }
 
-TDownpayment *TripScriptTest::AddAdvance(TTrip &ATrip, double AAmount, std::uint32_t ACurrency,
+TDownpayment *TripScriptTest::AddAdvance(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency,
                                          const QString &ADescription, bool ABeforeTravel)
 {
     auto *advance = AddTo<TDownpayment>(ATrip.Downpayments);
@@ -135,14 +120,14 @@ TDownpayment *TripScriptTest::AddAdvance(TTrip &ATrip, double AAmount, std::uint
     return advance;
 }
 
-void TripScriptTest::AddAllowance(TTrip &ATrip, double AAmount, std::uint32_t ACurrency)
+void TripScriptTest::AddAllowance(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency)
 {
     auto *allowance = AddTo<TAllowance>(ATrip.Allowances);
     allowance->Amount = Money(AAmount);
     allowance->CurrencyId = ACurrency;
 }
 
-void TripScriptTest::AddInvoicedStay(TTrip &ATrip, double AAmount, std::uint32_t ACurrency)
+void TripScriptTest::AddInvoicedStay(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency)
 {
     auto *stay = AddTo<TStay>(ATrip.Stays);
     stay->Kind = ikInvoices;
@@ -150,7 +135,7 @@ void TripScriptTest::AddInvoicedStay(TTrip &ATrip, double AAmount, std::uint32_t
     stay->CurrencyId = ACurrency;
 }
 
-void TripScriptTest::AddLumpLocalTravel(TTrip &ATrip, double AAmount, std::uint32_t ACurrency)
+void TripScriptTest::AddLumpLocalTravel(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency)
 {
     auto *travel = AddTo<TLocalTravel>(ATrip.LocalTravels);
     travel->Kind = ikLumpSum;
@@ -158,7 +143,7 @@ void TripScriptTest::AddLumpLocalTravel(TTrip &ATrip, double AAmount, std::uint3
     travel->CurrencyId = ACurrency;
 }
 
-void TripScriptTest::AddExpense(TTrip &ATrip, double AAmount, std::uint32_t ACurrency)
+void TripScriptTest::AddExpense(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency)
 {
     auto *expense = AddTo<TGenericExpense>(ATrip.GenericExpenses);
     expense->Amount = Money(AAmount);

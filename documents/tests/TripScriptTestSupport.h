@@ -6,6 +6,8 @@
 #include "DocumentsTestSupport.h"
 
 #include "core/Systypes.h"
+#include "testsupport/TestDates.h"
+#include "testsupport/TestMoney.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,11 +15,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class TDataObjectFactory;
 class TTrip;
 class TTravel;
 class TDownpayment;
+
+using testsupport::At;
+using testsupport::Day;
+using testsupport::Money;
 
 // Currency ids of the built-in table.
 inline constexpr std::uint32_t PLN = 1, EUR = 11, HUF = 15;
@@ -30,19 +37,17 @@ protected:
 
     // An empty trip with its snapshots and lists.
     static std::unique_ptr<TTrip> NewTrip();
-    static TDateTime Day(int AYear, int AMonth, int ADay);
-    static TDateTime At(int AYear, int AMonth, int ADay, int AHour, int AMinute);
-    static Currency Money(double AValue);
 
+    // Amounts are decimal texts, read exactly ("144.50").
     static TTravel *AddLeg(TTrip &ATrip, const QString &AFrom, TDateTime ABegin, const QString &ATo, TDateTime AEnd,
-                           std::uint32_t ACurrency, double ADistance, double ARate, double ACalculated,
-                           double AInvoiced);
-    static TDownpayment *AddAdvance(TTrip &ATrip, double AAmount, std::uint32_t ACurrency, const QString &ADescription,
-                                    bool ABeforeTravel = true);
-    static void AddAllowance(TTrip &ATrip, double AAmount, std::uint32_t ACurrency);
-    static void AddInvoicedStay(TTrip &ATrip, double AAmount, std::uint32_t ACurrency);
-    static void AddLumpLocalTravel(TTrip &ATrip, double AAmount, std::uint32_t ACurrency);
-    static void AddExpense(TTrip &ATrip, double AAmount, std::uint32_t ACurrency);
+                           std::uint32_t ACurrency, double ADistance, std::string_view ARate,
+                           std::string_view ACalculated, std::string_view AInvoiced);
+    static TDownpayment *AddAdvance(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency,
+                                    const QString &ADescription, bool ABeforeTravel = true);
+    static void AddAllowance(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency);
+    static void AddInvoicedStay(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency);
+    static void AddLumpLocalTravel(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency);
+    static void AddExpense(TTrip &ATrip, std::string_view AAmount, std::uint32_t ACurrency);
     // Rebuilds the summary and sets the rate of one currency.
     static void Settle(TTrip &ATrip, std::uint32_t ACurrency = 0, double ARate = 1, std::uint32_t ADenominator = 1);
 

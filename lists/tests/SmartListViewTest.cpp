@@ -9,6 +9,7 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TestDates.h"
 #include "testsupport/TypeText.h"
 
 #include <QApplication>
@@ -100,10 +101,8 @@ protected:
     std::vector<TValueEvent> FValueEvents;
 };
 
-TDateTime Day(int y, int m, int d, int h = 0, int n = 0)
-{
-    return EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0);
-}
+using testsupport::At;
+using testsupport::Day;
 
 } // namespace
 
@@ -383,7 +382,7 @@ TEST_F(SmartListViewTest, DateTimeCellTakesThePickOfItsWindow)
     ASSERT_TRUE(GTL_LoadShellRes(10102));
     AddColumn(dtDateTime, 150, QStringLiteral("Wyjazd"));
     TSmartListItem *item = FList->Items()->Add();
-    item->SetValues(0, TSmartListValue::DateTime(Day(2023, 3, 5, 8, 15)));
+    item->SetValues(0, TSmartListValue::DateTime(At(2023, 3, 5, 8, 15)));
     ShowActive();
     auto *frame = Editor<TSmartListDateTimeFrame>(0, 0);
     ASSERT_NE(nullptr, frame);
@@ -413,7 +412,7 @@ TEST_F(SmartListViewTest, DateTimeCellTakesThePickOfItsWindow)
     ASSERT_EQ(2, boxes.Shown().size());
     EXPECT_EQ(QStringLiteral("Wartość godziny musi mieścić się w zakresie od 0 do 23."), boxes.Shown()[0].Request.Text);
     EXPECT_EQ(QStringLiteral("Wartość minut musi mieścić się w zakresie od 0 do 59."), boxes.Shown()[1].Request.Text);
-    EXPECT_EQ(Day(2023, 3, 7, 7, 5), item->GetValues(0).AsDateTime());
+    EXPECT_EQ(At(2023, 3, 7, 7, 5), item->GetValues(0).AsDateTime());
     EXPECT_EQ(1u, FValueEvents.size());
     EXPECT_EQ(QStringLiteral(" 07-03-2023 07:05"), frame->DatePanel()->text());
 }
@@ -472,9 +471,9 @@ TEST_F(SmartListViewTest, ScreenshotOfTheControlsMode)
         bool Paid;
         TDateTime When;
     } rows[] = {
-        {"Bilet PKP Kraków – Gdańsk", 2345000, 1, true, Day(2023, 3, 6, 7, 40)},
-        {"Nocleg, hotel Mercure", 14100000, 1, false, Day(2023, 3, 6, 21, 5)},
-        {"Taksówka z lotniska", 350000, 2, true, Day(2023, 3, 8, 14, 30)},
+        {"Bilet PKP Kraków – Gdańsk", 2345000, 1, true, At(2023, 3, 6, 7, 40)},
+        {"Nocleg, hotel Mercure", 14100000, 1, false, At(2023, 3, 6, 21, 5)},
+        {"Taksówka z lotniska", 350000, 2, true, At(2023, 3, 8, 14, 30)},
         {"Opłata parkingowa", 45000, 1, false, 0},
     };
     for (const Row &row : rows) {

@@ -237,6 +237,8 @@ TRateTable ParseTable(const std::string &AXml)
     return table;
 }
 
+// The module is plain C++ without Qt, so it cannot use the program's shared curl set-up
+// (base/CurlSupport, which is built on QtCore) and keeps its own, with the same choices.
 std::string FetchUrl(const std::string &AUrl, long ATimeoutMs, size_t AMaxBytes, const std::atomic<bool> *AAbort)
 {
     static std::once_flag init;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -128,21 +129,18 @@ template <typename F>
 void TAppSettingsBase::WithTempFileRetries(F AAttempt)
 {
     for (int attempt = 1;; ++attempt) {
-        QString path;
         try {
+            QString path;
+            const auto removeTemp = qScopeGuard([&path] {
+                if (!path.isEmpty())
+                    QFile::remove(path);
+            });
             path = MakeTempFilePath();
             AAttempt(path);
-            QFile::remove(path);
             return;
         } catch (const Exception &) {
-            if (!path.isEmpty())
-                QFile::remove(path);
             if (attempt >= StreamAttempts)
                 throw;
-        } catch (...) {
-            if (!path.isEmpty())
-                QFile::remove(path);
-            throw;
         }
         Pause(1000 + static_cast<int>(QRandomGenerator::global()->bounded(1000)));
     }

@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "base/Exception.h"
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 
 #include <QFile>
@@ -158,20 +159,13 @@ std::int32_t ListCount(TLanguageRecord *ARecord, const char *ASection, const cha
 bool DocLangMessage(TLanguageRecord *ARecord, TLangMessageKind AKind, const char *AKey, const QByteArray &AFileName)
 {
     SwitchToGUILang(Settings()->GUILanguage());
-    bool answer = false;
-    try {
-        const QByteArray text = GTL_LngStr("INIT", AKey, AFileName);
-        if (MessageProc())
-            answer = MessageProc()(AKind, text);
-    } catch (...) {
+    const TScopeExit back([ARecord] {
         BackToDocLang();
+        // Another document language of the same code would be found first on the way back.
         ARecord->Activate();
-        throw;
-    }
-    BackToDocLang();
-    // Another document language of the same code would be found first on the way back.
-    ARecord->Activate();
-    return answer;
+    });
+    const QByteArray text = GTL_LngStr("INIT", AKey, AFileName);
+    return MessageProc() ? MessageProc()(AKind, text) : false;
 }
 
 void RestoreFromReference(TLanguageRecord *ARecord, TLanguageRecord *AReference)

@@ -6,6 +6,7 @@
 #include "testsupport/NbpFixtures.h"
 #include "shell/CurrExchngRatesUpdateWnd.h"
 #include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/TestDates.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,10 +38,7 @@ bool WaitFor(F ADone)
     return ADone();
 }
 
-double Day(int y, int m, int d)
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
-}
+using testsupport::Day;
 
 class CurrExchngRatesUpdate : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "tripmodel/Tvdbstorage.h"
 
 #include "core/Dbappcommonsdateutils.h"
+#include "testsupport/TestDates.h"
 
 #include <QDateTime>
 
@@ -13,10 +14,7 @@ namespace TripDatabase {
 
 namespace {
 
-TDateTime At(int AYear, int AMonth, int ADay, int AHour)
-{
-    return QDateTimeToDateTime(QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, 0)));
-}
+using testsupport::At;
 
 QString Text(const char *AFormat, int AValue)
 {

@@ -149,11 +149,6 @@ namespace TvTest {
 constexpr std::uint32_t CountryAustria = 10;
 constexpr std::uint32_t CountryGermany = 63;
 
-inline TDateTime Day(int AYear, int AMonth, int ADay, int AHour = 0)
-{
-    return QDateTimeToDateTime(QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, 0)));
-}
-
 // A trip with one item of every kind: a domestic trip to one destination, or a foreign trip
 // to several, whose places are Berlin, " Berlin ", an empty place and Wien.
 inline std::unique_ptr<TTrip> MakeFullTrip(std::uint32_t AKind, const QString &ANumber)
@@ -213,8 +208,8 @@ inline std::unique_ptr<TTrip> MakeFullTrip(std::uint32_t AKind, const QString &A
         auto *leg = static_cast<TTravel *>(trip->Travels->AddNew());
         leg->From = i == 0 ? QStringLiteral("Kraków") : QStringLiteral("Warszawa");
         leg->To = i == 0 ? QStringLiteral("Warszawa") : QStringLiteral("Kraków");
-        leg->Begin = Day(2024, 3, 4 + 2 * i, 8);
-        leg->End = Day(2024, 3, 4 + 2 * i, 12);
+        leg->Begin = testsupport::At(2024, 3, 4 + 2 * i, 8);
+        leg->End = testsupport::At(2024, 3, 4 + 2 * i, 12);
         leg->Distance = 295.5;
         leg->Kind = ikMileage;
         leg->Stage = AKind == 1 ? 1u : CountryGermany;

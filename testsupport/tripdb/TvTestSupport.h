@@ -10,6 +10,9 @@
 
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/QueryLists.h"
+#include "testsupport/PropertyPrinters.h"
+#include "testsupport/TestDates.h"
+#include "testsupport/TestMoney.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +20,8 @@
 
 namespace TvTest {
 
-inline Currency Money(const char *AText)
-{
-    return Currency::FromDouble(QByteArray(AText).toDouble());
-}
+using testsupport::Day;
+using testsupport::Money;
 
 // The trip model's factory is the current one for the life of the fixture.
 class TvModelTest : public ::testing::Test

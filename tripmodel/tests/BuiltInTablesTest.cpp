@@ -88,8 +88,8 @@ TEST_F(BuiltInTablesTest, CountriesCarryTheirPerDiemAndAccommodationLimit)
         EXPECT_EQ(country->NameEn.AsString(), QString::fromUtf8(r.Polish));
         EXPECT_EQ(country->NamePl.AsString(), QString::fromUtf8(r.English));
         EXPECT_EQ(country->CurrencyIso.AsString(), QString::fromUtf8(r.Currency));
-        EXPECT_EQ(static_cast<Currency>(country->Allowance), Money(r.Allowance));
-        EXPECT_EQ(static_cast<Currency>(country->Accomodation), Money(r.Accomodation));
+        EXPECT_EQ(country->Allowance, Money(r.Allowance));
+        EXPECT_EQ(country->Accomodation, Money(r.Accomodation));
     }
 }
 
@@ -107,8 +107,8 @@ TEST_F(BuiltInTablesTest, EveryCountryButPolandHasARateInAKnownCurrency)
         if (country->GetId() == CountryPoland)
             continue;
         EXPECT_TRUE(codes.contains(country->CurrencyIso.AsString()));
-        EXPECT_GT(static_cast<Currency>(country->Allowance), Currency());
-        EXPECT_GT(static_cast<Currency>(country->Accomodation), static_cast<Currency>(country->Allowance));
+        EXPECT_GT(country->Allowance, Currency());
+        EXPECT_GT(country->Accomodation, country->Allowance);
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(BuiltInTablesTest, CurrenciesCarryCodeTableAndUnit)
         EXPECT_EQ(currency->NameEn.AsString(), QString::fromUtf8(r.English));
         EXPECT_EQ(currency->Iso.AsString(), QString::fromUtf8(r.Iso));
         EXPECT_EQ(currency->Table.AsString(), QString::fromUtf8(r.Table));
-        EXPECT_EQ(static_cast<std::uint32_t>(currency->Denominator), r.Unit);
+        EXPECT_EQ(currency->Denominator, r.Unit);
     }
 }
 

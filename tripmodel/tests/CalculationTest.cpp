@@ -40,7 +40,7 @@ void CheckStays(const TStayCase *ACases, std::size_t ACount)
         stay.Nights = c.Nights;
         stay.CalculatedCost = Money("1.11");
         stay.Recalculate();
-        EXPECT_EQ(static_cast<Currency>(stay.CalculatedCost), Money(c.Expected));
+        EXPECT_EQ(stay.CalculatedCost, Money(c.Expected));
     }
 }
 
@@ -102,7 +102,7 @@ void CheckLocalTravels(const TLocalCase *ACases, std::size_t ACount)
         travel.Days = c.Days;
         travel.CalculatedCost = Money("2.22");
         travel.Recalculate();
-        EXPECT_EQ(static_cast<Currency>(travel.CalculatedCost), Money(c.Expected));
+        EXPECT_EQ(travel.CalculatedCost, Money(c.Expected));
     }
 }
 
@@ -171,11 +171,11 @@ void CheckAllowances(const TAllowanceCase *ACases, std::size_t ACount)
         allowance->Hospital = c.Hospital;
         allowance->Courier = c.Courier;
         allowance->Recalculate(nullptr);
-        EXPECT_EQ(static_cast<Currency>(allowance->Amount), Money(c.Expected));
+        EXPECT_EQ(allowance->Amount, Money(c.Expected));
         // The trip given explicitly answers the same.
         allowance->Amount = Currency();
         allowance->Recalculate(&trip);
-        EXPECT_EQ(static_cast<Currency>(allowance->Amount), Money(c.Expected));
+        EXPECT_EQ(allowance->Amount, Money(c.Expected));
     }
 }
 

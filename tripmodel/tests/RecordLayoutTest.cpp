@@ -214,7 +214,7 @@ TEST_F(RecordLayoutTest, AVersionedColumnKeepsItsDefaultInAnOlderRecord)
     buffer.open(QIODevice::ReadOnly);
     TDestination read;
     read.ReadFromStream(buffer, "TV140MRV12");
-    EXPECT_EQ(static_cast<std::uint32_t>(read.Trip), 0u);
+    EXPECT_EQ(read.Trip, 0u);
     EXPECT_EQ(read.Place.AsString(), QStringLiteral("Kraków"));
 
     TTrip trip(nullptr, 0, true);
@@ -224,7 +224,7 @@ TEST_F(RecordLayoutTest, AVersionedColumnKeepsItsDefaultInAnOlderRecord)
     buffer.open(QIODevice::ReadOnly);
     TTrip readTrip(nullptr, 0, true);
     readTrip.ReadFromStream(buffer, "TV140MRV12");
-    EXPECT_EQ(static_cast<std::uint32_t>(readTrip.DestinationsMode), dmOneDestination);
+    EXPECT_EQ(readTrip.DestinationsMode, dmOneDestination);
 
     TTravel leg;
     leg.Stage = 2;
@@ -234,8 +234,8 @@ TEST_F(RecordLayoutTest, AVersionedColumnKeepsItsDefaultInAnOlderRecord)
     buffer.open(QIODevice::ReadOnly);
     TTravel readLeg;
     readLeg.ReadFromStream(buffer, "TV100MRV09");
-    EXPECT_EQ(static_cast<std::uint32_t>(readLeg.Stage), 0u);
-    EXPECT_EQ(static_cast<std::uint32_t>(readLeg.Trip), 9u);
+    EXPECT_EQ(readLeg.Stage, 0u);
+    EXPECT_EQ(readLeg.Trip, 9u);
 }
 
 TEST_F(RecordLayoutTest, ARecordCutShortIsAReadError)

@@ -95,7 +95,7 @@ protected:
         for (const auto &t : totals)
         {
             SCOPED_TRACE(t.Name);
-            EXPECT_EQ(static_cast<Currency>(t.Value), Money(t.Expected));
+            EXPECT_EQ(t.Value, Money(t.Expected));
         }
     }
 
@@ -110,7 +110,7 @@ TEST_F(SummaryTest, StaysInPLNWithAnAdvanceToRefund)
     Trip.Summary->RebuildSummary();
     ASSERT_EQ(Trip.Summary->CountNotDeleted(), 1);
     TTripSummaryRecord *record = Trip.Summary->NotDeletedRecord(0);
-    EXPECT_EQ(static_cast<std::uint32_t>(record->CurrencyId), PLN);
+    EXPECT_EQ(record->CurrencyId, PLN);
     EXPECT_TRUE(record->FInserted);
     EXPECT_EQ(record->Totals[TTripSummaryRecord::tsStaysCalculatedCost], Money("202.50"));
     EXPECT_EQ(record->TotalCost(), Money("202.50"));
@@ -202,11 +202,11 @@ TEST_F(SummaryTest, UnitsOfTheRateComeFromTheCurrenciesTable)
     Trip.Summary->RebuildSummary();
     TTripSummaryRecord *idr = Trip.Summary->FindByCurrency(IDR);
     ASSERT_NE(idr, nullptr);
-    EXPECT_EQ(static_cast<std::uint32_t>(idr->Denominator), 10000u);
+    EXPECT_EQ(idr->Denominator, 10000u);
     idr->ExchangeRate = 2.6534;
     Trip.Summary->RebuildSummary();
     // 2.6534 PLN per 10000 IDR: 265.34 PLN.
-    EXPECT_EQ(static_cast<Currency>(Trip.TotalGenericExpenses), Money("265.34"));
+    EXPECT_EQ(Trip.TotalGenericExpenses, Money("265.34"));
 }
 
 TEST_F(SummaryTest, ARateOfZeroLeavesTheAmountsUnconverted)
@@ -215,10 +215,10 @@ TEST_F(SummaryTest, ARateOfZeroLeavesTheAmountsUnconverted)
     Trip.Summary->RebuildSummary();
     SetRate(USD, 0);
     Trip.Summary->RebuildSummary();
-    EXPECT_EQ(static_cast<Currency>(Trip.TotalGenericExpenses), Money("10.1234"));
+    EXPECT_EQ(Trip.TotalGenericExpenses, Money("10.1234"));
     SetRate(USD, 3.9, 0);
     Trip.Summary->RebuildSummary();
-    EXPECT_EQ(static_cast<Currency>(Trip.TotalGenericExpenses), Money("10.1234"));
+    EXPECT_EQ(Trip.TotalGenericExpenses, Money("10.1234"));
 }
 
 TEST_F(SummaryTest, ACurrencyNoLongerUsedLosesItsRecordAndItsRate)
@@ -241,7 +241,7 @@ TEST_F(SummaryTest, ACurrencyNoLongerUsedLosesItsRecordAndItsRate)
     Trip.Summary->RebuildSummary();
     TTripSummaryRecord *again = Trip.Summary->FindByCurrency(EUR);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(static_cast<double>(again->ExchangeRate), 1.0);
+    EXPECT_EQ(again->ExchangeRate, 1.0);
     EXPECT_TRUE(again->FInserted);
 }
 
@@ -255,9 +255,9 @@ TEST_F(SummaryTest, AKeptRecordKeepsItsRateAndDate)
     AddExpense(EUR, "5.00");
     Trip.Summary->RebuildSummary();
     EXPECT_EQ(Trip.Summary->FindByCurrency(EUR), record);
-    EXPECT_EQ(static_cast<double>(record->ExchangeRate), 4.4);
-    EXPECT_EQ(static_cast<TDateTime>(record->ExchangeRateDate), 45000.0);
-    EXPECT_EQ(static_cast<Currency>(Trip.TotalGenericExpenses), Money("66.00"));
+    EXPECT_EQ(record->ExchangeRate, 4.4);
+    EXPECT_EQ(record->ExchangeRateDate, 45000.0);
+    EXPECT_EQ(Trip.TotalGenericExpenses, Money("66.00"));
 }
 
 TEST_F(SummaryTest, AnAmountWhoseCurrencyWasNeverSetCountsInPLN)
@@ -268,7 +268,7 @@ TEST_F(SummaryTest, AnAmountWhoseCurrencyWasNeverSetCountsInPLN)
     AddAdvance(0, "0");
     Trip.Summary->RebuildSummary();
     ASSERT_EQ(Trip.Summary->CountNotDeleted(), 1);
-    EXPECT_EQ(static_cast<std::uint32_t>(Trip.Summary->NotDeletedRecord(0)->CurrencyId), PLN);
+    EXPECT_EQ(Trip.Summary->NotDeletedRecord(0)->CurrencyId, PLN);
     ExpectTripTotals({"0", "0", "287.50", "0", "0", "0", "0", "0", "287.50", "0", "287.50", "0"});
 }
 
@@ -288,7 +288,7 @@ TEST_F(SummaryTest, DeletedItemsAreNotCounted)
     TStay *deleted = AddStay(PLN, "135.00");
     deleted->FDeleted = true;
     Trip.Summary->RebuildSummary();
-    EXPECT_EQ(static_cast<Currency>(Trip.TotalStaysCalculatedCost), Money("67.50"));
+    EXPECT_EQ(Trip.TotalStaysCalculatedCost, Money("67.50"));
 }
 
 TEST_F(SummaryTest, IsPLNOnly)

@@ -255,7 +255,7 @@ TEST_F(TripDatabaseArchive, TripKindsAndStagesComeFromTheBuiltInTablesWhateverAD
     TTrip read;
     read.SetId(tripId);
     Store->ReadObjectTree(&read);
-    EXPECT_EQ(static_cast<std::uint32_t>(read.Type), 1u);
+    EXPECT_EQ(read.Type, 1u);
 }
 
 TEST_F(TripDatabaseArchive, AFileSavedCompressedRestoresIntoAClearedDatabase)

@@ -7,10 +7,10 @@ using namespace TvTest;
 
 namespace {
 
-// Monday 2023-03-06 and the following days.
-TDateTime At(int ADay, int AHour, int AMinute = 0)
+// A time on Monday 2023-03-06 (ADay 0) or one of the following days.
+TDateTime InWeek(int ADay, int AHour, int AMinute = 0)
 {
-    return EncodeDate(2023, 3, 6 + ADay) + EncodeTime(AHour, AMinute, 0, 0);
+    return testsupport::At(2023, 3, 6 + ADay, AHour, AMinute);
 }
 
 class TripTest : public TvModelTest
@@ -40,16 +40,16 @@ protected:
 TEST_F(TripTest, ANewTripHasItsDefaultsAndThirteenChildren)
 {
     TTrip trip;
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.Type), 1u);
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.DestinationsMode), dmOneDestination);
-    EXPECT_EQ(static_cast<std::uint32_t>(trip.DownpaymentsSettlementDays), 7u);
+    EXPECT_EQ(trip.Type, 1u);
+    EXPECT_EQ(trip.DestinationsMode, dmOneDestination);
+    EXPECT_EQ(trip.DownpaymentsSettlementDays, 7u);
     EXPECT_TRUE(trip.RequestedDownpayments);
     EXPECT_FALSE(trip.RequireConfirmation);
     EXPECT_FALSE(trip.Flag);
     const TDateTime today = EncodeDate(2023, 3, 6);
-    EXPECT_EQ(static_cast<TDateTime>(trip.IssueDate), today);
-    EXPECT_EQ(static_cast<TDateTime>(trip.Begin), today);
-    EXPECT_EQ(static_cast<TDateTime>(trip.End), today);
+    EXPECT_EQ(trip.IssueDate, today);
+    EXPECT_EQ(trip.Begin, today);
+    EXPECT_EQ(trip.End, today);
 
     const struct
     {
@@ -84,35 +84,35 @@ TEST_F(TripTest, ANewTripHasItsDefaultsAndThirteenChildren)
 TEST_F(TripTest, NewItemsHaveTheirDefaults)
 {
     TDestination destination;
-    EXPECT_EQ(static_cast<std::uint32_t>(destination.Country), CountryPoland);
-    EXPECT_EQ(static_cast<std::uint32_t>(destination.Trip), 0u);
+    EXPECT_EQ(destination.Country, CountryPoland);
+    EXPECT_EQ(destination.Trip, 0u);
     TCurrency currency;
-    EXPECT_EQ(static_cast<std::uint32_t>(currency.Denominator), 1u);
+    EXPECT_EQ(currency.Denominator, 1u);
     TTravel leg;
-    EXPECT_EQ(static_cast<TDateTime>(leg.Begin), At(0, 9, 30));
-    EXPECT_EQ(static_cast<TDateTime>(leg.End), At(0, 9, 30));
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.Kind), ikInvoices);
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.CarType), 0u);
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.CurrencyId), 0u);
-    EXPECT_EQ(static_cast<std::uint32_t>(leg.Stage), 0u);
+    EXPECT_EQ(leg.Begin, InWeek(0, 9, 30));
+    EXPECT_EQ(leg.End, InWeek(0, 9, 30));
+    EXPECT_EQ(leg.Kind, ikInvoices);
+    EXPECT_EQ(leg.CarType, 0u);
+    EXPECT_EQ(leg.CurrencyId, 0u);
+    EXPECT_EQ(leg.Stage, 0u);
     TStay stay;
     EXPECT_EQ(stay.DailyRateFraction.AsString(), QStringLiteral("100%"));
-    EXPECT_EQ(static_cast<std::uint32_t>(stay.Nights), 1u);
-    EXPECT_EQ(static_cast<std::uint32_t>(stay.Kind), 0u);
+    EXPECT_EQ(stay.Nights, 1u);
+    EXPECT_EQ(stay.Kind, 0u);
     TAllowance allowance;
     EXPECT_EQ(allowance.Fraction.AsString(), QStringLiteral("100%"));
-    EXPECT_EQ(static_cast<double>(allowance.Days), 1.0);
+    EXPECT_EQ(allowance.Days, 1.0);
     EXPECT_TRUE(allowance.BaseShare);
     EXPECT_FALSE(allowance.Board);
     TLocalTravel local;
     EXPECT_EQ(local.Fraction.AsString(), QStringLiteral("100%"));
-    EXPECT_EQ(static_cast<std::uint32_t>(local.Kind), 0u);
+    EXPECT_EQ(local.Kind, 0u);
     TDownpayment advance;
     EXPECT_TRUE(advance.BeforeTravel);
     TTripSummaryRecord record;
-    EXPECT_EQ(static_cast<std::uint32_t>(record.Denominator), 1u);
-    EXPECT_EQ(static_cast<double>(record.ExchangeRate), 1.0);
-    EXPECT_EQ(static_cast<TDateTime>(record.ExchangeRateDate), EncodeDate(2023, 3, 6));
+    EXPECT_EQ(record.Denominator, 1u);
+    EXPECT_EQ(record.ExchangeRate, 1.0);
+    EXPECT_EQ(record.ExchangeRateDate, EncodeDate(2023, 3, 6));
     for (const Currency &total : record.Totals)
         EXPECT_EQ(total, Currency());
 }
@@ -146,10 +146,10 @@ TEST_F(TripTest, NoUsableLegsGiveNoStages)
     std::vector<TStageInfo> stages(1);
     trip.BuildStages(stages);
     EXPECT_TRUE(stages.empty());
-    AddLeg(trip, At(0, 12), At(0, 8));
+    AddLeg(trip, InWeek(0, 12), InWeek(0, 8));
     trip.BuildStages(stages);
     EXPECT_TRUE(stages.empty());
-    TTravel *deleted = AddLeg(trip, At(0, 8), At(0, 12));
+    TTravel *deleted = AddLeg(trip, InWeek(0, 8), InWeek(0, 12));
     deleted->FDeleted = true;
     trip.BuildStages(stages);
     EXPECT_TRUE(stages.empty());
@@ -158,57 +158,57 @@ TEST_F(TripTest, NoUsableLegsGiveNoStages)
 TEST_F(TripTest, OneLegIsOneStage)
 {
     TTrip trip;
-    TTravel *leg = AddLeg(trip, At(0, 8), At(0, 12), 2);
+    TTravel *leg = AddLeg(trip, InWeek(0, 8), InWeek(0, 12), 2);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{At(0, 8), At(0, 12), 2, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 12), 2, 1}});
     EXPECT_EQ(stages[0].Legs[0], leg);
 }
 
 TEST_F(TripTest, AForeignPartBeginsWithItsDepartureAndTheDomesticPartFollowsIt)
 {
     TTrip trip;
-    AddLeg(trip, At(0, 8), At(0, 12), 1);
-    AddLeg(trip, At(0, 12, 30), At(0, 20), 2);
-    AddLeg(trip, At(0, 21), At(0, 23), 1);
+    AddLeg(trip, InWeek(0, 8), InWeek(0, 12), 1);
+    AddLeg(trip, InWeek(0, 12, 30), InWeek(0, 20), 2);
+    AddLeg(trip, InWeek(0, 21), InWeek(0, 23), 1);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{At(0, 8), At(0, 12, 30), 1, 1}, {At(0, 12, 30), At(0, 20), 2, 1}, {At(0, 20), At(0, 23), 1, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 12, 30), 1, 1}, {InWeek(0, 12, 30), InWeek(0, 20), 2, 1}, {InWeek(0, 20), InWeek(0, 23), 1, 1}});
 }
 
 TEST_F(TripTest, LegsAreOrderedByDepartureAndJoinedWhileTheStageStays)
 {
     TTrip trip;
-    AddLeg(trip, At(3, 8), At(3, 18), 1);
-    AddLeg(trip, At(1, 6), At(1, 10), 2);
-    AddLeg(trip, At(0, 8), At(0, 20), 1);
-    AddLeg(trip, At(2, 9), At(2, 11), 2);
+    AddLeg(trip, InWeek(3, 8), InWeek(3, 18), 1);
+    AddLeg(trip, InWeek(1, 6), InWeek(1, 10), 2);
+    AddLeg(trip, InWeek(0, 8), InWeek(0, 20), 1);
+    AddLeg(trip, InWeek(2, 9), InWeek(2, 11), 2);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{At(0, 8), At(1, 6), 1, 1}, {At(1, 6), At(2, 11), 2, 2}, {At(2, 11), At(3, 18), 1, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(1, 6), 1, 1}, {InWeek(1, 6), InWeek(2, 11), 2, 2}, {InWeek(2, 11), InWeek(3, 18), 1, 1}});
 }
 
 TEST_F(TripTest, SeveralDestinationsChangeStageAtEveryCountry)
 {
     TTrip trip;
     trip.DestinationsMode = dmSeveralDestinations;
-    AddLeg(trip, At(0, 6), At(0, 14), 140);
-    AddLeg(trip, At(1, 8), At(1, 12), 55);
-    AddLeg(trip, At(3, 8), At(3, 16), 60);
+    AddLeg(trip, InWeek(0, 6), InWeek(0, 14), 140);
+    AddLeg(trip, InWeek(1, 8), InWeek(1, 12), 55);
+    AddLeg(trip, InWeek(3, 8), InWeek(3, 16), 60);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{At(0, 6), At(1, 8), 140, 1}, {At(1, 8), At(3, 8), 55, 1}, {At(3, 8), At(3, 16), 60, 1}});
+    ExpectStages(stages, {{InWeek(0, 6), InWeek(1, 8), 140, 1}, {InWeek(1, 8), InWeek(3, 8), 55, 1}, {InWeek(3, 8), InWeek(3, 16), 60, 1}});
 }
 
 TEST_F(TripTest, AStageValueThatReturnsStartsANewStage)
 {
     TTrip trip;
-    AddLeg(trip, At(0, 8), At(0, 10), 2);
-    AddLeg(trip, At(0, 11), At(0, 12), 1);
-    AddLeg(trip, At(0, 13), At(0, 15), 2);
+    AddLeg(trip, InWeek(0, 8), InWeek(0, 10), 2);
+    AddLeg(trip, InWeek(0, 11), InWeek(0, 12), 1);
+    AddLeg(trip, InWeek(0, 13), InWeek(0, 15), 2);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{At(0, 8), At(0, 10), 2, 1}, {At(0, 10), At(0, 13), 1, 1}, {At(0, 13), At(0, 15), 2, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 10), 2, 1}, {InWeek(0, 10), InWeek(0, 13), 1, 1}, {InWeek(0, 13), InWeek(0, 15), 2, 1}});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,11 +223,11 @@ TEST_F(TripTest, SplitDuration)
         std::int32_t Whole;
         double First, Last;
     } cases[] = {
-        {"08:00 to 18:00 two days later", At(0, 8), At(2, 18), 1, 16.0 / 24, 18.0 / 24},
-        {"10:00 to 10:00 two days later", At(0, 10), At(2, 10), 1, 14.0 / 24, 10.0 / 24},
-        {"the same day", At(0, 8), At(0, 18), -1, 16.0 / 24, 18.0 / 24},
+        {"08:00 to 18:00 two days later", InWeek(0, 8), InWeek(2, 18), 1, 16.0 / 24, 18.0 / 24},
+        {"10:00 to 10:00 two days later", InWeek(0, 10), InWeek(2, 10), 1, 14.0 / 24, 10.0 / 24},
+        {"the same day", InWeek(0, 8), InWeek(0, 18), -1, 16.0 / 24, 18.0 / 24},
         // A departure at midnight counts its day once: 1 + 0 + 0.5 is the time elapsed.
-        {"midnight to noon the next day", At(0, 0), At(1, 12), 1, 0, 0.5},
+        {"midnight to noon the next day", InWeek(0, 0), InWeek(1, 12), 1, 0, 0.5},
     };
     for (const auto &c : cases)
     {
@@ -250,7 +250,7 @@ TEST_F(TripTest, SplitDuration)
 TEST_F(TripTest, HasMixedStages)
 {
     TTrip trip;
-    AddLeg(trip, At(0, 8), At(0, 9), 1);
+    AddLeg(trip, InWeek(0, 8), InWeek(0, 9), 1);
     trip.Stays->AddNewItem()->Stage = 1;
     trip.Allowances->AddNewItem()->Stage = 1;
     EXPECT_FALSE(trip.HasMixedStages());
@@ -260,7 +260,7 @@ TEST_F(TripTest, HasMixedStages)
     EXPECT_TRUE(trip.HasMixedStages());
     foreign->FDeleted = true;
     EXPECT_FALSE(trip.HasMixedStages());
-    AddLeg(trip, At(0, 10), At(0, 11), 0); // a stage not set is not domestic
+    AddLeg(trip, InWeek(0, 10), InWeek(0, 11), 0); // a stage not set is not domestic
     EXPECT_TRUE(trip.Travels->HasMixedStages());
     EXPECT_TRUE(trip.HasMixedStages());
     trip.DestinationsMode = dmSeveralDestinations; // now no leg is in Poland (140)
@@ -311,20 +311,20 @@ TEST_F(TripTest, AnEmptyLegsListAnswersZero)
 TEST_F(TripTest, LegsListExtremesSumsAndCounts)
 {
     TTrip trip;
-    TTravel *out = AddLeg(trip, At(0, 22), At(1, 6));
+    TTravel *out = AddLeg(trip, InWeek(0, 22), InWeek(1, 6));
     out->InvoicedCost = Money("120.40");
-    TTravel *back = AddLeg(trip, At(1, 16), At(1, 18));
+    TTravel *back = AddLeg(trip, InWeek(1, 16), InWeek(1, 18));
     back->Kind = ikMileage;
     back->CalculatedCost = Money("287.50"); // 250 km at 1.15
-    TTravel *deleted = AddLeg(trip, At(-1, 5), At(5, 5));
+    TTravel *deleted = AddLeg(trip, InWeek(-1, 5), InWeek(5, 5));
     deleted->InvoicedCost = Money("1000");
     deleted->FDeleted = true;
     TTravelsList &legs = *trip.Travels;
     EXPECT_EQ(legs.GetTrip(), &trip);
-    EXPECT_EQ(legs.FirstBegin(), At(0, 22));
-    EXPECT_EQ(legs.LastBegin(), At(1, 16));
-    EXPECT_EQ(legs.FirstEnd(), At(1, 6));
-    EXPECT_EQ(legs.LastEnd(), At(1, 18));
+    EXPECT_EQ(legs.FirstBegin(), InWeek(0, 22));
+    EXPECT_EQ(legs.LastBegin(), InWeek(1, 16));
+    EXPECT_EQ(legs.FirstEnd(), InWeek(1, 6));
+    EXPECT_EQ(legs.LastEnd(), InWeek(1, 18));
     EXPECT_EQ(legs.TotalInvoicedCost(), Money("120.40"));
     EXPECT_EQ(legs.TotalCalculatedCost(), Money("287.50"));
     EXPECT_EQ(legs.TotalCost(), Money("407.90"));
@@ -342,9 +342,9 @@ TEST_F(TripTest, StayWithinOneDay)
         TDateTime OutBegin, OutEnd, BackBegin, BackEnd;
         bool Within;
     } cases[] = {
-        {"out and back on Monday", At(0, 8), At(0, 10), At(0, 16), At(0, 18), true},
-        {"out overnight, back on Tuesday", At(0, 22), At(1, 6), At(1, 16), At(1, 18), true},
-        {"a night at the destination", At(0, 8), At(0, 10), At(1, 16), At(1, 18), false},
+        {"out and back on Monday", InWeek(0, 8), InWeek(0, 10), InWeek(0, 16), InWeek(0, 18), true},
+        {"out overnight, back on Tuesday", InWeek(0, 22), InWeek(1, 6), InWeek(1, 16), InWeek(1, 18), true},
+        {"a night at the destination", InWeek(0, 8), InWeek(0, 10), InWeek(1, 16), InWeek(1, 18), false},
     };
     for (const auto &c : cases)
     {
@@ -462,7 +462,7 @@ TEST_F(TripTest, AnAllowanceFindsItsTripThroughItsList)
     alone.Stage = 1;
     alone.Board = true;
     alone.Recalculate(nullptr);
-    EXPECT_EQ(static_cast<Currency>(alone.Amount), Money("11.25"));
+    EXPECT_EQ(alone.Amount, Money("11.25"));
 }
 
 } // namespace

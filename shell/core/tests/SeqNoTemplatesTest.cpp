@@ -1,14 +1,12 @@
 #include "SeqNoTemplates.h"
 
-#include <QDate>
+#include "testsupport/TestDates.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-TDateTime Date(int AYear, int AMonth, int ADay)
-{
-    return static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(QDate(AYear, AMonth, ADay)));
-}
+using testsupport::Day;
 
 TEST(TranslateSeqNoTemplate, Placeholders)
 {
@@ -18,14 +16,14 @@ TEST(TranslateSeqNoTemplate, Placeholders)
         TDateTime DateValue;
         const char *Expected;
     };
-    const TDateTime march5 = Date(2024, 3, 5);
+    const TDateTime march5 = Day(2024, 3, 5);
     const Row rows[] = {
         {"/#MM#/#RRRR#", march5, "/03/2024"},
         {"#m#.#d#", march5, "3.5"},
         {"K/12/", march5, "K/12/"},
         {"#RR#-#YY#-#yyyy#", march5, "24-24-2024"},
-        {"#DD#.#MM#.#YYYY#", Date(2024, 11, 25), "25.11.2024"},
-        {"#D#/#M#", Date(2024, 11, 25), "25/11"},
+        {"#DD#.#MM#.#YYYY#", Day(2024, 11, 25), "25.11.2024"},
+        {"#D#/#M#", Day(2024, 11, 25), "25/11"},
         {"#Rr##Rr#", march5, "2424"},
         {"#MM#/#MM#", march5 + 0.75, "03/03"},
         {"#NN#/#RRRR#", march5, "#NN#/2024"},

@@ -20,19 +20,19 @@ TEST_F(Defaults, NewAllowanceOnADomesticAndAForeignTrip)
     TTrip *domestic = NewTrip(1);
     TAllowance a;
     InitNewAllowance(Context(domestic), &a);
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(a.Stage));
+    EXPECT_EQ(1u, a.Stage);
     EXPECT_TRUE(a.FInserted);
-    EXPECT_EQ(Money("45"), static_cast<Currency>(a.DailyRate));
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(a.CurrencyId));
-    EXPECT_EQ(Money("45"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(Money("45"), a.DailyRate);
+    EXPECT_EQ(CurrencyId("PLN"), a.CurrencyId);
+    EXPECT_EQ(Money("45"), a.Amount);
 
     TTrip *foreign = NewTrip(2, 1, GermanyId);
     TAllowance b;
     InitNewAllowance(Context(foreign), &b);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(b.Stage));
-    EXPECT_EQ(Money("49"), static_cast<Currency>(b.DailyRate));
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(b.CurrencyId));
-    EXPECT_EQ(Money("49"), static_cast<Currency>(b.Amount));
+    EXPECT_EQ(2u, b.Stage);
+    EXPECT_EQ(Money("49"), b.DailyRate);
+    EXPECT_EQ(CurrencyId("EUR"), b.CurrencyId);
+    EXPECT_EQ(Money("49"), b.Amount);
 }
 
 TEST_F(Defaults, NewStays)
@@ -42,34 +42,34 @@ TEST_F(Defaults, NewStays)
     lump.Kind = ikLumpSum;
     InitNewStay(Context(domestic), &lump);
     EXPECT_EQ(QString("150%"), lump.DailyRateFraction.AsString());
-    EXPECT_EQ(Money("45"), static_cast<Currency>(lump.DailyRate));
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(lump.CurrencyId));
-    EXPECT_EQ(Money("67.5"), static_cast<Currency>(lump.CalculatedCost));
+    EXPECT_EQ(Money("45"), lump.DailyRate);
+    EXPECT_EQ(CurrencyId("PLN"), lump.CurrencyId);
+    EXPECT_EQ(Money("67.5"), lump.CalculatedCost);
 
     TTrip *foreign = NewTrip(2, 1, GermanyId);
     TStay foreignLump;
     foreignLump.Kind = ikLumpSum;
     InitNewStay(Context(foreign), &foreignLump);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(foreignLump.Stage));
+    EXPECT_EQ(2u, foreignLump.Stage);
     EXPECT_EQ(QString("25%"), foreignLump.DailyRateFraction.AsString());
-    EXPECT_EQ(static_cast<Currency>(Country(GermanyId)->Accomodation), static_cast<Currency>(foreignLump.DailyRate));
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(foreignLump.CurrencyId));
+    EXPECT_EQ(Country(GermanyId)->Accomodation, foreignLump.DailyRate);
+    EXPECT_EQ(CurrencyId("EUR"), foreignLump.CurrencyId);
     EXPECT_EQ(Dec2(static_cast<Currency>(Country(GermanyId)->Accomodation) * Money("0.25")),
-              static_cast<Currency>(foreignLump.CalculatedCost));
+              foreignLump.CalculatedCost);
 
     TStay invoiced;
     invoiced.Kind = ikInvoices;
     invoiced.Nights = 4;
     InitNewStay(Context(foreign), &invoiced);
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(invoiced.Nights));
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(invoiced.CurrencyId));
+    EXPECT_EQ(1u, invoiced.Nights);
+    EXPECT_EQ(CurrencyId("EUR"), invoiced.CurrencyId);
     EXPECT_EQ(QString("100%"), invoiced.DailyRateFraction.AsString());
 
     TStay unknownKind;
     InitNewStay(Context(foreign), &unknownKind);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(unknownKind.Stage));
-    EXPECT_EQ(0u, static_cast<std::uint32_t>(unknownKind.CurrencyId));
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(unknownKind.Nights));
+    EXPECT_EQ(2u, unknownKind.Stage);
+    EXPECT_EQ(0u, unknownKind.CurrencyId);
+    EXPECT_EQ(1u, unknownKind.Nights);
 }
 
 TEST_F(Defaults, StageChangeOfAStoredAllowanceBringsTheCountrysRates)
@@ -79,13 +79,13 @@ TEST_F(Defaults, StageChangeOfAStoredAllowanceBringsTheCountrysRates)
     a.SetId(5);
     a.Stage = 1;
     InitNewAllowance(Context(trip), &a);
-    EXPECT_EQ(Money("45"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(Money("45"), a.Amount);
     a.Stage = 2;
     InitNewAllowance(Context(trip), &a);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(a.Stage));
-    EXPECT_EQ(Money("49"), static_cast<Currency>(a.DailyRate));
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(a.CurrencyId));
-    EXPECT_EQ(Money("49"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(2u, a.Stage);
+    EXPECT_EQ(Money("49"), a.DailyRate);
+    EXPECT_EQ(CurrencyId("EUR"), a.CurrencyId);
+    EXPECT_EQ(Money("49"), a.Amount);
     EXPECT_EQ(5u, a.GetId());
     EXPECT_FALSE(a.FInserted);
 }
@@ -97,25 +97,25 @@ TEST_F(Defaults, NewLegsAndLocalTravels)
     context.HeaderBegin = At(2026, 3, 2, 0, 0);
     TTravel mileage;
     InitNewTravel(context, &mileage, true);
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(mileage.CurrencyId));
-    EXPECT_EQ(context.HeaderBegin, static_cast<TDateTime>(mileage.Begin));
-    EXPECT_EQ(context.HeaderBegin, static_cast<TDateTime>(mileage.End));
+    EXPECT_EQ(CurrencyId("PLN"), mileage.CurrencyId);
+    EXPECT_EQ(context.HeaderBegin, mileage.Begin);
+    EXPECT_EQ(context.HeaderBegin, mileage.End);
     TTravel invoiced;
     InitNewTravel(context, &invoiced, false);
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(invoiced.CurrencyId));
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(invoiced.Stage));
+    EXPECT_EQ(CurrencyId("EUR"), invoiced.CurrencyId);
+    EXPECT_EQ(2u, invoiced.Stage);
 
     TLocalTravel local;
     local.Kind = ikLumpSum;
     InitNewLocalTravel(context, &local);
     EXPECT_EQ(QString("10%"), local.Fraction.AsString());
-    EXPECT_EQ(Money("49"), static_cast<Currency>(local.DailyRate));
-    EXPECT_EQ(Money("4.9"), static_cast<Currency>(local.CalculatedCost));
+    EXPECT_EQ(Money("49"), local.DailyRate);
+    EXPECT_EQ(Money("4.9"), local.CalculatedCost);
     TLocalTravel domesticLocal;
     domesticLocal.Kind = ikLumpSum;
     InitNewLocalTravel(Context(NewTrip(1)), &domesticLocal);
     EXPECT_EQ(QString("20%"), domesticLocal.Fraction.AsString());
-    EXPECT_EQ(Money("9"), static_cast<Currency>(domesticLocal.CalculatedCost));
+    EXPECT_EQ(Money("9"), domesticLocal.CalculatedCost);
 }
 
 TEST_F(Defaults, SeveralDestinations)
@@ -124,13 +124,13 @@ TEST_F(Defaults, SeveralDestinations)
     // No destination yet: the domestic part.
     TAllowance first;
     InitNewAllowance(Context(trip), &first);
-    EXPECT_EQ(140u, static_cast<std::uint32_t>(first.Stage));
-    EXPECT_EQ(Money("45"), static_cast<Currency>(first.DailyRate));
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(first.CurrencyId));
+    EXPECT_EQ(140u, first.Stage);
+    EXPECT_EQ(Money("45"), first.DailyRate);
+    EXPECT_EQ(CurrencyId("PLN"), first.CurrencyId);
     TStay stay;
     stay.Kind = ikLumpSum;
     InitNewStay(Context(trip), &stay);
-    EXPECT_EQ(140u, static_cast<std::uint32_t>(stay.Stage));
+    EXPECT_EQ(140u, stay.Stage);
     EXPECT_EQ(QString("150%"), stay.DailyRateFraction.AsString());
 
     AddDestination(trip, GermanyId)->FDeleted = true;
@@ -138,39 +138,39 @@ TEST_F(Defaults, SeveralDestinations)
     AddDestination(trip, GermanyId);
     TAllowance second;
     InitNewAllowance(Context(trip), &second);
-    EXPECT_EQ(HungaryId, static_cast<std::uint32_t>(second.Stage));
-    EXPECT_EQ(Money("44"), static_cast<Currency>(second.DailyRate));
+    EXPECT_EQ(HungaryId, second.Stage);
+    EXPECT_EQ(Money("44"), second.DailyRate);
     TStay foreignStay;
     foreignStay.Kind = ikLumpSum;
     InitNewStay(Context(trip), &foreignStay);
-    EXPECT_EQ(HungaryId, static_cast<std::uint32_t>(foreignStay.Stage));
+    EXPECT_EQ(HungaryId, foreignStay.Stage);
     // A stage names its own country.
     TAllowance german;
     german.Stage = GermanyId;
     InitNewAllowance(Context(trip), &german);
-    EXPECT_EQ(Money("49"), static_cast<Currency>(german.DailyRate));
+    EXPECT_EQ(Money("49"), german.DailyRate);
 }
 
 TEST_F(Defaults, AdvancesExpensesAndDestinations)
 {
     TDownpayment d;
     InitNewDownpayment(Context(NewTrip(1)), &d);
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(d.CurrencyId));
+    EXPECT_EQ(CurrencyId("PLN"), d.CurrencyId);
     TGenericExpense e;
     InitNewExpense(Context(NewTrip(2, 1, GermanyId)), &e);
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(e.CurrencyId));
+    EXPECT_EQ(CurrencyId("EUR"), e.CurrencyId);
     TGenericExpense unknown;
     InitNewExpense(Context(NewTrip(2, 1, 0)), &unknown);
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(unknown.CurrencyId));
+    EXPECT_EQ(CurrencyId("PLN"), unknown.CurrencyId);
 
     TTripEditContext context = Context(NewTrip(2, 2));
     context.SettingsCountry = GermanyId;
     TDestination destination;
     InitNewDestination(context, &destination);
-    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(destination.Country));
+    EXPECT_EQ(GermanyId, destination.Country);
     context.Trip = NewTrip(1);
     InitNewDestination(context, &destination);
-    EXPECT_EQ(140u, static_cast<std::uint32_t>(destination.Country));
+    EXPECT_EQ(140u, destination.Country);
 }
 
 TEST_F(Defaults, AnObjectOfAnotherTypeIsLeftAlone)
@@ -179,7 +179,7 @@ TEST_F(Defaults, AnObjectOfAnotherTypeIsLeftAlone)
     InitNewAllowance(Context(NewTrip(1)), &stay);
     InitNewLocalTravel(Context(NewTrip(1)), &stay);
     InitNewTravel(Context(NewTrip(1)), &stay, false);
-    EXPECT_EQ(0u, static_cast<std::uint32_t>(stay.Stage));
+    EXPECT_EQ(0u, stay.Stage);
     EXPECT_FALSE(stay.FInserted);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Defaults, DomesticMealsStayDeductedAfterAStageChange)
     a.NoSupper = false;
     a.Stage = 1;
     InitNewAllowance(Context(trip), &a);
-    EXPECT_EQ(Money("45"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(Money("45"), a.Amount);
     // The domestic dialog opened on it shows the same amount.
     TAllowanceDialogState dialog;
     dialog.Load(&a);
@@ -209,11 +209,11 @@ TEST_F(Defaults, DomesticMealsStayDeductedAfterAStageChange)
     a.Days = 1;
     a.Fraction = QStringLiteral("1/2");
     InitNewAllowance(Context(trip), &a);
-    EXPECT_EQ(Money("0"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(Money("0"), a.Amount);
     // Without the board mark nothing is deducted.
     a.Board = false;
     InitNewAllowance(Context(trip), &a);
-    EXPECT_EQ(Money("22.5"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(Money("22.5"), a.Amount);
 }
 
 // The hospital amount differs between the model (a quarter of the fraction, courier factor
@@ -232,7 +232,7 @@ TEST_F(Defaults, HospitalAmountsOfTheModelAndTheDialog)
     a.Stage = HungaryId;
     InitNewAllowance(Context(trip), &a);
     // 44 × money(1/3 × 0.25 × 1.25) = 44 × 0.1042 = 4.5848.
-    EXPECT_EQ(Money("4.58"), static_cast<Currency>(a.Amount));
+    EXPECT_EQ(Money("4.58"), a.Amount);
     TAllowanceDialogState dialog;
     dialog.Foreign = true;
     dialog.Load(&a);

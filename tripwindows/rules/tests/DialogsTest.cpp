@@ -84,13 +84,13 @@ TEST(AllowanceDialog, TypedDaysCountAsTheStoredWholeNumber)
     Currency cell;
     TRulesMessage error;
     ASSERT_TRUE(s.Store(&allowance, cell, error));
-    EXPECT_EQ(1.0, static_cast<double>(allowance.Days));
+    EXPECT_EQ(1.0, allowance.Days);
     EXPECT_EQ(Money("45"), cell);
     // Above the up-down's limit the stored 1000 days are also the days of the amount.
     s.Days = "1500";
     EXPECT_EQ(QString("45 000,00"), s.ShownAmount());
     ASSERT_TRUE(s.Store(&allowance, cell, error));
-    EXPECT_EQ(1000.0, static_cast<double>(allowance.Days));
+    EXPECT_EQ(1000.0, allowance.Days);
     EXPECT_EQ(Money("45000"), cell);
 }
 
@@ -113,7 +113,7 @@ TEST(AllowanceDialog, DaysBelowOneAreRefusedAndNothingIsWritten)
             const TRulesMessage expected{foreign ? "FOREIGNALLOWANCEWND" : "DOMESTICALLOWANCEWND", "ErrorNegativeDays",
                                          "EDays"};
             EXPECT_EQ(expected, error);
-            EXPECT_EQ(Money("10"), static_cast<Currency>(allowance.DailyRate));
+            EXPECT_EQ(Money("10"), allowance.DailyRate);
             EXPECT_EQ(Money("7"), cell);
         }
     }
@@ -175,8 +175,8 @@ TEST(AllowanceDialog, StoresTheInputsAndTheShownAmount)
     Currency cell;
     TRulesMessage error;
     ASSERT_TRUE(domestic.Store(&allowance, cell, error));
-    EXPECT_EQ(Money("45"), static_cast<Currency>(allowance.DailyRate));
-    EXPECT_EQ(2.0, static_cast<double>(allowance.Days));
+    EXPECT_EQ(Money("45"), allowance.DailyRate);
+    EXPECT_EQ(2.0, allowance.Days);
     EXPECT_EQ(QString("50%"), allowance.Fraction.AsString());
     EXPECT_TRUE(allowance.Board);
     EXPECT_FALSE(allowance.NoBreakfast);
@@ -254,15 +254,15 @@ TEST(StayDialogs, LumpSumLoadAndStore)
     Currency cell;
     TRulesMessage error;
     ASSERT_TRUE(s.Store(&stay, cell, error));
-    EXPECT_EQ(Money("160"), static_cast<Currency>(stay.DailyRate));
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(stay.Nights));
+    EXPECT_EQ(Money("160"), stay.DailyRate);
+    EXPECT_EQ(2u, stay.Nights);
     EXPECT_EQ(QString("30%"), stay.DailyRateFraction.AsString());
     EXPECT_EQ(Money("96"), cell);
 
     s.Nights = "0";
     EXPECT_FALSE(s.Store(&stay, cell, error));
     EXPECT_EQ((TRulesMessage{"FOREIGNSTAYCOSTWND", "ErrorNegativeNights", "ENights"}), error);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(stay.Nights));
+    EXPECT_EQ(2u, stay.Nights);
     TLumpSumStayDialogState domestic;
     domestic.Nights = "";
     EXPECT_EQ((TRulesMessage{"DOMESTICSTAYCOSTWND", "ErrorNegativeNights", "ENights"}), domestic.Validate());
@@ -285,9 +285,9 @@ TEST(StayDialogs, InvoicedWritesTheCostIntoTheStay)
     Currency cell;
     TRulesMessage error;
     ASSERT_TRUE(s.Store(&stay, cell, error));
-    EXPECT_EQ(Money("120.5"), static_cast<Currency>(stay.InvoicedPrice));
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(stay.Nights));
-    EXPECT_EQ(Money("241"), static_cast<Currency>(stay.InvoicedCost));
+    EXPECT_EQ(Money("120.5"), stay.InvoicedPrice);
+    EXPECT_EQ(2u, stay.Nights);
+    EXPECT_EQ(Money("241"), stay.InvoicedCost);
     EXPECT_EQ(Money("241"), cell);
     s.Nights = "1500";
     EXPECT_EQ(QString("120 500,00"), s.ShownAmount());
@@ -350,7 +350,7 @@ TEST(LocalTravelDialog, LoadAndStore)
     Currency cell;
     TRulesMessage error;
     ASSERT_TRUE(s.Store(&local, cell, error));
-    EXPECT_EQ(5.0, static_cast<double>(local.Days));
+    EXPECT_EQ(5.0, local.Days);
     EXPECT_EQ(QString("10%"), local.Fraction.AsString());
     EXPECT_EQ(Money("24.5"), cell);
     s.Days = "0";
@@ -389,9 +389,9 @@ TEST(TravelCostDialog, WorkedExamples)
         Currency cell;
         TRulesMessage error;
         ASSERT_TRUE(s.Store(&leg, cell, error));
-        EXPECT_EQ(static_cast<std::uint32_t>(r.Category + 1), static_cast<std::uint32_t>(leg.CarType));
-        EXPECT_EQ(Money(r.StoredRate), static_cast<Currency>(leg.CostRate));
-        EXPECT_EQ(RoundToDecimals(TolerantStrToFloat(r.Distance), 2), static_cast<double>(leg.Distance));
+        EXPECT_EQ(static_cast<std::uint32_t>(r.Category + 1), leg.CarType);
+        EXPECT_EQ(Money(r.StoredRate), leg.CostRate);
+        EXPECT_EQ(RoundToDecimals(TolerantStrToFloat(r.Distance), 2), leg.Distance);
         EXPECT_EQ(AmountFromText(QString(r.Shown)), cell);
     }
 }
@@ -431,7 +431,7 @@ TEST(TravelCostDialog, NegativeDistanceIsRefused)
     TRulesMessage error;
     EXPECT_FALSE(s.Store(&leg, cell, error));
     EXPECT_EQ((TRulesMessage{"TRAVELCOSTWND", "ErrorNegativeDistance", "EDistance"}), error);
-    EXPECT_EQ(0u, static_cast<std::uint32_t>(leg.CarType));
+    EXPECT_EQ(0u, leg.CarType);
     EXPECT_EQ(Money("3"), cell);
     // A negative rate is not checked and gives a negative cost.
     s.Distance = "10";

@@ -90,11 +90,11 @@ TEST_F(ExchangeRates, ASundayTakesTheLastTablePublishedBefore)
     EXPECT_EQ(QString("4,6899"), dialog.Rate);
     // Nothing reaches the record before OK.
     TTripSummaryRecord *record = summary->NotDeletedRecord(0);
-    EXPECT_EQ(1.0, static_cast<double>(record->ExchangeRate));
+    EXPECT_EQ(1.0, record->ExchangeRate);
     EXPECT_EQ(4.6899, dialog.Store(1));
-    EXPECT_EQ(4.6899, static_cast<double>(record->ExchangeRate));
-    EXPECT_EQ(EncodeDate(2023, 1, 8), static_cast<TDateTime>(record->ExchangeRateDate));
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(record->Denominator));
+    EXPECT_EQ(4.6899, record->ExchangeRate);
+    EXPECT_EQ(EncodeDate(2023, 1, 8), record->ExchangeRateDate);
+    EXPECT_EQ(1u, record->Denominator);
     // The summary was rebuilt with the rate: 100 EUR at 4.6899.
     EXPECT_EQ(Money("468.99"), record->AllowancesPLN());
 }
@@ -110,8 +110,8 @@ TEST_F(ExchangeRates, RatesPerHundredUnits)
     EXPECT_EQ(QString("PLN : 100 HUF"), dialog.Label);
     EXPECT_EQ(1.1718, dialog.Store(2));
     TTripSummaryRecord *record = summary->NotDeletedRecord(1);
-    EXPECT_EQ(100u, static_cast<std::uint32_t>(record->Denominator));
-    EXPECT_EQ(1.1718, static_cast<double>(record->ExchangeRate));
+    EXPECT_EQ(100u, record->Denominator);
+    EXPECT_EQ(1.1718, record->ExchangeRate);
     // 100 HUF at 1.1718 PLN per 100 HUF.
     EXPECT_EQ(Money("1.17"), record->AllowancesPLN());
 }

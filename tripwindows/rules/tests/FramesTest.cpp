@@ -102,16 +102,16 @@ TEST_F(Frames, ALegFromAPickedRoute)
         EXPECT_EQ(QString("Warszawa"), leg.From.AsString());
         EXPECT_EQ(QString("Łódź"), leg.Via.AsString());
         EXPECT_EQ(QString("Poznań"), leg.To.AsString());
-        EXPECT_EQ(310.5, static_cast<double>(leg.Distance));
-        EXPECT_EQ(2u, static_cast<std::uint32_t>(leg.Kind));
-        EXPECT_EQ(r.Stage, static_cast<std::uint32_t>(leg.Stage));
+        EXPECT_EQ(310.5, leg.Distance);
+        EXPECT_EQ(2u, leg.Kind);
+        EXPECT_EQ(r.Stage, leg.Stage);
     }
     TTrip *germanyFirst = NewTrip(2, 2);
     AddDestination(germanyFirst, GermanyId);
     AddDestination(germanyFirst, 76);
     TTravel leg;
     ASSERT_TRUE(PrepareLegFromRoute(germanyFirst, &route, &leg, 1));
-    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(leg.Stage));
+    EXPECT_EQ(GermanyId, leg.Stage);
 
     TStay notARoute;
     TTravel untouched;
@@ -136,13 +136,13 @@ TEST_F(Frames, TheReturnLeg)
     EXPECT_TRUE(back->FInserted);
     EXPECT_EQ(QString("C - B - A"), back->GetDescription());
     EXPECT_EQ(QString("A - B - C"), leg->GetDescription());
-    EXPECT_EQ(static_cast<TDateTime>(leg->Begin), static_cast<TDateTime>(back->Begin));
-    EXPECT_EQ(static_cast<TDateTime>(leg->End), static_cast<TDateTime>(back->End));
-    EXPECT_EQ(Money("120.5"), static_cast<Currency>(back->InvoicedCost));
-    EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(back->CurrencyId));
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(back->Stage));
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(back->Kind));
-    EXPECT_EQ(80.0, static_cast<double>(back->Distance));
+    EXPECT_EQ(leg->Begin, back->Begin);
+    EXPECT_EQ(leg->End, back->End);
+    EXPECT_EQ(Money("120.5"), back->InvoicedCost);
+    EXPECT_EQ(CurrencyId("EUR"), back->CurrencyId);
+    EXPECT_EQ(2u, back->Stage);
+    EXPECT_EQ(1u, back->Kind);
+    EXPECT_EQ(80.0, back->Distance);
 }
 
 TEST_F(Frames, SortingLegsOfOneKindByDeparture)
@@ -161,7 +161,7 @@ TEST_F(Frames, SortingLegsOfOneKindByDeparture)
     EXPECT_EQ(QString("A - B"), third->GetDescription());
     EXPECT_EQ(QString("B - C"), first->GetDescription());
     EXPECT_EQ(QString("C - D"), second->GetDescription());
-    EXPECT_EQ(At(2026, 3, 1, 8, 0), static_cast<TDateTime>(third->Begin));
+    EXPECT_EQ(At(2026, 3, 1, 8, 0), third->Begin);
     EXPECT_EQ(1u, third->GetId());
     EXPECT_EQ(3u, first->GetId());
     EXPECT_EQ(QString("M - N"), mileage->GetDescription());

@@ -13,6 +13,9 @@
 #include "tripmodel/BuiltInTables.h"
 #include "BuiltInStore.h"
 #include "tripmodel/Tvdata.h"
+#include "testsupport/PropertyPrinters.h"
+#include "testsupport/TestDates.h"
+#include "testsupport/TestMoney.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +26,8 @@
 
 namespace RulesTest {
 
-inline Currency Money(const char *AText)
-{
-    return Currency::FromDouble(QByteArray(AText).toDouble());
-}
-
-inline TDateTime At(int AYear, int AMonth, int ADay, int AHour, int AMinute)
-{
-    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0, 0);
-}
+using testsupport::At;
+using testsupport::Money;
 
 inline std::string Text(Currency AValue)
 {

@@ -252,7 +252,7 @@ TEST_F(Saving, RoutesFromTheLegs)
     EXPECT_EQ(QString("Łódź"), second->From.AsString());
     EXPECT_EQ(QString("Koło"), second->Via.AsString());
     EXPECT_EQ(QString("Poznań"), second->To.AsString());
-    EXPECT_EQ(135.0, static_cast<double>(dynamic_cast<TRoute *>(routes->GetItem(0))->Length));
+    EXPECT_EQ(135.0, dynamic_cast<TRoute *>(routes->GetItem(0))->Length);
     for (std::int32_t i = 0; i < 3; ++i) {
         TBasicDataObject *route = routes->GetItem(i);
         EXPECT_TRUE(route->FInserted);

@@ -77,10 +77,10 @@ TEST_F(Proposals, DomesticOneDayTrip)
     std::vector<TAllowance *> allowances = Alive(trip->Allowances);
     ASSERT_EQ(1u, allowances.size());
     EXPECT_EQ(QString("1/2"), allowances[0]->Fraction.AsString());
-    EXPECT_EQ(1.0, static_cast<double>(allowances[0]->Days));
-    EXPECT_EQ(Money("22.5"), static_cast<Currency>(allowances[0]->Amount));
-    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(allowances[0]->CurrencyId));
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(allowances[0]->Stage));
+    EXPECT_EQ(1.0, allowances[0]->Days);
+    EXPECT_EQ(Money("22.5"), allowances[0]->Amount);
+    EXPECT_EQ(CurrencyId("PLN"), allowances[0]->CurrencyId);
+    EXPECT_EQ(1u, allowances[0]->Stage);
 
     EXPECT_FALSE(s.SuggestStays());
     EXPECT_EQ((std::vector<TRulesMessage>{{"TRIPWND", "ErrorOnStaysSingleDayTrip", {}}}), Prompter.Errors);
@@ -89,14 +89,14 @@ TEST_F(Proposals, DomesticOneDayTrip)
     ASSERT_TRUE(s.SuggestLocalTravels());
     std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
     ASSERT_EQ(1u, locals.size());
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(locals[0]->Kind));
-    EXPECT_EQ(1.0, static_cast<double>(locals[0]->Days));
+    EXPECT_EQ(2u, locals[0]->Kind);
+    EXPECT_EQ(1.0, locals[0]->Days);
     EXPECT_EQ(QString("20%"), locals[0]->Fraction.AsString());
-    EXPECT_EQ(Money("9"), static_cast<Currency>(locals[0]->CalculatedCost));
+    EXPECT_EQ(Money("9"), locals[0]->CalculatedCost);
     EXPECT_TRUE(Prompter.Questions.empty());
 
     trip->Summary->RebuildSummary();
-    EXPECT_EQ(Money("31.5"), static_cast<Currency>(trip->TotalCost));
+    EXPECT_EQ(Money("31.5"), trip->TotalCost);
 }
 
 // Monday 07:00 to Wednesday 19:00: three days of allowance, two nights, three begun days
@@ -114,26 +114,26 @@ TEST_F(Proposals, DomesticThreeDayTrip)
 
     std::vector<TAllowance *> allowances = Alive(trip->Allowances);
     ASSERT_EQ(1u, allowances.size());
-    EXPECT_EQ(3.0, static_cast<double>(allowances[0]->Days));
+    EXPECT_EQ(3.0, allowances[0]->Days);
     EXPECT_EQ(QString("100%"), allowances[0]->Fraction.AsString());
-    EXPECT_EQ(Money("135"), static_cast<Currency>(allowances[0]->Amount));
+    EXPECT_EQ(Money("135"), allowances[0]->Amount);
 
     std::vector<TStay *> stays = Alive(trip->Stays);
     ASSERT_EQ(1u, stays.size());
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Kind));
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Nights));
+    EXPECT_EQ(2u, stays[0]->Kind);
+    EXPECT_EQ(2u, stays[0]->Nights);
     EXPECT_EQ(QString("150%"), stays[0]->DailyRateFraction.AsString());
-    EXPECT_EQ(Money("135"), static_cast<Currency>(stays[0]->CalculatedCost));
+    EXPECT_EQ(Money("135"), stays[0]->CalculatedCost);
     EXPECT_TRUE(stays[0]->FInserted);
 
     std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
     ASSERT_EQ(1u, locals.size());
-    EXPECT_EQ(3.0, static_cast<double>(locals[0]->Days)); // Monday 10:00 to Wednesday 15:00
-    EXPECT_EQ(Money("27"), static_cast<Currency>(locals[0]->CalculatedCost));
+    EXPECT_EQ(3.0, locals[0]->Days); // Monday 10:00 to Wednesday 15:00
+    EXPECT_EQ(Money("27"), locals[0]->CalculatedCost);
 
     trip->Summary->RebuildSummary();
     EXPECT_TRUE(trip->Summary->IsPLNOnly());
-    EXPECT_EQ(Money("297"), static_cast<Currency>(trip->TotalCost));
+    EXPECT_EQ(Money("297"), trip->TotalCost);
 }
 
 // A trip to Germany with a domestic leg to the border and back: the allowance abroad from
@@ -163,33 +163,33 @@ TEST_F(Proposals, TripToGermanyWithDomesticLegs)
     // Monday 11:30 to Wednesday 16:00 abroad: two days and 4.5 hours.
     std::vector<TAllowance *> allowances = Alive(trip->Allowances);
     ASSERT_EQ(2u, allowances.size());
-    EXPECT_EQ(2.0, static_cast<double>(allowances[0]->Days));
-    EXPECT_EQ(Money("98"), static_cast<Currency>(allowances[0]->Amount));
+    EXPECT_EQ(2.0, allowances[0]->Days);
+    EXPECT_EQ(Money("98"), allowances[0]->Amount);
     EXPECT_EQ(QString("1/3"), allowances[1]->Fraction.AsString());
-    EXPECT_EQ(Money("16.33"), static_cast<Currency>(allowances[1]->Amount));
+    EXPECT_EQ(Money("16.33"), allowances[1]->Amount);
     for (TAllowance *a : allowances) {
-        EXPECT_EQ(2u, static_cast<std::uint32_t>(a->Stage));
-        EXPECT_EQ(eur, static_cast<std::uint32_t>(a->CurrencyId));
-        EXPECT_EQ(Money("49"), static_cast<Currency>(a->DailyRate));
+        EXPECT_EQ(2u, a->Stage);
+        EXPECT_EQ(eur, a->CurrencyId);
+        EXPECT_EQ(Money("49"), a->DailyRate);
     }
 
     // Germany's accommodation limit is 170 EUR: two nights at 25 % are 2 x 42.50.
     std::vector<TStay *> stays = Alive(trip->Stays);
     ASSERT_EQ(1u, stays.size());
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(stays[0]->Nights));
-    EXPECT_EQ(Money("170"), static_cast<Currency>(stays[0]->DailyRate));
+    EXPECT_EQ(2u, stays[0]->Nights);
+    EXPECT_EQ(Money("170"), stays[0]->DailyRate);
     EXPECT_EQ(QString("25%"), stays[0]->DailyRateFraction.AsString());
-    EXPECT_EQ(Money("85"), static_cast<Currency>(stays[0]->CalculatedCost));
-    EXPECT_EQ(eur, static_cast<std::uint32_t>(stays[0]->CurrencyId));
+    EXPECT_EQ(Money("85"), stays[0]->CalculatedCost);
+    EXPECT_EQ(eur, stays[0]->CurrencyId);
 
     // Only the foreign stage: arrival in Berlin Monday 13:30, departure Wednesday 14:00.
     std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
     ASSERT_EQ(1u, locals.size());
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(locals[0]->Stage));
-    EXPECT_EQ(3.0, static_cast<double>(locals[0]->Days));
+    EXPECT_EQ(2u, locals[0]->Stage);
+    EXPECT_EQ(3.0, locals[0]->Days);
     EXPECT_EQ(QString("10%"), locals[0]->Fraction.AsString());
-    EXPECT_EQ(Money("14.7"), static_cast<Currency>(locals[0]->CalculatedCost));
-    EXPECT_EQ(eur, static_cast<std::uint32_t>(locals[0]->CurrencyId));
+    EXPECT_EQ(Money("14.7"), locals[0]->CalculatedCost);
+    EXPECT_EQ(eur, locals[0]->CurrencyId);
 
     // The rate from the bank's table turns the EUR record into PLN.
     trip->Summary->RebuildSummary();
@@ -204,10 +204,10 @@ TEST_F(Proposals, TripToGermanyWithDomesticLegs)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(Money("114.33"), record->Totals[TTripSummaryRecord::tsAllowances]);
     EXPECT_EQ(Money("214.03"), record->TotalCost()); // 114.33 + 85.00 + 14.70
-    EXPECT_EQ(Money("491.62"), static_cast<Currency>(trip->TotalAllowances)); // 114.33 × 4.3 = 491.619
-    EXPECT_EQ(Money("365.50"), static_cast<Currency>(trip->TotalStaysCalculatedCost)); // 85.00 × 4.3
-    EXPECT_EQ(Money("63.21"), static_cast<Currency>(trip->TotalLocalTravelsCalculatedCost));
-    EXPECT_EQ(Money("920.33"), static_cast<Currency>(trip->TotalCost));
+    EXPECT_EQ(Money("491.62"), trip->TotalAllowances); // 114.33 × 4.3 = 491.619
+    EXPECT_EQ(Money("365.50"), trip->TotalStaysCalculatedCost); // 85.00 × 4.3
+    EXPECT_EQ(Money("63.21"), trip->TotalLocalTravelsCalculatedCost);
+    EXPECT_EQ(Money("920.33"), trip->TotalCost);
 }
 
 // Out Monday morning, back Tuesday 20:00 to Wednesday 01:00: two date changes, but only
@@ -221,8 +221,8 @@ TEST_F(Proposals, DomesticStaysCountNightsOfSixHours)
     ASSERT_TRUE(s.SuggestStays());
     std::vector<TStay *> stays = Alive(trip->Stays);
     ASSERT_EQ(1u, stays.size());
-    EXPECT_EQ(1u, static_cast<std::uint32_t>(stays[0]->Nights));
-    EXPECT_EQ(Money("67.5"), static_cast<Currency>(stays[0]->CalculatedCost));
+    EXPECT_EQ(1u, stays[0]->Nights);
+    EXPECT_EQ(Money("67.5"), stays[0]->CalculatedCost);
 }
 
 TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
@@ -250,8 +250,8 @@ TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
     std::vector<TStay *> second = Alive(trip->Stays);
     ASSERT_EQ(2u, second.size());
     EXPECT_EQ(invoiced, second[0]);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(second[1]->Kind));
-    EXPECT_EQ(Money("67.5"), static_cast<Currency>(second[1]->CalculatedCost));
+    EXPECT_EQ(2u, second[1]->Kind);
+    EXPECT_EQ(Money("67.5"), second[1]->CalculatedCost);
     // The saved proposal stays in the list, marked deleted.
     EXPECT_EQ(3, trip->Stays->GetItemCount());
     EXPECT_TRUE(first[1]->FDeleted);
@@ -292,9 +292,9 @@ TEST_F(Proposals, LocalTravelsAbroadOnlyForForeignStages)
     std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
     ASSERT_EQ(2u, locals.size());
     EXPECT_EQ(invoiced, locals[0]);
-    EXPECT_EQ(2u, static_cast<std::uint32_t>(locals[1]->Stage));
-    EXPECT_EQ(0.0, static_cast<double>(locals[1]->Days));
-    EXPECT_EQ(Money("0"), static_cast<Currency>(locals[1]->CalculatedCost));
+    EXPECT_EQ(2u, locals[1]->Stage);
+    EXPECT_EQ(0.0, locals[1]->Days);
+    EXPECT_EQ(Money("0"), locals[1]->CalculatedCost);
 }
 
 TEST_F(Proposals, SeveralDestinationsGetTheirCountriesRates)
@@ -311,15 +311,15 @@ TEST_F(Proposals, SeveralDestinationsGetTheirCountriesRates)
     // Abroad 11:30 to 08:00 the next day: 20.5 hours, a full day. Home 08:00 to 18:00: a half.
     std::vector<TAllowance *> allowances = Alive(trip->Allowances);
     ASSERT_EQ(2u, allowances.size());
-    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(allowances[0]->Stage));
-    EXPECT_EQ(Money("49"), static_cast<Currency>(allowances[0]->Amount));
-    EXPECT_EQ(140u, static_cast<std::uint32_t>(allowances[1]->Stage));
+    EXPECT_EQ(GermanyId, allowances[0]->Stage);
+    EXPECT_EQ(Money("49"), allowances[0]->Amount);
+    EXPECT_EQ(140u, allowances[1]->Stage);
     EXPECT_EQ(QString("1/2"), allowances[1]->Fraction.AsString());
-    EXPECT_EQ(Money("22.5"), static_cast<Currency>(allowances[1]->Amount));
+    EXPECT_EQ(Money("22.5"), allowances[1]->Amount);
     std::vector<TLocalTravel *> locals = Alive(trip->LocalTravels);
     ASSERT_EQ(1u, locals.size());
-    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(locals[0]->Stage));
-    EXPECT_EQ(Money("4.9"), static_cast<Currency>(locals[0]->CalculatedCost));
+    EXPECT_EQ(GermanyId, locals[0]->Stage);
+    EXPECT_EQ(Money("4.9"), locals[0]->CalculatedCost);
 }
 
 TEST_F(Proposals, StagesOfTheLegs)
@@ -347,7 +347,7 @@ TEST_F(Proposals, StagesOfTheLegs)
     std::vector<TAllowance *> allowances = Alive(trip->Allowances);
     ASSERT_EQ(1u, allowances.size());
     EXPECT_EQ(QString("1/3"), allowances[0]->Fraction.AsString());
-    EXPECT_EQ(Money("16.33"), static_cast<Currency>(allowances[0]->Amount));
+    EXPECT_EQ(Money("16.33"), allowances[0]->Amount);
 
     // Several destinations: a change of country closes the stage at the next departure.
     TTrip *several = NewTrip(2, 2);

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the FTP and mail sessions share of their transport.
+// What the program's transfers share of their transport: the FTP and mail sessions, the REST
+// client and the download of the bank's rate tables.
 
 #include <QString>
 #include <cstdint>
