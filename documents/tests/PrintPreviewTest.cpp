@@ -449,15 +449,15 @@ TEST_F(SettlementPreview, SecondPageOfASettlement)
     trip->Destination->Country = 140u;
     trip->Aim = QStringLiteral("Szkolenie");
     AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 7, 5), QStringLiteral("Gdańsk"), At(2026, 4, 2, 12, 30), PLN,
-           340.5, 0.89, 303.05, 0);
-    AddAllowance(*trip, 90, PLN);
-    AddInvoicedStay(*trip, 250, PLN);
-    AddExpense(*trip, 144.5, PLN);
-    AddAdvance(*trip, 200, PLN, QStringLiteral("na bilety"));
+           340.5, "0.89", "303.05", "0");
+    AddAllowance(*trip, "90", PLN);
+    AddInvoicedStay(*trip, "250", PLN);
+    AddExpense(*trip, "144.5", PLN);
+    AddAdvance(*trip, "200", PLN, QStringLiteral("na bilety"));
     Settle(*trip);
     TTripScript script;
     script.Trip = trip.get();
-    script.DocumentKind = 2;
+    script.DocumentKind = dkSettlement;
     QStringList lines;
     script.Generate(lines);
 
