@@ -3,7 +3,7 @@
 // layout and painting, of 2,000 rows into a PDF (goal: under one second).
 
 #include "bindings/Strconv.h"
-#include "documents/DocPreprocessorBase.h"
+#include "documents/tests/TableReportSample.h"
 #include "platform/docrender/DocLayout.h"
 #include "platform/docrender/DocRenderObject.h"
 
@@ -21,33 +21,10 @@ namespace {
 // A six-column report as the list windows make it: A4, 2,000 rows on about 50 pages.
 QByteArray TableScript(int ARows)
 {
-    QStringList fields{"Lp", "Numer", "Osoba", "Cel podróży", "Data", "Kwota"};
-    for (int i = 1; i <= ARows; ++i)
-        fields << QString::number(i) << QStringLiteral("DK/%1/2026").arg(i) << QStringLiteral("Jan Kowalski %1").arg(i % 37)
-               << QStringLiteral("Łódź i okolice, szkolenie %1").arg(i % 11)
-               << QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-               << QStringLiteral("%1,%2").arg(100 + i * 7).arg(i % 100, 2, 10, QLatin1Char('0'));
-    QStringList lines;
-    TTableScriptParams p;
-    p.Fields = &fields;
-    p.Output = &lines;
-    p.ColCount = 6;
-    p.ColWidths = {0.5, 1.2, 1.5, 2.5, 1, 1};
-    p.ColAligns = {2, 0, 0, 0, 1, 2};
-    p.HasHeadingRow = true;
-    p.Title = "Zestawienie delegacji";
-    p.FontName = "Arial";
-    p.FontSize = 11;
-    p.BorderWidth = 0.1;
-    p.PageWidth = 210;
-    p.PageHeight = 297;
-    p.PageMargins = TPageMargins{20, 25, 20, 25};
-    p.Footer = "#pagenum#";
-    p.FooterTop = -10;
-    p.FooterAlign = 1;
-    p.OutputForm = tsPDF;
-    MakeTableScript(p);
-    return lines.join(QStringLiteral("\r\n")).toUtf8();
+    return TableReportScript(ARows, QStringLiteral("Zestawienie delegacji"), 210, 297,
+                             QStringLiteral("Łódź i okolice, szkolenie"))
+        .join(QStringLiteral("\r\n"))
+        .toUtf8();
 }
 
 const QByteArray &Script(int ARows)
