@@ -2,6 +2,7 @@
 // counts (it should grow linearly; the ratios are printed at the end) and the whole job,
 // layout and painting, of 2,000 rows into a PDF (goal: under one second).
 
+#include "bench/main/BenchMain.h"
 #include "bindings/Strconv.h"
 #include "documents/tests/TableReportSample.h"
 #include "platform/docrender/DocLayout.h"
@@ -122,15 +123,6 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    Strconv::InitStrConv("strconv.so");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv, [] { Strconv::InitStrConv("strconv.so"); }, &reporter);
 }

@@ -2,6 +2,7 @@
 // windows run it: vector pages (goal: under one second) and pages as 300-dpi pictures,
 // rendered and written one page at a time.
 
+#include "bench/main/BenchMain.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Strconv.h"
 #include "documents/tests/TableReportSample.h"
@@ -56,15 +57,8 @@ BENCHMARK(BM_SaveDocumentToPDF_Pictures)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Strconv::InitStrConv("strconv.so");
-    InitDocRenderer("docrender.dll");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv, [] {
+        Strconv::InitStrConv("strconv.so");
+        InitDocRenderer("docrender.dll");
+    });
 }
