@@ -65,6 +65,26 @@ QToolButton *FrameButton(QWidget *AParent, const QString &AName, int ASize)
     return button;
 }
 
+// The panel that shows a date, in a small font.
+QLabel *NewDatePanel(QWidget *AParent)
+{
+    auto *panel = new QLabel(AParent);
+    panel->setObjectName(QStringLiteral("DatePanel"));
+    QFont small = panel->font();
+    small.setPointSize(8);
+    panel->setFont(small);
+    return panel;
+}
+
+// The button that opens the calendar.
+QToolButton *NewCalendarButton(QWidget *AParent, const QString &AName, int ASize)
+{
+    QToolButton *button = FrameButton(AParent, AName, ASize);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Wybierz datę..."));
+    return button;
+}
+
 void PaintPanel(QLabel *APanel, const QColor &AColor)
 {
     QPalette palette = APanel->palette();
@@ -81,14 +101,8 @@ TSmartListDateFrame::TSmartListDateFrame(QWidget *AParent)
     setObjectName(QStringLiteral("SmartListDateFrame"));
     setFocusPolicy(Qt::TabFocus);
     const int side = SmartListButtonSize(this);
-    FDatePanel = new QLabel(this);
-    FDatePanel->setObjectName(QStringLiteral("DatePanel"));
-    QFont small = FDatePanel->font();
-    small.setPointSize(8);
-    FDatePanel->setFont(small);
-    FSBDateOfSale = FrameButton(this, QStringLiteral("SBDateOfSale"), side);
-    FSBDateOfSale->setText(QStringLiteral("..."));
-    FSBDateOfSale->setToolTip(QStringLiteral("Wybierz datę..."));
+    FDatePanel = NewDatePanel(this);
+    FSBDateOfSale = NewCalendarButton(this, QStringLiteral("SBDateOfSale"), side);
     FSBContinuous = FrameButton(this, QStringLiteral("SBContinuous"), side);
     FSBContinuous->setCheckable(true);
     FSBContinuous->setText(QStringLiteral("M"));
@@ -198,15 +212,9 @@ TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget *AParent)
     setObjectName(QStringLiteral("SmartListDateTimeFrame"));
     setFocusPolicy(Qt::TabFocus);
     const int side = SmartListButtonSize(this);
-    FDatePanel = new QLabel(this);
-    FDatePanel->setObjectName(QStringLiteral("DatePanel"));
-    QFont small = FDatePanel->font();
-    small.setPointSize(8);
-    FDatePanel->setFont(small);
+    FDatePanel = NewDatePanel(this);
     FDatePanel->setFixedHeight(side);
-    FSBDate = FrameButton(this, QStringLiteral("SBDate"), side);
-    FSBDate->setText(QStringLiteral("..."));
-    FSBDate->setToolTip(QStringLiteral("Wybierz datę..."));
+    FSBDate = NewCalendarButton(this, QStringLiteral("SBDate"), side);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);

@@ -1,5 +1,6 @@
 #include "CompanyWnds.h"
 
+#include "CompanyCreation.h"
 #include "Messageboxes.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonswin32fileutils.h"
@@ -18,7 +19,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
+#include <functional>
 
 TSingleCompanyWnd *SingleCompanyWnd = nullptr;
 TSingleToMultipleCompaniesWnd *SingleToMultipleCompaniesWnd = nullptr;
@@ -77,23 +78,31 @@ QHBoxLayout *ButtonRow(QPushButton *AOk, QPushButton *ACancel)
     return row;
 }
 
-void SetUpDialog(TBaseForm *AForm, const char *AName, const QString &ACaption, int AWidth)
+// A single button at the left of a row.
+QHBoxLayout *LeftRow(QPushButton *AButton)
 {
-    AForm->setObjectName(QString::fromLatin1(AName));
-    AForm->setWindowTitle(ACaption);
-    AForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    AForm->setMinimumWidth(AWidth);
+    auto *row = new QHBoxLayout;
+    row->addWidget(AButton);
+    row->addStretch(1);
+    return row;
 }
 
-// The store's copying raises when a file cannot be copied; here that is a failure like any other.
-template <class F>
-bool Guarded(F AOperation)
+QLabel *MakeHeader(QWidget *AParent, const QString &AText)
 {
-    try {
-        return AOperation();
-    } catch (const std::exception &) {
-        return false;
-    }
+    QLabel *header = MakeLabel(AParent, "LHeader", AText);
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    return header;
+}
+
+// The edit of a company's name, the label's buddy.
+QLineEdit *MakeNameEdit(QWidget *AParent, QLabel *ALabel)
+{
+    auto *edit = Named(new QLineEdit(AParent), "EName");
+    edit->setMaxLength(255);
+    ALabel->setBuddy(edit);
+    return edit;
 }
 
 TMultiStorageItem *ItemOf(const QVariant &AData)
@@ -169,16 +178,79 @@ void TCompaniesFrame::RefreshCaptions()
         selected ? CBCompanies->findData(QVariant::fromValue(reinterpret_cast<quintptr>(selected))) : -1);
 }
 
+// ---------------------------------------------------------------- TCompanyDialog
+
+TCompanyDialog::TCompanyDialog(QWidget *AOwner, const char *AName, const QString &ACaption, int AMinWidth)
+    : TBaseForm(AOwner)
+{
+    setObjectName(QString::fromLatin1(AName));
+    setWindowTitle(ACaption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumWidth(AMinWidth);
+}
+
+void TCompanyDialog::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    if (!AEvent->spontaneous())
+        FormShow();
+}
+
+void TCompanyDialog::BCancelClick()
+{
+    reject();
+}
+
+// ---------------------------------------------------------------- TCompanyNameWnd
+
+TCompanyNameWnd::TCompanyNameWnd(QWidget *AOwner, const char *AName, const QString &ACaption,
+                                 const QString &AOkCaption)
+    : TCompanyDialog(AOwner, AName, ACaption, 420)
+{
+    auto *layout = new QVBoxLayout(this);
+    LName = MakeLabel(this, "LName", QStringLiteral("Nazwa firmy (lub inny jej opis):"));
+    EName = MakeNameEdit(this, LName);
+    Bevel2 = MakeBevel(this, "Bevel2");
+    BOK = MakeButton(this, "BOK", AOkCaption);
+    BCancel = MakeButton(this, "BCancel", QStringLiteral("Anuluj"));
+    layout->addWidget(LName);
+    layout->addWidget(EName);
+    layout->addWidget(Bevel2);
+    layout->addLayout(ButtonRow(BOK, BCancel));
+    connect(BOK, &QPushButton::clicked, this, &TCompanyNameWnd::BOKClick);
+    connect(BCancel, &QPushButton::clicked, this, &TCompanyNameWnd::BCancelClick);
+}
+
+void TCompanyNameWnd::FormShow()
+{
+    UpdateButtons();
+    EName->setFocus();
+}
+
+void TCompanyNameWnd::UpdateButtons()
+{
+    BOK->setEnabled(!GetName().isEmpty());
+}
+
+QString TCompanyNameWnd::GetName()
+{
+    return EName->text().trimmed();
+}
+
+void TCompanyNameWnd::BOKClick()
+{
+    // Enter reaches here even while the button is off.
+    if (BOK->isEnabled())
+        accept();
+}
+
 // ---------------------------------------------------------------- TSingleCompanyWnd
 
-TSingleCompanyWnd::TSingleCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TSingleCompanyWnd::TSingleCompanyWnd(QWidget *AOwner)
+    : TCompanyDialog(AOwner, "SingleCompanyWnd", QStringLiteral("Firmy"), 520)
 {
-    SetUpDialog(this, "SingleCompanyWnd", QStringLiteral("Firmy"), 520);
     auto *layout = new QVBoxLayout(this);
-    LHeader = MakeLabel(this, "LHeader", QStringLiteral("Program działa w trybie obsługi jednej firmy"));
-    QFont bold = LHeader->font();
-    bold.setBold(true);
-    LHeader->setFont(bold);
+    LHeader = MakeHeader(this, QStringLiteral("Program działa w trybie obsługi jednej firmy"));
     LInformation = MakeLabel(this, "LInformation",
                              QStringLiteral("Obsługa jednej firmy jest standardowym ustawieniem programu i nie należy "
                                             "go zmieniać, jeśli nie jest to naprawdę potrzebne. Przycisk poniżej "
@@ -190,18 +262,8 @@ TSingleCompanyWnd::TSingleCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addWidget(LHeader);
     layout->addWidget(LInformation);
     layout->addWidget(Bevel2);
-    auto *row = new QHBoxLayout;
-    row->addWidget(BSwitch);
-    row->addStretch(1);
-    layout->addLayout(row);
+    layout->addLayout(LeftRow(BSwitch));
     connect(BSwitch, &QPushButton::clicked, this, &TSingleCompanyWnd::BSwitchClick);
-}
-
-void TSingleCompanyWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
 }
 
 void TSingleCompanyWnd::FormShow()
@@ -217,9 +279,10 @@ void TSingleCompanyWnd::BSwitchClick()
 
 // ---------------------------------------------------------------- TSingleToMultipleCompaniesWnd
 
-TSingleToMultipleCompaniesWnd::TSingleToMultipleCompaniesWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TSingleToMultipleCompaniesWnd::TSingleToMultipleCompaniesWnd(QWidget *AOwner)
+    : TCompanyDialog(AOwner, "SingleToMultipleCompaniesWnd", QStringLiteral("Przełączenie w tryb obsługi wielu firm"),
+                     560)
 {
-    SetUpDialog(this, "SingleToMultipleCompaniesWnd", QStringLiteral("Przełączenie w tryb obsługi wielu firm"), 560);
     auto *layout = new QVBoxLayout(this);
     LInformation = MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób przełączenia się na obsługę wielu firm:"));
     Bevel1 = MakeBevel(this, "Bevel1");
@@ -253,13 +316,6 @@ TSingleToMultipleCompaniesWnd::TSingleToMultipleCompaniesWnd(QWidget *AOwner) : 
     connect(BCancel, &QPushButton::clicked, this, &TSingleToMultipleCompaniesWnd::BCancelClick);
 }
 
-void TSingleToMultipleCompaniesWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
-}
-
 void TSingleToMultipleCompaniesWnd::FormShow()
 {
     RBCreateWithImport->setChecked(true);
@@ -278,44 +334,12 @@ void TSingleToMultipleCompaniesWnd::BNextClick()
     accept();
 }
 
-void TSingleToMultipleCompaniesWnd::BCancelClick()
-{
-    reject();
-}
-
 // ---------------------------------------------------------------- TNewCompanyParamsWnd
 
-TNewCompanyParamsWnd::TNewCompanyParamsWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TNewCompanyParamsWnd::TNewCompanyParamsWnd(QWidget *AOwner)
+    : TCompanyNameWnd(AOwner, "NewCompanyParamsWnd", QStringLiteral("Nowa firma"), QStringLiteral("Dalej >>"))
 {
-    SetUpDialog(this, "NewCompanyParamsWnd", QStringLiteral("Nowa firma"), 420);
-    auto *layout = new QVBoxLayout(this);
-    LName = MakeLabel(this, "LName", QStringLiteral("Nazwa firmy (lub inny jej opis):"));
-    EName = Named(new QLineEdit(this), "EName");
-    EName->setMaxLength(255);
-    LName->setBuddy(EName);
-    Bevel2 = MakeBevel(this, "Bevel2");
-    BOK = MakeButton(this, "BOK", QStringLiteral("Dalej >>"));
-    BCancel = MakeButton(this, "BCancel", QStringLiteral("Anuluj"));
-    layout->addWidget(LName);
-    layout->addWidget(EName);
-    layout->addWidget(Bevel2);
-    layout->addLayout(ButtonRow(BOK, BCancel));
     connect(EName, &QLineEdit::textChanged, this, &TNewCompanyParamsWnd::ENameChange);
-    connect(BOK, &QPushButton::clicked, this, &TNewCompanyParamsWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TNewCompanyParamsWnd::BCancelClick);
-}
-
-void TNewCompanyParamsWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
-}
-
-void TNewCompanyParamsWnd::FormShow()
-{
-    UpdateButtons();
-    EName->setFocus();
 }
 
 void TNewCompanyParamsWnd::ENameChange()
@@ -323,43 +347,18 @@ void TNewCompanyParamsWnd::ENameChange()
     UpdateButtons();
 }
 
-void TNewCompanyParamsWnd::UpdateButtons()
-{
-    BOK->setEnabled(!GetName().isEmpty());
-}
-
-QString TNewCompanyParamsWnd::GetName()
-{
-    return EName->text().trimmed();
-}
-
 void TNewCompanyParamsWnd::SetName(const QString &AText)
 {
     EName->setText(AText);
 }
 
-void TNewCompanyParamsWnd::BOKClick()
-{
-    // Enter reaches here even while the button is off.
-    if (BOK->isEnabled())
-        accept();
-}
-
-void TNewCompanyParamsWnd::BCancelClick()
-{
-    reject();
-}
-
 // ---------------------------------------------------------------- TMultipleCompaniesWnd
 
-TMultipleCompaniesWnd::TMultipleCompaniesWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TMultipleCompaniesWnd::TMultipleCompaniesWnd(QWidget *AOwner)
+    : TCompanyDialog(AOwner, "MultipleCompaniesWnd", QStringLiteral("Firmy"), 560)
 {
-    SetUpDialog(this, "MultipleCompaniesWnd", QStringLiteral("Firmy"), 560);
     auto *layout = new QVBoxLayout(this);
-    LHeader = MakeLabel(this, "LHeader", QStringLiteral("Program działa w trybie obsługi wielu firm"));
-    QFont bold = LHeader->font();
-    bold.setBold(true);
-    LHeader->setFont(bold);
+    LHeader = MakeHeader(this, QStringLiteral("Program działa w trybie obsługi wielu firm"));
     LInformation = MakeLabel(this, "LInformation",
                              QStringLiteral("Poniżej znajduje się lista dostępnych firm z możliwością przełączenia się "
                                             "na wybraną z nich oraz opcje pozwalające dokonywać w nich zmian. Możesz "
@@ -390,10 +389,7 @@ TMultipleCompaniesWnd::TMultipleCompaniesWnd(QWidget *AOwner) : TBaseForm(AOwner
     layout->addLayout(actions);
     layout->addWidget(Bevel2);
     layout->addWidget(LLegalNotice);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(BSwitch);
-    bottom->addStretch(1);
-    layout->addLayout(bottom);
+    layout->addLayout(LeftRow(BSwitch));
 
     connect(BOpen, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BOpenClick);
     connect(BEdit, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BEditClick);
@@ -401,13 +397,6 @@ TMultipleCompaniesWnd::TMultipleCompaniesWnd(QWidget *AOwner) : TBaseForm(AOwner
     connect(BNew, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BNewClick);
     connect(BSwitch, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BSwitchClick);
     connect(CompaniesFrame, &TCompaniesFrame::SelectionChanged, this, &TMultipleCompaniesWnd::UpdateButtons);
-}
-
-void TMultipleCompaniesWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
 }
 
 void TMultipleCompaniesWnd::FormShow()
@@ -457,7 +446,7 @@ void TMultipleCompaniesWnd::BEditClick()
     if (EditCompanyWnd->ShowModal() != QDialog::Accepted)
         return;
     EditCompanyWnd->StoreToItem();
-    Guarded([&] { return item->SaveInfo(); }); // a failure here is not reported
+    GuardedStoreOperation([&] { return item->SaveInfo(); }); // a failure here is not reported
     CompaniesFrame->RefreshCaptions();
     UpdateButtons();
     FOutcome = 5;
@@ -479,7 +468,7 @@ void TMultipleCompaniesWnd::BDeleteClick()
     }
     if (MsgBox(GTL_LngStr(KCompaniesSection, "DeleteCompanyPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    if (!Guarded([&] { return item->Delete(); }))
+    if (!GuardedStoreOperation([&] { return item->Delete(); }))
         ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorDeletingCompany"));
     CompaniesFrame->FillList();
     UpdateButtons();
@@ -499,35 +488,19 @@ void TMultipleCompaniesWnd::BNewClick()
             break;
         ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorCompanyAlreadyExists"));
     }
-    TMultiStorageItem *item = store->CreateItem();
-    if (!item) {
-        ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorTooManyCompanies"));
-        return;
-    }
-    item->FDescription = NewCompanyWnd->GetName();
-    bool imported = true;
+    std::function<bool(TMultiStorageItem *)> fill;
     switch (NewCompanyWnd->FOutcome) {
     case 2:
-        imported = Guarded([&] { return item->ImportFromSingle(); });
+        fill = [](TMultiStorageItem *AItem) { return AItem->ImportFromSingle(); };
         break;
-    case 3: {
-        const QString from = NewCompanyWnd->GetImportDirectory();
-        imported = Guarded([&] { return item->CopyDataFrom(from); });
+    case 3:
+        fill = [from = NewCompanyWnd->GetImportDirectory()](TMultiStorageItem *AItem) { return AItem->CopyDataFrom(from); };
         break;
-    }
     default:
         break;
     }
-    if (!imported) {
-        ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorImporingData"));
-        store->DeleteItem(item);
+    if (!CreateStoreCompany(NewCompanyWnd->GetName(), fill, KCompaniesSection, "ErrorImporingData"))
         return;
-    }
-    if (!Guarded([&] { return item->SaveInfo(); })) {
-        ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorSavingCompanyInformation"));
-        store->DeleteItem(item);
-        return;
-    }
     CompaniesFrame->FillList();
     FOutcome = 3;
     UpdateButtons();
@@ -550,9 +523,10 @@ void TMultipleCompaniesWnd::reject()
 
 // ---------------------------------------------------------------- TMultipleToSingleCompanyWnd
 
-TMultipleToSingleCompanyWnd::TMultipleToSingleCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TMultipleToSingleCompanyWnd::TMultipleToSingleCompanyWnd(QWidget *AOwner)
+    : TCompanyDialog(AOwner, "MultipleToSingleCompanyWnd", QStringLiteral("Przełączenie w tryb obsługi jednej firmy"),
+                     480)
 {
-    SetUpDialog(this, "MultipleToSingleCompanyWnd", QStringLiteral("Przełączenie w tryb obsługi jednej firmy"), 480);
     auto *layout = new QVBoxLayout(this);
     LInformation = MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób przełączenia się na obsługę jednej firmy:"));
     RBImport = Named(new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z następującej firmy:"), this), "RBImport");
@@ -574,13 +548,6 @@ TMultipleToSingleCompanyWnd::TMultipleToSingleCompanyWnd(QWidget *AOwner) : TBas
     RBImport->setChecked(true);
     connect(BOK, &QPushButton::clicked, this, &TMultipleToSingleCompanyWnd::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TMultipleToSingleCompanyWnd::BCancelClick);
-}
-
-void TMultipleToSingleCompanyWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
 }
 
 void TMultipleToSingleCompanyWnd::FormShow()
@@ -613,21 +580,14 @@ void TMultipleToSingleCompanyWnd::BOKClick()
     accept();
 }
 
-void TMultipleToSingleCompanyWnd::BCancelClick()
-{
-    reject();
-}
-
 // ---------------------------------------------------------------- TNewCompanyWnd
 
-TNewCompanyWnd::TNewCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TNewCompanyWnd::TNewCompanyWnd(QWidget *AOwner)
+    : TCompanyDialog(AOwner, "NewCompanyWnd", QStringLiteral("Nowa firma"), 540)
 {
-    SetUpDialog(this, "NewCompanyWnd", QStringLiteral("Nowa firma"), 540);
     auto *layout = new QVBoxLayout(this);
     LName = MakeLabel(this, "LName", QStringLiteral("Nazwa nowej firmy (lub inny jej opis):"));
-    EName = Named(new QLineEdit(this), "EName");
-    EName->setMaxLength(255);
-    LName->setBuddy(EName);
+    EName = MakeNameEdit(this, LName);
     LInformation = MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób utworzenia nowej firmy:"));
     RBCreateEmpty = Named(new QRadioButton(QStringLiteral("Utwórz firmę z pustą bazą danych i domyślnymi ustawieniami"), this),
                           "RBCreateEmpty");
@@ -675,13 +635,6 @@ TNewCompanyWnd::TNewCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
     connect(SBImportDirectory, &QToolButton::clicked, this, &TNewCompanyWnd::SBImportDirectoryClick);
     connect(BOK, &QPushButton::clicked, this, &TNewCompanyWnd::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TNewCompanyWnd::BCancelClick);
-}
-
-void TNewCompanyWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
 }
 
 void TNewCompanyWnd::FormShow()
@@ -741,55 +694,18 @@ void TNewCompanyWnd::BOKClick()
     accept();
 }
 
-void TNewCompanyWnd::BCancelClick()
-{
-    reject();
-}
-
 // ---------------------------------------------------------------- TEditCompanyWnd
 
-TEditCompanyWnd::TEditCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TEditCompanyWnd::TEditCompanyWnd(QWidget *AOwner)
+    : TCompanyNameWnd(AOwner, "EditCompanyWnd", QStringLiteral("Firma"), QStringLiteral("OK"))
 {
-    SetUpDialog(this, "EditCompanyWnd", QStringLiteral("Firma"), 420);
-    auto *layout = new QVBoxLayout(this);
-    LName = MakeLabel(this, "LName", QStringLiteral("Nazwa firmy (lub inny jej opis):"));
-    EName = Named(new QLineEdit(this), "EName");
-    EName->setMaxLength(255);
-    LName->setBuddy(EName);
-    Bevel2 = MakeBevel(this, "Bevel2");
-    BOK = MakeButton(this, "BOK", QStringLiteral("OK"));
-    BCancel = MakeButton(this, "BCancel", QStringLiteral("Anuluj"));
-    layout->addWidget(LName);
-    layout->addWidget(EName);
-    layout->addWidget(Bevel2);
-    layout->addLayout(ButtonRow(BOK, BCancel));
     connect(EName, &QLineEdit::textChanged, this, &TEditCompanyWnd::UpdateButtons);
-    connect(BOK, &QPushButton::clicked, this, &TEditCompanyWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TEditCompanyWnd::BCancelClick);
-}
-
-void TEditCompanyWnd::showEvent(QShowEvent *AEvent)
-{
-    TBaseForm::showEvent(AEvent);
-    if (!AEvent->spontaneous())
-        FormShow();
 }
 
 void TEditCompanyWnd::FormShow()
 {
-    UpdateButtons();
-    EName->setFocus();
+    TCompanyNameWnd::FormShow();
     EName->selectAll();
-}
-
-void TEditCompanyWnd::UpdateButtons()
-{
-    BOK->setEnabled(!GetName().isEmpty());
-}
-
-QString TEditCompanyWnd::GetName()
-{
-    return EName->text().trimmed();
 }
 
 void TEditCompanyWnd::LoadFromItem()
@@ -801,17 +717,6 @@ void TEditCompanyWnd::StoreToItem()
 {
     if (FItem)
         FItem->FDescription = GetName();
-}
-
-void TEditCompanyWnd::BOKClick()
-{
-    if (BOK->isEnabled())
-        accept();
-}
-
-void TEditCompanyWnd::BCancelClick()
-{
-    reject();
 }
 
 // ---------------------------------------------------------------- TLoadingCompanyWnd

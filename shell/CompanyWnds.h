@@ -43,7 +43,46 @@ private:
     int SortedPosition(const QString &AText) const;
 };
 
-class TSingleCompanyWnd : public TBaseForm
+// What the companies dialogs share: their look, FormShow on every showing by the program, and
+// Cancel.
+class TCompanyDialog : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    TCompanyDialog(QWidget *AOwner, const char *AName, const QString &ACaption, int AMinWidth);
+
+public slots:
+    virtual void FormShow() {}
+    void BCancelClick();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+};
+
+// A company's name alone, with OK and Cancel; OK only with a name.
+class TCompanyNameWnd : public TCompanyDialog
+{
+    Q_OBJECT
+
+public:
+    TCompanyNameWnd(QWidget *AOwner, const char *AName, const QString &ACaption, const QString &AOkCaption);
+
+    QLabel *LName = nullptr;
+    QLineEdit *EName = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QPushButton *BOK = nullptr;
+    QPushButton *BCancel = nullptr;
+
+    virtual void UpdateButtons();
+    virtual QString GetName();
+
+public slots:
+    void FormShow() override;
+    void BOKClick();
+};
+
+class TSingleCompanyWnd : public TCompanyDialog
 {
     Q_OBJECT
 
@@ -58,14 +97,11 @@ public:
     std::int32_t FOutcome = 0; // 1: switch to several companies
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BSwitchClick();
-
-protected:
-    void showEvent(QShowEvent *AEvent) override;
 };
 
-class TSingleToMultipleCompaniesWnd : public TBaseForm
+class TSingleToMultipleCompaniesWnd : public TCompanyDialog
 {
     Q_OBJECT
 
@@ -85,42 +121,24 @@ public:
     std::int32_t FOutcome = 0; // 1 create with import, 2 create empty, 3 switch only
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BNextClick();
-    void BCancelClick();
-
-protected:
-    void showEvent(QShowEvent *AEvent) override;
 };
 
-class TNewCompanyParamsWnd : public TBaseForm
+class TNewCompanyParamsWnd : public TCompanyNameWnd
 {
     Q_OBJECT
 
 public:
     explicit TNewCompanyParamsWnd(QWidget *AOwner = nullptr);
 
-    QLabel *LName = nullptr;
-    QFrame *Bevel2 = nullptr;
-    QLineEdit *EName = nullptr;
-    QPushButton *BCancel = nullptr;
-    QPushButton *BOK = nullptr;
-
-    virtual void UpdateButtons();
-    virtual QString GetName();
     virtual void SetName(const QString &AText);
 
 public slots:
-    void FormShow();
     void ENameChange();
-    void BOKClick();
-    void BCancelClick();
-
-protected:
-    void showEvent(QShowEvent *AEvent) override;
 };
 
-class TMultipleCompaniesWnd : public TBaseForm
+class TMultipleCompaniesWnd : public TCompanyDialog
 {
     Q_OBJECT
 
@@ -147,7 +165,7 @@ public:
     virtual TMultiStorageItem *GetSelectedItem();
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BOpenClick();
     void BEditClick();
     void BDeleteClick();
@@ -155,13 +173,12 @@ public slots:
     void BSwitchClick();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
     // Closed without a button after companies were changed, the window still answers OK,
     // so that the controller learns of the change.
     void reject() override;
 };
 
-class TMultipleToSingleCompanyWnd : public TBaseForm
+class TMultipleToSingleCompanyWnd : public TCompanyDialog
 {
     Q_OBJECT
 
@@ -182,15 +199,11 @@ public:
     virtual TMultiStorageItem *GetSelectedItem();
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BOKClick();
-    void BCancelClick();
-
-protected:
-    void showEvent(QShowEvent *AEvent) override;
 };
 
-class TNewCompanyWnd : public TBaseForm
+class TNewCompanyWnd : public TCompanyDialog
 {
     Q_OBJECT
 
@@ -218,42 +231,25 @@ public:
     virtual void SetName(const QString &AText);
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void SBImportDirectoryClick();
     void BOKClick();
-    void BCancelClick();
-
-protected:
-    void showEvent(QShowEvent *AEvent) override;
 };
 
-class TEditCompanyWnd : public TBaseForm
+class TEditCompanyWnd : public TCompanyNameWnd
 {
     Q_OBJECT
 
 public:
     explicit TEditCompanyWnd(QWidget *AOwner = nullptr);
 
-    QLabel *LName = nullptr;
-    QLineEdit *EName = nullptr;
-    QPushButton *BCancel = nullptr;
-    QFrame *Bevel2 = nullptr;
-    QPushButton *BOK = nullptr;
-
     TMultiStorageItem *FItem = nullptr; // the company being renamed, not owned
 
-    virtual void UpdateButtons();
-    virtual QString GetName();
     virtual void LoadFromItem();
     virtual void StoreToItem();
 
 public slots:
-    void FormShow();
-    void BOKClick();
-    void BCancelClick();
-
-protected:
-    void showEvent(QShowEvent *AEvent) override;
+    void FormShow() override;
 };
 
 // Shown without modality while another company loads; it cannot be closed by the user.

@@ -57,51 +57,54 @@ TFileDialogAnswer Choose(const TFileDialogRequest &ARequest)
     return GBackend ? GBackend->Choose(ARequest) : RunQtDialog(ARequest);
 }
 
-QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
-                        const QString &AFilter, QString *ASelectedFilter)
+namespace {
+
+TFileDialogRequest Request(TFileDialogKind AKind, QWidget *AParent, const QString &ACaption, const QString &ADirectory,
+                           const QString &AFilter = QString())
 {
     TFileDialogRequest request;
-    request.Kind = TFileDialogKind::fdOpen;
+    request.Kind = AKind;
     request.Parent = AParent;
     request.Caption = ACaption;
     request.Directory = ADirectory;
     request.Filter = AFilter;
+    return request;
+}
+
+// A file chosen with the filter the caller offers first; the filter chosen goes back only
+// with a file.
+QString ChooseFile(TFileDialogRequest &ARequest, QString *ASelectedFilter)
+{
     if (ASelectedFilter)
-        request.SelectedFilter = *ASelectedFilter;
-    const TFileDialogAnswer answer = Choose(request);
+        ARequest.SelectedFilter = *ASelectedFilter;
+    const TFileDialogAnswer answer = Choose(ARequest);
     if (ASelectedFilter && !answer.Path.isEmpty())
         *ASelectedFilter = answer.SelectedFilter;
     return answer.Path;
+}
+
+} // namespace
+
+QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
+                        const QString &AFilter, QString *ASelectedFilter)
+{
+    TFileDialogRequest request = Request(TFileDialogKind::fdOpen, AParent, ACaption, ADirectory, AFilter);
+    return ChooseFile(request, ASelectedFilter);
 }
 
 QString GetSaveFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
                         const QString &AFilter, QString *ASelectedFilter, const QString &ADefaultSuffix,
                         bool AConfirmOverwrite)
 {
-    TFileDialogRequest request;
-    request.Kind = TFileDialogKind::fdSave;
-    request.Parent = AParent;
-    request.Caption = ACaption;
-    request.Directory = ADirectory;
-    request.Filter = AFilter;
+    TFileDialogRequest request = Request(TFileDialogKind::fdSave, AParent, ACaption, ADirectory, AFilter);
     request.DefaultSuffix = ADefaultSuffix;
     request.ConfirmOverwrite = AConfirmOverwrite;
-    if (ASelectedFilter)
-        request.SelectedFilter = *ASelectedFilter;
-    const TFileDialogAnswer answer = Choose(request);
-    if (ASelectedFilter && !answer.Path.isEmpty())
-        *ASelectedFilter = answer.SelectedFilter;
-    return answer.Path;
+    return ChooseFile(request, ASelectedFilter);
 }
 
 QString GetExistingDirectory(QWidget *AParent, const QString &ACaption, const QString &ADirectory)
 {
-    TFileDialogRequest request;
-    request.Kind = TFileDialogKind::fdFolder;
-    request.Parent = AParent;
-    request.Caption = ACaption;
-    request.Directory = ADirectory;
-    return Choose(request).Path;
+    return Choose(Request(TFileDialogKind::fdFolder, AParent, ACaption, ADirectory)).Path;
 }
 
 void InstallBrowseForFolderHandler()

@@ -1,6 +1,7 @@
 #include "Multicompanygui.h"
 #include "shell/WaitCursor.h"
 
+#include "CompanyCreation.h"
 #include "CompanyWnds.h"
 #include "Messageboxes.h"
 #include "bindings/Guitransl.h"
@@ -8,23 +9,10 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <exception>
 
 namespace {
 
 const QByteArray KSection = "MULTICOMPANYGUI";
-
-// The store's copying raises when a file cannot be copied; here that is a failure like any
-// other, so that the company made for it is removed again.
-template <class F>
-bool Guarded(F AOperation)
-{
-    try {
-        return AOperation();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
 
 bool Confirmed(const char *AKey)
 {
@@ -86,22 +74,12 @@ void TMultiCompanyGUI::ExecuteSingle()
 
     TMultiStorageItem *item = nullptr;
     if (choice != 3) {
-        item = store->CreateItem();
-        if (!item) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorTooManyCompanies"));
+        std::function<bool(TMultiStorageItem *)> fill;
+        if (choice == 1)
+            fill = [](TMultiStorageItem *AItem) { return AItem->ImportFromSingle(); };
+        item = CreateStoreCompany(name, fill, KSection, "ErrorImportingFromSingle");
+        if (!item)
             return;
-        }
-        item->FDescription = name;
-        if (choice == 1 && !Guarded([&] { return item->ImportFromSingle(); })) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorImportingFromSingle"));
-            store->DeleteItem(item);
-            return;
-        }
-        if (!Guarded([&] { return item->SaveInfo(); })) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorSavingCompanyInformation"));
-            store->DeleteItem(item);
-            return;
-        }
     }
 
     store->FMode = msMultiple;
@@ -164,7 +142,7 @@ void TMultiCompanyGUI::SwitchToSingle()
 
     if (choice == 1) {
         TMultiStorageItem *source = MultipleToSingleCompanyWnd->GetSelectedItem();
-        if (!source || !Guarded([&] { return source->ExportToSingle(); })) {
+        if (!source || !GuardedStoreOperation([&] { return source->ExportToSingle(); })) {
             ErrorMsg(GTL_LngStr(KSection, "ErrorImportingFromSelected"));
             return;
         }

@@ -45,24 +45,13 @@ TAllowanceWnd::TAllowanceWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(A
     auto *grid = new QGridLayout;
     ERate = NewEdit("ERate");
     AddRow(grid, 0, "LRate", QStringLiteral("Stawka dzienna:"), ERate);
-    EDays = NewEdit("EDays");
-    UDDays = new TUpDown(EDays, this);
-    UDDays->setObjectName(QStringLiteral("UDDays"));
-    auto *days = new QWidget(this);
-    auto *daysLayout = new QHBoxLayout(days);
-    daysLayout->setContentsMargins(0, 0, 0, 0);
-    daysLayout->setSpacing(1);
-    daysLayout->addWidget(EDays, 1);
-    daysLayout->addWidget(UDDays);
+    QWidget *days = NewCountField("EDays", EDays, "UDDays", UDDays);
     AddRow(grid, 1, "LDays", QStringLiteral("Doby (rozpoczęte):"), days)->setBuddy(EDays);
     CBFraction = NewFractionCombo();
     CBFraction->addItems(AForeign ? QStringList{QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("1/3")}
                                   : QStringList{QStringLiteral("100%"), QStringLiteral("50%")});
     AddRow(grid, 2, "LFraction", QStringLiteral("Ułamek stawki*:"), CBFraction);
-    EAmount = NewEdit("EAmount", true);
-    QFont bold = EAmount->font();
-    bold.setBold(true);
-    EAmount->setFont(bold);
+    EAmount = NewAmountEdit("EAmount");
     AddRow(grid, 3, "LAmount", QStringLiteral("Kwota diety:"), EAmount);
     grid->setRowStretch(4, 1);
     top->addLayout(grid);
@@ -221,20 +210,7 @@ void TAllowanceWnd::CBBreakfastClick()
 
 void TAllowanceWnd::BOKClick()
 {
-    TAllowance *allowance = RowObject<TAllowance>();
-    if (!allowance) {
-        reject();
-        return;
-    }
-    ReadControls();
-    Currency amount;
-    Triprules::TRulesMessage error;
-    if (!FState.Store(allowance, amount, error)) {
-        FPrompter.ShowError(error);
-        return;
-    }
-    WriteCell(TSmartListValue::Curr(amount));
-    accept();
+    StoreAmount<TAllowance>(FState, [this] { ReadControls(); });
 }
 
 // ---------------------------------------------------------------------------------------

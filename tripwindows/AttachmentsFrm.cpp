@@ -3,6 +3,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/DialogParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,17 +21,6 @@
 #include <memory>
 
 TAttachmentWnd *AttachmentWnd = nullptr;
-
-namespace {
-
-void MakeNavy(QWidget *AWidget)
-{
-    QPalette palette = AWidget->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
-    AWidget->setPalette(palette);
-}
-
-} // namespace
 
 TAttachmentWnd::TAttachmentWnd(QWidget *AOwner) : TBaseForm(AOwner), FPrompter(this)
 {
@@ -59,7 +49,7 @@ TAttachmentWnd::TAttachmentWnd(QWidget *AOwner) : TBaseForm(AOwner), FPrompter(t
         auto *label = new QLabel(QString::fromUtf8(row.Caption), this);
         label->setObjectName(QString::fromLatin1(row.Name));
         label->setBuddy(row.Field);
-        MakeNavy(row.Field);
+        SetNavyText(row.Field);
         grid->addWidget(label, r, 0);
         grid->addWidget(row.Field, r, 1);
         ++r;
@@ -67,18 +57,7 @@ TAttachmentWnd::TAttachmentWnd(QWidget *AOwner) : TBaseForm(AOwner), FPrompter(t
     grid->setColumnMinimumWidth(1, 300);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BSave = new QPushButton(QStringLiteral("Zapisz"), this);
-    BSave->setObjectName(QStringLiteral("BSave"));
-    BSave->setDefault(true);
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BSave, BCancel}) {
-        b->setMinimumWidth(84);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(NewOkCancelRow(this, BSave, "BSave", QStringLiteral("Zapisz"), BCancel));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(BSave, &QPushButton::clicked, this, &TAttachmentWnd::BSaveClick);
     connect(BCancel, &QPushButton::clicked, this, &TAttachmentWnd::BCancelClick);
@@ -128,19 +107,11 @@ TAttachmentsFrame::TAttachmentsFrame(QWidget *AParent) : QFrame(AParent)
     List->setObjectName(QStringLiteral("List"));
     List->setColumnCount(3);
     List->setHeaderLabels({QStringLiteral("Rodzaj"), QStringLiteral("Sygnatura"), QStringLiteral("Opis")});
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
-    List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRowList(List);
     List->setSortingEnabled(false);
     List->header()->setSectionsClickable(false);
-    List->header()->setStretchLastSection(true);
     QFont font(QStringLiteral("Arial"));
     List->setFont(font);
-    List->setStyleSheet(QStringLiteral("QTreeWidget { color: navy; } QTreeWidget::item { border-bottom: 1px solid "
-                                       "#e0e0e0; border-right: 1px solid #e0e0e0; } QTreeWidget::item:selected { "
-                                       "background: palette(highlight); color: palette(highlighted-text); }"));
     layout->addWidget(List, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,6 +1,7 @@
 #include "CostEditDialog.h"
 
 #include "rules/ItemDialogs.h"
+#include "windows/DialogParts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -96,9 +97,7 @@ QLineEdit *TCostEditDialog::NewEdit(const char *AName, bool AReadOnly)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(AName));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128)); // navy, as every entry field
-    edit->setPalette(palette);
+    SetNavyText(edit);
     edit->setReadOnly(AReadOnly);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMinimumWidth(110);
@@ -111,10 +110,32 @@ QComboBox *TCostEditDialog::NewFractionCombo()
     combo->setObjectName(QStringLiteral("CBFraction"));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    QPalette palette = combo->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
-    combo->setPalette(palette);
+    SetNavyText(combo);
     return combo;
+}
+
+QLineEdit *TCostEditDialog::NewAmountEdit(const char *AName)
+{
+    QLineEdit *edit = NewEdit(AName, true);
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold);
+    return edit;
+}
+
+QWidget *TCostEditDialog::NewCountField(const char *AEditName, QLineEdit *&AEdit, const char *AUpDownName,
+                                        TUpDown *&AUpDown)
+{
+    AEdit = NewEdit(AEditName);
+    AUpDown = new TUpDown(AEdit, this);
+    AUpDown->setObjectName(QString::fromLatin1(AUpDownName));
+    auto *field = new QWidget(this);
+    auto *layout = new QHBoxLayout(field);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(AEdit, 1);
+    layout->addWidget(AUpDown);
+    return field;
 }
 
 QLabel *TCostEditDialog::AddRow(QGridLayout *AGrid, int ARow, const char *ALabelName, const QString &ACaption,
@@ -130,18 +151,7 @@ QLabel *TCostEditDialog::AddRow(QGridLayout *AGrid, int ARow, const char *ALabel
 
 void TCostEditDialog::AddButtons(QBoxLayout *ALayout)
 {
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    BOK = new QPushButton(QStringLiteral("OK"), this);
-    BOK->setObjectName(QStringLiteral("BOK"));
-    BOK->setDefault(true);
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BOK, BCancel}) {
-        b->setMinimumWidth(84);
-        row->addWidget(b);
-    }
-    ALayout->addLayout(row);
+    ALayout->addLayout(NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel));
     connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
     connect(BCancel, &QPushButton::clicked, this, &TCostEditDialog::BCancelClick);
 }

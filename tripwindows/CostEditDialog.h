@@ -5,6 +5,8 @@
 
 #include "MessageBoxPrompter.h"
 
+#include "rules/ItemDialogs.h"
+
 #include "lists/SmartListView.h"
 #include "lists/SmartListViewDialogs.h"
 
@@ -72,11 +74,36 @@ protected:
     // The result into the cell whose edit button opened the dialog.
     void WriteCell(const TSmartListValue &AValue);
 
-    // Layout pieces: a navy edit, a label with its buddy in a grid row, the OK/Cancel row.
+    // Layout pieces: a navy edit, the bold read-only edit of the result, a count edit with its
+    // up-down as one field, a label with its buddy in a grid row, the OK/Cancel row.
     QLineEdit *NewEdit(const char *AName, bool AReadOnly = false);
+    QLineEdit *NewAmountEdit(const char *AName);
+    QWidget *NewCountField(const char *AEditName, QLineEdit *&AEdit, const char *AUpDownName, TUpDown *&AUpDown);
     QComboBox *NewFractionCombo();
     QLabel *AddRow(QGridLayout *AGrid, int ARow, const char *ALabelName, const QString &ACaption, QWidget *AField);
     void AddButtons(QBoxLayout *ALayout);
+
+    // OK of a dialog whose state stores an amount into the row's object: AReadControls brings
+    // the controls into the state, a refusal is shown and keeps the dialog open, the amount
+    // goes into the cell. A row gone meanwhile cancels.
+    template <class T, class TState, class TRead>
+    void StoreAmount(TState &AState, TRead AReadControls)
+    {
+        T *object = RowObject<T>();
+        if (!object) {
+            reject();
+            return;
+        }
+        AReadControls();
+        Currency amount;
+        Triprules::TRulesMessage error;
+        if (!AState.Store(object, amount, error)) {
+            FPrompter.ShowError(error);
+            return;
+        }
+        WriteCell(TSmartListValue::Curr(amount));
+        accept();
+    }
 
     TMessageBoxPrompter FPrompter;
 

@@ -2,6 +2,7 @@
 
 #include "rules/ExchangeRates.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/DialogParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,32 +28,13 @@ TCurrencySelectWnd::TCurrencySelectWnd(QWidget *AOwner) : TCostEditDialog(AOwner
     List->setObjectName(QStringLiteral("List"));
     List->setColumnCount(2);
     List->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Kod ISO")});
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
-    List->setSelectionBehavior(QAbstractItemView::SelectRows);
-    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRowList(List);
     List->setAlternatingRowColors(false);
-    List->setStyleSheet(QStringLiteral("QTreeWidget { color: navy; } QTreeWidget::item { border-bottom: 1px solid "
-                                       "#e0e0e0; border-right: 1px solid #e0e0e0; } QTreeWidget::item:selected { "
-                                       "background: palette(highlight); color: palette(highlighted-text); }"));
     List->header()->setSectionsClickable(true);
     List->header()->setSectionsMovable(false);
-    List->header()->setStretchLastSection(true);
     layout->addWidget(List, 1);
 
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    BSelect = new QPushButton(QStringLiteral("Wybierz"), this);
-    BSelect->setObjectName(QStringLiteral("BSelect"));
-    BSelect->setDefault(true);
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BSelect, BCancel}) {
-        b->setMinimumWidth(84);
-        row->addWidget(b);
-    }
-    layout->addLayout(row);
+    layout->addLayout(NewOkCancelRow(this, BSelect, "BSelect", QStringLiteral("Wybierz"), BCancel));
     BOK = BSelect;
     resize(380, 440);
 

@@ -17,22 +17,11 @@ TLocalTravelsCostWnd::TLocalTravelsCostWnd(QWidget *AOwner) : TCostEditDialog(AO
     auto *grid = new QGridLayout;
     ERate = NewEdit("ERate");
     AddRow(grid, 0, "LRate", QStringLiteral("Dieta dobowa:"), ERate);
-    EDays = NewEdit("EDays");
-    UDDays = new TUpDown(EDays, this);
-    UDDays->setObjectName(QStringLiteral("UDDays"));
-    auto *days = new QWidget(this);
-    auto *daysLayout = new QHBoxLayout(days);
-    daysLayout->setContentsMargins(0, 0, 0, 0);
-    daysLayout->setSpacing(1);
-    daysLayout->addWidget(EDays, 1);
-    daysLayout->addWidget(UDDays);
+    QWidget *days = NewCountField("EDays", EDays, "UDDays", UDDays);
     AddRow(grid, 1, "LDays", QStringLiteral("Doby:"), days)->setBuddy(EDays);
     CBFraction = NewFractionCombo();
     AddRow(grid, 2, "LFraction", QStringLiteral("Część diety:"), CBFraction);
-    EAmount = NewEdit("EAmount", true);
-    QFont bold = EAmount->font();
-    bold.setBold(true);
-    EAmount->setFont(bold);
+    EAmount = NewAmountEdit("EAmount");
     AddRow(grid, 3, "LAmount", QStringLiteral("Kwota ryczałtu:"), EAmount);
     layout->addLayout(grid);
     AddButtons(layout);
@@ -83,18 +72,5 @@ void TLocalTravelsCostWnd::CBFractionSelect()
 
 void TLocalTravelsCostWnd::BOKClick()
 {
-    TLocalTravel *travel = RowObject<TLocalTravel>();
-    if (!travel) {
-        reject();
-        return;
-    }
-    Recalculate();
-    Currency amount;
-    Triprules::TRulesMessage error;
-    if (!FState.Store(travel, amount, error)) {
-        FPrompter.ShowError(error);
-        return;
-    }
-    WriteCell(TSmartListValue::Curr(amount));
-    accept();
+    StoreAmount<TLocalTravel>(FState, [this] { Recalculate(); });
 }

@@ -9,29 +9,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// A count edit with its up-down, as one field of a grid row.
-QWidget *CountField(QWidget *AParent, QLineEdit *AEdit, TUpDown *AUpDown)
-{
-    auto *field = new QWidget(AParent);
-    auto *layout = new QHBoxLayout(field);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    layout->addWidget(AEdit, 1);
-    layout->addWidget(AUpDown);
-    return field;
-}
-
-void MakeBold(QLineEdit *AEdit)
-{
-    QFont bold = AEdit->font();
-    bold.setBold(true);
-    AEdit->setFont(bold);
-}
-
-} // namespace
-
 TLumpSumStayCostWnd::TLumpSumStayCostWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(AOwner)
 {
     FState.Foreign = AForeign;
@@ -42,16 +19,13 @@ TLumpSumStayCostWnd::TLumpSumStayCostWnd(QWidget *AOwner, bool AForeign) : TCost
     EBase = NewEdit(AForeign ? "ELimit" : "ERate");
     AddRow(grid, 0, AForeign ? "LLimit" : "LRate", AForeign ? QStringLiteral("Limit:") : QStringLiteral("Stawka diety:"),
            EBase);
-    ENights = NewEdit("ENights");
-    UDNights = new TUpDown(ENights, this);
-    UDNights->setObjectName(QStringLiteral("UDNights"));
-    AddRow(grid, 1, "LNights", QStringLiteral("Noclegi:"), CountField(this, ENights, UDNights))->setBuddy(ENights);
+    AddRow(grid, 1, "LNights", QStringLiteral("Noclegi:"), NewCountField("ENights", ENights, "UDNights", UDNights))
+        ->setBuddy(ENights);
     CBFraction = NewFractionCombo();
     CBFraction->addItems(FState.FractionItems());
     AddRow(grid, 2, "LFraction", AForeign ? QStringLiteral("Część limitu:") : QStringLiteral("Część diety:"),
            CBFraction);
-    EAmount = NewEdit("EAmount", true);
-    MakeBold(EAmount);
+    EAmount = NewAmountEdit("EAmount");
     AddRow(grid, 3, "LAmount", QStringLiteral("Kwota ryczałtu:"), EAmount);
     layout->addLayout(grid);
     AddButtons(layout);
@@ -99,20 +73,7 @@ void TLumpSumStayCostWnd::CBFractionSelect()
 
 void TLumpSumStayCostWnd::BOKClick()
 {
-    TStay *stay = RowObject<TStay>();
-    if (!stay) {
-        reject();
-        return;
-    }
-    Recalculate();
-    Currency amount;
-    Triprules::TRulesMessage error;
-    if (!FState.Store(stay, amount, error)) {
-        FPrompter.ShowError(error);
-        return;
-    }
-    WriteCell(TSmartListValue::Curr(amount));
-    accept();
+    StoreAmount<TStay>(FState, [this] { Recalculate(); });
 }
 
 TDomesticStayCostWnd::TDomesticStayCostWnd(QWidget *AOwner) : TLumpSumStayCostWnd(AOwner, false)
@@ -135,12 +96,9 @@ TInvoicedStayCostWnd::TInvoicedStayCostWnd(QWidget *AOwner) : TCostEditDialog(AO
     auto *grid = new QGridLayout;
     EPrice = NewEdit("EPrice");
     AddRow(grid, 0, "LPrice", QStringLiteral("Cena jedn.:"), EPrice);
-    ENights = NewEdit("ENights");
-    UDNights = new TUpDown(ENights, this);
-    UDNights->setObjectName(QStringLiteral("UDNights"));
-    AddRow(grid, 1, "LNights", QStringLiteral("Ilość:"), CountField(this, ENights, UDNights))->setBuddy(ENights);
-    EAmount = NewEdit("EAmount", true);
-    MakeBold(EAmount);
+    AddRow(grid, 1, "LNights", QStringLiteral("Ilość:"), NewCountField("ENights", ENights, "UDNights", UDNights))
+        ->setBuddy(ENights);
+    EAmount = NewAmountEdit("EAmount");
     AddRow(grid, 2, "LAmount", QStringLiteral("Koszt:"), EAmount);
     layout->addLayout(grid);
     AddButtons(layout);
@@ -179,18 +137,5 @@ void TInvoicedStayCostWnd::EPriceChange()
 
 void TInvoicedStayCostWnd::BOKClick()
 {
-    TStay *stay = RowObject<TStay>();
-    if (!stay) {
-        reject();
-        return;
-    }
-    Recalculate();
-    Currency amount;
-    Triprules::TRulesMessage error;
-    if (!FState.Store(stay, amount, error)) {
-        FPrompter.ShowError(error);
-        return;
-    }
-    WriteCell(TSmartListValue::Curr(amount));
-    accept();
+    StoreAmount<TStay>(FState, [this] { Recalculate(); });
 }

@@ -23,10 +23,7 @@ TTravelCostWnd::TTravelCostWnd(QWidget *AOwner) : TCostEditDialog(AOwner)
     AddRow(grid, 1, "LRate", QStringLiteral("Stawka za km:"), ERate);
     EDistance = NewEdit("EDistance");
     AddRow(grid, 2, "LDistance", QStringLiteral("Przejechane km:"), EDistance);
-    ECost = NewEdit("ECost", true);
-    QFont bold = ECost->font();
-    bold.setBold(true);
-    ECost->setFont(bold);
+    ECost = NewAmountEdit("ECost");
     AddRow(grid, 3, "LCost", QStringLiteral("Kwota ryczałtu:"), ECost);
     layout->addLayout(grid);
     AddButtons(layout);
@@ -75,20 +72,7 @@ void TTravelCostWnd::CBCarTypeSelect(int AIndex)
 
 void TTravelCostWnd::BOKClick()
 {
-    TTravel *travel = RowObject<TTravel>();
-    if (!travel) {
-        reject();
-        return;
-    }
-    Recalculate();
-    Currency cost;
-    Triprules::TRulesMessage error;
-    if (!FState.Store(travel, cost, error)) {
-        FPrompter.ShowError(error);
-        return;
-    }
-    WriteCell(TSmartListValue::Curr(cost));
-    accept();
+    StoreAmount<TTravel>(FState, [this] { Recalculate(); });
 }
 
 // ---------------------------------------------------------------------------------------

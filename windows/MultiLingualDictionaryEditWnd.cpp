@@ -1,5 +1,7 @@
 #include "MultiLingualDictionaryEditWnd.h"
 
+#include "DialogParts.h"
+
 #include "core/Datacore2Dictionaries.h"
 #include "shell/core/Languages.h"
 
@@ -101,19 +103,9 @@ TMultiLingualDictionaryEditWnd::TMultiLingualDictionaryEditWnd(QWidget *AOwner) 
     MultiLingualDictionaryEditFrame = new TMultiLingualDictionaryEditFrame(this);
     layout->addWidget(MultiLingualDictionaryEditFrame, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BOK = new QPushButton(QStringLiteral("OK"), this);
-    BOK->setObjectName(QStringLiteral("BOK"));
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BOK, BCancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(75);
-        buttons->addWidget(b);
-    }
-    BOK->setDefault(true); // Enter confirms; Escape cancels as in every dialog
-    layout->addLayout(buttons);
+    // Enter confirms; Escape cancels as in every dialog.
+    layout->addLayout(NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel,
+                                     {.MinWidth = 75, .AutoDefault = false}));
     resize(341, 192);
 
     connect(BOK, &QPushButton::clicked, this, &TMultiLingualDictionaryEditWnd::BOKClick);

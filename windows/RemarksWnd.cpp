@@ -1,5 +1,6 @@
 #include "RemarksWnd.h"
 
+#include "DialogParts.h"
 #include "DictionaryMemoFrame.h"
 
 #include <QComboBox>
@@ -31,18 +32,9 @@ TRemarksWnd::TRemarksWnd(QWidget *AOwner) : TBaseForm(AOwner)
     DictFrame->BottomRow->insertWidget(0, LSaved);
     LSaved->setBuddy(DictFrame->CBDictionary);
 
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel,
+                                          {.MinWidth = 78, .OkDefault = false, .AutoDefault = false});
     buttons->setContentsMargins(6, 0, 6, 0);
-    buttons->addStretch(1);
-    BOK = new QPushButton(QStringLiteral("OK"), this);
-    BOK->setObjectName(QStringLiteral("BOK"));
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BOK, BCancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(78);
-        buttons->addWidget(b);
-    }
     layout->addLayout(buttons);
 
     connect(BOK, &QPushButton::clicked, this, &TRemarksWnd::BOKClick);

@@ -1,5 +1,7 @@
 #include "SaveFileWnd.h"
 
+#include "DialogParts.h"
+
 #include "shell/FileDialogs.h"
 
 #include <QCheckBox>
@@ -23,9 +25,7 @@ TSaveFileWnd::TSaveFileWnd(QWidget *AOwner) : TBaseForm(AOwner)
     auto *pathRow = new QHBoxLayout;
     EPath = new QLineEdit(this);
     EPath->setObjectName(QStringLiteral("EPath"));
-    QPalette palette = EPath->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
-    EPath->setPalette(palette);
+    SetNavyText(EPath);
     EPath->setMinimumWidth(300);
     pathRow->addWidget(EPath, 1);
     SBPath = new QToolButton(this);
@@ -41,18 +41,7 @@ TSaveFileWnd::TSaveFileWnd(QWidget *AOwner) : TBaseForm(AOwner)
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
     layout->addWidget(Bevel1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BSave = new QPushButton(QStringLiteral("&Zapisz"), this);
-    BSave->setObjectName(QStringLiteral("BSave"));
-    BSave->setDefault(true);
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BSave, BCancel}) {
-        b->setMinimumWidth(84);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(NewOkCancelRow(this, BSave, "BSave", QStringLiteral("&Zapisz"), BCancel));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(EPath, &QLineEdit::textChanged, this, &TSaveFileWnd::EPathChange);

@@ -1,5 +1,7 @@
 #include "ValueWnd.h"
 
+#include "DialogParts.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,24 +21,12 @@ TValueWnd::TValueWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->setSpacing(4);
     EValue = new QLineEdit(this);
     EValue->setObjectName(QStringLiteral("EValue"));
-    QPalette palette = EValue->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128)); // navy, as every entry field
-    EValue->setPalette(palette);
+    SetNavyText(EValue);
     EValue->setMinimumWidth(320);
     layout->addWidget(EValue);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BOK = new QPushButton(QStringLiteral("OK"), this);
-    BOK->setObjectName(QStringLiteral("BOK"));
-    BCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    BCancel->setObjectName(QStringLiteral("BCancel"));
-    for (QPushButton *b : {BOK, BCancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(84);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    layout->addLayout(
+        NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel, {.OkDefault = false, .AutoDefault = false}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(EValue, &QLineEdit::textChanged, this, &TValueWnd::EValueChange);

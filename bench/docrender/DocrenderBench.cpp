@@ -4,6 +4,7 @@
 // cells, texts and lines drawn straight with QPdfWriter on as many pages (goal: the report
 // within 1.5 times of that; the ratio is printed at the end, from the same run).
 
+#include "bench/main/BenchMain.h"
 #include "bindings/Strconv.h"
 #include "documents/DocPreprocessorBase.h"
 #include "platform/docrender/DocLayout.h"
@@ -250,15 +251,6 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    Strconv::InitStrConv("strconv.so");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv, [] { Strconv::InitStrConv("strconv.so"); }, &reporter);
 }

@@ -1,5 +1,6 @@
 // The editable list control with a trip's worth of rows: rebuilding a controls-mode list of
 // 300 rows and 8 columns as the object list frame does it, and one keystroke in a cell.
+#include "bench/main/BenchMain.h"
 #include "lists/SmartListView.h"
 
 #include "core/Dbappcommonsdateutils.h"
@@ -90,13 +91,5 @@ BENCHMARK(BM_KeystrokeInMoneyCell)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,8 +1,8 @@
 #include "PrintingTestSupport.h"
+#include "TableReportSample.h"
 
 #include "bindings/Docrenderer.h"
 #include "bindings/Guitransl.h"
-#include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "shell/Messageboxes.h"
 
@@ -12,34 +12,7 @@
 
 QStringList TableReport(int ARows, const QString &ATitle, int APageWidth, int APageHeight)
 {
-    QStringList fields{"Lp", "Numer", "Osoba", "Cel podróży", "Data", "Kwota"};
-    for (int i = 1; i <= ARows; ++i)
-        fields << QString::number(i) << QStringLiteral("DK/%1/2026").arg(i)
-               << QStringLiteral("Jan Kowalski %1").arg(i % 37) << QStringLiteral("Łódź, szkolenie %1").arg(i % 11)
-               << QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-               << QStringLiteral("%1,%2").arg(100 + i * 7).arg(i % 100, 2, 10, QLatin1Char('0'));
-    QStringList lines;
-    TTableScriptParams p;
-    InitTableScriptParams(p);
-    p.Fields = &fields;
-    p.Output = &lines;
-    p.ColCount = 6;
-    p.ColWidths = {0.5, 1.2, 1.5, 2.5, 1, 1};
-    p.ColAligns = {2, 0, 0, 0, 1, 2};
-    p.HasHeadingRow = true;
-    p.Title = ATitle.toUtf8();
-    p.FontName = "Arial";
-    p.FontSize = 11;
-    p.BorderWidth = 0.1;
-    p.PageWidth = APageWidth;
-    p.PageHeight = APageHeight;
-    p.PageMargins = TPageMargins{20, 25, 20, 25};
-    p.Footer = QStringLiteral("#pagenum#");
-    p.FooterTop = -10;
-    p.FooterAlign = 1;
-    p.OutputForm = tsPDF;
-    MakeTableScript(p);
-    return lines;
+    return TableReportScript(ARows, ATitle, APageWidth, APageHeight, QStringLiteral("Łódź, szkolenie"));
 }
 
 bool ToolInstalled(const QString &ATool)

@@ -1,0 +1,28 @@
+#include "CompanyCreation.h"
+
+#include "Messageboxes.h"
+#include "bindings/Guitransl.h"
+#include "dbengine/Multistorage.h"
+
+TMultiStorageItem *CreateStoreCompany(const QString &AName, const std::function<bool(TMultiStorageItem *)> &AFill,
+                                      const QByteArray &ASection, const char *AFillError)
+{
+    TMultiStorage *store = MultiStorage();
+    TMultiStorageItem *item = store->CreateItem();
+    if (!item) {
+        ErrorMsg(GTL_LngStr(ASection, "ErrorTooManyCompanies"));
+        return nullptr;
+    }
+    item->FDescription = AName;
+    if (AFill && !GuardedStoreOperation([&] { return AFill(item); })) {
+        ErrorMsg(GTL_LngStr(ASection, AFillError));
+        store->DeleteItem(item);
+        return nullptr;
+    }
+    if (!GuardedStoreOperation([&] { return item->SaveInfo(); })) {
+        ErrorMsg(GTL_LngStr(ASection, "ErrorSavingCompanyInformation"));
+        store->DeleteItem(item);
+        return nullptr;
+    }
+    return item;
+}
