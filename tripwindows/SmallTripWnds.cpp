@@ -85,7 +85,7 @@ TDownpaymentsWnd::TDownpaymentsWnd(QWidget *AOwner) : TBaseForm(AOwner)
     BOK = NewButton(this, "BOK", QStringLiteral("OK"));
     BCancel = NewButton(this, "BCancel", QStringLiteral("Anuluj"));
     layout->addLayout(ButtonRow(BOK, BCancel));
-    resize(560, 300);
+    resize(680, 320);
     DownpaymentsFrame->OnObjectAdded = [this](QObject *, TBasicDataObject *AObject) { FAdded.push_back(AObject); };
     connect(BOK, &QPushButton::clicked, this, &TDownpaymentsWnd::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TDownpaymentsWnd::BCancelClick);

@@ -38,7 +38,8 @@ protected:
 
     TTravelsFrame *TravelsFrame(TTrip *ATrip, std::uint32_t AKind)
     {
-        auto *frame = Place(new TTravelsFrame);
+        // The width of the trip editor's page of travels.
+        auto *frame = Place(new TTravelsFrame, 960, 260);
         frame->FSettlementKind = AKind;
         frame->SetObjectList(ATrip->Travels);
         frame->RedrawList();
@@ -59,15 +60,18 @@ protected:
 TEST_F(ItemFrames, AForeignTripWithTwoDestinationsShowsAStageColumn)
 {
     TTrip *trip = TwoCountryTrip();
-    AddLeg(trip, "Kraków", "Frankfurt nad Menem", At(2024, 5, 6, 6, 10), At(2024, 5, 6, 13, 45), CountryPoland)
-        ->InvoicedCost = Money("612.40");
+    TTravel *first =
+        AddLeg(trip, "Kraków", "Frankfurt nad Menem", At(2024, 5, 6, 6, 10), At(2024, 5, 6, 13, 45), CountryPoland);
+    first->InvoicedCost = Money("612.40");
+    first->CurrencyId = CurrencyId("PLN");
     TTravel *second =
         AddLeg(trip, "Frankfurt nad Menem", "Paryż", At(2024, 5, 8, 9, 0), At(2024, 5, 8, 13, 20), GermanyId);
     second->InvoicedCost = Money("89.90");
     second->CurrencyId = CurrencyId("EUR");
     second->Via = QStringLiteral("Strasburg");
-    AddLeg(trip, "Paryż", "Kraków", At(2024, 5, 10, 17, 30), At(2024, 5, 10, 21, 5), FranceId)->InvoicedCost =
-        Money("1240.00");
+    TTravel *third = AddLeg(trip, "Paryż", "Kraków", At(2024, 5, 10, 17, 30), At(2024, 5, 10, 21, 5), FranceId);
+    third->InvoicedCost = Money("1240.00");
+    third->CurrencyId = CurrencyId("PLN");
     AddLeg(trip, "Kraków", "Katowice", At(2024, 5, 6, 4, 0), At(2024, 5, 6, 5, 0), CountryPoland, ikMileage);
 
     TTravelsFrame *frame = TravelsFrame(trip, ikInvoices);

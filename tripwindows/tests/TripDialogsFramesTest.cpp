@@ -73,6 +73,7 @@ TEST_F(TripDialogs, TheSummaryOfAPlnAndEurTripSetsTheEurRateThroughItsWindow)
     auto *frame = Place(new TTripSummaryFrame, 560, 360);
     int cellChanges = 0;
     frame->OnCellChanged = [&](QObject *, TBasicDataObject *, int) { ++cellChanges; };
+    trip->Summary->FindByCurrencyCode("EUR")->ExchangeRate = 4.2970;
     frame->SetObjectList(trip->Travels); // not a summary: ignored
     frame->SetObjectList(trip->Summary);
     frame->RedrawList();
@@ -161,6 +162,7 @@ TEST_F(TripDialogs, CancelInTheAdvancesWindowRemovesTheAddedAdvancesAndOkKeepsTh
             Row(frame, 1)->SetValues(2, TSmartListValue::Bool(true));
             Row(frame, 1)->SetValues(3, TSmartListValue::Text(QStringLiteral("Przelew na konto")));
             Row(frame, 2)->SetValues(0, TSmartListValue::Curr(Money("120.50")));
+            Row(frame, 2)->SetValues(2, TSmartListValue::Bool(false));
             Row(frame, 2)->SetValues(3, TSmartListValue::Text(QStringLiteral("Gotówka w euro")));
             // The earlier advance edited in the window.
             Row(frame, 0)->SetValues(3, TSmartListValue::Text(QStringLiteral("Zaliczka poprawiona")));
@@ -183,6 +185,7 @@ TEST_F(TripDialogs, CancelInTheAdvancesWindowRemovesTheAddedAdvancesAndOkKeepsTh
         TDownpayment *added = trip->Downpayments->NotDeletedItem(1);
         EXPECT_EQ(Money("350.00"), static_cast<Currency>(added->Amount));
         EXPECT_TRUE(added->BeforeTravel);
+        EXPECT_FALSE(trip->Downpayments->NotDeletedItem(2)->BeforeTravel);
         EXPECT_EQ(QStringLiteral("Przelew na konto"), QString(added->Description));
         EXPECT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(added->CurrencyId));
         EXPECT_EQ(QStringLiteral("Zaliczka poprawiona"), QString(earlier->Description));
@@ -267,8 +270,9 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
             EXPECT_EQ(Child<QLineEdit>(AForm, "EPlace"), QApplication::focusWidget());
             Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("  Fabryka w Lyonie "));
             Child<QPlainTextEdit>(AForm, "MAddress")->setPlainText(QStringLiteral("Lyon, rue de la République 1"));
-            Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(0);
+            Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(59);
             SaveScreenshot(AForm, QStringLiteral("ForeignDestinationTripWnd"));
+            Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(0);
             Click(AForm, "BSave");
         }));
         Click(frame, "BAdd");
