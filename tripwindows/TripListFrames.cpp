@@ -1,0 +1,340 @@
+#include "TripListFrames.h"
+
+#include "CurrencySelectWnd.h"
+#include "MessageBoxPrompter.h"
+#include "SmallTripWnds.h"
+#include "TripDialogs.h"
+
+#include "bindings/Guitransl.h"
+#include "shell/core/AppSettings.h"
+#include "tripmodel/Tvdata.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+enum TDownpaymentColumn { dcAmount, dcCurrency, dcBeforeTravel, dcDescription };
+enum TExpenseColumn { ecAmount, ecCurrency, ecDescription };
+enum TVehicleColumn { vcCategory, vcRegNo, vcOwner };
+enum TDestinationColumn { tcPlace, tcCountry };
+
+TSmartListColumn *AddColumn(TSmartListView *AList, const char *ACaptionKey, TDataType AType)
+{
+    TSmartListColumn *column = AList->Columns()->Add();
+    if (ACaptionKey)
+        column->SetCaption(QString::fromUtf8(GTL_LngStr("DBALIASES", ACaptionKey)));
+    column->SetDataType(AType);
+    return column;
+}
+
+// A currency id shown as its ISO code, changed through the currency picker.
+void AddCurrencyColumn(TSmartListView *AList, const char *ACaptionKey)
+{
+    TSmartListColumn *column = AddColumn(AList, ACaptionKey, dtInt);
+    column->Editable = false;
+    column->Dictionary().Copy(*CurrenciesDictionary());
+    column->ShowEditButton = true;
+    column->EditButtonPicture = 3;
+    column->EditDialog = CurrencySelectWnd();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Advances
+
+TDownpaymentsFrame::TDownpaymentsFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
+{
+    setObjectName(QStringLiteral("DownpaymentsFrame"));
+    SBPick->setVisible(false);
+}
+
+TDownpaymentsFrame::~TDownpaymentsFrame()
+{
+    FList->SetShowColumnHeaders(false);
+}
+
+void TDownpaymentsFrame::SetObjectList(TBasicObjectList *AList)
+{
+    if (!AList || AList->GetType() == otDownpayment)
+        TObjectsFrame::SetObjectList(AList);
+}
+
+void TDownpaymentsFrame::SetupColumns()
+{
+    if (FList->Columns()->Count() > 0)
+        return;
+    AddColumn(FList, "DOWNPAYMENT_AMOUNT", dtCurr);
+    AddCurrencyColumn(FList, "DOWNPAYMENT_CURRENCY");
+    TSmartListColumn *before = AddColumn(FList, "DOWNPAYMENT_BEFORETRAVEL", dtBool);
+    before->EditMode = emCombo;
+    AddColumn(FList, "DOWNPAYMENT_DESCRIPTION", dtStr);
+    AddColumn(FList, nullptr, dtActions);
+    FList->AllowUp = false;
+    FList->AllowDown = false;
+    SetColumnRatios({0.21, 0.19, 0.17, 0.34, 0.09});
+    SetColumnAlignments({1, 2, 2, 0, 2});
+}
+
+void TDownpaymentsFrame::ObjectToItem(TSmartListItem *AItem)
+{
+    auto *d = dynamic_cast<TDownpayment *>(ItemObject(AItem));
+    if (!d)
+        return;
+    AItem->SetValues(dcAmount, TSmartListValue::Curr(d->Amount));
+    AItem->SetValues(dcCurrency, TSmartListValue::Int(d->CurrencyId));
+    AItem->SetValues(dcBeforeTravel, TSmartListValue::Bool(d->BeforeTravel));
+    AItem->SetValues(dcDescription, TSmartListValue::Text(d->Description));
+}
+
+bool TDownpaymentsFrame::ItemToObject(TSmartListItem *AItem, bool)
+{
+    auto *d = dynamic_cast<TDownpayment *>(ItemObject(AItem));
+    if (!d)
+        return true;
+    d->Amount = AItem->GetValues(dcAmount).AsCurr();
+    d->CurrencyId = static_cast<std::uint32_t>(AItem->GetValues(dcCurrency).AsInt());
+    d->BeforeTravel = AItem->GetValues(dcBeforeTravel).AsBool();
+    d->Description = AItem->GetValues(dcDescription).AsText();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Other expenses
+
+TGenericExpensesFrame::TGenericExpensesFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
+{
+    setObjectName(QStringLiteral("GenericExpensesFrame"));
+    SBPick->setVisible(false);
+}
+
+TGenericExpensesFrame::~TGenericExpensesFrame()
+{
+    FList->SetShowColumnHeaders(false);
+}
+
+void TGenericExpensesFrame::SetObjectList(TBasicObjectList *AList)
+{
+    if (!AList || AList->GetType() == otGenericExpense)
+        TObjectsFrame::SetObjectList(AList);
+}
+
+void TGenericExpensesFrame::SetupColumns()
+{
+    if (FList->Columns()->Count() > 0)
+        return;
+    AddColumn(FList, "GENERICEXPENSE_AMOUNT", dtCurr);
+    AddCurrencyColumn(FList, "GENERICEXPENSE_CURRENCY");
+    AddColumn(FList, "GENERICEXPENSE_DESCRIPTION", dtStr);
+    AddColumn(FList, nullptr, dtActions);
+    FList->AllowUp = false;
+    FList->AllowDown = false;
+    SetColumnRatios({0.20, 0.16, 0.56, 0.08});
+    SetColumnAlignments({1, 2, 0, 2});
+}
+
+void TGenericExpensesFrame::ObjectToItem(TSmartListItem *AItem)
+{
+    auto *e = dynamic_cast<TGenericExpense *>(ItemObject(AItem));
+    if (!e)
+        return;
+    AItem->SetValues(ecAmount, TSmartListValue::Curr(e->Amount));
+    AItem->SetValues(ecCurrency, TSmartListValue::Int(e->CurrencyId));
+    AItem->SetValues(ecDescription, TSmartListValue::Text(e->Description));
+}
+
+bool TGenericExpensesFrame::ItemToObject(TSmartListItem *AItem, bool)
+{
+    auto *e = dynamic_cast<TGenericExpense *>(ItemObject(AItem));
+    if (!e)
+        return true;
+    e->Amount = AItem->GetValues(ecAmount).AsCurr();
+    e->CurrencyId = static_cast<std::uint32_t>(AItem->GetValues(ecCurrency).AsInt());
+    e->Description = AItem->GetValues(ecDescription).AsText();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Means of transport
+
+TVehiclesFrame::TVehiclesFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
+{
+    setObjectName(QStringLiteral("VehiclesFrame"));
+}
+
+TVehiclesFrame::~TVehiclesFrame()
+{
+    FList->SetShowColumnHeaders(false);
+}
+
+void TVehiclesFrame::SetObjectList(TBasicObjectList *AList)
+{
+    if (!AList || AList->GetType() == otVehicle)
+        TObjectsFrame::SetObjectList(AList);
+}
+
+void TVehiclesFrame::SetupColumns()
+{
+    if (FList->Columns()->Count() > 0)
+        return;
+    AddColumn(FList, "VEHICLE_CATEGORY", dtStr);
+    AddColumn(FList, "VEHICLE_REGNO", dtStr);
+    AddColumn(FList, "VEHICLE_OWNER", dtStr);
+    AddColumn(FList, nullptr, dtActions);
+    FList->AllowUp = false;
+    FList->AllowDown = false;
+    SetColumnRatios({0.37, 0.20, 0.35, 0.07});
+    SetColumnAlignments({0, 2, 0, 2});
+}
+
+void TVehiclesFrame::ObjectToItem(TSmartListItem *AItem)
+{
+    auto *v = dynamic_cast<TVehicle *>(ItemObject(AItem));
+    if (!v)
+        return;
+    AItem->SetValues(vcCategory, TSmartListValue::Text(v->Category));
+    AItem->SetValues(vcRegNo, TSmartListValue::Text(v->RegNo));
+    AItem->SetValues(vcOwner, TSmartListValue::Text(v->Owner));
+}
+
+bool TVehiclesFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
+{
+    auto *v = dynamic_cast<TVehicle *>(ItemObject(AItem));
+    if (!v)
+        return true;
+    v->Category = AItem->GetValues(vcCategory).AsText();
+    if (AValidate && QString(v->Category).trimmed().isEmpty()) {
+        TMessageBoxPrompter(this).ShowError({"VEHICLESFRAME", "ErrorNoCategory", {}});
+        return false;
+    }
+    v->RegNo = AItem->GetValues(vcRegNo).AsText();
+    v->Owner = AItem->GetValues(vcOwner).AsText();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Destinations
+
+TDestinationsFrame::TDestinationsFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
+{
+    setObjectName(QStringLiteral("DestinationsFrame"));
+    FMultiPick = true;
+    BAdd->setText(QStringLiteral("Dodaj..."));
+    // Adding goes through the destination window instead of an empty row.
+    disconnect(BAdd, &QPushButton::clicked, this, &TObjectsFrame::BAddClick);
+    connect(BAdd, &QPushButton::clicked, this, &TDestinationsFrame::BAddClick);
+    TSmartListUserAction *edit = FList->UserActions()->Add();
+    edit->ImageIndex = 3;
+    edit->Hint = QStringLiteral("Edytuj...");
+    edit->OnTrigger = [this](TSmartListView *ASender, TSmartListItem *AItem, TSmartListUserAction *AAction) {
+        EditDestination(ASender, AItem, AAction);
+    };
+}
+
+void TDestinationsFrame::SetObjectList(TBasicObjectList *AList)
+{
+    if (!AList) {
+        TObjectsFrame::SetObjectList(nullptr);
+        FDestinations = nullptr;
+        return;
+    }
+    auto *destinations = dynamic_cast<TDestinationsList *>(AList);
+    if (!destinations)
+        return;
+    TObjectsFrame::SetObjectList(AList);
+    FDestinations = destinations;
+}
+
+void TDestinationsFrame::SetupColumns()
+{
+    if (FList->Columns()->Count() > 0) {
+        FList->SetShowColumnHeaders(false);
+        FList->Columns()->Clear();
+        FList->SetShowColumnHeaders(true);
+    }
+    TSmartListColumn *place = AddColumn(FList, nullptr, dtStr);
+    place->SetCaption(QStringLiteral("Miejsce"));
+    place->Editable = false;
+    TSmartListColumn *country = AddColumn(FList, nullptr, dtInt);
+    country->SetCaption(QStringLiteral("Kraj"));
+    country->Editable = false;
+    country->SetAlignment(Qt::AlignCenter);
+    LoadDictionary(country->Dictionary(), CountriesDictionary()->GetDictionary());
+    AddColumn(FList, nullptr, dtActions)->SetAlignment(Qt::AlignCenter);
+    FList->AllowUp = false;
+    FList->AllowDown = false;
+    SetColumnRatios({0.60, 0.25, 0.15});
+}
+
+void TDestinationsFrame::ObjectToItem(TSmartListItem *AItem)
+{
+    auto *d = dynamic_cast<TDestination *>(ItemObject(AItem));
+    if (!d)
+        return;
+    AItem->SetValues(tcPlace, TSmartListValue::Text(d->Place));
+    AItem->SetValues(tcCountry, TSmartListValue::Int(d->Country));
+}
+
+bool TDestinationsFrame::ItemToObject(TSmartListItem *, bool)
+{
+    return true;
+}
+
+bool TDestinationsFrame::CanPick()
+{
+    TTrip *trip = FDestinations ? FDestinations->GetTrip() : nullptr;
+    if (OnPickTripKind && trip)
+        OnPickTripKind(trip->Type);
+    return TObjectsFrame::CanPick();
+}
+
+void TDestinationsFrame::BAddClick()
+{
+    if (!FDestinations)
+        return;
+    TDestination *destination = FDestinations->AddNewItem();
+    if (!destination)
+        return;
+    destination->FInserted = true;
+    bool added = false;
+    try {
+        destination->Country = static_cast<std::uint32_t>(Settings()->Country());
+        TForeignDestinationTripWnd *window = ForeignDestinationTripWnd();
+        window->FDestination = destination;
+        window->LoadControls();
+        const TDynamicPopupScope popup(window, GetParentForm());
+        if (window->ShowModal() == QDialog::Accepted) {
+            AddExistingObject(destination);
+            added = true;
+        }
+    } catch (...) {
+        FDestinations->RemoveItem(destination);
+        throw;
+    }
+    if (!added)
+        FDestinations->RemoveItem(destination);
+}
+
+void TDestinationsFrame::EditDestination(TSmartListView *, TSmartListItem *AItem, TSmartListUserAction *)
+{
+    auto *destination = dynamic_cast<TDestination *>(ItemObject(AItem));
+    if (!destination)
+        return;
+    TForeignDestinationTripWnd *window = ForeignDestinationTripWnd();
+    window->FDestination = destination;
+    window->LoadControls();
+    const TDynamicPopupScope popup(window, GetParentForm());
+    if (window->ShowModal() != QDialog::Accepted)
+        return;
+    DoValueChanged(AItem, -1);
+    const bool former = FUpdating;
+    FUpdating = true;
+    try {
+        ObjectToItem(AItem);
+    } catch (...) {
+        FUpdating = former;
+        throw;
+    }
+    FUpdating = former;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// What the tests of the trip's item frames and small dialogs share: a fresh trip database
+// (picked objects and the country queries read it), the built-in currencies as the
+// program's lists, the built-in language with the window host, Polish regional settings,
+// trips built with the rules' helpers, and a host window for a frame.
+
+#include "TripRulesTestSupport.h"
+#include "TvDatabaseTestSupport.h"
+
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonsnumutils.h"
+#include "lists/SmartListView.h"
+#include "shell/BaseForm.h"
+#include "shell/Messageboxes.h"
+#include "shell/QtTranslHost.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "windows/ObjectsFrm.h"
+
+#include <QAbstractButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <memory>
+#include <vector>
+
+namespace TripFramesTest {
+
+using RulesTest::At;
+using RulesTest::Money;
+
+// The list window to pick from: answers with fixed ids of one object type.
+class TFakePickWnd : public TBaseForm, public TObjectsFramePickWnd
+{
+public:
+    explicit TFakePickWnd(std::uint16_t AType) : TBaseForm(nullptr, 0), FType(AType) { SetDynamicPopup(true); }
+
+    TBaseForm *PickForm() override { return this; }
+    void RunQuery() override {}
+    void FillGrid() override {}
+    void SetPickMultiSelect(bool AValue) override { MultiSelect = AValue; }
+    std::uint16_t GetPickObjectType() override { return FType; }
+    std::int32_t GetPickedCount() override { return std::int32_t(Ids.size()); }
+    std::int32_t GetPickedId(std::int32_t AN) override { return std::int32_t(Ids.at(std::size_t(AN))); }
+    TSelectRecord *GetPickedRow(std::int32_t) override { return nullptr; }
+    std::int32_t GetPickIdColumn() override { return 0; }
+    std::int32_t GetPickTypeColumn() override { return 0; }
+
+    std::vector<std::uint32_t> Ids;
+    bool MultiSelect = false;
+
+private:
+    std::uint16_t FType;
+};
+
+class TripFrames : public TvTest::TvDatabaseTest, public RulesTest::TTripBuilder
+{
+protected:
+    void SetUp() override
+    {
+        TvDatabaseTest::SetUp();
+        ASSERT_TRUE(GTL_ActivateShell(0));
+        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
+        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+        InstallTranslHost();
+        FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
+        Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
+        auto list = std::make_unique<TCurrenciesList>();
+        auto dictionary = std::make_unique<TSmartListDictionary>();
+        Dbstorage::TGlobalContainer *currencies = Store->GetContainerByType(otCurrency);
+        ASSERT_NE(currencies, nullptr);
+        for (std::int32_t i = 0; i < currencies->Count(); ++i) {
+            auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
+            currency->SetId(currencies->GetItem(i)->GetId());
+            dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
+            list->AddItem(currency);
+        }
+        FFormerList = ReplaceCurrenciesList(list.release());
+        FFormerDictionary = ReplaceCurrenciesDictionary(dictionary.release());
+        LoadCountries(*Store);
+    }
+
+    void TearDown() override
+    {
+        Host.reset();
+        delete ReplaceCurrenciesList(FFormerList);
+        delete ReplaceCurrenciesDictionary(FFormerDictionary);
+        Messageboxes::SetTitleSource({});
+        ReleaseRegionalSettings();
+        TvDatabaseTest::TearDown();
+    }
+
+    // AFrame inside a shown window of a realistic size, as the trip editor holds it.
+    template <class T>
+    T *Place(T *AFrame, int AWidth = 720, int AHeight = 260)
+    {
+        Host = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(Host.get());
+        AFrame->setParent(Host.get());
+        layout->addWidget(AFrame);
+        Host->resize(AWidth, AHeight);
+        Host->show();
+        QApplication::processEvents();
+        return AFrame;
+    }
+
+    std::uint32_t CurrencyId(const char *ACode) { return ::CurrencyIdByCode(ACode); }
+
+    std::unique_ptr<QWidget> Host;
+
+private:
+    TCurrenciesList *FFormerList = nullptr;
+    TSmartListDictionary *FFormerDictionary = nullptr;
+};
+
+inline TSmartListItem *Row(TObjectsFrame *AFrame, int AIndex)
+{
+    return AFrame->List()->Items()->Items(AIndex);
+}
+
+// The text a cell shows (dictionary captions for ids).
+inline QString CellText(TObjectsFrame *AFrame, int ARow, int AColumn)
+{
+    return Row(AFrame, ARow)->Cells(AColumn)->BuildValueStr();
+}
+
+inline QStringList Captions(TObjectsFrame *AFrame)
+{
+    QStringList captions;
+    TSmartListColumns *columns = AFrame->List()->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        captions << columns->Columns(i)->Caption();
+    return captions;
+}
+
+inline QStringList DictionaryCaptions(const TSmartListDictionary &ADictionary)
+{
+    QStringList captions;
+    for (int i = 0; i < ADictionary.GetCount(); ++i)
+        captions << ADictionary.GetCaptions(i);
+    return captions;
+}
+
+template <class T>
+T *Child(QWidget *AWindow, const char *AName)
+{
+    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
+    EXPECT_NE(child, nullptr) << AName;
+    return child;
+}
+
+inline void Click(QWidget *AWindow, const char *AButton)
+{
+    if (auto *button = Child<QAbstractButton>(AWindow, AButton))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace TripFramesTest
