@@ -110,9 +110,9 @@ void TXDI::ShowForm(const TFormClass &AClass, const TFormVariable &AVariable, in
         if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
             const QSize client = FMdiArea->viewport()->size();
             const int bar = FMdiArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            QSize size = sub->size();
-            if (size.width() < form->minimumWidth() || size.height() < form->minimumHeight())
-                size = sub->sizeHint();
+            // The window keeps its own size; the sub-window adds its frame and title.
+            const QSize frame = sub->sizeHint() - form->sizeHint();
+            const QSize size = form->size().expandedTo(form->minimumSize()) + frame.expandedTo(QSize(0, 0));
             int left = 0, top = 0, width = size.width(), height = size.height();
             PlaceInClient(client.width(), client.height(), bar, left, top, width, height);
             sub->setGeometry(left, top, width, height);

@@ -155,7 +155,13 @@ public:
         SelectResultFrame->FIdColumn = TRIP_ID;
         SelectResultFrame->SetMultiSelect(true);
         SelectResultFrame->FAutoAlign = true;
-        SelectResultFrame->FillColumnDecimals(2, 17);
+        // The columns the trips list shows, with their proportions, at its design size.
+        for (unsigned column : {183u, 153u, 154u, 84u, 85u, 45u, 195u, 211u})
+            SelectResultFrame->FHiddenColumns << column;
+        SelectResultFrame->FillColumnDecimals(2, 9);
+        const std::vector<double> ratios{0.1, 0.1, 0.15, 0.14, 0.1, 0.09, 0.09, 0.13, 0.1};
+        SelectResultFrame->SetColumnRatios(&ratios);
+        resize(900, 500);
         FEditWnd = EditWnd;
 
         auto *filters = new QFrame(this);

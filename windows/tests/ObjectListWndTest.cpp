@@ -53,7 +53,6 @@ TEST_F(ObjectListTest, ModeZeroShowsModallyHidesAndReuses)
         EXPECT_TRUE(wnd->FFilterPanel->isVisible());
         EXPECT_TRUE(wnd->FSidePanel->isVisible());
         EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), 12);
-        wnd->resize(980, 520);
         wnd->AShowSearch->setChecked(true);
         wnd->ShowSearchPanel();
         QApplication::processEvents();
