@@ -424,7 +424,12 @@ void TObjectListBaseWnd::BuildPrintScript(QStringList &ALines)
     InitTableScriptParams(params);
     params.Fields = &fields;
     params.Output = &ALines;
-    FillTableScriptParams(params, FPrintReportWnd);
+    // The print window's choices count once it has offered this list's columns; before that
+    // (a preview straight from the list) every shown column is printed, not an empty table.
+    TExportReportBaseWnd *choices = FPrintReportWnd;
+    if (choices && (choices->FColumnSource != FQuery->Result || choices->GetCheckedCount() == 0))
+        choices = nullptr;
+    FillTableScriptParams(params, choices);
     LoadPrintFormat(params);
     BeforeMakeTableScript(params);
     MakeTableScript(params);

@@ -275,6 +275,19 @@ TEST_F(ListExportTest, PdfExportAndPrintToAPdfPrinter)
     EXPECT_EQ(ListTest::PdfInfoValue(printed, QStringLiteral("Title")), QStringLiteral("Wydruk delegacji"));
 }
 
+TEST_F(ListExportTest, APrintDocumentBeforeThePrintWindowWasShownHasEveryShownColumn)
+{
+    MakeExportList();
+    PrintReportWnd->FColumnSource = nullptr;
+    QStringList lines;
+    List->BuildPrintScript(lines);
+    const QString document = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(document.contains(QStringLiteral("Delegacje krajowe")));
+    EXPECT_TRUE(document.contains(QStringLiteral("K/2/2024")));
+    EXPECT_TRUE(document.contains(QStringLiteral("Żółkiewska")));
+    EXPECT_EQ(document.count(QStringLiteral("<col ")), 4);
+}
+
 TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
 {
     TPrintReportFormatWnd *format = PrintReportFormatWnd;
