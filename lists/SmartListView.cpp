@@ -781,8 +781,8 @@ void TSmartListCell::DoValueChanged()
         combo->setCurrentIndex(FColumn->Dictionary().IndexOf(std::int32_t(value.AsInt())));
     else if (auto *frame = qobject_cast<TSmartListDateFrame *>(FControl); frame && type == dtDate)
         frame->SetDate(value.AsDateTime());
-    else if (auto *frame = qobject_cast<TSmartListDateTimeFrame *>(FControl); frame && type == dtDateTime)
-        frame->SetDate(value.AsDateTime());
+    else if (auto *timeFrame = qobject_cast<TSmartListDateTimeFrame *>(FControl); timeFrame && type == dtDateTime)
+        timeFrame->SetDate(value.AsDateTime());
     else if (combo) {
         combo->setCurrentIndex(-1);
         if (combo->isEditable())
@@ -880,8 +880,8 @@ void TSmartListCell::SetColor(const QColor &AValue)
     FColor = AValue;
     if (auto *frame = qobject_cast<TSmartListDateFrame *>(FControl))
         frame->SetColor(AValue);
-    else if (auto *frame = qobject_cast<TSmartListDateTimeFrame *>(FControl))
-        frame->SetColor(AValue);
+    else if (auto *timeFrame = qobject_cast<TSmartListDateTimeFrame *>(FControl))
+        timeFrame->SetColor(AValue);
     else if (auto *box = qobject_cast<QCheckBox *>(FControl)) {
         QPalette pal = box->palette();
         pal.setColor(QPalette::Window, AValue);

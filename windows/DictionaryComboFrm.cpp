@@ -204,9 +204,9 @@ int TDictionaryComboFrm::RowOf(const TDictionaryItem *AEntry) const
 void TDictionaryComboFrm::AddRow(TDictionaryItem *AEntry)
 {
     const QSignalBlocker blocker(CBDictionary);
-    const QVariant data = QVariant::fromValue<void *>(AEntry);
+    const QVariant entryData = QVariant::fromValue<void *>(AEntry);
     if (!FSorted) {
-        CBDictionary->addItem(AEntry->Text, data);
+        CBDictionary->addItem(AEntry->Text, entryData);
         return;
     }
     // The row without an entry stays first: it stands for no choice.
@@ -214,7 +214,7 @@ void TDictionaryComboFrm::AddRow(TDictionaryItem *AEntry)
     while (row < CBDictionary->count()
            && (!RowEntry(CBDictionary, row) || RowCollator().compare(CBDictionary->itemText(row), AEntry->Text) <= 0))
         ++row;
-    CBDictionary->insertItem(row, AEntry->Text, data);
+    CBDictionary->insertItem(row, AEntry->Text, entryData);
 }
 
 void TDictionaryComboFrm::TakeListText()

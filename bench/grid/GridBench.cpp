@@ -384,10 +384,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run (%d rows):\n", TripCount);
-    for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",
-                             "values places", "header tick"})
     for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv",
-                             "list csv", "list html", "list xls", "list print doc", "reopen mode 0"})
+                             "values persons", "values places", "header tick", "list csv", "list html", "list xls",
+                             "list print doc", "reopen mode 0"})
         PrintFigure(name);
     if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
         std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);

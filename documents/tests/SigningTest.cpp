@@ -166,9 +166,10 @@ TEST_F(Signing, FailuresGiveTheirCodeAndMessageAndKeepTheOriginal)
     WriteAll(In(QStringLiteral("pusty.p12")), QByteArray());
     WriteAll(In(QStringLiteral("śmieci.p12")), QByteArray("to nie jest certyfikat"));
     WriteAll(In(QStringLiteral("śmieci.pdf")), QByteArray("%PDF-1.4 to nie jest PDF"));
-    if (ToolInstalled(QStringLiteral("qpdf")))
+    if (ToolInstalled(QStringLiteral("qpdf"))) {
         ASSERT_TRUE(RunTool(QStringLiteral("qpdf"), {"--encrypt", "czytaj", "właściciel", "256", "--", FPdf,
                                                      In(QStringLiteral("zaszyfrowany.pdf"))}));
+    }
     struct TCase
     {
         const char *Name;
