@@ -1,0 +1,22 @@
+#include "ListRequery.h"
+
+namespace {
+
+std::function<void()> &Observer()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+} // namespace
+
+void RequeryAllListWindows()
+{
+    if (Observer())
+        Observer()();
+}
+
+void SetListRequeryObserver(std::function<void()> AObserver)
+{
+    Observer() = std::move(AObserver);
+}
