@@ -1,5 +1,7 @@
 #include "ListRequery.h"
 
+#include "windows/Xdi.h"
+
 namespace {
 
 std::function<void()> &Observer()
@@ -12,6 +14,7 @@ std::function<void()> &Observer()
 
 void RequeryAllListWindows()
 {
+    XDI()->RequeryAll();
     if (Observer())
         Observer()();
 }
