@@ -148,7 +148,7 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
     BClose = NewButton(this, "BClose", "Zamknij");
     layout->addLayout(ButtonRow({BClose}));
-    setMinimumSize(520, 320);
+    setMinimumSize(600, 320);
 
     connect(BClose, &QPushButton::clicked, this, &TBackupWnd::BCloseClick);
     connect(EDestinationFile, &QLineEdit::textChanged, this, &TBackupWnd::EDestinationFileChange);

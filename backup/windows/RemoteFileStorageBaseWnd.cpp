@@ -202,8 +202,19 @@ template <class F> void TRemoteFileStorageDirectoryFrame::Rebuild(F AWork)
 {
     TFlagScope busy(Busy);
     TFlagScope quiet(Quiet);
+    // A reset of the model puts the header's widths back to their defaults: they are kept.
+    std::vector<int> widths;
+    for (int k = 0; k < int(FColumns.size()); ++k)
+        widths.push_back(ListView->columnWidth(k));
     FModel->BeginReset();
-    TFinally end([this] { FModel->EndReset(); });
+    TFinally end([this, widths] {
+        FModel->EndReset();
+        if (widths.size() == FColumns.size())
+            for (int k = 0; k < int(widths.size()); ++k)
+                ListView->setColumnWidth(k, widths.at(std::size_t(k)));
+        else
+            SetColumnWidths(FFractions);
+    });
     AWork();
 }
 
@@ -279,11 +290,14 @@ int TRemoteFileStorageDirectoryFrame::UsableWidth()
 {
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView);
     const int edge = ListView->frameWidth();
-    return ListView->width() - scrollBar - 3 * edge;
+    // The list fills the frame; the frame's width is right also before the list's own
+    // geometry follows it.
+    return width() - scrollBar - 3 * edge;
 }
 
 void TRemoteFileStorageDirectoryFrame::SetColumnWidths(const std::vector<double> &AFractions)
 {
+    FFractions = AFractions;
     if (FColumns.empty())
         return;
     CancelRelayout();
@@ -569,6 +583,10 @@ void TRemoteFileStorageDirectoryFrame::resizeEvent(QResizeEvent *AEvent)
     // A run of resizes ends in one relayout, by the ratio of the final width to the first.
     const int previous = FLastWidth;
     FLastWidth = width();
+    if (!isVisible()) {
+        SetColumnWidths(FFractions);
+        return;
+    }
     if (previous < 0 || previous == width())
         return;
     if (!Resizing) {
@@ -576,6 +594,13 @@ void TRemoteFileStorageDirectoryFrame::resizeEvent(QResizeEvent *AEvent)
         Resizing = true;
     }
     ResizeTimer->start();
+}
+
+void TRemoteFileStorageDirectoryFrame::showEvent(QShowEvent *AEvent)
+{
+    QFrame::showEvent(AEvent);
+    SetColumnWidths(FFractions);
+    FLastWidth = width();
 }
 
 bool TRemoteFileStorageDirectoryFrame::eventFilter(QObject *AWatched, QEvent *AEvent)

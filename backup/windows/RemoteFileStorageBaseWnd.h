@@ -165,6 +165,7 @@ protected:
     void RemoveColumns();
     void SetStateIcons(const QList<QIcon> &AIcons) { FStateIcons = AIcons; }
     void resizeEvent(QResizeEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
@@ -178,6 +179,9 @@ private:
     std::vector<TColumn> FColumns;
     QList<QIcon> FStateIcons;
     int FLastWidth = -1;
+    // The fractions of the last SetColumnWidths: applied again while the frame is not on
+    // screen yet, when its width is still the one before the window's layout.
+    std::vector<double> FFractions;
 };
 
 // Sets a flag for the length of a scope, also when an exception passes.

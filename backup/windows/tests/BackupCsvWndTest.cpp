@@ -96,6 +96,7 @@ TEST_F(BackupCsvWnd, TheDefaultDestinationFollowsTheKindAndAnEmptyPathDisablesSt
     EXPECT_TRUE(database.startsWith(dir.path() + QLatin1Char('/'))) << database.toStdString();
     EXPECT_TRUE(database.endsWith(QStringLiteral(" - baza danych - 20240315 1030.bck"))) << database.toStdString();
     EXPECT_TRUE(wnd.CBCompress->isEnabled());
+    SaveScreenshot(&wnd, QStringLiteral("backup_backup_tab"));
     wnd.RBSettings->click();
     EXPECT_EQ(dir.path() + QLatin1Char('/'), wnd.EDestinationFile->text().left(dir.path().size() + 1));
     EXPECT_TRUE(wnd.EDestinationFile->text().endsWith(QStringLiteral(" - ustawienia - 20240315 1030.ini")));
@@ -321,6 +322,8 @@ TEST_F(CsvWnd, AnExportInWindows1250WritesTheChosenColumnsInTheirOrder)
     wnd->RBSemicolon->click();
     SetCharset(Strconv::csWindows1250);
     EXPECT_EQ(Strconv::csWindows1250, wnd->CharsetFrame->GetCharset());
+    wnd->EFile->setText(QStringLiteral("/home/jan/Dokumenty/osoby.csv"));
+    SaveScreenshot(wnd.get(), QStringLiteral("csv_export_persons"));
     wnd->EFile->setText(Path("osoby.csv"));
     wnd->CBShowFile->setChecked(false);
     TScriptedMessageBoxes boxes;
@@ -461,4 +464,25 @@ TEST_F(CsvWnd, AnExportOnlyPartSwitchesToExportAndLocksTheOperation)
     EXPECT_FALSE(wnd->CBOperationType->isEnabled());
     EXPECT_FALSE(wnd->CBImportMode->isEnabled());
     EXPECT_EQ(-1, wnd->CBImportMode->currentIndex());
+}
+
+TEST_F(CsvWnd, AnExportedFileImportsBackThroughTheWindow)
+{
+    wnd->EFile->setText(Path("wszystko.csv"));
+    wnd->CBShowFile->setChecked(false);
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd->BExecute->click();
+    }
+    const QStringList before = PersonNames();
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->CBImportMode->setCurrentIndex(3);
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd->BExecute->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(before, PersonNames());
 }
