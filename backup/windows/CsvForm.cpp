@@ -82,7 +82,7 @@ TCsvWnd::TCsvWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
     GBData = new QGroupBox(QStringLiteral("Dane (struktura pliku tekstowego):"), this);
     GBData->setObjectName(QStringLiteral("GBData"));
-    auto *data = new QGridLayout(GBData);
+    auto *dataGrid = new QGridLayout(GBData);
     LColumns = NewLabel(GBData, "LColumns", "Kolumny (pola):");
     ColumnsList = new QTreeWidget(GBData);
     ColumnsList->setObjectName(QStringLiteral("ColumnsList"));
@@ -100,8 +100,8 @@ TCsvWnd::TCsvWnd(QWidget *AOwner) : TBaseForm(AOwner)
     auto *columns = new QHBoxLayout;
     columns->addWidget(ColumnsList, 1);
     columns->addLayout(arrows);
-    data->addWidget(LColumns, 0, 0);
-    data->addLayout(columns, 1, 0, 7, 1);
+    dataGrid->addWidget(LColumns, 0, 0);
+    dataGrid->addLayout(columns, 1, 0, 7, 1);
 
     auto *format = new QGridLayout;
     LSeparator = NewLabel(GBData, "LSeparator", "Separator kolumn (pól):");
@@ -147,8 +147,8 @@ TCsvWnd::TCsvWnd(QWidget *AOwner) : TBaseForm(AOwner)
     format->addWidget(CBFlattenMultiLineText, 6, 0, 1, 2);
     format->addWidget(CBHeadingRow, 7, 0, 1, 2);
     format->setRowStretch(8, 1);
-    data->addLayout(format, 0, 1, 8, 1);
-    data->setColumnStretch(0, 1);
+    dataGrid->addLayout(format, 0, 1, 8, 1);
+    dataGrid->setColumnStretch(0, 1);
     layout->addWidget(GBData, 1);
 
     GBFile = new QGroupBox(QStringLiteral("Plik docelowy / źródłowy:"), this);

@@ -300,7 +300,7 @@ TEmailFileStorageSettingsWnd::TEmailFileStorageSettingsWnd(QWidget *AOwner) : TB
 TEmailFileStorageAccountWnd *TEmailFileStorageSettingsWnd::AccountWnd()
 {
     if (!FAccountWnd)
-        FAccountWnd = new TEmailFileStorageAccountWnd(this);
+        FAccountWnd = Translated(new TEmailFileStorageAccountWnd(this));
     return FAccountWnd;
 }
 

@@ -294,7 +294,7 @@ TEmailFileStorageWnd::~TEmailFileStorageWnd() = default;
 TEmailFileStorageProgressWnd *TEmailFileStorageWnd::ProgressWnd()
 {
     if (!FProgress)
-        FProgress = std::make_unique<TEmailFileStorageProgressWnd>();
+        FProgress.reset(Translated(new TEmailFileStorageProgressWnd()));
     return FProgress.get();
 }
 
@@ -351,9 +351,9 @@ void TEmailFileStorageWnd::UpdateActionStates()
 void TEmailFileStorageWnd::SetPromptCaptions(const QByteArray &AKey)
 {
     if (!FUsernameWnd)
-        FUsernameWnd = new TEmailFileStorageUsernameWnd(this);
+        FUsernameWnd = Translated(new TEmailFileStorageUsernameWnd(this));
     if (!FPasswordWnd)
-        FPasswordWnd = new TEmailFileStoragePasswordWnd(this);
+        FPasswordWnd = Translated(new TEmailFileStoragePasswordWnd(this));
     FUsernameWnd->setWindowTitle(GTL_LngStrW("EMAILFILESTORAGEUSERNAMEWND", AKey));
     FPasswordWnd->setWindowTitle(GTL_LngStrW("EMAILFILESTORAGEPASSWORDWND", AKey));
 }
@@ -617,7 +617,7 @@ void TEmailFileStorageWnd::EditSettings()
     if (!EmailClient)
         return;
     if (!FSettingsWnd)
-        FSettingsWnd = new TEmailFileStorageSettingsWnd(this);
+        FSettingsWnd = Translated(new TEmailFileStorageSettingsWnd(this));
     TFinally end([this] {
         AccountsFrame->FillAccounts();
         AccountsFrame->SelectAccount(EmailClient->GetAccounts()->Active);
@@ -667,7 +667,7 @@ void TEmailFileStorageWnd::AItemPropertiesExecute()
         EmailClient->ReadItemSize(item);
     }
     if (!FPropertiesWnd)
-        FPropertiesWnd = new TEmailFileStorageItemPropertiesWnd(this);
+        FPropertiesWnd = Translated(new TEmailFileStorageItemPropertiesWnd(this));
     TDynamicPopupScope popup(FPropertiesWnd, this);
     FPropertiesWnd->Item = item;
     FPropertiesWnd->OnShowHeaders = [this](QObject *ASender) { ShowItemHeaders(ASender); };
@@ -686,7 +686,7 @@ void TEmailFileStorageWnd::ShowItemHeaders(QObject *)
         EmailClient->ReadItemHeaders(FPropertiesWnd->Item, headers);
     }
     if (!FHeadersWnd)
-        FHeadersWnd = new TEmailFileStorageItemHeadersWnd(this);
+        FHeadersWnd = Translated(new TEmailFileStorageItemHeadersWnd(this));
     TDynamicPopupScope popup(FHeadersWnd, FPropertiesWnd);
     FHeadersWnd->ShowHeaders(headers);
     FHeadersWnd->ShowModal();

@@ -248,7 +248,7 @@ TFtpFileStorageSettingsWnd::TFtpFileStorageSettingsWnd(QWidget *AOwner) : TBaseF
 TFtpFileStorageAccountWnd *TFtpFileStorageSettingsWnd::AccountWnd()
 {
     if (!FAccountWnd)
-        FAccountWnd = new TFtpFileStorageAccountWnd(this);
+        FAccountWnd = Translated(new TFtpFileStorageAccountWnd(this));
     return FAccountWnd;
 }
 

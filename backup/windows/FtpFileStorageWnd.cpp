@@ -416,7 +416,7 @@ TFtpFileStorageWnd::~TFtpFileStorageWnd() = default;
 TFtpFileStorageProgressWnd *TFtpFileStorageWnd::ProgressWnd()
 {
     if (!FProgress)
-        FProgress = std::make_unique<TFtpFileStorageProgressWnd>();
+        FProgress.reset(Translated(new TFtpFileStorageProgressWnd()));
     return FProgress.get();
 }
 
@@ -497,21 +497,21 @@ void TFtpFileStorageWnd::Connect()
 void TFtpFileStorageWnd::AskPassword(QString &AValue, bool &ACancel)
 {
     if (!FPasswordWnd)
-        FPasswordWnd = new TFtpFileStoragePasswordWnd(this);
+        FPasswordWnd = Translated(new TFtpFileStoragePasswordWnd(this));
     AskValue(FPasswordWnd, this, AValue, ACancel);
 }
 
 void TFtpFileStorageWnd::AskUsername(QString &AValue, bool &ACancel)
 {
     if (!FUsernameWnd)
-        FUsernameWnd = new TFtpFileStorageUsernameWnd(this);
+        FUsernameWnd = Translated(new TFtpFileStorageUsernameWnd(this));
     AskValue(FUsernameWnd, this, AValue, ACancel);
 }
 
 void TFtpFileStorageWnd::AskDirectoryName(QString &AValue, bool &ACancel)
 {
     if (!FDirNameWnd)
-        FDirNameWnd = new TFtpFileStorageDirNameWnd(this);
+        FDirNameWnd = Translated(new TFtpFileStorageDirNameWnd(this));
     AskValue(FDirNameWnd, this, AValue, ACancel);
 }
 
@@ -894,7 +894,7 @@ void TFtpFileStorageWnd::AItemPropertiesExecute()
         return;
     }
     if (!FPropertiesWnd)
-        FPropertiesWnd = new TFtpFileStorageItemPropertiesWnd(this);
+        FPropertiesWnd = Translated(new TFtpFileStorageItemPropertiesWnd(this));
     TDynamicPopupScope popup(FPropertiesWnd, this);
     FPropertiesWnd->Item = item;
     FPropertiesWnd->ShowItem();
@@ -910,7 +910,7 @@ void TFtpFileStorageWnd::EditSettings()
     if (!FtpClient)
         return;
     if (!FSettingsWnd)
-        FSettingsWnd = new TFtpFileStorageSettingsWnd(this);
+        FSettingsWnd = Translated(new TFtpFileStorageSettingsWnd(this));
     {
         TFinally end([this] {
             AccountsFrame->FillAccounts();

@@ -123,7 +123,7 @@ TGoogleDriveFileStorageWnd::~TGoogleDriveFileStorageWnd()
 TGoogleDriveFileStorageLoginSplashWnd *TGoogleDriveFileStorageWnd::LoginSplash()
 {
     if (!FSplash)
-        FSplash = std::make_unique<TGoogleDriveFileStorageLoginSplashWnd>();
+        FSplash.reset(Translated(new TGoogleDriveFileStorageLoginSplashWnd()));
     return FSplash.get();
 }
 
@@ -302,7 +302,7 @@ void TGoogleDriveFileStorageWnd::OfferScopeInformation()
     if (!GoogleDriveClient || !GoogleDriveClient->ShowScopeInformation)
         return;
     if (!FScopeWnd) {
-        FScopeWnd = new TGoogleDriveFileStorageScopeInformationWnd(this);
+        FScopeWnd = Translated(new TGoogleDriveFileStorageScopeInformationWnd(this));
         FScopeWnd->SetMessage(GTL_LngStrW("GOOGLEDRIVEFILESTORAGESCOPEINFORMATIONWND", "MessageLabel"));
     }
     if (FScopeWnd->ShowModal() == QDialog::Accepted && FScopeWnd->GetDontShowAgain())
@@ -314,7 +314,7 @@ void TGoogleDriveFileStorageWnd::AgreementRequired(const QString &ATitle, const 
                                                    bool &ADeclined)
 {
     if (!FAgreementWnd)
-        FAgreementWnd = new TGoogleDriveFileStorageAgreementWnd(this);
+        FAgreementWnd = Translated(new TGoogleDriveFileStorageAgreementWnd(this));
     FAgreementWnd->SetTitle(ANotice);
     FAgreementWnd->SetAcceptCaption(AAcceptance);
     FAgreementWnd->setWindowTitle(ATitle);
@@ -443,7 +443,7 @@ bool TGoogleDriveFileStorageWnd::SaveRetrievedSettings(TRemoteFile *AItem, QIODe
 void TGoogleDriveFileStorageWnd::PrepareProgress()
 {
     if (!FProgress)
-        FProgress = std::make_unique<TGoogleDriveFileStorageProgressWnd>();
+        FProgress.reset(Translated(new TGoogleDriveFileStorageProgressWnd()));
     ProgressPrepare(FProgress.get());
 }
 
@@ -524,7 +524,7 @@ void TGoogleDriveFileStorageWnd::CreateDirectory()
 void TGoogleDriveFileStorageWnd::AskDirectoryName(QString &AName, bool &ACancel)
 {
     if (!FDirNameWnd)
-        FDirNameWnd = new TGoogleDriveFileStorageDirNameWnd(this);
+        FDirNameWnd = Translated(new TGoogleDriveFileStorageDirNameWnd(this));
     TDynamicPopupScope popup(FDirNameWnd, this);
     FDirNameWnd->SetValue(AName);
     if (FDirNameWnd->ShowModal() == QDialog::Accepted)
@@ -570,7 +570,7 @@ void TGoogleDriveFileStorageWnd::AItemDescriptionExecute()
 void TGoogleDriveFileStorageWnd::AskDescription(QString &AText, bool &ACancel)
 {
     if (!FDescriptionWnd)
-        FDescriptionWnd = new TGoogleDriveFileStorageDescriptionWnd(this);
+        FDescriptionWnd = Translated(new TGoogleDriveFileStorageDescriptionWnd(this));
     TDynamicPopupScope popup(FDescriptionWnd, this);
     FDescriptionWnd->SetValue(AText);
     if (FDescriptionWnd->ShowModal() == QDialog::Accepted)
@@ -607,7 +607,7 @@ void TGoogleDriveFileStorageWnd::AItemPropertiesExecute()
             return;
     }
     if (!FPropertiesWnd)
-        FPropertiesWnd = new TGoogleDriveFileStorageItemPropertiesWnd(this);
+        FPropertiesWnd = Translated(new TGoogleDriveFileStorageItemPropertiesWnd(this));
     TDynamicPopupScope popup(FPropertiesWnd, this);
     FPropertiesWnd->OnFullInformation = [this](QObject *ASender) { ShowItemJson(ASender); };
     FPropertiesWnd->Item = item;
@@ -626,7 +626,7 @@ void TGoogleDriveFileStorageWnd::ShowItemJson(QObject *ASender)
         GoogleDriveClient->GetItemJson(FPropertiesWnd->Item, json);
     }
     if (!FInformationWnd)
-        FInformationWnd = new TGoogleDriveFileStorageItemInformationWnd(this);
+        FInformationWnd = Translated(new TGoogleDriveFileStorageItemInformationWnd(this));
     TDynamicPopupScope popup(FInformationWnd, FPropertiesWnd);
     FInformationWnd->SetContent(json);
     // The name comes from the server: no folder part, nothing a file name cannot hold.
@@ -641,7 +641,7 @@ void TGoogleDriveFileStorageWnd::EditSettings()
     if (!GoogleDriveClient)
         return;
     if (!FSettingsWnd)
-        FSettingsWnd = new TGoogleDriveFileStorageSettingsWnd(this);
+        FSettingsWnd = Translated(new TGoogleDriveFileStorageSettingsWnd(this));
     TDynamicPopupScope popup(FSettingsWnd, this);
     FSettingsWnd->Client = GoogleDriveClient;
     FSettingsWnd->LoadSettings();

@@ -1,5 +1,7 @@
 #include "StorageWndSupport.h"
 
+#include "bindings/Guitransl.h"
+#include "shell/BaseForm.h"
 #include "shell/Messageboxes.h"
 
 #include <QCheckBox>
@@ -82,4 +84,10 @@ void FailAt(QWidget *AControl, const QByteArray &AMessage)
     ErrorMsg(AMessage);
     if (AControl)
         AControl->setFocus();
+}
+
+void TranslateForm(QWidget *AForm)
+{
+    if (auto *form = qobject_cast<TBaseForm *>(AForm); form && GUITranslLoaded())
+        GTL_UpdateMe(form);
 }

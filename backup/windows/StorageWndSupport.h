@@ -30,3 +30,10 @@ QPushButton *NewButton(QWidget *AParent, const char *AName, const char *AText);
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &AButtons);
 // An error box, then the focus on the control to correct.
 void FailAt(QWidget *AControl, const QByteArray &AMessage);
+// A window made on first use takes the texts of the loaded language at once.
+void TranslateForm(QWidget *AForm);
+template <class T> T *Translated(T *AForm)
+{
+    TranslateForm(AForm);
+    return AForm;
+}

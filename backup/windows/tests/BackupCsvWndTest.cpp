@@ -486,3 +486,23 @@ TEST_F(CsvWnd, AnExportedFileImportsBackThroughTheWindow)
     EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
     EXPECT_EQ(before, PersonNames());
 }
+
+TEST_F(CsvWnd, AnErrorOfTheEngineReachesTheCallerAndNothingIsReportedAsDone)
+{
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->RBSemicolon->click();
+    QFile file(Path("zepsuty.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Nazwa;Adres;Stanowisko;Uwagi\r\nAnna Nowak;Gdynia\r\n");
+    file.close();
+    wnd->EFile->setText(Path("zepsuty.csv"));
+    const QStringList before = PersonNames();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    EXPECT_THROW(wnd->BExecuteClick(), Exception);
+    EXPECT_EQ(1, boxes.Shown().size()); // the question only: no success message
+    EXPECT_EQ(before, PersonNames());
+    EXPECT_EQ(0, requeries);
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
