@@ -5,6 +5,7 @@
 
 #include "EmailFileStorageAccountWnds.h"
 #include "EmailFileStorageWnd.h"
+#include "FtpFileStorageWnd.h"
 #include "GoogleDriveFileStorageDialogs.h"
 #include "GoogleDriveFileStorageDirectoryFrame.h"
 #include "GoogleDriveFileStorageWnd.h"
@@ -379,5 +380,56 @@ TEST_F(MailDriveWnd, TheWindowsAsTheyLook)
         ReleaseRegionalSettings();
         EXPECT_EQ(QStringLiteral("48 213"), wnd.LSizeValue->text());
         SaveScreenshot(&wnd, QStringLiteral("gdrive_item_properties"));
+    }
+    {
+        TFtpAccount ftp;
+        ftp.SessionName = QStringLiteral("Serwer biura");
+        ftp.Host = QStringLiteral("ftp.firma.pl");
+        ftp.Username = QStringLiteral("kopie");
+        ftp.DefaultDir = QStringLiteral("/kopie/delegacje");
+        ftp.AutoUseDefaultDir = true;
+        TFtpFileStorageAccountWnd wnd;
+        GTL_UpdateMe(&wnd);
+        wnd.Account = &ftp;
+        wnd.LoadFromAccount();
+        SaveScreenshot(&wnd, QStringLiteral("ftp_account"));
+        TFtpStorageClient ftpClient;
+        TAccessAccount *copy = ftpClient.GetAccounts()->AddAccount();
+        copy->Assign(&ftp);
+        ftpClient.GetAccounts()->SetActive(copy);
+        TFtpFileStorageSettingsWnd settings;
+        GTL_UpdateMe(&settings);
+        settings.Client = &ftpClient;
+        settings.Initialize();
+        EXPECT_EQ(QStringLiteral("Serwer biura <ftp.firma.pl:21>"),
+                  settings.FtpFileStorageAccountsFrame->CBAccounts->currentText());
+        SaveScreenshot(&settings, QStringLiteral("ftp_settings"));
+    }
+    {
+        TEmailFile mail(client.Root);
+        mail.Name = ArchiveName("DAT", "20240315103000", 52428);
+        mail.Sender = QStringLiteral("Firma Sp. z o.o. <archiwum@firma.pl>");
+        mail.Recipients = {QStringLiteral("archiwum@firma.pl")};
+        mail.StoredSize = 71234;
+        mail.Time = 45366.4375;
+        TEmailFileStorageItemPropertiesWnd wnd;
+        GTL_UpdateMe(&wnd);
+        wnd.Item = &mail;
+        wnd.LoadItem();
+        SaveScreenshot(&wnd, QStringLiteral("mail_item_properties"));
+    }
+    {
+        TGoogleDriveFileStorageItemInformationWnd wnd;
+        GTL_UpdateMe(&wnd);
+        wnd.SetContent(QStringLiteral("{\n  \"id\": \"1AbC\",\n  \"name\": \"TV_010905_DAT_20240315103000_52428_123\",\n"
+                                      "  \"mimeType\": \"application/octet-stream\",\n  \"starred\": false\n}"));
+        SaveScreenshot(&wnd, QStringLiteral("gdrive_item_information"));
+        TGoogleDriveFileStorageDescriptionWnd description;
+        GTL_UpdateMe(&description);
+        description.SetValue(QStringLiteral("Kopia przed zamknięciem miesiąca"));
+        SaveScreenshot(&description, QStringLiteral("gdrive_description"));
+        TGoogleDriveFileStorageSettingsWnd settings;
+        GTL_UpdateMe(&settings);
+        SaveScreenshot(&settings, QStringLiteral("gdrive_settings"));
     }
 }

@@ -135,6 +135,7 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
     wnd.ARefresh->trigger();
     // The way up and the two archives.
     ASSERT_EQ(3, wnd.Frame()->GetShownCount()) << RowNames(wnd.Frame()).join(QLatin1Char(' ')).toStdString();
+    wnd.Frame()->SetRowSelected(1, true);
     SaveScreenshot(&wnd, QStringLiteral("ftp_two_archives"));
 
     AddTrip(1, QStringLiteral("2/2024"));
