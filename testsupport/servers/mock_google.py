@@ -285,6 +285,8 @@ class Handler(BaseHTTPRequestHandler):
             parent = None
             if q("q"):
                 parent = q("q").split("'")[1]
+                if parent == "root-id":  # the root's own id lists the same as its alias
+                    parent = "root"
             items = [f for f in state["files"].values() if parent is None or parent in f.get("parents", [])]
             items.sort(key=lambda f: f["id"])
             if sc["alternating_page_tokens"]:

@@ -1,0 +1,76 @@
+#pragma once
+
+// Local backup: the whole database into an archive file (optionally ZIP-compressed) or the
+// settings into a settings file, and a restore of either after its date and kind were shown.
+
+#include "core/Systypes.h"
+#include "shell/BaseForm.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+class TBackupWnd : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TBackupWnd(QWidget *AOwner = nullptr);
+
+    virtual void UpdateControls();
+    virtual void SetDefaultDestination();
+    virtual int KindOfFile(const QString &APath);
+
+    void OnShellLoaded() override;
+
+    // Whether the file holds the program's settings: text with at least one of the sections
+    // the settings object writes.
+    static bool IsSettingsFile(const QString &APath, TDateTime &ACreated);
+
+    int SourceKind = 0;
+    TDateTime SourceArchiveDate = 0;
+    std::function<void(QObject *)> OnSettingsRestored;
+    std::function<void(QObject *)> OnBeforeSettingsRestore;
+    std::function<void(QObject *)> OnDatabaseRestored;
+    std::function<void(QObject *)> OnBeforeDatabaseRestore;
+
+    QTabWidget *PGC = nullptr;
+    QWidget *TSBackup = nullptr;
+    QLabel *LBackup = nullptr;
+    QLabel *LTargetType = nullptr;
+    QRadioButton *RBDatabase = nullptr;
+    QRadioButton *RBSettings = nullptr;
+    QLabel *LDestinationFile = nullptr;
+    QLineEdit *EDestinationFile = nullptr;
+    QToolButton *SBDestinationFile = nullptr;
+    QCheckBox *CBCompress = nullptr;
+    QPushButton *BBackup = nullptr;
+    QWidget *TSRestore = nullptr;
+    QLabel *LRestore = nullptr;
+    QLabel *LSourceFile = nullptr;
+    QLineEdit *ESourceFile = nullptr;
+    QToolButton *SBSourceFile = nullptr;
+    QLabel *LArchiveDateTime = nullptr;
+    QLabel *LSourceType = nullptr;
+    QPushButton *BRestore = nullptr;
+    QPushButton *BClose = nullptr;
+
+public slots:
+    void FormShow();
+    void BCloseClick();
+    void EDestinationFileChange();
+    void SBDestinationFileClick();
+    void RBDatabaseClick();
+    void BBackupClick();
+    void SBSourceFileClick();
+    void BRestoreClick();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+};

@@ -1,0 +1,379 @@
+#include "EmailFileStorageAccountWnds.h"
+
+#include "StorageWndSupport.h"
+
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonsnumutils.h"
+#include "shell/Messageboxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Remotefilestorage;
+
+namespace {
+
+const QByteArray Section = "EMAILFILESTORAGEACCOUNTWND";
+
+QWidget *NewPage(QTabWidget *ATabs, const char *AName, const char *ACaption, QGridLayout *&AGrid)
+{
+    auto *page = new QWidget(ATabs);
+    page->setObjectName(QString::fromLatin1(AName));
+    AGrid = new QGridLayout(page);
+    ATabs->addTab(page, QString::fromUtf8(ACaption));
+    return page;
+}
+
+QStringList TLSModes()
+{
+    return {QStringLiteral("negocjowany (explicit)"), QStringLiteral("domyślny (implicit)")};
+}
+
+QStringList TLSVersions()
+{
+    return {QStringLiteral("TLS 1.0"), QStringLiteral("TLS 1.1"), QStringLiteral("TLS 1.2")};
+}
+
+bool PortOutOfRange(const QLineEdit *AEdit)
+{
+    const int port = TolerantStrToInt(AEdit->text());
+    return port < 1 || port > 65535;
+}
+
+} // namespace
+
+TEmailFileStorageAccountWnd::TEmailFileStorageAccountWnd(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("EmailFileStorageAccountWnd"));
+    setWindowTitle(QStringLiteral("Konto email"));
+    SetDialogFlags(this);
+    auto *layout = new QVBoxLayout(this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 120px; min-height: 25px; }"));
+    layout->addWidget(PageControl);
+
+    QGridLayout *grid = nullptr;
+    TSGeneral = NewPage(PageControl, "TSGeneral", "Ogólne", grid);
+    ESenderAddress = AddEdit(TSGeneral, grid, 0, "LSenderAddress", "Adres email:", "ESenderAddress");
+    ESenderName = AddEdit(TSGeneral, grid, 1, "LSenderName", "Nazwa posiadacza:", "ESenderName");
+    grid->setRowStretch(2, 1);
+
+    TSSmtp = NewPage(PageControl, "TSSmtp", "Wysyłanie (SMTP)", grid);
+    ESmtpHost = AddEdit(TSSmtp, grid, 0, "LSmtpHost", "Host (serwer):", "ESmtpHost");
+    ESmtpPort = AddEdit(TSSmtp, grid, 1, "LSmtpPort", "Port serwera:", "ESmtpPort");
+    ESmtpUsername = AddEdit(TSSmtp, grid, 2, "LSmtpUsername", "Użytkownik (login):", "ESmtpUsername");
+    CBSmtpUseTLS = NewCheck(TSSmtp, "CBSmtpUseTLS", "Wymagaj TLS:");
+    CBSmtpTLSMode = NewList(TSSmtp, "CBSmtpTLSMode", TLSModes());
+    CBSmtpTLSVersion = NewList(TSSmtp, "CBSmtpTLSVersion", TLSVersions());
+    grid->addWidget(CBSmtpUseTLS, 3, 0);
+    grid->addWidget(CBSmtpTLSMode, 3, 1);
+    grid->addWidget(CBSmtpTLSVersion, 4, 1);
+    grid->setRowStretch(5, 1);
+
+    TSPop3 = NewPage(PageControl, "TSPop3", "Odbieranie (POP3)", grid);
+    EPop3Host = AddEdit(TSPop3, grid, 0, "LPop3Host", "Host (serwer):", "EPop3Host");
+    EPop3Port = AddEdit(TSPop3, grid, 1, "LPop3Port", "Port serwera:", "EPop3Port");
+    EPop3Username = AddEdit(TSPop3, grid, 2, "LPop3Username", "Użytkownik (login):", "EPop3Username");
+    CBCommonUser = NewCheck(TSPop3, "CBCommonUser", "Logowanie do POP3 tym samym użytkownikiem co do SMTP");
+    grid->addWidget(CBCommonUser, 3, 0, 1, 2);
+    CBPop3UseTLS = NewCheck(TSPop3, "CBPop3UseTLS", "Wymagaj TLS:");
+    CBPop3TLSMode = NewList(TSPop3, "CBPop3TLSMode", TLSModes());
+    CBPop3TLSVersion = NewList(TSPop3, "CBPop3TLSVersion", TLSVersions());
+    grid->addWidget(CBPop3UseTLS, 4, 0);
+    grid->addWidget(CBPop3TLSMode, 4, 1);
+    grid->addWidget(CBPop3TLSVersion, 5, 1);
+    grid->setRowStretch(6, 1);
+    for (QLineEdit *port : {ESmtpPort, EPop3Port}) {
+        port->setAlignment(Qt::AlignCenter);
+        port->setMaximumWidth(90);
+    }
+
+    BOK = NewButton(this, "BOK", "OK");
+    BCancel = NewButton(this, "BCancel", "Anuluj");
+    BOK->setDefault(true);
+    layout->addLayout(ButtonRow({BOK, BCancel}));
+    setMinimumWidth(460);
+    connect(BOK, &QPushButton::clicked, this, &TEmailFileStorageAccountWnd::BOKClick);
+    connect(BCancel, &QPushButton::clicked, this, &TEmailFileStorageAccountWnd::BCancelClick);
+    connect(CBCommonUser, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBCommonUserClick);
+    connect(CBSmtpUseTLS, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBSmtpUseTLSClick);
+    connect(CBPop3UseTLS, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBPop3UseTLSClick);
+}
+
+void TEmailFileStorageAccountWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    FormShow();
+}
+
+void TEmailFileStorageAccountWnd::FormShow()
+{
+    PageControl->setCurrentWidget(TSGeneral);
+}
+
+void TEmailFileStorageAccountWnd::SetTLSModeIndex(QComboBox *ACombo, int AMode)
+{
+    if (AMode == 1 || AMode == 2)
+        ACombo->setCurrentIndex(AMode - 1);
+}
+
+int TEmailFileStorageAccountWnd::GetTLSModeFromIndex(QComboBox *ACombo)
+{
+    return ACombo->currentIndex() == 0 ? 1 : 2;
+}
+
+void TEmailFileStorageAccountWnd::SetTLSVersionIndex(QComboBox *ACombo, int AVersion)
+{
+    if (AVersion >= 1 && AVersion <= 3)
+        ACombo->setCurrentIndex(AVersion - 1);
+}
+
+int TEmailFileStorageAccountWnd::GetTLSVersionFromIndex(QComboBox *ACombo)
+{
+    const int index = ACombo->currentIndex();
+    return index == 0 ? 1 : (index == 1 ? 2 : 3);
+}
+
+void TEmailFileStorageAccountWnd::UpdateControls()
+{
+    CBSmtpTLSMode->setEnabled(CBSmtpUseTLS->isChecked());
+    CBSmtpTLSVersion->setEnabled(CBSmtpUseTLS->isChecked());
+    CBPop3TLSMode->setEnabled(CBPop3UseTLS->isChecked());
+    CBPop3TLSVersion->setEnabled(CBPop3UseTLS->isChecked());
+    EPop3Username->setEnabled(!CBCommonUser->isChecked());
+}
+
+void TEmailFileStorageAccountWnd::LoadFromAccount()
+{
+    if (!Account)
+        return;
+    TFlagScope loading(Loading);
+    ESenderAddress->setText(Account->SenderAddress);
+    ESenderName->setText(Account->SenderName);
+    ESmtpHost->setText(Account->SmtpHost);
+    ESmtpPort->setText(QString::number(Account->SmtpPort));
+    ESmtpUsername->setText(Account->SmtpUsername);
+    CBSmtpUseTLS->setChecked(Account->SmtpUseTLS);
+    SetTLSModeIndex(CBSmtpTLSMode, Account->SmtpTLSMode);
+    SetTLSVersionIndex(CBSmtpTLSVersion, Account->SmtpTLSVersion);
+    EPop3Host->setText(Account->Pop3Host);
+    EPop3Port->setText(QString::number(Account->Pop3Port));
+    EPop3Username->setText(Account->Pop3Username);
+    CBCommonUser->setChecked(Account->CommonUser);
+    CBPop3UseTLS->setChecked(Account->Pop3UseTLS);
+    SetTLSModeIndex(CBPop3TLSMode, Account->Pop3TLSMode);
+    SetTLSVersionIndex(CBPop3TLSVersion, Account->Pop3TLSVersion);
+    UpdateControls();
+}
+
+void TEmailFileStorageAccountWnd::StoreToAccount()
+{
+    if (!Account)
+        return;
+    Account->SenderAddress = ESenderAddress->text().trimmed();
+    Account->SenderName = ESenderName->text().trimmed();
+    Account->SmtpHost = ESmtpHost->text().trimmed();
+    Account->SmtpPort = TolerantStrToInt(ESmtpPort->text());
+    Account->SmtpUsername = ESmtpUsername->text().trimmed();
+    Account->SmtpUseTLS = CBSmtpUseTLS->isChecked();
+    Account->SmtpTLSMode = GetTLSModeFromIndex(CBSmtpTLSMode);
+    Account->SmtpTLSVersion = GetTLSVersionFromIndex(CBSmtpTLSVersion);
+    Account->Pop3Host = EPop3Host->text().trimmed();
+    Account->Pop3Port = TolerantStrToInt(EPop3Port->text());
+    Account->CommonUser = CBCommonUser->isChecked();
+    Account->Pop3Username = Account->CommonUser ? QString() : EPop3Username->text().trimmed();
+    Account->Pop3UseTLS = CBPop3UseTLS->isChecked();
+    Account->Pop3TLSMode = GetTLSModeFromIndex(CBPop3TLSMode);
+    Account->Pop3TLSVersion = GetTLSVersionFromIndex(CBPop3TLSVersion);
+}
+
+void TEmailFileStorageAccountWnd::CBCommonUserClick()
+{
+    if (!Loading)
+        UpdateControls();
+}
+
+void TEmailFileStorageAccountWnd::CBSmtpUseTLSClick()
+{
+    if (Loading)
+        return;
+    ESmtpPort->setText(CBSmtpTLSMode->currentIndex() == 1 ? QStringLiteral("465") : QStringLiteral("587"));
+    UpdateControls();
+}
+
+void TEmailFileStorageAccountWnd::CBPop3UseTLSClick()
+{
+    if (Loading)
+        return;
+    if (CBPop3TLSMode->currentIndex() == 1)
+        EPop3Port->setText(QStringLiteral("995"));
+    UpdateControls();
+}
+
+void TEmailFileStorageAccountWnd::Fail(QWidget *APage, QWidget *AControl, const char *AKey)
+{
+    PageControl->setCurrentWidget(APage);
+    FailAt(AControl, GTL_LngStr(Section, AKey));
+}
+
+void TEmailFileStorageAccountWnd::BOKClick()
+{
+    if (ESenderAddress->text().trimmed().isEmpty())
+        return Fail(TSGeneral, ESenderAddress, "ErrorNoSenderAddress");
+    if (ESenderName->text().trimmed().isEmpty())
+        return Fail(TSGeneral, ESenderName, "ErrorNoSenderName");
+    if (ESmtpHost->text().trimmed().isEmpty())
+        return Fail(TSSmtp, ESmtpHost, "ErrorNoSmtpHost");
+    if (ESmtpPort->text().trimmed().isEmpty())
+        return Fail(TSSmtp, ESmtpPort, "ErrorNoSmtpPort");
+    if (PortOutOfRange(ESmtpPort)) {
+        PageControl->setCurrentWidget(TSSmtp);
+        if (!ConfirmMsg(GTL_LngStr(Section, "ConfirmSmtpPortNumber"))) {
+            ESmtpPort->setFocus();
+            return;
+        }
+    }
+    if (ESmtpUsername->text().trimmed().isEmpty())
+        return Fail(TSSmtp, ESmtpUsername, "ErrorNoSmtpUsername");
+    if (EPop3Host->text().trimmed().isEmpty())
+        return Fail(TSPop3, EPop3Host, "ErrorNoPop3Host");
+    if (EPop3Port->text().trimmed().isEmpty())
+        return Fail(TSPop3, EPop3Port, "ErrorNoPop3Port");
+    if (PortOutOfRange(EPop3Port)) {
+        PageControl->setCurrentWidget(TSPop3);
+        if (!ConfirmMsg(GTL_LngStr(Section, "ConfirmPop3PortNumber"))) {
+            EPop3Port->setFocus();
+            return;
+        }
+    }
+    if (!CBCommonUser->isChecked() && EPop3Username->text().trimmed().isEmpty())
+        return Fail(TSPop3, EPop3Username, "ErrorNoPop3Username");
+    accept();
+}
+
+void TEmailFileStorageAccountWnd::BCancelClick()
+{
+    reject();
+}
+
+// ---------------------------------------------------------------- accounts window
+
+TEmailFileStorageSettingsWnd::TEmailFileStorageSettingsWnd(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("EmailFileStorageSettingsWnd"));
+    setWindowTitle(QStringLiteral("Konfiguracja email"));
+    SetDialogFlags(this);
+    auto *layout = new QVBoxLayout(this);
+    LAccounts = NewLabel(this, "LAccounts", "Konta:");
+    layout->addWidget(LAccounts);
+    EmailFileStorageAccountsFrame = new TEmailFileStorageAccountsFrame(this);
+    EmailFileStorageAccountsFrame->setObjectName(QStringLiteral("EmailFileStorageAccountsFrame"));
+    layout->addWidget(EmailFileStorageAccountsFrame);
+    BAdd = NewButton(this, "BAdd", "Nowe...");
+    BEdit = NewButton(this, "BEdit", "Edytuj...");
+    BDelete = NewButton(this, "BDelete", "Usuń");
+    BClose = NewButton(this, "BClose", "Zamknij");
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BAdd, BEdit, BDelete})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BClose);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setMinimumWidth(440);
+    connect(BAdd, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BAddClick);
+    connect(BEdit, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BEditClick);
+    connect(BDelete, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BDeleteClick);
+    connect(BClose, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BCloseClick);
+    EmailFileStorageAccountsFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
+}
+
+TEmailFileStorageAccountWnd *TEmailFileStorageSettingsWnd::AccountWnd()
+{
+    if (!FAccountWnd)
+        FAccountWnd = Translated(new TEmailFileStorageAccountWnd(this));
+    return FAccountWnd;
+}
+
+void TEmailFileStorageSettingsWnd::Init()
+{
+    if (Client)
+        EmailFileStorageAccountsFrame->SetAccountsLib(Client->GetAccounts());
+    EmailFileStorageAccountsFrame->FillAccounts();
+    UpdateButtons();
+}
+
+void TEmailFileStorageSettingsWnd::UpdateButtons()
+{
+    const bool selected = EmailFileStorageAccountsFrame->GetSelectedAccount() != nullptr;
+    BEdit->setEnabled(selected);
+    BDelete->setEnabled(selected);
+}
+
+void TEmailFileStorageSettingsWnd::BAddClick()
+{
+    if (!Client)
+        return;
+    TEmailAccountsLib *lib = Client->GetAccounts();
+    auto *account = static_cast<TEmailAccount *>(lib->AddAccount());
+    TEmailFileStorageAccountWnd *editor = AccountWnd();
+    TDynamicPopupScope popup(editor, this);
+    editor->Account = account;
+    editor->LoadFromAccount();
+    if (editor->ShowModal() != QDialog::Accepted) {
+        editor->Account = nullptr;
+        lib->DeleteAccount(account);
+        return;
+    }
+    if (!lib->Active)
+        lib->SetActive(account);
+    editor->StoreToAccount();
+    editor->Account = nullptr;
+    EmailFileStorageAccountsFrame->FillAccounts();
+    EmailFileStorageAccountsFrame->SelectAccount(account);
+    UpdateButtons();
+}
+
+void TEmailFileStorageSettingsWnd::BEditClick()
+{
+    auto *account = static_cast<TEmailAccount *>(EmailFileStorageAccountsFrame->GetSelectedAccount());
+    if (!account)
+        return;
+    TEmailFileStorageAccountWnd *editor = AccountWnd();
+    TDynamicPopupScope popup(editor, this);
+    editor->Account = account;
+    editor->LoadFromAccount();
+    if (editor->ShowModal() == QDialog::Accepted) {
+        editor->StoreToAccount();
+        EmailFileStorageAccountsFrame->RefreshCaptions();
+    }
+    editor->Account = nullptr;
+}
+
+void TEmailFileStorageSettingsWnd::BDeleteClick()
+{
+    TAccessAccount *account = EmailFileStorageAccountsFrame->GetSelectedAccount();
+    if (!account || !Client)
+        return;
+    if (!ConfirmMsg(GTL_LngStr("EMAILFILESTORAGESETTINGSWND", "DeleteAccountPrompt")))
+        return;
+    Client->GetAccounts()->DeleteAccount(account);
+    EmailFileStorageAccountsFrame->FillAccounts();
+    if (EmailFileStorageAccountsFrame->CBAccounts->count() > 0)
+        EmailFileStorageAccountsFrame->SelectAccount(Client->GetAccounts()->GetAccount(0));
+    UpdateButtons();
+}
+
+void TEmailFileStorageSettingsWnd::BCloseClick()
+{
+    accept();
+}

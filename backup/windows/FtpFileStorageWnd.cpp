@@ -1,0 +1,926 @@
+#include "FtpFileStorageWnd.h"
+
+#include "StorageWndSupport.h"
+
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonsnumutils.h"
+#include "shell/Messageboxes.h"
+#include "shell/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Remotefilestorage;
+
+namespace {
+
+const QByteArray WndSection = "FTPFILESTORAGEWND";
+const QByteArray FrameSection = "FTPFILESTORAGEDIRECTORYFRAME";
+
+bool IsUpEntry(TRemoteItem *AItem)
+{
+    return dynamic_cast<TFtpUpDirectory *>(AItem) != nullptr;
+}
+
+int KindRank(TRemoteItem *AItem)
+{
+    auto *file = dynamic_cast<TRemoteFile *>(AItem);
+    if (!file)
+        return 0;
+    return file->Kind == rfkDatabase ? 3 : (file->Kind == rfkSettings ? 2 : (file->Kind == rfkUnknown ? 1 : 0));
+}
+
+template <class T> int CompareDescending(T A, T B)
+{
+    return A > B ? -1 : (A < B ? 1 : 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- shared texts and pictures
+
+void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel)
+{
+    TDynamicPopupScope popup(AWnd, AParent);
+    AWnd->SetValue(QString());
+    if (AWnd->ShowModal() == QDialog::Accepted)
+        AValue = AWnd->GetValue();
+    else
+        ACancel = true;
+}
+
+QString DateTimeText(TDateTime AValue)
+{
+    if (AValue == 0)
+        return QString();
+    return QLocale().toString(DateTimeToQDateTime(AValue), QLocale::ShortFormat);
+}
+
+QString KiloText(std::uint32_t ASize)
+{
+    if (ASize == UnknownRemoteSize)
+        return QStringLiteral("???");
+    return QString::number(std::uint64_t(double(ASize) / 1024.0 + 0.5)) + QLatin1Char('K');
+}
+
+QString WholeNumberText(double AValue)
+{
+    return QString::fromUtf8(FloatToNumberText(AValue, 0, true, false));
+}
+
+QIcon StorageStateIcon(int AKind, bool AStarred)
+{
+    // Drawn here: the program has no picture files for the store lists.
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (AKind) {
+    case 0: { // database archive: a cylinder
+        p.setPen(QColor(20, 60, 130));
+        p.setBrush(QColor(70, 130, 210));
+        p.drawRect(QRectF(4, 5, 12, 11));
+        p.drawEllipse(QRectF(4, 13, 12, 5));
+        p.setBrush(QColor(130, 180, 240));
+        p.drawEllipse(QRectF(4, 2.5, 12, 5));
+        break;
+    }
+    case 1: { // settings file: a sheet with lines
+        p.setPen(QColor(120, 80, 10));
+        p.setBrush(QColor(250, 220, 120));
+        p.drawRect(QRectF(4, 2, 12, 16));
+        for (int y = 6; y <= 14; y += 4)
+            p.drawLine(QPointF(6.5, y), QPointF(13.5, y));
+        break;
+    }
+    case 2: { // any other file
+        p.setPen(QColor(110, 110, 110));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4, 2, 12, 16));
+        break;
+    }
+    case 3: { // folder
+        p.setPen(QColor(150, 110, 20));
+        p.setBrush(QColor(240, 200, 90));
+        p.drawRect(QRectF(2, 6, 16, 11));
+        p.drawRect(QRectF(2, 4, 7, 3));
+        break;
+    }
+    default: { // the way up
+        p.setPen(QPen(QColor(60, 60, 60), 2));
+        p.drawLine(QPointF(10, 4), QPointF(10, 16));
+        p.drawLine(QPointF(10, 4), QPointF(5, 9));
+        p.drawLine(QPointF(10, 4), QPointF(15, 9));
+        break;
+    }
+    }
+    if (AStarred) {
+        QPainterPath star;
+        star.moveTo(15, 10);
+        star.lineTo(16.3, 13.2);
+        star.lineTo(19.5, 13.3);
+        star.lineTo(17, 15.4);
+        star.lineTo(17.9, 18.7);
+        star.lineTo(15, 16.8);
+        star.lineTo(12.1, 18.7);
+        star.lineTo(13, 15.4);
+        star.lineTo(10.5, 13.3);
+        star.lineTo(13.7, 13.2);
+        star.closeSubpath();
+        p.setPen(QColor(160, 110, 0));
+        p.setBrush(QColor(255, 200, 0));
+        p.drawPath(star);
+    }
+    return QIcon(pixmap);
+}
+
+// ---------------------------------------------------------------- directory frame
+
+TFtpFileStorageDirectoryFrame::TFtpFileStorageDirectoryFrame(QWidget *AParent) : TRemoteFileStorageDirectoryFrame(AParent)
+{
+    setObjectName(QStringLiteral("FtpFileStorageDirectoryFrame"));
+    ShowOnlyRecognized = true;
+    SortColumn = 0;
+    SetStateIcons({StorageStateIcon(0), StorageStateIcon(1), StorageStateIcon(2), StorageStateIcon(3), StorageStateIcon(4)});
+}
+
+void TFtpFileStorageDirectoryFrame::SetupColumns()
+{
+    RemoveColumns();
+    AddColumn(GTL_LngStrW(FrameSection, "NameCol"), Qt::AlignLeft);
+    AddColumn(GTL_LngStrW(FrameSection, "DateCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(FrameSection, "ArchSizeCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(FrameSection, "ServSizeCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(FrameSection, "TypeCol"), Qt::AlignHCenter);
+    SetColumnWidths({0.30, 0.25, 0.15, 0.15, 0.15});
+}
+
+void TFtpFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteListRow &ARow)
+{
+    ARow.Caption = AItem->GetDisplayName();
+    if (IsUpEntry(AItem)) {
+        ARow.StateIndex = 4;
+        return;
+    }
+    if (AItem->IsDirectory()) {
+        ARow.SubItems = {DateTimeText(AItem->Time), QString(), QString(), GTL_LngStrW(FrameSection, "Directory")};
+        ARow.StateIndex = 3;
+        return;
+    }
+    auto *file = dynamic_cast<TRemoteFile *>(AItem);
+    if (!file)
+        return;
+    if (!file->IsRecognized()) {
+        ARow.SubItems = {DateTimeText(file->Time), QString(), KiloText(file->StoredSize), GTL_LngStrW(FrameSection, "File")};
+        ARow.StateIndex = 2;
+        return;
+    }
+    const bool settings = file->Kind == rfkSettings;
+    ARow.SubItems = {DateTimeText(file->ArchiveDate), KiloText(file->ArchiveSize), KiloText(file->StoredSize),
+                     GTL_LngStrW(FrameSection, settings ? "Settings" : "Data")};
+    ARow.StateIndex = settings ? 1 : 0;
+}
+
+bool TFtpFileStorageDirectoryFrame::IsItemShown(TRemoteItem *AItem)
+{
+    if (!TRemoteFileStorageDirectoryFrame::IsItemShown(AItem))
+        return false;
+    if (IsUpEntry(AItem))
+        return true;
+    if (AItem->IsDirectory()) {
+        const QString &name = AItem->Name;
+        if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+            || name.contains(QLatin1Char('\\')))
+            return false;
+    }
+    return true;
+}
+
+int TFtpFileStorageDirectoryFrame::CompareItems(TRemoteItem *A, TRemoteItem *B)
+{
+    if (A->IsDirectory() != B->IsDirectory())
+        return A->IsDirectory() ? -1 : 1;
+    if (A->IsDirectory() && IsUpEntry(A) != IsUpEntry(B))
+        return IsUpEntry(A) ? -1 : 1;
+    int result = 0;
+    auto *fa = dynamic_cast<TRemoteFile *>(A);
+    auto *fb = dynamic_cast<TRemoteFile *>(B);
+    switch (SortColumn) {
+    case 0:
+        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
+        if (A->GetDisplayName() == B->GetDisplayName())
+            result = QString::localeAwareCompare(A->Name, B->Name);
+        break;
+    case 1:
+        result = CompareDescending(A->Time, B->Time);
+        break;
+    case 2:
+        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
+        break;
+    case 3:
+        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
+        break;
+    case 4:
+        result = fa && fb ? KindRank(A) - KindRank(B) : 0;
+        break;
+    default:
+        break;
+    }
+    return SortAscending ? result : -result;
+}
+
+// ---------------------------------------------------------------- small windows
+
+TFtpFileStorageItemPropertiesWnd::TFtpFileStorageItemPropertiesWnd(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("FtpFileStorageItemPropertiesWnd"));
+    setWindowTitle(QStringLiteral("Fizyczne właściwości obiektu na serwerze"));
+    SetDialogFlags(this);
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    grid->addWidget(NewLabel(this, "LFileName", "Nazwa:"), 0, 0);
+    EFileName = NewEdit(this, "EFileName");
+    EFileName->setReadOnly(true);
+    EFileName->setFrame(false);
+    grid->addWidget(EFileName, 0, 1);
+    const char *labels[][3] = {{"LItemType", "Rodzaj:", "LItemTypeValue"},
+                               {"LSize", "Rozmiar:", "LSizeValue"},
+                               {"LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue"},
+                               {"LPermissionDisplay", "Uprawnienia:", "LPermissionDisplayValue"}};
+    QLabel **values[] = {&LItemTypeValue, &LSizeValue, &LModifiedDateValue, &LPermissionDisplayValue};
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
+        *values[i] = NewLabel(this, labels[i][2], "");
+        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(*values[i], i + 1, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    BClose = NewButton(this, "BClose", "Zamknij");
+    layout->addLayout(ButtonRow({BClose}));
+    setMinimumWidth(400);
+    connect(BClose, &QPushButton::clicked, this, &TFtpFileStorageItemPropertiesWnd::BCloseClick);
+}
+
+void TFtpFileStorageItemPropertiesWnd::ShowItem()
+{
+    if (!Item)
+        return;
+    EFileName->setText(Item->Name);
+    EFileName->setCursorPosition(0);
+    LModifiedDateValue->setText(DateTimeText(Item->Time));
+    std::uint8_t type = ditFile;
+    QString permissions;
+    if (auto *file = dynamic_cast<TFtpFile *>(Item)) {
+        type = file->ItemType;
+        permissions = file->PermissionDisplay;
+    } else if (auto *dir = dynamic_cast<TFtpDirectory *>(Item)) {
+        type = dir->ItemType;
+        permissions = dir->PermissionDisplay;
+    } else if (Item->IsDirectory()) {
+        type = ditDirectory;
+    }
+    static const char *types[] = {"Directory", "File", "Symbolic link (file)", "Symbolic link (directory)"};
+    LItemTypeValue->setText(type < 4 ? QString::fromLatin1(types[type]) : QString());
+    LPermissionDisplayValue->setText(permissions);
+    auto *file = dynamic_cast<TRemoteFile *>(Item);
+    LSizeValue->setText(WholeNumberText(file ? double(file->StoredSize) : 0.0));
+}
+
+void TFtpFileStorageItemPropertiesWnd::BCloseClick()
+{
+    reject();
+}
+
+TFtpFileStorageUsernameWnd::TFtpFileStorageUsernameWnd(QWidget *AOwner) : TValueWnd(AOwner)
+{
+    setObjectName(QStringLiteral("FtpFileStorageUsernameWnd"));
+    setWindowTitle(QStringLiteral("Nazwa użytkownika"));
+}
+
+TFtpFileStoragePasswordWnd::TFtpFileStoragePasswordWnd(QWidget *AOwner) : TValueWnd(AOwner)
+{
+    setObjectName(QStringLiteral("FtpFileStoragePasswordWnd"));
+    setWindowTitle(QStringLiteral("Hasło"));
+    SetPasswordChar(QLatin1Char('*'));
+}
+
+TFtpFileStorageDirNameWnd::TFtpFileStorageDirNameWnd(QWidget *AOwner) : TValueWnd(AOwner)
+{
+    setObjectName(QStringLiteral("FtpFileStorageDirNameWnd"));
+    setWindowTitle(QStringLiteral("Nazwa nowego katalogu"));
+}
+
+TFtpFileStorageProgressWnd::TFtpFileStorageProgressWnd(QWidget *AOwner) : TProgressWnd(AOwner)
+{
+    setObjectName(QStringLiteral("FtpFileStorageProgressWnd"));
+}
+
+// ---------------------------------------------------------------- the window
+
+TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBaseWnd(AOwner)
+{
+    setObjectName(QStringLiteral("FtpFileStorageWnd"));
+    setWindowTitle(QStringLiteral("Zdalny magazyn danych - FTP"));
+    setMinimumSize(700, 400);
+    resize(734, 561);
+    AItemProperties = NewAction("AItemProperties", QStyle::SP_MessageBoxInformation);
+    connect(AItemProperties, &QAction::triggered, this, &TFtpFileStorageWnd::AItemPropertiesExecute);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    TopPanel = new QWidget(this);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    auto *top = new QGridLayout(TopPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    LPath = NewLabel(TopPanel, "LPath", "");
+    QFont bold = LPath->font();
+    bold.setBold(true);
+    LPath->setFont(bold);
+    LPath->setMinimumWidth(100);
+    LPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    BReturnToRoot = NewButton(TopPanel, "BReturnToRoot", "/");
+    BReturnToRoot->setMinimumWidth(40);
+    BReturnToRoot->setMaximumWidth(40);
+    BGoToDefault = NewButton(TopPanel, "BGoToDefault", "Domyślny");
+    CBShowOnlyRecognizedFiles =
+        NewCheck(TopPanel, "CBShowOnlyRecognizedFiles", "Pokazuj tylko pliki rozpoznane jako archiwa danych i ustawień");
+    top->addWidget(LPath, 0, 0);
+    top->addWidget(BReturnToRoot, 0, 1);
+    top->addWidget(BGoToDefault, 0, 2);
+    top->addWidget(CBShowOnlyRecognizedFiles, 1, 0, 1, 3);
+    top->setColumnStretch(0, 1);
+    layout->addWidget(TopPanel);
+
+    DirectoryPanel = new QWidget(this);
+    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
+    auto *directory = new QVBoxLayout(DirectoryPanel);
+    directory->setContentsMargins(0, 0, 0, 0);
+    DirectoryFrame = new TFtpFileStorageDirectoryFrame(DirectoryPanel);
+    directory->addWidget(DirectoryFrame);
+    layout->addWidget(DirectoryPanel, 1);
+
+    BottomPanel = new QWidget(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    auto *bottom = new QVBoxLayout(BottomPanel);
+    bottom->setContentsMargins(0, 4, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
+    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
+    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase}, {"SBStoreSettings", AStoreSettings},
+                                {"SBRestore", ARestore}, {"SBRetrieve", ASave}, {"SBItemProperties", AItemProperties},
+                                {"SBDelete", ADelete}, {"SBCreateDirectory", ACreateDirectory}, {"SBRefresh", ARefresh},
+                                {"SBSettings", ASettings}})
+        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
+    buttons->addStretch(1);
+    bottom->addLayout(buttons);
+    auto *account = new QHBoxLayout;
+    LAccount = NewLabel(BottomPanel, "LAccount", "Konto:");
+    AccountsFrame = new TFtpFileStorageAccountsFrame(BottomPanel);
+    AccountsFrame->setObjectName(QStringLiteral("AccountsFrame"));
+    AccountsFrame->setMinimumWidth(373);
+    account->addWidget(LAccount);
+    account->addWidget(AccountsFrame);
+    account->addStretch(1);
+    bottom->addLayout(account);
+    layout->addWidget(BottomPanel);
+
+    DirectoryFrame->OnItemDblClick = [this](QObject *) { DoItemDblClick(); };
+    DirectoryFrame->OnSelectionChange = [this](QObject *) { DoSelectionChange(); };
+    DirectoryFrame->OnListKeyDown = [this](QObject *, int &AKey, Qt::KeyboardModifiers AShift) {
+        DoListKeyDown(AKey, AShift);
+    };
+    AccountsFrame->OnAccountSelect = [this](QObject *) { DoAccountSelect(); };
+    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this, &TFtpFileStorageWnd::CBShowOnlyRecognizedFilesClick);
+    connect(BReturnToRoot, &QPushButton::clicked, this, &TFtpFileStorageWnd::BReturnToRootClick);
+    connect(BGoToDefault, &QPushButton::clicked, this, &TFtpFileStorageWnd::BGoToDefaultClick);
+    UpdateActionStates();
+}
+
+TFtpFileStorageWnd::~TFtpFileStorageWnd() = default;
+
+TFtpFileStorageProgressWnd *TFtpFileStorageWnd::ProgressWnd()
+{
+    if (!FProgress)
+        FProgress.reset(Translated(new TFtpFileStorageProgressWnd()));
+    return FProgress.get();
+}
+
+void TFtpFileStorageWnd::OnShellLoaded()
+{
+    TRemoteFileStorageBaseWnd::OnShellLoaded();
+    TranslateAction(AItemProperties, WndSection);
+}
+
+TRemoteFileStorageClient *TFtpFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
+{
+    auto *client = dynamic_cast<TFtpStorageClient *>(AClient);
+    if (!client)
+        return nullptr;
+    Client = client;
+    FtpClient = client;
+    return client;
+}
+
+void TFtpFileStorageWnd::showEvent(QShowEvent *AEvent)
+{
+    TRemoteFileStorageBaseWnd::showEvent(AEvent);
+    FormShow();
+}
+
+void TFtpFileStorageWnd::FormShow()
+{
+    {
+        TFlagScope loading(Loading);
+        if (FtpClient) {
+            AccountsFrame->SetAccountsLib(FtpClient->GetAccounts());
+            AccountsFrame->FillAccounts();
+            AccountsFrame->SelectAccount(FtpClient->GetAccounts()->Active);
+            Frame()->Directory = FtpClient->Current;
+        }
+        Frame()->ShowDirectory();
+        CBShowOnlyRecognizedFiles->setChecked(Frame()->ShowOnlyRecognized);
+    }
+    UpdateActionStates();
+}
+
+void TFtpFileStorageWnd::Connect()
+{
+    if (!FtpClient || FtpClient->IsConnected())
+        return;
+    TFtpAccountsLib *accounts = FtpClient->GetAccounts();
+    if (TAccessAccount *selected = AccountsFrame->GetSelectedAccount())
+        accounts->SetActive(selected);
+    if (!accounts->Active) {
+        ErrorMsg(GTL_LngStr(WndSection, "ErrorNoAccountConnect"));
+        return;
+    }
+    TWaitCursor wait;
+    FtpClient->OnAskPassword = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) { AskPassword(AValue, ACancel); };
+    FtpClient->OnAskUsername = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) { AskUsername(AValue, ACancel); };
+    bool connected = false;
+    {
+        TFinally end([this] {
+            FtpClient->OnAskPassword = nullptr;
+            FtpClient->OnAskUsername = nullptr;
+            UpdateActionStates();
+        });
+        connected = FtpClient->Connect();
+        if (connected) {
+            Frame()->ClearList();
+            Frame()->Directory = FtpClient->Current;
+            FtpClient->Refresh();
+            Frame()->ShowDirectory();
+        }
+    }
+    if (!connected)
+        return;
+    TFtpAccount *active = accounts->GetActiveFtpAccount();
+    if (active && active->AutoUseDefaultDir && !active->DefaultDir.trimmed().isEmpty())
+        GoToDefaultDirectory();
+}
+
+void TFtpFileStorageWnd::AskPassword(QString &AValue, bool &ACancel)
+{
+    if (!FPasswordWnd)
+        FPasswordWnd = Translated(new TFtpFileStoragePasswordWnd(this));
+    AskValue(FPasswordWnd, this, AValue, ACancel);
+}
+
+void TFtpFileStorageWnd::AskUsername(QString &AValue, bool &ACancel)
+{
+    if (!FUsernameWnd)
+        FUsernameWnd = Translated(new TFtpFileStorageUsernameWnd(this));
+    AskValue(FUsernameWnd, this, AValue, ACancel);
+}
+
+void TFtpFileStorageWnd::AskDirectoryName(QString &AValue, bool &ACancel)
+{
+    if (!FDirNameWnd)
+        FDirNameWnd = Translated(new TFtpFileStorageDirNameWnd(this));
+    AskValue(FDirNameWnd, this, AValue, ACancel);
+}
+
+void TFtpFileStorageWnd::Disconnect()
+{
+    if (!FtpClient || !FtpClient->IsConnected())
+        return;
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (FtpClient->Disconnect()) {
+        Frame()->Directory = FtpClient->Current;
+        Frame()->ShowDirectory();
+    }
+}
+
+void TFtpFileStorageWnd::RefreshList()
+{
+    if (!FtpClient || !FtpClient->IsConnected())
+        return;
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (FtpClient->Refresh())
+        Frame()->ShowDirectory();
+}
+
+void TFtpFileStorageWnd::ShowNewCurrent(const QString &ASelectName)
+{
+    TFinally end([this, ASelectName] {
+        Frame()->Directory = FtpClient->Current;
+        Frame()->ShowDirectory();
+        if (!ASelectName.isEmpty() && FtpClient->Current)
+            if (TRemoteItem *left = FtpClient->Current->FindByName(ASelectName)) {
+                Frame()->SelectShownItem(left, true, true);
+                Frame()->NotifySelectionChange();
+            }
+        UpdateActionStates();
+    });
+    if (FtpClient->Current)
+        FtpClient->Current->Clear();
+    FtpClient->Refresh();
+}
+
+void TFtpFileStorageWnd::OpenSelectedItem()
+{
+    if (!FtpClient || GetSelectedCount() != 1)
+        return;
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!item || !item->IsDirectory())
+        return;
+    TWaitCursor wait;
+    QString left;
+    bool changed = false;
+    if (IsUpEntry(item)) {
+        left = FtpClient->Current ? FtpClient->Current->Name : QString();
+        changed = FtpClient->ChangeDirectoryUp();
+    } else {
+        changed = FtpClient->ChangeDirectory(static_cast<TRemoteDirectory *>(item));
+    }
+    if (changed)
+        ShowNewCurrent(left);
+}
+
+void TFtpFileStorageWnd::GoUp()
+{
+    if (!FtpClient || !FtpClient->Current || !FtpClient->Current->Parent)
+        return;
+    TWaitCursor wait;
+    const QString left = FtpClient->Current->Name;
+    if (FtpClient->ChangeDirectoryUp())
+        ShowNewCurrent(left);
+}
+
+void TFtpFileStorageWnd::ReturnToRoot()
+{
+    if (!FtpClient || FtpClient->Current == FtpClient->Root)
+        return;
+    TWaitCursor wait;
+    if (FtpClient->ChangeDirectory(FtpClient->Root))
+        ShowNewCurrent(QString());
+}
+
+void TFtpFileStorageWnd::GoToDefaultDirectory()
+{
+    if (!FtpClient)
+        return;
+    TFinally end([this] {
+        Frame()->Directory = FtpClient->Current;
+        Frame()->ShowDirectory();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    FtpClient->GoToDefaultDirectory();
+}
+
+void TFtpFileStorageWnd::DoItemDblClick()
+{
+    OpenSelectedItem();
+}
+
+void TFtpFileStorageWnd::DoAccountSelect()
+{
+    UpdateActionStates();
+}
+
+void TFtpFileStorageWnd::DoSelectionChange()
+{
+    UpdateActionStates();
+}
+
+void TFtpFileStorageWnd::DoListKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
+{
+    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
+    switch (AKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        OpenSelectedItem();
+        break;
+    case Qt::Key_Backspace:
+        GoUp();
+        break;
+    case Qt::Key_Delete:
+        DeleteSelected();
+        break;
+    case Qt::Key_R:
+        if (ctrl)
+            RefreshList();
+        else
+            return;
+        break;
+    case Qt::Key_Slash:
+    case Qt::Key_Backslash:
+        if (ctrl)
+            ReturnToRoot();
+        else
+            return;
+        break;
+    default:
+        return;
+    }
+    AKey = 0;
+}
+
+void TFtpFileStorageWnd::UpdatePathLabel()
+{
+    if (!FtpClient || !FtpClient->IsConnected())
+        return;
+    TFtpAccount *account = FtpClient->GetAccounts()->GetActiveFtpAccount();
+    QString path = account ? account->Host + QLatin1Char(':') + QString::number(account->Port) : QString();
+    QStringList names;
+    for (TRemoteItem *dir = FtpClient->Current; dir; dir = dir->Parent)
+        names.prepend(dir->Name);
+    for (const QString &name : names)
+        path += name + QLatin1Char('\\');
+    LPath->setText(path);
+}
+
+void TFtpFileStorageWnd::UpdateActionStates()
+{
+    const bool connected = IsConnected();
+    if (!connected && Frame()->GetShownCount() > 0)
+        Frame()->ClearList();
+    TRemoteFileStorageBaseWnd::UpdateActionStates();
+    TRemoteItem *first = GetFirstSelectedItem();
+    AItemProperties->setEnabled(connected && GetSelectedCount() == 1 && first && !IsUpEntry(first));
+    AccountsFrame->setEnabled(!connected);
+    TopPanel->setVisible(connected);
+    UpdatePathLabel();
+    TFtpAccount *active = FtpClient ? FtpClient->GetAccounts()->GetActiveFtpAccount() : nullptr;
+    BGoToDefault->setEnabled(active && !active->DefaultDir.isEmpty());
+}
+
+void TFtpFileStorageWnd::CBShowOnlyRecognizedFilesClick()
+{
+    if (Loading || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
+        return;
+    TWaitCursor wait;
+    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
+    Frame()->ShowDirectory();
+}
+
+void TFtpFileStorageWnd::BReturnToRootClick()
+{
+    ReturnToRoot();
+}
+
+void TFtpFileStorageWnd::BGoToDefaultClick()
+{
+    GoToDefaultDirectory();
+}
+
+void TFtpFileStorageWnd::ClearTransferEvents()
+{
+    FtpClient->OnStoreBegin = nullptr;
+    FtpClient->OnStoreProgress = nullptr;
+    FtpClient->OnStoreEnd = nullptr;
+    FtpClient->OnRetrieveBegin = nullptr;
+    FtpClient->OnRetrieveProgress = nullptr;
+    FtpClient->OnRetrieveEnd = nullptr;
+    FtpClient->OnGetDatabase = nullptr;
+    FtpClient->OnGetSettings = nullptr;
+    FtpClient->OnDatabaseRetrieved = nullptr;
+    FtpClient->OnSettingsRetrieved = nullptr;
+}
+
+void TFtpFileStorageWnd::StoreDatabase()
+{
+    if (!FtpClient)
+        return;
+    TFinally end([this] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
+    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
+        DoTransferProgress(AAbort, ADone, ATotal);
+    };
+    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    FtpClient->OnGetDatabase = OnGetDatabase;
+    Uploading = true;
+    TRemoteFile *created = nullptr;
+    if (FtpClient->StoreDatabase(&created) && created)
+        Frame()->AddShown(created, true);
+}
+
+void TFtpFileStorageWnd::StoreSettings()
+{
+    if (!FtpClient)
+        return;
+    TFinally end([this] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+        Frame()->FocusList();
+    });
+    TWaitCursor wait;
+    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
+    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
+        DoTransferProgress(AAbort, ADone, ATotal);
+    };
+    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    FtpClient->OnGetSettings = OnGetSettings;
+    Uploading = true;
+    TRemoteFile *created = nullptr;
+    if (FtpClient->StoreSettings(&created) && created)
+        Frame()->AddShown(created, true);
+}
+
+void TFtpFileStorageWnd::Retrieve(bool ASaveToFile)
+{
+    if (!FtpClient)
+        return;
+    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
+    if (!file)
+        return;
+    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
+        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
+        return;
+    }
+    TFinally end([this] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    FtpClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { DoRetrieveBegin(); };
+    FtpClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                           std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
+    FtpClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    Uploading = false;
+    if (ASaveToFile) {
+        FtpClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
+            return SaveDatabaseToFile(AFile, AStream);
+        };
+        FtpClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
+            return SaveSettingsToFile(AFile, AStream);
+        };
+    } else {
+        FtpClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
+        FtpClient->OnSettingsRetrieved = OnSettingsRetrieved;
+    }
+    FtpClient->Retrieve(file);
+}
+
+bool TFtpFileStorageWnd::SaveDatabaseToFile(TRemoteFile *AItem, QIODevice *AStream)
+{
+    return SaveRetrievedToFile(AItem, AStream, false);
+}
+
+bool TFtpFileStorageWnd::SaveSettingsToFile(TRemoteFile *AItem, QIODevice *AStream)
+{
+    return SaveRetrievedToFile(AItem, AStream, true);
+}
+
+void TFtpFileStorageWnd::PrepareProgress()
+{
+    ProgressPrepare(ProgressWnd());
+}
+
+void TFtpFileStorageWnd::DoStoreBegin()
+{
+    ProgressShow(ProgressWnd(), GTL_LngStrW(WndSection, "SendingToFtpServer"));
+}
+
+void TFtpFileStorageWnd::DoRetrieveBegin()
+{
+    ProgressShow(ProgressWnd(), GTL_LngStrW(WndSection, "RetrievingFromFtpServer"));
+}
+
+void TFtpFileStorageWnd::DoTransferProgress(bool &AAbort, std::int64_t ADone, std::int64_t ATotal)
+{
+    ProgressStep(ProgressWnd(), AAbort, ADone, ATotal,
+                 GTL_LngStr(WndSection, Uploading ? "UploadAbortPrompt" : "DownloadAbortPrompt"), nullptr);
+}
+
+void TFtpFileStorageWnd::DoTransferEnd()
+{
+    CloseProgress();
+}
+
+void TFtpFileStorageWnd::CloseProgress()
+{
+    ProgressClose(FProgress.get());
+}
+
+void TFtpFileStorageWnd::DeleteSelected()
+{
+    if (!FtpClient || GetSelectedCount() == 0)
+        return;
+    if (!ConfirmMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
+        return;
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    std::vector<TRemoteItem *> selected;
+    for (int i = 0; TRemoteItem *item = GetSelectedItem(i); ++i)
+        selected.push_back(item);
+    bool sent = false;
+    for (TRemoteItem *item : selected) {
+        // The way up names no directory of its own: nothing to remove on the server.
+        if (IsUpEntry(item) || item->Name.isEmpty())
+            continue;
+        FtpClient->DeleteItem(item);
+        sent = true;
+    }
+    if (sent && FtpClient->Refresh())
+        Frame()->ShowDirectory();
+}
+
+void TFtpFileStorageWnd::CreateDirectory()
+{
+    if (!FtpClient)
+        return;
+    TFinally end([this] {
+        FtpClient->OnAskDirectoryName = nullptr;
+        UpdateActionStates();
+    });
+    FtpClient->OnAskDirectoryName = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) {
+        AskDirectoryName(AValue, ACancel);
+    };
+    TRemoteDirectory *created = nullptr;
+    TWaitCursor wait;
+    if (FtpClient->CreateDirectory(&created) && created)
+        Frame()->AddShown(created, true);
+}
+
+void TFtpFileStorageWnd::AItemPropertiesExecute()
+{
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!item)
+        return;
+    bool isNew = false;
+    if (auto *file = dynamic_cast<TFtpFile *>(item))
+        isNew = file->IsNew;
+    else if (auto *dir = dynamic_cast<TFtpDirectory *>(item))
+        isNew = dir->IsNew;
+    if (isNew) {
+        ErrorMsg(GTL_LngStr(WndSection, "ErrorNoItemPropertiesAvailable"));
+        return;
+    }
+    if (!FPropertiesWnd)
+        FPropertiesWnd = Translated(new TFtpFileStorageItemPropertiesWnd(this));
+    TDynamicPopupScope popup(FPropertiesWnd, this);
+    FPropertiesWnd->Item = item;
+    FPropertiesWnd->ShowItem();
+    FPropertiesWnd->ShowModal();
+}
+
+void TFtpFileStorageWnd::EditSettings()
+{
+    if (IsConnected()) {
+        ErrorMsg(GTL_LngStr(WndSection, "ErrorConfigurationConnected"));
+        return;
+    }
+    if (!FtpClient)
+        return;
+    if (!FSettingsWnd)
+        FSettingsWnd = Translated(new TFtpFileStorageSettingsWnd(this));
+    {
+        TFinally end([this] {
+            AccountsFrame->FillAccounts();
+            AccountsFrame->SelectAccount(FtpClient->GetAccounts()->Active);
+            UpdateActionStates();
+            DoNotify();
+        });
+        TDynamicPopupScope popup(FSettingsWnd, this);
+        FSettingsWnd->Client = FtpClient;
+        FSettingsWnd->Initialize();
+        FSettingsWnd->ShowModal();
+    }
+}

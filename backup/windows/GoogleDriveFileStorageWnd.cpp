@@ -1,0 +1,814 @@
+#include "GoogleDriveFileStorageWnd.h"
+
+#include "FtpFileStorageWnd.h"
+#include "StorageWndSupport.h"
+
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonswin32fileutils.h"
+#include "shell/Messageboxes.h"
+#include "shell/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Remotefilestorage;
+
+namespace {
+
+const QByteArray WndSection = "GOOGLEDRIVEFILESTORAGEWND";
+
+bool IsUpEntry(TRemoteItem *AItem)
+{
+    return dynamic_cast<TGoogleDriveUpDirectory *>(AItem) != nullptr;
+}
+
+} // namespace
+
+TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBaseWnd(AOwner)
+{
+    setObjectName(QStringLiteral("GoogleDriveFileStorageWnd"));
+    setWindowTitle(QStringLiteral("Zdalny magazyn danych - Google Drive"));
+    SetDynamicPopup(true);
+    setMinimumSize(780, 400);
+    resize(834, 561);
+    AItemProperties = NewAction("AItemProperties", QStyle::SP_MessageBoxInformation);
+    ASwitchStarred = NewAction("ASwitchStarred", QStyle::SP_DialogApplyButton);
+    AItemDescription = NewAction("AItemDescription", QStyle::SP_FileDialogContentsView);
+    ARenameDirectory = NewAction("ARenameDirectory", QStyle::SP_FileLinkIcon);
+    connect(AItemProperties, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::AItemPropertiesExecute);
+    connect(ASwitchStarred, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::ASwitchStarredExecute);
+    connect(AItemDescription, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::AItemDescriptionExecute);
+    connect(ARenameDirectory, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::ARenameDirectoryExecute);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    TopPanel = new QWidget(this);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    auto *top = new QGridLayout(TopPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    LPath = NewLabel(TopPanel, "LPath", "");
+    QFont bold = LPath->font();
+    bold.setBold(true);
+    LPath->setFont(bold);
+    LPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    BReturnToRoot = NewButton(TopPanel, "BReturnToRoot", "/");
+    BReturnToRoot->setMinimumWidth(40);
+    BReturnToRoot->setMaximumWidth(40);
+    CBShowOnlyRecognizedFiles =
+        NewCheck(TopPanel, "CBShowOnlyRecognizedFiles", "Pokazuj tylko pliki rozpoznane jako archiwa danych i ustawień");
+    top->addWidget(LPath, 0, 0);
+    top->addWidget(BReturnToRoot, 0, 1);
+    top->addWidget(CBShowOnlyRecognizedFiles, 1, 0, 1, 2);
+    top->setColumnStretch(0, 1);
+    layout->addWidget(TopPanel);
+
+    DirectoryPanel = new QWidget(this);
+    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
+    auto *directory = new QVBoxLayout(DirectoryPanel);
+    directory->setContentsMargins(0, 0, 0, 0);
+    DirectoryFrame = new TGoogleDriveFileStorageDirectoryFrame(DirectoryPanel);
+    directory->addWidget(DirectoryFrame);
+    layout->addWidget(DirectoryPanel, 1);
+
+    BottomPanel = new QWidget(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    auto *buttons = new QHBoxLayout(BottomPanel);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->setSpacing(4);
+    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
+    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
+    for (auto [name, action] :
+         {std::pair{"SBStoreData", AStoreDatabase}, {"SBStoreSettings", AStoreSettings}, {"SBRestore", ARestore},
+          {"SBRetrieve", ASave}, {"SBDelete", ADelete}, {"SBItemDescription", AItemDescription},
+          {"SBSwitchStarred", ASwitchStarred}, {"SBItemProperties", AItemProperties},
+          {"SBCreateDirectory", ACreateDirectory}, {"SBRenameDirectory", ARenameDirectory}, {"SBRefresh", ARefresh},
+          {"SBSettings", ASettings}})
+        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
+    buttons->addStretch(1);
+    layout->addWidget(BottomPanel);
+
+    ConnectingTimer = new QTimer(this);
+    ConnectingTimer->setObjectName(QStringLiteral("ConnectingTimer"));
+    ConnectingTimer->setInterval(1000);
+    connect(ConnectingTimer, &QTimer::timeout, this, &TGoogleDriveFileStorageWnd::ConnectingTimerTimer);
+    DirectoryFrame->OnSelectionChange = [this](QObject *) { SelectionChanged(); };
+    DirectoryFrame->OnItemDblClick = [this](QObject *) { ItemDblClick(); };
+    DirectoryFrame->OnListKeyDown = [this](QObject *, int &AKey, Qt::KeyboardModifiers AShift) { ListKeyDown(AKey, AShift); };
+    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
+            &TGoogleDriveFileStorageWnd::CBShowOnlyRecognizedFilesClick);
+    connect(BReturnToRoot, &QPushButton::clicked, this, &TGoogleDriveFileStorageWnd::BReturnToRootClick);
+    UpdateActionStates();
+}
+
+TGoogleDriveFileStorageWnd::~TGoogleDriveFileStorageWnd()
+{
+    ConnectingTimer->stop();
+    if (GoogleDriveClient) {
+        GoogleDriveClient->OnAuthorizationStarted = nullptr;
+        GoogleDriveClient->OnAuthorizationFinished = nullptr;
+        GoogleDriveClient->OnAgreementRequired = nullptr;
+        GoogleDriveClient->OnAskAutoStoreSessions = nullptr;
+    }
+}
+
+TGoogleDriveFileStorageLoginSplashWnd *TGoogleDriveFileStorageWnd::LoginSplash()
+{
+    if (!FSplash)
+        FSplash.reset(Translated(new TGoogleDriveFileStorageLoginSplashWnd()));
+    return FSplash.get();
+}
+
+void TGoogleDriveFileStorageWnd::OnShellLoaded()
+{
+    TRemoteFileStorageBaseWnd::OnShellLoaded();
+    for (QAction *action : {AItemProperties, AItemDescription, ASwitchStarred, ARenameDirectory})
+        TranslateAction(action, WndSection);
+}
+
+TRemoteFileStorageClient *TGoogleDriveFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
+{
+    auto *client = dynamic_cast<TGoogleDriveStorageClient *>(AClient);
+    if (!client)
+        return nullptr;
+    Client = client;
+    GoogleDriveClient = client;
+    return client;
+}
+
+void TGoogleDriveFileStorageWnd::showEvent(QShowEvent *AEvent)
+{
+    TRemoteFileStorageBaseWnd::showEvent(AEvent);
+    FormShow();
+}
+
+bool TGoogleDriveFileStorageWnd::event(QEvent *AEvent)
+{
+    const bool result = TRemoteFileStorageBaseWnd::event(AEvent);
+    if (AEvent->type() == QEvent::WindowActivate)
+        FormActivate();
+    return result;
+}
+
+void TGoogleDriveFileStorageWnd::FormShow()
+{
+    {
+        TFlagScope showing(Showing);
+        if (GoogleDriveClient)
+            Frame()->Directory = GoogleDriveClient->Current;
+        Frame()->ShowDirectory();
+        CBShowOnlyRecognizedFiles->setChecked(Frame()->ShowOnlyRecognized);
+    }
+    UpdateActionStates();
+}
+
+void TGoogleDriveFileStorageWnd::ShowConnected()
+{
+    TWaitCursor wait;
+    Frame()->ClearList();
+    Frame()->Directory = GoogleDriveClient->Current;
+    GoogleDriveClient->Refresh();
+    Frame()->ShowDirectory();
+    GoogleDriveClient->ReadUserInfo();
+    // The path label starts with the root folder's name, which only the service knows.
+    GoogleDriveClient->ReadRootFolder();
+}
+
+void TGoogleDriveFileStorageWnd::FormActivate()
+{
+    if (!FirstActivation || !GoogleDriveClient || GoogleDriveClient->IsConnected())
+        return;
+    FirstActivation = false;
+    RestoreRequested = false;
+    TWaitCursor wait;
+    GoogleDriveClient->OnBeforeRestoreSession = [this](TGoogleDriveStorageClient *, bool &ACancel) {
+        AskRestoreSession(ACancel);
+    };
+    TFinally end([this] { GoogleDriveClient->OnBeforeRestoreSession = nullptr; });
+    bool restored = false;
+    {
+        TFinally update([this] { UpdateActionStates(); });
+        restored = GoogleDriveClient->RestoreSession();
+        if (restored)
+            ShowConnected();
+        else if (RestoreRequested)
+            ErrorMsg(GTL_LngStr(WndSection, "ErrorSessionRecover"));
+    }
+    if (restored)
+        OfferScopeInformation();
+}
+
+void TGoogleDriveFileStorageWnd::AskRestoreSession(bool &ACancel)
+{
+    if (ConfirmMsg(GTL_LngStr(WndSection, "SessionRecoverPrompt")))
+        RestoreRequested = true;
+    else
+        ACancel = true;
+}
+
+void TGoogleDriveFileStorageWnd::Connect()
+{
+    if (!GoogleDriveClient || GoogleDriveClient->IsConnected() || GoogleDriveClient->IsBusy())
+        return;
+    GoogleDriveClient->OnAuthorizationStarted = [this](TGoogleDriveStorageClient *) { AuthorizationStarted(); };
+    // Raised by the sign-in listener's thread: only the flag changes there, the timer does the rest.
+    GoogleDriveClient->OnAuthorizationFinished = [this](TGoogleDriveStorageClient *) { AuthorizationFinished(); };
+    GoogleDriveClient->OnAgreementRequired = [this](TGoogleDriveStorageClient *, const QString &ATitle,
+                                                    const QString &ANotice, const QString &AAcceptance,
+                                                    const QStringList &AContent, bool &ADeclined) {
+        AgreementRequired(ATitle, ANotice, AAcceptance, AContent, ADeclined);
+    };
+    GoogleDriveClient->OnAskAutoStoreSessions = [this](TGoogleDriveStorageClient *, bool &AValue) {
+        AskAutoStoreSessions(AValue);
+    };
+    bool started = false;
+    try {
+        TWaitCursor wait;
+        started = GoogleDriveClient->Connect();
+    } catch (...) {
+        CloseLoginSplash();
+        UpdateActionStates();
+        throw;
+    }
+    if (!started && !WaitingForSignIn) {
+        CloseLoginSplash();
+        UpdateActionStates();
+    }
+}
+
+void TGoogleDriveFileStorageWnd::AuthorizationStarted()
+{
+    TGoogleDriveFileStorageLoginSplashWnd *splash = LoginSplash();
+    splash->OnCancel = [this](QObject *) { CancelSignInRequest(); };
+    splash->show();
+    splash->raise();
+    setEnabled(false);
+    WaitingForSignIn = true;
+    ConnectingTimer->start();
+}
+
+void TGoogleDriveFileStorageWnd::AuthorizationFinished()
+{
+    WaitingForSignIn = false;
+}
+
+void TGoogleDriveFileStorageWnd::ConnectingTimerTimer()
+{
+    if (WaitingForSignIn)
+        return;
+    ConnectingTimer->stop();
+    CloseLoginSplash();
+    {
+        TFinally update([this] { UpdateActionStates(); });
+        if (GoogleDriveClient->IsConnected())
+            ShowConnected();
+    }
+    GoogleDriveClient->SyncStoredSession();
+    OfferScopeInformation();
+}
+
+void TGoogleDriveFileStorageWnd::CancelSignInRequest()
+{
+    ConnectingTimer->stop();
+    WaitingForSignIn = false;
+    GoogleDriveClient->CancelSignIn();
+    CloseLoginSplash();
+    UpdateActionStates();
+}
+
+void TGoogleDriveFileStorageWnd::CloseLoginSplash()
+{
+    if (FSplash) {
+        FSplash->hide();
+        FSplash->OnCancel = nullptr;
+    }
+    setEnabled(true);
+    if (GoogleDriveClient) {
+        GoogleDriveClient->OnAuthorizationStarted = nullptr;
+        GoogleDriveClient->OnAuthorizationFinished = nullptr;
+    }
+}
+
+void TGoogleDriveFileStorageWnd::OfferScopeInformation()
+{
+    if (!GoogleDriveClient || !GoogleDriveClient->ShowScopeInformation)
+        return;
+    if (!FScopeWnd) {
+        FScopeWnd = Translated(new TGoogleDriveFileStorageScopeInformationWnd(this));
+        FScopeWnd->SetMessage(GTL_LngStrW("GOOGLEDRIVEFILESTORAGESCOPEINFORMATIONWND", "MessageLabel"));
+    }
+    if (FScopeWnd->ShowModal() == QDialog::Accepted && FScopeWnd->GetDontShowAgain())
+        GoogleDriveClient->ShowScopeInformation = false;
+}
+
+void TGoogleDriveFileStorageWnd::AgreementRequired(const QString &ATitle, const QString &ANotice,
+                                                   const QString &AAcceptance, const QStringList &AContent,
+                                                   bool &ADeclined)
+{
+    if (!FAgreementWnd)
+        FAgreementWnd = Translated(new TGoogleDriveFileStorageAgreementWnd(this));
+    FAgreementWnd->SetTitle(ANotice);
+    FAgreementWnd->SetAcceptCaption(AAcceptance);
+    FAgreementWnd->setWindowTitle(ATitle);
+    FAgreementWnd->LoadDocument(AContent);
+    ADeclined = FAgreementWnd->ShowModal() != QDialog::Accepted;
+}
+
+void TGoogleDriveFileStorageWnd::AskAutoStoreSessions(bool &AAutoStore)
+{
+    AAutoStore = ConfirmMsg(GTL_LngStr(WndSection, "ConfirmSessionStorage"));
+}
+
+void TGoogleDriveFileStorageWnd::Disconnect()
+{
+    if (!GoogleDriveClient || !GoogleDriveClient->IsConnected())
+        return;
+    if (GoogleDriveClient->AutoStoreSessions && !ConfirmMsg(GTL_LngStr(WndSection, "DisconnectPrompt")))
+        return;
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (GoogleDriveClient->Disconnect()) {
+        Frame()->Directory = GoogleDriveClient->Current;
+        Frame()->ShowDirectory();
+    }
+}
+
+void TGoogleDriveFileStorageWnd::StoreDatabase()
+{
+    if (!GoogleDriveClient)
+        return;
+    TFinally end([this] {
+        GoogleDriveClient->OnStoreBegin = nullptr;
+        GoogleDriveClient->OnStoreProgress = nullptr;
+        GoogleDriveClient->OnStoreEnd = nullptr;
+        GoogleDriveClient->OnGetDatabase = nullptr;
+        CloseProgress();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { StoreBegin(); };
+    GoogleDriveClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                                std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); };
+    GoogleDriveClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
+    GoogleDriveClient->OnGetDatabase = OnGetDatabase;
+    Storing = true;
+    TRemoteFile *created = nullptr;
+    if (GoogleDriveClient->StoreDatabase(&created) && created)
+        Frame()->AddShown(created, true);
+}
+
+void TGoogleDriveFileStorageWnd::StoreSettings()
+{
+    if (!GoogleDriveClient)
+        return;
+    TFinally end([this] {
+        GoogleDriveClient->OnStoreBegin = nullptr;
+        GoogleDriveClient->OnStoreProgress = nullptr;
+        GoogleDriveClient->OnStoreEnd = nullptr;
+        GoogleDriveClient->OnGetSettings = nullptr;
+        CloseProgress();
+        UpdateActionStates();
+        Frame()->FocusList();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { StoreBegin(); };
+    GoogleDriveClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                                std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); };
+    GoogleDriveClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
+    GoogleDriveClient->OnGetSettings = OnGetSettings;
+    Storing = true;
+    TRemoteFile *created = nullptr;
+    if (GoogleDriveClient->StoreSettings(&created) && created)
+        Frame()->AddShown(created, true);
+}
+
+void TGoogleDriveFileStorageWnd::Retrieve(bool ASaveToFile)
+{
+    if (!GoogleDriveClient)
+        return;
+    auto *file = dynamic_cast<TRemoteFile *>(Frame()->GetFirstSelectedItem());
+    if (!file)
+        return;
+    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
+        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
+        return;
+    }
+    TFinally end([this] {
+        GoogleDriveClient->OnRetrieveBegin = nullptr;
+        GoogleDriveClient->OnRetrieveProgress = nullptr;
+        GoogleDriveClient->OnRetrieveEnd = nullptr;
+        GoogleDriveClient->OnDatabaseRetrieved = nullptr;
+        GoogleDriveClient->OnSettingsRetrieved = nullptr;
+        CloseProgress();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { RetrieveBegin(); };
+    GoogleDriveClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                                   std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); };
+    GoogleDriveClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
+    Storing = false;
+    if (ASaveToFile) {
+        GoogleDriveClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
+            return SaveRetrievedDatabase(AFile, AStream);
+        };
+        GoogleDriveClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
+            return SaveRetrievedSettings(AFile, AStream);
+        };
+    } else {
+        GoogleDriveClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
+        GoogleDriveClient->OnSettingsRetrieved = OnSettingsRetrieved;
+    }
+    GoogleDriveClient->Retrieve(file);
+}
+
+bool TGoogleDriveFileStorageWnd::SaveRetrievedDatabase(TRemoteFile *AItem, QIODevice *AStream)
+{
+    return SaveRetrievedToFile(AItem, AStream, false);
+}
+
+bool TGoogleDriveFileStorageWnd::SaveRetrievedSettings(TRemoteFile *AItem, QIODevice *AStream)
+{
+    return SaveRetrievedToFile(AItem, AStream, true);
+}
+
+void TGoogleDriveFileStorageWnd::PrepareProgress()
+{
+    if (!FProgress)
+        FProgress.reset(Translated(new TGoogleDriveFileStorageProgressWnd()));
+    ProgressPrepare(FProgress.get());
+}
+
+void TGoogleDriveFileStorageWnd::StoreBegin()
+{
+    PrepareProgress();
+    ProgressShow(FProgress.get(), GTL_LngStrW(WndSection, "SendingToGoogleDrive"));
+}
+
+void TGoogleDriveFileStorageWnd::RetrieveBegin()
+{
+    PrepareProgress();
+    ProgressShow(FProgress.get(), GTL_LngStrW(WndSection, "RetrievingFromGoogleDrive"));
+}
+
+void TGoogleDriveFileStorageWnd::TransferProgress(bool &AAbort, std::int64_t ADone, std::int64_t ATotal)
+{
+    if (!FProgress)
+        PrepareProgress();
+    ProgressStep(FProgress.get(), AAbort, ADone, ATotal,
+                 GTL_LngStr(WndSection, Storing ? "UploadAbortPrompt" : "DownloadAbortPrompt"), nullptr);
+}
+
+void TGoogleDriveFileStorageWnd::TransferEnd()
+{
+    CloseProgress();
+}
+
+void TGoogleDriveFileStorageWnd::CloseProgress()
+{
+    ProgressClose(FProgress.get());
+}
+
+void TGoogleDriveFileStorageWnd::DeleteSelected()
+{
+    if (!GoogleDriveClient || GetSelectedCount() == 0)
+        return;
+    if (!ConfirmMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
+        return;
+    TFinally end([this] {
+        GoogleDriveClient->OnItemDeleted = nullptr;
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    std::vector<TRemoteItem *> items;
+    for (int i = 0; TRemoteItem *item = GetSelectedItem(i); ++i)
+        items.push_back(item);
+    GoogleDriveClient->OnItemDeleted = [this](TGoogleDriveStorageClient *, TRemoteItem *AItem) { ItemDeleted(AItem); };
+    GoogleDriveClient->DeleteItems(items);
+}
+
+void TGoogleDriveFileStorageWnd::ItemDeleted(TRemoteItem *AItem)
+{
+    Frame()->RemoveShown(AItem);
+}
+
+void TGoogleDriveFileStorageWnd::CreateDirectory()
+{
+    if (!GoogleDriveClient)
+        return;
+    TFinally end([this] {
+        GoogleDriveClient->OnAskFolderName = nullptr;
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->OnAskFolderName = [this](TGoogleDriveStorageClient *, QString &AName, bool &ACancel) {
+        AskDirectoryName(AName, ACancel);
+    };
+    TRemoteDirectory *created = nullptr;
+    if (GoogleDriveClient->CreateDirectory(&created) && created) {
+        GoogleDriveClient->RefreshItem(created);
+        if (TGoogleDriveItemFields *fields = GoogleDriveFields(created))
+            fields->IsNew = false;
+        Frame()->AddShown(created, true);
+    }
+}
+
+void TGoogleDriveFileStorageWnd::AskDirectoryName(QString &AName, bool &ACancel)
+{
+    if (!FDirNameWnd)
+        FDirNameWnd = Translated(new TGoogleDriveFileStorageDirNameWnd(this));
+    TDynamicPopupScope popup(FDirNameWnd, this);
+    FDirNameWnd->SetValue(AName);
+    if (FDirNameWnd->ShowModal() == QDialog::Accepted)
+        AName = FDirNameWnd->GetValue();
+    else
+        ACancel = true;
+}
+
+void TGoogleDriveFileStorageWnd::ARenameDirectoryExecute()
+{
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!GoogleDriveClient || GetSelectedCount() != 1 || !item || !item->IsDirectory() || IsUpEntry(item))
+        return;
+    TFinally end([this] {
+        GoogleDriveClient->OnRename = nullptr;
+        UpdateActionStates();
+        Frame()->FocusList();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->OnRename = [this](TGoogleDriveStorageClient *, QString &AName, bool &ACancel) {
+        AskDirectoryName(AName, ACancel);
+    };
+    GoogleDriveClient->RenameItem(item);
+}
+
+void TGoogleDriveFileStorageWnd::AItemDescriptionExecute()
+{
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!GoogleDriveClient || GetSelectedCount() != 1 || !item)
+        return;
+    TFinally end([this] {
+        GoogleDriveClient->OnEditDescription = nullptr;
+        UpdateActionStates();
+        Frame()->FocusList();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->OnEditDescription = [this](TGoogleDriveStorageClient *, QString &AText, bool &ACancel) {
+        AskDescription(AText, ACancel);
+    };
+    GoogleDriveClient->EditDescription(item);
+}
+
+void TGoogleDriveFileStorageWnd::AskDescription(QString &AText, bool &ACancel)
+{
+    if (!FDescriptionWnd)
+        FDescriptionWnd = Translated(new TGoogleDriveFileStorageDescriptionWnd(this));
+    TDynamicPopupScope popup(FDescriptionWnd, this);
+    FDescriptionWnd->SetValue(AText);
+    if (FDescriptionWnd->ShowModal() == QDialog::Accepted)
+        AText = FDescriptionWnd->GetValue();
+    else
+        ACancel = true;
+}
+
+void TGoogleDriveFileStorageWnd::ASwitchStarredExecute()
+{
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!GoogleDriveClient || GetSelectedCount() != 1 || !item)
+        return;
+    TFinally end([this] {
+        UpdateActionStates();
+        Frame()->FocusList();
+        Frame()->ListView->viewport()->update();
+    });
+    TWaitCursor wait;
+    GoogleDriveClient->ToggleStarred(item);
+}
+
+void TGoogleDriveFileStorageWnd::AItemPropertiesExecute()
+{
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!GoogleDriveClient || !item)
+        return;
+    TGoogleDriveItemFields *fields = GoogleDriveFields(item);
+    if (item->IsDirectory() || (fields && fields->IsNew)) {
+        if (!GoogleDriveClient->IsConnected() || GoogleDriveClient->IsBusy())
+            return;
+        TWaitCursor wait;
+        if (!GoogleDriveClient->RefreshItem(item))
+            return;
+    }
+    if (!FPropertiesWnd)
+        FPropertiesWnd = Translated(new TGoogleDriveFileStorageItemPropertiesWnd(this));
+    TDynamicPopupScope popup(FPropertiesWnd, this);
+    FPropertiesWnd->OnFullInformation = [this](QObject *ASender) { ShowItemJson(ASender); };
+    FPropertiesWnd->Item = item;
+    FPropertiesWnd->LoadItem();
+    TFinally end([this] { FPropertiesWnd->OnFullInformation = nullptr; });
+    FPropertiesWnd->ShowModal();
+}
+
+void TGoogleDriveFileStorageWnd::ShowItemJson(QObject *ASender)
+{
+    if (!IsConnected() || !FPropertiesWnd || ASender != FPropertiesWnd || !FPropertiesWnd->Item)
+        return;
+    QString json;
+    {
+        TWaitCursor wait;
+        GoogleDriveClient->GetItemJson(FPropertiesWnd->Item, json);
+    }
+    if (!FInformationWnd)
+        FInformationWnd = Translated(new TGoogleDriveFileStorageItemInformationWnd(this));
+    TDynamicPopupScope popup(FInformationWnd, FPropertiesWnd);
+    FInformationWnd->SetContent(json);
+    // The name comes from the server: no folder part, nothing a file name cannot hold.
+    QString name = FPropertiesWnd->Item->Name;
+    name = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    FInformationWnd->FileName = ReplaceInvalidFileNameChars(name);
+    FInformationWnd->ShowModal();
+}
+
+void TGoogleDriveFileStorageWnd::EditSettings()
+{
+    if (!GoogleDriveClient)
+        return;
+    if (!FSettingsWnd)
+        FSettingsWnd = Translated(new TGoogleDriveFileStorageSettingsWnd(this));
+    TDynamicPopupScope popup(FSettingsWnd, this);
+    FSettingsWnd->Client = GoogleDriveClient;
+    FSettingsWnd->LoadSettings();
+    if (FSettingsWnd->ShowModal() == QDialog::Accepted) {
+        FSettingsWnd->StoreSettings();
+        DoNotify();
+    }
+}
+
+void TGoogleDriveFileStorageWnd::RefreshList()
+{
+    if (!GoogleDriveClient || !GoogleDriveClient->IsConnected() || GoogleDriveClient->IsBusy())
+        return;
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (GoogleDriveClient->Refresh())
+        Frame()->ShowDirectory();
+}
+
+void TGoogleDriveFileStorageWnd::ShowNewCurrent(const QString &ASelectName)
+{
+    TFinally end([this, ASelectName] {
+        Frame()->Directory = GoogleDriveClient->Current;
+        Frame()->ShowDirectory();
+        if (!ASelectName.isEmpty() && GoogleDriveClient->Current)
+            if (TRemoteItem *left = GoogleDriveClient->Current->FindByName(ASelectName)) {
+                Frame()->SelectShownItem(left, true, true);
+                Frame()->FocusList();
+            }
+        UpdateActionStates();
+    });
+    if (GoogleDriveClient->Current)
+        GoogleDriveClient->Current->Clear();
+    GoogleDriveClient->Refresh();
+}
+
+void TGoogleDriveFileStorageWnd::OpenSelectedDirectory()
+{
+    TRemoteItem *item = GetFirstSelectedItem();
+    if (!GoogleDriveClient || GetSelectedCount() != 1 || !item || !item->IsDirectory())
+        return;
+    TWaitCursor wait;
+    if (IsUpEntry(item)) {
+        GoUp();
+        return;
+    }
+    if (GoogleDriveClient->ChangeDirectory(static_cast<TRemoteDirectory *>(item)))
+        ShowNewCurrent(QString());
+}
+
+void TGoogleDriveFileStorageWnd::GoUp()
+{
+    if (!GoogleDriveClient->Current || !GoogleDriveClient->Current->Parent)
+        return;
+    const QString left = GoogleDriveClient->Current->Name;
+    if (GoogleDriveClient->ChangeDirectoryUp())
+        ShowNewCurrent(left);
+}
+
+void TGoogleDriveFileStorageWnd::ReturnToRoot()
+{
+    if (!GoogleDriveClient || GoogleDriveClient->Current == GoogleDriveClient->Root)
+        return;
+    TWaitCursor wait;
+    if (GoogleDriveClient->ChangeDirectory(GoogleDriveClient->Root))
+        ShowNewCurrent(QString());
+}
+
+void TGoogleDriveFileStorageWnd::ItemDblClick()
+{
+    OpenSelectedDirectory();
+}
+
+void TGoogleDriveFileStorageWnd::SelectionChanged()
+{
+    UpdateActionStates();
+}
+
+void TGoogleDriveFileStorageWnd::ListKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
+{
+    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
+    switch (AKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        OpenSelectedDirectory();
+        break;
+    case Qt::Key_Backspace:
+        if (GoogleDriveClient) {
+            TWaitCursor wait;
+            GoUp();
+        }
+        break;
+    case Qt::Key_Delete:
+        DeleteSelected();
+        break;
+    case Qt::Key_R:
+        if (!ctrl)
+            return;
+        RefreshList();
+        break;
+    case Qt::Key_Slash:
+    case Qt::Key_Backslash:
+        if (!ctrl)
+            return;
+        ReturnToRoot();
+        break;
+    default:
+        return;
+    }
+    AKey = 0;
+}
+
+void TGoogleDriveFileStorageWnd::CBShowOnlyRecognizedFilesClick()
+{
+    if (Showing || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
+        return;
+    TWaitCursor wait;
+    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
+    Frame()->ShowDirectory();
+}
+
+void TGoogleDriveFileStorageWnd::BReturnToRootClick()
+{
+    ReturnToRoot();
+}
+
+void TGoogleDriveFileStorageWnd::UpdatePathLabel()
+{
+    if (!IsConnected() || !GoogleDriveClient->Root)
+        return;
+    const QString root = GoogleDriveClient->Root->Name;
+    QString path = root + QStringLiteral(":\\");
+    if (GoogleDriveClient->Current) {
+        QStringList names;
+        for (TRemoteItem *dir = GoogleDriveClient->Current; dir; dir = dir->Parent)
+            names.prepend(dir->Name);
+        for (const QString &name : names)
+            path += name + QLatin1Char('\\');
+    }
+    LPath->setText(path);
+}
+
+void TGoogleDriveFileStorageWnd::UpdateActionStates()
+{
+    const bool connected = IsConnected();
+    if (!connected && Frame()->GetShownCount() > 0)
+        Frame()->ClearList();
+    TRemoteFileStorageBaseWnd::UpdateActionStates();
+    QString caption = GTL_LngStrW(WndSection, "GoogleDriveFileStorageWnd");
+    if (caption.isEmpty())
+        caption = QStringLiteral("Zdalny magazyn danych - Google Drive");
+    if (GoogleDriveClient) {
+        const QString name = GoogleDriveClient->UserDisplayName;
+        const QString mail = GoogleDriveClient->UserEmail;
+        if (!name.isEmpty() && !mail.isEmpty())
+            caption += QStringLiteral(" [") + name + QStringLiteral(" / ") + mail + QLatin1Char(']');
+        else if (!name.isEmpty() || !mail.isEmpty())
+            caption += QStringLiteral(" [") + (name.isEmpty() ? mail : name) + QLatin1Char(']');
+    }
+    setWindowTitle(caption);
+    TRemoteItem *first = GetFirstSelectedItem();
+    const bool one = connected && GetSelectedCount() == 1 && first && !IsUpEntry(first);
+    AItemProperties->setEnabled(one);
+    AItemDescription->setEnabled(one);
+    ASwitchStarred->setEnabled(one);
+    ARenameDirectory->setEnabled(one && first->IsDirectory());
+    TopPanel->setVisible(connected);
+    UpdatePathLabel();
+}

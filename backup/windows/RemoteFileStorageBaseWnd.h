@@ -1,0 +1,293 @@
+#pragma once
+
+// The base of the three remote storage windows: the action list with its enabling rules,
+// the accounts combo frame and the list frame of the current remote directory. Each store
+// derives the window and both frames and supplies its engine's work, columns and texts.
+
+#include "Remotefilestoragecore.h"
+#include "shell/BaseForm.h"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QIcon>
+#include <QList>
+#include <QStyle>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QIODevice;
+class TProgressWnd;
+
+using TSenderEvent = std::function<void(QObject *ASender)>;
+
+class TRemoteFileStorageAccessAccountsFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TRemoteFileStorageAccessAccountsFrame(QWidget *AParent = nullptr);
+
+    virtual Remotefilestorage::TAccessAccount *GetSelectedAccount();
+    virtual void SelectAccount(Remotefilestorage::TAccessAccount *AAccount);
+    virtual int AddAccountEntry(Remotefilestorage::TAccessAccount *AAccount);
+    virtual QString GetAccountCaption(Remotefilestorage::TAccessAccount *AAccount) = 0;
+    virtual Remotefilestorage::TAccessAccountsLib *SetAccountsLib(Remotefilestorage::TAccessAccountsLib *ALib) = 0;
+    virtual void FillAccounts();
+    virtual void RefreshCaptions();
+
+    bool Updating = false;
+    TSenderEvent OnAccountSelect;
+    Remotefilestorage::TAccessAccountsLib *AccountsLib = nullptr;
+    QComboBox *CBAccounts = nullptr;
+
+public slots:
+    void CBAccountsSelect();
+
+protected:
+    void changeEvent(QEvent *AEvent) override;
+};
+
+// What one row shows.
+struct TRemoteListRow
+{
+    QString Caption;
+    QStringList SubItems; // one per column after the first
+    int StateIndex = -1;
+};
+
+class TRemoteFileStorageDirectoryFrame;
+
+// The rows of the frame, asked for only when the view draws them.
+class TRemoteItemsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TRemoteItemsModel(TRemoteFileStorageDirectoryFrame *AFrame);
+    int rowCount(const QModelIndex &AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &AIndex, int ARole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+    void Reset();
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void BeginRemove(int ARow) { beginRemoveRows(QModelIndex(), ARow, ARow); }
+    void EndRemove() { endRemoveRows(); }
+    void BeginInsert(int ARow) { beginInsertRows(QModelIndex(), ARow, ARow); }
+    void EndInsert() { endInsertRows(); }
+
+private:
+    TRemoteFileStorageDirectoryFrame *FFrame;
+};
+
+class TRemoteFileStorageDirectoryFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TRemoteFileStorageDirectoryFrame(QWidget *AParent = nullptr);
+
+    struct TColumn
+    {
+        QString Caption;
+        Qt::Alignment Alignment = Qt::AlignLeft;
+    };
+
+    virtual void NotifySelectionChange();
+    virtual void FillListItem(Remotefilestorage::TRemoteItem *AItem, TRemoteListRow &ARow) = 0;
+    virtual bool IsItemShown(Remotefilestorage::TRemoteItem *AItem);
+    virtual void SetupColumns() = 0;
+    virtual int GetSelectedCount();
+    virtual Remotefilestorage::TRemoteItem *GetFirstSelectedItem();
+    virtual Remotefilestorage::TRemoteItem *GetSelectedItem(int AIndex);
+    virtual Remotefilestorage::TRemoteItem *GetShownItem(int AIndex);
+    virtual void SetColumnWidths(const std::vector<double> &AFractions);
+    virtual void ScaleColumnsToWidth();
+    virtual void CancelRelayout();
+    virtual int GetShownCount();
+    virtual void SortItems();
+    virtual void QuickSort(int ALo, int AHi);
+    virtual int CompareItems(Remotefilestorage::TRemoteItem *A, Remotefilestorage::TRemoteItem *B) = 0;
+    virtual void ClearSelection();
+    virtual int GetSelectedFileCount();
+    virtual int GetSelectedDirectoryCount();
+    virtual int IndexOfShown(Remotefilestorage::TRemoteItem *AItem);
+    virtual void ClearList();
+    virtual void ShowDirectory();
+    virtual bool RemoveShown(Remotefilestorage::TRemoteItem *AItem);
+    virtual bool RemoveShownAt(int AIndex);
+    virtual void AddShown(Remotefilestorage::TRemoteItem *AItem, bool ASelect);
+    virtual bool IsRowSelected(int AIndex);
+    virtual void ClearSelectionQuiet();
+    virtual bool SelectShownItem(Remotefilestorage::TRemoteItem *AItem, bool AMakeVisible, bool AClearOthers);
+    virtual void FocusList();
+    virtual void BeginBusy();
+    virtual void EndBusy();
+    virtual bool IsBusy();
+
+    // Column widths from fractions of a usable width: the last column takes what makes the
+    // total exact; any zero fraction or a count that differs gives equal widths.
+    static std::vector<int> ColumnWidthsFor(int AUsable, int AColumns, const std::vector<double> &AFractions);
+    // The width the columns share: the list less its scroll bar and edges.
+    int UsableWidth();
+    // Selects the row (for tests and the window's own selection work).
+    void SetRowSelected(int AIndex, bool ASelected);
+    const std::vector<TColumn> &Columns() const { return FColumns; }
+    QIcon StateIcon(int AIndex) const { return FStateIcons.value(AIndex); }
+
+    TSenderEvent OnSelectionChange;
+    TSenderEvent OnItemDblClick;
+    bool Busy = false;
+    bool Quiet = false;
+    Remotefilestorage::TRemoteDirectory *Directory = nullptr;
+    std::vector<Remotefilestorage::TRemoteItem *> Items;
+    int ResizeStartWidth = 0;
+    bool Resizing = false;
+    int SortColumn = 0;
+    bool SortAscending = true;
+    std::function<void(QObject *ASender, int &AKey, Qt::KeyboardModifiers AShift)> OnListKeyDown;
+    bool ShowOnlyRecognized = false;
+
+    QTableView *ListView = nullptr;
+    QTimer *ResizeTimer = nullptr;
+
+public slots:
+    void ListViewClick();
+    void ListViewColumnClick(int AColumn);
+    void ListViewDblClick();
+    void ListViewSelectItem();
+    void ResizeTimerTimer();
+
+protected:
+    void AddColumn(const QString &ACaption, Qt::Alignment AAlignment);
+    void RemoveColumns();
+    void SetStateIcons(const QList<QIcon> &AIcons) { FStateIcons = AIcons; }
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    friend class TRemoteItemsModel;
+    // Applies the frame's column widths and header alignment after a change of columns.
+    void ApplyColumns();
+    // Holds row changes quiet while the model is rebuilt.
+    template <class F> void Rebuild(F AWork);
+
+    TRemoteItemsModel *FModel = nullptr;
+    std::vector<TColumn> FColumns;
+    QList<QIcon> FStateIcons;
+    int FLastWidth = -1;
+    // The fractions of the last SetColumnWidths: applied again while the frame is not on
+    // screen yet, when its width is still the one before the window's layout.
+    std::vector<double> FFractions;
+};
+
+// Sets a flag for the length of a scope, also when an exception passes.
+class TFlagScope
+{
+public:
+    explicit TFlagScope(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope &) = delete;
+    TFlagScope &operator=(const TFlagScope &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+// Runs a clean-up when the scope ends, also when an exception passes.
+class TFinally
+{
+public:
+    explicit TFinally(std::function<void()> AWork) : FWork(std::move(AWork)) {}
+    ~TFinally()
+    {
+        if (FWork)
+            FWork();
+    }
+    TFinally(const TFinally &) = delete;
+    TFinally &operator=(const TFinally &) = delete;
+
+private:
+    std::function<void()> FWork;
+};
+
+class TRemoteFileStorageBaseWnd : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TRemoteFileStorageBaseWnd(QWidget *AOwner = nullptr);
+
+    virtual void Connect() = 0;
+    virtual void Disconnect() = 0;
+    virtual void DeleteSelected() = 0;
+    virtual void Retrieve(bool ASaveToFile) = 0;
+    virtual void RetrieveAndRestore();
+    virtual void RetrieveAndSave();
+    virtual void StoreSettings() = 0;
+    virtual void StoreDatabase() = 0;
+    virtual void RefreshList() = 0;
+    virtual void EditSettings() = 0;
+    virtual void CreateDirectory() = 0;
+    virtual void UpdateActionStates();
+    virtual int GetSelectedCount();
+    virtual int GetSelectedFileCount();
+    virtual int GetSelectedDirectoryCount();
+    virtual Remotefilestorage::TRemoteItem *GetFirstSelectedItem();
+    virtual Remotefilestorage::TRemoteItem *GetSelectedItem(int AIndex);
+    virtual Remotefilestorage::TRemoteFileStorageClient *SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) = 0;
+    virtual void DoNotify();
+
+    void OnShellLoaded() override;
+
+    // The file name proposed for a downloaded archive: product name made safe, kind, date.
+    static QString RetrievedFileName(Remotefilestorage::TRemoteFile *AFile, bool ASettingsFile);
+    // Asks for a local file (overwrite confirmed) and copies the whole stream into it.
+    bool SaveRetrievedToFile(Remotefilestorage::TRemoteFile *AFile, QIODevice *AStream, bool ASettingsFile);
+    // The picture of an action drawn for the 48 x 48 buttons; null for those with a standard one.
+    static QIcon ActionIcon(const QString &AName);
+    // The percent of a transfer as the progress windows show it.
+    static int TransferPercent(std::int64_t ADone, std::int64_t ATotal);
+
+    Remotefilestorage::TRemoteFileStorageClient *Client = nullptr;
+    bool TranslateCaptions = false;
+    bool TranslateHints = true;
+    TRemoteFileStorageDirectoryFrame *DirectoryFrame = nullptr;
+    bool Loading = false;
+    TSenderEvent OnNotify;
+
+    // The main window's closures, handed to the engine for one operation at a time.
+    Remotefilestorage::TGetStreamEvent OnGetDatabase;
+    Remotefilestorage::TStreamRetrievedEvent OnDatabaseRetrieved;
+    Remotefilestorage::TGetStreamEvent OnGetSettings;
+    Remotefilestorage::TStreamRetrievedEvent OnSettingsRetrieved;
+
+    QAction *AConnect = nullptr;
+    QAction *ADisconnect = nullptr;
+    QAction *ADelete = nullptr;
+    QAction *ASave = nullptr;
+    QAction *ARestore = nullptr;
+    QAction *AStoreSettings = nullptr;
+    QAction *AStoreDatabase = nullptr;
+    QAction *ARefresh = nullptr;
+    QAction *ASettings = nullptr;
+    QAction *ACreateDirectory = nullptr;
+
+protected:
+    QAction *NewAction(const char *AName, QStyle::StandardPixmap AIcon);
+    // A 48 x 48 button of an action; it shows and hides with the action.
+    QToolButton *NewSpeedButton(QWidget *AParent, const char *AName, QAction *AAction);
+    // Caption and hint of an action from its key in ASection, as the two flags say.
+    void TranslateAction(QAction *AAction, const QByteArray &ASection);
+    bool IsConnected();
+    // The progress window of a transfer: reset, shown modeless over this disabled window,
+    // stepped with the abort question (asked once while AConfirmed is given and set), closed.
+    void ProgressPrepare(TProgressWnd *AProgress);
+    void ProgressShow(TProgressWnd *AProgress, const QString &ACaption);
+    void ProgressStep(TProgressWnd *AProgress, bool &AAbort, std::int64_t ADone, std::int64_t ATotal,
+                      const QByteArray &AQuestion, bool *AConfirmed);
+    void ProgressClose(TProgressWnd *AProgress);
+};

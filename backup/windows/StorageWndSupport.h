@@ -1,0 +1,39 @@
+#pragma once
+
+// Small builders the storage windows share: named controls and rows of buttons.
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+void SetDialogFlags(QDialog *ADialog);
+QLabel *NewLabel(QWidget *AParent, const char *AName, const char *AText);
+QLineEdit *NewEdit(QWidget *AParent, const char *AName);
+// A label and an edit in one row of a grid; the label is the edit's buddy.
+QLineEdit *AddEdit(QWidget *AParent, QGridLayout *AGrid, int ARow, const char *ALabel, const char *AText,
+                   const char *AEdit);
+QCheckBox *NewCheck(QWidget *AParent, const char *AName, const char *AText);
+QComboBox *NewList(QWidget *AParent, const char *AName, const QStringList &AItems);
+QPushButton *NewButton(QWidget *AParent, const char *AName, const char *AText);
+// Buttons at the right edge.
+QHBoxLayout *ButtonRow(const QList<QPushButton *> &AButtons);
+// An error box, then the focus on the control to correct.
+void FailAt(QWidget *AControl, const QByteArray &AMessage);
+// A window made on first use takes the texts of the loaded language at once.
+void TranslateForm(QWidget *AForm);
+template <class T> T *Translated(T *AForm)
+{
+    TranslateForm(AForm);
+    return AForm;
+}

@@ -1,0 +1,508 @@
+// Local backup and restore, and the CSV exchange window, over a fresh trip database in a
+// temporary folder.
+
+#include "TvDatabaseTestSupport.h"
+
+#include "BackupWindowsTestSupport.h"
+
+#include "BackupForm.h"
+#include "CsvForm.h"
+#include "ListRequery.h"
+
+#include "dbengine/Dataexchangecore.h"
+#include "shell/Opener.h"
+#include "shell/core/AppSettings.h"
+#include "testsupport/RecordingOpener.h"
+#include "tripmodel/Tvdataexchange.h"
+#include "windows/CharsetFrame.h"
+#include "bindings/Strconv.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace BackupWindowsTest;
+using Messageboxes::TScriptedMessageBoxes;
+
+namespace {
+
+class BackupCsvWnd : public TvTest::TvDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TvDatabaseTest::SetUp();
+        LoadLanguage();
+        ASSERT_TRUE(dir.isValid());
+        SetListRequeryObserver([this] { ++requeries; });
+    }
+    void TearDown() override
+    {
+        SetListRequeryObserver({});
+        TvDatabaseTest::TearDown();
+    }
+
+    QString Path(const char *AName) const { return dir.filePath(QString::fromLatin1(AName)); }
+    std::int32_t Trips() { return Store->GetObjectCount(otTrip); }
+
+    // Writes a backup through the window's first page.
+    void Backup(TBackupWnd &AWnd, bool ASettings, bool ACompress, const QString &APath)
+    {
+        (ASettings ? AWnd.RBSettings : AWnd.RBDatabase)->click();
+        if (AWnd.CBCompress->isChecked() != ACompress)
+            AWnd.CBCompress->click();
+        AWnd.EDestinationFile->setText(APath);
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        AWnd.BBackup->click();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(GTL_LngStrW("BACKUPWND", "CreatedSuccessfully"), boxes.Shown().at(0).Request.Text);
+        ASSERT_TRUE(QFile::exists(APath));
+    }
+
+    // Chooses the file on the restore page; the texts of the boxes shown meanwhile.
+    QStringList Choose(TBackupWnd &AWnd, const QString &APath, int AAnswers = 0)
+    {
+        TScriptedFileDialogs dialogs;
+        dialogs.Answer(APath);
+        TScriptedMessageBoxes boxes;
+        for (int i = 0; i < AAnswers; ++i)
+            boxes.Answer(IDOK);
+        AWnd.PGC->setCurrentWidget(AWnd.TSRestore);
+        AWnd.SBSourceFile->click();
+        QStringList texts;
+        for (const auto &shown : boxes.Shown())
+            texts << shown.Request.Text;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    int requeries = 0;
+};
+
+} // namespace
+
+TEST_F(BackupCsvWnd, TheDefaultDestinationFollowsTheKindAndAnEmptyPathDisablesStart)
+{
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.EDestinationFile->setText(Path("stara.bck"));
+    wnd.show();
+    const QString database = wnd.EDestinationFile->text();
+    EXPECT_TRUE(database.startsWith(dir.path() + QLatin1Char('/'))) << database.toStdString();
+    EXPECT_TRUE(database.endsWith(QStringLiteral(" - baza danych - 20240315 1030.bck"))) << database.toStdString();
+    EXPECT_TRUE(wnd.CBCompress->isEnabled());
+    SaveScreenshot(&wnd, QStringLiteral("backup_backup_tab"));
+    wnd.RBSettings->click();
+    EXPECT_EQ(dir.path() + QLatin1Char('/'), wnd.EDestinationFile->text().left(dir.path().size() + 1));
+    EXPECT_TRUE(wnd.EDestinationFile->text().endsWith(QStringLiteral(" - ustawienia - 20240315 1030.ini")));
+    EXPECT_FALSE(wnd.CBCompress->isEnabled());
+    wnd.EDestinationFile->clear();
+    EXPECT_FALSE(wnd.BBackup->isEnabled());
+    EXPECT_FALSE(wnd.BRestore->isEnabled());
+    EXPECT_EQ(QStringLiteral("Rozpoznany typ archiwum: ???"), wnd.LSourceType->text());
+}
+
+TEST_F(BackupCsvWnd, ADatabaseBackupWithAndWithoutZipComesBackWhole)
+{
+    for (const bool zip : {true, false}) {
+        SCOPED_TRACE(zip);
+        AddTrip(1, QStringLiteral("1/2024"));
+        const std::int32_t saved = Trips();
+        TBackupWnd wnd;
+        GTL_UpdateMe(&wnd);
+        wnd.show();
+        const QString path = Path(zip ? "dane-zip.bck" : "dane.bck");
+        Backup(wnd, false, zip, path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(zip, file.read(2) == "PK");
+        file.close();
+
+        AddTrip(1, QStringLiteral("2/2024"));
+        EXPECT_EQ(saved + 1, Trips());
+        EXPECT_TRUE(Choose(wnd, path).isEmpty());
+        EXPECT_EQ(1, wnd.SourceKind);
+        EXPECT_EQ(path, wnd.ESourceFile->text());
+        EXPECT_EQ(QStringLiteral("Data/czas utworzenia archiwum: 15-03-2024 10:30"), wnd.LArchiveDateTime->text());
+        EXPECT_EQ(QStringLiteral("Rozpoznany typ archiwum: baza danych"), wnd.LSourceType->text());
+        EXPECT_TRUE(wnd.BRestore->isEnabled());
+        if (!zip)
+            SaveScreenshot(&wnd, QStringLiteral("backup_restore_tab"));
+
+        int before = 0, after = 0;
+        wnd.OnBeforeDatabaseRestore = [&before](QObject *) { ++before; };
+        wnd.OnDatabaseRestored = [&after](QObject *) { ++after; };
+        const int requeried = requeries;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        wnd.BRestore->click();
+        ASSERT_EQ(2, boxes.Shown().size());
+        EXPECT_EQ(GTL_LngStrW("BACKUPWND", "DataRestoreWarning"), boxes.Shown().at(0).Request.Text);
+        EXPECT_EQ(GTL_LngStrW("BACKUPWND", "DataRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
+        EXPECT_EQ(saved, Trips());
+        EXPECT_EQ(1, before);
+        EXPECT_EQ(1, after);
+        EXPECT_EQ(requeried + 1, requeries);
+    }
+}
+
+TEST_F(BackupCsvWnd, ADamagedArchiveChangesNothing)
+{
+    AddTrip(1, QStringLiteral("1/2024"));
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    const QString good = Path("dobra.bck");
+    Backup(wnd, false, false, good);
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    source.close();
+    const QString error = GTL_LngStrW("BACKUPWND", "ErrorInvalidArchive");
+
+    // A file cut inside its header or a foreign one is refused when chosen; the good one stays.
+    EXPECT_TRUE(Choose(wnd, good).isEmpty());
+    for (const QByteArray &bytes : {whole.left(10), QByteArray("To nie jest archiwum programu.")}) {
+        QFile bad(Path("zla.bck"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(bytes);
+        bad.close();
+        EXPECT_EQ(QStringList{error}, Choose(wnd, Path("zla.bck"), 1));
+        EXPECT_EQ(good, wnd.ESourceFile->text());
+        EXPECT_EQ(1, wnd.SourceKind);
+    }
+
+    // Cut in the middle of its tables: the header reads, the restore fails whole.
+    QFile cut(Path("ucieta.bck"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() / 2));
+    cut.close();
+    EXPECT_TRUE(Choose(wnd, Path("ucieta.bck")).isEmpty());
+    AddTrip(1, QStringLiteral("2/2024"));
+    const std::int32_t trips = Trips();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd.BRestore->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(error, boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(trips, Trips());
+    EXPECT_EQ(0, requeries);
+    EXPECT_TRUE(wnd.isEnabled());
+}
+
+TEST_F(BackupCsvWnd, SettingsComeBackFromTheirFileAlsoNamedInCapitals)
+{
+    Settings()->SetOrganizationName("Firma Sp. z o.o.");
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    const QString path = Path("ustawienia.INI");
+    Backup(wnd, true, false, path);
+    Settings()->SetOrganizationName("Inna nazwa");
+
+    EXPECT_TRUE(Choose(wnd, path).isEmpty());
+    EXPECT_EQ(2, wnd.SourceKind);
+    EXPECT_EQ(QStringLiteral("Rozpoznany typ archiwum: ustawienia"), wnd.LSourceType->text());
+    EXPECT_EQ(QStringLiteral("Data/czas utworzenia archiwum: 15-03-2024 10:30"), wnd.LArchiveDateTime->text());
+    int before = 0, after = 0;
+    wnd.OnBeforeSettingsRestore = [&before](QObject *) { ++before; };
+    wnd.OnSettingsRestored = [&after](QObject *) { ++after; };
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd.BRestore->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(GTL_LngStrW("BACKUPWND", "SettingsRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
+    EXPECT_EQ(1, before);
+    EXPECT_EQ(1, after);
+    EXPECT_EQ(1, requeries);
+}
+
+TEST_F(BackupCsvWnd, AnIniThatIsNoSettingsFileChangesNothing)
+{
+    Settings()->SetOrganizationName("Firma Sp. z o.o.");
+    QFile foreign(Path("desktop.ini"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("[.ShellClassInfo]\r\nIconResource=folder.ico\r\n");
+    foreign.close();
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    EXPECT_EQ(QStringList{GTL_LngStrW("BACKUPWND", "ErrorInvalidArchive")}, Choose(wnd, Path("desktop.ini"), 1));
+    EXPECT_EQ(0, wnd.SourceKind);
+    EXPECT_FALSE(wnd.BRestore->isEnabled());
+    EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
+}
+
+TEST_F(BackupCsvWnd, TheDestinationDialogAsksBeforeReplacingAFile)
+{
+    TBackupWnd wnd;
+    wnd.show();
+    TScriptedFileDialogs dialogs;
+    dialogs.Answer(Path("inna.bck"));
+    wnd.SBDestinationFile->click();
+    ASSERT_EQ(1, dialogs.Requests().size());
+    EXPECT_TRUE(dialogs.Requests().at(0).ConfirmOverwrite);
+    EXPECT_EQ(Path("inna.bck"), wnd.EDestinationFile->text());
+}
+
+// ---------------------------------------------------------------- CSV
+
+namespace {
+
+class CsvWnd : public BackupCsvWnd
+{
+protected:
+    void SetUp() override
+    {
+        BackupCsvWnd::SetUp();
+        for (const char *name : {"Jan Kowalski", "Żaneta Źdźbło"}) {
+            auto person = std::make_unique<TPerson>();
+            person->Name = QString::fromUtf8(name);
+            person->Post = QStringLiteral("Kierowca");
+            AddListed(person.get());
+            kept.push_back(std::move(person));
+        }
+        // The exchange definition lives for the program's run: each test starts from its defaults.
+        Dataexchange::TCsvExchangeUtility *utility = TvCsvExchangeUtility();
+        const Dataexchange::TCsvExchangeUtility defaults;
+        utility->FFieldSeparator = defaults.FFieldSeparator;
+        utility->FDecimalSeparator = defaults.FDecimalSeparator;
+        utility->FCodePage = defaults.FCodePage;
+        utility->FIncludeHeaders = defaults.FIncludeHeaders;
+        utility->FFlattenText = defaults.FFlattenText;
+        utility->FImportMode = defaults.FImportMode;
+        for (std::int32_t i = 0; i < utility->GetItemCount(); ++i)
+            utility->GetItem(i)->SelectAllColumns();
+        wnd = std::make_unique<TCsvWnd>();
+        wnd->CsvUtility = utility;
+        GTL_UpdateMe(wnd.get());
+        wnd->show();
+        const int persons = wnd->CBDatabase->findText(Store->GetQueryCaption(lqPersonsDir));
+        ASSERT_GE(persons, 0);
+        wnd->CBDatabase->setCurrentIndex(persons);
+        wnd->CBDatabaseSelect();
+    }
+
+    QStringList PersonNames()
+    {
+        QStringList names;
+        const TQueryLists rows = Query(lqPersonsDir);
+        for (std::int32_t r = 0; r < rows.RowCount(); ++r)
+            names << rows.Cell(r, 1);
+        names.sort();
+        return names;
+    }
+
+    void SetCharset(int ACode) { wnd->CharsetFrame->SetCharset(ACode); }
+
+    std::vector<std::unique_ptr<TBasicDataObject>> kept;
+    std::unique_ptr<TCsvWnd> wnd;
+};
+
+} // namespace
+
+TEST_F(CsvWnd, AnExportInWindows1250WritesTheChosenColumnsInTheirOrder)
+{
+    EXPECT_EQ((QList<unsigned>{83, 84, 85, 86}), wnd->RowIds());
+    // The post first, without the address and remarks.
+    wnd->ColumnsList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    wnd->ColumnsList->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    wnd->ColumnsList->setCurrentItem(wnd->ColumnsList->topLevelItem(2));
+    wnd->SBItemUp->click();
+    wnd->SBItemUp->click();
+    EXPECT_FALSE(wnd->SBItemUp->isEnabled());
+    EXPECT_EQ((QList<unsigned>{85, 83, 84, 86}), wnd->RowIds());
+    EXPECT_EQ((QList<unsigned>{85, 83}), wnd->CheckedIds());
+    wnd->RBSemicolon->click();
+    SetCharset(Strconv::csWindows1250);
+    EXPECT_EQ(Strconv::csWindows1250, wnd->CharsetFrame->GetCharset());
+    wnd->EFile->setText(QStringLiteral("/home/jan/Dokumenty/osoby.csv"));
+    SaveScreenshot(wnd.get(), QStringLiteral("csv_export_persons"));
+    wnd->EFile->setText(Path("osoby.csv"));
+    wnd->CBShowFile->setChecked(false);
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    wnd->BExecute->click();
+    ASSERT_EQ(1, boxes.Shown().size());
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ExportSuccessful"), boxes.Shown().at(0).Request.Text);
+    QFile file(Path("osoby.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.at(0).startsWith(Store->GetPropertyCaption(85).toUtf8().left(3)));
+    // "Ż" is 0xAF in Windows-1250, "ź" 0x9F.
+    EXPECT_TRUE(bytes.contains("Kierowca;\xAF" "aneta \x8F" "d\x9F" "b\xB3o")) << bytes.toStdString();
+}
+
+TEST_F(CsvWnd, AnExportWithShowFileOpensItWithoutAMessage)
+{
+    TRecordingOpener opener;
+    wnd->EFile->setText(Path("osoby.csv"));
+    wnd->CBShowFile->setChecked(true);
+    TScriptedMessageBoxes boxes;
+    wnd->BExecute->click();
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    ASSERT_EQ(1, opener.Opened().size());
+    EXPECT_TRUE(opener.Opened().at(0).toLocalFile().endsWith(QStringLiteral("osoby.csv")));
+}
+
+TEST_F(CsvWnd, TheInputChecksComeInOrder)
+{
+    for (int i = 0; i < wnd->ColumnsList->topLevelItemCount(); ++i)
+        wnd->ColumnsList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd->BExecute->click();
+        EXPECT_EQ(GTL_LngStrW("CSVWND", "ErrorNoColumn"), boxes.Shown().at(0).Request.Text);
+    }
+    wnd->ColumnsList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    wnd->RBOther->click();
+    wnd->EOther->clear();
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd->BExecute->click();
+        EXPECT_EQ(GTL_LngStrW("CSVWND", "ErrorNoSeparator"), boxes.Shown().at(0).Request.Text);
+    }
+    wnd->EOther->setText(QStringLiteral("|"));
+    wnd->EFile->setText(QStringLiteral("   "));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    wnd->BExecute->click();
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ErrorNoFile"), boxes.Shown().at(0).Request.Text);
+}
+
+TEST_F(CsvWnd, AnImportWithAByteOrderMarkInWindows1250AddsThePersons)
+{
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    EXPECT_EQ(0, wnd->CBImportMode->currentIndex());
+    wnd->CBImportMode->setCurrentIndex(3); // add and update
+    wnd->RBSemicolon->click();
+    SetCharset(Strconv::csWindows1250);
+    QFile file(Path("import.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFImi\xEA i nazwisko;Adres;Stanowisko;Uwagi\r\n");
+    file.write("\xA3ucja W\xF3jcik;Krak\xF3w;Ksi\xEAgowa;nowa\r\n");
+    file.write("Jan Kowalski;Warszawa;Kierowca;zmiana adresu\r\n");
+    file.close();
+    wnd->EFile->setText(Path("import.csv"));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd->BExecute->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportPrompt"), boxes.Shown().at(0).Request.Text);
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ((QStringList{QStringLiteral("Jan Kowalski"), QStringLiteral("Łucja Wójcik"), QStringLiteral("Żaneta Źdźbło")}),
+              PersonNames());
+    EXPECT_EQ(1, requeries);
+}
+
+TEST_F(CsvWnd, AnImportWithoutTheKeyColumnIsRefusedBeforeAnythingChanges)
+{
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->ColumnsList->topLevelItem(0)->setCheckState(0, Qt::Unchecked); // the name
+    QFile file(Path("bez-klucza.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Adres,Stanowisko,Uwagi\r\nGdynia,Kierowca,\r\n");
+    file.close();
+    wnd->EFile->setText(Path("bez-klucza.csv"));
+    const QStringList before = PersonNames();
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        wnd->BExecute->click();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(GTL_LngStrW("CSVWND", "CorrectColumnsPrompt"), boxes.Shown().at(0).Request.Text);
+        EXPECT_EQ(Qt::Unchecked, wnd->ColumnsList->topLevelItem(0)->checkState(0));
+    }
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        wnd->BExecute->click();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(Qt::Checked, wnd->ColumnsList->topLevelItem(0)->checkState(0));
+    }
+    EXPECT_EQ(before, PersonNames());
+    EXPECT_EQ(0, requeries);
+}
+
+TEST_F(CsvWnd, AFileThatCannotBeReadSaysWhy)
+{
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->EFile->setText(Path("brak.csv"));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd->BExecute->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_TRUE(boxes.Shown().at(1).Request.Text.startsWith(QStringLiteral("Nie można załadować zawartości pliku źródłowego.")))
+        << boxes.Shown().at(1).Request.Text.toStdString();
+}
+
+TEST_F(CsvWnd, AnExportOnlyPartSwitchesToExportAndLocksTheOperation)
+{
+    int trips = -1;
+    for (int i = 0; i < wnd->CBDatabase->count(); ++i)
+        if (reinterpret_cast<Dataexchange::TCsvExchangeItem *>(wnd->CBDatabase->itemData(i).value<quintptr>())->FObjectType
+            == otTrip)
+            trips = i;
+    ASSERT_GE(trips, 0);
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBDatabase->setCurrentIndex(trips);
+    wnd->CBDatabaseSelect();
+    EXPECT_EQ(0, wnd->CBOperationType->currentIndex());
+    EXPECT_FALSE(wnd->CBOperationType->isEnabled());
+    EXPECT_FALSE(wnd->CBImportMode->isEnabled());
+    EXPECT_EQ(-1, wnd->CBImportMode->currentIndex());
+}
+
+TEST_F(CsvWnd, AnExportedFileImportsBackThroughTheWindow)
+{
+    wnd->EFile->setText(Path("wszystko.csv"));
+    wnd->CBShowFile->setChecked(false);
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd->BExecute->click();
+    }
+    const QStringList before = PersonNames();
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->CBImportMode->setCurrentIndex(3);
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd->BExecute->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(before, PersonNames());
+}
+
+TEST_F(CsvWnd, AnErrorOfTheEngineReachesTheCallerAndNothingIsReportedAsDone)
+{
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->RBSemicolon->click();
+    QFile file(Path("zepsuty.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Nazwa;Adres;Stanowisko;Uwagi\r\nAnna Nowak;Gdynia\r\n");
+    file.close();
+    wnd->EFile->setText(Path("zepsuty.csv"));
+    const QStringList before = PersonNames();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    EXPECT_THROW(wnd->BExecuteClick(), Exception);
+    EXPECT_EQ(1, boxes.Shown().size()); // the question only: no success message
+    EXPECT_EQ(before, PersonNames());
+    EXPECT_EQ(0, requeries);
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}

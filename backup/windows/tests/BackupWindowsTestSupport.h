@@ -1,0 +1,179 @@
+#pragma once
+
+// What the storage window tests share: the built-in language with the window host, the
+// program's identity for the engines, named controls, and a fake FTP client that serves a
+// listing from memory.
+
+#include "BackupEnvironment.h"
+#include "Ftpfilestorage.h"
+#include "bindings/Guitransl.h"
+#include "shell/Messageboxes.h"
+#include "shell/ModalRunner.h"
+#include "windows/ValueWnd.h"
+#include "shell/QtTranslHost.h"
+#include "shell/core/AppCommons.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedFileDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TypeText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QLocale>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace BackupWindowsTest {
+
+inline void LoadLanguage()
+{
+    if (!GUITranslLoaded())
+        InitGUITransl("transl.so");
+    ASSERT_TRUE(GTL_ActivateShell(0));
+    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
+    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    InstallTranslHost();
+    TBackupEnvironment environment;
+    FillBackupEnvironment(environment);
+    SetBackupEnvironment(environment);
+    Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+}
+
+template <class T> T *Child(QWidget *AWindow, const char *AName)
+{
+    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
+    EXPECT_NE(child, nullptr) << AName;
+    return child;
+}
+
+inline void Click(QWidget *AWindow, const char *AButton)
+{
+    if (auto *button = Child<QAbstractButton>(AWindow, AButton))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void Retype(QWidget *AWindow, const char *AEdit, const QString &AText)
+{
+    if (auto *edit = Child<QLineEdit>(AWindow, AEdit)) {
+        edit->clear();
+        TypeText(edit, AText);
+    }
+}
+
+// The remote name of an archive stored by the program at that time with that size.
+inline QString ArchiveName(const char *AKind, const char *AStamp, int ASize, const char *ARandom = "123")
+{
+    return QStringLiteral("TV_010905_%1_%2_%3_%4")
+        .arg(QLatin1String(AKind), QLatin1String(AStamp), QString::number(ASize), QLatin1String(ARandom));
+}
+
+// An FTP client that is connected without a server and lists what the test put into it.
+class TFakeFtpClient : public Remotefilestorage::TFtpStorageClient
+{
+public:
+    bool Connect() override
+    {
+        if (FailConnect)
+            throw Exception(QStringLiteral("530 Login incorrect."));
+        QString value;
+        bool cancel = false;
+        if (OnAskPassword)
+            OnAskPassword(this, value, cancel);
+        if (cancel)
+            return false;
+        Connected = true;
+        Current = Root;
+        return true;
+    }
+    bool IsConnected() override { return Connected; }
+    bool Disconnect() override
+    {
+        Connected = false;
+        return true;
+    }
+    bool Refresh() override
+    {
+        ++Refreshes;
+        return Connected;
+    }
+    bool DeleteItems(std::vector<Remotefilestorage::TRemoteItem *> &AItems) override
+    {
+        for (auto *item : AItems)
+            Deleted.append(item->Name);
+        return true;
+    }
+    bool ChangeDirectory(Remotefilestorage::TRemoteDirectory *ADirectory) override
+    {
+        Current = ADirectory;
+        return true;
+    }
+    bool ChangeDirectoryUp() override
+    {
+        if (Current && Current->Parent)
+            Current = static_cast<Remotefilestorage::TRemoteDirectory *>(Current->Parent);
+        return true;
+    }
+
+    Remotefilestorage::TFtpFile *AddFile(const QString &AName, std::uint32_t AStored, TDateTime ATime = 45000)
+    {
+        auto *file = new Remotefilestorage::TFtpFile(Root);
+        file->Name = AName;
+        file->StoredSize = AStored;
+        file->Time = ATime;
+        file->ParseName();
+        Root->Add(file);
+        return file;
+    }
+    Remotefilestorage::TFtpDirectory *AddDirectory(const QString &AName)
+    {
+        auto *dir = new Remotefilestorage::TFtpDirectory(Root);
+        dir->Name = AName;
+        dir->ParseName();
+        Root->Add(dir);
+        return dir;
+    }
+
+    bool Connected = false;
+    bool FailConnect = false;
+    int Refreshes = 0;
+    QStringList Deleted;
+};
+
+// Answers the one-line prompts with a user name or a password and accepts any other window,
+// counting what was shown.
+class TPromptAnswers
+{
+public:
+    TPromptAnswers(const QString &AUser, const QString &APassword)
+    {
+        FPrevious = ModalRunner::SetRunner([this, AUser, APassword](TBaseForm *AForm) {
+            const QString name = QString::fromLatin1(AForm->metaObject()->className());
+            Shown << name;
+            if (auto *value = qobject_cast<TValueWnd *>(AForm)) {
+                value->SetValue(name.contains(QLatin1String("Username")) ? AUser
+                                : name.contains(QLatin1String("DirName")) ? DirectoryName
+                                                                          : APassword);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Accepted);
+        });
+    }
+    ~TPromptAnswers() { ModalRunner::SetRunner(std::move(FPrevious)); }
+
+    QStringList Shown;
+    QString DirectoryName;
+
+private:
+    ModalRunner::TRunner FPrevious;
+};
+
+} // namespace BackupWindowsTest

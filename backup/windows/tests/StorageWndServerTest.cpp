@@ -1,0 +1,231 @@
+// The storage windows against the loopback servers the engines' tests start: vsftpd, the
+// mail servers and the HTTPS stand-in for Google. A missing server binary skips on a
+// developer's machine and fails under CI=true.
+
+#include "TvDatabaseTestSupport.h"
+
+#include "BackupWindowsTestSupport.h"
+
+#include "EmailFileStorageWnd.h"
+#include "FtpFileStorageWnd.h"
+#include "FtpTestServer.h"
+#include "MailTestServer.h"
+
+#include "shell/ModalRunner.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace BackupWindowsTest;
+using namespace Remotefilestorage;
+using Messageboxes::TScriptedMessageBoxes;
+
+namespace {
+
+class StorageWndServer : public TvTest::TvDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TvDatabaseTest::SetUp();
+        LoadLanguage();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // What the main window hands the storage windows: the database archive and its restore.
+    template <class W> void WireDatabase(W &AWnd)
+    {
+        AWnd.OnGetDatabase = [this](TRemoteFileStorageClient *, QIODevice *ADestination) {
+            QBuffer archive;
+            archive.open(QIODevice::ReadWrite);
+            Store->WriteArchive(archive, false);
+            ADestination->write(archive.data());
+            return true;
+        };
+        AWnd.OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *, QIODevice *ASource) {
+            ASource->seek(0);
+            Store->RestoreArchive(*ASource);
+            ++restored;
+            return true;
+        };
+        AWnd.OnGetSettings = [](TRemoteFileStorageClient *, QIODevice *ADestination) {
+            ADestination->write("[GENERAL]\r\nOrganizationName=Firma Sp. z o.o.\r\n");
+            return true;
+        };
+        AWnd.OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *, QIODevice *ASource) {
+            ASource->seek(0);
+            retrievedSettings = ASource->readAll();
+            ++restored;
+            return true;
+        };
+    }
+
+    std::int32_t Trips() { return Store->GetObjectCount(otTrip); }
+
+    QStringList RowNames(TRemoteFileStorageDirectoryFrame *AFrame)
+    {
+        QStringList names;
+        for (int i = 0; i < AFrame->GetShownCount(); ++i)
+            names << AFrame->GetShownItem(i)->Name;
+        return names;
+    }
+
+    QTemporaryDir dir;
+    int restored = 0;
+    QByteArray retrievedSettings;
+};
+
+} // namespace
+
+TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
+{
+    QString error;
+    ftptest::TServers *servers = ftptest::TServers::Instance(error);
+    if (!servers) {
+        if (ftptest::RunningInCI() || ftptest::Unavailable().isEmpty())
+            FAIL() << "FTP test servers: " << error.toStdString();
+        GTEST_SKIP() << "FTP test servers not available: " << error.toStdString();
+    }
+    TFtpSession::SetTrustedCaFile(servers->CaFile);
+    const QString folder = QStringLiteral("okno-ftp");
+    QDir(servers->Root + QLatin1Char('/') + folder).removeRecursively();
+
+    TFtpStorageClient client;
+    auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
+    account->SessionName = QStringLiteral("Serwer testowy");
+    account->Host = QStringLiteral("127.0.0.1");
+    account->Port = servers->Plain.Port();
+    account->Username = servers->User;
+    client.GetAccounts()->SetActive(account);
+
+    TFtpFileStorageWnd wnd;
+    GTL_UpdateMe(&wnd);
+    ASSERT_EQ(&client, wnd.SetClient(&client));
+    WireDatabase(wnd);
+    wnd.show();
+    TPromptAnswers prompts(servers->User, servers->Password);
+    prompts.DirectoryName = folder;
+
+    wnd.AConnect->trigger();
+    ASSERT_TRUE(client.IsConnected());
+    EXPECT_EQ(QStringList{QStringLiteral("TFtpFileStoragePasswordWnd")}, prompts.Shown);
+    EXPECT_TRUE(wnd.ADisconnect->isVisible());
+    EXPECT_TRUE(wnd.LPath->text().startsWith(QStringLiteral("127.0.0.1:")));
+
+    wnd.ACreateDirectory->trigger();
+    ASSERT_EQ(folder, wnd.Frame()->GetFirstSelectedItem()->Name);
+    wnd.OpenSelectedItem();
+    ASSERT_EQ(folder, client.Current->Name);
+    EXPECT_TRUE(wnd.LPath->text().endsWith(QLatin1Char('\\') + folder + QLatin1Char('\\'))) << wnd.LPath->text().toStdString();
+
+    AddTrip(1, QStringLiteral("1/2024"));
+    const std::int32_t saved = Trips();
+    wnd.AStoreDatabase->trigger();
+    Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(11, 45)));
+    wnd.AStoreDatabase->trigger();
+    EXPECT_TRUE(wnd.isEnabled());
+    wnd.ARefresh->trigger();
+    // The way up and the two archives.
+    ASSERT_EQ(3, wnd.Frame()->GetShownCount()) << RowNames(wnd.Frame()).join(QLatin1Char(' ')).toStdString();
+    wnd.Frame()->SetRowSelected(1, true);
+    SaveScreenshot(&wnd, QStringLiteral("ftp_two_archives"));
+
+    AddTrip(1, QStringLiteral("2/2024"));
+    wnd.Frame()->ClearSelection();
+    wnd.Frame()->SetRowSelected(2, true);
+    ASSERT_TRUE(wnd.ARestore->isEnabled());
+    wnd.ARestore->trigger();
+    EXPECT_EQ(1, restored);
+    EXPECT_EQ(saved, Trips());
+
+    TScriptedFileDialogs dialogs;
+    dialogs.Answer(dir.filePath(QStringLiteral("z-serwera.bck")));
+    wnd.ASave->trigger();
+    ASSERT_EQ(1, dialogs.Requests().size());
+    EXPECT_TRUE(dialogs.Requests().at(0).ConfirmOverwrite);
+    QFile saved2(dir.filePath(QStringLiteral("z-serwera.bck")));
+    ASSERT_TRUE(saved2.open(QIODevice::ReadOnly));
+    auto *file = dynamic_cast<TRemoteFile *>(wnd.Frame()->GetFirstSelectedItem());
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(qint64(file->ArchiveSize), saved2.size());
+
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    wnd.ADelete->trigger();
+    EXPECT_EQ(2, wnd.Frame()->GetShownCount());
+    wnd.ADisconnect->trigger();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(0, wnd.Frame()->GetShownCount());
+    TFtpSession::SetTrustedCaFile(QString());
+}
+
+TEST_F(StorageWndServer, MailWndServerStoresAndRetrievesTheSettings)
+{
+    QString error;
+    mailtest::TMailServers *servers = mailtest::TMailServers::Instance(error);
+    if (!servers) {
+        if (mailtest::RunningInCI() || mailtest::Unavailable().isEmpty())
+            FAIL() << "mail test servers: " << error.toStdString();
+        GTEST_SKIP() << "mail test servers not available: " << error.toStdString();
+    }
+    TMailSession::SetTrustedCaFile(servers->CaFile);
+    servers->ClearMailbox();
+    TEmailStorageClient client;
+    client.MailboxFolder = dir.filePath(QStringLiteral("Remote/Mailbox"));
+    auto *account = static_cast<TEmailAccount *>(client.GetAccounts()->AddAccount());
+    account->SmtpHost = QStringLiteral("127.0.0.1");
+    account->SmtpPort = servers->SmtpPort;
+    account->SmtpUsername = servers->User;
+    account->SenderName = QStringLiteral("Jan Tester");
+    account->SenderAddress = servers->Address;
+    account->Pop3Host = QStringLiteral("127.0.0.1");
+    account->Pop3Port = servers->Pop3Port;
+    account->CommonUser = true;
+    client.GetAccounts()->SetActive(account);
+
+    TEmailFileStorageWnd wnd;
+    GTL_UpdateMe(&wnd);
+    ASSERT_EQ(&client, wnd.SetClient(&client));
+    WireDatabase(wnd);
+    wnd.show();
+    EXPECT_EQ(QStringLiteral("Jan Tester <") + servers->Address + QLatin1Char('>'),
+              wnd.AccountsFrame->CBAccounts->currentText());
+    TPromptAnswers prompts(servers->User, servers->Password);
+    wnd.AConnect->trigger();
+    ASSERT_TRUE(client.IsConnected());
+    EXPECT_FALSE(wnd.AccountsFrame->isEnabled());
+    EXPECT_EQ(0, wnd.Frame()->GetShownCount());
+
+    wnd.AStoreSettings->trigger();
+    ASSERT_EQ(1, wnd.Frame()->GetShownCount());
+    EXPECT_TRUE(wnd.IsNewItem());
+    {
+        // Added by the upload: retrieving waits for a refresh.
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd.ARestore->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(GTL_LngStrW("EMAILFILESTORAGEWND", "ErrorNoRetrieveAvailable"), boxes.Shown().at(0).Request.Text);
+    }
+    wnd.ARefresh->trigger();
+    ASSERT_EQ(1, wnd.Frame()->GetShownCount());
+    wnd.Frame()->SetRowSelected(0, true);
+    EXPECT_FALSE(wnd.IsNewItem());
+    const QModelIndex type = wnd.Frame()->ListView->model()->index(0, 4);
+    EXPECT_EQ(QStringLiteral("USTAWIENIA"), type.data().toString());
+    wnd.ARestore->trigger();
+    EXPECT_EQ(1, restored);
+    EXPECT_EQ(QByteArray("[GENERAL]\r\nOrganizationName=Firma Sp. z o.o.\r\n"), retrievedSettings);
+    EXPECT_TRUE(wnd.isEnabled());
+    wnd.ADisconnect->trigger();
+    EXPECT_FALSE(client.IsConnected());
+    TMailSession::SetTrustedCaFile(QString());
+}
