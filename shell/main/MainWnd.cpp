@@ -9,6 +9,9 @@
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
+#include "shell/HTMLTipWnd.h"
+#include "shell/LangWnd.h"
+#include "SeqNoTemplatesWnd.h"
 #include "shell/CompanyWnds.h"
 #include "shell/DataSaving.h"
 #include "shell/Hints.h"
@@ -206,7 +209,8 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
 
     SimpleToolBar = new QToolBar(this);
     SimpleToolBar->setObjectName(QStringLiteral("SimpleToolBar"));
-    SimpleToolBar->setIconSize(QSize(48, 48));
+    SimpleToolBar->setIconSize(QSize(32, 32));
+    SimpleToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     SimpleToolBar->setFixedHeight(SimpleButtonHeight);
     DropDownButton(SimpleToolBar, "TBNewDoc", CreateNewPopup, ANewTrip)->setPopupMode(QToolButton::MenuButtonPopup);
     NameButton(SimpleToolBar, ASavedDomestic, "TBDomestic");
@@ -219,8 +223,14 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     SimpleToolBar->addSeparator();
     DropDownButton(SimpleToolBar, "TBCalculators", CalculatorsMenu, nullptr)
         ->setIcon(st->standardIcon(QStyle::SP_DesktopIcon));
-    for (QToolButton *b : SimpleToolBar->findChildren<QToolButton *>())
+    for (QToolButton *b : SimpleToolBar->findChildren<QToolButton *>()) {
         b->setFixedSize(SimpleButtonWidth, SimpleButtonHeight);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    // The drop-down buttons have no action of their own to take a caption from.
+    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBNewDoc"))->setText(QStringLiteral("Nowa"));
+    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBRemoteFileStorage"))->setText(QStringLiteral("Magazyn"));
+    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBCalculators"))->setText(QStringLiteral("Kalkulatory"));
     layout->addWidget(SimpleToolBar);
 
     AdvancedToolBar = new QToolBar(this);
@@ -283,8 +293,35 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     ApplySimpleView();
 }
 
+namespace {
+
+// The windows made with the main window as owner go with it, and so do their variables.
+template <typename T>
+void FreeOwnedWindow(T *&AWindow, QObject *AOwner)
+{
+    if (AWindow && AWindow->parent() == AOwner) {
+        delete AWindow;
+        AWindow = nullptr;
+    }
+}
+
+} // namespace
+
 TTV195MRV23::~TTV195MRV23()
 {
+    if (SettingsPageTrip && AppSettingsWnd && AppSettingsWnd->parent() == this) {
+        SettingsPageTrip = nullptr;
+        SettingsPageDocumentLayout = nullptr;
+        SettingsPageDatabase = nullptr;
+    }
+    FreeOwnedWindow(AppSettingsWnd, this);
+    FreeOwnedWindow(SeqNoTemplatesWnd, this);
+    FreeOwnedWindow(AboutWnd, this);
+    FreeOwnedWindow(LicenceWnd, this);
+    FreeOwnedWindow(HTMLTipWnd, this);
+    FreeOwnedWindow(LangWnd, this);
+    if (LoadingCompanyWnd && LoadingCompanyWnd->parent() == this)
+        FreeCompanyWindows();
     TMultiCompanyGUI *companies = MultiCompanyGUI();
     companies->OnBeforeModeSwitch = nullptr;
     companies->OnBeforeCompanyOpen = nullptr;
@@ -390,6 +427,8 @@ void TTV195MRV23::ApplySimpleView()
     MdiArea->hide();
     AdvancedToolBar->hide();
     SimpleToolBar->show();
+    const bool wasVisible = isVisible();
+    // New window flags hide the window: it is shown again below.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
@@ -405,10 +444,13 @@ void TTV195MRV23::ApplySimpleView()
     }
     ASimpleView->setChecked(true);
     AAdvancedView->setChecked(false);
+    if (wasVisible)
+        show();
 }
 
 void TTV195MRV23::ApplyAdvancedView()
 {
+    const bool wasVisible = isVisible();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setMinimumSize(0, 0);
@@ -420,6 +462,8 @@ void TTV195MRV23::ApplyAdvancedView()
     ASimpleView->setChecked(false);
     AAdvancedView->setChecked(true);
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (wasVisible)
+        show();
 }
 
 void TTV195MRV23::changeEvent(QEvent *AEvent)

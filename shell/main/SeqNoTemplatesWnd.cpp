@@ -88,6 +88,13 @@ TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget *AOwner) : TBaseForm(AOwner)
     SeqNoTemplatesWnd = this;
 }
 
+void TSeqNoTemplatesWnd::OnShellLoaded()
+{
+    // The language file doubles the placeholders' hash signs; the user types single ones.
+    LFixedRemark->setText(LFixedRemark->text().replace(QStringLiteral("##"), QStringLiteral("#")));
+    TBaseForm::OnShellLoaded();
+}
+
 void TSeqNoTemplatesWnd::showEvent(QShowEvent *AEvent)
 {
     TBaseForm::showEvent(AEvent);

@@ -17,6 +17,8 @@ class TSeqNoTemplatesWnd : public TBaseForm
 public:
     explicit TSeqNoTemplatesWnd(QWidget *AOwner = nullptr);
 
+    void OnShellLoaded() override;
+
     virtual void SaveState();
     virtual void RestoreState();
     virtual void ShowTemplate();

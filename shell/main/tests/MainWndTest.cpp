@@ -23,7 +23,6 @@
 #include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
-#include <zip.h>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -53,19 +52,6 @@ protected:
         AboutWnd = nullptr;
         LicenceWnd = nullptr;
         ProgramFolderTest::TearDown();
-    }
-
-    QByteArray Zipped(const QByteArray &AData)
-    {
-        const QString path = Dir.file("archive.zip");
-        int error = 0;
-        zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        zip_source_t *src = zip_source_buffer(zip, AData.constData(), zip_uint64_t(AData.size()), 0);
-        zip_file_add(zip, "trevio.dat", src, ZIP_FL_OVERWRITE);
-        zip_close(zip);
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
     }
 
     TTV195MRV23 *Wnd = nullptr;
@@ -194,10 +180,15 @@ TEST_F(MainWindow, TheStorageEventsWriteAndRestoreTheDatabasePlainAndZipped)
     QBuffer out;
     out.open(QIODevice::ReadWrite);
     EXPECT_TRUE(Wnd->WriteDatabaseToStream(nullptr, out));
-    const QByteArray archive = out.data();
-    ASSERT_FALSE(archive.isEmpty());
+    const QByteArray zipped = out.data();
+    ASSERT_TRUE(zipped.startsWith("PK\x03\x04"));
+    QBuffer plainOut;
+    plainOut.open(QIODevice::ReadWrite);
+    Dbstorage::TvTripDBStorage()->WriteArchive(plainOut, false);
+    const QByteArray plain = plainOut.data();
+    ASSERT_FALSE(plain.startsWith("PK"));
 
-    for (const QByteArray &data : {archive, Zipped(archive)}) {
+    for (const QByteArray &data : {zipped, plain}) {
         Dbstorage::TvTripDBStorage()->ClearAll();
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDYES).Answer(IDOK);

@@ -76,9 +76,11 @@ protected:
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QString built = QCoreApplication::applicationDirPath();
-        for (const QString &m : AllModules())
-            if (!AMissing.contains(m))
+        for (const QString &m : AllModules()) {
+            if (!AMissing.contains(m)) {
                 ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + m, folder + QLatin1Char('/') + m)) << m.toStdString();
+            }
+        }
         Bindings::SetProgramFolder(folder);
     }
 

@@ -42,8 +42,11 @@ TEST_F(Startup_, AFreshUserStartsWithAnEmptyDatabaseAndThePrivateDataFolder)
     EXPECT_GT(Countries(), 100);
     const QFileInfo data(Dir.file("data"));
     EXPECT_TRUE(data.isDir());
-    EXPECT_EQ(QFile::permissions(data.filePath()) & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-        << std::oct << int(QFile::permissions(data.filePath()));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(data.filePath()) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(data.filePath()).testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner));
     EXPECT_EQ(MultiStorage()->GetDataDirectory(), Dir.file("data") + QLatin1Char('/'));
     EXPECT_EQ(MultiStorage()->FDataFiles.mid(0, 3), QStringList({"trevio.dat", "trevio.ini", "remote.ini"}));
     EXPECT_EQ(MultiStorage()->FDataFolders.first(), QStringLiteral("Autobackup"));
