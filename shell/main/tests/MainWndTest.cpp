@@ -303,8 +303,11 @@ TEST_F(MainWindow, ClosingWritesTheSettingsTheDataFileAndTheBackup)
     EXPECT_TRUE(QFile::exists(DataFile("Autobackup/autobackup 2024-03-05 17.45.bck")));
     QFile ini(DataFile("trevio.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray text = ini.readAll();
-    EXPECT_TRUE(text.contains("[General]") || text.contains("[GENERAL]") || text.contains('['));
+    QStringList sections;
+    for (const QByteArray &line : ini.readAll().split('\n'))
+        if (line.startsWith('['))
+            sections << QString::fromLatin1(line.trimmed());
+    EXPECT_EQ(sections, QStringList({"[HEAD]", "[LANGUAGES]", "[GENERAL]", "[DOCUMENTS]", "[HINTS]"}));
 
     // A fresh start reads the trip back.
     Dbstorage::TvTripDBStorage()->ClearAll();
