@@ -11,6 +11,7 @@
 #include "shell/Messageboxes.h"
 #include "shell/Multicompanygui.h"
 #include "shell/core/AppCommons.h"
+#include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -132,7 +133,15 @@ TEST_F(MainWindow, TheActionsOpenTheirWindows)
     Wnd->AAbout->trigger();
     runner.Expect("TLicenceWnd", TScriptedModalRunner::Reject());
     Wnd->ALicence->trigger();
+    runner.Expect("TSingleCompanyWnd", TScriptedModalRunner::Reject());
+    Wnd->ACompanies->trigger();
     EXPECT_EQ(runner.Pending(), 0);
+    {
+        TRecordingOpener opener;
+        Wnd->AHelp->trigger();
+        ASSERT_EQ(opener.Opened().size(), 1);
+        EXPECT_EQ(opener.Opened()[0].toLocalFile(), MyApp()->Directory() + QStringLiteral("trevio.chm"));
+    }
 
     QList<int> trips;
     MainWndHooks::NewTrip = [&](int AKind) { trips << AKind; };
