@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -329,4 +330,36 @@ TEST_F(MainWindow, EscapeDoesNotCloseTheMainWindow)
     Wnd->show();
     QMetaObject::invokeMethod(Wnd, "reject");
     EXPECT_TRUE(Wnd->isVisible());
+}
+
+TEST_F(MainWindow, TheFirstActivationShowsAtMostOneHintOnce)
+{
+    FirstActivation = true;
+    Wnd->FormActivate();
+    EXPECT_TRUE(Wnd->ActivateTimer->isActive());
+    EXPECT_FALSE(FirstActivation);
+    Wnd->ActivateTimer->stop();
+    Wnd->FormActivate();
+    EXPECT_FALSE(Wnd->ActivateTimer->isActive());
+
+    Settings()->SetShowWelcomeHint(true);
+    Settings()->SetShowGUIHint(true);
+    Settings()->SetShowBackupHint(true);
+    TScriptedModalRunner runner;
+    runner.Expect("THTMLTipWnd", TScriptedModalRunner::Reject());
+    Wnd->ActivateTimerTimer();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(Settings()->ShowGUIHint());
+}
+
+TEST_F(MainWindow, TheAdvancedViewAtStartTurnsTheInterfaceHintOff)
+{
+    Settings()->SetShowWelcomeHint(false);
+    Settings()->SetShowGUIHint(true);
+    Settings()->SetShowBackupHint(false);
+    Settings()->SetShowAutoSaveHint(false);
+    Wnd->SetViewMode(1);
+    TScriptedModalRunner runner;
+    Wnd->ActivateTimerTimer();
+    EXPECT_FALSE(Settings()->ShowGUIHint());
 }
