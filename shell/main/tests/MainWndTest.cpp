@@ -17,6 +17,7 @@
 #include "testsupport/ScriptedModalRunner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QMdiArea>
@@ -208,6 +209,18 @@ TEST_F(MainWindow, TheStorageEventsWriteAndRestoreTheDatabasePlainAndZipped)
         EXPECT_TRUE(Wnd->RestoreDatabaseFromStream(nullptr, in));
         EXPECT_EQ(Trips(), 2);
         EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("Baza danych została pomyślnie przywrócona."));
+    }
+
+    {
+        // A damaged archive raises to the storage window and leaves every table as it was.
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        QBuffer in;
+        in.setData(plain.left(plain.size() / 2));
+        in.open(QIODevice::ReadOnly);
+        EXPECT_ANY_THROW(Wnd->RestoreDatabaseFromStream(nullptr, in));
+        EXPECT_EQ(Trips(), 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
     // Declined: nothing changes.
