@@ -189,3 +189,29 @@ TEST_F(Startup_, AnUnreadableSettingsFileWarnsAndKeepsTheDefaults)
         << boxes.Shown()[0].Request.Text.toStdString();
     EXPECT_EQ(Settings()->DocumentFontSize(), TMySettings().DocumentFontSize());
 }
+
+TEST_F(Startup_, AMissingRecordedCompanyOpensTheFirstWithAWarning)
+{
+    {
+        TScriptedMessageBoxes boxes;
+        ASSERT_EQ(Start(), -1);
+    }
+    MultiStorage()->FMode = msMultiple;
+    TMultiStorageItem *first = MultiStorage()->CreateItem();
+    first->FDescription = QStringLiteral("Hurtownia Kowalski");
+    TMultiStorageItem *second = MultiStorage()->CreateItem();
+    second->FDescription = QStringLiteral("Usługi Transportowe Wiśniewski");
+    const QString firstFolder = first->FFolder;
+    MultiStorage()->SelectItem(second);
+    ASSERT_TRUE(MultiStorage()->SaveSettings(true));
+    ASSERT_TRUE(QDir(Dir.file("data/companies/") + second->FFolder).removeRecursively());
+
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), -1);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Nie znaleziono ostatnio otwartej firmy. Otwarto pierwszą firmę z listy."));
+    ASSERT_NE(MultiStorage()->FSelected, nullptr);
+    EXPECT_EQ(MultiStorage()->FSelected->FFolder, firstFolder);
+}
