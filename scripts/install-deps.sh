@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-liberation2
   poppler-utils
   libpodofo-dev qpdf
+  desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,853 @@
+#include "MainWnd.h"
+
+#include "AppSettingsWnd.h"
+#include "Calcs.h"
+#include "Startup.h"
+
+#include "backup/Remotefilestoragecore.h"
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonszip.h"
+#include "dbengine/Multistorage.h"
+#include "shell/AboutWnd.h"
+#include "shell/HTMLTipWnd.h"
+#include "shell/LangWnd.h"
+#include "SeqNoTemplatesWnd.h"
+#include "shell/CompanyWnds.h"
+#include "shell/DataSaving.h"
+#include "shell/Hints.h"
+#include "shell/LicenceWnd.h"
+#include "shell/Messageboxes.h"
+#include "shell/Multicompanygui.h"
+#include "shell/Opener.h"
+#include "shell/WaitCursor.h"
+#include "shell/core/AppCommons.h"
+#include "shell/core/AppSettings.h"
+#include "tripmodel/Tvdbstorage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TTV195MRV23 *TV195MRV23 = nullptr;
+TTV195MRV23 *MainWnd = nullptr;
+bool FirstActivation = true;
+
+namespace MainWndHooks {
+std::function<void(int)> NewTrip;
+std::function<void(int)> ShowTripsList;
+std::function<void(TDictionaryList)> ShowDictionaryList;
+std::function<void(TTV195MRV23 *)> ShowBackupWnd;
+std::function<void(TTV195MRV23 *)> ShowCsvWnd;
+std::function<void(TRemoteStorage, TTV195MRV23 *)> ShowRemoteStorageWnd;
+std::function<bool()> CloseAllListWindows;
+} // namespace MainWndHooks
+
+namespace {
+
+const int SimpleButtonWidth = 80;
+const int SimpleButtonHeight = 78;
+const int AdvancedButtonSize = 56;
+const qint64 CopyBlock = 1048576;
+
+void CopyStream(QIODevice &AFrom, QIODevice &ATo)
+{
+    for (;;) {
+        const QByteArray block = AFrom.read(CopyBlock);
+        if (block.isEmpty())
+            break;
+        ATo.write(block);
+    }
+}
+
+void CloseAllInAdvancedView(int AMode)
+{
+    if (AMode == 1 && MainWndHooks::CloseAllListWindows)
+        MainWndHooks::CloseAllListWindows();
+}
+
+// Clean-up that runs also when the step before it raises.
+template <typename F>
+class TFinally
+{
+public:
+    explicit TFinally(F AWork) : FWork(std::move(AWork)) {}
+    ~TFinally() { FWork(); }
+
+private:
+    F FWork;
+};
+
+} // namespace
+
+TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setObjectName(QStringLiteral("TV195MRV23"));
+    TV195MRV23 = this;
+    MainWnd = this;
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(MyApp()->ShortName());
+
+    ANewDomestic = NewAction("ANewDomestic", &TTV195MRV23::ANewDomesticExecute);
+    ANewForeign = NewAction("ANewForeign", &TTV195MRV23::ANewForeignExecute);
+    ANewTrip = NewAction("ANewTrip", &TTV195MRV23::ANewTripExecute);
+    ASavedDomestic = NewAction("ASavedDomestic", &TTV195MRV23::ASavedDomesticExecute);
+    ASavedForeign = NewAction("ASavedForeign", &TTV195MRV23::ASavedForeignExecute);
+    AExit = NewAction("AExit", &TTV195MRV23::AExitExecute);
+    ASavedPersons = NewAction("ASavedPersons", &TTV195MRV23::ASavedPersonsExecute);
+    ASavedDestinations = NewAction("ASavedDestinations", &TTV195MRV23::ASavedDestinationsExecute);
+    ASavedRoutes = NewAction("ASavedRoutes", &TTV195MRV23::ASavedRoutesExecute);
+    ASavedMeans = NewAction("ASavedMeans", &TTV195MRV23::ASavedMeansExecute);
+    ABackup = NewAction("ABackup", &TTV195MRV23::ABackupExecute);
+    ADataExchange = NewAction("ADataExchange", &TTV195MRV23::ADataExchangeExecute);
+    AFtpFileStorage = NewAction("AFtpFileStorage", &TTV195MRV23::AFtpFileStorageExecute);
+    AEmailFileStorage = NewAction("AEmailFileStorage", &TTV195MRV23::AEmailFileStorageExecute);
+    AGoogleFileStorage = NewAction("AGoogleFileStorage", &TTV195MRV23::AGoogleFileStorageExecute);
+    ACalcMileage = NewAction("ACalcMileage", &TTV195MRV23::ACalcMileageExecute);
+    ACalcDomesticAllowances = NewAction("ACalcDomesticAllowances", &TTV195MRV23::ACalcDomesticAllowancesExecute);
+    ACalcForeignAllowances = NewAction("ACalcForeignAllowances", &TTV195MRV23::ACalcForeignAllowancesExecute);
+    ASettings = NewAction("ASettings", &TTV195MRV23::ASettingsExecute);
+    ACompanies = NewAction("ACompanies", &TTV195MRV23::ACompaniesExecute);
+    ACompanies->setShortcut(QKeySequence(Qt::Key_F10));
+    ASimpleView = NewAction("ASimpleView", &TTV195MRV23::ASimpleViewExecute);
+    ASimpleView->setCheckable(true);
+    AAdvancedView = NewAction("AAdvancedView", &TTV195MRV23::AAdvancedViewExecute);
+    AAdvancedView->setCheckable(true);
+    AHelp = NewAction("AHelp", &TTV195MRV23::AHelpExecute);
+    AHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    ALicence = NewAction("ALicence", &TTV195MRV23::ALicenceExecute);
+    AAbout = NewAction("AAbout", &TTV195MRV23::AAboutExecute);
+
+    QStyle *st = style();
+    ANewDomestic->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    ANewForeign->setIcon(st->standardIcon(QStyle::SP_FileLinkIcon));
+    ANewTrip->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    ASavedDomestic->setIcon(st->standardIcon(QStyle::SP_DirIcon));
+    ASavedForeign->setIcon(st->standardIcon(QStyle::SP_DirLinkIcon));
+    ASavedPersons->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+    ASavedDestinations->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+    ASavedRoutes->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
+    ASavedMeans->setIcon(st->standardIcon(QStyle::SP_ComputerIcon));
+    ABackup->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    ASettings->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    AAbout->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
+    AExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    auto menu = [this](QWidget *AParent, const char *AName, const char *ATitle) {
+        auto *m = new QMenu(QString::fromUtf8(ATitle), AParent);
+        m->setObjectName(QString::fromLatin1(AName));
+        return m;
+    };
+    MMDocs = menu(MainMenu, "MMDocs", "&Dokumenty");
+    MMNewDoc = menu(MMDocs, "MMNewDoc", "&Nowa delegacja");
+    MMNewDoc->addActions({ANewDomestic, ANewForeign});
+    MMSavedDocs = menu(MMDocs, "MMSavedDocs", "&Zapisane delegacje");
+    MMSavedDocs->addActions({ASavedDomestic, ASavedForeign});
+    MMDocs->addMenu(MMNewDoc);
+    MMDocs->addMenu(MMSavedDocs);
+    MMDocs->addSeparator();
+    MMDocs->addAction(AExit);
+    MMDicts = menu(MainMenu, "MMDicts", "&Słowniki");
+    MMDicts->addActions({ASavedPersons, ASavedDestinations, ASavedRoutes, ASavedMeans});
+    MMTools = menu(MainMenu, "MMTools", "&Narzędzia");
+    MMRemoteFileStorage = menu(MMTools, "MMRemoteFileStorage", "&Zdalny magazyn danych");
+    MMRemoteFileStorage->addActions({AFtpFileStorage, AEmailFileStorage, AGoogleFileStorage});
+    MMCalculators = menu(MMTools, "MMCalculators", "&Kalkulatory");
+    MMCalculators->addActions({ACalcMileage, ACalcDomesticAllowances, ACalcForeignAllowances});
+    MMTools->addMenu(MMRemoteFileStorage);
+    MMTools->addAction(ABackup);
+    MMTools->addSeparator();
+    MMTools->addAction(ADataExchange);
+    MMTools->addSeparator();
+    MMTools->addMenu(MMCalculators);
+    MMTools->addSeparator();
+    MMTools->addAction(ASettings);
+    MMTools->addSeparator();
+    MMTools->addAction(ACompanies);
+    MMView = menu(MainMenu, "MMView", "&Widok");
+    MMView->addActions({ASimpleView, AAdvancedView});
+    MMView->addSeparator();
+    MMHelp = menu(MainMenu, "MMHelp", "&Pomoc");
+    MMHelp->addAction(AHelp);
+    MMHelp->addSeparator();
+    MMHelp->addActions({ALicence, AAbout});
+    for (QMenu *m : {MMDocs, MMDicts, MMTools, MMView, MMHelp})
+        MainMenu->addMenu(m);
+    layout->setMenuBar(MainMenu);
+
+    CreateNewPopup = menu(this, "CreateNewPopup", "");
+    CreateNewPopup->addActions({ANewDomestic, ANewForeign});
+    CalculatorsMenu = menu(this, "CalculatorsMenu", "");
+    CalculatorsMenu->addActions({ACalcMileage, ACalcDomesticAllowances, ACalcForeignAllowances});
+    popRemoteFileStorage = menu(this, "popRemoteFileStorage", "");
+    popRemoteFileStorage->addActions({AFtpFileStorage, AEmailFileStorage, AGoogleFileStorage});
+
+    Bevel = new QFrame(this);
+    Bevel->setObjectName(QStringLiteral("Bevel"));
+    Bevel->setFrameShape(QFrame::HLine);
+    Bevel->setFrameShadow(QFrame::Sunken);
+    Bevel->setFixedHeight(2);
+    layout->addWidget(Bevel);
+
+    SimpleToolBar = new QToolBar(this);
+    SimpleToolBar->setObjectName(QStringLiteral("SimpleToolBar"));
+    SimpleToolBar->setIconSize(QSize(32, 32));
+    SimpleToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SimpleToolBar->setFixedHeight(SimpleButtonHeight);
+    DropDownButton(SimpleToolBar, "TBNewDoc", CreateNewPopup, ANewTrip)->setPopupMode(QToolButton::MenuButtonPopup);
+    NameButton(SimpleToolBar, ASavedDomestic, "TBDomestic");
+    NameButton(SimpleToolBar, ASavedForeign, "TBForeign");
+    SimpleToolBar->addSeparator();
+    DropDownButton(SimpleToolBar, "TBRemoteFileStorage", popRemoteFileStorage, nullptr)
+        ->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+    NameButton(SimpleToolBar, ASettings, "TBSettings");
+    NameButton(SimpleToolBar, AAbout, "TBHelp");
+    SimpleToolBar->addSeparator();
+    DropDownButton(SimpleToolBar, "TBCalculators", CalculatorsMenu, nullptr)
+        ->setIcon(st->standardIcon(QStyle::SP_DesktopIcon));
+    for (QToolButton *b : SimpleToolBar->findChildren<QToolButton *>()) {
+        b->setFixedSize(SimpleButtonWidth, SimpleButtonHeight);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    // The drop-down buttons have no action of their own to take a caption from.
+    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBNewDoc"))->setText(QStringLiteral("Nowa"));
+    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBRemoteFileStorage"))->setText(QStringLiteral("Magazyn"));
+    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBCalculators"))->setText(QStringLiteral("Kalkulatory"));
+    layout->addWidget(SimpleToolBar);
+
+    AdvancedToolBar = new QToolBar(this);
+    AdvancedToolBar->setObjectName(QStringLiteral("AdvancedToolBar"));
+    AdvancedToolBar->setIconSize(QSize(32, 32));
+    AdvancedToolBar->setFixedHeight(AdvancedButtonSize);
+    NameButton(AdvancedToolBar, ANewDomestic, "TBNewDomestic2");
+    NameButton(AdvancedToolBar, ANewForeign, "TBNewForeign2");
+    NameButton(AdvancedToolBar, ASavedDomestic, "TBSavedDomestic2");
+    NameButton(AdvancedToolBar, ASavedForeign, "TBSavedForeign2");
+    AdvancedToolBar->addSeparator();
+    NameButton(AdvancedToolBar, ASavedPersons, "TBSavedPersons2");
+    NameButton(AdvancedToolBar, ASavedDestinations, "TBSavedDestinations2");
+    NameButton(AdvancedToolBar, ASavedRoutes, "TBSavedRoutes2");
+    NameButton(AdvancedToolBar, ASavedMeans, "TBSavedMeans2");
+    AdvancedToolBar->addSeparator();
+    DropDownButton(AdvancedToolBar, "TBRemoteFileStorage2", popRemoteFileStorage, nullptr)
+        ->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+    NameButton(AdvancedToolBar, ABackup, "TBBackup2");
+    NameButton(AdvancedToolBar, ASettings, "TBSettings2");
+    AdvancedToolBar->addSeparator();
+    NameButton(AdvancedToolBar, AAbout, "TBHelp2");
+    AdvancedToolBar->addSeparator();
+    DropDownButton(AdvancedToolBar, "TBCalculators2", CalculatorsMenu, nullptr)
+        ->setIcon(st->standardIcon(QStyle::SP_DesktopIcon));
+    for (QToolButton *b : AdvancedToolBar->findChildren<QToolButton *>())
+        b->setFixedSize(AdvancedButtonSize, AdvancedButtonSize);
+    AdvancedToolBar->hide();
+    layout->addWidget(AdvancedToolBar);
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->hide();
+    layout->addWidget(MdiArea, 1);
+
+    StatusPanel = new QLabel(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusPanel->setFixedHeight(23);
+    StatusPanel->setFrameShape(QFrame::Panel);
+    StatusPanel->setFrameShadow(QFrame::Sunken);
+    QFont statusFont = StatusPanel->font();
+    statusFont.setPixelSize(11);
+    StatusPanel->setFont(statusFont);
+    layout->addWidget(StatusPanel);
+
+    ActivateTimer = new QTimer(this);
+    ActivateTimer->setObjectName(QStringLiteral("ActivateTimer"));
+    ActivateTimer->setInterval(250);
+    ActivateTimer->setSingleShot(true);
+    connect(ActivateTimer, &QTimer::timeout, this, &TTV195MRV23::ActivateTimerTimer);
+
+    TMultiCompanyGUI *companies = MultiCompanyGUI();
+    companies->OnBeforeModeSwitch = [this](TMultiCompanyGUI *s, bool &a) { SaveBeforeSwitch(s, a); };
+    companies->OnBeforeCompanyOpen = [this](TMultiCompanyGUI *s, bool &a) { SaveBeforeSwitch(s, a); };
+    companies->OnModeSwitched = [this](TMultiCompanyGUI *s, bool &r) { ReloadCompany(s, r); };
+    companies->OnCompanyOpened = [this](TMultiCompanyGUI *s, bool &r) { ReloadCompany(s, r); };
+    companies->OnCompaniesChanged = [this](TMultiCompanyGUI *s) { CompaniesChanged(s); };
+
+    OnShellLoaded();
+    ApplySimpleView();
+}
+
+namespace {
+
+// The windows made with the main window as owner go with it, and so do their variables.
+template <typename T>
+void FreeOwnedWindow(T *&AWindow, QObject *AOwner)
+{
+    if (AWindow && AWindow->parent() == AOwner) {
+        delete AWindow;
+        AWindow = nullptr;
+    }
+}
+
+} // namespace
+
+TTV195MRV23::~TTV195MRV23()
+{
+    if (SettingsPageTrip && AppSettingsWnd && AppSettingsWnd->parent() == this) {
+        SettingsPageTrip = nullptr;
+        SettingsPageDocumentLayout = nullptr;
+        SettingsPageDatabase = nullptr;
+    }
+    FreeOwnedWindow(AppSettingsWnd, this);
+    FreeOwnedWindow(SeqNoTemplatesWnd, this);
+    FreeOwnedWindow(AboutWnd, this);
+    FreeOwnedWindow(LicenceWnd, this);
+    FreeOwnedWindow(HTMLTipWnd, this);
+    FreeOwnedWindow(LangWnd, this);
+    if (LoadingCompanyWnd && LoadingCompanyWnd->parent() == this)
+        FreeCompanyWindows();
+    TMultiCompanyGUI *companies = MultiCompanyGUI();
+    companies->OnBeforeModeSwitch = nullptr;
+    companies->OnBeforeCompanyOpen = nullptr;
+    companies->OnModeSwitched = nullptr;
+    companies->OnCompanyOpened = nullptr;
+    companies->OnCompaniesChanged = nullptr;
+    if (TV195MRV23 == this)
+        TV195MRV23 = nullptr;
+    if (MainWnd == this)
+        MainWnd = nullptr;
+}
+
+QAction *TTV195MRV23::NewAction(const char *AName, void (TTV195MRV23::*ASlot)())
+{
+    auto *action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(AName));
+    connect(action, &QAction::triggered, this, ASlot);
+    addAction(action);
+    return action;
+}
+
+void TTV195MRV23::NameButton(QToolBar *ABar, QAction *AAction, const char *AName)
+{
+    ABar->addAction(AAction);
+    if (QWidget *button = ABar->widgetForAction(AAction))
+        button->setObjectName(QString::fromLatin1(AName));
+}
+
+QToolButton *TTV195MRV23::DropDownButton(QToolBar *ABar, const char *AName, QMenu *AMenu, QAction *AAction)
+{
+    auto *button = new QToolButton(ABar);
+    button->setObjectName(QString::fromLatin1(AName));
+    button->setMenu(AMenu);
+    if (AAction)
+        button->setDefaultAction(AAction);
+    // A click on the face opens the menu as a click on the arrow does.
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setIconSize(ABar->iconSize());
+    ABar->addWidget(button);
+    return button;
+}
+
+void TTV195MRV23::OnBeforeShellLoad()
+{
+}
+
+void TTV195MRV23::OnShellLoaded()
+{
+    const struct
+    {
+        QAction *Action;
+        const char *Key;
+        const char *Fallback;
+    } actions[] = {{ANewDomestic, "ANewDomestic", "Krajowa..."},
+                   {ANewForeign, "ANewForeign", "Zagraniczna..."},
+                   {ASavedDomestic, "ASavedDomestic", "Krajowe..."},
+                   {ASavedForeign, "ASavedForeign", "Zagraniczne..."},
+                   {AExit, "AExit", "Koniec"},
+                   {ASavedPersons, "ASavedPersons", "Osoby delegowane..."},
+                   {ASavedDestinations, "ASavedDestinations", "Miejsca docelowe..."},
+                   {ASavedRoutes, "ASavedRoutes", "Trasy przejazdu..."},
+                   {ASavedMeans, "ASavedMeans", "Środki lokomocji..."},
+                   {ABackup, "ABackup", "Archiwizacja lokalna..."},
+                   {ADataExchange, "ADataExchange", "Wymiana danych (CSV)..."},
+                   {AFtpFileStorage, "AFtpFileStorage", "File Transfer Protocol (FTP)..."},
+                   {AEmailFileStorage, "AEmailFileStorage", "Skrzynka email (SMTP && POP3)..."},
+                   {AGoogleFileStorage, "AGoogleFileStorage", "Google Drive..."},
+                   {ACalcMileage, "ACalcMileage", "Kalkulator kilometrówki..."},
+                   {ACalcDomesticAllowances, "ACalcDomesticAllowances", "Kalkulator diet krajowych..."},
+                   {ACalcForeignAllowances, "ACalcForeignAllowances", "Kalkulator diet zagranicznych..."},
+                   {ASettings, "ASettings", "Ustawienia..."},
+                   {ACompanies, "ACompanies", "Firmy..."},
+                   {ASimpleView, "ASimpleView", "Interfejs uproszczony"},
+                   {AAdvancedView, "AAdvancedView", "Interfejs rozszerzony"},
+                   {AHelp, "AHelp", "Pomoc"},
+                   {ALicence, "ALicence", "Licencja..."},
+                   {AAbout, "AAbout", "O programie..."}};
+    for (const auto &a : actions) {
+        QByteArray text = GTL_LngStr("TV195MRV23", a.Key);
+        if (text.isEmpty())
+            text = a.Fallback;
+        a.Action->setText(QString::fromUtf8(text));
+    }
+    TBaseForm::OnShellLoaded();
+}
+
+void TTV195MRV23::SetViewMode(int AMode)
+{
+    FMode = AMode == 1 ? 1 : 0;
+    OnXDIChanged();
+}
+
+void TTV195MRV23::OnXDIChanged()
+{
+    if (FMode == 1)
+        ApplyAdvancedView();
+    else
+        ApplySimpleView();
+}
+
+void TTV195MRV23::ApplySimpleView()
+{
+    MdiArea->hide();
+    AdvancedToolBar->hide();
+    SimpleToolBar->show();
+    const bool wasVisible = isVisible();
+    // New window flags hide the window: it is shown again below.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    setMinimumSize(0, 0);
+    // Two separators count as buttons, as the tool bar's own measure has it.
+    const int buttons = SimpleToolBar->actions().size();
+    const int width = (buttons - 1) * SimpleButtonWidth;
+    const int height = MainMenu->sizeHint().height() + StatusPanel->height() + SimpleToolBar->height() + Bevel->height();
+    setFixedSize(width, height);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.left() + (desk.width() - width) / 2, desk.top() + (desk.height() - height) / 2);
+    }
+    ASimpleView->setChecked(true);
+    AAdvancedView->setChecked(false);
+    if (wasVisible)
+        show();
+}
+
+void TTV195MRV23::ApplyAdvancedView()
+{
+    const bool wasVisible = isVisible();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(AdvancedToolBar->actions().size() * AdvancedButtonSize, 4 * AdvancedButtonSize);
+    SimpleToolBar->hide();
+    AdvancedToolBar->show();
+    MdiArea->show();
+    ASimpleView->setChecked(false);
+    AAdvancedView->setChecked(true);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (wasVisible)
+        show();
+}
+
+void TTV195MRV23::changeEvent(QEvent *AEvent)
+{
+    TBaseForm::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TTV195MRV23::FormActivate()
+{
+    UpdateCaption();
+    update();
+    if (FirstActivation) {
+        FirstActivation = false;
+        ActivateTimer->start();
+    }
+}
+
+void TTV195MRV23::ActivateTimerTimer()
+{
+    ActivateTimer->stop();
+    if (FMode == 1)
+        Settings()->SetShowGUIHint(false);
+    if (!Hints::ShowWelcomeHint() && !Hints::ShowGUIHint() && !Hints::ShowBackupHint())
+        Hints::ShowAutoSaveHint();
+}
+
+void TTV195MRV23::closeEvent(QCloseEvent *AEvent)
+{
+    if (QueryCloseApplication())
+        AEvent->accept();
+    else
+        AEvent->ignore();
+}
+
+void TTV195MRV23::reject()
+{
+}
+
+void TTV195MRV23::UpdateCaption()
+{
+    TMultiStorage *store = MultiStorage();
+    QString caption = MyApp()->ShortName();
+    if (store->FMode == msMultiple && store->FSelected)
+        caption += QStringLiteral(" [") + store->FSelected->FDescription + QLatin1Char(']');
+    setWindowTitle(caption);
+}
+
+// ---- actions ------------------------------------------------------------------------
+
+void TTV195MRV23::ANewDomesticExecute()
+{
+    if (MainWndHooks::NewTrip)
+        MainWndHooks::NewTrip(1);
+}
+
+void TTV195MRV23::ANewForeignExecute()
+{
+    if (MainWndHooks::NewTrip)
+        MainWndHooks::NewTrip(2);
+}
+
+void TTV195MRV23::ANewTripExecute()
+{
+    if (Settings()->TripType() == AppSettings::ttDomestic)
+        ANewDomesticExecute();
+    else if (Settings()->TripType() == AppSettings::ttForeign)
+        ANewForeignExecute();
+}
+
+void TTV195MRV23::ShowTripsList(int AKind)
+{
+    if (MainWndHooks::ShowTripsList)
+        MainWndHooks::ShowTripsList(AKind);
+}
+
+void TTV195MRV23::ASavedDomesticExecute()
+{
+    ShowTripsList(1);
+}
+
+void TTV195MRV23::ASavedForeignExecute()
+{
+    ShowTripsList(2);
+}
+
+void TTV195MRV23::SelectTripKindFilter(QWidget *, int)
+{
+    // The trips list sets its own kind filter when it is queried (see ShowTripsList).
+}
+
+void TTV195MRV23::AExitExecute()
+{
+    close();
+}
+
+void TTV195MRV23::ASavedPersonsExecute()
+{
+    if (MainWndHooks::ShowDictionaryList)
+        MainWndHooks::ShowDictionaryList(MainWndHooks::dlPersons);
+}
+
+void TTV195MRV23::ASavedDestinationsExecute()
+{
+    if (MainWndHooks::ShowDictionaryList)
+        MainWndHooks::ShowDictionaryList(MainWndHooks::dlDestinations);
+}
+
+void TTV195MRV23::ASavedRoutesExecute()
+{
+    if (MainWndHooks::ShowDictionaryList)
+        MainWndHooks::ShowDictionaryList(MainWndHooks::dlRoutes);
+}
+
+void TTV195MRV23::ASavedMeansExecute()
+{
+    if (MainWndHooks::ShowDictionaryList)
+        MainWndHooks::ShowDictionaryList(MainWndHooks::dlVehicles);
+}
+
+void TTV195MRV23::ABackupExecute()
+{
+    if (!MainWndHooks::ShowBackupWnd)
+        return;
+    TFinally after([this] { UpdateCaption(); });
+    MainWndHooks::ShowBackupWnd(this);
+}
+
+void TTV195MRV23::ADataExchangeExecute()
+{
+    if (MainWndHooks::ShowCsvWnd)
+        MainWndHooks::ShowCsvWnd(this);
+}
+
+void TTV195MRV23::ShowRemoteStorage(int AStorage)
+{
+    if (MainWndHooks::ShowRemoteStorageWnd)
+        MainWndHooks::ShowRemoteStorageWnd(static_cast<MainWndHooks::TRemoteStorage>(AStorage), this);
+}
+
+void TTV195MRV23::AFtpFileStorageExecute()
+{
+    ShowRemoteStorage(MainWndHooks::rsFtp);
+}
+
+void TTV195MRV23::AEmailFileStorageExecute()
+{
+    ShowRemoteStorage(MainWndHooks::rsEmail);
+}
+
+void TTV195MRV23::AGoogleFileStorageExecute()
+{
+    ShowRemoteStorage(MainWndHooks::rsGoogleDrive);
+}
+
+void TTV195MRV23::ACalcMileageExecute()
+{
+    Calcs::RunCalc(Calcs::cvtMileage);
+}
+
+void TTV195MRV23::ACalcDomesticAllowancesExecute()
+{
+    Calcs::RunCalc(Calcs::cvtDomesticAllowance);
+}
+
+void TTV195MRV23::ACalcForeignAllowancesExecute()
+{
+    Calcs::RunCalc(Calcs::cvtAbroadAllowance);
+}
+
+void TTV195MRV23::ASettingsExecute()
+{
+    if (!AppSettingsWnd)
+        return;
+    TFinally after([this] { UpdateCaption(); });
+    const TDynamicPopupScope popup(AppSettingsWnd, this);
+    AppSettingsWnd->SelectPage(AppSettingsWnd->GetPage(0));
+    AppSettingsWnd->ShowModal();
+}
+
+void TTV195MRV23::ACompaniesExecute()
+{
+    MultiCompanyGUI()->Execute();
+}
+
+void TTV195MRV23::ASimpleViewExecute()
+{
+    if (FMode == 0) {
+        ASimpleView->setChecked(true);
+        return;
+    }
+    if (MsgBox(GTL_LngStr("TV195MRV23", "SimpleViewPrompt"), MB_YESNO | MB_ICONQUESTION)
+        != IDYES) {
+        ASimpleView->setChecked(false);
+        return;
+    }
+    CloseAllInAdvancedView(FMode);
+    SetViewMode(0);
+    Settings()->SetView(0);
+}
+
+void TTV195MRV23::AAdvancedViewExecute()
+{
+    if (FMode == 1) {
+        AAdvancedView->setChecked(true);
+        return;
+    }
+    if (MsgBox(GTL_LngStr("TV195MRV23", "AdvancedViewPrompt"), MB_YESNO | MB_ICONQUESTION)
+        != IDYES) {
+        AAdvancedView->setChecked(false);
+        return;
+    }
+    SetViewMode(1);
+    Settings()->SetView(1);
+}
+
+void TTV195MRV23::AHelpExecute()
+{
+    Opener::OpenFile(MyApp()->Directory() + MyApp()->HelpFile());
+}
+
+void TTV195MRV23::ALicenceExecute()
+{
+    if (LicenceWnd)
+        LicenceWnd->ShowModal();
+}
+
+void TTV195MRV23::AAboutExecute()
+{
+    if (AboutWnd)
+        AboutWnd->ShowModal();
+}
+
+// ---- settings restore -----------------------------------------------------------------
+
+void TTV195MRV23::RememberViewAndLanguage()
+{
+    FSavedLanguage = Settings()->GUILanguage();
+    FSavedView = FMode;
+}
+
+void TTV195MRV23::PutBackViewAndLanguage()
+{
+    Settings()->SetView(FSavedView);
+    Settings()->SetGUILanguage(FSavedLanguage);
+}
+
+void TTV195MRV23::BeforeSettingsRestore(QObject *)
+{
+    RememberViewAndLanguage();
+}
+
+void TTV195MRV23::AfterSettingsRestore(QObject *)
+{
+    PutBackViewAndLanguage();
+}
+
+// ---- remote storage events ------------------------------------------------------------
+
+bool TTV195MRV23::WriteDatabaseToStream(QObject *, QIODevice &AStream)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    Dbstorage::TvTripDBStorage()->WriteArchive(buffer, true);
+    buffer.seek(0);
+    CopyStream(buffer, AStream);
+    return true;
+}
+
+bool TTV195MRV23::WriteSettingsToStream(QObject *, QIODevice &AStream)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    Settings()->SaveToStream(buffer);
+    buffer.seek(0);
+    CopyStream(buffer, AStream);
+    return true;
+}
+
+bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
+{
+    if (!ConfirmMsg(GTL_LngStr("TV195MRV23", "RemoteFileStorageDataRestorePrompt")))
+        return false;
+    {
+        const TWaitCursor wait;
+        CloseAllInAdvancedView(FMode);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        CopyStream(AStream, buffer);
+        buffer.seek(0);
+        if (IsZipStream(buffer)) {
+            buffer.seek(0);
+            UnzipStreamInPlace(buffer);
+        }
+        buffer.seek(0);
+        // The store keeps its tables when the archive fails to load.
+        Dbstorage::TvTripDBStorage()->RestoreArchive(buffer);
+    }
+    NotifyMsg(GTL_LngStr("TV195MRV23", "NotifyRemoteFileStorageDataRestored"));
+    return true;
+}
+
+bool TTV195MRV23::RestoreSettingsFromStream(QObject *, QIODevice &AStream)
+{
+    if (!ConfirmMsg(GTL_LngStr("TV195MRV23", "RemoteFileStorageSettingsRestorePrompt")))
+        return false;
+    {
+        const TWaitCursor wait;
+        CloseAllInAdvancedView(FMode);
+        RememberViewAndLanguage();
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        CopyStream(AStream, buffer);
+        buffer.seek(0);
+        // Made whole in a fresh object first: a broken archive leaves the settings in use.
+        RecreateSettingsFromStream(buffer);
+        PutBackViewAndLanguage();
+    }
+    NotifyMsg(GTL_LngStr("TV195MRV23", "NotifyRemoteFileStorageSettingsRestored"));
+    return true;
+}
+
+void TTV195MRV23::SaveRemoteAccounts(QObject *)
+{
+    SaveRemoteStorageSettings(true);
+}
+
+// ---- companies ------------------------------------------------------------------------
+
+void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
+{
+    bool saved = false;
+    {
+        const TWaitCursor wait;
+        CloseAllInAdvancedView(FMode);
+        saved = MakeAutobackup(true) && SaveDataFile(true) && SaveSettings(true);
+    }
+    // A switch without the save would drop the running company's unsaved changes.
+    if (!saved) {
+        AAllow = false;
+        ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch"));
+    }
+}
+
+void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)
+{
+    ARevert = false;
+    {
+        const TWaitCursor wait;
+        if (LoadingCompanyWnd) {
+            LoadingCompanyWnd->InitializeDynamicPopup(this);
+            LoadingCompanyWnd->show();
+            LoadingCompanyWnd->repaint();
+        }
+        setEnabled(false);
+        TFinally restore([this] {
+            setEnabled(true);
+            if (LoadingCompanyWnd) {
+                LoadingCompanyWnd->hide();
+                LoadingCompanyWnd->UninitializeDynamicPopup();
+            }
+        });
+        TMySettings *s = Settings();
+        const bool flags[] = {s->ShowWelcomeHint(),      s->ShowBackupHint(),        s->ShowAutoSaveHint(),
+                              s->ShowAutoNumber1Hint(),  s->ShowAutoNumber2Hint(),   s->ShowContextMenusHint(),
+                              s->ShowDictionariesHint(), s->ShowEditHint(),          s->ShowTripsHint(),
+                              s->ShowGUIHint()};
+        StartApplication(false);
+        s = Settings();
+        void (TMySettings::*setters[])(bool) = {
+            &TMySettings::SetShowWelcomeHint,      &TMySettings::SetShowBackupHint,      &TMySettings::SetShowAutoSaveHint,
+            &TMySettings::SetShowAutoNumber1Hint,  &TMySettings::SetShowAutoNumber2Hint, &TMySettings::SetShowContextMenusHint,
+            &TMySettings::SetShowDictionariesHint, &TMySettings::SetShowEditHint,        &TMySettings::SetShowTripsHint,
+            &TMySettings::SetShowGUIHint};
+        for (int i = 0; i < 10; ++i)
+            if (!flags[i])
+                (s->*setters[i])(false);
+    }
+    SetViewMode(Settings()->View());
+    UpdateCaption();
+}
+
+void TTV195MRV23::CompaniesChanged(TMultiCompanyGUI *)
+{
+    UpdateCaption();
+}

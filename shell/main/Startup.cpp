@@ -1,0 +1,445 @@
+#include "Startup.h"
+
+#include "AppSettingsWnd.h"
+#include "Calcs.h"
+#include "MainWnd.h"
+#include "SeqNoTemplatesWnd.h"
+
+#include "backup/BackupEnvironment.h"
+#include "backup/Emailfilestorage.h"
+#include "backup/Ftpfilestorage.h"
+#include "backup/Googledrivefilestorage.h"
+#include "backup/Remotefilestoragecore.h"
+#include "base/Exception.h"
+#include "bindings/Currexchngrates.h"
+#include "bindings/Docrenderer.h"
+#include "bindings/Geometrics.h"
+#include "bindings/Guitransl.h"
+#include "bindings/Imagelib.h"
+#include "bindings/ModuleLoader.h"
+#include "bindings/Strconv.h"
+#include "core/Datacore2.h"
+#include "dbengine/Dbstoragecore.h"
+#include "dbengine/Multistorage.h"
+#include "documents/DocumentSettings.h"
+#include "shell/AboutWnd.h"
+#include "shell/CompanyWnds.h"
+#include "shell/DataSaving.h"
+#include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
+#include "shell/HTMLTipWnd.h"
+#include "shell/LangMessages.h"
+#include "shell/LangWnd.h"
+#include "shell/LicenceWnd.h"
+#include "shell/Messageboxes.h"
+#include "shell/QtTranslHost.h"
+#include "shell/core/AppCommons.h"
+#include "shell/core/AppSettings.h"
+#include "shell/core/Languages.h"
+#include "shell/core/SeqNoTemplates.h"
+#include "tripmodel/BuiltInTables.h"
+#include "tripmodel/Tvdata.h"
+#include "tripmodel/Tvdbstorage.h"
+#include "tripmodel/Tvnetwork.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLockFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <memory>
+
+TSplashWnd *SplashWnd = nullptr;
+
+namespace {
+
+Startup::TExitHook &ExitHook()
+{
+    static Startup::TExitHook hook;
+    return hook;
+}
+
+QString &UserDataFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString &LockFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+std::unique_ptr<QLockFile> &InstanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+void EndProcess()
+{
+    if (ExitHook()) {
+        ExitHook()(0);
+        return;
+    }
+    // Nothing has been changed yet: no clean-up and no saving.
+    std::_Exit(0);
+}
+
+void SetSplashLabel(const char *AKey)
+{
+    if (SplashWnd)
+        SplashWnd->SetLabel(GTL_LngStr("INIT", AKey));
+}
+
+void MakePrivateFolder(const QString &AFolder)
+{
+    QDir().mkpath(AFolder);
+    QFile::setPermissions(AFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString WithDelimiter(const QString &AFolder)
+{
+    return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
+}
+
+const char *const TranslFailureText =
+    "Nie można załadować biblioteki transl.so lub jej wersja jest nieprawidłowa. Program nie może kontynuować pracy. "
+    "Ponowna instalacja programu może rozwiązać problem.\r\n\r\n"
+    "Cannot load transl.so or its version is other than required. The application will terminate. "
+    "Reinstallation may fix the problem.";
+
+void PrepareCompanyStore()
+{
+    const QString data = WithDelimiter(Startup::UserDataFolder());
+    MakePrivateFolder(data);
+    TMultiStorage *store = MultiStorage();
+    store->FSingleDirectory = data;
+    store->FMultiDirectory = data + QStringLiteral("companies/");
+    MakePrivateFolder(store->FMultiDirectory);
+    store->FInfoFile = data + QStringLiteral("multistorage.info");
+    const QStringList files = {MyApp()->DataFile(), MyApp()->IniFile(),
+                               QString::fromUtf8(MyApp()->RemoteFileStorageIniFile())};
+    for (const QString &f : files)
+        if (!store->FDataFiles.contains(f))
+            store->FDataFiles.append(f);
+    const QStringList folders = {QStringLiteral("Autobackup"),         QStringLiteral("Remote"),
+                                 QStringLiteral("Remote/Ftp"),         QStringLiteral("Remote/Mailbox"),
+                                 QStringLiteral("Remote/GoogleDrive"), QStringLiteral("Remote/GoogleDrive/Errors"),
+                                 QStringLiteral("Remote/GoogleDrive/Errors/REST")};
+    for (const QString &f : folders)
+        if (!store->FDataFolders.contains(f))
+            store->FDataFolders.append(f);
+    store->LoadSettings();
+}
+
+bool LoadLibraries()
+{
+    struct TLib
+    {
+        const char *File;
+        void (*Init)(const QByteArray &);
+    };
+    const TLib libs[] = {{"strconv.so", &Strconv::InitStrConv},
+                         {"docrender.so", &InitDocRenderer},
+                         {"currexrates.so", &InitCurrExchngRates},
+                         {"geometrics.so", &InitGeometricsLib},
+                         {"imagelib.so", &InitImageLib}};
+    for (const TLib &lib : libs) {
+        try {
+            lib.Init(QByteArray(lib.File));
+        } catch (...) {
+            ErrorMsg(GTL_LngStr("INIT", "ErrorCantLoadLibrary", QByteArray(lib.File)));
+            return false;
+        }
+    }
+    return true;
+}
+
+void RestoreDataFile()
+{
+    Dbstorage::TTvDBStorage *db = Dbstorage::TvTripDBStorage();
+    db->VersionSign = MyApp()->VersionSign().toUtf8();
+    db->ArchiveVersionSign = MyApp()->ArchiveVersionSign().toUtf8();
+    db->ClearAll();
+    SetDataFileReplaceable(true);
+    const QString path = MultiStorage()->GetDataDirectory() + MyApp()->DataFile();
+    if (!QFile::exists(path))
+        return;
+    const QByteArray path8 = QFile::encodeName(path);
+    bool failed = false;
+    try {
+        db->RestoreArchiveFromFile(path);
+    } catch (const Dbstorage::ECorruptedStorage &) {
+        WarnMsg(GTL_LngStr("INIT", "ErrorInvalidDataFile", GTL_StrArgsA(path8, path8), 2));
+        failed = true;
+    } catch (const std::exception &e) {
+        WarnMsg(GTL_LngStr("INIT", "ErrorInaccessibleDataFile", GTL_StrArgsA(path8, QByteArray(e.what()), path8), 3));
+        failed = true;
+    }
+    if (!failed)
+        return;
+    db->ClearAll();
+    const QString copy = path + QStringLiteral("_bck");
+    if (QFile::exists(copy))
+        QFile::remove(copy);
+    // Without a copy the damaged file is all that is left: it must not be saved over.
+    if (!QFile::copy(path, copy))
+        SetDataFileReplaceable(false);
+}
+
+} // namespace
+
+namespace Startup {
+
+void SetExitHook(TExitHook AHook)
+{
+    ExitHook() = std::move(AHook);
+}
+
+QString UserDataFolder()
+{
+    if (!UserDataFolderOverride().isEmpty())
+        return UserDataFolderOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void SetUserDataFolder(const QString &AFolder)
+{
+    UserDataFolderOverride() = AFolder;
+}
+
+void SetInstanceLockFolder(const QString &AFolder)
+{
+    LockFolderOverride() = AFolder;
+}
+
+void ReleaseInstanceLock()
+{
+    InstanceLock().reset();
+}
+
+} // namespace Startup
+
+TSplashWnd::TSplashWnd(QWidget *AParent) : QWidget(AParent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("SplashWnd"));
+    setFixedSize(533, 201);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    setPalette(palette);
+    setCursor(Qt::WaitCursor);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(50, 24, 50, 24);
+    Image = new QLabel(this);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setAlignment(Qt::AlignCenter);
+    QFont title = Image->font();
+    title.setPixelSize(34);
+    title.setBold(true);
+    Image->setFont(title);
+    Image->setText(MyApp()->Title());
+    QPalette imagePalette = Image->palette();
+    imagePalette.setColor(QPalette::WindowText, QColor(0x1f, 0x4e, 0x8c));
+    Image->setPalette(imagePalette);
+    layout->addWidget(Image, 1);
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    QFont bold = Label2->font();
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    Label2->setFont(bold);
+    layout->addWidget(Label2);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont plain = Label1->font();
+    plain.setPixelSize(12);
+    Label1->setFont(plain);
+    layout->addWidget(Label1);
+
+    FormCreate();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.left() + (desk.width() - width()) / 2, desk.top() + (desk.height() - height()) / 2);
+    }
+}
+
+void TSplashWnd::FormCreate()
+{
+    Label1->clear();
+    Label2->setText(QString::fromUtf8(GTL_LngStr(
+        "SPLASHWND", "VersionInfo", GTL_StrArgsA(MyApp()->Copyright().toUtf8(), MyApp()->FileVersion().toUtf8()), 2)));
+}
+
+void TSplashWnd::SetLabel(const QByteArray &AText)
+{
+    Label1->setText(QString::fromUtf8(AText));
+    repaint();
+    QCoreApplication::processEvents();
+}
+
+QByteArray TSplashWnd::GetLabel() const
+{
+    return Label1->text().toUtf8();
+}
+
+bool LoadSettings()
+{
+    bool result = true;
+    const QString folder = MultiStorage()->GetDataDirectory();
+    const QString iniPath = folder + MyApp()->IniFile();
+    try {
+        Settings()->LoadFromFile(iniPath);
+    } catch (const std::exception &e) {
+        WarnMsg(GTL_LngStr("ERRORS", "ErrorLoadSettings", GTL_StrArgsA(QFile::encodeName(iniPath), QByteArray(e.what())), 2));
+        result = false;
+    }
+    const QByteArray remoteName = MyApp()->RemoteFileStorageIniFile();
+    try {
+        Remotefilestorage::RemoteFileStorage()->LoadFromFile(folder + QString::fromUtf8(remoteName));
+    } catch (const std::exception &e) {
+        WarnMsg(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorLoadSettings", GTL_StrArgsA(remoteName, QByteArray(e.what())), 2));
+        result = false;
+    }
+    return result;
+}
+
+bool OtherInstanceRunning()
+{
+    if (InstanceLock())
+        return false;
+    QString folder = LockFolderOverride();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return true;
+    InstanceLock() = std::move(lock);
+    return false;
+}
+
+void StartApplication(bool AFirst)
+{
+    if (AFirst) {
+        QGuiApplication::setApplicationDisplayName(MyApp()->Title());
+        RegisterDataObjectFactory(InitTvObjectFactory());
+        InitTvDatabase();
+        SetTripNumberSource(&TvNextTripNumber, &TvLastTripNumber);
+        TBackupEnvironment environment = BackupEnvironment();
+        FillBackupEnvironment(environment);
+        SetBackupEnvironment(environment);
+        PrepareCompanyStore();
+
+        try {
+            InitGUITransl("transl.so");
+        } catch (...) {
+            ErrorMsg(TranslFailureText);
+            EndProcess();
+            return;
+        }
+        InstallTranslHost();
+        LoadEmbeddedGUILang(0, QList<std::int32_t>{10102, 10002, 10202, 10402});
+        if (TLanguageRecord *lang = GUILanguages()->FindByCode(0))
+            lang->Load();
+        InstallLangMessageProc();
+        FileDialogs::InstallBrowseForFolderHandler();
+        if (MultiStorage()->SelectionReplaced())
+            WarnMsg(GTL_LngStr("INIT", "WarnCompanyReplaced"));
+
+        delete SplashWnd;
+        SplashWnd = new TSplashWnd;
+        SplashWnd->show();
+        SetSplashLabel("InitializingApplication");
+        if (!LoadLibraries()) {
+            EndProcess();
+            return;
+        }
+        if (OtherInstanceRunning()
+            && MsgBox(GTL_LngStr("INIT", "MultipleInstancesPrompt"), MB_YESNO | MB_ICONWARNING)
+                   != IDYES) {
+            EndProcess();
+            return;
+        }
+        SetSplashLabel("LoadingSettings");
+    }
+
+    const std::int32_t view = Settings()->View();
+    RecreateSettings();
+    Settings()->SetView(view);
+    using namespace Remotefilestorage;
+    RecreateRemoteFileStorage();
+    RecreateFtpStorageClient();
+    RecreateEmailStorageClient();
+    RecreateGoogleDriveStorageClient();
+    RemoteFileStorage()->RegisterClient(FtpStorageClient());
+    RemoteFileStorage()->RegisterClient(EmailStorageClient());
+    RemoteFileStorage()->RegisterClient(GoogleDriveStorageClient());
+    EmailStorageClient()->MailboxFolder = MultiStorage()->GetDataDirectory() + QStringLiteral("Remote/Mailbox");
+    LoadSettings();
+    DocumentSettings().Footer = Settings()->Footer();
+
+    if (AFirst)
+        SetSplashLabel("LoadingDatabase");
+    RestoreDataFile();
+    FillBuiltInTables();
+}
+
+void CreateApplicationWindows()
+{
+    if (!TV195MRV23)
+        new TTV195MRV23;
+    if (!AboutWnd)
+        AboutWnd = new TAboutWnd(TV195MRV23);
+    if (!LicenceWnd)
+        LicenceWnd = new TLicenceWnd(TV195MRV23);
+    if (!HTMLTipWnd)
+        HTMLTipWnd = new THTMLTipWnd(TV195MRV23);
+    if (!LangWnd)
+        LangWnd = new TLangWnd(TV195MRV23);
+    if (!SeqNoTemplatesWnd)
+        SeqNoTemplatesWnd = new TSeqNoTemplatesWnd(TV195MRV23);
+    if (!AppSettingsWnd)
+        AppSettingsWnd = new TAppSettingsWnd(TV195MRV23);
+    CreateCompanyWindows(TV195MRV23);
+    GTL_UpdateAll();
+    TV195MRV23->SetViewMode(Settings()->View());
+}
+
+int RunProgram(int argc, char **argv)
+{
+    TGuardedApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("trevio"));
+    int code = 0;
+    TGuardedApplication::Guard([&] {
+        StartApplication(true);
+        SetSplashLabel("InitializingGUI");
+        CreateApplicationWindows();
+        delete SplashWnd;
+        SplashWnd = nullptr;
+        TV195MRV23->show();
+        code = app.exec();
+        return true;
+    });
+    delete TV195MRV23;
+    return code;
+}

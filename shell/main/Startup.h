@@ -1,0 +1,62 @@
+#pragma once
+// The program's start-up: the companion libraries, the language, the company store, the
+// settings and the database of the current company, and the splash that reports progress.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+class TSplashWnd : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TSplashWnd(QWidget *AParent = nullptr);
+
+    // Shows the text at once, also while start-up keeps the main thread busy.
+    void SetLabel(const QByteArray &AText);
+    QByteArray GetLabel() const;
+
+    QLabel *Image = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+public slots:
+    void FormCreate();
+};
+
+extern TSplashWnd *SplashWnd;
+
+namespace Startup {
+
+// How start-up ends the process when it cannot go on (exit code 0, nothing saved). Tests
+// put a hook in place that unwinds instead; null puts the process exit back.
+using TExitHook = std::function<void(int ACode)>;
+void SetExitHook(TExitHook AHook);
+
+// The folder the user's companies live in: the user's data folder, since an installed
+// program cannot write into its own folder. Tests set their own; empty puts it back.
+QString UserDataFolder();
+void SetUserDataFolder(const QString &AFolder);
+
+// Where the lock that marks a running instance lives; tests set their own.
+void SetInstanceLockFolder(const QString &AFolder);
+// Gives up this process's lock (tests only).
+void ReleaseInstanceLock();
+
+} // namespace Startup
+
+// The first start (true) prepares every service; a company switch (false) re-creates the
+// settings and remote storages and reads the three files of the now current company.
+void StartApplication(bool AFirst);
+// The settings file, then the remote accounts file; true when both loaded.
+bool LoadSettings();
+// True when another instance holds the lock named after the executable. The lock is then
+// this process's for its whole life when it was free.
+bool OtherInstanceRunning();
+// Creates the program's windows, translates them and applies the stored view mode.
+void CreateApplicationWindows();
+// Everything the program does from its entry to its end.
+int RunProgram(int argc, char **argv);

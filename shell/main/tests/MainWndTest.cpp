@@ -1,0 +1,378 @@
+// The main window: views, actions, the storage events, a company switch and closing.
+
+#include "ShellMainTestSupport.h"
+
+#include "shell/main/AppSettingsWnd.h"
+
+#include "core/Dbappcommonszip.h"
+#include "dbengine/Multistorage.h"
+#include "shell/AboutWnd.h"
+#include "shell/LicenceWnd.h"
+#include "shell/Messageboxes.h"
+#include "shell/Multicompanygui.h"
+#include "shell/core/AppCommons.h"
+#include "testsupport/RecordingOpener.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QDirIterator>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+class MainWindow : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TScriptedMessageBoxes boxes;
+        StartApplication(true);
+        CreateApplicationWindows();
+        Wnd = TV195MRV23;
+        ASSERT_NE(Wnd, nullptr);
+    }
+    void TearDown() override
+    {
+        MainWndHooks::NewTrip = nullptr;
+        MainWndHooks::ShowTripsList = nullptr;
+        MainWndHooks::ShowDictionaryList = nullptr;
+        MainWndHooks::ShowBackupWnd = nullptr;
+        delete Wnd;
+        AppSettingsWnd = nullptr;
+        AboutWnd = nullptr;
+        LicenceWnd = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+
+    TTV195MRV23 *Wnd = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainWindow, TheSimpleViewIsAFixedWindowOfTheBigButtons)
+{
+    Wnd->show();
+    EXPECT_EQ(Wnd->ViewMode(), 0);
+    EXPECT_TRUE(Wnd->SimpleToolBar->isVisible());
+    EXPECT_FALSE(Wnd->AdvancedToolBar->isVisible());
+    EXPECT_FALSE(Wnd->MdiArea->isVisible());
+    EXPECT_TRUE(Wnd->ASimpleView->isChecked());
+    EXPECT_FALSE(Wnd->AAdvancedView->isChecked());
+    EXPECT_EQ(Wnd->width(), 8 * 80);
+    EXPECT_EQ(Wnd->minimumSize(), Wnd->maximumSize());
+    EXPECT_EQ(Wnd->windowTitle(), MyApp()->ShortName());
+    EXPECT_EQ(Wnd->ANewDomestic->text(), QStringLiteral("Krajowa..."));
+    EXPECT_EQ(Wnd->AEmailFileStorage->text(), QStringLiteral("Skrzynka email (SMTP && POP3)..."));
+    auto *tb = Wnd->findChild<QToolButton *>(QStringLiteral("TBDomestic"));
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(tb->toolTip(), QStringLiteral("Zapisane delegacje krajowe"));
+    EXPECT_EQ(Wnd->MMDicts->title(), QStringLiteral("Słowniki"));
+    SaveScreenshot(Wnd, QStringLiteral("main_simple"));
+}
+
+TEST_F(MainWindow, SwitchingToTheAdvancedViewAsksAndIsKeptInTheSettings)
+{
+    Wnd->show();
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        Wnd->AAdvancedView->trigger();
+        EXPECT_EQ(Wnd->ViewMode(), 0);
+        EXPECT_EQ(Settings()->View(), 0);
+        EXPECT_FALSE(Wnd->AAdvancedView->isChecked());
+    }
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Wnd->AAdvancedView->trigger();
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Rozszerzony interfejs użytkownika")));
+    }
+    EXPECT_EQ(Wnd->ViewMode(), 1);
+    EXPECT_EQ(Settings()->View(), 1);
+    EXPECT_TRUE(Wnd->AdvancedToolBar->isVisible());
+    EXPECT_FALSE(Wnd->SimpleToolBar->isVisible());
+    EXPECT_TRUE(Wnd->MdiArea->isVisible());
+    EXPECT_TRUE(Wnd->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(Wnd->minimumWidth(), Wnd->AdvancedToolBar->actions().size() * 56);
+    EXPECT_EQ(Wnd->minimumHeight(), 4 * 56);
+    SaveScreenshot(Wnd, QStringLiteral("main_advanced"));
+    {
+        // The current view again asks nothing.
+        TScriptedMessageBoxes boxes;
+        Wnd->AAdvancedView->trigger();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_TRUE(Wnd->AAdvancedView->isChecked());
+    }
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Wnd->ASimpleView->trigger();
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Na pewno powrócić do interfejsu uproszczonego?"));
+    EXPECT_EQ(Wnd->ViewMode(), 0);
+    EXPECT_EQ(Settings()->View(), 0);
+    EXPECT_TRUE(Wnd->SimpleToolBar->isVisible());
+}
+
+TEST_F(MainWindow, TheActionsOpenTheirWindows)
+{
+    TScriptedModalRunner runner;
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Reject());
+    Wnd->ASettings->trigger();
+    runner.Expect("TAboutWnd", TScriptedModalRunner::Reject());
+    Wnd->AAbout->trigger();
+    runner.Expect("TLicenceWnd", TScriptedModalRunner::Reject());
+    Wnd->ALicence->trigger();
+    runner.Expect("TSingleCompanyWnd", TScriptedModalRunner::Reject());
+    Wnd->ACompanies->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    {
+        TRecordingOpener opener;
+        Wnd->AHelp->trigger();
+        ASSERT_EQ(opener.Opened().size(), 1);
+        EXPECT_EQ(opener.Opened()[0].toLocalFile(), MyApp()->Directory() + QStringLiteral("trevio.chm"));
+    }
+
+    QList<int> trips;
+    MainWndHooks::NewTrip = [&](int AKind) { trips << AKind; };
+    Wnd->ANewDomestic->trigger();
+    Wnd->ANewForeign->trigger();
+    Settings()->SetTripType(AppSettings::ttForeign);
+    Wnd->ANewTrip->trigger();
+    Settings()->SetTripType(static_cast<AppSettings::TTripType>(7));
+    Wnd->ANewTrip->trigger();
+    EXPECT_EQ(trips, QList<int>({1, 2, 2}));
+
+    QList<int> lists;
+    MainWndHooks::ShowTripsList = [&](int AKind) { lists << AKind; };
+    MainWndHooks::ShowDictionaryList = [&](MainWndHooks::TDictionaryList AList) { lists << 10 + AList; };
+    Wnd->ASavedDomestic->trigger();
+    Wnd->ASavedForeign->trigger();
+    Wnd->ASavedPersons->trigger();
+    Wnd->ASavedMeans->trigger();
+    EXPECT_EQ(lists, QList<int>({1, 2, 10, 13}));
+
+    // Windows not given yet: their actions do nothing.
+    MainWndHooks::ShowTripsList = nullptr;
+    Wnd->ASavedDomestic->trigger();
+    Wnd->ABackup->trigger();
+    Wnd->ADataExchange->trigger();
+    Wnd->AFtpFileStorage->trigger();
+}
+
+TEST_F(MainWindow, AMissingCalculatorShowsTheErrorBox)
+{
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    Wnd->ACalcMileage->trigger();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Nie można uruchomić kalkulatora %1. Sprawdź, czy kalkulator jest zainstalowany w katalogu "
+                             "programu.")
+                  .arg(Dir.file("program/calcmileage")));
+}
+
+TEST_F(MainWindow, TheStorageEventsWriteAndRestoreTheDatabasePlainAndZipped)
+{
+    AddTrip(QStringLiteral("K/1/03/2024"));
+    AddTrip(QStringLiteral("K/2/03/2024"));
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    EXPECT_TRUE(Wnd->WriteDatabaseToStream(nullptr, out));
+    const QByteArray zipped = out.data();
+    ASSERT_TRUE(zipped.startsWith("PK\x03\x04"));
+    QBuffer plainOut;
+    plainOut.open(QIODevice::ReadWrite);
+    Dbstorage::TvTripDBStorage()->WriteArchive(plainOut, false);
+    const QByteArray plain = plainOut.data();
+    ASSERT_FALSE(plain.startsWith("PK"));
+
+    for (const QByteArray &data : {zipped, plain}) {
+        Dbstorage::TvTripDBStorage()->ClearAll();
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        QBuffer in;
+        in.setData(data);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(Wnd->RestoreDatabaseFromStream(nullptr, in));
+        EXPECT_EQ(Trips(), 2);
+        EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("Baza danych została pomyślnie przywrócona."));
+    }
+
+    {
+        // A damaged archive raises to the storage window and leaves every table as it was.
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        QBuffer in;
+        in.setData(plain.left(plain.size() / 2));
+        in.open(QIODevice::ReadOnly);
+        EXPECT_ANY_THROW(Wnd->RestoreDatabaseFromStream(nullptr, in));
+        EXPECT_EQ(Trips(), 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Declined: nothing changes.
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    QBuffer in;
+    in.setData(QByteArray("nie archiwum"));
+    in.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(Wnd->RestoreDatabaseFromStream(nullptr, in));
+    EXPECT_EQ(Trips(), 2);
+}
+
+TEST_F(MainWindow, ASettingsRestoreKeepsTheViewAndLanguage)
+{
+    Settings()->SetOrganizationName("Biuro Rachunkowe Nowak");
+    Settings()->SetView(1);
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    EXPECT_TRUE(Wnd->WriteSettingsToStream(nullptr, out));
+    Settings()->SetOrganizationName("Inna firma");
+    Settings()->SetView(0);
+    Wnd->SetViewMode(0);
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    QBuffer in;
+    in.setData(out.data());
+    in.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(Wnd->RestoreSettingsFromStream(nullptr, in));
+    EXPECT_EQ(Settings()->OrganizationName(), QByteArray("Biuro Rachunkowe Nowak"));
+    EXPECT_EQ(Settings()->View(), 0);
+}
+
+TEST_F(MainWindow, ACompanySwitchSavesReloadsAndKeepsDismissedHints)
+{
+    // Two companies; the first is open with a trip and a dismissed hint.
+    MultiStorage()->FMode = msMultiple;
+    TMultiStorageItem *first = MultiStorage()->CreateItem();
+    first->FDescription = QStringLiteral("Hurtownia Kowalski");
+    TMultiStorageItem *second = MultiStorage()->CreateItem();
+    second->FDescription = QStringLiteral("Usługi Transportowe Wiśniewski");
+    ASSERT_TRUE(MultiStorage()->SaveSettings(true));
+    MultiStorage()->SelectItem(first);
+    {
+        TScriptedMessageBoxes boxes;
+        StartApplication(false);
+    }
+    AddTrip(QStringLiteral("1/2024"));
+    Settings()->SetShowWelcomeHint(false);
+    Settings()->SetOrganizationName("Hurtownia Kowalski");
+    Wnd->UpdateCaption();
+    EXPECT_EQ(Wnd->windowTitle(), MyApp()->ShortName() + QStringLiteral(" [Hurtownia Kowalski]"));
+
+    bool allow = true;
+    Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
+    EXPECT_TRUE(allow);
+    const QString firstFolder = MultiStorage()->GetDataDirectory();
+    EXPECT_TRUE(QFile::exists(firstFolder + QStringLiteral("trevio.dat")));
+    EXPECT_TRUE(QFile::exists(firstFolder + QStringLiteral("trevio.ini")));
+
+    MultiStorage()->SelectItem(second);
+    bool revert = true;
+    Wnd->ReloadCompany(MultiCompanyGUI(), revert);
+    EXPECT_FALSE(revert);
+    EXPECT_EQ(Trips(), 0);
+    EXPECT_EQ(Settings()->OrganizationName(), QByteArray());
+    EXPECT_FALSE(Settings()->ShowWelcomeHint());
+    EXPECT_TRUE(Settings()->ShowBackupHint());
+    EXPECT_TRUE(Wnd->isEnabled());
+    EXPECT_EQ(Wnd->windowTitle(), MyApp()->ShortName() + QStringLiteral(" [Usługi Transportowe Wiśniewski]"));
+
+    // And back: the first company's trip and settings return.
+    Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
+    MultiStorage()->SelectItem(first);
+    Wnd->ReloadCompany(MultiCompanyGUI(), revert);
+    EXPECT_EQ(Trips(), 1);
+    EXPECT_EQ(Settings()->OrganizationName(), QByteArray("Hurtownia Kowalski"));
+}
+
+TEST_F(MainWindow, AFailedSaveStopsTheSwitchAndSaysSo)
+{
+    AddTrip(QStringLiteral("1/2024"));
+    // A folder where the data file should be: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(DataFile("trevio.dat/x")));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    bool allow = true;
+    Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
+    EXPECT_FALSE(allow);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Nie udało się zapisać danych")));
+}
+
+TEST_F(MainWindow, ClosingWritesTheSettingsTheDataFileAndTheBackup)
+{
+    Settings()->SetDoAutobackup(true);
+    Settings()->SetCompressAutobackup(false);
+    AddTrip(QStringLiteral("7/03/2024"));
+    Wnd->show();
+    TScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Wnd->close());
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_TRUE(QFile::exists(DataFile("trevio.dat")));
+    EXPECT_TRUE(QFile::exists(DataFile("Autobackup/autobackup 2024-03-05 17.45.bck")));
+    QFile ini(DataFile("trevio.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QStringList sections;
+    for (const QByteArray &line : ini.readAll().split('\n'))
+        if (line.startsWith('['))
+            sections << QString::fromLatin1(line.trimmed());
+    EXPECT_EQ(sections, QStringList({"[HEAD]", "[LANGUAGES]", "[GENERAL]", "[DOCUMENTS]", "[HINTS]"}));
+
+    // A fresh start reads the trip back.
+    Dbstorage::TvTripDBStorage()->ClearAll();
+    StartApplication(false);
+    EXPECT_EQ(Trips(), 1);
+}
+
+TEST_F(MainWindow, EscapeDoesNotCloseTheMainWindow)
+{
+    Wnd->show();
+    QMetaObject::invokeMethod(Wnd, "reject");
+    EXPECT_TRUE(Wnd->isVisible());
+}
+
+TEST_F(MainWindow, TheFirstActivationShowsAtMostOneHintOnce)
+{
+    FirstActivation = true;
+    Wnd->FormActivate();
+    EXPECT_TRUE(Wnd->ActivateTimer->isActive());
+    EXPECT_FALSE(FirstActivation);
+    Wnd->ActivateTimer->stop();
+    Wnd->FormActivate();
+    EXPECT_FALSE(Wnd->ActivateTimer->isActive());
+
+    Settings()->SetShowWelcomeHint(true);
+    Settings()->SetShowGUIHint(true);
+    Settings()->SetShowBackupHint(true);
+    TScriptedModalRunner runner;
+    runner.Expect("THTMLTipWnd", TScriptedModalRunner::Reject());
+    Wnd->ActivateTimerTimer();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(Settings()->ShowGUIHint());
+}
+
+TEST_F(MainWindow, TheAdvancedViewAtStartTurnsTheInterfaceHintOff)
+{
+    Settings()->SetShowWelcomeHint(false);
+    Settings()->SetShowGUIHint(true);
+    Settings()->SetShowBackupHint(false);
+    Settings()->SetShowAutoSaveHint(false);
+    Wnd->SetViewMode(1);
+    TScriptedModalRunner runner;
+    Wnd->ActivateTimerTimer();
+    EXPECT_FALSE(Settings()->ShowGUIHint());
+}

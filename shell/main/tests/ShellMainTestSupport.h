@@ -1,0 +1,102 @@
+#pragma once
+// A temporary program folder with the companion modules (all, or all but some), a user
+// data folder and a lock folder of its own, and an exit hook that unwinds instead of ending
+// the test program.
+
+#include "shell/main/MainWnd.h"
+#include "shell/main/Startup.h"
+
+#include "base/Clock.h"
+#include "bindings/ModuleLoader.h"
+#include "dbengine/Multistorage.h"
+#include "shell/DataSaving.h"
+#include "shell/core/AppSettings.h"
+#include "testsupport/TempDir.h"
+#include "tripmodel/Tvdata.h"
+#include "tripmodel/Tvdbstorage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace ShellMainTest {
+
+struct TExitCalled
+{
+    int Code;
+};
+
+inline const QStringList &AllModules()
+{
+    static const QStringList modules = {"transl.so", "strconv.so", "docrender.so", "currexrates.so", "geometrics.so",
+                                        "imagelib.so"};
+    return modules;
+}
+
+class ProgramFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::SetFixed(QDateTime(QDate(2024, 3, 5), QTime(17, 45, 10)));
+        FirstActivation = false;
+        MakeProgramFolder({});
+        Startup::SetUserDataFolder(Dir.file("data"));
+        QDir().mkpath(Dir.file("lock"));
+        Startup::SetInstanceLockFolder(Dir.file("lock"));
+        Startup::SetExitHook([](int ACode) { throw TExitCalled{ACode}; });
+        MultiStorage()->FMode = msUndecided;
+        MultiStorage()->FSelected = nullptr;
+        SetDataFileReplaceable(true);
+    }
+
+    void TearDown() override
+    {
+        delete SplashWnd;
+        SplashWnd = nullptr;
+        Startup::SetExitHook(nullptr);
+        Startup::ReleaseInstanceLock();
+        Startup::SetInstanceLockFolder(QString());
+        Startup::SetUserDataFolder(QString());
+        Bindings::SetProgramFolder(QString());
+        MultiStorage()->FMode = msUndecided;
+        MultiStorage()->FSelected = nullptr;
+        SetDataFileReplaceable(true);
+        Dbstorage::TvTripDBStorage()->ClearAll();
+        RecreateSettings();
+        Clock::Release();
+    }
+
+    // Links the modules of the build's program folder, leaving out AMissing.
+    void MakeProgramFolder(const QStringList &AMissing)
+    {
+        const QString folder = Dir.file("program");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString built = QCoreApplication::applicationDirPath();
+        for (const QString &m : AllModules()) {
+            if (!AMissing.contains(m)) {
+                ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + m, folder + QLatin1Char('/') + m)) << m.toStdString();
+            }
+        }
+        Bindings::SetProgramFolder(folder);
+    }
+
+    QString DataFile(const QString &AName) const { return Dir.file(QStringLiteral("data/") + AName); }
+
+    static void AddTrip(const QString &ANumber)
+    {
+        TTrip trip;
+        trip.Type = 1u;
+        trip.SeqNo = ANumber;
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
+    }
+    static std::int32_t Trips() { return Dbstorage::TvTripDBStorage()->GetObjectCount(26); }
+    static std::int32_t Countries() { return Dbstorage::TvTripDBStorage()->GetObjectCount(20); }
+
+    testsupport::TempDir Dir;
+};
+
+} // namespace ShellMainTest

@@ -1,0 +1,217 @@
+// The program's start: companion modules, language, companies, settings and the data file.
+
+#include "ShellMainTestSupport.h"
+
+#include "shell/Messageboxes.h"
+#include "shell/core/AppCommons.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLockFile>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+class Startup_ : public ProgramFolderTest
+{
+protected:
+    // Runs the first start; the exit code when start-up ended the program, else -1.
+    int Start()
+    {
+        try {
+            StartApplication(true);
+        } catch (const TExitCalled &e) {
+            return e.Code;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(Startup_, AFreshUserStartsWithAnEmptyDatabaseAndThePrivateDataFolder)
+{
+    TScriptedMessageBoxes boxes;
+    EXPECT_EQ(Start(), -1);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_EQ(Trips(), 0);
+    EXPECT_GT(Countries(), 100);
+    const QFileInfo data(Dir.file("data"));
+    EXPECT_TRUE(data.isDir());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(data.filePath()) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(data.filePath()).testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner));
+    EXPECT_EQ(MultiStorage()->GetDataDirectory(), Dir.file("data") + QLatin1Char('/'));
+    EXPECT_EQ(MultiStorage()->FDataFiles.mid(0, 3), QStringList({"trevio.dat", "trevio.ini", "remote.ini"}));
+    EXPECT_EQ(MultiStorage()->FDataFolders.first(), QStringLiteral("Autobackup"));
+    ASSERT_NE(SplashWnd, nullptr);
+    EXPECT_EQ(SplashWnd->GetLabel(), QByteArray("Wczytywanie danych..."));
+    EXPECT_EQ(SplashWnd->Label2->text(), MyApp()->Copyright() + QStringLiteral(" wersja ") + MyApp()->FileVersion());
+    SaveScreenshot(SplashWnd, QStringLiteral("splash"));
+}
+
+TEST_F(Startup_, AMissingModuleIsNamedAndEndsBeforeTheLaterOnes)
+{
+    MakeProgramFolder({"imagelib.so"});
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Nie można załadować biblioteki imagelib.so lub jej wersja jest nieprawidłowa. Program nie "
+                             "może kontynuować pracy. Ponowna instalacja programu może rozwiązać problem."));
+    // The splash was up, and nothing after the libraries ran: no data folder contents.
+    ASSERT_NE(SplashWnd, nullptr);
+    EXPECT_EQ(SplashWnd->GetLabel(), QByteArray("Inicjowanie aplikacji..."));
+    EXPECT_FALSE(QFile::exists(Dir.file("lock/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".lock"));
+}
+
+TEST_F(Startup_, AMissingTranslationModuleShowsTheFixedTextInTwoLanguages)
+{
+    MakeProgramFolder({"transl.so"});
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    const QString text = boxes.Shown()[0].Request.Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Nie można załadować biblioteki transl.so")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n\r\nCannot load transl.so or its version is other than required.")));
+    EXPECT_EQ(SplashWnd, nullptr);
+}
+
+TEST_F(Startup_, ACorruptDataFileIsCopiedAsideAndTheDatabaseStartsEmpty)
+{
+    QDir().mkpath(Dir.file("data"));
+    const QByteArray garbage("to nie jest plik danych");
+    {
+        QFile f(DataFile("trevio.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    {
+        QFile old(DataFile("trevio.dat_bck"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("starsza kopia");
+    }
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), -1);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(DataFile("trevio.dat") + QStringLiteral("_bck")))
+        << boxes.Shown()[0].Request.Text.toStdString();
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONWARNING));
+    QFile copy(DataFile("trevio.dat_bck"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), garbage);
+    EXPECT_EQ(Trips(), 0);
+    EXPECT_GT(Countries(), 100);
+    EXPECT_TRUE(DataFileReplaceable());
+}
+
+TEST_F(Startup_, AFailedCopyAsideLeavesTheDamagedFileUntouchedAfterClosing)
+{
+    QDir().mkpath(Dir.file("data"));
+    const QByteArray garbage("uszkodzony plik danych");
+    {
+        QFile f(DataFile("trevio.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    // A folder where the copy should go: the copy cannot be made.
+    ASSERT_TRUE(QDir().mkpath(DataFile("trevio.dat_bck/inside")));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), -1);
+    EXPECT_FALSE(DataFileReplaceable());
+    AddTrip(QStringLiteral("1/03/2024"));
+    // Closing: the data file is not written, the user is asked and closes all the same.
+    boxes.Answer(IDYES);
+    QueryCloseApplication();
+    boxes.ExpectNoUnused();
+    QFile f(DataFile("trevio.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(Startup_, TheBuiltInTablesAreFilledAgainOnEveryStart)
+{
+    TScriptedMessageBoxes boxes;
+    ASSERT_EQ(Start(), -1);
+    const std::int32_t countries = Countries();
+    Dbstorage::TvTripDBStorage()->ClearAll();
+    EXPECT_EQ(Countries(), 0);
+    StartApplication(false);
+    EXPECT_EQ(Countries(), countries);
+}
+
+TEST_F(Startup_, ASecondInstanceAsksAndNoEndsIt)
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QLockFile other(Dir.file("lock/") + name + QStringLiteral(".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        EXPECT_EQ(Start(), 0);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+            QStringLiteral("W systemie działa już co najmniej jedna instancja programu Morvane Trevio")));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+    }
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        EXPECT_EQ(Start(), -1);
+    }
+    other.unlock();
+    // Free again: this start takes the lock and asks nothing.
+    TScriptedMessageBoxes boxes;
+    EXPECT_EQ(Start(), -1);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_TRUE(OtherInstanceRunning() == false);
+}
+
+TEST_F(Startup_, AnUnreadableSettingsFileWarnsAndKeepsTheDefaults)
+{
+    QDir().mkpath(DataFile("trevio.ini"));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), -1);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
+        QStringLiteral("Nie można odczytać ogólnych ustawień programu z pliku ") + DataFile("trevio.ini")))
+        << boxes.Shown()[0].Request.Text.toStdString();
+    EXPECT_EQ(Settings()->DocumentFontSize(), TMySettings().DocumentFontSize());
+}
+
+TEST_F(Startup_, AMissingRecordedCompanyOpensTheFirstWithAWarning)
+{
+    {
+        TScriptedMessageBoxes boxes;
+        ASSERT_EQ(Start(), -1);
+    }
+    MultiStorage()->FMode = msMultiple;
+    TMultiStorageItem *first = MultiStorage()->CreateItem();
+    first->FDescription = QStringLiteral("Hurtownia Kowalski");
+    TMultiStorageItem *second = MultiStorage()->CreateItem();
+    second->FDescription = QStringLiteral("Usługi Transportowe Wiśniewski");
+    const QString firstFolder = first->FFolder;
+    MultiStorage()->SelectItem(second);
+    ASSERT_TRUE(MultiStorage()->SaveSettings(true));
+    ASSERT_TRUE(QDir(Dir.file("data/companies/") + second->FFolder).removeRecursively());
+
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Start(), -1);
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Nie znaleziono ostatnio otwartej firmy. Otwarto pierwszą firmę z listy."));
+    ASSERT_NE(MultiStorage()->FSelected, nullptr);
+    EXPECT_EQ(MultiStorage()->FSelected->FFolder, firstFolder);
+}
