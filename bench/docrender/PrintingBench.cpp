@@ -5,7 +5,7 @@
 #include "bench/main/BenchMain.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Strconv.h"
-#include "documents/tests/TableReportSample.h"
+#include "testsupport/TableReportSample.h"
 #include "documents/Printing.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "PrintingTestSupport.h"
-#include "TableReportSample.h"
+#include "testsupport/TableReportSample.h"
 
 #include "bindings/Docrenderer.h"
 #include "bindings/Guitransl.h"
