@@ -29,11 +29,13 @@ void LoadOnFirstUse()
 } // namespace
 
 // The library's operations, by their names after the StrConv_ prefix.
+// clang-format off
 #define STRCONV_OPERATIONS(X) \
     X(UTF8ToUnicode) X(UnicodeToUTF8) X(CharsetToCode) X(CodeToCharset) X(FindCharset) X(AsciiToUnicode) \
     X(UnicodeToAscii) X(ConvertToUnicode) X(ConvertFromUnicode) X(CSVEncodeValues) X(CSVDecodeValues) \
     X(FilterEntitiesOut) X(FilterEntitiesIn) X(EncodeHttpPost) X(Base64Encode) X(Base64Decode) \
     X(GetBase64EncodeOutputSize) X(FreeMemory)
+// clang-format on
 
 // Each operation's variable starts as a stand-in that loads the library on first use.
 #define STRCONV_DEFERRED(name) \
