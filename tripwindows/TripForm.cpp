@@ -116,7 +116,8 @@ QLabel *NewBar(QWidget *AParent, const char *AName)
     auto *bar = new QLabel(AParent);
     bar->setObjectName(QString::fromLatin1(AName));
     bar->setFixedWidth(24);
-    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // The bar takes the height the layout gives it; its picture is painted to that height.
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     bar->setMinimumHeight(60);
     return bar;
 }
@@ -405,8 +406,8 @@ void TTripWnd::CreateControls()
     costs->addWidget(GenericExpensesFrame, 0, 0);
     costs->addWidget(DownpaymentsFrame, 0, 1);
     costs->addWidget(AttachmentsFrame, 1, 0, 1, 2);
-    costs->setColumnStretch(0, 3);
-    costs->setColumnStretch(1, 2);
+    costs->setColumnStretch(0, 1);
+    costs->setColumnStretch(1, 1);
     costsRow->addLayout(costs, 1);
     summaryPage->addLayout(costsRow, 1);
     auto *summaryRow = new QHBoxLayout;
@@ -585,6 +586,19 @@ void TTripWnd::PaintStepBars()
 void TTripWnd::resizeEvent(QResizeEvent *AEvent)
 {
     TObjectBaseWnd::resizeEvent(AEvent);
+    ArrangePage();
+}
+
+void TTripWnd::ArrangePage()
+{
+    // The lists take their column widths and the bars their pictures from the sizes the
+    // layout gave the shown page.
+    if (layout())
+        layout()->activate();
+    ReloadFrames(PGC->currentWidget());
+    // The summary sizes its currency columns when it is drawn.
+    if (FTrip && PGC->currentWidget() == TSSummary)
+        SummaryFrame->RedrawList();
     PaintStepBars();
 }
 
@@ -776,6 +790,7 @@ void TTripWnd::UpdateTabCaptions()
 void TTripWnd::TravelsTabControlChange()
 {
     UpdateLayout();
+    ArrangePage();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -847,6 +862,7 @@ bool TTripWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TTripWnd::PGCChange()
 {
+    ArrangePage();
     if (FTripsHintPending && !FLoading) {
         FTripsHintPending = false;
         Hints::ShowTripsHint();
@@ -898,7 +914,7 @@ void TTripWnd::showEvent(QShowEvent *AEvent)
     TObjectBaseWnd::showEvent(AEvent);
     FormShow();
     FormActivate();
-    PaintStepBars();
+    ArrangePage();
     FLoading = false;
 }
 

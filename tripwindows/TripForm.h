@@ -208,6 +208,7 @@ private:
     void CreateControls();
     void WireFrames();
     void PaintStepBars();
+    void ArrangePage();
     void SetSeqNoColour(bool ANavy);
     // The frame's place in the rules' recalculation table.
     bool FrameKind(QObject *ASender, Triprules::TItemFrameKind &AKind, std::uint32_t &ASettlementKind);

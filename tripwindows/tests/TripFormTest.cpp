@@ -131,6 +131,7 @@ protected:
     {
         TypeText(Control<QLineEdit>("ESeqNo"), ANumber);
         TypeText(Control<QLineEdit>("EPersonName"), QStringLiteral("Jan Kowalski"));
+        Control<QPlainTextEdit>("MPersonAddress")->setPlainText(QStringLiteral("ul. Długa 5 m. 12\n00-238 Warszawa"));
         TypeText(Control<QLineEdit>("EPersonPost"), QStringLiteral("Specjalista ds. sprzedaży"));
         TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Łódź, Polfarma S.A."));
         Control<QPlainTextEdit>("MDestinationAddress")->setPlainText(QStringLiteral("ul. Piotrkowska 100\n90-001 Łódź"));
