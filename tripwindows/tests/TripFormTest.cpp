@@ -7,6 +7,7 @@
 #include "SmallTripWnds.h"
 #include "TripForm.h"
 #include "TripItemFrames.h"
+#include "TripListFrames.h"
 #include "TripSummaryFrm.h"
 
 #include "base/Clock.h"
@@ -16,6 +17,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
 #include "tripmodel/Tvdbstorage.h"
+#include "windows/DictionaryComboFrm.h"
 #include "windows/TDateFrame.h"
 
 #include <QCheckBox>
@@ -312,6 +314,99 @@ TEST_F(TripForm, ADuplicateNumberAsksAndNoKeepsTheWindowOpen)
     EXPECT_EQ(1, Store->GetObjectCount(otTrip));
     EXPECT_EQ(2, Store->GetObjectCount(otTravel));
 }
+
+TEST_F(TripForm, AnAmountChangeRebuildsTheSummaryAndADescriptionDoesNot)
+{
+    TTrip *trip = NewDomesticTrip();
+    Open(trip);
+    TGenericExpensesFrame *frame = Control<TGenericExpensesFrame>("GenericExpensesFrame");
+    ASSERT_NE(frame->AddNewObject(), nullptr);
+    ASSERT_EQ(1, frame->GetItemCount());
+    EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(
+                                     static_cast<TGenericExpense *>(trip->GenericExpenses->GetItem(0))->CurrencyId));
+    TSmartListItem *row = Row(frame, 0);
+    // The summary frame's PLN column, row "Koszty razem".
+    const auto total = [this] { return CellText(Window->SummaryFrame, 9, 1); };
+    ASSERT_EQ(QStringLiteral("Koszty razem"), CellText(Window->SummaryFrame, 9, 0));
+    EXPECT_EQ(QStringLiteral("0,00"), total());
+    // A typed value reaches the frame as a changed cell.
+    row->SetValues(2, TSmartListValue::Text(QStringLiteral("Opłata parkingowa")));
+    EXPECT_EQ(QStringLiteral("0,00"), total());
+    row->SetValues(0, TSmartListValue::Curr(Money("250.00")));
+    EXPECT_EQ(QStringLiteral("250,00"), total());
+    EXPECT_EQ(Money("250.00"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
+    // Typing writes into the trip in memory only: no data file yet.
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
+    Window->BCancelClick();
+}
+
+TEST_F(TripForm, AReadOnlyTripCannotBeSaved)
+{
+    TTrip *trip = NewDomesticTrip();
+    trip->FReadOnly = true;
+    Open(trip);
+    EXPECT_FALSE(Control<QPushButton>("BSave")->isEnabled());
+    FillHeader(QStringLiteral("DK/9/2024"));
+    TScriptedMessageBoxes boxes;
+    Window->BSaveClick();
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    Window->BCancelClick();
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+}
+
+struct TLayoutCase
+{
+    const char *Name;
+    std::uint32_t Type, Mode;
+    bool Single, Country, Several;
+    std::uint32_t Stage; // what an item stored without a stage shows
+};
+
+class TripFormLayout : public TripForm, public ::testing::WithParamInterface<TLayoutCase>
+{
+};
+
+TEST_P(TripFormLayout, TheDestinationsFollowTheTripKindAndStagesAreFilledIn)
+{
+    const TLayoutCase &c = GetParam();
+    TTrip *trip = NewTrip(c.Type, c.Mode, c.Type == 2 ? GermanyId : 140);
+    if (c.Mode == 2)
+        AddDestination(trip, GermanyId)->Place = QStringLiteral("Berlin");
+    trip->Begin = At(2024, 3, 15);
+    trip->End = At(2024, 3, 16);
+    TTravel *leg = AddLeg(trip, "Warszawa", "Berlin", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 13, 0), 0);
+    auto *stay = new TStay();
+    trip->Stays->AddItem(stay);
+    stay->Kind = 2u;
+    Open(trip);
+    EXPECT_EQ(c.Single, Control<QWidget>("EDestinationPlace")->isVisible());
+    EXPECT_EQ(c.Single, Control<QWidget>("MDestinationAddress")->isVisible());
+    EXPECT_EQ(c.Country, Control<QWidget>("DestinationCountryFrame")->isVisible());
+    EXPECT_EQ(c.Several, Control<QWidget>("MultipleDestinationsFrame")->isVisible());
+    EXPECT_EQ(c.Stage, static_cast<std::uint32_t>(leg->Stage));
+    EXPECT_EQ(c.Stage, static_cast<std::uint32_t>(stay->Stage));
+    EXPECT_EQ(QStringLiteral("Rozliczenie ryczałtowe (1)"), Window->StaysTabControl->tabText(1));
+    EXPECT_EQ(QStringLiteral("Rozliczenie wg rachunków (0)"), Window->StaysTabControl->tabText(0));
+    EXPECT_EQ(QString(c.Type == 1 ? "Nowa delegacja krajowa" : "Nowa delegacja zagraniczna"), Window->windowTitle());
+    if (c.Country)
+        EXPECT_EQ(GermanyId, Window->DestinationCountryFrame->GetSelectedId());
+    if (c.Type == 2 && c.Mode == 2) {
+        Window->PGC->setCurrentWidget(Window->TSTrip);
+        QApplication::processEvents();
+        SaveScreenshot(Window.get(), QStringLiteral("tripwnd_TSTrip_several_destinations"));
+    }
+    Window->BCancelClick();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TripFormLayout,
+    ::testing::Values(TLayoutCase{"Domestic", 1, 1, true, false, false, 1},
+                      TLayoutCase{"ForeignOneDestination", 2, 1, true, true, false, 2},
+                      TLayoutCase{"ForeignSeveralDestinations", 2, 2, false, false, true, 2}),
+    [](const ::testing::TestParamInfo<TLayoutCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 struct THeaderCase
 {
