@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 using Messageboxes::TScriptedMessageBoxes;
 using Triprules::MessageText;
@@ -355,6 +356,50 @@ TEST_F(TripForm, AReadOnlyTripCannotBeSaved)
     Window->BCancelClick();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+}
+
+TEST_F(TripForm, APickedPersonIsShownAndTheAdvancesWindowAddsAnAdvance)
+{
+    TPerson person;
+    person.Name = QStringLiteral("Anna Nowak");
+    person.Address = QStringLiteral("ul. Polna 3, Kraków");
+    person.Post = QStringLiteral("Kierownik projektu");
+    Store->InsertObjectTree(&person);
+    ASSERT_NE(0u, person.GetId());
+    TFakePickWnd persons(otPerson);
+    persons.Ids = {person.GetId()};
+
+    TTrip *trip = NewDomesticTrip();
+    Window->FPersonsPickWnd = &persons;
+    Open(trip);
+    {
+        TScriptedModalRunner runner;
+        runner.Expect(TScriptedModalRunner::Do([](TBaseForm *AForm) { AForm->setResult(QDialog::Accepted); }));
+        QTest::mouseClick(Control<QToolButton>("SBPerson"), Qt::LeftButton);
+    }
+    EXPECT_EQ(QStringLiteral("Anna Nowak"), Control<QLineEdit>("EPersonName")->text());
+    EXPECT_EQ(QStringLiteral("ul. Polna 3, Kraków"), Control<QPlainTextEdit>("MPersonAddress")->toPlainText());
+    EXPECT_EQ(QStringLiteral("Kierownik projektu"), Control<QLineEdit>("EPersonPost")->text());
+    // Only the texts are taken over; the trip keeps its own copy until it is stored.
+    EXPECT_TRUE(trip->Person->Name.AsString().isEmpty());
+
+    {
+        TScriptedModalRunner runner;
+        runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+            auto *window = static_cast<TDownpaymentsWnd *>(AForm);
+            Click(window->DownpaymentsFrame, "BAdd");
+            ASSERT_EQ(1, window->DownpaymentsFrame->GetItemCount());
+            Row(window->DownpaymentsFrame, 0)->SetValues(0, TSmartListValue::Curr(Money("300.00")));
+            Click(AForm, "BOK");
+        }));
+        QTest::mouseClick(Control<QPushButton>("BDownpayments"), Qt::LeftButton);
+    }
+    EXPECT_EQ(1, trip->Downpayments->CountNotDeleted());
+    EXPECT_EQ(1, Window->DownpaymentsFrame->GetItemCount());
+    // The summary's advances row in PLN.
+    ASSERT_EQ(QStringLiteral("Zaliczki"), CellText(Window->SummaryFrame, 10, 0));
+    EXPECT_EQ(QStringLiteral("300,00"), CellText(Window->SummaryFrame, 10, 1));
+    Window->BCancelClick();
 }
 
 struct TLayoutCase
