@@ -216,8 +216,14 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     TravelsTabControl->setStyleSheet(tabStyle);
     UpdateTabCaptions();
     UpdateLayout();
-    PaintStepBars();
     resize(980, 680);
+    layout()->activate();
+    // Fixed tab widths: a fifth of the page control each.
+    const int pagesWidth = PGC->width() > 100 ? PGC->width() : width() - 20;
+    PGC->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; min-height: %2px; }")
+                                     .arg(int(pagesWidth * 0.2))
+                                     .arg(BSave->sizeHint().height()));
+    PaintStepBars();
 }
 
 TTripWnd::~TTripWnd() = default;

@@ -218,6 +218,7 @@ private:
 
     Triprules::TTripEditContext FContext;
     bool FLoading = false;
-    bool FSeqNoHintPending = true;
-    bool FTripsHintPending = true;
+    // The hints come once in the program's run.
+    static inline bool FSeqNoHintPending = true;
+    static inline bool FTripsHintPending = true;
 };

@@ -18,6 +18,7 @@
 #include "testsupport/TypeText.h"
 #include "tripmodel/Tvdbstorage.h"
 #include "windows/DictionaryComboFrm.h"
+#include "windows/RemarksWnd.h"
 #include "windows/TDateFrame.h"
 
 #include <QCheckBox>
@@ -224,6 +225,15 @@ TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
     }
 
     {
+        TScriptedModalRunner runner;
+        runner.Expect("TRemarksWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+            static_cast<TRemarksWnd *>(AForm)->SetText(QStringLiteral("Nocleg we własnym zakresie."));
+            QTest::mouseClick(AForm->findChild<QPushButton *>("BOK"), Qt::LeftButton);
+        }));
+        Window->PGC->setCurrentWidget(Window->TSTrip);
+        QTest::mouseClick(Control<QPushButton>("BTripRemarks"), Qt::LeftButton);
+    }
+    {
         TScriptedMessageBoxes boxes;
         QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
         EXPECT_TRUE(boxes.Shown().isEmpty());
@@ -246,6 +256,7 @@ TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
     EXPECT_EQ(QStringLiteral("Jan Kowalski"), Control<QLineEdit>("EPersonName")->text());
     EXPECT_EQ(QStringLiteral("Łódź, Polfarma S.A."), Control<QLineEdit>("EDestinationPlace")->text());
     EXPECT_EQ(QStringLiteral("Negocjacje umowy dostaw"), Control<QLineEdit>("EAim")->text());
+    EXPECT_EQ(QStringLiteral("Nocleg we własnym zakresie."), Window->FTripRemarksWnd->GetText());
     TTrip *stored = Window->FTrip;
     ASSERT_NE(stored, trip);
     ASSERT_EQ(1, stored->Allowances->CountNotDeleted());
@@ -399,6 +410,23 @@ TEST_F(TripForm, APickedPersonIsShownAndTheAdvancesWindowAddsAnAdvance)
     // The summary's advances row in PLN.
     ASSERT_EQ(QStringLiteral("Zaliczki"), CellText(Window->SummaryFrame, 10, 0));
     EXPECT_EQ(QStringLiteral("300,00"), CellText(Window->SummaryFrame, 10, 1));
+    Window->BCancelClick();
+}
+
+TEST_F(TripForm, AProposedNumberIsGreyUntilItIsTyped)
+{
+    Settings()->SetNumberingMode(nmHint);
+    TTrip *trip = NewDomesticTrip();
+    trip->SeqNo = QStringLiteral("DK/10/2024");
+    Open(trip);
+    QLineEdit *number = Control<QLineEdit>("ESeqNo");
+    EXPECT_EQ(QColor(Qt::gray), number->palette().color(QPalette::Text));
+    TypeText(number, QStringLiteral("A"));
+    EXPECT_EQ(QColor(0, 0, 128), number->palette().color(QPalette::Text));
+    Window->BCancelClick();
+    Settings()->SetNumberingMode(nmUser);
+    Open(trip);
+    EXPECT_EQ(QColor(0, 0, 128), number->palette().color(QPalette::Text));
     Window->BCancelClick();
 }
 
