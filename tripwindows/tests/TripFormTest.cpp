@@ -430,6 +430,61 @@ TEST_F(TripForm, AProposedNumberIsGreyUntilItIsTyped)
     Window->BCancelClick();
 }
 
+TEST_F(TripForm, AStaysProposalForTwoDaysAddsALumpSumStayAndCountsItInTheTab)
+{
+    TTrip *trip = NewDomesticTrip();
+    trip->End = At(2024, 3, 16);
+    AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
+    AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+    Open(trip);
+    Window->PGC->setCurrentWidget(Window->TSStays);
+    EXPECT_EQ(QStringLiteral("Rozliczenie ryczałtowe (0)"), Window->StaysTabControl->tabText(1));
+    {
+        TScriptedMessageBoxes boxes;
+        Suggest("CalculatedStaysFrame");
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    ASSERT_EQ(1, trip->Stays->CountNotDeleted());
+    auto *stay = static_cast<TStay *>(trip->Stays->GetNotDeletedItem(0));
+    EXPECT_EQ(2u, static_cast<std::uint32_t>(stay->Kind));
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(stay->Nights));
+    EXPECT_EQ(Money("67.50"), static_cast<Currency>(stay->CalculatedCost));
+    EXPECT_EQ(QStringLiteral("Rozliczenie ryczałtowe (1)"), Window->StaysTabControl->tabText(1));
+    EXPECT_EQ(1, Window->CalculatedStaysFrame->GetItemCount());
+    // A second proposal asks first; No leaves the stay as it was.
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        Suggest("CalculatedStaysFrame");
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(MessageText({"TRIPWND", "PromptClearStays", {}}), boxes.Shown()[0].Request.Text);
+    }
+    EXPECT_EQ(1, trip->Stays->CountNotDeleted());
+    Window->BCancelClick();
+}
+
+TEST_F(TripForm, APickedDestinationIsShownForTheTripsKind)
+{
+    TDestination destination;
+    destination.Place = QStringLiteral("Gdańsk, Port Północny");
+    destination.Address = QStringLiteral("ul. Kontenerowa 7");
+    destination.Country = 140u;
+    Store->InsertObjectTree(&destination);
+    TFakePickWnd destinations(otDestination);
+    destinations.Ids = {destination.GetId()};
+    std::vector<std::uint32_t> kinds;
+    Window->FDestinationsPickWnd = &destinations;
+    Window->OnDestinationsPickTripKind = [&](std::uint32_t AKind) { kinds.push_back(AKind); };
+    Open(NewDomesticTrip());
+    TScriptedModalRunner runner;
+    runner.Expect(TScriptedModalRunner::Do([](TBaseForm *AForm) { AForm->setResult(QDialog::Accepted); }));
+    QTest::mouseClick(Control<QToolButton>("SBDestination"), Qt::LeftButton);
+    EXPECT_EQ(std::vector<std::uint32_t>{1u}, kinds);
+    EXPECT_EQ(QStringLiteral("Gdańsk, Port Północny"), Control<QLineEdit>("EDestinationPlace")->text());
+    EXPECT_EQ(QStringLiteral("ul. Kontenerowa 7"), Control<QPlainTextEdit>("MDestinationAddress")->toPlainText());
+    Window->BCancelClick();
+}
+
 struct TLayoutCase
 {
     const char *Name;
