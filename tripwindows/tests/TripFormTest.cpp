@@ -519,8 +519,9 @@ TEST_P(TripFormLayout, TheDestinationsFollowTheTripKindAndStagesAreFilledIn)
     EXPECT_EQ(QStringLiteral("Rozliczenie ryczałtowe (1)"), Window->StaysTabControl->tabText(1));
     EXPECT_EQ(QStringLiteral("Rozliczenie wg rachunków (0)"), Window->StaysTabControl->tabText(0));
     EXPECT_EQ(QString(c.Type == 1 ? "Nowa delegacja krajowa" : "Nowa delegacja zagraniczna"), Window->windowTitle());
-    if (c.Country)
+    if (c.Country) {
         EXPECT_EQ(GermanyId, Window->DestinationCountryFrame->GetSelectedId());
+    }
     if (c.Type == 2 && c.Mode == 2) {
         Window->PGC->setCurrentWidget(Window->TSTrip);
         QApplication::processEvents();
