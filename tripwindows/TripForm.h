@@ -1,0 +1,224 @@
+#pragma once
+
+// The edit window of one business trip: the header of the travel order on the first page and
+// the trip's item frames on the other three, wired to the trip editor's rules (new-item
+// defaults, recalculation, suggestions, saving).
+
+#include "MessageBoxPrompter.h"
+#include "rules/TripEditContext.h"
+#include "rules/TripItemDefaults.h"
+#include "rules/TripSaving.h"
+#include "windows/Objectbaseform.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class TAllowancesFrame;
+class TAttachmentsFrame;
+class TBasicObjectList;
+class TCountry;
+class TDestination;
+class TDestinationsFrame;
+class TDictionaryComboFrm;
+class TDownpaymentsFrame;
+class TDownpaymentsWnd;
+class TGenericExpensesFrame;
+class TLocalTravelsFrame;
+class TObjectsFrame;
+class TObjectsFramePickWnd;
+class TOrganizationTripWnd;
+class TPerson;
+class TRemarksWnd;
+class TStaysFrame;
+class TTDateFrame;
+class TTravelsFrame;
+class TTrip;
+class TTripSummaryFrame;
+class TVehiclesFrame;
+
+class TTripWnd : public TObjectBaseWnd
+{
+    Q_OBJECT
+
+public:
+    explicit TTripWnd(QWidget *AOwner = nullptr);
+    ~TTripWnd() override;
+
+    void OnShellLoaded() override;
+    bool StoreAndValidate(bool AClosing) override;
+    void LoadObject(std::int32_t AMode) override;
+
+    virtual bool StoreTrip(bool AStoreOnly);
+    virtual void ShowPerson(TPerson *APerson);
+    virtual void ShowDestination(TDestination *ADestination);
+    virtual void StorePerson(TPerson *APerson);
+    virtual void DestinationCountryChanged(QObject *ASender);
+    virtual void InitNewAllowance(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual void InitNewLocalTravel(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual void InitNewTravel(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual void InitNewStay(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual void InitNewDownpayment(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual void InitNewExpense(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual void ItemsDeleted(QObject *ASender);
+    virtual void ItemAdded(QObject *ASender, TBasicDataObject *AObject);
+    virtual void ItemCellChanged(QObject *ASender, TBasicDataObject *AObject, int AColumn);
+    virtual void Recalculate(bool AStoreFirst);
+    virtual void SaveListToDictionary(TBasicObjectList *AList);
+    virtual void SaveObjectToDictionary(TBasicDataObject *AObject);
+    virtual void PaintStepBar(QLabel *AImage, const QString &AText, const QColor &AColour);
+    virtual void SuggestStays(QObject *ASender);
+    virtual void SuggestAllowances(QObject *ASender);
+    virtual void SuggestLocalTravels(QObject *ASender);
+    virtual bool StoreTravelsForSuggestion();
+    virtual void UpdateLayout();
+    virtual void UpdateTabCaptions();
+    virtual bool IsMultiDestination();
+    virtual void InitNewDestination(QObject *ASender, TBasicDataObject *AObject, bool &AAllow);
+    virtual TCountry *GetDestinationCountry();
+    virtual void DestinationAdded(QObject *ASender, TBasicDataObject *AObject);
+    virtual void RefreshStageFrames();
+    virtual void DestinationCellChanged(QObject *ASender, TBasicDataObject *AObject, int AColumn);
+    virtual void DestinationsDeleted(QObject *ASender);
+
+    // The trip as the rules see it at this moment (the header's begin date included).
+    Triprules::TTripEditContext EditContext();
+
+    // The edited trip (the base window's current object); not owned.
+    TTrip *FTrip = nullptr;
+    bool FOrganizationEdited = false;
+    bool FDocumentOutput = false;
+    TRemarksWnd *FTripRemarksWnd = nullptr;
+    TRemarksWnd *FSummaryRemarksWnd = nullptr;
+    TOrganizationTripWnd *FOrganizationWnd = nullptr;
+    TDownpaymentsWnd *FDownpaymentsWnd = nullptr;
+
+    // The pick windows the start-up hands in (the dictionary windows); none: no picking.
+    TObjectsFramePickWnd *FPersonsPickWnd = nullptr;
+    TObjectsFramePickWnd *FDestinationsPickWnd = nullptr;
+    TObjectsFramePickWnd *FVehiclesPickWnd = nullptr;
+    TObjectsFramePickWnd *FRoutesPickWnd = nullptr;
+    // Tells the destinations pick window the trip's kind before it lists destinations.
+    std::function<void(std::uint32_t ATripKind)> OnDestinationsPickTripKind;
+    // Writes the whole database to the data file after a save (the program's SaveDataFile).
+    Triprules::TRequestTripStore::TDataFileWriter FDataFileWriter;
+    // What the last save added to the dictionaries (their list windows refresh from it).
+    Triprules::TTripSaveResult FLastSaveResult;
+
+    TMessageBoxPrompter FPrompter;
+
+    QTabWidget *PGC = nullptr;
+    QWidget *TSTrip = nullptr;
+    QWidget *TSTravels = nullptr;
+    QWidget *TSStays = nullptr;
+    QWidget *TSSummary = nullptr;
+
+    QLabel *ApprovalBar = nullptr;
+    QLabel *Settlement1Bar = nullptr;
+    QLabel *Settlement2Bar = nullptr;
+    QLabel *Settlement3Bar = nullptr;
+    QLabel *Settlement4Bar = nullptr;
+    QLabel *Settlement5Bar = nullptr;
+    QLabel *Settlement6Bar = nullptr;
+
+    QLineEdit *ESeqNo = nullptr;
+    TTDateFrame *IssueDateFrame = nullptr;
+    QPushButton *BOrganization = nullptr;
+    QLineEdit *EPersonName = nullptr;
+    QToolButton *SBPerson = nullptr;
+    QPlainTextEdit *MPersonAddress = nullptr;
+    QLineEdit *EPersonPost = nullptr;
+    QLabel *LDestinationPlace = nullptr;
+    QLineEdit *EDestinationPlace = nullptr;
+    QToolButton *SBDestination = nullptr;
+    QLabel *LDestinationAddress = nullptr;
+    QPlainTextEdit *MDestinationAddress = nullptr;
+    QWidget *DestinationsBevel = nullptr;
+    QLabel *LDestinationCountry = nullptr;
+    TDictionaryComboFrm *DestinationCountryFrame = nullptr;
+    QLabel *LMultipleDestinations = nullptr;
+    TDestinationsFrame *MultipleDestinationsFrame = nullptr;
+    TTDateFrame *BeginFrame = nullptr;
+    TTDateFrame *EndFrame = nullptr;
+    QLineEdit *EStartPlace = nullptr;
+    QLineEdit *EAim = nullptr;
+    TVehiclesFrame *VehiclesFrame = nullptr;
+    QPushButton *BDownpayments = nullptr;
+    QCheckBox *CBIncludeDownpaymentsRequest = nullptr;
+    QSpinBox *UDDownpaymentsSettlementDays = nullptr;
+    QCheckBox *CBRequireConfirmation = nullptr;
+    QCheckBox *CBIncludeTravelsTable = nullptr;
+    QPushButton *BTripRemarks = nullptr;
+
+    QTabBar *TravelsTabControl = nullptr;
+    TTravelsFrame *InvoicedTravelsFrame = nullptr;
+    TTravelsFrame *CalculatedTravelsFrame = nullptr;
+    TLocalTravelsFrame *InvoicedLocalTravelsFrame = nullptr;
+    TLocalTravelsFrame *CalculatedLocalTravelsFrame = nullptr;
+
+    QTabBar *StaysTabControl = nullptr;
+    TStaysFrame *InvoicedStaysFrame = nullptr;
+    TStaysFrame *CalculatedStaysFrame = nullptr;
+    TAllowancesFrame *AllowancesFrame = nullptr;
+
+    TGenericExpensesFrame *GenericExpensesFrame = nullptr;
+    TDownpaymentsFrame *DownpaymentsFrame = nullptr;
+    TTripSummaryFrame *SummaryFrame = nullptr;
+    TAttachmentsFrame *AttachmentsFrame = nullptr;
+    QPushButton *BSummaryRemarks = nullptr;
+
+    QPushButton *BSave = nullptr;
+    QPushButton *BCancel = nullptr;
+
+public slots:
+    void FormShow();
+    void FormActivate();
+    void PGCChange();
+    void BSaveClick();
+    void BCancelClick();
+    void BOrganizationClick();
+    void SBPersonClick();
+    void SBDestinationClick();
+    void ESeqNoChange();
+    void ESeqNoKeyPress();
+    void BDownpaymentsClick();
+    void BTripRemarksClick();
+    void BSummaryRemarksClick();
+    void TravelsTabControlChange();
+
+protected:
+    void done(int AResult) override;
+    void showEvent(QShowEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void CreateControls();
+    void WireFrames();
+    void PaintStepBars();
+    void ArrangePage();
+    void SetSeqNoColour(bool ANavy);
+    // The frame's place in the rules' recalculation table.
+    bool FrameKind(QObject *ASender, Triprules::TItemFrameKind &AKind, std::uint32_t &ASettlementKind);
+    // Shows a frame that refused its rows: its page, its tab, the focus on it.
+    void ShowFailedFrame(TObjectsFrame *AFrame);
+    bool StoreFrames(bool AValidate);
+
+    Triprules::TTripEditContext FContext;
+    bool FLoading = false;
+    // The hints come once in the program's run.
+    static inline bool FSeqNoHintPending = true;
+    static inline bool FTripsHintPending = true;
+};
