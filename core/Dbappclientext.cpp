@@ -15,6 +15,11 @@ void TDBAppClientExtensionsList::Register(TDBAppClientExtension *AExtension)
     Add(AExtension);
 }
 
+void TDBAppClientExtensionsList::Unregister(TDBAppClientExtension *AExtension)
+{
+    Extract(AExtension);
+}
+
 bool TDBAppClientExtensionsList::CanOutputDocument(TObjectBaseWnd *AWindow, TBasicDataObject *AObject, bool AFlag)
 {
     for (TDBAppClientExtension *extension : Items)

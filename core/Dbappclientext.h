@@ -36,6 +36,8 @@ public:
     virtual TDBAppClientExtension *Extension(std::int32_t AIndex);
     virtual std::int32_t ExtensionsCount();
     virtual void Register(TDBAppClientExtension *AExtension);
+    // Takes a registered extension out again without freeing it; its owner frees it.
+    virtual void Unregister(TDBAppClientExtension *AExtension);
     virtual bool CanOutputDocument(TObjectBaseWnd *AWindow, TBasicDataObject *AObject, bool AFlag);
     virtual bool BuildDocumentScript(TObjectBaseWnd *AWindow, TBasicDataObject *AObject, QStringList &ALines);
     virtual bool CanDeleteSelected(TObjectListBaseWnd *AWindow, bool &AAnswered);
@@ -47,3 +49,19 @@ public:
 
 // The one list of the program, created empty on the first call.
 TDBAppClientExtensionsList *DBAppClientExtensions();
+
+// Registers an extension it does not own for its own lifetime.
+class TScopedDBAppClientExtension
+{
+public:
+    explicit TScopedDBAppClientExtension(TDBAppClientExtension *AExtension) : FExtension(AExtension)
+    {
+        DBAppClientExtensions()->Register(FExtension);
+    }
+    ~TScopedDBAppClientExtension() { DBAppClientExtensions()->Unregister(FExtension); }
+    TScopedDBAppClientExtension(const TScopedDBAppClientExtension &) = delete;
+    TScopedDBAppClientExtension &operator=(const TScopedDBAppClientExtension &) = delete;
+
+private:
+    TDBAppClientExtension *FExtension;
+};

@@ -104,3 +104,20 @@ TEST(ClientExtensions, AnsweredAgreementStopsTheQuestion)
     EXPECT_TRUE(agreeing.CanDeleteSelected(nullptr, answered));
     EXPECT_FALSE(answered);
 }
+
+TEST(ClientExtensions, AScopedRegistrationLeavesTheProgramsListAsItWas)
+{
+    std::vector<int> log;
+    Extension refusing(false, false, &log, 1);
+    {
+        TScopedDBAppClientExtension scope(&refusing);
+        ASSERT_EQ(1, DBAppClientExtensions()->ExtensionsCount());
+        bool answered = false;
+        EXPECT_FALSE(DBAppClientExtensions()->CanDeleteSelected(nullptr, answered));
+    }
+    // Taken out, not freed: the stack object is still asked directly.
+    EXPECT_EQ(0, DBAppClientExtensions()->ExtensionsCount());
+    bool answered = false;
+    EXPECT_TRUE(DBAppClientExtensions()->CanDeleteSelected(nullptr, answered));
+    EXPECT_EQ(std::vector<int>{1}, log);
+}

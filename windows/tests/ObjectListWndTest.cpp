@@ -8,6 +8,9 @@
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedModalRunner.h"
 
+#include "core/Dbappclientext.h"
+#include "shell/GuardedApplication.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -435,6 +438,123 @@ TEST_F(ObjectListTest, DefaultActionOpensInAListAndPicksInAPickWindow)
     EXPECT_EQ(pick->GetPickedId(0), static_cast<std::int32_t>(Ids[0]));
     EXPECT_EQ(pick->GetPickIdColumn(), TRIP_ID);
     EXPECT_EQ(pick->GetPickObjectType(), otTrip);
+}
+
+// An extension with set answers to the delete questions that notes what it was told.
+class TDeleteExtension : public TDBAppClientExtension
+{
+public:
+    bool CanOutputDocument(TObjectBaseWnd *, TBasicDataObject *, bool) override { return true; }
+    bool BuildDocumentScript(TObjectBaseWnd *, TBasicDataObject *, QStringList &) override { return false; }
+    bool CanDeleteSelected(TObjectListBaseWnd *, bool &AAnswered) override
+    {
+        ++Asked;
+        AAnswered = Answers;
+        return Allows;
+    }
+    bool DeleteObjects(TObjectListBaseWnd *, std::uint32_t, const std::uint32_t *, std::int32_t ACount) override
+    {
+        Offered += ACount;
+        return DeletesItself;
+    }
+    void AfterDeleteObjects(TObjectListBaseWnd *, std::uint32_t AType, const std::uint32_t *,
+                            std::int32_t ACount) override
+    {
+        Told.push_back({AType, ACount});
+    }
+
+    bool Allows = true, Answers = false, DeletesItself = false;
+    int Asked = 0, Offered = 0;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> Told;
+};
+
+TEST_F(ObjectListTest, ExtensionsDecideTheDeleteQuestionAndTheDeleting)
+{
+    const struct
+    {
+        const char *Name;
+        bool Allows, Answers, DeletesItself;
+        int Questions;   // delete questions shown (answered Yes)
+        int Requests;    // delete requests sent
+        int Requeries;   // the list's query runs
+        int Removed;     // trips gone from the database
+    } cases[] = {
+        {"refused", false, false, false, 0, 0, 0, 0},
+        {"refused although answered", false, true, false, 0, 0, 0, 0},
+        {"answered by the extension", true, true, false, 0, 1, 1, 2},
+        {"allowed, asked", true, false, false, 1, 1, 1, 2},
+        {"deleted by the extension", true, false, true, 1, 0, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestListWnd *wnd = MakeList(4);
+        const std::int32_t rows = wnd->SelectResultFrame->GetRowCount();
+        wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[1]));
+        wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[3]));
+        const int runs = wnd->Runs;
+        TDeleteExtension extension;
+        extension.Allows = c.Allows;
+        extension.Answers = c.Answers;
+        extension.DeletesItself = c.DeletesItself;
+        TScopedDBAppClientExtension registered(&extension);
+        TScriptedMessageBoxes boxes;
+        for (int i = 0; i < c.Questions; ++i)
+            boxes.Answer(IDYES);
+        int deleted = 0;
+        wnd->FOnObjectsDeleted = [&](TObjectListBaseWnd *) { ++deleted; };
+        Recorder.Requests.clear();
+        wnd->ADelete->trigger();
+        EXPECT_EQ(extension.Asked, 1);
+        EXPECT_EQ(boxes.Shown().size(), qsizetype(c.Questions));
+        EXPECT_EQ(Recorder.DeleteIds().size(), qsizetype(c.Requests));
+        EXPECT_EQ(wnd->Runs, runs + c.Requeries);
+        EXPECT_EQ(TvDatabaseTest::Query(lqTrips).RowCount(), rows - c.Removed);
+        if (c.Requeries == 0) {
+            // Refused: not offered, not told, the rows and the selection as they were.
+            EXPECT_EQ(extension.Offered, 0);
+            EXPECT_TRUE(extension.Told.empty());
+            EXPECT_EQ(deleted, 0);
+            EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), rows);
+            EXPECT_EQ(wnd->SelectResultFrame->GetSelCount(), 2);
+        } else {
+            EXPECT_EQ(extension.Offered, 2);
+            EXPECT_EQ(extension.Told, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{otTrip, 2}}));
+            EXPECT_EQ(deleted, 1);
+            EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), rows - c.Removed);
+        }
+    }
+    EXPECT_EQ(DBAppClientExtensions()->ExtensionsCount(), 0);
+}
+
+TEST_F(ObjectListTest, AFailedDeleteRequestShowsTheErrorAndRequeriesNothing)
+{
+    TTestListWnd *wnd = MakeList(5);
+    for (int i : {0, 2, 4})
+        wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[i]));
+    const int runs = wnd->Runs;
+    TDeleteExtension extension;
+    TScopedDBAppClientExtension registered(&extension);
+    int deleted = 0;
+    wnd->FOnObjectsDeleted = [&](TObjectListBaseWnd *) { ++deleted; };
+    Recorder.RefuseDeletes = true;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    // The button's click reaches the delete through the program's exception guard.
+    EXPECT_FALSE(TGuardedApplication::Guard([&] {
+        wnd->DeleteSelected();
+        return true;
+    }));
+    Recorder.RefuseDeletes = false;
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("Nie można usunąć rekordów."));
+    EXPECT_EQ(boxes.Shown()[1].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+    EXPECT_EQ(Recorder.DeleteIds().size(), 1);
+    EXPECT_EQ(wnd->Runs, runs);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_TRUE(extension.Told.empty());
+    EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), 5);
+    EXPECT_EQ(wnd->SelectResultFrame->GetSelCount(), 3);
+    EXPECT_EQ(TvDatabaseTest::Query(lqTrips).RowCount(), 5);
 }
 
 } // namespace
