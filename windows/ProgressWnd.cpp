@@ -8,6 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+TProgressWnd *ProgressWnd = nullptr;
+
+TProgressWnd *TheProgressWnd()
+{
+    if (!ProgressWnd)
+        ProgressWnd = new TProgressWnd;
+    return ProgressWnd;
+}
+
 TProgressWnd::TProgressWnd(QWidget *AOwner) : TBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("ProgressWnd"));

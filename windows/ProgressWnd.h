@@ -42,3 +42,6 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
 };
 
+// The program's one progress window of long list operations; made on first use.
+extern TProgressWnd *ProgressWnd;
+TProgressWnd *TheProgressWnd();

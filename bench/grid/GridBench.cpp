@@ -3,16 +3,24 @@
 // refilter by a header filter, the CSV output of all rows, the distinct values of the persons
 // and destinations columns, and one tick in a header filter's check list refiltering the grid.
 // Goals: loading within twice the query's time; a sort or a refilter under 100 ms; distinct
-// values and a tick under 50 ms each.
+// values and a tick under 50 ms each. Then the list window's exports of all
+// rows to CSV, HTML and a spreadsheet (each under one second, written in pieces), the print
+// document of the list (linear in rows), and the second opening of a list window in mode 0
+// (a requery only, the columns stay).
 
 #include "lists/ListMultifilterWnd.h"
 #include "lists/Listfilter.h"
+#include "windows/ExportReportWnds.h"
+#include "windows/Objectlistbaseform.h"
 #include "windows/SelectResultFrm.h"
+#include "windows/Xdi.h"
 
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2Select.h"
+#include "documents/DocPreprocessorBase.h"
+#include "shell/Messageboxes.h"
 #include "shell/ModalRunner.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
 #include "tripmodel/BuiltInTables.h"
@@ -22,7 +30,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -211,6 +223,103 @@ void BM_HeaderTick(benchmark::State &AState)
 }
 BENCHMARK(BM_HeaderTick)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The trips list as a list window shows it.
+class TBenchListWnd : public TObjectListBaseWnd
+{
+public:
+    explicit TBenchListWnd(QWidget *AOwner = nullptr) : TObjectListBaseWnd(AOwner)
+    {
+        setObjectName(QStringLiteral("BenchListWnd"));
+        setWindowTitle(QStringLiteral("Delegacje"));
+        FObjectType = 26;
+        FQuery->SetObjectType(25);
+        SelectResultFrame->FIdColumn = TRIP_ID;
+        SelectResultFrame->FLocalSort = true;
+        SelectResultFrame->FAutoAlign = true;
+    }
+    void FillGrid() override
+    {
+        ++Fills;
+        TObjectListBaseWnd::FillGrid();
+    }
+    int Fills = 0;
+};
+
+TBenchListWnd *List = nullptr;
+QString ExportPath;
+
+// Answers every export window with the target file and Save; every other window with Close.
+int AnswerWindow(TBaseForm *AForm)
+{
+    if (auto *w = qobject_cast<TExportReportBaseWnd *>(AForm)) {
+        AForm->show();
+        w->SetFileName(ExportPath);
+        w->hide();
+        return QDialog::Accepted;
+    }
+    return QDialog::Rejected;
+}
+
+class TSilentBoxes : public Messageboxes::TMsgBoxBackend
+{
+public:
+    int Show(const Messageboxes::TMsgBoxRequest &) override { return IDOK; }
+};
+
+void BM_ListExport(benchmark::State &AState)
+{
+    const int kind = static_cast<int>(AState.range(0));
+    const char *names[] = {"list csv", "list html", "list xls"};
+    const char *suffixes[] = {".csv", ".html", ".xls"};
+    QTemporaryDir dir;
+    ExportPath = dir.filePath(QStringLiteral("lista") + QLatin1String(suffixes[kind]));
+    Timed(AState, names[kind], [&](benchmark::State &AS) {
+        const Clock_::time_point start = Clock_::now();
+        if (kind == 0)
+            List->ExportCsv();
+        else if (kind == 1)
+            List->ExportHtml();
+        else
+            List->ExportXls();
+        const double seconds = Elapsed(start);
+        if (QFileInfo(ExportPath).size() < TripCount * 20)
+            AS.SkipWithError("the export misses rows");
+        return seconds;
+    });
+}
+BENCHMARK(BM_ListExport)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ListPrintScript(benchmark::State &AState)
+{
+    Timed(AState, "list print doc", [&](benchmark::State &AS) {
+        QStringList lines;
+        const Clock_::time_point start = Clock_::now();
+        List->BuildPrintScript(lines);
+        const double seconds = Elapsed(start);
+        if (lines.size() < TripCount)
+            AS.SkipWithError("the document misses rows");
+        return seconds;
+    });
+}
+BENCHMARK(BM_ListPrintScript)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ReopenModeZero(benchmark::State &AState)
+{
+    static TBenchListWnd *variable = nullptr;
+    XDI()->SetMode(0);
+    XDI()->ShowForm(&variable, 0);
+    Timed(AState, "reopen mode 0", [&](benchmark::State &AS) {
+        const int fills = variable->Fills;
+        const Clock_::time_point start = Clock_::now();
+        XDI()->ShowForm(&variable, 0);
+        const double seconds = Elapsed(start);
+        if (variable->Fills != fills + 1)
+            AS.SkipWithError("the window was not refilled once");
+        return seconds;
+    });
+}
+BENCHMARK(BM_ReopenModeZero)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void PrintFigure(const char *AName)
 {
     const auto found = Seconds.find(AName);
@@ -260,14 +369,33 @@ int main(int argc, char **argv)
     Query = &query;
     Grid = &grid;
 
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    SetCurrentPrinter(&printer);
+    CreateExportReportWindows();
+    ModalRunner::SetRunner(AnswerWindow);
+    TSilentBoxes boxes;
+    Messageboxes::SetBackend(&boxes);
+    TBenchListWnd list;
+    list.resize(900, 500);
+    list.RunQuery();
+    list.FillGrid();
+    List = &list;
+
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run (%d rows):\n", TripCount);
     for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",
                              "values places", "header tick"})
+
+    for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv",
+                             "list csv", "list html", "list xls", "list print doc", "reopen mode 0"})
         PrintFigure(name);
     if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
         std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);
     benchmark::Shutdown();
+    XDI()->SetMode(1);
+    Messageboxes::SetBackend(nullptr);
+    SetCurrentPrinter(nullptr);
     return 0;
 }

@@ -1,0 +1,595 @@
+#include "Objectlistbaseform.h"
+
+#include "ExportReportWnds.h"
+#include "Objectbaseform.h"
+#include "PrintReportFormatWnd.h"
+#include "ProgressWnd.h"
+#include "Xdi.h"
+#include "windows/ObjListSidePanelFrame.h"
+#include "windows/SelectResultFrm.h"
+
+#include "bindings/Guitransl.h"
+#include "documents/DigitalSignatureForm.h"
+#include "lists/ListSearchFrame.h"
+#include "core/Datacore2.h"
+#include "core/Datacore2Requests.h"
+#include "core/Datacore2Select.h"
+#include "core/Dbappclientext.h"
+#include "shell/Messageboxes.h"
+#include "shell/WaitCursor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QWindowStateChangeEvent>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+const char *const KSection = "BASEOBJECTLISTWND";
+
+} // namespace
+
+QByteArray TObjectListBaseWnd::ListPrintFontName = "Arial";
+std::int32_t TObjectListBaseWnd::ListPrintFontSize = 9;
+std::int32_t TObjectListBaseWnd::ListPrintMarginLeft = 20;
+std::int32_t TObjectListBaseWnd::ListPrintMarginTop = 20;
+std::int32_t TObjectListBaseWnd::ListPrintMarginRight = 20;
+std::int32_t TObjectListBaseWnd::ListPrintMarginBottom = 20;
+const QByteArray TObjectListBaseWnd::DefaultListPrintFontName = "Arial";
+const std::int32_t TObjectListBaseWnd::DefaultListPrintFontSize = 9;
+const std::int32_t TObjectListBaseWnd::DefaultListPrintMarginLeft = 20;
+const std::int32_t TObjectListBaseWnd::DefaultListPrintMarginTop = 20;
+const std::int32_t TObjectListBaseWnd::DefaultListPrintMarginRight = 20;
+const std::int32_t TObjectListBaseWnd::DefaultListPrintMarginBottom = 20;
+bool TObjectListBaseWnd::ListPdfLandscape = false;
+std::int32_t TObjectListBaseWnd::ListPdfPageWidth = 210;
+std::int32_t TObjectListBaseWnd::ListPdfPageHeight = 297;
+std::int32_t TObjectListBaseWnd::ListPdfResolution = 600;
+
+void TObjectListBaseWnd::ResetListPrintSettings()
+{
+    ListPrintFontName = DefaultListPrintFontName;
+    ListPrintFontSize = DefaultListPrintFontSize;
+    ListPrintMarginLeft = DefaultListPrintMarginLeft;
+    ListPrintMarginTop = DefaultListPrintMarginTop;
+    ListPrintMarginRight = DefaultListPrintMarginRight;
+    ListPrintMarginBottom = DefaultListPrintMarginBottom;
+    ListPdfLandscape = false;
+    ListPdfPageWidth = 210;
+    ListPdfPageHeight = 297;
+    ListPdfResolution = 600;
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction and styling
+
+TObjectListBaseWnd::TObjectListBaseWnd(QWidget *AOwner) : TBaseForm(AOwner)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+    main->setSpacing(4);
+    BodyLayout = new QHBoxLayout;
+    BodyLayout->setContentsMargins(0, 0, 0, 0);
+    BodyLayout->setSpacing(2);
+    ClientPanel = new QWidget(this);
+    ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
+    ClientLayout = new QVBoxLayout(ClientPanel);
+    ClientLayout->setContentsMargins(0, 0, 0, 0);
+    ClientLayout->setSpacing(4);
+    SelectResultFrame = new TSelectResultFrame(ClientPanel);
+    SelectResultFrame->setObjectName(QStringLiteral("SelectResultFrame"));
+    ClientLayout->addWidget(SelectResultFrame, 1);
+    BodyLayout->addWidget(ClientPanel, 1);
+    main->addLayout(BodyLayout, 1);
+    ButtonsLayout = new QHBoxLayout;
+    ButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    main->addLayout(ButtonsLayout);
+
+    FQuery = new TSelectQuery;
+    FPrintReportWnd = PrintReportWnd;
+    FPrintReportFormatWnd = PrintReportFormatWnd;
+    FHtmlReportWnd = HtmlReportWnd;
+    FCsvReportWnd = CsvReportWnd;
+    FXlsReportWnd = XlsReportWnd;
+    FPdfReportWnd = PdfReportWnd;
+    FPrintProgressWnd = ProgressWnd;
+    FPdfProgressWnd = ProgressWnd;
+    FDigitalSignatureWnd = DigitalSignatureWnd;
+    InitWindow();
+    if (minimumWidth() == 0)
+        setMinimumWidth(logicalDpiX() * 700 / 120);
+    if (minimumHeight() == 0)
+        setMinimumHeight(logicalDpiY() * 450 / 120);
+    SelectResultFrame->FQuery = FQuery;
+    SelectResultFrame->OnOpen = [this](QObject *) { DefaultAction(); };
+    SelectResultFrame->OnSelectionChange = [this](QObject *) { SelectionChanged(); };
+}
+
+TObjectListBaseWnd::~TObjectListBaseWnd()
+{
+    if (FCreatedByXDI)
+        XDI()->FormDestroyed(this);
+    for (const QMetaObject::Connection &c : FActionLinks)
+        disconnect(c);
+    delete SelectResultFrame;
+    SelectResultFrame = nullptr;
+    delete FQuery;
+}
+
+QAction *TObjectListBaseWnd::NewAction(const char *AName, const QString &ACaption, bool ACheckable)
+{
+    auto *action = new QAction(ACaption, this);
+    action->setObjectName(QLatin1String(AName));
+    action->setCheckable(ACheckable);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
+}
+
+void TObjectListBaseWnd::PlaceFilterPanel(QWidget *APanel)
+{
+    FFilterPanel = APanel;
+    if (APanel) {
+        APanel->setParent(ClientPanel);
+        ClientLayout->insertWidget(0, APanel);
+    }
+}
+
+void TObjectListBaseWnd::PlaceSearchPanel(QWidget *APanel)
+{
+    FSearchPanel = APanel;
+    if (APanel) {
+        APanel->setParent(ClientPanel);
+        ClientLayout->insertWidget(ClientLayout->indexOf(SelectResultFrame) + 1, APanel);
+    }
+}
+
+void TObjectListBaseWnd::PlaceSidePanel(TObjListSidePanelFrame *APanel)
+{
+    FSidePanel = APanel;
+    if (APanel) {
+        APanel->setParent(this);
+        BodyLayout->insertWidget(0, APanel);
+        // The strip's bars follow the client column's panels, which share its top.
+        APanel->FResultGrid = SelectResultFrame;
+        APanel->FFiltersPanel = FFilterPanel;
+        APanel->FSearchPanel = qobject_cast<TListSearchFrame *>(FSearchPanel);
+    }
+}
+
+void TObjectListBaseWnd::InitWindow()
+{
+}
+
+void TObjectListBaseWnd::ConnectAction(QAction *AAction, void (TObjectListBaseWnd::*AHandler)())
+{
+    if (!AAction)
+        return;
+    // Through the virtual table, so that a subclass's override runs.
+    FActionLinks.push_back(connect(AAction, &QAction::triggered, this, [this, AHandler] { (this->*AHandler)(); }));
+}
+
+void TObjectListBaseWnd::SetActionShortcuts()
+{
+    for (const QMetaObject::Connection &c : FActionLinks)
+        disconnect(c);
+    FActionLinks.clear();
+    ConnectAction(AOpen, &TObjectListBaseWnd::ExecuteOpen);
+    ConnectAction(AAdd, &TObjectListBaseWnd::ExecuteAdd);
+    ConnectAction(AAddExternal, &TObjectListBaseWnd::ExecuteAddPrepared);
+    ConnectAction(ADelete, &TObjectListBaseWnd::ExecuteDelete);
+    ConnectAction(ACsv, &TObjectListBaseWnd::ExecuteCsv);
+    ConnectAction(ARefresh, &TObjectListBaseWnd::ExecuteRefresh);
+    ConnectAction(APrint, &TObjectListBaseWnd::ExecutePrint);
+    ConnectAction(APrinter, &TObjectListBaseWnd::ExecutePrinter);
+    ConnectAction(APrintFormat, &TObjectListBaseWnd::ExecutePrintFormat);
+    ConnectAction(APreview, &TObjectListBaseWnd::ExecutePreview);
+    ConnectAction(APick, &TObjectListBaseWnd::ExecutePick);
+    ConnectAction(AHtml, &TObjectListBaseWnd::HtmlAction);
+    ConnectAction(AShowFilters, &TObjectListBaseWnd::ShowFilterPanel);
+    ConnectAction(AShowSearch, &TObjectListBaseWnd::ShowSearchPanel);
+    ConnectAction(ASelectAll, &TObjectListBaseWnd::SelectAll);
+    ConnectAction(AXls, &TObjectListBaseWnd::ExecuteXls);
+    ConnectAction(APdf, &TObjectListBaseWnd::ExecutePdf);
+    if (ADelete)
+        ADelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    if (ASelectAll)
+        ASelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+}
+
+void TObjectListBaseWnd::OnBeforeShellLoad()
+{
+}
+
+void TObjectListBaseWnd::OnShellLoaded()
+{
+    const struct
+    {
+        QAction *Action;
+        const char *Key;
+    } captions[] = {{AOpen, "AOpen"},       {AAdd, "AAdd"},         {AAddExternal, "AAddExternal"},
+                    {ADelete, "ADelete"},   {ACsv, "ACsv"},         {AXls, "AXls"},
+                    {APdf, "APdf"},         {ARefresh, "ARefresh"}, {APrint, "APrint"},
+                    {APick, "APick"},       {AHtml, "AHtml"},       {AShowFilters, "AShowFilters"},
+                    {AShowSearch, "AShowSearch"}, {ASelectAll, "ASelectAll"}};
+    for (const auto &c : captions)
+        if (c.Action)
+            c.Action->setText(GTL_LngStrW(KSection, c.Key));
+}
+
+bool TObjectListBaseWnd::IsMdiChild() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr;
+}
+
+void TObjectListBaseWnd::ApplyXDIStyle()
+{
+    if (FCreatedByXDI) {
+        TXDI *xdi = XDI();
+        const int mode = xdi->Mode();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                Qt::WindowCloseButtonHint);
+        } else if (mode == 0) {
+            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        }
+        const bool headerFilters = xdi->InHeaderFilterModes(mode);
+        SelectResultFrame->FHeaderFiltersEnabled = headerFilters;
+        if (FFilterPanel)
+            FFilterPanel->setVisible(!headerFilters);
+        if (FSidePanel) {
+            FSidePanel->setVisible(xdi->InSidePanelModes(mode));
+            FSidePanel->UpdateBars();
+        }
+    }
+    SelectResultFrame->StopResizeTimer();
+}
+
+void TObjectListBaseWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    if (FFirstShow && !IsMdiChild()) {
+        SelectResultFrame->ApplyColumnRatios();
+        FFirstShow = false;
+    }
+    if (FSidePanel && FSidePanel->isVisible())
+        FSidePanel->UpdateBars();
+}
+
+void TObjectListBaseWnd::MakeActive()
+{
+    TBaseForm::MakeActive();
+    if (FFirstShow) {
+        SelectResultFrame->ApplyColumnRatios();
+        FFirstShow = false;
+    }
+}
+
+bool TObjectListBaseWnd::CloseQuery()
+{
+    return true;
+}
+
+void TObjectListBaseWnd::closeEvent(QCloseEvent *AEvent)
+{
+    if (!CloseQuery()) {
+        AEvent->ignore();
+        return;
+    }
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    FInCloseEvent = true;
+    TBaseForm::closeEvent(AEvent);
+    FInCloseEvent = false;
+    if (!AEvent->isAccepted())
+        return;
+    XDI()->RemoveForm(this);
+    // An MDI child is freed once it has closed; a modal window is only hidden.
+    if (sub)
+        sub->deleteLater();
+}
+
+void TObjectListBaseWnd::done(int AResult)
+{
+    // The modal end of a list window passes the same close query.
+    if (isVisible() && !FInCloseEvent && !CloseQuery())
+        return;
+    TBaseForm::done(AResult);
+    if (!IsMdiChild())
+        XDI()->RemoveForm(this);
+}
+
+void TObjectListBaseWnd::changeEvent(QEvent *AEvent)
+{
+    TBaseForm::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::WindowStateChange)
+        HandleSysCommand(static_cast<QWindowStateChangeEvent *>(AEvent)->oldState());
+}
+
+void TObjectListBaseWnd::HandleSysCommand(Qt::WindowStates)
+{
+    if (FSidePanel)
+        FSidePanel->UpdateBars();
+}
+
+QString TObjectListBaseWnd::GetCaption()
+{
+    return windowTitle();
+}
+
+void TObjectListBaseWnd::SetCaption(const QString &ACaption)
+{
+    if (ACaption != GetCaption())
+        setWindowTitle(ACaption);
+    XDI()->RenameMenuItem(this, ACaption);
+}
+
+void TObjectListBaseWnd::RunQuery()
+{
+    FQuery->Execute();
+}
+
+void TObjectListBaseWnd::FillGrid()
+{
+    SelectResultFrame->LoadFromQuery();
+    UpdateActionStates();
+}
+
+void TObjectListBaseWnd::RefreshGrid()
+{
+    Refresh();
+}
+
+void TObjectListBaseWnd::DeactivateFilters()
+{
+    SelectResultFrame->DeactivateAllFilters();
+}
+
+void TObjectListBaseWnd::ClearFilters()
+{
+    SelectResultFrame->ClearAllFilters();
+}
+
+void TObjectListBaseWnd::SetColumnFilter(std::int32_t AColumn, const QString &AValue, bool AActive)
+{
+    SelectResultFrame->SetFilterValue(AColumn, AValue, AActive);
+}
+
+void TObjectListBaseWnd::LockFilter(std::int32_t AColumn, bool ALocked)
+{
+    SelectResultFrame->LockColumnFilters(AColumn, ALocked);
+}
+
+void TObjectListBaseWnd::PopupButtonMenu(QWidget *AControl, QMenu *AMenu)
+{
+    if (!AControl || !AMenu)
+        return;
+    FLastPopupPoint = AControl->mapToGlobal(QPoint(0, 0));
+    AMenu->popup(FLastPopupPoint);
+}
+
+bool TObjectListBaseWnd::IsPickWindow()
+{
+    return windowType() == Qt::Tool;
+}
+
+// ---------------------------------------------------------------------------------------
+// Actions
+
+void TObjectListBaseWnd::SelectionChanged()
+{
+    UpdateActionStates();
+}
+
+void TObjectListBaseWnd::UpdateActionStates()
+{
+    const std::int32_t selected = SelectResultFrame->GetSelCount();
+    if (AOpen)
+        AOpen->setEnabled(selected == 1);
+    if (ADelete)
+        ADelete->setEnabled(selected > 0);
+    if (APick)
+        APick->setEnabled(SelectResultFrame->GetMultiSelect() ? selected > 0 : selected == 1);
+}
+
+void TObjectListBaseWnd::DefaultAction()
+{
+    if (APick && IsPickWindow()) {
+        if (APick->isEnabled())
+            Pick();
+        return;
+    }
+    if (AOpen && AOpen->isEnabled() && FEditWnd)
+        OpenSelected();
+}
+
+void TObjectListBaseWnd::ExecuteOpen() { OpenSelected(); }
+void TObjectListBaseWnd::ExecuteAdd() { AddObject(); }
+void TObjectListBaseWnd::ExecuteAddPrepared() { AddPreparedObject(); }
+void TObjectListBaseWnd::ExecuteDelete() { DeleteSelected(); }
+void TObjectListBaseWnd::ExecuteRefresh() { Refresh(); }
+void TObjectListBaseWnd::ExecuteCsv() { ExportCsv(); }
+void TObjectListBaseWnd::ExecutePick() { Pick(); }
+void TObjectListBaseWnd::ExecutePrint() { PrintList(); }
+void TObjectListBaseWnd::ExecutePrintFormat() { RunPrintFormatWnd(); }
+void TObjectListBaseWnd::ExecutePrinter() { PrinterSetup(); }
+void TObjectListBaseWnd::ExecutePreview() { PreviewAndPrint(); }
+void TObjectListBaseWnd::HtmlAction() { ExportHtml(); }
+void TObjectListBaseWnd::ExecuteXls() { ExportXls(); }
+void TObjectListBaseWnd::ExecutePdf() { ExportPdf(); }
+
+void TObjectListBaseWnd::ShowSearchPanel()
+{
+    if (FSearchPanel && AShowSearch)
+        FSearchPanel->setVisible(AShowSearch->isChecked());
+    if (FSidePanel)
+        FSidePanel->UpdateBars();
+}
+
+void TObjectListBaseWnd::ShowFilterPanel()
+{
+    if (FFilterPanel && AShowFilters)
+        FFilterPanel->setVisible(AShowFilters->isChecked());
+    if (FSidePanel)
+        FSidePanel->UpdateBars();
+}
+
+void TObjectListBaseWnd::SelectAll()
+{
+    SelectResultFrame->SelectAll();
+}
+
+// ---------------------------------------------------------------------------------------
+// Object operations
+
+int TObjectListBaseWnd::RunEditWnd(std::int32_t AMode, bool AWaitWhileLoading)
+{
+    TDynamicPopupScope popup(FEditWnd, this);
+    {
+        std::optional<TWaitCursor> wait;
+        if (AWaitWhileLoading)
+            wait.emplace();
+        FEditWnd->LoadObject(AMode);
+    }
+    return FEditWnd->ShowModal();
+}
+
+void TObjectListBaseWnd::OpenSelected()
+{
+    if (!FEditWnd || SelectResultFrame->GetSelCount() == 0)
+        return;
+    TSelectRecord *row = SelectResultFrame->GetSelectedRow(0);
+    FEditWnd->FObjectId = SelectResultFrame->RowId(row);
+    if (RunEditWnd(1, true) != QDialog::Accepted)
+        return;
+    SelectResultFrame->Reselect(false);
+    if (FOnRecordEdited && SelectResultFrame->GetSelCount() > 0)
+        FOnRecordEdited(this, FEditWnd->FObjectId, SelectResultFrame->GetSelectedRow(0));
+}
+
+void TObjectListBaseWnd::AddObject()
+{
+    if (!FEditWnd)
+        return;
+    FEditWnd->FObjectId = 0;
+    if (RunEditWnd(1, false) == QDialog::Accepted)
+        AfterAddOrEdit();
+}
+
+TBasicDataObject *TObjectListBaseWnd::PrepareNewObject()
+{
+    return nullptr;
+}
+
+void TObjectListBaseWnd::AddPreparedObject()
+{
+    if (!FEditWnd)
+        return;
+    TBasicDataObject *object = PrepareNewObject();
+    if (!object)
+        return;
+    FEditWnd->FSourceObject = object;
+    FEditWnd->FObjectId = 0;
+    if (RunEditWnd(3, false) == QDialog::Accepted)
+        AfterAddOrEdit();
+}
+
+void TObjectListBaseWnd::AfterAddOrEdit()
+{
+    SelectResultFrame->Reselect(false);
+    if (FEditWnd)
+        SelectResultFrame->SelectById(FEditWnd->FObjectId);
+}
+
+bool TObjectListBaseWnd::ConfirmDelete()
+{
+    return ConfirmMsg(GTL_LngStr(KSection, "DeletePrompt"));
+}
+
+bool TObjectListBaseWnd::CanDelete()
+{
+    bool answered = false;
+    if (!DBAppClientExtensions()->CanDeleteSelected(this, answered))
+        return false;
+    if (answered)
+        return true;
+    return ConfirmDelete();
+}
+
+void TObjectListBaseWnd::DeleteSelected()
+{
+    const std::int32_t count = SelectResultFrame->GetSelCount();
+    if (count == 0 || !CanDelete())
+        return;
+    TWaitCursor wait;
+    std::vector<std::uint32_t> ids;
+    ids.reserve(std::size_t(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        ids.push_back(static_cast<std::uint32_t>(SelectResultFrame->RowId(SelectResultFrame->GetSelectedRow(i))));
+    const auto type = static_cast<std::uint32_t>(FObjectType);
+    if (!DBAppClientExtensions()->DeleteObjects(this, type, ids.data(), count))
+        DeleteObjectsByIds(type, ids.data(), count);
+    SelectResultFrame->Reselect(false);
+    if (FOnObjectsDeleted)
+        FOnObjectsDeleted(this);
+    DBAppClientExtensions()->AfterDeleteObjects(this, type, ids.data(), count);
+}
+
+void TObjectListBaseWnd::Refresh()
+{
+    SelectResultFrame->Reselect(false);
+}
+
+std::int32_t TObjectListBaseWnd::Pick()
+{
+    const std::int32_t count = SelectResultFrame->GetSelCount();
+    if (count != 0)
+        done(QDialog::Accepted);
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------
+// The pick-window side
+
+void TObjectListBaseWnd::SetPickMultiSelect(bool AValue)
+{
+    SelectResultFrame->SetMultiSelect(AValue);
+}
+
+std::uint16_t TObjectListBaseWnd::GetPickObjectType()
+{
+    return static_cast<std::uint16_t>(FObjectType);
+}
+
+std::int32_t TObjectListBaseWnd::GetPickedCount()
+{
+    return SelectResultFrame->GetSelCount();
+}
+
+std::int32_t TObjectListBaseWnd::GetPickedId(std::int32_t AN)
+{
+    return SelectResultFrame->GetSelectedId(AN);
+}
+
+TSelectRecord *TObjectListBaseWnd::GetPickedRow(std::int32_t AN)
+{
+    return SelectResultFrame->GetSelectedRow(AN);
+}
+
+std::int32_t TObjectListBaseWnd::GetPickIdColumn()
+{
+    return SelectResultFrame->FIdColumn;
+}
+
+std::int32_t TObjectListBaseWnd::GetPickTypeColumn()
+{
+    return 0;
+}

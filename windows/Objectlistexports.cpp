@@ -1,0 +1,644 @@
+// The list window's exports (CSV, HTML, spreadsheet, PDF), printing and preview of the list,
+// and the batch output of one document per object.
+
+#include "Objectlistbaseform.h"
+
+#include "ExportReportWnds.h"
+#include "PrintReportFormatWnd.h"
+#include "ProgressWnd.h"
+#include "windows/SelectResultFrm.h"
+
+#include "base/Exception.h"
+#include "bindings/Guitransl.h"
+#include "core/Datacore2.h"
+#include "core/Datacore2Select.h"
+#include "core/Dbappcommonsdateutils.h"
+#include "documents/DigitalSignatureForm.h"
+#include "documents/PrintPreviewForm.h"
+#include "documents/Printing.h"
+#include "shell/Messageboxes.h"
+#include "shell/Opener.h"
+#include "shell/WaitCursor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const char *const KSection = "BASEOBJECTLISTWND";
+
+// Property kinds of result columns.
+enum : std::int32_t { kBoolean = 1, kCurrency = 5, kDateTime = 7, kDate = 8, kTime = 9 };
+
+// Writes bytes through a save file in pieces: a failed write leaves the old file whole and
+// raises with the system's reason.
+class TExportFile
+{
+public:
+    explicit TExportFile(const QString &APath) : FFile(APath)
+    {
+        if (!FFile.open(QIODevice::WriteOnly))
+            Fail();
+        FBuffer.reserve(KChunk + 4096);
+    }
+    void Add(const QByteArray &ABytes)
+    {
+        FBuffer += ABytes;
+        if (FBuffer.size() >= KChunk)
+            Flush();
+    }
+    void AddLine(const QByteArray &ABytes)
+    {
+        Add(ABytes);
+        Add(QByteArrayLiteral("\r\n"));
+    }
+    void Commit()
+    {
+        Flush();
+        if (!FFile.commit())
+            Fail();
+    }
+
+private:
+    static constexpr qsizetype KChunk = 1 << 16;
+    void Flush()
+    {
+        if (!FBuffer.isEmpty() && FFile.write(FBuffer) != FBuffer.size())
+            Fail();
+        FBuffer.clear();
+    }
+    [[noreturn]] void Fail()
+    {
+        const QString reason = FFile.errorString();
+        FFile.cancelWriting();
+        throw Exception(QStringLiteral("Nie można zapisać pliku %1: %2").arg(QDir::toNativeSeparators(FFile.fileName()),
+                                                                          reason));
+    }
+
+    QSaveFile FFile;
+    QByteArray FBuffer;
+};
+
+// "yyyy-mm-ddThh:nn:ss.zzz" of a date-time value, as a spreadsheet reads it.
+QString XlsDateTime(TDateTime AValue)
+{
+    int y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0, ms = 0;
+    DecodeDateTime(AValue, y, mo, d, h, mi, s, ms);
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Cell texts and table parameters
+
+void TObjectListBaseWnd::GetRowText(QStringList &ALines, TSelectRecord *ARow, const TColsRange &AColumns,
+                                    TTableScriptType AForm)
+{
+    TSelectResult *result = FQuery->Result;
+    const std::int32_t count = result->GetColumnCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t symbol = result->GetColumnSymbol(i);
+        if (SelectResultFrame->FHiddenColumns.Contains(static_cast<unsigned>(symbol)) ||
+            !AColumns.Contains(static_cast<unsigned>(symbol)))
+            continue;
+        TSelectField *field = ARow->GetField(i);
+        if (!field) {
+            ALines.append(QString());
+            continue;
+        }
+        const std::int32_t kind = result->GetColumnType(i);
+        if (AForm == tsXLS && kind >= kDateTime && kind <= kTime) {
+            TDateTime value = 0;
+            if (!field->Text.isEmpty()) {
+                value = kind == kDateTime ? field->AsDateTime() : kind == kDate ? field->AsDate() : field->AsTime();
+                if (kind == kDate)
+                    value = DateOf(value);
+                else if (kind == kTime)
+                    value = TimeOf(value);
+            }
+            ALines.append(XlsDateTime(value));
+        } else if (AForm == tsXLS && kind >= kBoolean && kind <= kCurrency) {
+            ALines.append(field->Text);
+        } else {
+            ALines.append(TSelectResultFrame::CellText(field));
+        }
+    }
+}
+
+void TObjectListBaseWnd::GetHeaderText(QStringList &ALines, const TColsRange &AColumns)
+{
+    TSelectResult *result = FQuery->Result;
+    const std::int32_t count = result->GetColumnCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t symbol = result->GetColumnSymbol(i);
+        if (!SelectResultFrame->FHiddenColumns.Contains(static_cast<unsigned>(symbol)) &&
+            AColumns.Contains(static_cast<unsigned>(symbol)))
+            ALines.append(result->GetColumnAlias(i));
+    }
+}
+
+void TObjectListBaseWnd::GetRowsText(QStringList &ALines, bool ASelectedOnly, const TColsRange &AColumns,
+                                     TTableScriptType AForm)
+{
+    GetHeaderText(ALines, AColumns);
+    const std::int32_t rows = SelectResultFrame->GetRowCount();
+    for (std::int32_t i = 0; i < rows; ++i)
+        if (!ASelectedOnly || SelectResultFrame->IsRowSelected(i))
+            GetRowText(ALines, SelectResultFrame->GetRowRecord(i), AColumns, AForm);
+}
+
+bool TObjectListBaseWnd::AfterGetRows(QStringList &, bool, const TColsRange &, TTableScriptType)
+{
+    return false;
+}
+
+void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
+{
+    AParams.FontName = ListPrintFontName;
+    AParams.FontSize = ListPrintFontSize;
+    AParams.PageMargins = TPageMargins{ListPrintMarginLeft, ListPrintMarginTop, ListPrintMarginRight,
+                                       ListPrintMarginBottom};
+}
+
+void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams &AParams, TExportReportBaseWnd *AWindow)
+{
+    TSelectResult *result = FQuery->Result;
+    TColsRange columns;
+    bool selectedOnly = false;
+    if (AWindow) {
+        columns = AWindow->GetCheckedColumns();
+        selectedOnly = AWindow->GetSelectedOnly();
+    } else {
+        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
+            const auto symbol = static_cast<unsigned>(result->GetColumnSymbol(i));
+            if (!SelectResultFrame->FHiddenColumns.Contains(symbol))
+                columns << symbol;
+        }
+    }
+    // The columns written: the result's, in its order, not hidden and chosen.
+    std::vector<std::int32_t> written;
+    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
+        const auto symbol = static_cast<unsigned>(result->GetColumnSymbol(i));
+        if (!SelectResultFrame->FHiddenColumns.Contains(symbol) && columns.Contains(symbol))
+            written.push_back(i);
+    }
+    GetRowsText(*AParams.Fields, selectedOnly, columns, AParams.OutputForm);
+    AParams.HasSummary = AfterGetRows(*AParams.Fields, selectedOnly, columns, AParams.OutputForm);
+    AParams.ColCount = static_cast<std::uint32_t>(written.size());
+    AParams.HasHeadingRow = true;
+    AParams.Title = (AWindow ? AWindow->GetTitle() : GetCaption()).toUtf8();
+
+    std::vector<double> ratios;
+    std::vector<Qt::Alignment> aligns;
+    SelectResultFrame->GetColumnRatios(ratios);
+    SelectResultFrame->GetColumnAlignments(aligns);
+    AParams.ColWidths.clear();
+    AParams.ColAligns.clear();
+    AParams.ColTypes.clear();
+    if (ratios.empty())
+        return;
+    // The grid's shown columns give the proportions and alignments by their shown place.
+    const std::vector<std::int32_t> &shown = SelectResultFrame->ColumnIndexes();
+    for (std::int32_t index : written) {
+        std::size_t s = 0;
+        while (s < shown.size() && shown[s] != index)
+            ++s;
+        const double ratio = s < ratios.size() ? ratios[s] : 0;
+        const Qt::Alignment align = s < aligns.size() ? aligns[s] : Qt::AlignLeft;
+        AParams.ColWidths.append(ratio);
+        AParams.ColAligns.append(align & Qt::AlignRight ? 2u : align & Qt::AlignHCenter ? 1u : 0u);
+        AParams.ColTypes.append(static_cast<std::uint32_t>(result->GetColumnType(index)));
+    }
+}
+
+void TObjectListBaseWnd::BeforeMakeTableScript(TTableScriptParams &)
+{
+}
+
+void TObjectListBaseWnd::AfterMakeTableScript(TTableScriptParams &)
+{
+}
+
+// ---------------------------------------------------------------------------------------
+// Export windows
+
+void TObjectListBaseWnd::PrepareExportWnd(TExportReportBaseWnd *AWindow)
+{
+    AWindow->SetTitle(GetCaption());
+    AWindow->FColumnSource = FQuery->Result;
+    AWindow->FHiddenColumns = SelectResultFrame->FHiddenColumns;
+    // The grid never shows its id column unless asked to; neither do the exports.
+    if (SelectResultFrame->FIdColumn != 0 && !SelectResultFrame->FShowIdColumn)
+        AWindow->FHiddenColumns << static_cast<unsigned>(SelectResultFrame->FIdColumn);
+}
+
+void TObjectListBaseWnd::PrepareXlsWnd(TExportReportBaseWnd *)
+{
+}
+
+void TObjectListBaseWnd::PrepareCsvWnd(TExportReportBaseWnd *)
+{
+}
+
+void TObjectListBaseWnd::PrepareHtmlWnd(TExportReportBaseWnd *)
+{
+}
+
+void TObjectListBaseWnd::PreparePdfWnd(TExportReportBaseWnd *)
+{
+}
+
+bool TObjectListBaseWnd::RunExportWnd(TExportReportBaseWnd *AWindow,
+                                      void (TObjectListBaseWnd::*APrepare)(TExportReportBaseWnd *))
+{
+    PrepareExportWnd(AWindow);
+    if (APrepare)
+        (this->*APrepare)(AWindow);
+    TDynamicPopupScope popup(AWindow, this);
+    return AWindow->ShowModal() == QDialog::Accepted;
+}
+
+void TObjectListBaseWnd::ShowSaved(TExportReportBaseWnd *AWindow, const QString &AFileName)
+{
+    if (AWindow && AWindow->GetShowSaved())
+        Opener::OpenFile(AFileName);
+    else
+        NotifyMsg(GTL_LngStr(KSection, "ExportedSuccessfully"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Exports
+
+void TObjectListBaseWnd::ExportCsv()
+{
+    if (!FCsvReportWnd || !RunExportWnd(FCsvReportWnd, &TObjectListBaseWnd::PrepareCsvWnd))
+        return;
+    const QString fileName = FCsvReportWnd->GetFileName();
+    {
+        TWaitCursor wait;
+        TSelectResultFrameCsvSettings settings;
+        settings.SelectedOnly = FCsvReportWnd->GetSelectedOnly();
+        settings.Columns = FCsvReportWnd->GetCheckedColumns();
+        settings.Separator = FCsvReportWnd->GetSeparator();
+        settings.DecimalSeparator = FCsvReportWnd->GetDecimalSeparator();
+        settings.DateFormat = FCsvReportWnd->GetDateFormat();
+        settings.Charset = static_cast<std::uint8_t>(FCsvReportWnd->GetCharset());
+        settings.Heading = FCsvReportWnd->GetIncludeHeadingRow();
+        QList<QByteArray> lines;
+        SelectResultFrame->WriteCsv(lines, settings);
+        TExportFile file(fileName);
+        for (const QByteArray &line : lines)
+            file.AddLine(line);
+        file.Commit();
+    }
+    ShowSaved(FCsvReportWnd, fileName);
+}
+
+void TObjectListBaseWnd::ExportHtml()
+{
+    if (!FHtmlReportWnd || !RunExportWnd(FHtmlReportWnd, &TObjectListBaseWnd::PrepareHtmlWnd))
+        return;
+    const QString fileName = FHtmlReportWnd->GetFileName();
+    {
+        TWaitCursor wait;
+        QStringList fields, output;
+        TTableScriptParams params;
+        params.OutputForm = tsHTML;
+        InitTableScriptParams(params);
+        params.Fields = &fields;
+        params.Output = &output;
+        FillTableScriptParams(params, FHtmlReportWnd);
+        BeforeMakeTableScript(params);
+        MakeTableScript(params);
+        AfterMakeTableScript(params);
+        // The page declares UTF-8 itself and is written without a byte order mark.
+        TExportFile file(fileName);
+        for (const QString &line : output)
+            file.AddLine(line.toUtf8());
+        file.Commit();
+    }
+    ShowSaved(FHtmlReportWnd, fileName);
+}
+
+void TObjectListBaseWnd::ExportXls()
+{
+    if (!FXlsReportWnd || !RunExportWnd(FXlsReportWnd, &TObjectListBaseWnd::PrepareXlsWnd))
+        return;
+    const QString fileName = FXlsReportWnd->GetFileName();
+    {
+        TWaitCursor wait;
+        QStringList fields, output;
+        TTableScriptParams params;
+        params.OutputForm = tsXLS;
+        InitTableScriptParams(params);
+        params.Fields = &fields;
+        params.Output = &output;
+        FillTableScriptParams(params, FXlsReportWnd);
+        MakeTableScript(params);
+        TExportFile file(fileName);
+        file.Add(QByteArrayLiteral("\xEF\xBB\xBF"));
+        for (const QString &line : output)
+            file.AddLine(line.toUtf8());
+        file.Commit();
+    }
+    ShowSaved(FXlsReportWnd, fileName);
+}
+
+bool TObjectListBaseWnd::CheckPdfAvailable()
+{
+    // The PDF writer is part of the program on every system it runs on.
+    return true;
+}
+
+void TObjectListBaseWnd::ExportPdf()
+{
+    if (!CheckPdfAvailable())
+        return;
+    for (;;) {
+        if (FPdfReportWnd && !RunExportWnd(FPdfReportWnd, &TObjectListBaseWnd::PreparePdfWnd))
+            return;
+        QStringList fields, output;
+        TTableScriptParams params;
+        TPDFParams pdf;
+        {
+            TWaitCursor wait;
+            params.OutputForm = tsPDF;
+            InitTableScriptParams(params);
+            params.Fields = &fields;
+            params.Output = &output;
+            if (FPdfReportWnd) {
+                params.PageWidth = ListPdfLandscape ? ListPdfPageHeight : ListPdfPageWidth;
+                params.PageHeight = ListPdfLandscape ? ListPdfPageWidth : ListPdfPageHeight;
+            }
+            FillTableScriptParams(params, FPdfReportWnd);
+            LoadPrintFormat(params);
+            BeforeMakeTableScript(params);
+            MakeTableScript(params);
+            AfterMakeTableScript(params);
+            if (FPdfReportWnd) {
+                InitPDFParams(pdf);
+                pdf.PageWidth = static_cast<std::uint32_t>(ListPdfPageWidth);
+                pdf.PageHeight = static_cast<std::uint32_t>(ListPdfPageHeight);
+                pdf.Orientation = ListPdfLandscape ? poLandscape : poPortrait;
+                pdf.Resolution = static_cast<std::uint32_t>(ListPdfResolution);
+            } else {
+                InitPDFParamsFromPrinter(pdf);
+                pdf.AskForPath = true;
+            }
+            pdf.AsGraphics = FPdfAsGraphics;
+        }
+        if (!FPdfReportWnd) {
+            if (SaveDocumentToPDF(output, QByteArray(), pdf, true))
+                Opener::OpenFile(QString::fromUtf8(pdf.UsersPath));
+            return;
+        }
+        if (FPdfReportWnd->FPreviewChosen) {
+            if (!PdfPreviewWnd)
+                CreatePrintPreviewWindows();
+            PdfPreviewWnd->SetPageSizeMm(params.PageWidth, params.PageHeight);
+            if (PreviewDocument(output, true, PdfPreviewWnd, FPrecisePreview) != 1)
+                continue;
+        }
+        const QString fileName = FPdfReportWnd->GetFileName();
+        if (SaveDocumentToPDF(output, fileName.toUtf8(), pdf, true))
+            ShowSaved(FPdfReportWnd, fileName);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Printing
+
+void TObjectListBaseWnd::BuildPrintScript(QStringList &ALines)
+{
+    QStringList fields;
+    TTableScriptParams params;
+    params.OutputForm = tsDocRender;
+    InitTableScriptParams(params);
+    params.Fields = &fields;
+    params.Output = &ALines;
+    FillTableScriptParams(params, FPrintReportWnd);
+    LoadPrintFormat(params);
+    BeforeMakeTableScript(params);
+    MakeTableScript(params);
+    AfterMakeTableScript(params);
+}
+
+void TObjectListBaseWnd::PrintList()
+{
+    for (;;) {
+        if (FPrintReportWnd && !RunExportWnd(FPrintReportWnd, nullptr))
+            return;
+        QStringList document;
+        {
+            TWaitCursor wait;
+            BuildPrintScript(document);
+        }
+        const std::int32_t action = FPrintReportWnd ? FPrintReportWnd->FAction : 1;
+        if (action == 1) {
+            PrintDocument(document, true, 0, 0);
+            return;
+        }
+        if (action != 2)
+            return;
+        if (PreviewDocument(document, true, FPreviewWnd, FPrecisePreview) == 1) {
+            PrintDocument(document, true, 0, 0);
+            return;
+        }
+    }
+}
+
+void TObjectListBaseWnd::PreviewAndPrint()
+{
+    QStringList document;
+    {
+        TWaitCursor wait;
+        BuildPrintScript(document);
+    }
+    if (PreviewDocument(document, true, FPreviewWnd, FPrecisePreview) == 1)
+        PrintDocument(document, true, 0, 0);
+}
+
+void TObjectListBaseWnd::LoadPrintFormatWnd()
+{
+    if (!FPrintReportFormatWnd)
+        return;
+    FPrintReportFormatWnd->SetFontName(QString::fromUtf8(ListPrintFontName));
+    FPrintReportFormatWnd->SetFontSize(ListPrintFontSize);
+    FPrintReportFormatWnd->SetMarginLeft(ListPrintMarginLeft);
+    FPrintReportFormatWnd->SetMarginTop(ListPrintMarginTop);
+    FPrintReportFormatWnd->SetMarginRight(ListPrintMarginRight);
+    FPrintReportFormatWnd->SetMarginBottom(ListPrintMarginBottom);
+}
+
+void TObjectListBaseWnd::StorePrintFormatWnd()
+{
+    if (!FPrintReportFormatWnd)
+        return;
+    ListPrintFontName = FPrintReportFormatWnd->GetFontName().toUtf8();
+    ListPrintFontSize = FPrintReportFormatWnd->GetFontSize();
+    ListPrintMarginLeft = FPrintReportFormatWnd->GetMarginLeft();
+    ListPrintMarginTop = FPrintReportFormatWnd->GetMarginTop();
+    ListPrintMarginRight = FPrintReportFormatWnd->GetMarginRight();
+    ListPrintMarginBottom = FPrintReportFormatWnd->GetMarginBottom();
+}
+
+void TObjectListBaseWnd::RunPrintFormatWnd()
+{
+    if (!FPrintReportFormatWnd)
+        return;
+    LoadPrintFormatWnd();
+    TDynamicPopupScope popup(FPrintReportFormatWnd, this);
+    if (FPrintReportFormatWnd->ShowModal() == QDialog::Accepted)
+        StorePrintFormatWnd();
+}
+
+void TObjectListBaseWnd::PrinterSetup()
+{
+    RunPrinterSetupDialog(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Batch output
+
+void TObjectListBaseWnd::BuildBatchDocumentScript(TBasicDataObject *, QStringList &)
+{
+}
+
+bool TObjectListBaseWnd::BeforeBatchOutput(TBasicDataObject *, QString &)
+{
+    return true;
+}
+
+void TObjectListBaseWnd::GetBatchPdfFileName(TBasicDataObject *, QString &, QString &)
+{
+}
+
+TBasicDataObject *TObjectListBaseWnd::BatchOutputHook(TSelectRecord *)
+{
+    return nullptr;
+}
+
+void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign)
+{
+    if (AToPdf && !CheckPdfAvailable())
+        return;
+    TProgressWnd *progress = AToPdf ? FPdfProgressWnd : FPrintProgressWnd;
+    if (!progress)
+        progress = TheProgressWnd();
+    const bool sign = AToPdf && ASign;
+    TDigitalSignatureWnd *signature = FDigitalSignatureWnd;
+    if (sign) {
+        if (!signature) {
+            CreateDigitalSignatureWindows();
+            signature = DigitalSignatureWnd;
+        }
+        TDynamicPopupScope popup(signature, this);
+        if (signature->ShowModal() != QDialog::Accepted)
+            return;
+        if (signature->GetCertificateFile().isEmpty())
+            return;
+    }
+
+    FBatchRunning = true;
+    TWaitCursor wait;
+    progress->Reset();
+    setEnabled(false);
+    FBatchFiles.clear();
+    progress->InitializeDynamicPopup(this);
+    progress->show();
+    // Runs on every way out, an exception included.
+    struct TCleanUp
+    {
+        TObjectListBaseWnd *Window;
+        TProgressWnd *Progress;
+        ~TCleanUp()
+        {
+            Window->FBatchRunning = false;
+            Window->setEnabled(true);
+            Progress->hide();
+            Progress->UninitializeDynamicPopup();
+        }
+    } cleanUp{this, progress};
+
+    const std::int32_t rows = SelectResultFrame->GetRowCount();
+    const std::int32_t total = ASelectedOnly ? SelectResultFrame->GetSelCount() : rows;
+    std::int32_t handled = 0;
+    bool stop = false;
+    for (std::int32_t i = 0; i < rows && !progress->FAborted && !stop; ++i) {
+        if (ASelectedOnly && !SelectResultFrame->IsRowSelected(i))
+            continue;
+        ++handled;
+        struct TStep
+        {
+            TProgressWnd *Progress;
+            std::int32_t Handled, Total;
+            ~TStep()
+            {
+                Progress->SetPosition(Total > 0 ? int(100LL * Handled / Total) : 100);
+                QApplication::processEvents();
+            }
+        } step{progress, handled, total};
+        TSelectRecord *row = SelectResultFrame->GetRowRecord(i);
+        std::unique_ptr<TBasicDataObject> object(BatchOutputHook(row));
+        if (!object) {
+            object.reset(CreateDataObject(static_cast<std::uint32_t>(FObjectType)));
+            if (!object)
+                continue;
+            TSelectField *id = row->FieldBySymbol(SelectResultFrame->FIdColumn);
+            object->SetId(id ? id->AsUnsigned() : 0);
+        }
+        object->Retrieve(0);
+        QString caption;
+        if (!BeforeBatchOutput(object.get(), caption))
+            continue;
+        progress->SetMessage(caption.toUtf8());
+        QStringList document;
+        BuildBatchDocumentScript(object.get(), document);
+        if (!AToPdf) {
+            PrintDocument(document, false, 0, 0);
+            continue;
+        }
+        TPDFParams pdf;
+        InitPDFParamsFromPrinter(pdf);
+        pdf.AsGraphics = true;
+        pdf.AskForPath = false;
+        QString folder, name;
+        GetBatchPdfFileName(object.get(), folder, name);
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        QString path = folder + name + QStringLiteral(".pdf");
+        if (QFileInfo::exists(path)) {
+            if (FBatchFiles.contains(path.toLower())) {
+                // Written by this batch for an earlier object of the same name.
+                for (int k = 1;; ++k) {
+                    const QString other = folder + name + QStringLiteral(" (%1).pdf").arg(k);
+                    if (!QFileInfo::exists(other)) {
+                        path = other;
+                        break;
+                    }
+                }
+            } else {
+                const QString prompt =
+                    GTL_LngStrW("GENERAL", "FileOverwritePrompt", QDir::toNativeSeparators(path));
+                if (MsgBox(prompt, MB_YESNO) != IDYES) {
+                    stop = true;
+                    continue;
+                }
+                // The writer replaces the file whole, so the old one stays until the new is done.
+            }
+        }
+        if (!SaveDocumentToPDF(document, path.toUtf8(), pdf, true))
+            continue;
+        FBatchFiles.append(path.toLower());
+        if (sign && !SignSavedPDF(path.toUtf8()))
+            stop = true;
+    }
+}

@@ -1,0 +1,415 @@
+// The export and print parameter windows and the list exports: CSV, HTML and spreadsheet
+// files against golden files, PDF, printing, and the batch PDF output.
+
+#include "ObjectListTestSupport.h"
+#include "ResultBuilder.h"
+
+#include "Screenshot.h"
+#include "ScriptedMessageBoxes.h"
+#include "ScriptedModalRunner.h"
+#include "RecordingOpener.h"
+#include "TempDir.h"
+#include "TypeText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using Messageboxes::TScriptedMessageBoxes;
+
+namespace {
+
+// The bytes must equal the golden file; a missing golden file is written beside the
+// screenshots for a person to check and fails the test.
+void ExpectGolden(const QString &AName, const QByteArray &AActual)
+{
+    const QString golden = QStringLiteral(WINDOWS_TEST_GOLDEN) + QLatin1Char('/') + AName;
+    if (!QFileInfo::exists(golden)) {
+        const QString out = ScreenshotFolder() + QStringLiteral("/../golden-actual");
+        QDir().mkpath(out);
+        QFile f(out + QLatin1Char('/') + AName);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(AActual);
+        ADD_FAILURE() << "no golden file " << golden.toStdString() << "; the output is in " << out.toStdString();
+        return;
+    }
+    EXPECT_EQ(AActual, ListTest::ReadAll(golden)) << AName.toStdString();
+}
+
+QCheckBox *Box(TExportReportBaseWnd *AWnd, std::int32_t AColumn)
+{
+    for (QCheckBox *box : AWnd->FColumnBoxes)
+        if (box->property("Tag").toInt() == AColumn)
+            return box;
+    return nullptr;
+}
+
+class ListExportTest : public ObjectListTest
+{
+protected:
+    // Three trips, four visible columns with fixed proportions, shown at a fixed size.
+    TTestListWnd *MakeExportList()
+    {
+        TTestListWnd *wnd = MakeList(3);
+        TColsRange visible;
+        visible << TRIP_SEQNO << TRIP_PERSON << TRIP_BEGIN << TRIP_TOTALCOST;
+        wnd->SelectResultFrame->SetVisibleColumns(visible);
+        const std::vector<double> ratios{0.25, 0.25, 0.25, 0.25};
+        wnd->SelectResultFrame->SetColumnRatios(&ratios);
+        wnd->SelectResultFrame->FillColumnDecimals(2, 4);
+        wnd->FillGrid();
+        wnd->show();
+        QApplication::processEvents();
+        return wnd;
+    }
+
+    testsupport::TempDir Dir;
+    QString In(const QString &AName) { return QDir(Dir.path()).filePath(AName); }
+};
+
+TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
+{
+    TTestListWnd *wnd = MakeExportList();
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    TRecordingOpener opener;
+
+    runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *csv = static_cast<TCsvReportWnd *>(AForm);
+        // Every shown column is offered and ticked; the hidden ones and the id are not.
+        ASSERT_EQ(csv->FColumnBoxes.size(), 4u);
+        for (QCheckBox *box : csv->FColumnBoxes)
+            EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(csv->BSave->isEnabled()); // no file yet
+        csv->RBSemicolon->setChecked(true);
+        csv->CBIncludeHeadingRow->setChecked(true);
+        csv->CBDecimalSeparator->setCurrentIndex(1);
+        TypeText(csv->EFile, In(QStringLiteral("delegacje.csv")));
+        EXPECT_TRUE(csv->BSave->isEnabled());
+        SaveScreenshot(csv, QStringLiteral("CsvReportWnd"));
+        csv->PageControl->setCurrentWidget(csv->TSCSV);
+        SaveScreenshot(csv, QStringLiteral("CsvReportWnd-csv"));
+        csv->PageControl->setCurrentWidget(csv->TSReport);
+        WindowsTest::Click(csv, "BSave");
+    }));
+    boxes.Answer(IDOK);
+    wnd->ACsv->trigger();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Zestawienie zostało pomyślnie zapisane."));
+    ExpectGolden(QStringLiteral("list.csv"), ListTest::ReadAll(In(QStringLiteral("delegacje.csv"))));
+
+    // HTML without the person, shown after saving.
+    runner.Expect("THtmlReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *html = static_cast<THtmlReportWnd *>(AForm);
+        EXPECT_EQ(html->ETitle->text(), QStringLiteral("Delegacje krajowe"));
+        Box(html, TRIP_PERSON)->click();
+        html->CBShowSaved->setChecked(true);
+        html->EFile->setText(In(QStringLiteral("delegacje.html")));
+        SaveScreenshot(html, QStringLiteral("HtmlReportWnd"));
+        WindowsTest::Click(html, "BSave");
+    }));
+    wnd->AHtml->trigger();
+    ASSERT_EQ(opener.Opened().size(), 1);
+    EXPECT_EQ(opener.Opened()[0].toLocalFile(), In(QStringLiteral("delegacje.html")));
+    const QByteArray html = ListTest::ReadAll(In(QStringLiteral("delegacje.html")));
+    EXPECT_TRUE(html.startsWith("<?xml")); // no byte order mark
+    EXPECT_FALSE(html.contains("Kowalski"));
+    ExpectGolden(QStringLiteral("list.html"), html);
+
+    // The spreadsheet of the two selected rows.
+    wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[2]));
+    wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[0]));
+    runner.Expect("TXlsReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *xls = static_cast<TXlsReportWnd *>(AForm);
+        xls->RBSelected->setChecked(true);
+        xls->EFile->setText(In(QStringLiteral("delegacje.xls")));
+        SaveScreenshot(xls, QStringLiteral("XlsReportWnd"));
+        WindowsTest::Click(xls, "BSave");
+    }));
+    boxes.Answer(IDOK);
+    wnd->AXls->trigger();
+    const QByteArray xls = ListTest::ReadAll(In(QStringLiteral("delegacje.xls")));
+    EXPECT_TRUE(xls.startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_TRUE(xls.contains("2024-03-15T00:00:00.000")) << xls.constData();
+    EXPECT_FALSE(xls.contains("K/2/2024"));
+    ExpectGolden(QStringLiteral("list.xls"), xls);
+}
+
+TEST_F(ListExportTest, SaveNeedsATickedColumnAndAFileName)
+{
+    MakeExportList();
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *csv = static_cast<TCsvReportWnd *>(AForm);
+        csv->EFile->setText(In(QStringLiteral("nic.csv")));
+        EXPECT_TRUE(csv->BSave->isEnabled());
+        for (QCheckBox *box : csv->FColumnBoxes)
+            box->click();
+        EXPECT_EQ(csv->GetCheckedCount(), 0);
+        EXPECT_FALSE(csv->BSave->isEnabled());
+        EXPECT_EQ(csv->GetCheckedColumn(0), 0);
+        Box(csv, TRIP_BEGIN)->click();
+        EXPECT_TRUE(csv->BSave->isEnabled());
+        EXPECT_EQ(csv->GetCheckedColumn(0), TRIP_BEGIN);
+        EXPECT_EQ(csv->GetCheckedColumn(1), 0);
+        csv->EFile->setText(QStringLiteral("   "));
+        EXPECT_FALSE(csv->BSave->isEnabled());
+        // The separators.
+        csv->RBOther->setChecked(true);
+        csv->EOther->setText(QString());
+        EXPECT_EQ(csv->GetSeparator(), ',');
+        csv->EOther->setText(QStringLiteral("|"));
+        EXPECT_EQ(csv->GetSeparator(), '|');
+        csv->RBTabulator->setChecked(true);
+        EXPECT_EQ(csv->GetSeparator(), '\t');
+        WindowsTest::Click(csv, "BClose");
+    }));
+    List->ExportCsv();
+    EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("nic.csv"))));
+    // The same list again keeps the unticked columns.
+    runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *csv = static_cast<TCsvReportWnd *>(AForm);
+        EXPECT_EQ(csv->GetCheckedCount(), 1);
+        AForm->reject();
+    }));
+    List->ExportCsv();
+}
+
+TEST_F(ListExportTest, AnUnwritableTargetRaisesAndLeavesNoFile)
+{
+    MakeExportList();
+    const QString target = In(QStringLiteral("brak/delegacje.csv"));
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        static_cast<TCsvReportWnd *>(AForm)->EFile->setText(target);
+        WindowsTest::Click(AForm, "BSave");
+    }));
+    EXPECT_THROW(List->ExportCsv(), Exception);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ListExportTest, ColumnBoxesTwoARowScrollingBeyondTenRows)
+{
+    struct TCase
+    {
+        int Columns;
+        int Rows;
+        int Pitches;
+        bool Scrolls;
+    };
+    const TCase cases[] = {{3, 2, 3, false}, {20, 10, 11, false}, {21, 11, 11, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Columns << " columns");
+        std::vector<TTestColumn> columns;
+        static std::vector<QByteArray> names;
+        names.clear();
+        for (int i = 0; i < c.Columns; ++i)
+            names.push_back(QStringLiteral("Kolumna %1").arg(i + 1).toUtf8());
+        for (int i = 0; i < c.Columns; ++i)
+            columns.push_back({i + 1, 6, names[std::size_t(i)].constData()});
+        TSelectResult result;
+        FillResult(result, columns, {});
+        THtmlReportWnd wnd;
+        wnd.FColumnSource = &result;
+        wnd.show();
+        QApplication::processEvents();
+        const int pitch = wnd.BoxPitch();
+        EXPECT_EQ(pitch, wnd.logicalDpiY() * 33 / 120);
+        EXPECT_EQ(int(wnd.FColumnBoxes.size()), c.Columns);
+        EXPECT_EQ(wnd.GBColumns->height(), pitch * c.Pitches);
+        ASSERT_NE(wnd.FColumnsFrame, nullptr);
+        EXPECT_EQ(wnd.FColumnsFrame->verticalScrollBar()->isVisible(), c.Scrolls);
+        // Two boxes a row: the last one's row.
+        const QCheckBox *last = wnd.FColumnBoxes.back();
+        const QCheckBox *first = wnd.FColumnBoxes.front();
+        EXPECT_EQ((last->y() - first->y()) / pitch, c.Rows - 1);
+        if (c.Columns == 21)
+            SaveScreenshot(&wnd, QStringLiteral("HtmlReportWnd-21-columns"));
+        wnd.hide();
+    }
+}
+
+TEST_F(ListExportTest, PdfExportAndPrintToAPdfPrinter)
+{
+    if (!ListTest::HavePdfInfo())
+        GTEST_SKIP() << "pdfinfo is not installed; scripts/install-deps.sh installs it";
+    TTestListWnd *wnd = MakeExportList();
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect("TPdfReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *pdf = static_cast<TPdfReportWnd *>(AForm);
+        pdf->ETitle->setText(QStringLiteral("Zestawienie delegacji"));
+        pdf->EFile->setText(In(QStringLiteral("delegacje.pdf")));
+        SaveScreenshot(pdf, QStringLiteral("PdfReportWnd"));
+        WindowsTest::Click(pdf, "BSave");
+    }));
+    boxes.Answer(IDOK);
+    wnd->APdf->trigger();
+    const QByteArray info = ListTest::PdfInfo(In(QStringLiteral("delegacje.pdf")));
+    ASSERT_FALSE(info.isEmpty());
+    EXPECT_EQ(ListTest::PdfInfoValue(info, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(ListTest::PdfInfoValue(info, QStringLiteral("Title")), QStringLiteral("Zestawienie delegacji"));
+    EXPECT_TRUE(ListTest::PdfInfoValue(info, QStringLiteral("Page size")).contains(QStringLiteral("595")));
+
+    // Printing: the print window's Print button sends the list to the printer.
+    Printer.setOutputFileName(In(QStringLiteral("wydruk.pdf")));
+    runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        auto *print = static_cast<TPrintReportWnd *>(AForm);
+        EXPECT_TRUE(print->BPrint->isEnabled());
+        print->ETitle->setText(QStringLiteral("Wydruk delegacji"));
+        SaveScreenshot(print, QStringLiteral("PrintReportWnd"));
+        WindowsTest::Click(print, "BPrint");
+    }));
+    wnd->APrint->trigger();
+    const QByteArray printed = ListTest::PdfInfo(In(QStringLiteral("wydruk.pdf")));
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(ListTest::PdfInfoValue(printed, QStringLiteral("Title")), QStringLiteral("Wydruk delegacji"));
+}
+
+TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
+{
+    TPrintReportFormatWnd *format = PrintReportFormatWnd;
+    TPdfExportParamsWnd *params = PdfExportParamsWnd;
+    TTestListWnd *wnd = MakeExportList();
+    TScriptedModalRunner runner;
+    runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+        EXPECT_EQ(format->GetFontSize(), 9);
+        EXPECT_EQ(format->GetMarginLeft(), 20);
+        format->SetMarginLeft(15);
+        format->SetFontSize(11);
+        SaveScreenshot(format, QStringLiteral("PrintReportFormatWnd"));
+        WindowsTest::Click(format, "BOK");
+    }));
+    wnd->APrintFormat->trigger();
+    EXPECT_EQ(TObjectListBaseWnd::ListPrintMarginLeft, 15);
+    EXPECT_EQ(TObjectListBaseWnd::ListPrintFontSize, 11);
+    // Defaults do not close the dialog; cancel then discards them.
+    runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+        WindowsTest::Click(format, "BDefault");
+        EXPECT_TRUE(format->isVisible());
+        EXPECT_EQ(format->GetMarginLeft(), 20);
+        WindowsTest::Click(format, "BCancel");
+    }));
+    wnd->APrintFormat->trigger();
+    EXPECT_EQ(TObjectListBaseWnd::ListPrintMarginLeft, 15);
+
+    // The page dialog: a page of no known format shows A4 and becomes it.
+    struct TCase
+    {
+        int Width, Height;
+        const char *Shown;
+        int OutWidth, OutHeight;
+    };
+    const TCase cases[] = {{216, 356, "Legal", 216, 356}, {200, 300, "A4", 210, 297}, {148, 210, "A5", 148, 210}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Shown);
+        params->FPageWidth = c.Width;
+        params->FPageHeight = c.Height;
+        params->FResolution = 123;
+        params->FLandscape = true;
+        runner.Expect("TPdfExportParamsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+            EXPECT_EQ(params->CBFormat->currentText(), QLatin1String(c.Shown));
+            EXPECT_EQ(params->CBResolution->currentText(), QStringLiteral("600"));
+            EXPECT_TRUE(params->RBLandscape->isChecked());
+            WindowsTest::Click(params, "BOK");
+        }));
+        params->ShowModal();
+        EXPECT_EQ(params->FPageWidth, c.OutWidth);
+        EXPECT_EQ(params->FPageHeight, c.OutHeight);
+        EXPECT_EQ(params->FResolution, 600);
+        EXPECT_TRUE(params->FLandscape);
+    }
+}
+
+// Batch output over the list: one PDF per trip, all of the same name.
+class TBatchListWnd : public TTestListWnd
+{
+public:
+    using TTestListWnd::TTestListWnd;
+    void BuildBatchDocumentScript(TBasicDataObject *AObject, QStringList &ALines) override
+    {
+        QStringList fields{QStringLiteral("Numer"), static_cast<TTrip *>(AObject)->SeqNo.AsString()};
+        TTableScriptParams p;
+        p.OutputForm = tsDocRender;
+        InitTableScriptParams(p);
+        p.Fields = &fields;
+        p.Output = &ALines;
+        p.ColCount = 1;
+        p.Title = "Polecenie wyjazdu";
+        MakeTableScript(p);
+    }
+    void GetBatchPdfFileName(TBasicDataObject *, QString &AFolder, QString &AName) override
+    {
+        AFolder = Folder;
+        AName = QStringLiteral("Delegacja");
+    }
+    bool BeforeBatchOutput(TBasicDataObject *AObject, QString &ACaption) override
+    {
+        ACaption = static_cast<TTrip *>(AObject)->SeqNo.AsString();
+        Positions.append(FPdfProgressWnd ? FPdfProgressWnd->GetPosition() : -1);
+        return true;
+    }
+    QString Folder;
+    QList<int> Positions;
+};
+
+TEST_F(ListExportTest, BatchPdfNamesRepeatsAndAsksBeforeReplacingAnOlderFile)
+{
+    Ids = AddTrips(3);
+    TBatchListWnd wnd;
+    wnd.FPdfProgressWnd = TheProgressWnd();
+    wnd.Folder = Dir.path();
+    wnd.RunQuery();
+    wnd.FillGrid();
+    wnd.BatchOutput(false, true, false);
+    QStringList files = QDir(Dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Delegacja (1).pdf"), QStringLiteral("Delegacja (2).pdf"),
+                                  QStringLiteral("Delegacja.pdf")}));
+    EXPECT_EQ(wnd.FBatchFiles.size(), 3);
+    EXPECT_FALSE(wnd.FBatchRunning);
+    EXPECT_TRUE(wnd.isEnabled());
+    EXPECT_FALSE(wnd.FPdfProgressWnd->isVisible());
+    EXPECT_EQ(wnd.FPdfProgressWnd->GetPosition(), 100);
+
+    // Files from before: No ends the batch with nothing written.
+    const QString first = In(QStringLiteral("Delegacja.pdf"));
+    const QByteArray before = ListTest::ReadAll(first);
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        wnd.BatchOutput(false, true, false);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(boxes.Shown()[0].Request.Text,
+                  QStringLiteral("Plik %1 już istnieje; czy na pewno chcesz go nadpisać?").arg(first));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO));
+        EXPECT_TRUE(wnd.FBatchFiles.isEmpty());
+        EXPECT_EQ(ListTest::ReadAll(first), before);
+    }
+    // Yes replaces it; the next trips go to the first free numbered names after it.
+    QFile::remove(In(QStringLiteral("Delegacja (1).pdf")));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    wnd.SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[0]));
+    wnd.SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[1]));
+    wnd.Positions.clear();
+    wnd.BatchOutput(true, true, false);
+    EXPECT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(wnd.FBatchFiles,
+              (QStringList{first.toLower(), In(QStringLiteral("Delegacja (1).pdf")).toLower()}));
+    EXPECT_EQ(wnd.Positions, (QList<int>{0, 50}));
+    if (ListTest::HavePdfInfo()) {
+        EXPECT_EQ(ListTest::PdfInfoValue(ListTest::PdfInfo(first), QStringLiteral("Title")),
+                  QStringLiteral("Polecenie wyjazdu"));
+    }
+}
+
+} // namespace
