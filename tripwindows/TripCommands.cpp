@@ -10,6 +10,7 @@
 #include "shell/Opener.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
+#include "windows/Objectbaseform.h"
 
 #include <QDialog>
 #include <QPageLayout>
@@ -79,6 +80,36 @@ void AssignTripNumber(TTrip *ATrip)
         break;
     }
     }
+}
+
+int NewTrip(std::uint32_t AKind, TPerson *APerson, TDestination *ADestination)
+{
+    if (AKind == 2 && AskNewForeignTrip() != QDialog::Accepted)
+        return 0;
+    TTrip trip;
+    TObjectBaseWnd *editor = TripWnd;
+    // The working trip goes, and the editor forgets it, however the editing ends.
+    struct TRelease
+    {
+        TObjectBaseWnd *Editor;
+        TBasicDataObject *Trip;
+        ~TRelease()
+        {
+            if (!Editor)
+                return;
+            Editor->FSourceObject = nullptr;
+            if (Editor->FObject == Trip)
+                Editor->FObject = nullptr;
+        }
+    } release{editor, &trip};
+    trip.Type = AKind;
+    InitNewTrip(&trip, APerson, ADestination);
+    if (!editor)
+        return 0;
+    editor->FSourceObject = &trip;
+    editor->FObjectId = 0;
+    editor->LoadObject(2);
+    return editor->ShowModal();
 }
 
 void InitNewTrip(TTrip *ATrip, TPerson *APerson, TDestination *ADestination)

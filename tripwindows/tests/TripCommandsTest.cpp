@@ -11,6 +11,7 @@
 #include "bindings/Strconv.h"
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
+#include "documents/TripScript.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
 #include "shell/core/AppSettings.h"
