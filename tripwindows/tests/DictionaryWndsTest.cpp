@@ -320,6 +320,32 @@ TEST_F(DictionaryWindows, RouteLengthTable)
     }
 }
 
+TEST_F(DictionaryWindows, APersonOfAVanishedOrganizationIsSavedWithNone)
+{
+    TPerson *person = AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"), QStringLiteral("Kierownik"));
+    person->ParentOrganization = 999u;
+    TSmartColsRange all;
+    all << 0u;
+    person->SetChangedColumns(all);
+    Store->UpdateObjectTree(person);
+    TPersonWnd wnd;
+    wnd.FObjectId = static_cast<std::int32_t>(person->GetId());
+    wnd.LoadObject(1);
+    EXPECT_EQ(wnd.EName->text(), QStringLiteral("Jan Kowalski"));
+    TScriptedModalRunner runner;
+    runner.Expect(TScriptedModalRunner::Do([](TBaseForm *AForm) {
+        Type(AForm, "EPost", QStringLiteral("Dyrektor"));
+        Click(AForm, "BSave");
+    }));
+    EXPECT_EQ(wnd.ShowModal(), QDialog::Accepted);
+    TPerson stored;
+    stored.SetId(person->GetId());
+    stored.Retrieve(0);
+    EXPECT_EQ(stored.Post.AsString(), QStringLiteral("Dyrektor"));
+    EXPECT_EQ(static_cast<std::uint32_t>(stored.ParentOrganization), 0u);
+    EXPECT_EQ(Listed(lqPersonsDir, PERSON_ID), std::vector<std::uint32_t>{person->GetId()});
+}
+
 TEST_F(DictionaryWindows, ReadOnlyEntryShowsTheReadOnlyCaptionAndStoresNothing)
 {
     TVehicle vehicle;
