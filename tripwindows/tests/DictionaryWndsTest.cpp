@@ -527,6 +527,22 @@ TEST_F(DictionaryWindows, NewTripReleasesTheTripWhenNumberingFails)
     SetTripNumberSource(nullptr, nullptr);
 }
 
+TEST_F(DictionaryWindows, RoutesListShowsTheLengthWithTwoDecimals)
+{
+    TRoute route;
+    route.From = QStringLiteral("Kraków");
+    route.To = QStringLiteral("Gdańsk");
+    route.Length = 1234.5;
+    Store->InsertObjectTree(&route);
+    TRoutesListWnd list;
+    list.RunQuery();
+    list.FillGrid();
+    ASSERT_EQ(list.SelectResultFrame->GetRowCount(), 1);
+    TSelectRecord *row = list.SelectResultFrame->GetRowRecord(0);
+    EXPECT_EQ(TSelectResultFrame::CellText(row->FieldBySymbol(ROUTE_LENGTH)), QStringLiteral("1 234,50"));
+    EXPECT_EQ(TSelectResultFrame::CellText(row->FieldBySymbol(ROUTE_FROM)), QStringLiteral("Kraków"));
+}
+
 TEST_F(DictionaryWindows, PersonsListScreenshot)
 {
     AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("ul. Długa 1, 31-000 Kraków"), QStringLiteral("Kierownik działu"));
