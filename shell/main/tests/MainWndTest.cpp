@@ -62,7 +62,14 @@ public:
         FObjectType = otTrip;
         FQuery->SetObjectType(lqTrips);
         SelectResultFrame->FIdColumn = TRIP_ID;
-        resize(520, 260);
+        SelectResultFrame->FAutoAlign = true;
+        SelectResultFrame->FillColumnDecimals(2, 9);
+        // The columns the trips list shows, with their proportions.
+        for (unsigned column : {183u, 153u, 154u, 84u, 85u, 45u, 195u, 211u})
+            SelectResultFrame->FHiddenColumns << column;
+        const std::vector<double> ratios{0.1, 0.1, 0.15, 0.14, 0.1, 0.09, 0.09, 0.13, 0.1};
+        SelectResultFrame->SetColumnRatios(&ratios);
+        resize(700, 320);
     }
     bool CloseQuery() override { return !Refuse; }
 
@@ -637,6 +644,8 @@ TEST_F(MainWindow, ScreenshotOfTheAdvancedViewWithItsViewMenu)
     AddTrip(QStringLiteral("K/2/03/2024"));
     XDI()->SetMode(1);
     Wnd->show();
+    // The maximised window's area has its size before a list window is placed in it.
+    QApplication::processEvents();
     XDI()->ShowForm(&TripsTestListWnd, 0);
     ASSERT_NE(TripsTestListWnd, nullptr);
     QApplication::processEvents();
