@@ -4,7 +4,16 @@
 #include "Calcs.h"
 #include "Startup.h"
 
+#include "backup/Emailfilestorage.h"
+#include "backup/Ftpfilestorage.h"
+#include "backup/Googledrivefilestorage.h"
 #include "backup/Remotefilestoragecore.h"
+#include "backup/windows/BackupForm.h"
+#include "backup/windows/CsvForm.h"
+#include "backup/windows/EmailFileStorageWnd.h"
+#include "backup/windows/FtpFileStorageWnd.h"
+#include "backup/windows/GoogleDriveFileStorageWnd.h"
+#include "backup/windows/StorageWndSupport.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
@@ -22,7 +31,9 @@
 #include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
+#include "tripmodel/Tvdataexchange.h"
 #include "tripmodel/Tvdbstorage.h"
+#include "windows/Xdi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,15 +54,16 @@
 TTV195MRV23 *TV195MRV23 = nullptr;
 TTV195MRV23 *MainWnd = nullptr;
 bool FirstActivation = true;
+TBackupWnd *BackupWnd = nullptr;
+TCsvWnd *CsvWnd = nullptr;
+TFtpFileStorageWnd *FtpFileStorageWnd = nullptr;
+TEmailFileStorageWnd *EmailFileStorageWnd = nullptr;
+TGoogleDriveFileStorageWnd *GoogleDriveFileStorageWnd = nullptr;
 
 namespace MainWndHooks {
 std::function<void(int)> NewTrip;
 std::function<void(int)> ShowTripsList;
 std::function<void(TDictionaryList)> ShowDictionaryList;
-std::function<void(TTV195MRV23 *)> ShowBackupWnd;
-std::function<void(TTV195MRV23 *)> ShowCsvWnd;
-std::function<void(TRemoteStorage, TTV195MRV23 *)> ShowRemoteStorageWnd;
-std::function<bool()> CloseAllListWindows;
 } // namespace MainWndHooks
 
 namespace {
@@ -71,19 +83,13 @@ void CopyStream(QIODevice &AFrom, QIODevice &ATo)
     }
 }
 
-void CloseAllInAdvancedView(int AMode)
-{
-    if (AMode == 1 && MainWndHooks::CloseAllListWindows)
-        MainWndHooks::CloseAllListWindows();
-}
-
 // Clean-up that runs also when the step before it raises.
 template <typename F>
-class TFinally
+class TAtScopeEnd
 {
 public:
-    explicit TFinally(F AWork) : FWork(std::move(AWork)) {}
-    ~TFinally() { FWork(); }
+    explicit TAtScopeEnd(F AWork) : FWork(std::move(AWork)) {}
+    ~TAtScopeEnd() { FWork(); }
 
 private:
     F FWork;
@@ -289,8 +295,13 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     companies->OnCompanyOpened = [this](TMultiCompanyGUI *s, bool &r) { ReloadCompany(s, r); };
     companies->OnCompaniesChanged = [this](TMultiCompanyGUI *s) { CompaniesChanged(s); };
 
+    // The list-window manager lists its MDI windows under the view menu.
+    XDI()->SetMainWindow(this);
+    XDI()->SetMdiArea(MdiArea);
+    XDI()->SetWindowMenu(MMView);
+
     OnShellLoaded();
-    ApplySimpleView();
+    OnXDIChanged();
 }
 
 namespace {
@@ -303,6 +314,13 @@ void FreeOwnedWindow(T *&AWindow, QObject *AOwner)
         delete AWindow;
         AWindow = nullptr;
     }
+}
+
+template <typename T>
+void FreeWindow(T *&AWindow)
+{
+    delete AWindow;
+    AWindow = nullptr;
 }
 
 } // namespace
@@ -320,6 +338,12 @@ TTV195MRV23::~TTV195MRV23()
     FreeOwnedWindow(LicenceWnd, this);
     FreeOwnedWindow(HTMLTipWnd, this);
     FreeOwnedWindow(LangWnd, this);
+    // Made by this window on first use; a dynamic pop-up one has no parent to go with.
+    FreeWindow(BackupWnd);
+    FreeWindow(CsvWnd);
+    FreeWindow(FtpFileStorageWnd);
+    FreeWindow(EmailFileStorageWnd);
+    FreeWindow(GoogleDriveFileStorageWnd);
     if (LoadingCompanyWnd && LoadingCompanyWnd->parent() == this)
         FreeCompanyWindows();
     TMultiCompanyGUI *companies = MultiCompanyGUI();
@@ -408,15 +432,19 @@ void TTV195MRV23::OnShellLoaded()
     TBaseForm::OnShellLoaded();
 }
 
-void TTV195MRV23::SetViewMode(int AMode)
+int TTV195MRV23::ViewMode() const
 {
-    FMode = AMode == 1 ? 1 : 0;
-    OnXDIChanged();
+    return XDI()->Mode();
+}
+
+bool TTV195MRV23::CloseAllListWindows()
+{
+    return ViewMode() != 1 || XDI()->CloseAll();
 }
 
 void TTV195MRV23::OnXDIChanged()
 {
-    if (FMode == 1)
+    if (ViewMode() == 1)
         ApplyAdvancedView();
     else
         ApplySimpleView();
@@ -486,7 +514,7 @@ void TTV195MRV23::FormActivate()
 void TTV195MRV23::ActivateTimerTimer()
 {
     ActivateTimer->stop();
-    if (FMode == 1)
+    if (ViewMode() == 1)
         Settings()->SetShowGUIHint(false);
     if (!Hints::ShowWelcomeHint() && !Hints::ShowGUIHint() && !Hints::ShowBackupHint())
         Hints::ShowAutoSaveHint();
@@ -587,37 +615,78 @@ void TTV195MRV23::ASavedMeansExecute()
 
 void TTV195MRV23::ABackupExecute()
 {
-    if (!MainWndHooks::ShowBackupWnd)
-        return;
-    TFinally after([this] { UpdateCaption(); });
-    MainWndHooks::ShowBackupWnd(this);
+    if (!BackupWnd)
+        BackupWnd = Translated(new TBackupWnd(this));
+    TBackupWnd *wnd = BackupWnd;
+    TAtScopeEnd after([this, wnd] {
+        UpdateCaption();
+        wnd->OnBeforeSettingsRestore = nullptr;
+        wnd->OnSettingsRestored = nullptr;
+    });
+    wnd->OnBeforeSettingsRestore = [this](QObject *ASender) { BeforeSettingsRestore(ASender); };
+    wnd->OnSettingsRestored = [this](QObject *ASender) { AfterSettingsRestore(ASender); };
+    const TDynamicPopupScope popup(wnd, this);
+    wnd->ShowModal();
 }
 
 void TTV195MRV23::ADataExchangeExecute()
 {
-    if (MainWndHooks::ShowCsvWnd)
-        MainWndHooks::ShowCsvWnd(this);
+    if (!CsvWnd)
+        CsvWnd = Translated(new TCsvWnd(this));
+    CsvWnd->CsvUtility = TvCsvExchangeUtility();
+    const TDynamicPopupScope popup(CsvWnd, this);
+    CsvWnd->ShowModal();
 }
 
-void TTV195MRV23::ShowRemoteStorage(int AStorage)
+void TTV195MRV23::ShowRemoteStorage(TRemoteFileStorageBaseWnd *AWindow,
+                                    Remotefilestorage::TRemoteFileStorageClient *AClient)
 {
-    if (MainWndHooks::ShowRemoteStorageWnd)
-        MainWndHooks::ShowRemoteStorageWnd(static_cast<MainWndHooks::TRemoteStorage>(AStorage), this);
+    using namespace Remotefilestorage;
+    // A company switch makes the clients anew: the window takes the current one each time.
+    AWindow->SetClient(AClient);
+    TAtScopeEnd after([AWindow] {
+        AWindow->OnGetDatabase = nullptr;
+        AWindow->OnGetSettings = nullptr;
+        AWindow->OnDatabaseRetrieved = nullptr;
+        AWindow->OnSettingsRetrieved = nullptr;
+        AWindow->OnNotify = nullptr;
+    });
+    AWindow->OnGetDatabase = [this](TRemoteFileStorageClient *, QIODevice *ADestination) {
+        return ADestination && WriteDatabaseToStream(nullptr, *ADestination);
+    };
+    AWindow->OnGetSettings = [this](TRemoteFileStorageClient *, QIODevice *ADestination) {
+        return ADestination && WriteSettingsToStream(nullptr, *ADestination);
+    };
+    AWindow->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *, QIODevice *ASource) {
+        return ASource && RestoreDatabaseFromStream(nullptr, *ASource);
+    };
+    AWindow->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *, QIODevice *ASource) {
+        return ASource && RestoreSettingsFromStream(nullptr, *ASource);
+    };
+    AWindow->OnNotify = [this](QObject *ASender) { SaveRemoteAccounts(ASender); };
+    const TDynamicPopupScope popup(AWindow, this);
+    AWindow->ShowModal();
 }
 
 void TTV195MRV23::AFtpFileStorageExecute()
 {
-    ShowRemoteStorage(MainWndHooks::rsFtp);
+    if (!FtpFileStorageWnd)
+        FtpFileStorageWnd = Translated(new TFtpFileStorageWnd(this));
+    ShowRemoteStorage(FtpFileStorageWnd, Remotefilestorage::FtpStorageClient());
 }
 
 void TTV195MRV23::AEmailFileStorageExecute()
 {
-    ShowRemoteStorage(MainWndHooks::rsEmail);
+    if (!EmailFileStorageWnd)
+        EmailFileStorageWnd = Translated(new TEmailFileStorageWnd(this));
+    ShowRemoteStorage(EmailFileStorageWnd, Remotefilestorage::EmailStorageClient());
 }
 
 void TTV195MRV23::AGoogleFileStorageExecute()
 {
-    ShowRemoteStorage(MainWndHooks::rsGoogleDrive);
+    if (!GoogleDriveFileStorageWnd)
+        GoogleDriveFileStorageWnd = Translated(new TGoogleDriveFileStorageWnd(this));
+    ShowRemoteStorage(GoogleDriveFileStorageWnd, Remotefilestorage::GoogleDriveStorageClient());
 }
 
 void TTV195MRV23::ACalcMileageExecute()
@@ -639,7 +708,7 @@ void TTV195MRV23::ASettingsExecute()
 {
     if (!AppSettingsWnd)
         return;
-    TFinally after([this] { UpdateCaption(); });
+    TAtScopeEnd after([this] { UpdateCaption(); });
     const TDynamicPopupScope popup(AppSettingsWnd, this);
     AppSettingsWnd->SelectPage(AppSettingsWnd->GetPage(0));
     AppSettingsWnd->ShowModal();
@@ -652,7 +721,7 @@ void TTV195MRV23::ACompaniesExecute()
 
 void TTV195MRV23::ASimpleViewExecute()
 {
-    if (FMode == 0) {
+    if (ViewMode() == 0) {
         ASimpleView->setChecked(true);
         return;
     }
@@ -661,14 +730,13 @@ void TTV195MRV23::ASimpleViewExecute()
         ASimpleView->setChecked(false);
         return;
     }
-    CloseAllInAdvancedView(FMode);
-    SetViewMode(0);
+    XDI()->SetMode(0);
     Settings()->SetView(0);
 }
 
 void TTV195MRV23::AAdvancedViewExecute()
 {
-    if (FMode == 1) {
+    if (ViewMode() == 1) {
         AAdvancedView->setChecked(true);
         return;
     }
@@ -677,7 +745,7 @@ void TTV195MRV23::AAdvancedViewExecute()
         AAdvancedView->setChecked(false);
         return;
     }
-    SetViewMode(1);
+    XDI()->SetMode(1);
     Settings()->SetView(1);
 }
 
@@ -703,7 +771,7 @@ void TTV195MRV23::AAboutExecute()
 void TTV195MRV23::RememberViewAndLanguage()
 {
     FSavedLanguage = Settings()->GUILanguage();
-    FSavedView = FMode;
+    FSavedView = ViewMode();
 }
 
 void TTV195MRV23::PutBackViewAndLanguage()
@@ -750,7 +818,7 @@ bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
         return false;
     {
         const TWaitCursor wait;
-        CloseAllInAdvancedView(FMode);
+        CloseAllListWindows();
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         CopyStream(AStream, buffer);
@@ -773,7 +841,7 @@ bool TTV195MRV23::RestoreSettingsFromStream(QObject *, QIODevice &AStream)
         return false;
     {
         const TWaitCursor wait;
-        CloseAllInAdvancedView(FMode);
+        CloseAllListWindows();
         RememberViewAndLanguage();
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
@@ -799,7 +867,7 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     bool saved = false;
     {
         const TWaitCursor wait;
-        CloseAllInAdvancedView(FMode);
+        CloseAllListWindows();
         saved = MakeAutobackup(true) && SaveDataFile(true) && SaveSettings(true);
     }
     // A switch without the save would drop the running company's unsaved changes.
@@ -820,7 +888,7 @@ void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)
             LoadingCompanyWnd->repaint();
         }
         setEnabled(false);
-        TFinally restore([this] {
+        TAtScopeEnd restore([this] {
             setEnabled(true);
             if (LoadingCompanyWnd) {
                 LoadingCompanyWnd->hide();
@@ -843,7 +911,7 @@ void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)
             if (!flags[i])
                 (s->*setters[i])(false);
     }
-    SetViewMode(Settings()->View());
+    XDI()->SetMode(Settings()->View());
     UpdateCaption();
 }
 

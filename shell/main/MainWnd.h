@@ -19,7 +19,17 @@ class QMenuBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TBackupWnd;
+class TCsvWnd;
+class TEmailFileStorageWnd;
+class TFtpFileStorageWnd;
+class TGoogleDriveFileStorageWnd;
 class TMultiCompanyGUI;
+class TRemoteFileStorageBaseWnd;
+
+namespace Remotefilestorage {
+class TRemoteFileStorageClient;
+} // namespace Remotefilestorage
 
 class TTV195MRV23 : public TBaseForm
 {
@@ -33,9 +43,10 @@ public:
     void OnShellLoaded() override;
     void OnXDIChanged() override;
 
-    // The view mode: 0 simple, 1 advanced. Switching applies the looks at once.
-    int ViewMode() const { return FMode; }
-    void SetViewMode(int AMode);
+    // The view mode is the list-window manager's: 0 simple, 1 advanced.
+    int ViewMode() const;
+    // In the advanced view closes every list window; false when one refused.
+    bool CloseAllListWindows();
 
     virtual void SelectTripKindFilter(QWidget *AWindow, int AKind);
     virtual void SaveBeforeSwitch(TMultiCompanyGUI *ASender, bool &AAllow);
@@ -144,13 +155,18 @@ private:
     void ApplySimpleView();
     void ApplyAdvancedView();
     void ShowTripsList(int AKind);
-    void ShowRemoteStorage(int AStorage);
-
-    int FMode = 0;
+    void ShowRemoteStorage(TRemoteFileStorageBaseWnd *AWindow, Remotefilestorage::TRemoteFileStorageClient *AClient);
 };
 
 extern TTV195MRV23 *TV195MRV23;
 extern TTV195MRV23 *MainWnd;
+
+// The backup, CSV and remote storage windows: made on first use, owned by the main window.
+extern TBackupWnd *BackupWnd;
+extern TCsvWnd *CsvWnd;
+extern TFtpFileStorageWnd *FtpFileStorageWnd;
+extern TEmailFileStorageWnd *EmailFileStorageWnd;
+extern TGoogleDriveFileStorageWnd *GoogleDriveFileStorageWnd;
 
 // The main window's first activation starts the start-up hints; a company switch does not.
 extern bool FirstActivation;
@@ -164,13 +180,4 @@ extern std::function<void(int AKind)> NewTrip;
 extern std::function<void(int AKind)> ShowTripsList;
 enum TDictionaryList { dlPersons, dlDestinations, dlRoutes, dlVehicles };
 extern std::function<void(TDictionaryList AList)> ShowDictionaryList;
-// The local backup window; the two calls keep the view and language across a settings
-// restore and go around its showing.
-extern std::function<void(TTV195MRV23 *AMain)> ShowBackupWnd;
-extern std::function<void(TTV195MRV23 *AMain)> ShowCsvWnd;
-enum TRemoteStorage { rsFtp, rsEmail, rsGoogleDrive };
-// A remote storage window with the main window's five storage events.
-extern std::function<void(TRemoteStorage AStorage, TTV195MRV23 *AMain)> ShowRemoteStorageWnd;
-// Closes every list window of the advanced view; false when one refused.
-extern std::function<bool()> CloseAllListWindows;
 } // namespace MainWndHooks

@@ -41,6 +41,7 @@
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
 #include "tripmodel/Tvnetwork.h"
+#include "windows/Xdi.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -421,7 +422,7 @@ void CreateApplicationWindows()
         AppSettingsWnd = new TAppSettingsWnd(TV195MRV23);
     CreateCompanyWindows(TV195MRV23);
     GTL_UpdateAll();
-    TV195MRV23->SetViewMode(Settings()->View());
+    XDI()->SetMode(Settings()->View());
 }
 
 int RunProgram(int argc, char **argv)

@@ -4,6 +4,20 @@
 
 #include "shell/main/AppSettingsWnd.h"
 
+#include "backup/Emailfilestorage.h"
+#include "backup/Ftpfilestorage.h"
+#include "backup/Googledrivefilestorage.h"
+#include "backup/windows/BackupForm.h"
+#include "backup/windows/CsvForm.h"
+#include "backup/windows/EmailFileStorageWnd.h"
+#include "backup/windows/FtpFileStorageWnd.h"
+#include "backup/windows/GoogleDriveFileStorageWnd.h"
+#include "tripmodel/Tvdataexchange.h"
+#include "tripmodel/TvdataIds.h"
+#include "windows/Objectlistbaseform.h"
+#include "windows/SelectResultFrm.h"
+#include "windows/Xdi.h"
+
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
@@ -19,18 +33,50 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QPainter>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
 
 namespace {
+
+// A list window of the trips that can be told to refuse closing.
+class TTripsTestListWnd : public TObjectListBaseWnd
+{
+public:
+    explicit TTripsTestListWnd(QWidget *AOwner = nullptr) : TObjectListBaseWnd(AOwner)
+    {
+        setObjectName(QStringLiteral("TripsTestListWnd"));
+        setWindowTitle(QStringLiteral("Delegacje krajowe"));
+        FObjectType = otTrip;
+        FQuery->SetObjectType(lqTrips);
+        SelectResultFrame->FIdColumn = TRIP_ID;
+        SelectResultFrame->FAutoAlign = true;
+        SelectResultFrame->FillColumnDecimals(2, 9);
+        // The columns the trips list shows, with their proportions.
+        for (unsigned column : {183u, 153u, 154u, 84u, 85u, 45u, 195u, 211u})
+            SelectResultFrame->FHiddenColumns << column;
+        const std::vector<double> ratios{0.1, 0.1, 0.15, 0.14, 0.1, 0.09, 0.09, 0.13, 0.1};
+        SelectResultFrame->SetColumnRatios(&ratios);
+        resize(700, 320);
+    }
+    bool CloseQuery() override { return !Refuse; }
+
+    bool Refuse = false;
+};
+
+TTripsTestListWnd *TripsTestListWnd = nullptr;
 
 class MainWindow : public ProgramFolderTest
 {
@@ -49,7 +95,7 @@ protected:
         MainWndHooks::NewTrip = nullptr;
         MainWndHooks::ShowTripsList = nullptr;
         MainWndHooks::ShowDictionaryList = nullptr;
-        MainWndHooks::ShowBackupWnd = nullptr;
+        XDI()->SetMode(0);
         delete Wnd;
         AppSettingsWnd = nullptr;
         AboutWnd = nullptr;
@@ -167,9 +213,150 @@ TEST_F(MainWindow, TheActionsOpenTheirWindows)
     // Windows not given yet: their actions do nothing.
     MainWndHooks::ShowTripsList = nullptr;
     Wnd->ASavedDomestic->trigger();
+}
+
+TEST_F(MainWindow, TheBackupWindowKeepsTheViewAndLanguageAcrossASettingsRestore)
+{
+    ASSERT_EQ(BackupWnd, nullptr);
+    Settings()->SetGUILanguage(0);
+    XDI()->SetMode(1);
+    TScriptedModalRunner runner;
+    runner.Expect("TBackupWnd", TScriptedModalRunner::Do([this](TBaseForm *AForm) {
+        auto *wnd = qobject_cast<TBackupWnd *>(AForm);
+        ASSERT_NE(wnd, nullptr);
+        EXPECT_EQ(wnd, BackupWnd);
+        EXPECT_EQ(wnd->parent(), Wnd);
+        EXPECT_EQ(wnd->windowTitle(), QStringLiteral("Archiwizacja lokalna"));
+        ASSERT_TRUE(wnd->OnBeforeSettingsRestore);
+        ASSERT_TRUE(wnd->OnSettingsRestored);
+        // What a restored settings file would bring: another view and language.
+        wnd->OnBeforeSettingsRestore(wnd);
+        Settings()->SetView(0);
+        Settings()->SetGUILanguage(1045);
+        wnd->OnSettingsRestored(wnd);
+        QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+    }));
     Wnd->ABackup->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(Settings()->View(), 1);
+    EXPECT_EQ(Settings()->GUILanguage(), 0);
+    // The events are the main window's only while the window is shown.
+    ASSERT_NE(BackupWnd, nullptr);
+    EXPECT_FALSE(BackupWnd->OnBeforeSettingsRestore);
+    EXPECT_FALSE(BackupWnd->OnSettingsRestored);
+    EXPECT_FALSE(BackupWnd->isVisible());
+
+    // The second opening reuses the window.
+    TBackupWnd *first = BackupWnd;
+    runner.Expect("TBackupWnd", TScriptedModalRunner::Reject());
+    Wnd->ABackup->trigger();
+    EXPECT_EQ(BackupWnd, first);
+}
+
+TEST_F(MainWindow, TheDataExchangeOpensTheCsvWindowOnTheTripExchange)
+{
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvWnd", TScriptedModalRunner::Do([this](TBaseForm *AForm) {
+        auto *wnd = qobject_cast<TCsvWnd *>(AForm);
+        ASSERT_NE(wnd, nullptr);
+        EXPECT_EQ(wnd, CsvWnd);
+        EXPECT_EQ(wnd->parent(), Wnd);
+        EXPECT_EQ(wnd->CsvUtility, TvCsvExchangeUtility());
+        EXPECT_GT(wnd->CBDatabase->count(), 0);
+        QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+    }));
     Wnd->ADataExchange->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_FALSE(CsvWnd->isVisible());
+}
+
+TEST_F(MainWindow, EachRemoteStorageActionOpensItsWindowWithTheMainWindowsEvents)
+{
+    using namespace Remotefilestorage;
+    AddTrip(QStringLiteral("K/1/03/2024"));
+    Settings()->SetOrganizationName("Biuro Rachunkowe Nowak");
+    const struct
+    {
+        QAction *Action;
+        const char *ClassName;
+        std::function<TRemoteFileStorageBaseWnd *()> Window;
+        std::function<TRemoteFileStorageClient *()> Client;
+    } storages[] = {
+        {Wnd->AFtpFileStorage, "TFtpFileStorageWnd", [] { return FtpFileStorageWnd; }, [] { return FtpStorageClient(); }},
+        {Wnd->AEmailFileStorage, "TEmailFileStorageWnd", [] { return EmailFileStorageWnd; },
+         [] { return EmailStorageClient(); }},
+        {Wnd->AGoogleFileStorage, "TGoogleDriveFileStorageWnd", [] { return GoogleDriveFileStorageWnd; },
+         [] { return GoogleDriveStorageClient(); }},
+    };
+    for (const auto &storage : storages) {
+        SCOPED_TRACE(storage.ClassName);
+        ASSERT_EQ(storage.Window(), nullptr);
+        QFile::remove(DataFile("remote.ini"));
+        TScriptedModalRunner runner;
+        runner.Expect(QString::fromLatin1(storage.ClassName), TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+            auto *wnd = qobject_cast<TRemoteFileStorageBaseWnd *>(AForm);
+            ASSERT_NE(wnd, nullptr);
+            EXPECT_EQ(wnd, storage.Window());
+            EXPECT_EQ(wnd->parent(), Wnd);
+            EXPECT_EQ(wnd->Client, storage.Client());
+            ASSERT_TRUE(wnd->OnGetDatabase && wnd->OnGetSettings && wnd->OnDatabaseRetrieved &&
+                        wnd->OnSettingsRetrieved && wnd->OnNotify);
+            // Stored: the database compressed, the settings as their file.
+            QBuffer database;
+            database.open(QIODevice::ReadWrite);
+            EXPECT_TRUE(wnd->OnGetDatabase(wnd->Client, &database));
+            EXPECT_TRUE(database.data().startsWith("PK\x03\x04"));
+            QBuffer settings;
+            settings.open(QIODevice::ReadWrite);
+            EXPECT_TRUE(wnd->OnGetSettings(wnd->Client, &settings));
+            EXPECT_TRUE(settings.data().contains("[DOCUMENTS]"));
+            // Retrieved: the database comes back after the question.
+            Dbstorage::TvTripDBStorage()->ClearAll();
+            {
+                TScriptedMessageBoxes boxes;
+                boxes.Answer(IDYES).Answer(IDOK);
+                database.seek(0);
+                EXPECT_TRUE(wnd->OnDatabaseRetrieved(wnd->Client, nullptr, &database));
+                EXPECT_EQ(boxes.Shown().size(), 2);
+            }
+            EXPECT_EQ(Trips(), 1);
+            {
+                Settings()->SetOrganizationName("Inna firma");
+                TScriptedMessageBoxes boxes;
+                boxes.Answer(IDYES).Answer(IDOK);
+                settings.seek(0);
+                EXPECT_TRUE(wnd->OnSettingsRetrieved(wnd->Client, nullptr, &settings));
+            }
+            EXPECT_EQ(Settings()->OrganizationName(), QByteArray("Biuro Rachunkowe Nowak"));
+            // Edited accounts are written at once.
+            wnd->OnNotify(wnd);
+            EXPECT_TRUE(QFile::exists(DataFile("remote.ini")));
+        }));
+        storage.Action->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        TRemoteFileStorageBaseWnd *wnd = storage.Window();
+        ASSERT_NE(wnd, nullptr);
+        EXPECT_FALSE(wnd->OnGetDatabase || wnd->OnGetSettings || wnd->OnDatabaseRetrieved ||
+                     wnd->OnSettingsRetrieved || wnd->OnNotify);
+        EXPECT_FALSE(wnd->isVisible());
+    }
+}
+
+TEST_F(MainWindow, AStorageWindowTakesTheClientMadeByACompanySwitch)
+{
+    TScriptedModalRunner runner;
+    runner.Expect("TFtpFileStorageWnd", TScriptedModalRunner::Reject());
     Wnd->AFtpFileStorage->trigger();
+    {
+        TScriptedMessageBoxes boxes;
+        StartApplication(false);
+    }
+    Remotefilestorage::TRemoteFileStorageClient *seen = nullptr;
+    runner.Expect("TFtpFileStorageWnd", TScriptedModalRunner::Do([&seen](TBaseForm *AForm) {
+        seen = qobject_cast<TRemoteFileStorageBaseWnd *>(AForm)->Client;
+    }));
+    Wnd->AFtpFileStorage->trigger();
+    EXPECT_EQ(seen, Remotefilestorage::FtpStorageClient());
 }
 
 TEST_F(MainWindow, AMissingCalculatorShowsTheErrorBox)
@@ -242,7 +429,7 @@ TEST_F(MainWindow, ASettingsRestoreKeepsTheViewAndLanguage)
     EXPECT_TRUE(Wnd->WriteSettingsToStream(nullptr, out));
     Settings()->SetOrganizationName("Inna firma");
     Settings()->SetView(0);
-    Wnd->SetViewMode(0);
+    XDI()->SetMode(0);
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDYES).Answer(IDOK);
     QBuffer in;
@@ -371,8 +558,112 @@ TEST_F(MainWindow, TheAdvancedViewAtStartTurnsTheInterfaceHintOff)
     Settings()->SetShowGUIHint(true);
     Settings()->SetShowBackupHint(false);
     Settings()->SetShowAutoSaveHint(false);
-    Wnd->SetViewMode(1);
+    XDI()->SetMode(1);
     TScriptedModalRunner runner;
     Wnd->ActivateTimerTimer();
     EXPECT_FALSE(Settings()->ShowGUIHint());
+}
+
+TEST_F(MainWindow, TheListWindowManagerHoldsTheViewAndLooksAfterTheMainWindowsArea)
+{
+    Wnd->show();
+    EXPECT_EQ(XDI()->MdiArea(), Wnd->MdiArea);
+    EXPECT_EQ(XDI()->WindowMenu(), Wnd->MMView);
+    EXPECT_EQ(XDI()->Mode(), 0);
+
+    // The simple view: a list window is a modal window over the main window.
+    {
+        TScriptedModalRunner runner;
+        runner.Expect(TScriptedModalRunner::Do([this](TBaseForm *AForm) {
+            EXPECT_EQ(AForm, TripsTestListWnd);
+            EXPECT_EQ(AForm->parent(), Wnd);
+        }));
+        XDI()->ShowForm(&TripsTestListWnd, 0);
+        EXPECT_EQ(runner.Pending(), 0);
+    }
+    ASSERT_NE(TripsTestListWnd, nullptr);
+
+    // The switch goes through the manager: it drops the list windows it made.
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Wnd->AAdvancedView->trigger();
+    }
+    EXPECT_EQ(XDI()->Mode(), 1);
+    EXPECT_EQ(Wnd->ViewMode(), 1);
+    EXPECT_EQ(TripsTestListWnd, nullptr);
+    EXPECT_TRUE(Wnd->MdiArea->isVisible());
+
+    // The advanced view: an MDI child listed under the view menu.
+    XDI()->ShowForm(&TripsTestListWnd, 0);
+    ASSERT_NE(TripsTestListWnd, nullptr);
+    ASSERT_EQ(Wnd->MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(Wnd->MdiArea->subWindowList()[0]->widget(), TripsTestListWnd);
+    ASSERT_EQ(Wnd->MMView->actions().size(), 4);
+    EXPECT_EQ(Wnd->MMView->actions()[3]->text(), QStringLiteral("Delegacje krajowe"));
+
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Wnd->ASimpleView->trigger();
+    }
+    EXPECT_EQ(XDI()->Mode(), 0);
+    EXPECT_EQ(Settings()->View(), 0);
+    EXPECT_EQ(TripsTestListWnd, nullptr);
+    EXPECT_EQ(Wnd->MMView->actions().size(), 3);
+    EXPECT_TRUE(Wnd->SimpleToolBar->isVisible());
+
+    // A switch the manager makes by itself (a company switch) changes the looks too.
+    XDI()->SetMode(1);
+    EXPECT_TRUE(Wnd->AdvancedToolBar->isVisible());
+    EXPECT_TRUE(Wnd->AAdvancedView->isChecked());
+}
+
+TEST_F(MainWindow, ClosingTheListWindowsAnswersFalseWhenOneRefuses)
+{
+    EXPECT_TRUE(Wnd->CloseAllListWindows());
+    XDI()->SetMode(1);
+    Wnd->show();
+    XDI()->ShowForm(&TripsTestListWnd, 0);
+    ASSERT_NE(TripsTestListWnd, nullptr);
+    TripsTestListWnd->Refuse = true;
+    EXPECT_FALSE(Wnd->CloseAllListWindows());
+    ASSERT_NE(TripsTestListWnd, nullptr);
+    EXPECT_TRUE(TripsTestListWnd->isVisible());
+    EXPECT_EQ(Wnd->MMView->actions().size(), 4);
+
+    TripsTestListWnd->Refuse = false;
+    EXPECT_TRUE(Wnd->CloseAllListWindows());
+    EXPECT_EQ(TripsTestListWnd, nullptr);
+    EXPECT_EQ(Wnd->MMView->actions().size(), 3);
+}
+
+TEST_F(MainWindow, ScreenshotOfTheAdvancedViewWithItsViewMenu)
+{
+    AddTrip(QStringLiteral("K/1/03/2024"));
+    AddTrip(QStringLiteral("K/2/03/2024"));
+    XDI()->SetMode(1);
+    Wnd->show();
+    // The maximised window's area has its size before a list window is placed in it.
+    QApplication::processEvents();
+    XDI()->ShowForm(&TripsTestListWnd, 0);
+    ASSERT_NE(TripsTestListWnd, nullptr);
+    QApplication::processEvents();
+
+    // The menu drawn where it opens, under its title in the menu bar.
+    const QRect title = Wnd->MainMenu->actionGeometry(Wnd->MMView->menuAction());
+    const QPoint at = Wnd->MainMenu->mapTo(Wnd, title.bottomLeft());
+    Wnd->MMView->popup(Wnd->MainMenu->mapToGlobal(title.bottomLeft()));
+    QApplication::processEvents();
+    QPixmap shot = Wnd->grab();
+    const QPixmap menu = Wnd->MMView->grab();
+    Wnd->MMView->hide();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(at, menu);
+    }
+    ASSERT_TRUE(QDir().mkpath(ScreenshotFolder()));
+    const QString path = ScreenshotFolder() + QStringLiteral("/main_advanced_view_menu.png");
+    EXPECT_TRUE(shot.save(path));
+    EXPECT_EQ(Wnd->MMView->actions().size(), 4);
 }
