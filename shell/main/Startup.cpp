@@ -4,6 +4,7 @@
 #include "Calcs.h"
 #include "MainWnd.h"
 #include "SeqNoTemplatesWnd.h"
+#include "TripWindowsSetup.h"
 
 #include "backup/BackupEnvironment.h"
 #include "backup/Emailfilestorage.h"
@@ -421,6 +422,7 @@ void CreateApplicationWindows()
     if (!AppSettingsWnd)
         AppSettingsWnd = new TAppSettingsWnd(TV195MRV23);
     CreateCompanyWindows(TV195MRV23);
+    CreateTripWindows(TV195MRV23);
     GTL_UpdateAll();
     XDI()->SetMode(Settings()->View());
 }

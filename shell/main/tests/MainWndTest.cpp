@@ -17,6 +17,9 @@
 #include "windows/Objectlistbaseform.h"
 #include "windows/SelectResultFrm.h"
 #include "windows/Xdi.h"
+#include "tripwindows/DictionaryListWnds.h"
+#include "tripwindows/TripCommands.h"
+#include "tripwindows/TripForm.h"
 
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
@@ -666,4 +669,40 @@ TEST_F(MainWindow, ScreenshotOfTheAdvancedViewWithItsViewMenu)
     const QString path = ScreenshotFolder() + QStringLiteral("/main_advanced_view_menu.png");
     EXPECT_TRUE(shot.save(path));
     EXPECT_EQ(Wnd->MMView->actions().size(), 4);
+}
+
+TEST_F(MainWindow, TheNewTripAndDictionaryActionsOpenTheTripEditorAndTheLists)
+{
+    Settings()->SetShowDictionariesHint(false);
+    ASSERT_NE(qobject_cast<TTripWnd *>(TripWnd), nullptr);
+    ASSERT_NE(PersonsPickWnd, nullptr);
+    ASSERT_NE(DestinationsPickWnd, nullptr);
+
+    // A new domestic trip opens in the editor with a trip of that kind; Cancel stores nothing.
+    std::uint32_t shownKind = 0;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", [&](TBaseForm *AForm) {
+        auto *editor = qobject_cast<TTripWnd *>(AForm);
+        if (editor && editor->FSourceObject)
+            shownKind = static_cast<TTrip *>(editor->FSourceObject)->Type;
+        return int(QDialog::Rejected);
+    });
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(shownKind, 1u);
+    EXPECT_EQ(Dbstorage::TvTripDBStorage()->GetObjectCount(otTrip), 0);
+    EXPECT_EQ(TripWnd->FSourceObject, nullptr);
+
+    // In the simple view a dictionary list is a modal window.
+    runner.Expect("TPersonsListWnd", TScriptedModalRunner::Reject());
+    Wnd->ASavedPersons->trigger();
+    runner.Expect("TVehiclesListWnd", TScriptedModalRunner::Reject());
+    Wnd->ASavedMeans->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_NE(PersonsListWnd, nullptr);
+
+    // The windows go with the main window, and so do their globals.
+    delete Wnd;
+    Wnd = nullptr;
+    EXPECT_EQ(TripWnd, nullptr);
+    EXPECT_EQ(PersonsPickWnd, nullptr);
 }
