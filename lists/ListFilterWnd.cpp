@@ -1,10 +1,10 @@
 #include "ListFilterWnd.h"
 
+#include "FilterDates.h"
 #include "FilterGlyphs.h"
 
 #include "windows/TDateFrame.h"
 
-#include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
 
@@ -33,14 +33,7 @@ std::int32_t IntOf(const QByteArray &AText)
 
 TDateTime DateOf(const QByteArray &AText)
 {
-    try
-    {
-        return DBStringToDate(QString::fromUtf8(AText));
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    return FilterDates::ReadDate(QString::fromUtf8(AText));
 }
 
 QLabel *MakeDescription(QWidget *AParent)
@@ -386,7 +379,7 @@ TListDateRangeFilterWnd::TListDateRangeFilterWnd(QWidget *AOwner) : TListFilterB
     row->addWidget(EndDate, 1);
     row->addWidget(SBCheck);
 
-    const TDateTime today = DateOf(QDateTimeToDateTime(Clock::CurrentDateTime()));
+    const TDateTime today = FilterDates::TodayDate();
     StartDate->SetDate(today);
     EndDate->SetDate(today);
     StartDate->OnChange = [this](TTDateFrame *) { DateChanged(); };

@@ -1,8 +1,8 @@
 #include "ListMonthFilterWnd.h"
 
+#include "FilterDates.h"
 #include "FilterGlyphs.h"
 
-#include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
 
@@ -17,28 +17,9 @@
 
 namespace {
 
-TDateTime ReadDate(const QString &AText)
-{
-    try
-    {
-        return DBStringToDate(AText);
-    }
-    catch (...)
-    {
-        return 0;
-    }
-}
-
-TDateTime TodayDate()
-{
-    return DateOf(QDateTimeToDateTime(Clock::CurrentDateTime()));
-}
-
-// The first day of the month after AMonth of AYear.
-TDateTime NextMonthStart(int AMonth, int AYear)
-{
-    return AMonth == 12 ? EncodeDate(AYear + 1, 1, 1) : EncodeDate(AYear, AMonth + 1, 1);
-}
+using FilterDates::NextMonthStart;
+using FilterDates::ReadDate;
+using FilterDates::TodayDate;
 
 QString MonthName(int AMonth)
 {

@@ -1,6 +1,7 @@
 #include "PanelPeriodFilterWnd.h"
 
-#include "base/Clock.h"
+#include "FilterDates.h"
+
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Select.h"
 #include "core/Dbappcommonsdateutils.h"
@@ -14,32 +15,14 @@
 
 namespace {
 
-TDateTime ReadDate(const QString &AText)
-{
-    try
-    {
-        return DBStringToDate(AText);
-    }
-    catch (...)
-    {
-        return 0;
-    }
-}
-
-TDateTime TodayDate()
-{
-    return DateOf(QDateTimeToDateTime(Clock::CurrentDateTime()));
-}
+using FilterDates::NextMonthStart;
+using FilterDates::ReadDate;
+using FilterDates::TodayDate;
 
 // Monday 1 to Sunday 7.
 int Weekday(TDateTime ADate)
 {
     return DateTimeToQDate(ADate).dayOfWeek();
-}
-
-TDateTime NextMonthStart(int AMonth, int AYear)
-{
-    return AMonth == 12 ? EncodeDate(AYear + 1, 1, 1) : EncodeDate(AYear, AMonth + 1, 1);
 }
 
 QString Text(const char *AKey)

@@ -46,6 +46,27 @@ QWidget *ButtonRow(QWidget *AParent, QHBoxLayout *&ALayout)
     return row;
 }
 
+// The PDF and the print window share the list's print format settings.
+void LoadPrintFormat(TPrintReportFormatWnd *AWnd)
+{
+    AWnd->SetFontName(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName));
+    AWnd->SetFontSize(TObjectListBaseWnd::ListPrintFontSize);
+    AWnd->SetMarginLeft(TObjectListBaseWnd::ListPrintMarginLeft);
+    AWnd->SetMarginTop(TObjectListBaseWnd::ListPrintMarginTop);
+    AWnd->SetMarginRight(TObjectListBaseWnd::ListPrintMarginRight);
+    AWnd->SetMarginBottom(TObjectListBaseWnd::ListPrintMarginBottom);
+}
+
+void StorePrintFormat(TPrintReportFormatWnd *AWnd)
+{
+    TObjectListBaseWnd::ListPrintFontName = AWnd->GetFontName().toUtf8();
+    TObjectListBaseWnd::ListPrintFontSize = AWnd->GetFontSize();
+    TObjectListBaseWnd::ListPrintMarginLeft = AWnd->GetMarginLeft();
+    TObjectListBaseWnd::ListPrintMarginTop = AWnd->GetMarginTop();
+    TObjectListBaseWnd::ListPrintMarginRight = AWnd->GetMarginRight();
+    TObjectListBaseWnd::ListPrintMarginBottom = AWnd->GetMarginBottom();
+}
+
 } // namespace
 
 bool RunPrinterSetupDialog(QWidget *AOwner)
@@ -610,24 +631,14 @@ void TPdfReportWnd::LoadFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    FFormatWnd->SetFontName(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName));
-    FFormatWnd->SetFontSize(TObjectListBaseWnd::ListPrintFontSize);
-    FFormatWnd->SetMarginLeft(TObjectListBaseWnd::ListPrintMarginLeft);
-    FFormatWnd->SetMarginTop(TObjectListBaseWnd::ListPrintMarginTop);
-    FFormatWnd->SetMarginRight(TObjectListBaseWnd::ListPrintMarginRight);
-    FFormatWnd->SetMarginBottom(TObjectListBaseWnd::ListPrintMarginBottom);
+    LoadPrintFormat(FFormatWnd);
 }
 
 void TPdfReportWnd::StoreFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    TObjectListBaseWnd::ListPrintFontName = FFormatWnd->GetFontName().toUtf8();
-    TObjectListBaseWnd::ListPrintFontSize = FFormatWnd->GetFontSize();
-    TObjectListBaseWnd::ListPrintMarginLeft = FFormatWnd->GetMarginLeft();
-    TObjectListBaseWnd::ListPrintMarginTop = FFormatWnd->GetMarginTop();
-    TObjectListBaseWnd::ListPrintMarginRight = FFormatWnd->GetMarginRight();
-    TObjectListBaseWnd::ListPrintMarginBottom = FFormatWnd->GetMarginBottom();
+    StorePrintFormat(FFormatWnd);
 }
 
 void TPdfReportWnd::LoadParamsWnd()
@@ -755,24 +766,14 @@ void TPrintReportWnd::LoadFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    FFormatWnd->SetFontName(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName));
-    FFormatWnd->SetFontSize(TObjectListBaseWnd::ListPrintFontSize);
-    FFormatWnd->SetMarginLeft(TObjectListBaseWnd::ListPrintMarginLeft);
-    FFormatWnd->SetMarginTop(TObjectListBaseWnd::ListPrintMarginTop);
-    FFormatWnd->SetMarginRight(TObjectListBaseWnd::ListPrintMarginRight);
-    FFormatWnd->SetMarginBottom(TObjectListBaseWnd::ListPrintMarginBottom);
+    LoadPrintFormat(FFormatWnd);
 }
 
 void TPrintReportWnd::StoreFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    TObjectListBaseWnd::ListPrintFontName = FFormatWnd->GetFontName().toUtf8();
-    TObjectListBaseWnd::ListPrintFontSize = FFormatWnd->GetFontSize();
-    TObjectListBaseWnd::ListPrintMarginLeft = FFormatWnd->GetMarginLeft();
-    TObjectListBaseWnd::ListPrintMarginTop = FFormatWnd->GetMarginTop();
-    TObjectListBaseWnd::ListPrintMarginRight = FFormatWnd->GetMarginRight();
-    TObjectListBaseWnd::ListPrintMarginBottom = FFormatWnd->GetMarginBottom();
+    StorePrintFormat(FFormatWnd);
 }
 
 void TPrintReportWnd::BPrintClick()
