@@ -54,10 +54,9 @@ template <class T> int CompareDescending(T A, T B)
 
 void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel)
 {
-    TDynamicPopupScope popup(AWnd, AParent);
-    AWnd->SetValue(QString());
-    if (AWnd->ShowModal() == QDialog::Accepted)
-        AValue = AWnd->GetValue();
+    QString value;
+    if (EditValue(AWnd, AParent, value))
+        AValue = value;
     else
         ACancel = true;
 }
