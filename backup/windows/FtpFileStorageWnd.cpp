@@ -716,6 +716,15 @@ void TFtpFileStorageWnd::ClearTransferEvents()
     FtpClient->OnSettingsRetrieved = nullptr;
 }
 
+void TFtpFileStorageWnd::SetStoreEvents()
+{
+    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
+    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
+        DoTransferProgress(AAbort, ADone, ATotal);
+    };
+    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+}
+
 void TFtpFileStorageWnd::StoreDatabase()
 {
     if (!FtpClient)
@@ -726,11 +735,7 @@ void TFtpFileStorageWnd::StoreDatabase()
         UpdateActionStates();
     });
     TWaitCursor wait;
-    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
-        DoTransferProgress(AAbort, ADone, ATotal);
-    };
-    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    SetStoreEvents();
     FtpClient->OnGetDatabase = OnGetDatabase;
     Uploading = true;
     TRemoteFile *created = nullptr;
@@ -749,11 +754,7 @@ void TFtpFileStorageWnd::StoreSettings()
         Frame()->FocusList();
     });
     TWaitCursor wait;
-    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
-        DoTransferProgress(AAbort, ADone, ATotal);
-    };
-    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    SetStoreEvents();
     FtpClient->OnGetSettings = OnGetSettings;
     Uploading = true;
     TRemoteFile *created = nullptr;
