@@ -306,9 +306,7 @@ TEmailFileStorageAccountWnd *TEmailFileStorageSettingsWnd::AccountWnd()
 
 void TEmailFileStorageSettingsWnd::Init()
 {
-    if (Client)
-        EmailFileStorageAccountsFrame->SetAccountsLib(Client->GetAccounts());
-    EmailFileStorageAccountsFrame->FillAccounts();
+    EmailFileStorageAccountsFrame->ShowAccounts(Client ? Client->GetAccounts() : nullptr);
     UpdateButtons();
 }
 
@@ -361,16 +359,8 @@ void TEmailFileStorageSettingsWnd::BEditClick()
 
 void TEmailFileStorageSettingsWnd::BDeleteClick()
 {
-    TAccessAccount *account = EmailFileStorageAccountsFrame->GetSelectedAccount();
-    if (!account || !Client)
-        return;
-    if (!ConfirmMsg(GTL_LngStr("EMAILFILESTORAGESETTINGSWND", "DeleteAccountPrompt")))
-        return;
-    Client->GetAccounts()->DeleteAccount(account);
-    EmailFileStorageAccountsFrame->FillAccounts();
-    if (EmailFileStorageAccountsFrame->CBAccounts->count() > 0)
-        EmailFileStorageAccountsFrame->SelectAccount(Client->GetAccounts()->GetAccount(0));
-    UpdateButtons();
+    if (EmailFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr, "EMAILFILESTORAGESETTINGSWND"))
+        UpdateButtons();
 }
 
 void TEmailFileStorageSettingsWnd::BCloseClick()

@@ -254,9 +254,7 @@ TFtpFileStorageAccountWnd *TFtpFileStorageSettingsWnd::AccountWnd()
 
 void TFtpFileStorageSettingsWnd::Initialize()
 {
-    if (Client)
-        FtpFileStorageAccountsFrame->SetAccountsLib(Client->GetAccounts());
-    FtpFileStorageAccountsFrame->FillAccounts();
+    FtpFileStorageAccountsFrame->ShowAccounts(Client ? Client->GetAccounts() : nullptr);
     UpdateButtons();
 }
 
@@ -307,16 +305,8 @@ void TFtpFileStorageSettingsWnd::BEditClick()
 
 void TFtpFileStorageSettingsWnd::BDeleteClick()
 {
-    TAccessAccount *account = FtpFileStorageAccountsFrame->GetSelectedAccount();
-    if (!account || !Client)
-        return;
-    if (!ConfirmMsg(GTL_LngStr("FTPFILESTORAGESETTINGSWND", "DeleteAccountPrompt")))
-        return;
-    Client->GetAccounts()->DeleteAccount(account);
-    FtpFileStorageAccountsFrame->FillAccounts();
-    if (FtpFileStorageAccountsFrame->CBAccounts->count() > 0)
-        FtpFileStorageAccountsFrame->SelectAccount(Client->GetAccounts()->GetAccount(0));
-    UpdateButtons();
+    if (FtpFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr, "FTPFILESTORAGESETTINGSWND"))
+        UpdateButtons();
 }
 
 void TFtpFileStorageSettingsWnd::BCloseClick()

@@ -54,10 +54,9 @@ template <class T> int CompareDescending(T A, T B)
 
 void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel)
 {
-    TDynamicPopupScope popup(AWnd, AParent);
-    AWnd->SetValue(QString());
-    if (AWnd->ShowModal() == QDialog::Accepted)
-        AValue = AWnd->GetValue();
+    QString value;
+    if (EditValue(AWnd, AParent, value))
+        AValue = value;
     else
         ACancel = true;
 }
@@ -717,6 +716,15 @@ void TFtpFileStorageWnd::ClearTransferEvents()
     FtpClient->OnSettingsRetrieved = nullptr;
 }
 
+void TFtpFileStorageWnd::SetStoreEvents()
+{
+    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
+    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
+        DoTransferProgress(AAbort, ADone, ATotal);
+    };
+    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+}
+
 void TFtpFileStorageWnd::StoreDatabase()
 {
     if (!FtpClient)
@@ -727,11 +735,7 @@ void TFtpFileStorageWnd::StoreDatabase()
         UpdateActionStates();
     });
     TWaitCursor wait;
-    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
-        DoTransferProgress(AAbort, ADone, ATotal);
-    };
-    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    SetStoreEvents();
     FtpClient->OnGetDatabase = OnGetDatabase;
     Uploading = true;
     TRemoteFile *created = nullptr;
@@ -750,11 +754,7 @@ void TFtpFileStorageWnd::StoreSettings()
         Frame()->FocusList();
     });
     TWaitCursor wait;
-    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
-        DoTransferProgress(AAbort, ADone, ATotal);
-    };
-    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    SetStoreEvents();
     FtpClient->OnGetSettings = OnGetSettings;
     Uploading = true;
     TRemoteFile *created = nullptr;

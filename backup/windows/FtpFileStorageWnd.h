@@ -146,6 +146,8 @@ private:
     // Re-reads the new current directory and shows it, also when the listing fails.
     void ShowNewCurrent(const QString &ASelectName);
     void ClearTransferEvents();
+    // Hands the client this window's progress hooks for one upload.
+    void SetStoreEvents();
 
     std::unique_ptr<TFtpFileStorageProgressWnd> FProgress;
     TFtpFileStorageUsernameWnd *FUsernameWnd = nullptr;

@@ -525,11 +525,7 @@ void TGoogleDriveFileStorageWnd::AskDirectoryName(QString &AName, bool &ACancel)
 {
     if (!FDirNameWnd)
         FDirNameWnd = Translated(new TGoogleDriveFileStorageDirNameWnd(this));
-    TDynamicPopupScope popup(FDirNameWnd, this);
-    FDirNameWnd->SetValue(AName);
-    if (FDirNameWnd->ShowModal() == QDialog::Accepted)
-        AName = FDirNameWnd->GetValue();
-    else
+    if (!EditValue(FDirNameWnd, this, AName))
         ACancel = true;
 }
 
@@ -571,11 +567,7 @@ void TGoogleDriveFileStorageWnd::AskDescription(QString &AText, bool &ACancel)
 {
     if (!FDescriptionWnd)
         FDescriptionWnd = Translated(new TGoogleDriveFileStorageDescriptionWnd(this));
-    TDynamicPopupScope popup(FDescriptionWnd, this);
-    FDescriptionWnd->SetValue(AText);
-    if (FDescriptionWnd->ShowModal() == QDialog::Accepted)
-        AText = FDescriptionWnd->GetValue();
-    else
+    if (!EditValue(FDescriptionWnd, this, AText))
         ACancel = true;
 }
 

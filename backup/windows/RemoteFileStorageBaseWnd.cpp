@@ -94,6 +94,27 @@ void TRemoteFileStorageAccessAccountsFrame::RefreshCaptions()
     CBAccounts->setCurrentIndex(selected);
 }
 
+void TRemoteFileStorageAccessAccountsFrame::ShowAccounts(TAccessAccountsLib *ALib)
+{
+    if (ALib)
+        SetAccountsLib(ALib);
+    FillAccounts();
+}
+
+bool TRemoteFileStorageAccessAccountsFrame::DeleteSelectedAccount(TAccessAccountsLib *ALib, const QByteArray &ASection)
+{
+    TAccessAccount *account = GetSelectedAccount();
+    if (!account || !ALib)
+        return false;
+    if (!ConfirmMsg(GTL_LngStr(ASection, "DeleteAccountPrompt")))
+        return false;
+    ALib->DeleteAccount(account);
+    FillAccounts();
+    if (CBAccounts->count() > 0)
+        SelectAccount(ALib->GetAccount(0));
+    return true;
+}
+
 void TRemoteFileStorageAccessAccountsFrame::CBAccountsSelect()
 {
     if (OnAccountSelect && !Updating)

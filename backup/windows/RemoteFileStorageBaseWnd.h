@@ -38,6 +38,11 @@ public:
     virtual Remotefilestorage::TAccessAccountsLib *SetAccountsLib(Remotefilestorage::TAccessAccountsLib *ALib) = 0;
     virtual void FillAccounts();
     virtual void RefreshCaptions();
+    // Shows the accounts of ALib (the ones held when null).
+    void ShowAccounts(Remotefilestorage::TAccessAccountsLib *ALib);
+    // Deletes the selected account of ALib after the question under ASection, then selects
+    // the first one left; false when nothing was deleted.
+    bool DeleteSelectedAccount(Remotefilestorage::TAccessAccountsLib *ALib, const QByteArray &ASection);
 
     bool Updating = false;
     TSenderEvent OnAccountSelect;

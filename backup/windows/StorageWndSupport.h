@@ -2,7 +2,10 @@
 
 // Small builders the storage windows share: named controls and rows of buttons.
 
+#include "shell/BaseForm.h"
+
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 
@@ -36,4 +39,15 @@ template <class T> T *Translated(T *AForm)
 {
     TranslateForm(AForm);
     return AForm;
+}
+// Shows a value window modally over AParent, starting from AValue; AValue takes the
+// entered value only when the window is accepted.
+template <class T> bool EditValue(T *AWnd, QWidget *AParent, QString &AValue)
+{
+    TDynamicPopupScope popup(AWnd, AParent);
+    AWnd->SetValue(AValue);
+    if (AWnd->ShowModal() != QDialog::Accepted)
+        return false;
+    AValue = AWnd->GetValue();
+    return true;
 }
