@@ -224,8 +224,7 @@ void TEmailFile::ReadStrings(QIODevice *AStream, QStringList &AStrings)
     // Each string needs at least its length.
     if (static_cast<std::int64_t>(count) * 4 > Remaining(AStream))
         InvalidFile();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
+    for (std::uint32_t i = 0; i < count; ++i) {
         QString s;
         ReadString(AStream, s);
         AStrings.append(s);
@@ -301,8 +300,7 @@ void WriteEmailDirectory(TEmailDirectory *ADirectory, QIODevice *AStream)
 void ReadEmailDirectory(TEmailDirectory *ADirectory, QIODevice *AStream)
 {
     const std::int64_t size = AStream->size() - AStream->pos();
-    if (size == 0)
-    {
+    if (size == 0) {
         ADirectory->Clear();
         return;
     }
@@ -314,8 +312,7 @@ void ReadEmailDirectory(TEmailDirectory *ADirectory, QIODevice *AStream)
     // A damaged count must not make up records the file cannot hold.
     if (static_cast<std::int64_t>(count) * MinRecordSize > Remaining(AStream))
         InvalidFile();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
+    for (std::uint32_t i = 0; i < count; ++i) {
         auto *file = new TEmailFile(ADirectory);
         ADirectory->Add(file);
         file->ReadFromStream(AStream, version);
@@ -345,8 +342,7 @@ void TEmailDirectory::Synchronize(const QStringList &AUidl)
     QSet<QString> lines;
     for (const QString &line : AUidl)
         lines.insert(line.toLower());
-    for (std::uint32_t i = Count(); i-- > 0;)
-    {
+    for (std::uint32_t i = Count(); i-- > 0;) {
         auto *file = dynamic_cast<TEmailFile *>(GetItem(i));
         if (!file || file->Uid.isEmpty() || !lines.contains(file->Uid.toLower()))
             Remove(GetItem(i));
@@ -354,8 +350,7 @@ void TEmailDirectory::Synchronize(const QStringList &AUidl)
     QSet<QString> known;
     for (std::uint32_t i = 0; i < Count(); ++i)
         known.insert(static_cast<TEmailFile *>(GetItem(i))->Uid.toLower());
-    for (const QString &line : AUidl)
-    {
+    for (const QString &line : AUidl) {
         if (known.contains(line.toLower()))
             continue;
         auto *file = new TEmailFile(this);
@@ -371,8 +366,7 @@ QString GenerateMessageId(const QString &APrefix, std::int32_t ALength, const QS
 {
     QString id = APrefix;
     QRandomGenerator *random = QRandomGenerator::global();
-    while (id.size() - APrefix.size() < ALength)
-    {
+    while (id.size() - APrefix.size() < ALength) {
         const char c = static_cast<char>('0' + random->bounded(75));
         if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
             id += QLatin1Char(c);
@@ -457,14 +451,11 @@ void TEmailStorageClient::SetupPop3(TPop3Session *APop3)
         return;
     APop3->Host = account->Pop3Host;
     APop3->Username = account->CommonUser ? account->SmtpUsername : account->Pop3Username;
-    if (account->Pop3UseTLS)
-    {
+    if (account->Pop3UseTLS) {
         APop3->TLSVersion = account->Pop3TLSVersion;
         APop3->ReadTimeout = 30000;
         APop3->UseTLS = account->Pop3TLSMode == 1 ? mutUseExplicitTLS : mutUseImplicitTLS;
-    }
-    else
-    {
+    } else {
         APop3->UseTLS = mutNoTLSSupport;
         APop3->ReadTimeout = 0;
     }
@@ -479,14 +470,11 @@ void TEmailStorageClient::SetupSmtp(TSmtpSession *ASmtp)
     ASmtp->Host = account->SmtpHost;
     ASmtp->Username = account->SmtpUsername;
     ASmtp->MailAgent = BackupEnvironment().ProductName + QLatin1Char(' ') + BackupEnvironment().FileVersion;
-    if (account->SmtpUseTLS)
-    {
+    if (account->SmtpUseTLS) {
         ASmtp->TLSVersion = account->SmtpTLSVersion;
         ASmtp->ReadTimeout = 30000;
         ASmtp->UseTLS = account->SmtpTLSMode == 1 ? mutUseExplicitTLS : mutUseImplicitTLS;
-    }
-    else
-    {
+    } else {
         ASmtp->UseTLS = mutNoTLSSupport;
         ASmtp->ReadTimeout = 0;
     }
@@ -546,15 +534,11 @@ bool TEmailStorageClient::Connect()
     auto *root = static_cast<TEmailDirectory *>(Root);
     const QString fileName = GetMailboxFileName();
     bool haveFile = false;
-    if (QFileInfo::exists(fileName))
-    {
-        try
-        {
+    if (QFileInfo::exists(fileName)) {
+        try {
             root->LoadFromFile(fileName);
             haveFile = true;
-        }
-        catch (const std::exception &e)
-        {
+        } catch (const std::exception &e) {
             if (!OnMailboxReadError)
                 throw;
             bool abort = false;
@@ -565,16 +549,12 @@ bool TEmailStorageClient::Connect()
                 return false;
         }
     }
-    if (!haveFile)
-    {
-        try
-        {
+    if (!haveFile) {
+        try {
             if (!ForceDirectoryPath(GetMailboxFolder()))
                 throw EInOutError(QStringLiteral("Cannot create the folder %1").arg(GetMailboxFolder()));
             root->SaveToFile(fileName);
-        }
-        catch (const std::exception &e)
-        {
+        } catch (const std::exception &e) {
             if (!OnMailboxCreateError)
                 throw;
             bool abort = false;
@@ -589,13 +569,11 @@ bool TEmailStorageClient::Connect()
     Smtp = std::make_unique<TSmtpSession>();
     SetupSmtp(Smtp.get());
 
-    if (Pop3->Username.isEmpty())
-    {
+    if (Pop3->Username.isEmpty()) {
         QString name;
         bool cancel = false;
         OnAskPop3Username(this, name, cancel);
-        if (cancel)
-        {
+        if (cancel) {
             FreeConnections();
             return false;
         }
@@ -607,8 +585,7 @@ bool TEmailStorageClient::Connect()
         QString password;
         bool cancel = false;
         OnAskPop3Password(this, password, cancel);
-        if (cancel)
-        {
+        if (cancel) {
             password.fill(QChar(0));
             FreeConnections();
             return false;
@@ -633,13 +610,11 @@ bool TEmailStorageClient::Connect()
     else
         Pop3->CloseIOHandler();
     freeOnError.dismiss();
-    if (!listed)
-    {
+    if (!listed) {
         FreeConnections();
         return false;
     }
-    if (!SaveMailboxFile())
-    {
+    if (!SaveMailboxFile()) {
         FreeConnections();
         return false;
     }
@@ -663,8 +638,7 @@ bool TEmailStorageClient::UpdateListing()
     const QStringList uidl = Pop3->Uidl();
     auto *current = static_cast<TEmailDirectory *>(Current);
     current->Synchronize(uidl);
-    if (OnListingConfirm)
-    {
+    if (OnListingConfirm) {
         bool abort = false;
         OnListingConfirm(this, abort, current->PendingCount());
         if (abort)
@@ -679,8 +653,7 @@ bool TEmailStorageClient::UpdateListing()
 
 bool TEmailStorageClient::ReadPendingHeaders(TEmailDirectory *ADirectory, const QStringList &AUidl)
 {
-    for (std::uint32_t i = 0; i < ADirectory->Count(); ++i)
-    {
+    for (std::uint32_t i = 0; i < ADirectory->Count(); ++i) {
         auto *item = dynamic_cast<TEmailFile *>(ADirectory->GetItem(i));
         if (!item || !item->HeadersPending)
             continue;
@@ -688,12 +661,9 @@ bool TEmailStorageClient::ReadPendingHeaders(TEmailDirectory *ADirectory, const 
         if (number == 0)
             continue;
         std::unique_ptr<TMailMessageReader> header;
-        try
-        {
+        try {
             header = std::make_unique<TMailMessageReader>(Pop3->Top(number));
-        }
-        catch (const std::exception &)
-        {
+        } catch (const std::exception &) {
             // Tried again at the next update.
             item->Time = 0;
             continue;
@@ -706,13 +676,11 @@ bool TEmailStorageClient::ReadPendingHeaders(TEmailDirectory *ADirectory, const 
         item->Recipients.clear();
         item->Recipients.append(header->Recipients());
         header.reset();
-        if (item->IsRecognized())
-        {
+        if (item->IsRecognized()) {
             const std::int64_t size = Pop3->ListSize(number);
             item->StoredSize = size >= UnknownRemoteSize ? UnknownRemoteSize : static_cast<std::uint32_t>(size);
         }
-        if (OnListingProgress)
-        {
+        if (OnListingProgress) {
             bool abort = false;
             OnListingProgress(this, abort, i + 1, ADirectory->Count());
             if (abort)
@@ -726,12 +694,9 @@ bool TEmailStorageClient::SaveMailboxFile()
 {
     if (!Accounts.GetActiveEmailAccount())
         return false;
-    try
-    {
+    try {
         static_cast<TEmailDirectory *>(Current ? Current : Root)->SaveToFile(GetMailboxFileName());
-    }
-    catch (const std::exception &e)
-    {
+    } catch (const std::exception &e) {
         if (!OnMailboxWriteError)
             throw;
         bool abort = false;
@@ -813,8 +778,7 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
 
     bool askedUser = false;
     bool askedPassword = false;
-    if (Smtp->Username.isEmpty())
-    {
+    if (Smtp->Username.isEmpty()) {
         QString name;
         bool cancel = false;
         OnAskSmtpUsername(this, name, cancel);
@@ -823,13 +787,11 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
         Smtp->Username = name;
         askedUser = true;
     }
-    if (!Smtp->HasPassword())
-    {
+    if (!Smtp->HasPassword()) {
         QString password;
         bool cancel = false;
         OnAskSmtpPassword(this, password, cancel);
-        if (cancel)
-        {
+        if (cancel) {
             password.fill(QChar(0));
             return;
         }
@@ -838,8 +800,7 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
         askedPassword = true;
     }
 
-    try
-    {
+    try {
         // Credentials that could not log in are not kept for the next upload.
         auto forgetOnError = qScopeGuard([&] {
             if (!Smtp->LastFailureInConnect())
@@ -851,9 +812,7 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
         });
         Smtp->Send(account->SenderAddress, QStringList{account->SenderAddress}, bytes);
         forgetOnError.dismiss();
-    }
-    catch (const EAbort &)
-    {
+    } catch (const EAbort &) {
         ResetSmtp();
         RecreateSmtp();
         throw;
@@ -870,8 +829,7 @@ void TEmailStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
     auto *item = dynamic_cast<TEmailFile *>(AFile);
     if (!Pop3 || !item || !ADestination)
         throw EMailError(QStringLiteral("Not connected."));
-    try
-    {
+    try {
         // An error leaves no connection open; QUIT closes it otherwise.
         auto closeOnError = qScopeGuard([this] {
             if (Pop3)
@@ -897,13 +855,12 @@ void TEmailStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
         if (!message.FirstAttachment(fileName, content) || fileName != item->Name)
             throw Exception(QStringLiteral("Invalid resource."));
         if (ADestination->write(content) != content.size())
-            throw EInOutError(QStringLiteral("Cannot write the retrieved archive: %1").arg(ADestination->errorString()));
+            throw EInOutError(
+                QStringLiteral("Cannot write the retrieved archive: %1").arg(ADestination->errorString()));
         ADestination->seek(0);
         Pop3->Quit();
         closeOnError.dismiss();
-    }
-    catch (const EAbort &)
-    {
+    } catch (const EAbort &) {
         ResetPop3();
         RecreatePop3();
         throw;
@@ -927,8 +884,7 @@ bool TEmailStorageClient::DeleteItems(std::vector<TRemoteItem *> &AItems)
     });
     OpenPop3();
     const QStringList uidl = Pop3->Uidl();
-    for (TRemoteItem *item : AItems)
-    {
+    for (TRemoteItem *item : AItems) {
         auto *file = dynamic_cast<TEmailFile *>(item);
         if (!file)
             continue;

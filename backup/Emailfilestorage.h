@@ -100,10 +100,8 @@ QString GenerateMessageId(const QString &APrefix, std::int32_t ALength, const QS
 
 class TEmailStorageClient;
 using TEmailAskEvent = std::function<void(TEmailStorageClient *ASender, QString &AValue, bool &ACancel)>;
-using TEmailFileErrorEvent =
-    std::function<void(TEmailStorageClient *ASender, const QString &AMessage, bool &AAbort)>;
-using TEmailListingConfirmEvent =
-    std::function<void(TEmailStorageClient *ASender, bool &AAbort, std::int64_t ACount)>;
+using TEmailFileErrorEvent = std::function<void(TEmailStorageClient *ASender, const QString &AMessage, bool &AAbort)>;
+using TEmailListingConfirmEvent = std::function<void(TEmailStorageClient *ASender, bool &AAbort, std::int64_t ACount)>;
 
 class TEmailStorageClient : public TRemoteFileStorageClient
 {

@@ -30,8 +30,7 @@ int MonthOf(const QString &AName)
 
 std::uint8_t UnixItemType(QChar AType)
 {
-    switch (AType.unicode())
-    {
+    switch (AType.unicode()) {
     case 'd':
         return ditDirectory;
     case 'l':
@@ -75,8 +74,7 @@ QList<TFtpListItem> ParseFtpListing(const QByteArray &AText, TDateTime ANow)
 
     QList<TFtpListItem> items;
     const QList<QByteArray> lines = AText.split('\n');
-    for (QByteArray raw : lines)
-    {
+    for (QByteArray raw : lines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
         const QString line = QString::fromUtf8(raw);
@@ -85,8 +83,7 @@ QList<TFtpListItem> ParseFtpListing(const QByteArray &AText, TDateTime ANow)
 
         TFtpListItem item;
         QRegularExpressionMatch m = unixLine.match(line);
-        if (m.hasMatch())
-        {
+        if (m.hasMatch()) {
             item.ItemType = UnixItemType(m.captured(1).at(0));
             item.PermissionDisplay = m.captured(1) + m.captured(2);
             const QString size = m.captured(5);
@@ -97,31 +94,26 @@ QList<TFtpListItem> ParseFtpListing(const QByteArray &AText, TDateTime ANow)
             int year = nowYear;
             int hour = 0;
             int minute = 0;
-            if (yearOrTime.contains(QLatin1Char(':')))
-            {
+            if (yearOrTime.contains(QLatin1Char(':'))) {
                 hour = yearOrTime.section(QLatin1Char(':'), 0, 0).toInt();
                 minute = yearOrTime.section(QLatin1Char(':'), 1, 1).toInt();
                 // Without a year the date lies within the last twelve months.
                 if (month > nowMonth || (month == nowMonth && day > nowDay + 1))
                     year = nowYear - 1;
-            }
-            else
+            } else
                 year = yearOrTime.toInt();
             TDateTime date = 0;
             TDateTime time = 0;
             if (month > 0 && TryEncodeDate(year, month, day, date) && TryEncodeTime(hour, minute, 0, 0, time))
                 item.ModifiedDate = ComposeDateTime(date, time);
             QString name = m.captured(9);
-            if (item.ItemType == ditSymbolicLink)
-            {
+            if (item.ItemType == ditSymbolicLink) {
                 const int arrow = name.indexOf(QLatin1String(" -> "));
                 if (arrow > 0)
                     name.truncate(arrow);
             }
             item.FileName = name;
-        }
-        else if ((m = dosLine.match(line)).hasMatch())
-        {
+        } else if ((m = dosLine.match(line)).hasMatch()) {
             int year = m.captured(3).toInt();
             if (m.captured(3).size() == 2)
                 year += year < 70 ? 2000 : 1900;
@@ -138,14 +130,12 @@ QList<TFtpListItem> ParseFtpListing(const QByteArray &AText, TDateTime ANow)
                 item.ModifiedDate = ComposeDateTime(date, time);
             if (m.captured(7) == QLatin1String("<DIR>"))
                 item.ItemType = ditDirectory;
-            else
-            {
+            else {
                 item.ItemType = ditFile;
                 item.Size = m.captured(7).toLongLong();
             }
             item.FileName = m.captured(8);
-        }
-        else
+        } else
             continue;
         if (item.FileName.isEmpty())
             continue;
@@ -187,8 +177,9 @@ void TFtpSession::CheckArgument(const QString &AText)
 {
     // A line break would end the command and let the rest of the text become another one.
     if (AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n')) || AText.contains(QChar(0)))
-        throw EFtpError(QStringLiteral("The name contains a line break: %1").arg(QString(AText).replace(
-            QRegularExpression(QStringLiteral("[\\r\\n\\x00]")), QStringLiteral("?"))));
+        throw EFtpError(
+            QStringLiteral("The name contains a line break: %1")
+                .arg(QString(AText).replace(QRegularExpression(QStringLiteral("[\\r\\n\\x00]")), QStringLiteral("?"))));
 }
 
 QByteArray TFtpSession::UrlFor(const QStringList &ADirs, const QString &AFile) const
@@ -205,8 +196,7 @@ QByteArray TFtpSession::UrlFor(const QStringList &ADirs, const QString &AFile) c
     text += '/';
     if (FFromServerRoot)
         text += "%2F";
-    for (int i = 0; i < ADirs.size(); ++i)
-    {
+    for (int i = 0; i < ADirs.size(); ++i) {
         if (i > 0 || FFromServerRoot)
             text += '/';
         text += QUrl::toPercentEncoding(ADirs[i]);
@@ -233,14 +223,12 @@ void TFtpSession::ApplyCommonOptions()
     curl_easy_setopt(c, CURLOPT_FTPPORT, Passive ? nullptr : "-");
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    if (UseTLS != utNoTLSSupport)
-    {
+    if (UseTLS != utNoTLSSupport) {
         // Control and data connections both protected (PROT P).
         CurlSupport::ApplyTls(c, TLSVersion, TrustedCaFile());
         curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 1L);
-    }
-    else
+    } else
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
     CurlSupport::ApplyReadTimeout(c, ReadTimeout);
     CurlSupport::ApplyCallbacks(c, this, &TFtpSession::HeaderCallback, &TFtpSession::WriteCallback,
@@ -249,8 +237,7 @@ void TFtpSession::ApplyCommonOptions()
 
 void TFtpSession::Connect()
 {
-    if (FCurl)
-    {
+    if (FCurl) {
         curl_easy_cleanup(static_cast<CURL *>(FCurl));
         FCurl = nullptr;
     }
@@ -267,8 +254,7 @@ void TFtpSession::Connect()
 
 void TFtpSession::Disconnect()
 {
-    if (FCurl)
-    {
+    if (FCurl) {
         // Cleaning up sends QUIT on a connection that still answers.
         curl_easy_cleanup(static_cast<CURL *>(FCurl));
         FCurl = nullptr;
@@ -296,8 +282,7 @@ QList<TFtpListItem> TFtpSession::List()
 void TFtpSession::ChangeDir(const QString &APath)
 {
     CheckArgument(APath);
-    if (APath == QLatin1String("/"))
-    {
+    if (APath == QLatin1String("/")) {
         const QStringList oldPath = FPath;
         const bool oldRoot = FFromServerRoot;
         FPath.clear();
@@ -383,17 +368,13 @@ void TFtpSession::Get(const QString &AName, QIODevice *ADestination)
     Perform(rkGet, FPath, AName, QString());
 }
 
-void TFtpSession::Perform(TRequestKind AKind, const QStringList &ADirs, const QString &AFile,
-                          const QString &ACommand)
+void TFtpSession::Perform(TRequestKind AKind, const QStringList &ADirs, const QString &AFile, const QString &ACommand)
 {
     bool localFailure = false;
     std::exception_ptr error;
-    try
-    {
+    try {
         PerformOnce(AKind, ADirs, AFile, ACommand);
-    }
-    catch (...)
-    {
+    } catch (...) {
         error = std::current_exception();
         localFailure = FLocalFailure;
     }
@@ -401,14 +382,10 @@ void TFtpSession::Perform(TRequestKind AKind, const QStringList &ADirs, const QS
         return;
     // An abort or a stream error closes the control connection; the session carries on in a
     // new one, in the same directory.
-    if (localFailure && FLoggedIn && !Connected())
-    {
-        try
-        {
+    if (localFailure && FLoggedIn && !Connected()) {
+        try {
             PerformOnce(rkInfo, FPath, QString(), QString());
-        }
-        catch (...)
-        {
+        } catch (...) {
             FLoggedIn = false;
         }
     }
@@ -450,13 +427,11 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
     curl_easy_setopt(c, CURLOPT_UPLOAD, AKind == rkPut ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, (AKind == rkPut || AKind == rkGet) ? 0L : 1L);
     qint64 expected = -1;
-    if (AKind == rkPut)
-    {
+    if (AKind == rkPut) {
         expected = FSource->isSequential() ? -1 : FSource->size() - FSource->pos();
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(expected));
     }
-    if (!ACommand.isEmpty())
-    {
+    if (!ACommand.isEmpty()) {
         // "*": a refusal is read from the reply below rather than closing the connection.
         busy.Quote = curl_slist_append(nullptr, (QByteArray("*") + ACommand.toUtf8()).constData());
         curl_easy_setopt(c, CURLOPT_POSTQUOTE, busy.Quote);
@@ -473,25 +448,21 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
 
     const CURLcode rc = curl_easy_perform(c);
 
-    if (FCallbackError)
-    {
+    if (FCallbackError) {
         FLocalFailure = true;
         CurlSupport::RethrowKept(FCallbackError);
     }
-    if (rc != CURLE_OK)
-    {
+    if (rc != CURLE_OK) {
         FLocalFailure = FStreamFailed;
         Fail(rc);
     }
-    if (AKind == rkPut && expected >= 0)
-    {
+    if (AKind == rkPut && expected >= 0) {
         curl_off_t sent = 0;
         curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
         if (sent != expected)
             throw EFtpError(QStringLiteral("The upload ended after %1 of %2 bytes.").arg(sent).arg(expected));
     }
-    if (!ACommand.isEmpty())
-    {
+    if (!ACommand.isEmpty()) {
         const QByteArray reply = FReplies.isEmpty() ? QByteArray() : FReplies.last();
         const int code = ReplyCode(reply);
         if (code == 0 || code >= 400)
@@ -531,13 +502,11 @@ size_t TFtpSession::HeaderCallback(char *AData, size_t ASize, size_t ACount, voi
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     // Only the final line of a reply ("250 ...") carries the outcome.
-    if (line.size() >= 4 && ReplyCode(line) > 0 && line[3] == ' ')
-    {
+    if (line.size() >= 4 && ReplyCode(line) > 0 && line[3] == ' ') {
         self->FReplies.append(line.left(512));
         if (self->FReplies.size() > 32)
             self->FReplies.removeFirst();
-    }
-    else if (line.size() == 3 && ReplyCode(line) > 0)
+    } else if (line.size() == 3 && ReplyCode(line) > 0)
         self->FReplies.append(line);
     return n;
 }
@@ -546,20 +515,16 @@ size_t TFtpSession::WriteCallback(char *AData, size_t ASize, size_t ACount, void
 {
     auto *self = static_cast<TFtpSession *>(AUser);
     const size_t n = ASize * ACount;
-    if (self->FKind == rkList)
-    {
-        if (self->FListing.size() + static_cast<qint64>(n) > MaxListingSize)
-        {
+    if (self->FKind == rkList) {
+        if (self->FListing.size() + static_cast<qint64>(n) > MaxListingSize) {
             self->FListingTooLong = true;
             return 0;
         }
         self->FListing.append(AData, static_cast<qsizetype>(n));
         return n;
     }
-    if (self->FKind == rkGet && self->FDestination)
-    {
-        if (self->FDestination->write(AData, static_cast<qint64>(n)) != static_cast<qint64>(n))
-        {
+    if (self->FKind == rkGet && self->FDestination) {
+        if (self->FDestination->write(AData, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
             self->FStreamFailed = true;
             return 0;
         }
@@ -574,8 +539,7 @@ size_t TFtpSession::ReadCallback(char *AData, size_t ASize, size_t ACount, void 
     if (!self->FSource)
         return 0;
     const qint64 got = self->FSource->read(AData, static_cast<qint64>(ASize * ACount));
-    if (got < 0)
-    {
+    if (got < 0) {
         self->FStreamFailed = true;
         return CURL_READFUNC_ABORT;
     }

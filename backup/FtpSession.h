@@ -21,8 +21,7 @@ public:
 };
 
 // Entry types of a directory listing.
-enum TFtpItemType : std::uint8_t
-{
+enum TFtpItemType : std::uint8_t {
     ditDirectory = 0,
     ditFile = 1,
     ditSymbolicLink = 2,
@@ -46,8 +45,7 @@ struct TFtpListItem
 // are left out. ANow (a date-time) decides the year of Unix dates written without one.
 QList<TFtpListItem> ParseFtpListing(const QByteArray &AText, TDateTime ANow);
 
-enum TFtpUseTLS
-{
+enum TFtpUseTLS {
     utNoTLSSupport,
     utUseExplicitTLS,
     utUseImplicitTLS
@@ -69,7 +67,7 @@ public:
     std::uint16_t Port = 21;
     bool Passive = true;
     TFtpUseTLS UseTLS = utNoTLSSupport;
-    std::int32_t TLSVersion = 3; // lowest TLS accepted: 1 = 1.0, 2 = 1.1, 3 = 1.2
+    std::int32_t TLSVersion = 3;  // lowest TLS accepted: 1 = 1.0, 2 = 1.1, 3 = 1.2
     std::int32_t ReadTimeout = 0; // ms; 0 waits as long as the transport does
     void SetPassword(const QString &APassword);
 
@@ -104,8 +102,7 @@ public:
     static constexpr std::int64_t MaxListingSize = 32 * 1024 * 1024;
 
 private:
-    enum TRequestKind
-    {
+    enum TRequestKind {
         rkInfo,
         rkList,
         rkPut,

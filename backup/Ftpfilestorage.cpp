@@ -143,33 +143,27 @@ bool TFtpDirectory::ParseName()
 void TFtpDirectory::FillFromListing(const QList<TFtpListItem> &AListing, bool AWithUpEntry)
 {
     Clear();
-    for (const TFtpListItem &entry : AListing)
-    {
+    for (const TFtpListItem &entry : AListing) {
         TRemoteItem *item = nullptr;
-        if (entry.ItemType == ditDirectory || entry.ItemType == ditSymbolicLinkDir)
-        {
+        if (entry.ItemType == ditDirectory || entry.ItemType == ditSymbolicLinkDir) {
             auto *dir = new TFtpDirectory(this);
             dir->ItemType = entry.ItemType;
             dir->PermissionDisplay = entry.PermissionDisplay;
             item = dir;
-        }
-        else if (entry.ItemType == ditFile || entry.ItemType == ditSymbolicLink)
-        {
+        } else if (entry.ItemType == ditFile || entry.ItemType == ditSymbolicLink) {
             auto *file = new TFtpFile(this);
             file->StoredSize = static_cast<std::uint32_t>(entry.Size);
             file->ItemType = entry.ItemType;
             file->PermissionDisplay = entry.PermissionDisplay;
             item = file;
-        }
-        else
+        } else
             continue;
         item->Name = entry.FileName;
         item->Time = entry.ModifiedDate;
         item->ParseName();
         Add(item);
     }
-    if (AWithUpEntry && Parent)
-    {
+    if (AWithUpEntry && Parent) {
         auto *up = new TFtpUpDirectory(this);
         up->ParseName();
         Add(up);
@@ -258,23 +252,19 @@ bool TFtpStorageClient::Connect()
     Ftp->Host = account->Host;
     Ftp->Username = account->Username;
     Ftp->Passive = account->Passive;
-    if (account->UseTLS)
-    {
+    if (account->UseTLS) {
         Ftp->TLSVersion = account->TLSVersion;
         Ftp->ReadTimeout = 30000;
         Ftp->UseTLS = account->TLSMode == 1 ? utUseExplicitTLS : utUseImplicitTLS;
-    }
-    else
+    } else
         Ftp->UseTLS = utNoTLSSupport;
     Ftp->Port = static_cast<std::uint16_t>(account->Port);
 
-    if (Ftp->Username.isEmpty())
-    {
+    if (Ftp->Username.isEmpty()) {
         QString name;
         bool cancel = false;
         OnAskUsername(this, name, cancel);
-        if (cancel)
-        {
+        if (cancel) {
             FreeFtp();
             return false;
         }
@@ -284,8 +274,7 @@ bool TFtpStorageClient::Connect()
         QString password;
         bool cancel = false;
         OnAskPassword(this, password, cancel);
-        if (cancel)
-        {
+        if (cancel) {
             password.fill(QChar(0));
             FreeFtp();
             return false;
@@ -306,12 +295,9 @@ bool TFtpStorageClient::Disconnect()
 {
     if (!IsConnected() || !Ftp)
         return false;
-    try
-    {
+    try {
         Ftp->Disconnect();
-    }
-    catch (...)
-    {
+    } catch (...) {
     }
     FreeFtp();
     Root->Clear();
@@ -395,8 +381,7 @@ bool TFtpStorageClient::DeleteItems(std::vector<TRemoteItem *> &AItems)
     if (!IsConnected() || !Current)
         return false;
     TKeepAliveHold hold(this);
-    for (TRemoteItem *item : AItems)
-    {
+    for (TRemoteItem *item : AItems) {
         // The up entry has no name of its own.
         if (!item || !Current->Contains(item) || item->Name.isEmpty())
             continue;
@@ -423,8 +408,9 @@ void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated,
     if (!Ftp || !Current || !ASource)
         throw EFtpError(QStringLiteral("Not connected."));
     TKeepAliveHold hold(this);
-    TWorkHooks hooks(Ftp.get(), [this] { UploadWorkBegin(); }, [this](std::int64_t ADone) { UploadWork(ADone); },
-                     [this] { UploadWorkEnd(); });
+    TWorkHooks hooks(
+        Ftp.get(), [this] { UploadWorkBegin(); }, [this](std::int64_t ADone) { UploadWork(ADone); },
+        [this] { UploadWorkEnd(); });
 
     std::unique_ptr<TFtpFile> item(static_cast<TFtpFile *>(NewFile(Current)));
     const qint64 size = ASource->size();
@@ -439,12 +425,9 @@ void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated,
     TransferSize = size;
 
     ASource->seek(0);
-    try
-    {
+    try {
         Ftp->Put(ASource, item->Name);
-    }
-    catch (const EAbort &)
-    {
+    } catch (const EAbort &) {
         // A part of the file may be left on the server: the entry stays, its size unknown.
         item->StoredSize = UnknownRemoteSize;
     }
@@ -460,8 +443,9 @@ void TFtpStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
     if (!Ftp || !AFile || !ADestination)
         throw EFtpError(QStringLiteral("Not connected."));
     TKeepAliveHold hold(this);
-    TWorkHooks hooks(Ftp.get(), [this] { DownloadWorkBegin(); }, [this](std::int64_t ADone) { DownloadWork(ADone); },
-                     [this] { DownloadWorkEnd(); });
+    TWorkHooks hooks(
+        Ftp.get(), [this] { DownloadWorkBegin(); }, [this](std::int64_t ADone) { DownloadWork(ADone); },
+        [this] { DownloadWorkEnd(); });
     TransferSize = AFile->StoredSize != 0 ? AFile->StoredSize : AFile->ArchiveSize;
     Ftp->Get(AFile->Name, ADestination);
 }
@@ -504,8 +488,7 @@ void TFtpStorageClient::DownloadWorkEnd()
 
 QTimer *TFtpStorageClient::GetKeepAliveTimer()
 {
-    if (!KeepAliveTimer)
-    {
+    if (!KeepAliveTimer) {
         KeepAliveTimer = std::make_unique<QTimer>();
         KeepAliveTimer->setSingleShot(false);
         QObject::connect(KeepAliveTimer.get(), &QTimer::timeout, [this] { KeepAliveTimerTimer(); });
@@ -546,8 +529,7 @@ bool TFtpStorageClient::GoToDefaultDirectory()
     if (!IsConnected() || !account || account->DefaultDir.trimmed().isEmpty())
         return false;
     QStringList segments;
-    for (const QString &part : account->DefaultDir.trimmed().split(QRegularExpression(QStringLiteral("[/\\\\]+"))))
-    {
+    for (const QString &part : account->DefaultDir.trimmed().split(QRegularExpression(QStringLiteral("[/\\\\]+")))) {
         if (part.isEmpty())
             continue;
         if (part == QLatin1String(".") || part == QLatin1String(".."))
@@ -558,20 +540,16 @@ bool TFtpStorageClient::GoToDefaultDirectory()
         return false;
 
     TKeepAliveHold hold(this);
-    if (Current != Root)
-    {
+    if (Current != Root) {
         Ftp->ChangeDir(QStringLiteral("/"));
         Current = Root;
         ListInto(Root);
     }
-    for (const QString &segment : segments)
-    {
+    for (const QString &segment : segments) {
         TRemoteDirectory *next = nullptr;
-        for (std::uint32_t i = 0; i < Current->Count(); ++i)
-        {
+        for (std::uint32_t i = 0; i < Current->Count(); ++i) {
             TRemoteItem *child = Current->GetItem(i);
-            if (child->IsDirectory() && child->Name == segment)
-            {
+            if (child->IsDirectory() && child->Name == segment) {
                 next = static_cast<TRemoteDirectory *>(child);
                 break;
             }

@@ -339,9 +339,8 @@ void TGoogleDriveStorageClient::HandleRedirect(const TRedirectRequest &ARequest,
                 message = GTL_LngStrW(Section, "OAuth2AuthorizationSuccess");
                 success = true;
             } catch (const std::exception &e) {
-                const QString reason = dynamic_cast<const Exception *>(&e)
-                                           ? static_cast<const Exception &>(e).Message()
-                                           : QString::fromUtf8(e.what());
+                const QString reason = dynamic_cast<const Exception *>(&e) ? static_cast<const Exception &>(e).Message()
+                                                                           : QString::fromUtf8(e.what());
                 message = GTL_LngStrW(Section, "OAuth2CodeChangeError", Redact(reason));
             }
         }
@@ -404,8 +403,8 @@ bool TGoogleDriveStorageClient::RefreshAccessToken(bool ARaiseOnError)
         return false;
     const QString refresh = reply.value(QLatin1String("refresh_token")).toString();
     const QJsonValue expiresValue = reply.value(QLatin1String("expires_in"));
-    const std::int32_t expires = expiresValue.isDouble() ? std::int32_t(expiresValue.toDouble())
-                                                         : TolerantStrToInt(expiresValue.toString());
+    const std::int32_t expires =
+        expiresValue.isDouble() ? std::int32_t(expiresValue.toDouble()) : TolerantStrToInt(expiresValue.toString());
     {
         QMutexLocker lock(&FSessionLock);
         Authenticator.AccessToken = access;

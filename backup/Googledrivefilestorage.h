@@ -260,10 +260,11 @@ private:
     QString Redact(const QString &AText) const;
     bool WriteDetailsFile(const TRequestFailure &AFailure, QString &APath);
     void RefreshBeforeExpiry();
-    template <typename TBody> auto RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody());
+    template <typename TBody>
+    auto RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody());
     // Lets AAsk change AText (or cancel), then stores it as the item's field AField.
-    bool AskAndUpdateText(TRemoteItem *AItem, const TGDTextEvent &AAsk, const QString &AField,
-                          std::int32_t AOperation, QString &AText);
+    bool AskAndUpdateText(TRemoteItem *AItem, const TGDTextEvent &AAsk, const QString &AField, std::int32_t AOperation,
+                          QString &AText);
     // Turns the item's flag AFlag over on the server (ABody makes the change from the flag's
     // new value as the service writes it, "true" or "false"), then here.
     bool ToggleFlag(TRemoteItem *AItem, bool TGoogleDriveItemFields::*AFlag, std::int32_t AOperation,

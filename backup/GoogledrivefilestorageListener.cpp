@@ -155,9 +155,9 @@ void TGoogleDriveListener::Serve(int AFd)
     }
     QByteArray reply;
     if (response.Handled) {
-        reply = "HTTP/1.1 200 OK\r\nContent-Type: " + response.ContentType + "\r\nContent-Length: "
-                + QByteArray::number(response.Body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n"
-                + response.Body;
+        reply = "HTTP/1.1 200 OK\r\nContent-Type: " + response.ContentType
+                + "\r\nContent-Length: " + QByteArray::number(response.Body.size())
+                + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + response.Body;
     } else {
         reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }

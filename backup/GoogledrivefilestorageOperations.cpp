@@ -192,7 +192,8 @@ bool TGoogleDriveUpDirectory::ParseName()
     return true;
 }
 
-template <typename TBody> auto TGoogleDriveStorageClient::RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody())
+template <typename TBody>
+auto TGoogleDriveStorageClient::RunOperation(std::int32_t ACode, TBody ABody) -> decltype(ABody())
 {
     const TBusy busy(*this, ACode);
     return ABody();
@@ -445,8 +446,9 @@ bool TGoogleDriveStorageClient::ToggleFlag(TRemoteItem *AItem, bool TGoogleDrive
 
 bool TGoogleDriveStorageClient::ToggleStarred(TRemoteItem *AItem)
 {
-    return ToggleFlag(AItem, &TGoogleDriveItemFields::Starred, opStar,
-                      [](const QString &AValue) { return QJsonObject{{QStringLiteral("starred"), AValue}}; });
+    return ToggleFlag(AItem, &TGoogleDriveItemFields::Starred, opStar, [](const QString &AValue) {
+        return QJsonObject{{QStringLiteral("starred"), AValue}};
+    });
 }
 
 bool TGoogleDriveStorageClient::ToggleReadOnly(TRemoteItem *AItem)
@@ -643,7 +645,8 @@ void TGoogleDriveStorageClient::UploadFile(QIODevice *ASource, TRemoteFile **ACr
                 file->MimeType = reply.value(QLatin1String("mimeType")).toString();
                 file->StoredSize = std::uint32_t(size);
             } else {
-                const QRegularExpressionMatch match = rangePattern.match(chunk.Response->HeaderValue("Range").trimmed());
+                const QRegularExpressionMatch match =
+                    rangePattern.match(chunk.Response->HeaderValue("Range").trimmed());
                 std::int64_t next = match.hasMatch() ? std::int64_t(TolerantStrToInt(match.captured(2))) + 1 : last + 1;
                 // A confirmed position outside what was sent cannot be right.
                 if (next < 0 || next > size)

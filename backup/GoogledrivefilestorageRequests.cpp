@@ -121,9 +121,7 @@ bool TGoogleDriveStorageClient::WriteDetailsFile(const TRequestFailure &AFailure
     // Two failures within one millisecond keep both files.
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QStringLiteral(".error.xml");
-    auto filtered = [this](const QString &AText) {
-        return Strconv::FilterEntitiesIn(Redact(AText), 0).toUtf8();
-    };
+    auto filtered = [this](const QString &AText) { return Strconv::FilterEntitiesIn(Redact(AText), 0).toUtf8(); };
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<restError>\n";
     text += "<requestUri>" + filtered(AFailure.Url) + "</requestUri>\n";
     text += "<responseStatusCode>" + QByteArray::number(AFailure.Status) + "</responseStatusCode>\n";
@@ -131,9 +129,8 @@ bool TGoogleDriveStorageClient::WriteDetailsFile(const TRequestFailure &AFailure
     text += "<responseContent>" + filtered(AFailure.Content) + "</responseContent>\n";
     text += "</restError>\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(text) != text.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(text) != text.size() || !file.commit())
         return false;
     APath = path;
     return true;

@@ -46,11 +46,9 @@ void AppendAddresses(InternetAddressList *AList, QStringList &AResult)
     if (!AList)
         return;
     const int count = internet_address_list_length(AList);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         InternetAddress *address = internet_address_list_get_address(AList, i);
-        if (INTERNET_ADDRESS_IS_GROUP(address))
-        {
+        if (INTERNET_ADDRESS_IS_GROUP(address)) {
             AppendAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), AResult);
             continue;
         }
@@ -62,8 +60,7 @@ void AppendAddresses(InternetAddressList *AList, QStringList &AResult)
 
 GMimePart *FindAttachment(GMimeObject *AObject)
 {
-    if (GMIME_IS_MULTIPART(AObject))
-    {
+    if (GMIME_IS_MULTIPART(AObject)) {
         GMimeMultipart *multipart = GMIME_MULTIPART(AObject);
         const int count = g_mime_multipart_get_count(multipart);
         for (int i = 0; i < count; ++i)
@@ -71,8 +68,7 @@ GMimePart *FindAttachment(GMimeObject *AObject)
                 return found;
         return nullptr;
     }
-    if (GMIME_IS_PART(AObject))
-    {
+    if (GMIME_IS_PART(AObject)) {
         GMimePart *part = GMIME_PART(AObject);
         if (g_mime_part_is_attachment(part) || g_mime_part_get_filename(part))
             return part;
@@ -98,8 +94,7 @@ QByteArray WriteArchiveMessage(const TMailArchiveMessage &AMessage)
     if (!AMessage.MessageId.isEmpty())
         g_mime_message_set_message_id(message.P, AMessage.MessageId.toUtf8().constData());
     if (!AMessage.MailAgent.isEmpty())
-        g_mime_object_set_header(GMIME_OBJECT(message.P), "X-Mailer", AMessage.MailAgent.toUtf8().constData(),
-                                 "utf-8");
+        g_mime_object_set_header(GMIME_OBJECT(message.P), "X-Mailer", AMessage.MailAgent.toUtf8().constData(), "utf-8");
 
     GMimeMultipart *mixed = g_mime_multipart_new_with_subtype("mixed");
     g_mime_message_set_mime_part(message.P, GMIME_OBJECT(mixed));
@@ -138,8 +133,7 @@ QStringList RawHeaderLines(const QByteArray &AMessage)
 {
     QStringList lines;
     qsizetype start = 0;
-    while (start < AMessage.size())
-    {
+    while (start < AMessage.size()) {
         qsizetype end = AMessage.indexOf('\n', start);
         if (end < 0)
             end = AMessage.size();

@@ -102,8 +102,7 @@ void TMailSession::ApplyCommonOptions(void *ACurl)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     FUser = Username.toUtf8();
-    if (!FUser.isEmpty())
-    {
+    if (!FUser.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, FUser.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, FPassword.constData());
     }
@@ -145,8 +144,7 @@ size_t TMailSession::WriteCallback(char *AData, size_t ASize, size_t ACount, voi
 {
     auto *self = static_cast<TMailSession *>(AUser);
     const size_t n = ASize * ACount;
-    if (self->FBody.size() + static_cast<std::int64_t>(n) > self->FBodyLimit)
-    {
+    if (self->FBody.size() + static_cast<std::int64_t>(n) > self->FBodyLimit) {
         self->FBodyTooLong = true;
         return 0;
     }
@@ -214,8 +212,7 @@ void TPop3Session::Quit()
 {
     if (!FCurl)
         return;
-    if (!Connected())
-    {
+    if (!Connected()) {
         DropConnection();
         throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
     }
@@ -228,14 +225,10 @@ void TPop3Session::CloseIOHandler()
     if (!FCurl)
         return;
     // Whatever was marked for deletion stays: RSET, and no QUIT to commit anything.
-    if (Connected())
-    {
-        try
-        {
+    if (Connected()) {
+        try {
             Perform("RSET", rkLine, 0, false);
-        }
-        catch (...)
-        {
+        } catch (...) {
         }
     }
     DropConnection();
@@ -245,8 +238,7 @@ QStringList TPop3Session::Uidl()
 {
     Perform("UIDL", rkMultiLine, MaxListingSize, false);
     QStringList lines;
-    for (QByteArray line : FBody.split('\n'))
-    {
+    for (QByteArray line : FBody.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.trimmed().isEmpty())
@@ -307,14 +299,12 @@ void TPop3Session::Reset()
     Perform("RSET", rkLine, 0, false);
 }
 
-void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::int64_t ALimit, bool AWork,
-                           bool AOpening)
+void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::int64_t ALimit, bool AWork, bool AOpening)
 {
     if (!FCurl)
         throw EMailError(QStringLiteral("Not connected to the POP3 server."));
     // A new connection would be a new session: what this one marked would be forgotten.
-    if (!AOpening && !Connected())
-    {
+    if (!AOpening && !Connected()) {
         DropConnection();
         throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
     }
@@ -338,8 +328,8 @@ void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::in
     CurlSupport::RethrowKept(FCallbackError);
     if (FBodyTooLong)
         throw EMailError(QStringLiteral("The reply of the POP3 server to %1 is too long.")
-                             .arg(QString::fromLatin1(ACommand.left(ACommand.indexOf(' ') < 0 ? ACommand.size()
-                                                                                            : ACommand.indexOf(' ')))));
+                             .arg(QString::fromLatin1(
+                                 ACommand.left(ACommand.indexOf(' ') < 0 ? ACommand.size() : ACommand.indexOf(' ')))));
     if (rc != CURLE_OK)
         Fail(rc, QStringLiteral("POP3"));
 }
@@ -392,10 +382,9 @@ void TSmtpSession::Send(const QString &AFrom, const QStringList &ARecipients, co
         return;
     // Nothing of the message went out: the server could not be reached or refused the login.
     FConnectFailure = FUploadPos == 0
-                      && (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
-                          || rc == CURLE_LOGIN_DENIED || rc == CURLE_OPERATION_TIMEDOUT
-                          || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR
-                          || rc == CURLE_USE_SSL_FAILED || rc == CURLE_SSL_CACERT_BADFILE
-                          || rc == CURLE_URL_MALFORMAT || rc == CURLE_AUTH_ERROR);
+                      && (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_LOGIN_DENIED
+                          || rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_PEER_FAILED_VERIFICATION
+                          || rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_USE_SSL_FAILED
+                          || rc == CURLE_SSL_CACERT_BADFILE || rc == CURLE_URL_MALFORMAT || rc == CURLE_AUTH_ERROR);
     Fail(rc, QStringLiteral("SMTP"));
 }

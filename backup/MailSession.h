@@ -17,8 +17,7 @@ public:
     using Exception::Exception;
 };
 
-enum TMailUseTLS
-{
+enum TMailUseTLS {
     mutNoTLSSupport,
     mutUseExplicitTLS, // STLS / STARTTLS after connecting
     mutUseImplicitTLS  // TLS from the first byte (pop3s, smtps)
@@ -37,7 +36,7 @@ public:
     QString Username;
     std::uint16_t Port = 0;
     TMailUseTLS UseTLS = mutNoTLSSupport;
-    std::int32_t TLSVersion = 3; // lowest TLS accepted: 1 = 1.0, 2 = 1.1, 3 = 1.2
+    std::int32_t TLSVersion = 3;  // lowest TLS accepted: 1 = 1.0, 2 = 1.1, 3 = 1.2
     std::int32_t ReadTimeout = 0; // ms; 0 waits as long as the transport does
 
     void SetPassword(const QString &APassword);
@@ -70,8 +69,8 @@ protected:
     QByteArray FUser;
 
     // State of the running request.
-    QByteArray FLastReply;  // the last status line of the server
-    QByteArray FBody;       // what a multi-line reply brought
+    QByteArray FLastReply; // the last status line of the server
+    QByteArray FBody;      // what a multi-line reply brought
     std::int64_t FBodyLimit = 0;
     bool FBodyTooLong = false;
     const QByteArray *FUpload = nullptr;
@@ -113,13 +112,11 @@ public:
     static constexpr std::int64_t MaxMessageSize = std::int64_t(1) << 30;
 
 private:
-    enum TReplyKind
-    {
+    enum TReplyKind {
         rkLine,
         rkMultiLine
     };
-    void Perform(const QByteArray &ACommand, TReplyKind AKind, std::int64_t ALimit, bool AWork,
-                 bool AOpening = false);
+    void Perform(const QByteArray &ACommand, TReplyKind AKind, std::int64_t ALimit, bool AWork, bool AOpening = false);
     void DropConnection();
 
     void *FCurl = nullptr;

@@ -156,8 +156,7 @@ bool TRemoteFile::BuildName()
     DecodeDateTime(ArchiveDate, year, month, day, hour, minute, second, msec);
     const QString stamp = PadLeft(QString::number(year), QLatin1Char('0'), 4) + TwoDigits(month) + TwoDigits(day)
                           + TwoDigits(hour) + TwoDigits(minute) + TwoDigits(second);
-    const QString random =
-        PadLeft(QString::number(QRandomGenerator::global()->bounded(1000)), QLatin1Char('0'), 3);
+    const QString random = PadLeft(QString::number(QRandomGenerator::global()->bounded(1000)), QLatin1Char('0'), 3);
 
     Name = code + QLatin1Char('_') + version + QLatin1Char('_') + kind + QLatin1Char('_') + stamp + QLatin1Char('_')
            + QString::number(ArchiveSize) + QLatin1Char('_') + random;
@@ -257,8 +256,7 @@ void TAccessAccountsLib::LoadFromIni(TMemIniFile *AIni, const QString &ASection)
 {
     CommonContainer<TAccessAccount> loaded;
     for (std::int32_t index = 0; AIni->ValueExists(ASection, AccountKey(QStringLiteral("SessionName"), index));
-         ++index)
-    {
+         ++index) {
         std::unique_ptr<TAccessAccount> account(NewAccount());
         account->LoadFromIni(AIni, ASection, index);
         loaded.Add(account.release());
@@ -268,8 +266,7 @@ void TAccessAccountsLib::LoadFromIni(TMemIniFile *AIni, const QString &ASection)
         active = 0;
 
     Clear();
-    for (TAccessAccount *source : loaded)
-    {
+    for (TAccessAccount *source : loaded) {
         std::unique_ptr<TAccessAccount> account(NewAccount());
         account->Assign(source);
         FAccounts.Add(account.release());
@@ -279,8 +276,7 @@ void TAccessAccountsLib::LoadFromIni(TMemIniFile *AIni, const QString &ASection)
 
 void TAccessAccountsLib::SaveToIni(TMemIniFile *AIni, const QString &ASection)
 {
-    for (std::uint32_t i = 0; i < Count(); ++i)
-    {
+    for (std::uint32_t i = 0; i < Count(); ++i) {
         TAccessAccount *account = GetAccount(i);
         account->SaveToIni(AIni, ASection, static_cast<std::int32_t>(i));
         if (account == Active)
@@ -363,8 +359,7 @@ bool TRemoteFileStorageClient::Retrieve(TRemoteFile *AFile)
 {
     if (!IsConnected() || !AFile)
         return false;
-    if (AFile->Kind == rfkDatabase ? !OnDatabaseRetrieved
-                                   : (AFile->Kind == rfkSettings ? !OnSettingsRetrieved : true))
+    if (AFile->Kind == rfkDatabase ? !OnDatabaseRetrieved : (AFile->Kind == rfkSettings ? !OnSettingsRetrieved : true))
         return false;
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);

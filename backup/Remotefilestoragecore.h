@@ -32,8 +32,7 @@ QString ProductTitleOfCode(const QString &ACode);
 // Whole remote name of a stored archive: code, version, kind, date, size, random digits.
 inline constexpr const char *RemoteFileNamePattern = "^(RA|RB|RC|TV)_(\\d{6})_(DAT|INI)_(\\d{14})_(\\d+)_(\\d{3})$";
 
-enum TRemoteFileKind : std::int32_t
-{
+enum TRemoteFileKind : std::int32_t {
     rfkDatabase = 0,
     rfkSettings = 1,
     rfkUnknown = 2

@@ -118,9 +118,8 @@ void TRemoteStorageClient::Execute(QBuffer &AReply, Network::TRequest *ARequest)
     // Only a 2xx reply carries the service's answer; redirects are not followed.
     if (http.StatusCode < 200 || http.StatusCode >= 300) {
         LastErrorCode = ErrorExchange;
-        throw Network::EConnectError(QStringLiteral("HTTP/1.1 %1 %2")
-                                         .arg(http.StatusCode)
-                                         .arg(QString::fromUtf8(http.StatusText)));
+        throw Network::EConnectError(
+            QStringLiteral("HTTP/1.1 %1 %2").arg(http.StatusCode).arg(QString::fromUtf8(http.StatusText)));
     }
 
     QBuffer body;

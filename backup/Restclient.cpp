@@ -127,9 +127,9 @@ void TRestRequest::Execute()
     http.Url = RequestURL();
     http.UserAgent = UserAgent.toUtf8();
 
-    http.Headers.append({QByteArray("Authorization"),
-                         "Bearer " + (Client && Client->Authenticator ? Client->Authenticator->AccessToken.toUtf8()
-                                                                      : QByteArray())});
+    http.Headers.append(
+        {QByteArray("Authorization"),
+         "Bearer " + (Client && Client->Authenticator ? Client->Authenticator->AccessToken.toUtf8() : QByteArray())});
     for (std::uint32_t i = 0; i < Headers.Count(); ++i)
         http.Headers.append({Headers.GetItem(i)->Name, Headers.GetItem(i)->Value});
     auto addField = [&http](const char *AName, const QString &AValue) {
@@ -141,7 +141,8 @@ void TRestRequest::Execute()
     addField("Accept-Charset", AcceptCharset);
     addField("Content-Encoding", ContentEncoding);
     if (!ContentType.isEmpty())
-        addField("Content-Type", CharSet.isEmpty() ? ContentType : ContentType + QStringLiteral("; charset=") + CharSet);
+        addField("Content-Type",
+                 CharSet.isEmpty() ? ContentType : ContentType + QStringLiteral("; charset=") + CharSet);
     addField("Range", Range);
     if (ContentLength >= 0)
         http.Headers.append({QByteArray("Content-Length"), QByteArray::number(ContentLength)});

@@ -106,7 +106,12 @@ public:
 class TRestRequest
 {
 public:
-    enum : std::int32_t { rmGET = 0, rmPOST = 1, rmPUT = 2, rmDELETE = 4 };
+    enum : std::int32_t {
+        rmGET = 0,
+        rmPOST = 1,
+        rmPUT = 2,
+        rmDELETE = 4
+    };
 
     TRestRequest();
     virtual ~TRestRequest();

@@ -184,7 +184,8 @@ void PerformHttp(THttpExchange &AExchange)
         AExchange.StatusCode = 0;
         if (state.TooBig)
             throw EHttpError(QStringLiteral("The reply is too large."));
-        const QString detail = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString detail =
+            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         throw EHttpError(detail);
     }
     long status = 0;

@@ -32,7 +32,7 @@ struct THttpExchange
     THeaderList Headers;
     bool HasBody = false; // false: no entity at all
     QByteArray Body;
-    QByteArray UserAgent; // empty: the library's own
+    QByteArray UserAgent;       // empty: the library's own
     long ReadTimeoutMs = 30000; // no data for this long ends the exchange
 
     // The reply.

@@ -75,11 +75,10 @@ void TOAuth2Authenticator::ChangeAuthCodeToAccesToken()
     exchange.Method = "POST";
     exchange.Url = AccessTokenEndpoint;
     exchange.HasBody = true;
-    exchange.Body = "code=" + Restclient::FormEncode(AuthCode.toUtf8())
-                    + "&client_id=" + Restclient::FormEncode(ClientID.toUtf8())
-                    + "&client_secret=" + Restclient::FormEncode(ClientSecret.toUtf8())
-                    + "&redirect_uri=" + Restclient::FormEncode(RedirectionEndpoint.toUtf8())
-                    + "&grant_type=authorization_code";
+    exchange.Body =
+        "code=" + Restclient::FormEncode(AuthCode.toUtf8()) + "&client_id=" + Restclient::FormEncode(ClientID.toUtf8())
+        + "&client_secret=" + Restclient::FormEncode(ClientSecret.toUtf8())
+        + "&redirect_uri=" + Restclient::FormEncode(RedirectionEndpoint.toUtf8()) + "&grant_type=authorization_code";
     exchange.Headers.append({QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")});
     Restclient::PerformHttp(exchange);
 
@@ -102,8 +101,8 @@ void TOAuth2Authenticator::ChangeAuthCodeToAccesToken()
         RefreshToken = refresh;
     TokenType = OAuth2TokenTypeFromString(reply.value(QLatin1String("token_type")).toString());
     const QJsonValue expires = reply.value(QLatin1String("expires_in"));
-    const std::int64_t seconds = expires.isDouble() ? std::int64_t(expires.toDouble())
-                                                    : TolerantStrToInt64(expires.toString());
+    const std::int64_t seconds =
+        expires.isDouble() ? std::int64_t(expires.toDouble()) : TolerantStrToInt64(expires.toString());
     AccessTokenExpiry = seconds > 0 ? Now() + double(seconds) / 86400.0 : 0;
 }
 

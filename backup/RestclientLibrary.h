@@ -17,7 +17,13 @@
 
 namespace Rest {
 
-enum class TRESTRequestMethod { rmGET, rmPOST, rmPUT, rmPATCH, rmDELETE };
+enum class TRESTRequestMethod {
+    rmGET,
+    rmPOST,
+    rmPUT,
+    rmPATCH,
+    rmDELETE
+};
 
 enum class TRESTRequestParameterKind {
     pkGETorPOST, // query of a request without a body, form field of a POST without one
@@ -34,7 +40,10 @@ struct TRESTRequestParameter
     bool DoNotEncode = false;
 };
 
-enum TOAuth2TokenType { ttNONE, ttBEARER };
+enum TOAuth2TokenType {
+    ttNONE,
+    ttBEARER
+};
 
 // The OAuth 2.0 session of one client identity.
 class TOAuth2Authenticator
@@ -99,7 +108,7 @@ public:
     TRESTRequest();
     virtual ~TRESTRequest() = default;
 
-    TRESTClient *Client = nullptr; // not owned
+    TRESTClient *Client = nullptr;     // not owned
     TRESTResponse *Response = nullptr; // owned through FOwnedResponse when made here
     TRESTRequestMethod Method = TRESTRequestMethod::rmGET;
     QString Resource;

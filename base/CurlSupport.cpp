@@ -30,8 +30,7 @@ void ApplyTls(CURL *ACurl, std::int32_t ATLSVersion, const QString &ACaFile)
     curl_easy_setopt(ACurl, CURLOPT_SSLVERSION, version | CURL_SSLVERSION_MAX_DEFAULT);
     curl_easy_setopt(ACurl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(ACurl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ACaFile.isEmpty())
-    {
+    if (!ACaFile.isEmpty()) {
         const QByteArray ca = ACaFile.toLocal8Bit();
         curl_easy_setopt(ACurl, CURLOPT_CAINFO, ca.constData());
     }
@@ -66,12 +65,9 @@ int ReportWork(const std::function<void(std::int64_t)> &AOnWork, std::int64_t AD
     if (ADone == ALastReported || !AOnWork)
         return 0;
     ALastReported = ADone;
-    try
-    {
+    try {
         AOnWork(ADone);
-    }
-    catch (...)
-    {
+    } catch (...) {
         AError = std::current_exception();
         return 1;
     }
@@ -99,8 +95,7 @@ bool SocketAlive(CURL *ACurl)
         return false;
     if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL))
         return false;
-    if (p.revents & POLLIN)
-    {
+    if (p.revents & POLLIN) {
         char b;
         if (recv(sock, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
             return false;

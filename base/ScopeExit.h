@@ -14,17 +14,13 @@ public:
     explicit TScopeExit(F AAction) : FAction(std::move(AAction)) {}
     ~TScopeExit() noexcept(false)
     {
-        if (std::uncaught_exceptions() == FUncaught)
-        {
+        if (std::uncaught_exceptions() == FUncaught) {
             FAction();
             return;
         }
-        try
-        {
+        try {
             FAction();
-        }
-        catch (...)
-        {
+        } catch (...) {
         }
     }
     TScopeExit(const TScopeExit &) = delete;

@@ -164,8 +164,7 @@ bool WaitFor(const std::function<bool()> &ADone, int ALimitMs)
 {
     const auto start = std::chrono::steady_clock::now();
     while (!ADone()) {
-        if (ALimitMs >= 0 &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ALimitMs))
+        if (ALimitMs >= 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ALimitMs))
             return false;
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -285,7 +284,10 @@ TUpdateResult UpdateTables(char AKind, double ADate)
         return urWrongKind;
     if (Busy().exchange(true))
         return urBusy;
-    struct TRelease { ~TRelease() { Busy() = false; } } release;
+    struct TRelease
+    {
+        ~TRelease() { Busy() = false; }
+    } release;
     if (!CER_CreateTable)
         throw Exception(QStringLiteral("Cannot initialize currexrates.so"));
 

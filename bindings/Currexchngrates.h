@@ -52,7 +52,12 @@ void SetDownloadTimeLimitMs(int AMs);
 // download runs, the caller's events (but not user input) go on being processed.
 QByteArray FindTableAddress(char ALetter, double ADate);
 
-enum TUpdateResult { urLoaded, urWrongKind, urNotFound, urBusy };
+enum TUpdateResult {
+    urLoaded,
+    urWrongKind,
+    urNotFound,
+    urBusy
+};
 
 // Everything CER_Update does between its messages: AKind is 'A', 'B' (any case) or 0 for
 // both. On urLoaded the library holds exactly the new tables (A first). A table that cannot

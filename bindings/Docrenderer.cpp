@@ -45,30 +45,30 @@ void InitDocRenderer(const QByteArray &APath)
     if (!Module().Load(file, {})) {
         throw Exception(QStringLiteral("Cannot initialize docrender.so"));
     }
-    const bool ok = Module().Load(
-        file, {TModule::Bind("DocRend_CreateObject", DocRend_CreateObject),
-               TModule::Bind("DocRend_FreeObject", DocRend_FreeObject),
-               TModule::Bind("DocRend_LoadXML", DocRend_LoadXML),
-               TModule::Bind("DocRend_BuildTree", DocRend_BuildTree),
-               TModule::Bind("DocRend_Paginate", DocRend_Paginate),
-               TModule::Bind("DocRend_Render", DocRend_Render),
-               TModule::Bind("DocRend_RenderRange", DocRend_RenderRange),
-               TModule::Bind("DocRend_GetDocTitle", DocRend_GetDocTitle),
-               TModule::Bind("DocRend_GetPageCount", DocRend_GetPageCount),
-               TModule::Bind("DocRend_GetSavedPagesFileCount", DocRend_GetSavedPagesFileCount),
-               TModule::Bind("DocRend_GetSavedPagesFiles", DocRend_GetSavedPagesFiles),
-               TModule::Bind("DocRend_SetKey", DocRend_SetKey),
-               TModule::Bind("DocRend_Encode", DocRend_Encode),
-               TModule::Bind("DocRend_Decode", DocRend_Decode),
-               TModule::Bind("DocRend_Reset", DocRend_Reset),
-               TModule::Bind("DocRend_SetScale", DocRend_SetScale),
-               TModule::Bind("DocRend_GetChildNodeCount", DocRend_GetChildNodeCount),
-               TModule::Bind("DocRend_GetChildNodes", DocRend_GetChildNodes),
-               TModule::Bind("DocRend_GetNodeType", DocRend_GetNodeType),
-               TModule::Bind("DocRend_GetPropertyCount", DocRend_GetPropertyCount),
-               TModule::Bind("DocRend_GetPropertyName", DocRend_GetPropertyName),
-               TModule::Bind("DocRend_GetPropertyValue", DocRend_GetPropertyValue),
-               TModule::Bind("DocRend_FindPropertyIndex", DocRend_FindPropertyIndex)});
+    const bool ok =
+        Module().Load(file, {TModule::Bind("DocRend_CreateObject", DocRend_CreateObject),
+                             TModule::Bind("DocRend_FreeObject", DocRend_FreeObject),
+                             TModule::Bind("DocRend_LoadXML", DocRend_LoadXML),
+                             TModule::Bind("DocRend_BuildTree", DocRend_BuildTree),
+                             TModule::Bind("DocRend_Paginate", DocRend_Paginate),
+                             TModule::Bind("DocRend_Render", DocRend_Render),
+                             TModule::Bind("DocRend_RenderRange", DocRend_RenderRange),
+                             TModule::Bind("DocRend_GetDocTitle", DocRend_GetDocTitle),
+                             TModule::Bind("DocRend_GetPageCount", DocRend_GetPageCount),
+                             TModule::Bind("DocRend_GetSavedPagesFileCount", DocRend_GetSavedPagesFileCount),
+                             TModule::Bind("DocRend_GetSavedPagesFiles", DocRend_GetSavedPagesFiles),
+                             TModule::Bind("DocRend_SetKey", DocRend_SetKey),
+                             TModule::Bind("DocRend_Encode", DocRend_Encode),
+                             TModule::Bind("DocRend_Decode", DocRend_Decode),
+                             TModule::Bind("DocRend_Reset", DocRend_Reset),
+                             TModule::Bind("DocRend_SetScale", DocRend_SetScale),
+                             TModule::Bind("DocRend_GetChildNodeCount", DocRend_GetChildNodeCount),
+                             TModule::Bind("DocRend_GetChildNodes", DocRend_GetChildNodes),
+                             TModule::Bind("DocRend_GetNodeType", DocRend_GetNodeType),
+                             TModule::Bind("DocRend_GetPropertyCount", DocRend_GetPropertyCount),
+                             TModule::Bind("DocRend_GetPropertyName", DocRend_GetPropertyName),
+                             TModule::Bind("DocRend_GetPropertyValue", DocRend_GetPropertyValue),
+                             TModule::Bind("DocRend_FindPropertyIndex", DocRend_FindPropertyIndex)});
     if (!ok)
         throw Exception(QStringLiteral("Cannot initialize docrender.so."));
 }

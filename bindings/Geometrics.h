@@ -15,7 +15,8 @@ void FreeGeometrics();
 // The library's operations, resolved by InitGeometricsLib (null before).
 extern void (*Geom_CenterRectangle)(std::uint32_t dwAreaWdt, std::uint32_t dwAreaHgt, GEOM_RECT *lpRec);
 extern void (*Geom_CenterRectangleIntoRectangle)(const GEOM_RECT *lpArea, GEOM_RECT *lpRec);
-extern void (*Geom_FitRectangleIntoArea)(std::uint32_t dwAreaWdt, std::uint32_t dwAreaHgt, GEOM_RECT *lpRec, bool bCenter);
+extern void (*Geom_FitRectangleIntoArea)(std::uint32_t dwAreaWdt, std::uint32_t dwAreaHgt, GEOM_RECT *lpRec,
+                                         bool bCenter);
 extern void (*Geom_FitRectangleIntoRectangle)(const GEOM_RECT *lpArea, GEOM_RECT *lpRec, bool bCenter);
 extern void (*Geom_StretchRectangleIntoArea)(std::uint32_t dwAreaWdt, std::uint32_t dwAreaHgt, GEOM_RECT *lpRec);
 extern void (*Geom_StretchRectangleIntoRectangle)(const GEOM_RECT *lpArea, GEOM_RECT *lpRec);

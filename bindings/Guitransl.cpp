@@ -165,8 +165,7 @@ QByteArray ListItem8(std::uint32_t AShell, bool AInShell, const QByteArray &ASec
     return Cut(result);
 }
 
-QString ListItem16(std::uint32_t AShell, bool AInShell, const QByteArray &ASection, const QByteArray &AKey,
-                   int AIndex)
+QString ListItem16(std::uint32_t AShell, bool AInShell, const QByteArray &ASection, const QByteArray &AKey, int AIndex)
 {
     if (!Available())
         return QString();

@@ -9,7 +9,8 @@
 std::int32_t (*ImageLib_ContextBitmap_Create)(void *, std::int32_t, std::int32_t, std::uint8_t) = nullptr;
 void (*ImageLib_ContextBitmap_Clear)(std::uint32_t, std::uint32_t) = nullptr;
 void *(*ImageLib_ContextBitmap_GetDC)(std::uint32_t) = nullptr;
-void (*ImageLib_ContextBitmap_Draw)(std::uint32_t, void *, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t) = nullptr;
+void (*ImageLib_ContextBitmap_Draw)(std::uint32_t, void *, std::int32_t, std::int32_t, std::uint32_t,
+                                    std::uint32_t) = nullptr;
 std::uint32_t (*ImageLib_ContextBitmap_Destroy)(std::uint32_t) = nullptr;
 void *(*ImageLib_ContextBitmap_GetHandle)(std::uint32_t) = nullptr;
 std::int32_t (*ImageLib_ContextBitmap_GetWidth)(std::uint32_t) = nullptr;
@@ -81,21 +82,50 @@ void InitImageLib(const QByteArray &APath)
         path = path.left(path.size() - 4) + QLatin1String(".so");
     const QString file = QFileInfo(path).fileName();
     QString error;
-    const bool loaded = Module().Load(
-        path,
-        {BIND(ImageLib_ContextBitmap_Create), BIND(ImageLib_ContextBitmap_Clear), BIND(ImageLib_ContextBitmap_GetDC),
-         BIND(ImageLib_ContextBitmap_Draw), BIND(ImageLib_ContextBitmap_Destroy), BIND(ImageLib_ContextBitmap_GetHandle),
-         BIND(ImageLib_ContextBitmap_GetWidth), BIND(ImageLib_ContextBitmap_GetHeight), BIND(ImageLib_ContextBitmap_GetBpp),
-         BIND(ImageLib_CreateFromFile), BIND(ImageLib_CreateFromBuffer), BIND(ImageLib_CreateFromHBITMAP),
-         BIND(ImageLib_CreateFromHICON), BIND(ImageLib_CreateFromHANDLE), BIND(ImageLib_CreateFromImage),
-         BIND(ImageLib_CopyToHandle), BIND(ImageLib_MakeBitmap), BIND(ImageLib_GrayScale), BIND(ImageLib_Flip),
-         BIND(ImageLib_Mirror), BIND(ImageLib_RotateLeft), BIND(ImageLib_RotateRight), BIND(ImageLib_Crop),
-         BIND(ImageLib_Save), BIND(ImageLib_Create), BIND(ImageLib_Destroy), BIND(ImageLib_GetWidth),
-         BIND(ImageLib_GetHeight), BIND(ImageLib_Draw), BIND(ImageLib_Draw2), BIND(ImageLib_Resample),
-         BIND(ImageLib_LightenColor), BIND(ImageLib_DarkenColor), BIND(ImageLib_DimColor), BIND(ImageLib_GrayColor),
-         BIND(ImageLib_EncodeToBuffer), BIND(ImageLib_SetJpegQuality), BIND(ImageLib_GetJpegQuality),
-         BIND(ImageLib_GetBpp), BIND(ImageLib_GetType), BIND(ImageLib_GetSize), BIND(ImageLib_FreeMemory)},
-        &error);
+    const bool loaded = Module().Load(path,
+                                      {BIND(ImageLib_ContextBitmap_Create),
+                                       BIND(ImageLib_ContextBitmap_Clear),
+                                       BIND(ImageLib_ContextBitmap_GetDC),
+                                       BIND(ImageLib_ContextBitmap_Draw),
+                                       BIND(ImageLib_ContextBitmap_Destroy),
+                                       BIND(ImageLib_ContextBitmap_GetHandle),
+                                       BIND(ImageLib_ContextBitmap_GetWidth),
+                                       BIND(ImageLib_ContextBitmap_GetHeight),
+                                       BIND(ImageLib_ContextBitmap_GetBpp),
+                                       BIND(ImageLib_CreateFromFile),
+                                       BIND(ImageLib_CreateFromBuffer),
+                                       BIND(ImageLib_CreateFromHBITMAP),
+                                       BIND(ImageLib_CreateFromHICON),
+                                       BIND(ImageLib_CreateFromHANDLE),
+                                       BIND(ImageLib_CreateFromImage),
+                                       BIND(ImageLib_CopyToHandle),
+                                       BIND(ImageLib_MakeBitmap),
+                                       BIND(ImageLib_GrayScale),
+                                       BIND(ImageLib_Flip),
+                                       BIND(ImageLib_Mirror),
+                                       BIND(ImageLib_RotateLeft),
+                                       BIND(ImageLib_RotateRight),
+                                       BIND(ImageLib_Crop),
+                                       BIND(ImageLib_Save),
+                                       BIND(ImageLib_Create),
+                                       BIND(ImageLib_Destroy),
+                                       BIND(ImageLib_GetWidth),
+                                       BIND(ImageLib_GetHeight),
+                                       BIND(ImageLib_Draw),
+                                       BIND(ImageLib_Draw2),
+                                       BIND(ImageLib_Resample),
+                                       BIND(ImageLib_LightenColor),
+                                       BIND(ImageLib_DarkenColor),
+                                       BIND(ImageLib_DimColor),
+                                       BIND(ImageLib_GrayColor),
+                                       BIND(ImageLib_EncodeToBuffer),
+                                       BIND(ImageLib_SetJpegQuality),
+                                       BIND(ImageLib_GetJpegQuality),
+                                       BIND(ImageLib_GetBpp),
+                                       BIND(ImageLib_GetType),
+                                       BIND(ImageLib_GetSize),
+                                       BIND(ImageLib_FreeMemory)},
+                                      &error);
     if (!loaded) {
         // A library that opened but lacks an operation has its own text, with a full stop.
         const bool lacking = error.startsWith(path + QLatin1String(" lacks "));
@@ -125,9 +155,9 @@ TRGBQuad ColorToRGBQUAD(TColor AColor)
 
 QByteArray RGBQUADToHTMLColor(TRGBQuad AQuad)
 {
-    return QByteArray("#") + QByteArray::number((AQuad >> 16) & 0xFF, 16).rightJustified(2, '0').toUpper() +
-           QByteArray::number((AQuad >> 8) & 0xFF, 16).rightJustified(2, '0').toUpper() +
-           QByteArray::number(AQuad & 0xFF, 16).rightJustified(2, '0').toUpper();
+    return QByteArray("#") + QByteArray::number((AQuad >> 16) & 0xFF, 16).rightJustified(2, '0').toUpper()
+           + QByteArray::number((AQuad >> 8) & 0xFF, 16).rightJustified(2, '0').toUpper()
+           + QByteArray::number(AQuad & 0xFF, 16).rightJustified(2, '0').toUpper();
 }
 
 TRGBQuad HTMLColorToRGBQUAD(const QByteArray &AText)
@@ -162,10 +192,9 @@ std::uint32_t SystemColor(int AIndex)
         return SystemColorSource()(AIndex);
     // The usual desktop colours, as 0x00BBGGRR, by system-colour index.
     static const std::uint32_t defaults[] = {
-        0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-        0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-        0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-        0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
+        0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+        0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+        0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
     if (AIndex < 0 || AIndex >= int(sizeof defaults / sizeof defaults[0]))
         return 0;
     return defaults[AIndex];

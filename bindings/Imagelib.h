@@ -20,7 +20,8 @@ void InitImageLib(const QByteArray &APath);
 void FreeImageLib();
 
 // The library's operations, resolved by InitImageLib (null before).
-extern std::int32_t (*ImageLib_ContextBitmap_Create)(void *hRefDC, std::int32_t lWidth, std::int32_t lHeight, std::uint8_t nBpp);
+extern std::int32_t (*ImageLib_ContextBitmap_Create)(void *hRefDC, std::int32_t lWidth, std::int32_t lHeight,
+                                                     std::uint8_t nBpp);
 extern void (*ImageLib_ContextBitmap_Clear)(std::uint32_t uIndex, std::uint32_t dwColor);
 extern void *(*ImageLib_ContextBitmap_GetDC)(std::uint32_t uIndex);
 extern void (*ImageLib_ContextBitmap_Draw)(std::uint32_t uIndex, void *hDest, std::int32_t iX, std::int32_t iY,
@@ -43,7 +44,8 @@ extern bool (*ImageLib_Flip)(std::uint32_t uIndex);
 extern bool (*ImageLib_Mirror)(std::uint32_t uIndex);
 extern bool (*ImageLib_RotateLeft)(std::uint32_t uIndex);
 extern bool (*ImageLib_RotateRight)(std::uint32_t uIndex);
-extern bool (*ImageLib_Crop)(std::uint32_t uIndex, std::int32_t iX, std::int32_t iY, std::uint32_t uWidth, std::uint32_t uHeight);
+extern bool (*ImageLib_Crop)(std::uint32_t uIndex, std::int32_t iX, std::int32_t iY, std::uint32_t uWidth,
+                             std::uint32_t uHeight);
 extern bool (*ImageLib_Save)(std::uint32_t uIndex, const char *lpFileName, std::uint32_t uType);
 extern std::int32_t (*ImageLib_Create)(std::uint32_t uWidth, std::uint32_t uHeight, std::uint8_t nBpp);
 extern std::uint32_t (*ImageLib_Destroy)(std::uint32_t uIndex);

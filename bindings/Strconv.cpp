@@ -38,7 +38,7 @@ void LoadOnFirstUse()
 // clang-format on
 
 // Each operation's variable starts as a stand-in that loads the library on first use.
-#define STRCONV_DEFERRED(name) \
+#define STRCONV_DEFERRED(name)                                                                                         \
     Bindings::DeferredOf<StrConv_##name, LoadOnFirstUse>(static_cast<TStrConv_##name *>(nullptr))
 #define STRCONV_DEFINE_VARIABLE(name) TStrConv_##name *StrConv_##name = STRCONV_DEFERRED(name);
 STRCONV_OPERATIONS(STRCONV_DEFINE_VARIABLE)
@@ -151,9 +151,8 @@ void UTF8ToUnicode(const QByteArray &AInput, QString &AOutput)
         return;
     }
     // A UTF-8 text never has more UTF-16 units than bytes.
-    AOutput = IntoUtf16Buffer(AInput.size(), 1, [&](char16_t **AOut, int ASize) {
-        StrConv_UTF8ToUnicode(AInput.constData(), AOut, ASize);
-    });
+    AOutput = IntoUtf16Buffer(
+        AInput.size(), 1, [&](char16_t **AOut, int ASize) { StrConv_UTF8ToUnicode(AInput.constData(), AOut, ASize); });
 }
 
 QString UTF8ToUnicode(const QByteArray &AInput)
@@ -223,8 +222,8 @@ bool ConvertFromUnicode(const QString &AInput, QByteArray &AOutput, std::uint8_t
         return false;
     }
     char *output = nullptr;
-    const bool exact = StrConv_ConvertFromUnicode(reinterpret_cast<const char16_t *>(AInput.utf16()),
-                                                  &output, 0, AEncoding);
+    const bool exact =
+        StrConv_ConvertFromUnicode(reinterpret_cast<const char16_t *>(AInput.utf16()), &output, 0, AEncoding);
     AOutput = CopyBytes(output);
     return exact;
 }
@@ -266,8 +265,8 @@ bool UnicodeToAscii(const QString &AInput, QByteArray &AOutput, std::uint8_t AEn
         return false;
     }
     char *output = nullptr;
-    const bool exact = StrConv_UnicodeToAscii(reinterpret_cast<const char16_t *>(AInput.utf16()),
-                                              &output, 0, AEncoding);
+    const bool exact =
+        StrConv_UnicodeToAscii(reinterpret_cast<const char16_t *>(AInput.utf16()), &output, 0, AEncoding);
     AOutput = CopyBytes(output);
     return exact;
 }
@@ -438,9 +437,8 @@ QByteArray StrConv_Base64Encode_2(const QByteArray &ASource)
 {
     if (ASource.isEmpty())
         return QByteArray();
-    const int size = ASource.size() < std::numeric_limits<int>::max()
-                         ? StrConv_GetBase64EncodeOutputSize(int(ASource.size()))
-                         : -1;
+    const int size =
+        ASource.size() < std::numeric_limits<int>::max() ? StrConv_GetBase64EncodeOutputSize(int(ASource.size())) : -1;
     if (size < 0 || size == std::numeric_limits<int>::max())
         throw Exception(QStringLiteral("Data too long for Base64"));
     // One more byte for the terminating zero.
@@ -459,9 +457,8 @@ QByteArray StrConv_Base64Decode_2(const QByteArray &ASource)
         throw Exception(QStringLiteral("Invalid Base64 text"));
     // The decoded bytes are never more than the text's characters.
     QByteArray result(ASource.size(), '\0');
-    const int written = StrConv_Base64Decode(ASource.constData(),
-                                             reinterpret_cast<std::uint8_t *>(result.data()),
-                                             int(result.size()));
+    const int written =
+        StrConv_Base64Decode(ASource.constData(), reinterpret_cast<std::uint8_t *>(result.data()), int(result.size()));
     if (written < 0)
         throw Exception(QStringLiteral("Invalid Base64 text"));
     result.truncate(written);

@@ -59,16 +59,14 @@ using TStrConv_UnicodeToUTF8 = void(const char16_t *lpInput, char **lpOutput, in
 using TStrConv_CharsetToCode = void(const char *lpCharset, std::uint8_t *lpCode);
 using TStrConv_CodeToCharset = void(std::uint8_t bCode, char *lpCharset, int nCharsetBufSize);
 using TStrConv_FindCharset = void(const char *lpString, std::uint8_t *lpCode);
-using TStrConv_AsciiToUnicode = void(const char *lpInput, char16_t **lpOutput, int nOutputSize,
-                                     std::uint8_t bEncoding);
-using TStrConv_UnicodeToAscii = bool(const char16_t *lpInput, char **lpOutput, int nOutputSize,
-                                     std::uint8_t bEncoding);
+using TStrConv_AsciiToUnicode = void(const char *lpInput, char16_t **lpOutput, int nOutputSize, std::uint8_t bEncoding);
+using TStrConv_UnicodeToAscii = bool(const char16_t *lpInput, char **lpOutput, int nOutputSize, std::uint8_t bEncoding);
 using TStrConv_ConvertToUnicode = void(const char *lpInput, char16_t **lpOutput, int nOutputSize,
                                        std::uint8_t bEncoding);
 using TStrConv_ConvertFromUnicode = bool(const char16_t *lpInput, char **lpOutput, int nOutputSize,
                                          std::uint8_t bEncoding);
-using TStrConv_CSVEncodeValues = void(const char *const *lpInput, int nInputCount, char **lpOutput,
-                                      int nOutputSize, char16_t cSeparator);
+using TStrConv_CSVEncodeValues = void(const char *const *lpInput, int nInputCount, char **lpOutput, int nOutputSize,
+                                      char16_t cSeparator);
 // Decodes one record starting at line *lpInputPos and leaves *lpInputPos just past the last
 // line the record used (a quoted value may run over several lines).
 using TStrConv_CSVDecodeValues = void(const char16_t *const *lpInput, int nInputCount, int *lpInputPos,
@@ -79,8 +77,7 @@ using TStrConv_FilterEntitiesIn = void(const char16_t *lpInput, char16_t **lpOut
 using TStrConv_EncodeHttpPost = void(const char *lpInput, char **lpOutput, int nOutputSize);
 // The Base64 text with a terminating zero when the buffer has room for it; the text's length,
 // or -1 when the buffer is too small for the text.
-using TStrConv_Base64Encode = int(const std::uint8_t *lpSource, int nSourceLen, char *lpOutput,
-                                  int nOutputLen);
+using TStrConv_Base64Encode = int(const std::uint8_t *lpSource, int nSourceLen, char *lpOutput, int nOutputLen);
 // The decoded length, or -1 for a text that is not Base64 or a buffer that is too small.
 using TStrConv_Base64Decode = int(const char *lpSource, std::uint8_t *lpOutput, int nOutputLen);
 using TStrConv_GetBase64EncodeOutputSize = int(int nSourceLen);

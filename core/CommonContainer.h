@@ -4,15 +4,16 @@
 #include <utility>
 #include <vector>
 
-template <class T> class CommonContainer;
+template <class T>
+class CommonContainer;
 
 // A position in a CommonContainer. Copying an iterator copies its position; assigning
 // one iterator to another stores the other's item at this position instead.
-template <class T> class CommonIterator
+template <class T>
+class CommonIterator
 {
 public:
-    CommonIterator(CommonContainer<T> *AContainer, std::int32_t APosition)
-        : Position(APosition), Container(AContainer)
+    CommonIterator(CommonContainer<T> *AContainer, std::int32_t APosition) : Position(APosition), Container(AContainer)
     {
     }
     CommonIterator(const CommonIterator &AOther) = default;
@@ -46,8 +47,7 @@ public:
     virtual bool Next()
     {
         Validate();
-        if (Position < Container->LastIndex())
-        {
+        if (Position < Container->LastIndex()) {
             ++Position;
             return true;
         }
@@ -55,8 +55,7 @@ public:
     }
     virtual bool Prev()
     {
-        if (Position > 0)
-        {
+        if (Position > 0) {
             --Position;
             return true;
         }
@@ -85,14 +84,12 @@ private:
             Position = 0;
     }
     // A position left beyond the end after removals designates nothing.
-    bool InRange() const
-    {
-        return Position >= 0 && static_cast<std::size_t>(Position) < Container->Items.size();
-    }
+    bool InRange() const { return Position >= 0 && static_cast<std::size_t>(Position) < Container->Items.size(); }
 };
 
 // The ordered list of object pointers that either owns its items or only refers to them.
-template <class T> class CommonContainer
+template <class T>
+class CommonContainer
 {
     friend class CommonIterator<T>;
 

@@ -176,7 +176,11 @@ protected:
 class TUndoAction
 {
 public:
-    enum TKind : std::int32_t { uaModified = 0, uaItemTakenOut = 1, uaItemAdded = 2 };
+    enum TKind : std::int32_t {
+        uaModified = 0,
+        uaItemTakenOut = 1,
+        uaItemAdded = 2
+    };
 
     virtual ~TUndoAction() = default;
     virtual void Assign(const TUndoAction &ASource);

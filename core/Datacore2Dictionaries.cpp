@@ -33,12 +33,9 @@ TPublicListCreator &PublicListCreator()
 
 std::int32_t LenientInt(const QString &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(AText);
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         return 0;
     }
 }
@@ -67,8 +64,7 @@ void TDictionaryItem::GetFieldValues(TDBFields &AFields)
 
 void TDictionaryItem::SetFieldValues(const TDBFields &AFields)
 {
-    for (const TDBField &field : AFields)
-    {
+    for (const TDBField &field : AFields) {
         if (field.Column == TextColumn)
             Text = field.Value;
         else if (field.Column == ExtraColumn)
@@ -133,8 +129,7 @@ bool TDictionary::CopyEntries(TBasicDataObject *ASource, bool AAsNew)
         return false;
     ClearItems();
     const std::int32_t n = source->GetItemCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         auto *entry = new TDictionaryItem(FType);
         if (AAsNew)
             entry->AssignAsNew(source->GetItem(i), false);
@@ -188,8 +183,7 @@ QString TDictionary::GetTextsOfMask(std::int32_t AMask)
 {
     const auto mask = static_cast<std::uint32_t>(AMask);
     QString result;
-    for (std::uint32_t bit = 0; bit < 32; ++bit)
-    {
+    for (std::uint32_t bit = 0; bit < 32; ++bit) {
         if ((mask & (1u << bit)) == 0)
             continue;
         auto *entry = dynamic_cast<TDictionaryItem *>(FindItemById(1u << bit));
@@ -229,16 +223,14 @@ void TPublicDictionary::Load()
     Query.Execute();
     TSelectResult *result = Query.Result;
     const std::int32_t rows = result->GetRecordCount();
-    for (std::int32_t r = 0; r < rows; ++r)
-    {
+    for (std::int32_t r = 0; r < rows; ++r) {
         TSelectRecord *record = result->GetRecord(r);
         auto *entry = static_cast<TDictionaryItem *>(Dictionary->AddNew());
         TSelectField *id = record->FieldBySymbol(IdColumn);
         TSelectField *text = record->FieldBySymbol(TextColumn);
         entry->FId = static_cast<std::uint32_t>(LenientInt(id != nullptr ? id->Text : QString()));
         entry->Text = text != nullptr ? text->Text : QString();
-        if (ExtraColumn != 0)
-        {
+        if (ExtraColumn != 0) {
             TSelectField *extra = record->FieldBySymbol(ExtraColumn);
             entry->ExtraValue = LenientInt(extra != nullptr ? extra->Text : QString());
         }
@@ -265,8 +257,7 @@ void TPublicDictionary::ApplyLanguage(std::int32_t ALanguage)
     const std::int32_t rows = result->GetRecordCount();
     if (language->Column >= columns || columns <= 2 || rows == 0 || Dictionary->GetItemCount() != rows)
         return;
-    for (std::int32_t i = 0; i < rows; ++i)
-    {
+    for (std::int32_t i = 0; i < rows; ++i) {
         TSelectField *field = result->GetRecord(i)->GetField(language->Column);
         Dictionary->GetItem(i)->Text = field != nullptr ? field->Text : QString();
     }

@@ -88,9 +88,8 @@ TDataObjectFactory *ReplaceCurrentDataObjectFactory(TDataObjectFactory *AFactory
 const std::vector<QByteArray> &FormatTokens()
 {
     static const std::vector<QByteArray> tokens = {
-        "TV100MRV09", "TV120MRV12", "TV130MRV12", "TV140MRV12", "TV150MRV13",
-        "TV160MRV13", "TV170MRV17", "TV171MRV17", "TV180MRV19", "TV190MRV21",
-        "TV191MRV22", "TV192MRV22", "TV193MRV22", "TV194MRV23", "TV195MRV23",
+        "TV100MRV09", "TV120MRV12", "TV130MRV12", "TV140MRV12", "TV150MRV13", "TV160MRV13", "TV170MRV17", "TV171MRV17",
+        "TV180MRV19", "TV190MRV21", "TV191MRV22", "TV192MRV22", "TV193MRV22", "TV194MRV23", "TV195MRV23",
     };
     return tokens;
 }

@@ -61,8 +61,7 @@ void TBasicObjectList::SetSkipColumns(TSmartColsRange AColumns)
 template <typename Fill>
 void TBasicObjectList::AppendCopiesOf(TBasicObjectList *ASource, Fill AFill)
 {
-    for (TBasicDataObject *item : ASource->FItems)
-    {
+    for (TBasicDataObject *item : ASource->FItems) {
         if (item->FDeleted)
             continue;
         TBasicDataObject *copy = CreateDataObject(FType, false);
@@ -89,15 +88,14 @@ bool TBasicObjectList::CopyPropertiesFrom(TBasicDataObject *ASource, bool AChang
     if (ASource == nullptr || ASource->GetType() != FType)
         return false;
     const std::int32_t n = std::min(GetPropertyCount(), ASource->GetPropertyCount());
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         TObjectProperty *p = GetProperty(i);
         const std::uint32_t c = p->GetId();
         if (!AWithLinkColumns && IsLinkColumn(c) && !IsReferentialLinkColumn(c))
             continue;
-        if (AChangedOnly &&
-            ((!ASource->ChangedColumns().Contains(c) && !ASource->ChangedColumns().Contains(0)) ||
-             ASource->NoUpdateColumns().Contains(c)))
+        if (AChangedOnly
+            && ((!ASource->ChangedColumns().Contains(c) && !ASource->ChangedColumns().Contains(0))
+                || ASource->NoUpdateColumns().Contains(c)))
             continue;
         p->Assign(*ASource->GetProperty(i));
     }
@@ -142,11 +140,10 @@ void TBasicObjectList::CollectRetrieveColumns(std::vector<std::uint32_t> &AColum
     if (!prototype)
         return;
     const std::int32_t n = prototype->GetPropertyCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         const std::uint32_t c = prototype->GetProperty(i)->GetId();
-        if ((FRetrieveColumns.Empty() || FRetrieveColumns.Contains(c)) &&
-            (FSkipColumns.Empty() || !FSkipColumns.Contains(c)))
+        if ((FRetrieveColumns.Empty() || FRetrieveColumns.Contains(c))
+            && (FSkipColumns.Empty() || !FSkipColumns.Contains(c)))
             AColumns.push_back(c);
     }
     if (!FRetrieveColumns.Empty())
@@ -246,9 +243,8 @@ std::int32_t TBasicObjectList::CountDeleted()
 
 std::int32_t TBasicObjectList::CountChanged()
 {
-    return static_cast<std::int32_t>(std::count_if(FItems.begin(), FItems.end(), [](TBasicDataObject *o) {
-        return o->FDeleted || o->FInserted || o->FModified;
-    }));
+    return static_cast<std::int32_t>(std::count_if(
+        FItems.begin(), FItems.end(), [](TBasicDataObject *o) { return o->FDeleted || o->FInserted || o->FModified; }));
 }
 
 bool TBasicObjectList::GetOwnsItems()
@@ -270,14 +266,12 @@ void TBasicObjectList::SortRange(std::int32_t ALow, std::int32_t AHigh, std::int
     pivot->AssignAsNew(GetItem(middle), false);
     std::int32_t i = ALow;
     std::int32_t j = AHigh;
-    while (i <= j)
-    {
+    while (i <= j) {
         while (GetItem(i)->Compare(pivot.get(), AKey) < 0)
             ++i;
         while (pivot->Compare(GetItem(j), AKey) < 0)
             --j;
-        if (i <= j)
-        {
+        if (i <= j) {
             if (i != j)
                 ExchangeItems(GetItem(i), GetItem(j));
             ++i;
@@ -299,9 +293,8 @@ std::int32_t TBasicObjectList::CountSelected()
 
 std::int32_t TBasicObjectList::CountSelectedNotDeleted()
 {
-    return static_cast<std::int32_t>(std::count_if(FItems.begin(), FItems.end(), [](TBasicDataObject *o) {
-        return o->IsNotDeleted() && o->FSelected;
-    }));
+    return static_cast<std::int32_t>(std::count_if(
+        FItems.begin(), FItems.end(), [](TBasicDataObject *o) { return o->IsNotDeleted() && o->FSelected; }));
 }
 
 TBasicDataObject *TBasicObjectList::AddNew()
@@ -327,8 +320,7 @@ void TBasicObjectList::RecordListUndo(TUndoAction::TKind AKind, TBasicDataObject
     TDBAppProject *project = GetProject();
     if (project == nullptr)
         return;
-    if (TUndoAction *action = project->NewUndoAction())
-    {
+    if (TUndoAction *action = project->NewUndoAction()) {
         action->Kind = AKind;
         action->SavedCopy = AItem;
         action->Target = this;
@@ -451,14 +443,11 @@ void TBasicObjectList::ClearItems()
     FItems.SetOwnsObjects(false);
     FItems.Clear();
     FItems.SetOwnsObjects(owns);
-    for (TBasicDataObject *item : items)
-    {
-        if (item->GetParent() == this)
-        {
+    for (TBasicDataObject *item : items) {
+        if (item->GetParent() == this) {
             item->SetParent(nullptr);
             delete item;
-        }
-        else if (item->GetParent() == nullptr && owns)
+        } else if (item->GetParent() == nullptr && owns)
             delete item;
     }
 }
@@ -490,19 +479,17 @@ void TBasicObjectList::MoveItems(std::int32_t AFirst, std::int32_t ACount, std::
                                  std::int32_t ATargetCount)
 {
     const std::int64_t n = GetItemCount();
-    if (n == 0 || ACount <= 0 || ATargetCount <= 0 || AFirst < 0 || ATarget < 0 ||
-        std::int64_t(AFirst) + ACount > n || std::int64_t(ATarget) + ATargetCount > n)
+    if (n == 0 || ACount <= 0 || ATargetCount <= 0 || AFirst < 0 || ATarget < 0 || std::int64_t(AFirst) + ACount > n
+        || std::int64_t(ATarget) + ATargetCount > n)
         return;
-    if (ATarget < AFirst)
-    {
+    if (ATarget < AFirst) {
         std::swap(AFirst, ATarget);
         std::swap(ACount, ATargetCount);
     }
     if (ATarget < AFirst + ACount)
         return;
     std::vector<std::unique_ptr<TBasicDataObject>> temps;
-    for (std::int32_t k = 0; k < ACount; ++k)
-    {
+    for (std::int32_t k = 0; k < ACount; ++k) {
         std::unique_ptr<TBasicDataObject> temp(CreateDataObject(FType, false));
         if (!temp)
             return; // nothing has moved yet
@@ -534,8 +521,7 @@ std::int32_t TBasicObjectList::IndexOfItem(TBasicDataObject *AObject)
 std::int32_t TBasicObjectList::IndexOfNotDeleted(TBasicDataObject *AObject)
 {
     std::int32_t position = -1;
-    for (TBasicDataObject *item : FItems)
-    {
+    for (TBasicDataObject *item : FItems) {
         if (item->FDeleted)
             continue;
         ++position;

@@ -22,8 +22,7 @@ TBasicDataObject::TBasicDataObject(std::uint16_t AType, TBasicDataObject *AParen
     FProperties.SetOwnsObjects(false);
     if (AType < LearntTypes)
         FProperties.Reserve(GPropertyCounts[AType].load(std::memory_order_relaxed));
-    if (AParent != nullptr && ALinkColumn != 0)
-    {
+    if (AParent != nullptr && ALinkColumn != 0) {
         AParent->AddChild(this);
         FLinkColumn = ALinkColumn;
     }
@@ -52,10 +51,9 @@ void TBasicDataObject::GetFieldValues(TDBFields &AFields)
 
 void TBasicDataObject::SetFieldValues(const TDBFields &AFields)
 {
-    for (TObjectProperty *p : FProperties)
-    {
-        auto it = std::find_if(AFields.begin(), AFields.end(),
-                               [p](const TDBField &f) { return f.Column == p->GetId(); });
+    for (TObjectProperty *p : FProperties) {
+        auto it =
+            std::find_if(AFields.begin(), AFields.end(), [p](const TDBField &f) { return f.Column == p->GetId(); });
         if (it != AFields.end())
             p->SetAsString(it->Value);
     }
@@ -187,15 +185,14 @@ bool TBasicDataObject::CopyPropertiesFrom(TBasicDataObject *ASource, bool AChang
     if (ASource == nullptr || ASource->FType != FType)
         return false;
     const std::uint32_t n = std::min(FProperties.Count(), ASource->FProperties.Count());
-    for (std::uint32_t i = 0; i < n; ++i)
-    {
+    for (std::uint32_t i = 0; i < n; ++i) {
         TObjectProperty *p = FProperties[i];
         const std::uint32_t c = p->GetId();
         if (!AWithLinkColumns && IsLinkColumn(c) && !IsReferentialLinkColumn(c))
             continue;
-        if (AChangedOnly &&
-            ((!ASource->FChangedColumns.Contains(c) && !ASource->FChangedColumns.Contains(0)) ||
-             ASource->FNoUpdateColumns.Contains(c)))
+        if (AChangedOnly
+            && ((!ASource->FChangedColumns.Contains(c) && !ASource->FChangedColumns.Contains(0))
+                || ASource->FNoUpdateColumns.Contains(c)))
             continue;
         p->Assign(*ASource->FProperties[i]);
     }
@@ -284,11 +281,10 @@ void TBasicDataObject::CollectRetrieveColumns(std::vector<std::uint32_t> &AColum
     if (std::find(ATypes.begin(), ATypes.end(), FType) != ATypes.end())
         return;
     ATypes.push_back(FType);
-    for (TObjectProperty *p : FProperties)
-    {
+    for (TObjectProperty *p : FProperties) {
         const std::uint32_t c = p->GetId();
-        if ((FRetrieveColumns.Empty() || FRetrieveColumns.Contains(c)) &&
-            (FSkipColumns.Empty() || !FSkipColumns.Contains(c)))
+        if ((FRetrieveColumns.Empty() || FRetrieveColumns.Contains(c))
+            && (FSkipColumns.Empty() || !FSkipColumns.Contains(c)))
             AColumns.push_back(c);
     }
     for (TBasicDataObject *child : FChildren)
@@ -300,11 +296,10 @@ void TBasicDataObject::CollectUpdateColumns(std::vector<std::uint32_t> &AColumns
     if (std::find(ATypes.begin(), ATypes.end(), FType) != ATypes.end())
         return;
     ATypes.push_back(FType);
-    for (TObjectProperty *p : FProperties)
-    {
+    for (TObjectProperty *p : FProperties) {
         const std::uint32_t c = p->GetId();
-        if ((FChangedColumns.Empty() || FChangedColumns.Contains(c)) &&
-            (FNoUpdateColumns.Empty() || !FNoUpdateColumns.Contains(c)))
+        if ((FChangedColumns.Empty() || FChangedColumns.Contains(c))
+            && (FNoUpdateColumns.Empty() || !FNoUpdateColumns.Contains(c)))
             AColumns.push_back(c);
     }
     for (TBasicDataObject *child : FChildren)
@@ -387,14 +382,12 @@ void TBasicDataObject::RecordUndoStepInGroup(std::int32_t AStep)
     project->EndUndoStep();
 }
 
-
 std::int32_t TBasicDataObject::AddProperty(TObjectProperty *AProperty)
 {
     // A property knows its place in the first object it was added to; only one added
     // elsewhere before needs the list searched.
     const std::uint32_t slot = AProperty->FSlot;
-    if (slot != 0)
-    {
+    if (slot != 0) {
         if (slot <= FProperties.Count() && FProperties[slot - 1] == AProperty)
             return static_cast<std::int32_t>(slot - 1);
         const std::int32_t index = FProperties.IndexOf(AProperty);
@@ -404,8 +397,7 @@ std::int32_t TBasicDataObject::AddProperty(TObjectProperty *AProperty)
     const std::int32_t index = FProperties.Add(AProperty);
     if (slot == 0 && index < 0xFFFF)
         AProperty->FSlot = static_cast<std::uint16_t>(index + 1);
-    if (FType < LearntTypes)
-    {
+    if (FType < LearntTypes) {
         std::atomic<std::uint16_t> &learnt = GPropertyCounts[FType];
         const auto count = static_cast<std::uint16_t>(std::min<std::uint32_t>(FProperties.Count(), 0xFFFF));
         if (learnt.load(std::memory_order_relaxed) < count)
@@ -433,8 +425,7 @@ std::int32_t TBasicDataObject::IndexOfProperty(std::uint32_t AColumn)
 void TBasicDataObject::Clear()
 {
     // The ids of owned sub-records stay in their link columns.
-    for (TObjectProperty *p : FProperties)
-    {
+    for (TObjectProperty *p : FProperties) {
         const std::uint32_t c = p->GetId();
         if (!IsLinkColumn(c) || IsReferentialLinkColumn(c))
             p->Clear();
@@ -446,10 +437,8 @@ void TBasicDataObject::Clear()
 TBasicDataObject *TBasicDataObject::GetChildOfType(std::uint32_t AType, std::int32_t AN, bool ARecursive)
 {
     std::int32_t counter = 0;
-    for (TBasicDataObject *child : FChildren)
-    {
-        if (child->FType == AType)
-        {
+    for (TBasicDataObject *child : FChildren) {
+        if (child->FType == AType) {
             if (counter == AN)
                 return child;
             ++counter;
@@ -463,13 +452,10 @@ TBasicDataObject *TBasicDataObject::GetChildOfType(std::uint32_t AType, std::int
 
 void TBasicDataObject::CollectChildrenOfType(std::uint32_t AType, std::vector<TBasicDataObject *> &AObjects)
 {
-    for (TBasicDataObject *child : FChildren)
-    {
-        if (auto *list = dynamic_cast<TBasicObjectList *>(child))
-        {
+    for (TBasicDataObject *child : FChildren) {
+        if (auto *list = dynamic_cast<TBasicObjectList *>(child)) {
             const std::int32_t n = list->GetItemCount();
-            for (std::int32_t i = 0; i < n; ++i)
-            {
+            for (std::int32_t i = 0; i < n; ++i) {
                 TBasicDataObject *item = list->GetItem(i);
                 if (item == nullptr || item->FDeleted)
                     continue;
@@ -477,9 +463,7 @@ void TBasicDataObject::CollectChildrenOfType(std::uint32_t AType, std::vector<TB
                     AObjects.push_back(item);
                 item->CollectChildrenOfType(AType, AObjects);
             }
-        }
-        else
-        {
+        } else {
             if (child->FType == AType)
                 AObjects.push_back(child);
             child->CollectChildrenOfType(AType, AObjects);
@@ -506,8 +490,7 @@ void TUndoAction::Assign(const TUndoAction &ASource)
 void TUndoAction::FreeSavedCopy()
 {
     // An item taken out of a list belongs to the action that keeps it.
-    if (Kind == uaItemTakenOut)
-    {
+    if (Kind == uaItemTakenOut) {
         delete SavedCopy;
         SavedCopy = nullptr;
     }
@@ -543,8 +526,7 @@ TUndoAction *TUndoGroup::AddAction()
 
 void TUndoGroup::Undo()
 {
-    for (std::int32_t i = GetCount() - 1; i >= 0; --i)
-    {
+    for (std::int32_t i = GetCount() - 1; i >= 0; --i) {
         TUndoAction *action = GetAction(i);
         if (action->Target != nullptr)
             action->Target->ApplyUndoAction(action);
@@ -554,8 +536,7 @@ void TUndoGroup::Undo()
 TUndoGroup *TUndoGroup::CreateInverse()
 {
     auto *inverse = new TUndoGroup(Value);
-    for (std::int32_t i = GetCount() - 1; i >= 0; --i)
-    {
+    for (std::int32_t i = GetCount() - 1; i >= 0; --i) {
         TUndoAction *source = GetAction(i);
         TUndoAction *action = inverse->AddAction();
         action->Assign(*source);
@@ -563,8 +544,7 @@ TUndoGroup *TUndoGroup::CreateInverse()
             action->Kind = TUndoAction::uaItemAdded;
         else if (source->Kind == TUndoAction::uaItemAdded)
             action->Kind = TUndoAction::uaItemTakenOut;
-        else if (source->Target != nullptr)
-        {
+        else if (source->Target != nullptr) {
             action->SavedCopy = source->Target->Clone();
             source->Target->SaveUndoState(action);
         }

@@ -57,11 +57,9 @@ QByteArray FormatDateTimeText(const QString &AFormat, TDateTime AValue)
     QString out;
     bool lastWasHour = false;
     const qsizetype n = AFormat.size();
-    for (qsizetype i = 0; i < n;)
-    {
+    for (qsizetype i = 0; i < n;) {
         const QChar c = AFormat[i];
-        if (c == u'"' || c == u'\'')
-        {
+        if (c == u'"' || c == u'\'') {
             qsizetype j = i + 1;
             while (j < n && AFormat[j] != c)
                 out += AFormat[j++];
@@ -74,8 +72,7 @@ QByteArray FormatDateTimeText(const QString &AFormat, TDateTime AValue)
             ++run;
         auto num = [](int v, int width) { return QString::number(v).rightJustified(width, u'0'); };
         bool isHour = false;
-        switch (lower.unicode())
-        {
+        switch (lower.unicode()) {
         case u'y':
             out += run <= 2 ? num(year % 100, 2) : num(year, 4);
             break;
@@ -206,8 +203,7 @@ bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &A
     const QByteArray text = QByteArray::fromRawData(scope->FData + scope->FPosition, ACount);
     scope->FPosition += ACount;
     const auto found = scope->FTexts.constFind(text);
-    if (found != scope->FTexts.cend())
-    {
+    if (found != scope->FTexts.cend()) {
         AText = *found;
         return true;
     }
@@ -262,8 +258,7 @@ void TRecordWriteScope::Write(QIODevice &ADevice, const char *AData, qint64 ACou
     if (ACount <= 0)
         return;
     TRecordWriteScope *scope = GRecordWriteScope;
-    if (scope == nullptr || scope->FDevice != &ADevice)
-    {
+    if (scope == nullptr || scope->FDevice != &ADevice) {
         if (ADevice.write(AData, ACount) != ACount)
             throw EWriteError();
         return;
@@ -335,8 +330,7 @@ QByteArray TObjectProperty::ReadBytes(QIODevice &AStream, std::uint64_t ACount)
     // go straight into the result.
     constexpr std::uint64_t Piece = 1 << 16;
     QByteArray result;
-    while (static_cast<std::uint64_t>(result.size()) < ACount)
-    {
+    while (static_cast<std::uint64_t>(result.size()) < ACount) {
         const qsizetype done = result.size();
         const auto want = static_cast<qsizetype>(std::min<std::uint64_t>(Piece, ACount - done));
         result.resize(done + want);
@@ -353,12 +347,12 @@ void TObjectProperty::WriteBytes(QIODevice &AStream, const void *AData, std::int
     TRecordWriteScope::Write(AStream, static_cast<const char *>(AData), ACount);
 }
 
-template <class V> V TObjectProperty::ReadValue(QIODevice &AStream)
+template <class V>
+V TObjectProperty::ReadValue(QIODevice &AStream)
 {
     char bytes[sizeof(V)];
     qint64 done = 0;
-    while (done < static_cast<qint64>(sizeof(V)))
-    {
+    while (done < static_cast<qint64>(sizeof(V))) {
         const qint64 got = TRecordReadScope::Read(AStream, bytes + done, static_cast<qint64>(sizeof(V)) - done);
         if (got <= 0)
             throw EReadError();
@@ -367,7 +361,8 @@ template <class V> V TObjectProperty::ReadValue(QIODevice &AStream)
     return qFromLittleEndian<V>(bytes);
 }
 
-template <class V> void TObjectProperty::WriteValue(QIODevice &AStream, V AValue)
+template <class V>
+void TObjectProperty::WriteValue(QIODevice &AStream, V AValue)
 {
     char bytes[sizeof(V)];
     qToLittleEndian<V>(AValue, bytes);
@@ -961,8 +956,7 @@ void TStringProperty::ReadString(QIODevice &AStream, const QByteArray &ADataVers
 {
     if (!ExistsInVersion(ADataVersion))
         return;
-    const std::uint32_t n =
-        ALengthBytes == 1 ? ReadValue<std::uint8_t>(AStream) : ReadValue<std::uint16_t>(AStream);
+    const std::uint32_t n = ALengthBytes == 1 ? ReadValue<std::uint8_t>(AStream) : ReadValue<std::uint16_t>(AStream);
     if (n == 0 || !TRecordReadScope::ReadText(AStream, n, FValue))
         FValue = ReadBytes(AStream, n);
 }
@@ -1214,8 +1208,7 @@ void TWordProperty::Clear()
 
 TObjectProperty *CreatePropertyOfKind(std::int32_t AKind, TBasicDataObject *AOwner, std::uint16_t APropertyId)
 {
-    switch (AKind)
-    {
+    switch (AKind) {
     case pkBoolean:
         return new TBooleanProperty(AOwner, false, APropertyId);
     case pkInteger:

@@ -156,13 +156,15 @@ private:
 // A hook run before a value is set: a callable taking the value by reference, or nothing.
 // Kept behind one pointer, since almost no property has one and every record has many
 // properties.
-template <class T> class TSetValueHook
+template <class T>
+class TSetValueHook
 {
 public:
     using TFunction = std::function<void(T &)>;
 
     TSetValueHook() = default;
-    template <class F> TSetValueHook &operator=(F &&AFunction)
+    template <class F>
+    TSetValueHook &operator=(F &&AFunction)
     {
         TFunction function(std::forward<F>(AFunction));
         if (function)
@@ -216,8 +218,10 @@ protected:
     // Exact reads and writes; a short read raises EReadError, a short write EWriteError.
     static QByteArray ReadBytes(QIODevice &AStream, std::uint64_t ACount);
     static void WriteBytes(QIODevice &AStream, const void *AData, std::int64_t ACount);
-    template <class V> static V ReadValue(QIODevice &AStream);
-    template <class V> static void WriteValue(QIODevice &AStream, V AValue);
+    template <class V>
+    static V ReadValue(QIODevice &AStream);
+    template <class V>
+    static void WriteValue(QIODevice &AStream, V AValue);
 
 private:
     friend class TBasicDataObject;

@@ -36,12 +36,9 @@ QString Decimal(std::uint64_t AValue)
 
 std::int32_t LenientInt(const QString &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(AText);
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         return 0;
     }
 }
@@ -91,8 +88,7 @@ void TBasicDataObject::InsertIntoDatabase(const TDuplicateOptions *ADuplicates, 
     TRequest *request = NewRequest();
     request->Add(Network::KwAction, Network::actInsert);
     request->Add(Network::KwObjectType, FType);
-    if (ADuplicates != nullptr)
-    {
+    if (ADuplicates != nullptr) {
         request->Add(Network::KwDuplicates, ADuplicates->Mode);
         request->Add(Network::KwDuplicationParam, ADuplicates->Param);
         QStringList columns;
@@ -101,8 +97,7 @@ void TBasicDataObject::InsertIntoDatabase(const TDuplicateOptions *ADuplicates, 
                 columns.append(Decimal(p->GetId()));
         request->Add(Network::KwDuplicationColumns, columns.join(QLatin1Char(';')));
     }
-    if (ADictionary != nullptr)
-    {
+    if (ADictionary != nullptr) {
         request->Add(Network::KwSaveToDictionary, QString());
         request->Add(Network::KwDictSaveParam, ADictionary->Param);
     }
@@ -118,8 +113,7 @@ void TBasicDataObject::UpdateInDatabase(bool ADismiss, const TDuplicateOptions *
     request->Add(Network::KwAction, Network::actUpdate);
     request->Add(Network::KwObjectType, FType);
     request->Add(Network::KwId, FId);
-    if (ADuplicates != nullptr)
-    {
+    if (ADuplicates != nullptr) {
         request->Add(Network::KwDuplicates, ADuplicates->Mode);
         request->Add(Network::KwDuplicationParam, ADuplicates->Param);
     }
@@ -136,8 +130,7 @@ std::uint32_t TBasicDataObject::InsertTreeIntoDatabase(const TDuplicateOptions *
                                                        const TDictionaryOptions *ADictionary)
 {
     // Single sub-objects go first, so that this record holds their ids.
-    for (TBasicDataObject *child : FChildren)
-    {
+    for (TBasicDataObject *child : FChildren) {
         if (IsList(child) || child->FReferential)
             continue;
         const std::uint32_t id = child->InsertTreeIntoDatabase(nullptr, nullptr);
@@ -146,8 +139,7 @@ std::uint32_t TBasicDataObject::InsertTreeIntoDatabase(const TDuplicateOptions *
     }
     if (FProperties.Count() != 0)
         FId = Network::TvDBServer()->InsertObject(this, ADuplicates, ADictionary);
-    else
-    {
+    else {
         InsertIntoDatabase(ADuplicates, ADictionary);
         QStringList reply;
         DatabaseClient()->ExecuteToStrings(reply);
@@ -171,14 +163,12 @@ void TBasicDataObject::UpdateTreeInDatabase(bool ADismiss, const TDuplicateOptio
         return;
     if (FProperties.Count() != 0)
         Network::TvDBServer()->UpdateObject(this, ADuplicates);
-    else
-    {
+    else {
         UpdateInDatabase(ADismiss, ADuplicates);
         QStringList reply;
         DatabaseClient()->ExecuteToStrings(reply);
     }
-    for (TBasicDataObject *child : FChildren)
-    {
+    for (TBasicDataObject *child : FChildren) {
         if (IsList(child) || child->FReferential)
             continue;
         if (TObjectProperty *link = FindProperty(child->FLinkColumn))
@@ -194,15 +184,13 @@ void TBasicDataObject::Retrieve(std::int32_t AMode)
 {
     if (FProperties.Count() != 0)
         Network::TvDBServer()->ReadObject(this);
-    else
-    {
+    else {
         TRequest *request = NewRequest();
         request->Add(Network::KwAction, Network::actRead);
         request->Add(Network::KwObjectType, FType);
         request->Add(Network::KwMode, AMode);
         request->Add(Network::KwId, FId);
-        if ((!FRetrieveColumns.Empty() && !FRetrieveColumns.Contains(0)) || !FSkipColumns.Empty())
-        {
+        if ((!FRetrieveColumns.Empty() && !FRetrieveColumns.Contains(0)) || !FSkipColumns.Empty()) {
             std::vector<std::uint32_t> columns;
             std::vector<std::uint32_t> types;
             CollectRetrieveColumns(columns, types);
@@ -215,30 +203,24 @@ void TBasicDataObject::Retrieve(std::int32_t AMode)
         QByteArray text = reply.data();
         text.append('\0');
         std::shared_ptr<XML> document;
-        try
-        {
+        try {
             document = std::make_shared<XML>(text);
-        }
-        catch (const XMLParseError &)
-        {
+        } catch (const XMLParseError &) {
             FDocument.reset();
             Network::RaiseInvalidResponse(reply.data());
         }
-        if (document->GetHeader() == nullptr || document->GetRootElement() == nullptr)
-        {
+        if (document->GetHeader() == nullptr || document->GetRootElement() == nullptr) {
             FDocument.reset();
             Network::RaiseInvalidResponse(reply.data());
         }
         FDocument = document;
         TDBFields fields;
         XMLElement *root = document->GetRootElement();
-        for (int i = 0; i < root->GetChildrenNum(); ++i)
-        {
+        for (int i = 0; i < root->GetChildrenNum(); ++i) {
             XMLElement *record = root->GetChild(i);
             if (XMLElementName(record) != "record")
                 continue;
-            for (int j = 0; j < record->GetChildrenNum(); ++j)
-            {
+            for (int j = 0; j < record->GetChildrenNum(); ++j) {
                 XMLElement *fld = record->GetChild(j);
                 if (XMLElementName(fld) != "fld")
                     continue;
@@ -253,8 +235,7 @@ void TBasicDataObject::Retrieve(std::int32_t AMode)
         }
         SetFieldValues(fields);
     }
-    for (TBasicDataObject *child : FChildren)
-    {
+    for (TBasicDataObject *child : FChildren) {
         if (!IsList(child))
             if (TObjectProperty *link = FindProperty(child->FLinkColumn))
                 child->FId = static_cast<std::uint32_t>(LenientInt(link->AsString()));
@@ -307,19 +288,16 @@ bool TBasicDataObject::ExistsInDatabase()
 
 void TBasicObjectList::Retrieve(std::int32_t AMode)
 {
-    if (FParent != nullptr)
-    {
+    if (FParent != nullptr) {
         const QStringList params{Decimal(FParent->GetId()), Decimal(FParent->GetType())};
         FQuery->SetParams(params);
     }
-    if (FQuery->GetObjectType() != 0)
-    {
+    if (FQuery->GetObjectType() != 0) {
         FQuery->Execute();
         ClearItems();
         TSelectResult *result = FQuery->Result;
         const std::int32_t rows = result->GetRecordCount();
-        for (std::int32_t r = 0; r < rows; ++r)
-        {
+        for (std::int32_t r = 0; r < rows; ++r) {
             TBasicDataObject *item = AddNew();
             if (item == nullptr)
                 continue;
@@ -352,8 +330,7 @@ void SetOwnerColumns(TBasicDataObject *AParent, std::uint16_t ALinkColumn, std::
 std::uint32_t TBasicObjectList::InsertTreeIntoDatabase(const TDuplicateOptions *ADuplicates,
                                                        const TDictionaryOptions *ADictionary)
 {
-    for (TBasicDataObject *item : FItems)
-    {
+    for (TBasicDataObject *item : FItems) {
         if (!item->FInserted)
             continue;
         SetOwnerColumns(FParent, FLinkColumn, FParentTypeColumn, item);
@@ -367,15 +344,12 @@ std::uint32_t TBasicObjectList::InsertTreeIntoDatabase(const TDuplicateOptions *
 
 void TBasicObjectList::UpdateTreeInDatabase(bool ADismiss, const TDuplicateOptions *ADuplicates)
 {
-    for (TBasicDataObject *item : FItems)
-    {
-        if (item->FInserted)
-        {
+    for (TBasicDataObject *item : FItems) {
+        if (item->FInserted) {
             SetOwnerColumns(FParent, FLinkColumn, FParentTypeColumn, item);
             item->InsertTreeIntoDatabase(ADuplicates, nullptr);
             item->FInserted = false;
-        }
-        else if (item->FDeleted)
+        } else if (item->FDeleted)
             item->DeleteFromDatabase();
         else if (item->FModified)
             item->UpdateTreeInDatabase(ADismiss, ADuplicates);
@@ -436,26 +410,22 @@ void TSelectQuery::Run(std::int32_t)
 void TSelectResult::ReadAnswer(TQueryLists &AQuery)
 {
     const qsizetype columns = AQuery.ColumnSymbols.size();
-    if (columns == 0 || AQuery.ColumnAliases.size() != columns || AQuery.ColumnKinds.size() != columns ||
-        AQuery.Values.size() % columns != 0)
+    if (columns == 0 || AQuery.ColumnAliases.size() != columns || AQuery.ColumnKinds.size() != columns
+        || AQuery.Values.size() % columns != 0)
         Network::RaiseInvalidResponse("Inconsistent query result structure.");
     Clear();
-    for (qsizetype i = 0; i < columns; ++i)
-    {
+    for (qsizetype i = 0; i < columns; ++i) {
         ColumnSymbols.push_back(LenientInt(AQuery.ColumnSymbols.at(i)));
         ColumnAliases.append(Strconv::UTF8ToUnicode(Unescaped(AQuery.ColumnAliases.at(i)).toUtf8()));
         ColumnTypes.push_back(LenientInt(AQuery.ColumnKinds.at(i)));
     }
-    for (qsizetype r = 0; r < AQuery.Values.size(); r += columns)
-    {
+    for (qsizetype r = 0; r < AQuery.Values.size(); r += columns) {
         TSelectRecord *record = AddRecord();
-        for (qsizetype i = 0; i < columns; ++i)
-        {
+        for (qsizetype i = 0; i < columns; ++i) {
             // Decoded first, so that the line breaks written as references are normalised too.
             QByteArray value = Unescaped(AQuery.Values.at(r + i)).toUtf8();
             const std::int32_t kind = ColumnTypes[static_cast<std::size_t>(i)];
-            if (kind == pkVarchar || kind == pkText)
-            {
+            if (kind == pkVarchar || kind == pkText) {
                 NormalizeLFToCRLF(value);
                 NormalizeCRToCRLF(value);
             }

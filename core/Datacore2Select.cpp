@@ -227,14 +227,12 @@ void TSelectResult::QuickSort(std::int32_t AFirst, std::int32_t ALast)
     std::int32_t j = ALast;
     TSelectRecord *pivot = Items[(AFirst + ALast) / 2];
     std::int32_t order = 0;
-    while (i <= j)
-    {
+    while (i <= j) {
         while (CompareRecords(Items[i], pivot, order) < 0)
             ++i;
         while (CompareRecords(Items[j], pivot, order) > 0)
             --j;
-        if (i <= j)
-        {
+        if (i <= j) {
             Exchange(Items[i], Items[j]);
             ++i;
             --j;
@@ -277,8 +275,7 @@ TSelectRecord *TSelectResult::FindRecord(std::int32_t ASymbol, const QString &AT
     const std::int32_t column = IndexOfColumn(ASymbol);
     if (column < 0)
         return nullptr;
-    for (TSelectRecord *record : Items)
-    {
+    for (TSelectRecord *record : Items) {
         TSelectField *field = record ? record->GetField(column) : nullptr;
         if (field && field->Text == AText)
             return record;

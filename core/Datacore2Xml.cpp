@@ -19,12 +19,9 @@ const QString XmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"
 
 std::int32_t LenientInt(const QByteArray &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(QString::fromUtf8(AText));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         return 0;
     }
 }
@@ -78,8 +75,7 @@ XMLElement *FirstRecord(const XML &ADocument)
 void TBasicDataObject::WriteXML(QStringList &ALines, bool AAsRoot, bool AWithTypes)
 {
     const bool root = FParent == nullptr || AAsRoot;
-    if (root)
-    {
+    if (root) {
         ALines << XmlDeclaration;
         ALines << QStringLiteral("<object type=\"%1\" id=\"%2\">").arg(FType).arg(FId);
     }
@@ -92,8 +88,7 @@ void TBasicDataObject::WriteXML(QStringList &ALines, bool AAsRoot, bool AWithTyp
     if (AWithTypes)
         record += QStringLiteral(" referential=\"%1\" linkcolumn=\"%2\"").arg(Flag(FReferential)).arg(FLinkColumn);
     ALines << record + QStringLiteral(" >");
-    for (TObjectProperty *p : FProperties)
-    {
+    for (TObjectProperty *p : FProperties) {
         QString line = QStringLiteral("<fld column=\"%1\" value=\"%2\"").arg(p->GetId()).arg(XmlValue(p->AsUTF8()));
         if (AWithTypes)
             line += QStringLiteral(" type=\"%1\"").arg(p->GetKind());
@@ -123,19 +118,16 @@ void TBasicDataObject::ReadXMLRecord(XMLElement *AElement, bool AReply, bool AIn
 
     TDBFields fields;
     std::vector<XMLElement *> records;
-    for (int i = 0; i < AElement->GetChildrenNum(); ++i)
-    {
+    for (int i = 0; i < AElement->GetChildrenNum(); ++i) {
         XMLElement *child = AElement->GetChild(i);
         const QByteArray name = XMLElementName(child);
-        if (name == "fld")
-        {
+        if (name == "fld") {
             if (!HasAttribute(child, "column") || !HasAttribute(child, "value"))
                 continue;
             const auto column = static_cast<std::uint32_t>(NumberAttribute(child, "column"));
             const bool blob = dynamic_cast<TBlobProperty *>(FindProperty(column)) != nullptr;
             fields.push_back(TDBField{column, Strconv::UTF8ToUnicode(Attribute(child, "value", blob)), 0});
-        }
-        else if (name == "record")
+        } else if (name == "record")
             records.push_back(child);
     }
     SetFieldValues(fields);
@@ -180,19 +172,16 @@ void TBasicDataObject::ReadXML(XMLElement *AElement)
     };
     std::vector<TTypedField> fields;
     std::vector<XMLElement *> records;
-    for (int i = 0; i < AElement->GetChildrenNum(); ++i)
-    {
+    for (int i = 0; i < AElement->GetChildrenNum(); ++i) {
         XMLElement *child = AElement->GetChild(i);
         const QByteArray name = XMLElementName(child);
-        if (name == "fld")
-        {
+        if (name == "fld") {
             if (!HasAttribute(child, "column") || !HasAttribute(child, "value") || !HasAttribute(child, "type"))
                 continue;
             const std::int32_t kind = NumberAttribute(child, "type");
             fields.push_back(TTypedField{static_cast<std::uint32_t>(NumberAttribute(child, "column")), kind,
                                          Strconv::UTF8ToUnicode(Attribute(child, "value", kind == pkBlob))});
-        }
-        else if (name == "record")
+        } else if (name == "record")
             records.push_back(child);
     }
 
@@ -201,40 +190,63 @@ void TBasicDataObject::ReadXML(XMLElement *AElement)
     const bool generic = FProperties.Count() == 0 || FProperties.GetOwnsObjects();
     if (generic)
         FProperties.SetOwnsObjects(true);
-    for (const TTypedField &field : fields)
-    {
-        if (!generic)
-        {
+    for (const TTypedField &field : fields) {
+        if (!generic) {
             if (TObjectProperty *p = FindProperty(field.Column))
                 p->SetAsString(field.Value);
             continue;
         }
         const auto column = static_cast<std::uint16_t>(field.Column);
         TObjectProperty *p = nullptr;
-        switch (field.Kind)
-        {
-        case pkBoolean: p = new TBooleanProperty(this, false, column); break;
-        case pkInteger: p = new TIntegerProperty(this, 0, column); break;
-        case pkUnsignedInteger: p = new TUnsignedIntegerProperty(this, 0, column); break;
-        case pkDouble: p = new TDoubleProperty(this, 0.0, column); break;
-        case pkCurrency: p = new TCurrencyProperty(this, Currency(), column); break;
-        case pkVarchar: p = new TVarcharProperty(this, QString(), column); break;
-        case pkDateTime: p = new TDateTimeProperty(this, EmptyDateTime, column); break;
-        case pkDate: p = new TDateProperty(this, EmptyDate, column); break;
-        case pkTime: p = new TTimeProperty(this, EmptyTime, column); break;
-        case pkText: p = new TTextProperty(this, QString(), column); break;
-        case pkBlob: p = new TBlobProperty(this, QByteArray(), column); break;
-        case pkByte: p = new TByteProperty(this, 0, column); break;
-        case pkWord: p = new TWordProperty(this, 0, column); break;
-        default: break;
+        switch (field.Kind) {
+        case pkBoolean:
+            p = new TBooleanProperty(this, false, column);
+            break;
+        case pkInteger:
+            p = new TIntegerProperty(this, 0, column);
+            break;
+        case pkUnsignedInteger:
+            p = new TUnsignedIntegerProperty(this, 0, column);
+            break;
+        case pkDouble:
+            p = new TDoubleProperty(this, 0.0, column);
+            break;
+        case pkCurrency:
+            p = new TCurrencyProperty(this, Currency(), column);
+            break;
+        case pkVarchar:
+            p = new TVarcharProperty(this, QString(), column);
+            break;
+        case pkDateTime:
+            p = new TDateTimeProperty(this, EmptyDateTime, column);
+            break;
+        case pkDate:
+            p = new TDateProperty(this, EmptyDate, column);
+            break;
+        case pkTime:
+            p = new TTimeProperty(this, EmptyTime, column);
+            break;
+        case pkText:
+            p = new TTextProperty(this, QString(), column);
+            break;
+        case pkBlob:
+            p = new TBlobProperty(this, QByteArray(), column);
+            break;
+        case pkByte:
+            p = new TByteProperty(this, 0, column);
+            break;
+        case pkWord:
+            p = new TWordProperty(this, 0, column);
+            break;
+        default:
+            break;
         }
         if (p != nullptr)
             p->SetAsString(field.Value);
     }
 
     std::size_t i = 0;
-    for (; i < records.size() && !HasAttribute(records[i], "listcount"); ++i)
-    {
+    for (; i < records.size() && !HasAttribute(records[i], "listcount"); ++i) {
         const auto link = static_cast<std::uint16_t>(NumberAttribute(records[i], "linkcolumn"));
         auto *child = new TBasicDataObject(0, this, link, false);
         // Without a link column the constructor leaves it unattached; attached, it is owned.
@@ -242,8 +254,7 @@ void TBasicDataObject::ReadXML(XMLElement *AElement)
             child->SetParent(this);
         child->ReadXML(records[i]);
     }
-    for (; i < records.size() && HasAttribute(records[i], "listcount"); ++i)
-    {
+    for (; i < records.size() && HasAttribute(records[i], "listcount"); ++i) {
         const auto link = static_cast<std::uint16_t>(NumberAttribute(records[i], "linkcolumn"));
         auto *list = new TBasicObjectList(0, this, link, 0);
         if (link == 0)
@@ -254,34 +265,28 @@ void TBasicDataObject::ReadXML(XMLElement *AElement)
 
 bool TBasicDataObject::ReadXMLText(const QByteArray &AText, bool AInPlace)
 {
-    try
-    {
+    try {
         const XML document(AText);
         XMLElement *record = FirstRecord(document);
         if (record == nullptr)
             return false;
         ReadXMLRecord(record, false, AInPlace);
         return true;
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
 }
 
 bool TBasicDataObject::ReadXMLDocument(const QByteArray &AText)
 {
-    try
-    {
+    try {
         const XML document(AText);
         XMLElement *record = FirstRecord(document);
         if (record == nullptr)
             return false;
         ReadXML(record);
         return true;
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
 }
@@ -292,8 +297,7 @@ bool TBasicDataObject::ReadXMLDocument(const QByteArray &AText)
 void TBasicObjectList::WriteXML(QStringList &ALines, bool AAsRoot, bool AWithTypes)
 {
     const bool root = FParent == nullptr || AAsRoot;
-    if (root)
-    {
+    if (root) {
         ALines << XmlDeclaration;
         ALines << QStringLiteral("<object>");
     }
@@ -314,36 +318,28 @@ void TBasicObjectList::WriteXML(QStringList &ALines, bool AAsRoot, bool AWithTyp
 
 void TBasicObjectList::ReadXMLRecord(XMLElement *AElement, bool AReply, bool AInPlace)
 {
-    if (AInPlace)
-    {
+    if (AInPlace) {
         if (static_cast<int>(FItems.Count()) != AElement->GetChildrenNum())
             return;
-    }
-    else
+    } else
         ClearItems();
-    for (int i = 0; i < AElement->GetChildrenNum(); ++i)
-    {
+    for (int i = 0; i < AElement->GetChildrenNum(); ++i) {
         XMLElement *child = AElement->GetChild(i);
         if (XMLElementName(child) != "record")
             continue;
         TBasicDataObject *item = nullptr;
-        if (AInPlace)
-        {
+        if (AInPlace) {
             item = FItems.At(static_cast<std::uint32_t>(i));
             if (item == nullptr)
                 return;
-        }
-        else if (FType == AnyType)
-        {
+        } else if (FType == AnyType) {
             if (!HasAttribute(child, "type"))
                 RaiseInvalidResponse("Undefined object type.");
             item = CreateDataObject(static_cast<std::uint32_t>(NumberAttribute(child, "type")), false);
             if (item == nullptr)
                 RaiseInvalidResponse("Unable to create object.");
             AddItem(item);
-        }
-        else
-        {
+        } else {
             item = AddNew();
             if (item == nullptr)
                 RaiseInvalidResponse("Unable to create object.");
@@ -361,8 +357,7 @@ void TBasicObjectList::ReadXML(XMLElement *AElement)
         FLinkColumn = static_cast<std::uint16_t>(NumberAttribute(AElement, "linkcolumn"));
     if (HasAttribute(AElement, "parenttypecolumn"))
         FParentTypeColumn = NumberAttribute(AElement, "parenttypecolumn");
-    for (int i = 0; i < AElement->GetChildrenNum(); ++i)
-    {
+    for (int i = 0; i < AElement->GetChildrenNum(); ++i) {
         XMLElement *child = AElement->GetChild(i);
         if (XMLElementName(child) != "record")
             continue;
@@ -383,15 +378,12 @@ void TSelectResult::WriteXML(QStringList &ALines)
     const std::int32_t columns = GetColumnCount();
     for (std::int32_t i = 0; i < columns; ++i)
         ALines << QStringLiteral("<column symbol=\"%1\" alias=\"%2\" type=\"%3\" />")
-                      .arg(QString::number(static_cast<std::uint32_t>(GetColumnSymbol(i))),
-                           XmlValue(GetColumnAlias(i)),
+                      .arg(QString::number(static_cast<std::uint32_t>(GetColumnSymbol(i))), XmlValue(GetColumnAlias(i)),
                            QString::number(static_cast<std::uint32_t>(GetColumnType(i))));
     ALines << QStringLiteral("</columns>");
-    for (TSelectRecord *record : *this)
-    {
+    for (TSelectRecord *record : *this) {
         ALines << QStringLiteral("<record>");
-        for (std::int32_t i = 0; i < columns; ++i)
-        {
+        for (std::int32_t i = 0; i < columns; ++i) {
             TSelectField *field = record->GetField(i);
             ALines << QStringLiteral("<fld value=\"%1\" />").arg(XmlValue(field != nullptr ? field->Text : QString()));
         }
@@ -405,12 +397,9 @@ void TSelectResult::ReadXML(QBuffer &AStream)
     QByteArray text = AStream.data();
     text.append('\0');
     std::unique_ptr<XML> document;
-    try
-    {
+    try {
         document = std::make_unique<XML>(text);
-    }
-    catch (const XMLParseError &)
-    {
+    } catch (const XMLParseError &) {
         RaiseInvalidResponse(AStream.data());
     }
     if (document->GetHeader() == nullptr || document->GetRootElement() == nullptr)
@@ -420,19 +409,16 @@ void TSelectResult::ReadXML(QBuffer &AStream)
     std::int32_t columns = 0;
     bool columnsSeen = false;
     XMLElement *root = document->GetRootElement();
-    for (int i = 0; i < root->GetChildrenNum(); ++i)
-    {
+    for (int i = 0; i < root->GetChildrenNum(); ++i) {
         XMLElement *element = root->GetChild(i);
         const QByteArray name = XMLElementName(element);
-        if (name == "columns")
-        {
+        if (name == "columns") {
             columnsSeen = true;
             ColumnSymbols.clear();
             ColumnAliases.clear();
             ColumnTypes.clear();
             columns = 0;
-            for (int j = 0; j < element->GetChildrenNum(); ++j)
-            {
+            for (int j = 0; j < element->GetChildrenNum(); ++j) {
                 XMLElement *column = element->GetChild(j);
                 if (XMLElementName(column) != "column")
                     continue;
@@ -443,13 +429,10 @@ void TSelectResult::ReadXML(QBuffer &AStream)
                 ColumnTypes.push_back(HasAttribute(column, "type") ? NumberAttribute(column, "type") : 0);
                 ++columns;
             }
-        }
-        else if (name == "record")
-        {
+        } else if (name == "record") {
             TSelectRecord *record = AddRecord();
             std::int32_t cells = 0;
-            for (int j = 0; j < element->GetChildrenNum(); ++j)
-            {
+            for (int j = 0; j < element->GetChildrenNum(); ++j) {
                 XMLElement *fld = element->GetChild(j);
                 if (XMLElementName(fld) != "fld")
                     continue;
@@ -471,13 +454,10 @@ bool TSelectResult::ReadXMLText(const QByteArray &AText)
     QBuffer stream;
     stream.setData(AText);
     stream.open(QIODevice::ReadWrite);
-    try
-    {
+    try {
         ReadXML(stream);
         return true;
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
 }

@@ -40,8 +40,7 @@ bool TDBAppClientExtensionsList::BuildDocumentScript(TObjectBaseWnd *AWindow, TB
 bool TDBAppClientExtensionsList::CanDeleteSelected(TObjectListBaseWnd *AWindow, bool &AAnswered)
 {
     AAnswered = false;
-    for (TDBAppClientExtension *extension : Items)
-    {
+    for (TDBAppClientExtension *extension : Items) {
         if (!extension->CanDeleteSelected(AWindow, AAnswered))
             return false;
         if (AAnswered)

@@ -421,8 +421,8 @@ double DBStringToFloat(const QString &AText)
     if (!intText.isEmpty())
         value = static_cast<long double>(TolerantStrToInt64(intText));
     if (!fracText.isEmpty())
-        value += static_cast<long double>(TolerantStrToInt64(fracText)) /
-                 std::pow(10.0L, static_cast<long double>(fracText.size()));
+        value += static_cast<long double>(TolerantStrToInt64(fracText))
+                 / std::pow(10.0L, static_cast<long double>(fracText.size()));
     if (!exponent.isEmpty())
         value *= std::pow(10.0L, static_cast<long double>(TolerantStrToInt64(exponent)));
     if (negative)

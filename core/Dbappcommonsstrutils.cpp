@@ -16,7 +16,8 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-template <typename T> int Sign(T a, T b)
+template <typename T>
+int Sign(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -299,8 +300,8 @@ void NormalizeLFToCRLF(QByteArray &AText)
 
 bool RegExMatchGroups(const QString &APattern, const QString &AText, QStringList *AGroups)
 {
-    const QRegularExpression re(APattern, QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression re(APattern, QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
     if (!re.isValid())
         return false;
     const QRegularExpressionMatch match = re.match(AText);

@@ -46,12 +46,23 @@ int OpenFlags(quint32 AAccess, quint32 ADisposition, bool &ATruncate)
         flags = O_RDONLY;
     ATruncate = false;
     switch (ADisposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT; ATruncate = true; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: ATruncate = true; break;
-    default: return -1;
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT;
+        ATruncate = true;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        ATruncate = true;
+        break;
+    default:
+        return -1;
     }
     if (ATruncate && !write)
         return -1; // truncating needs write access, as it does elsewhere

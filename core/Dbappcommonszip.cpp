@@ -85,8 +85,8 @@ using FilePtr = std::unique_ptr<zip_file_t, FileCloser>;
 
 qint64 UnzipLimitFor(qint64 AArchiveSize)
 {
-    const qint64 byRatio = AArchiveSize > MaxUnzippedSize / MaxUnzipRatio ? MaxUnzippedSize
-                                                                           : AArchiveSize * MaxUnzipRatio;
+    const qint64 byRatio =
+        AArchiveSize > MaxUnzippedSize / MaxUnzipRatio ? MaxUnzippedSize : AArchiveSize * MaxUnzipRatio;
     return std::min(MaxUnzippedSize, std::max(MinUnzipLimit, byRatio));
 }
 
@@ -126,8 +126,8 @@ void ZipStreamInPlace(QBuffer &AStream)
     // The archive now uses the source; keep it alive past zip_close to read the result.
     zip_source_keep(target.get());
 
-    zip_source_t *data = zip_source_buffer(archive.get(), content.constData(),
-                                           static_cast<zip_uint64_t>(content.size()), 0);
+    zip_source_t *data =
+        zip_source_buffer(archive.get(), content.constData(), static_cast<zip_uint64_t>(content.size()), 0);
     if (!data)
         FailArchive(archive.get(), QStringLiteral("cannot add the entry"));
     const zip_int64_t index = zip_file_add(archive.get(), EntryName().constData(), data, ZIP_FL_ENC_UTF_8);
@@ -165,8 +165,8 @@ void UnzipContent(QBuffer &AStream, const QByteArray &content)
     const qint64 limit = UnzipLimitFor(content.size());
 
     ZipErrorGuard error;
-    SourcePtr source(zip_source_buffer_create(content.constData(), static_cast<zip_uint64_t>(content.size()),
-                                              0, &error.Error));
+    SourcePtr source(
+        zip_source_buffer_create(content.constData(), static_cast<zip_uint64_t>(content.size()), 0, &error.Error));
     if (!source)
         Fail(QStringLiteral("cannot open the archive"), &error.Error);
     ArchivePtr archive(zip_open_from_source(source.get(), ZIP_RDONLY, &error.Error));

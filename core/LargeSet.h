@@ -8,7 +8,8 @@
 
 // A set of the integers Low..High kept as one membership byte per element, so that
 // membership and update are one array access and copying is one block copy.
-template <class T, T Low, T High> class TLargeSet
+template <class T, T Low, T High>
+class TLargeSet
 {
 public:
     TLargeSet() : FBytes(new unsigned char[FLength]()) {}
@@ -24,10 +25,7 @@ public:
     }
     ~TLargeSet() = default;
 
-    bool Contains(T AElement) const
-    {
-        return InRange(AElement) && FBytes[AElement - Low] != 0;
-    }
+    bool Contains(T AElement) const { return InRange(AElement) && FBytes[AElement - Low] != 0; }
     // Elements outside Low..High are ignored.
     TLargeSet &operator<<(T AElement)
     {
@@ -110,8 +108,7 @@ public:
     {
         if (this == &AOther)
             return;
-        if (!AOther.FRange)
-        {
+        if (!AOther.FRange) {
             FRange.reset();
             return;
         }
@@ -152,8 +149,7 @@ public:
     virtual bool Empty() const { return !FRange || FRange->Empty(); }
     virtual void Reset()
     {
-        if (FRange)
-        {
+        if (FRange) {
             FRange.reset();
             CreateRange();
         }

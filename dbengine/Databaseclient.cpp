@@ -76,21 +76,18 @@ void TDatabaseClient::Execute(QBuffer &AReply, TRequest *ARequest)
     AReply.open(QIODevice::ReadWrite);
 
     TRequestLines lines;
-    if (BatchActive)
-    {
+    if (BatchActive) {
         std::int32_t position = 0;
         for (TRequest *batched : FBatch)
             batched->WriteLines(lines, position++);
-    }
-    else
+    } else
         request->WriteLines(lines, -1);
 
     QBuffer received;
     received.setData(Transmit(lines));
     received.open(QIODevice::ReadWrite);
     const QList<QByteArray> body = CheckReply(received);
-    for (const QByteArray &line : body)
-    {
+    for (const QByteArray &line : body) {
         AReply.write(line);
         AReply.write("\r\n");
     }
@@ -98,14 +95,10 @@ void TDatabaseClient::Execute(QBuffer &AReply, TRequest *ARequest)
 
 QList<QByteArray> TDatabaseClient::CheckReply(QBuffer &AReply)
 {
-    if (IsZipStream(AReply))
-    {
-        try
-        {
+    if (IsZipStream(AReply)) {
+        try {
             UnzipStreamInPlace(AReply);
-        }
-        catch (const EZipError &)
-        {
+        } catch (const EZipError &) {
             RaiseInvalidResponse();
         }
     }
@@ -114,21 +107,18 @@ QList<QByteArray> TDatabaseClient::CheckReply(QBuffer &AReply)
         RaiseInvalidResponse(AReply.data());
 
     const QByteArray checksum = lines.takeLast();
-    if (CheckChecksum)
-    {
+    if (CheckChecksum) {
         const QString computed = MD5OfAnsiString(Trim(lines.join("\r\n")));
         if (computed.toLower() != QString::fromLatin1(checksum).toLower())
             RaiseInvalidResponse(AReply.data());
     }
 
-    if (Trim(lines.last()).toLower() == "</meta>")
-    {
+    if (Trim(lines.last()).toLower() == "</meta>") {
         if (lines.size() < 2)
             RaiseInvalidResponse(AReply.data());
         qsizetype start = -1;
         for (qsizetype i = lines.size() - 2; i >= 0; --i)
-            if (Trim(lines.at(i)).toLower() == "<meta>")
-            {
+            if (Trim(lines.at(i)).toLower() == "<meta>") {
                 start = i;
                 break;
             }
@@ -144,14 +134,10 @@ QList<QByteArray> TDatabaseClient::CheckReply(QBuffer &AReply)
     // An error report: "FAIL", the code, the text. A text that holds line breaks spreads
     // over further lines; a report cut short lacks its text or its code. Whatever follows,
     // a first line "FAIL" is an error and never a body.
-    if (!lines.isEmpty() && lines.first() == KwFail)
-    {
-        try
-        {
+    if (!lines.isEmpty() && lines.first() == KwFail) {
+        try {
             LastErrorCode = lines.size() >= 2 ? TolerantStrToInt(QString::fromLatin1(lines.at(1))) : 0;
-        }
-        catch (const EConvertError &)
-        {
+        } catch (const EConvertError &) {
             LastErrorCode = 0; // a code line of a lone "-" or too many digits
         }
         QStringList text;
@@ -175,20 +161,16 @@ QByteArray TDatabaseClient::ExecuteToString(TRequest *ARequest)
 void TDatabaseClient::ProcessMeta(const QByteArray &AText)
 {
     std::unique_ptr<XML> document;
-    try
-    {
+    try {
         document = std::make_unique<XML>(AText);
-    }
-    catch (const XMLParseError &)
-    {
+    } catch (const XMLParseError &) {
         RaiseInvalidResponse(AText);
     }
     XMLElement *root = document->GetRootElement();
     if (root == nullptr)
         RaiseInvalidResponse(AText);
     const int n = root->GetChildrenNum();
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const QByteArray name = XMLElementName(root->GetChild(i));
         if (name == "updatedicts")
             UnloadPublicDictionaries();

@@ -57,16 +57,13 @@ QString NormalizedBreaks(const QString &AText)
         return AText;
     QString text;
     text.reserve(AText.size() + 8);
-    for (qsizetype i = 0; i < AText.size(); ++i)
-    {
+    for (qsizetype i = 0; i < AText.size(); ++i) {
         const QChar c = AText.at(i);
-        if (c == u'\r')
-        {
+        if (c == u'\r') {
             text += QStringLiteral("\r\n");
             if (i + 1 < AText.size() && AText.at(i + 1) == u'\n')
                 ++i;
-        }
-        else if (c == u'\n')
+        } else if (c == u'\n')
             text += QStringLiteral("\r\n");
         else
             text += c;
@@ -77,8 +74,7 @@ QString NormalizedBreaks(const QString &AText)
 QByteArray JoinIds(const TColsList &AList)
 {
     QByteArray text;
-    for (std::int32_t i = 0; i < AList.Count(); ++i)
-    {
+    for (std::int32_t i = 0; i < AList.Count(); ++i) {
         if (i > 0)
             text += ';';
         text += QByteArray::number(AList.GetItem(i));
@@ -97,12 +93,9 @@ QByteArray ElementText(const XMLElement *AElement)
 
 std::int32_t LenientNumber(const QByteArray &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(QString::fromUtf8(AText));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         return 0;
     }
 }
@@ -123,33 +116,28 @@ QString FormatDateTime(const QString &AFormat, TDateTime AValue)
     QChar lastLetter;
     qsizetype i = 0;
     const qsizetype n = AFormat.size();
-    while (i < n)
-    {
+    while (i < n) {
         const QChar c = AFormat.at(i);
         const QChar lower = c.toLower();
-        if (c == u'"' || c == u'\'')
-        {
+        if (c == u'"' || c == u'\'') {
             const qsizetype end = AFormat.indexOf(c, i + 1);
             const qsizetype stop = end < 0 ? n : end;
             out += AFormat.mid(i + 1, stop - i - 1);
             i = stop + 1;
             continue;
         }
-        if (c == u'/')
-        {
+        if (c == u'/') {
             out += LocaleDateSeparator();
             ++i;
             continue;
         }
-        if (c == u':')
-        {
+        if (c == u':') {
             out += RegionalSettings().TimeSeparator;
             ++i;
             continue;
         }
-        if (lower != u'y' && lower != u'm' && lower != u'd' && lower != u'h' && lower != u'n' && lower != u's' &&
-            lower != u'z')
-        {
+        if (lower != u'y' && lower != u'm' && lower != u'd' && lower != u'h' && lower != u'n' && lower != u's'
+            && lower != u'z') {
             out += c;
             ++i;
             continue;
@@ -157,8 +145,7 @@ QString FormatDateTime(const QString &AFormat, TDateTime AValue)
         qsizetype run = 1;
         while (i + run < n && AFormat.at(i + run).toLower() == lower)
             ++run;
-        switch (lower.unicode())
-        {
+        switch (lower.unicode()) {
         case u'y':
             out += run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
             break;
@@ -207,8 +194,7 @@ QString FormatDateTime(const QString &AFormat, TDateTime AValue)
 
 void WriteCsvLines(QIODevice &ADevice, const QList<QByteArray> &ALines)
 {
-    for (const QByteArray &line : ALines)
-    {
+    for (const QByteArray &line : ALines) {
         const QByteArray bytes = line + "\r\n";
         if (ADevice.write(bytes) != bytes.size())
             throw Exception(QStringLiteral("Cannot write the CSV text. %1").arg(ADevice.errorString()));
@@ -222,8 +208,7 @@ QList<QByteArray> SplitCsvBytes(const QByteArray &ABytes)
         bytes.remove(0, 3);
     QList<QByteArray> lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-    {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if (c != '\r' && c != '\n')
             continue;
@@ -241,12 +226,9 @@ void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines)
     QSaveFile file(AFileName);
     if (!OpenUserDataFile(file))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
-    try
-    {
+    try {
         WriteCsvLines(file, ALines);
-    }
-    catch (const Exception &)
-    {
+    } catch (const Exception &) {
         file.cancelWriting();
         throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
     }
@@ -277,8 +259,7 @@ QByteArray TCsvExchangeItem::FormatNumber(double AValue, char ASeparator)
     const QString text = QString::fromUtf8(FloatToNumberText(AValue, -1, true, false));
     const QChar decimal = RegionalSettings().DecimalSeparator;
     QByteArray result;
-    for (const QChar c : text)
-    {
+    for (const QChar c : text) {
         if (c == decimal)
             result += ASeparator;
         else if ((c >= u'0' && c <= u'9') || c == u'-')
@@ -301,18 +282,15 @@ void TCsvExchangeItem::ExportRows(QList<QByteArray> &ALines)
     const QChar separator = QChar::fromLatin1(FOwner->FFieldSeparator);
     // Where each selected column sits in the result; columns the result lacks drop out.
     std::vector<std::int32_t> positions;
-    for (unsigned int column : FSelectedColumns.Items())
-    {
+    for (unsigned int column : FSelectedColumns.Items()) {
         const std::int32_t position = result->IndexOfColumn(static_cast<std::int32_t>(column));
         if (position >= 0)
             positions.push_back(position);
     }
 
-    if (FOwner->FIncludeHeaders)
-    {
+    if (FOwner->FIncludeHeaders) {
         QList<QByteArray> values;
-        for (std::int32_t position : positions)
-        {
+        for (std::int32_t position : positions) {
             QString alias = result->GetColumnAlias(position);
             if (FOwner->FFlattenText)
                 alias = CrLfToSpace(alias);
@@ -330,38 +308,32 @@ void TCsvExchangeItem::ExportRows(QList<QByteArray> &ALines)
             : dateFormat + u' ' + (timeFormat.isEmpty() ? QStringLiteral("hh:nn:ss.zzz") : timeFormat);
     const QString plainTimeFormat = timeFormat.isEmpty() ? QStringLiteral("hh:mm:ss.zzz") : timeFormat;
 
-    for (std::int32_t r = 0; r < result->GetRecordCount(); ++r)
-    {
+    for (std::int32_t r = 0; r < result->GetRecordCount(); ++r) {
         TSelectRecord *row = result->GetRecord(r);
         QList<QByteArray> values;
-        for (std::int32_t position : positions)
-        {
+        for (std::int32_t position : positions) {
             TSelectField *field = row->GetField(position);
             if (field == nullptr)
                 continue;
             const std::int32_t kind = result->GetColumnType(position);
             QString value;
-            switch (kind)
-            {
+            switch (kind) {
             case pkDouble:
             case pkCurrency:
                 value = field->Text;
                 ApplyDecimalSeparator(value);
                 break;
-            case pkDateTime:
-            {
+            case pkDateTime: {
                 const TDateTime stamp = field->AsDateTime();
                 value = stamp == 0.0 ? QString() : FormatDateTime(dateTimeFormat, stamp);
                 break;
             }
-            case pkDate:
-            {
+            case pkDate: {
                 const TDateTime day = field->AsDate();
                 value = day == 0.0 ? QString() : FormatDateTime(dateFormat, day);
                 break;
             }
-            case pkTime:
-            {
+            case pkTime: {
                 const TDateTime time = field->AsTime();
                 value = time == 0.0 ? QString() : FormatDateTime(plainTimeFormat, time);
                 break;
@@ -493,10 +465,8 @@ void TCsvExchangeUtility::WriteCapabilities(QStringList &ALines)
 {
     ALines.clear();
     ALines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") << QStringLiteral("<csvcapabilities>");
-    for (TCsvExchangeItem *item : FItems)
-    {
-        ALines << QStringLiteral("\t<object>")
-               << QStringLiteral("\t\t<type>%1</type>").arg(item->FObjectType)
+    for (TCsvExchangeItem *item : FItems) {
+        ALines << QStringLiteral("\t<object>") << QStringLiteral("\t\t<type>%1</type>").arg(item->FObjectType)
                << QStringLiteral("\t\t<import>%1</import>").arg(item->FCanImport ? 1 : 0)
                << QStringLiteral("\t\t<export>%1</export>").arg(item->FCanExport ? 1 : 0)
                << QStringLiteral("\t\t<query>%1</query>").arg(item->FQuery)
@@ -512,12 +482,9 @@ void TCsvExchangeUtility::WriteCapabilities(QStringList &ALines)
 bool TCsvExchangeUtility::ReadCapabilities(const QStringList &ALines)
 {
     std::unique_ptr<XML> document;
-    try
-    {
+    try {
         document = std::make_unique<XML>(ALines.join(QStringLiteral("\r\n")).toUtf8());
-    }
-    catch (const XMLParseError &)
-    {
+    } catch (const XMLParseError &) {
         return false;
     }
     const XMLElement *root = document->GetRootElement();
@@ -525,8 +492,7 @@ bool TCsvExchangeUtility::ReadCapabilities(const QStringList &ALines)
         return false;
 
     Clear();
-    for (int i = 0; i < root->GetChildrenNum(); ++i)
-    {
+    for (int i = 0; i < root->GetChildrenNum(); ++i) {
         const XMLElement *object = root->GetChild(i);
         if (object->Name() != "object")
             continue;
@@ -536,8 +502,7 @@ bool TCsvExchangeUtility::ReadCapabilities(const QStringList &ALines)
         bool canExport = false;
         QList<QByteArray> possible;
         QList<QByteArray> selected;
-        for (int j = 0; j < object->GetChildrenNum(); ++j)
-        {
+        for (int j = 0; j < object->GetChildrenNum(); ++j) {
             const XMLElement *child = object->GetChild(j);
             const QByteArray &name = child->Name();
             const QByteArray text = ElementText(child);

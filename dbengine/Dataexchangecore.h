@@ -23,7 +23,8 @@ class QIODevice;
 namespace Dataexchange {
 
 // Insertion order, no repeats.
-template <class T> class TOrderedSet
+template <class T>
+class TOrderedSet
 {
 public:
     TOrderedSet &Add(T AValue)

@@ -114,7 +114,8 @@ void IncludeChangedColumn(TBasicDataObject *AObject, std::uint32_t AColumn)
 }
 
 // Runs AWork; a failed request's code goes back as the error reply. False when it failed.
-template <class F> bool RunOrReplyError(TDBServerCore &AServer, F &&AWork)
+template <class F>
+bool RunOrReplyError(TDBServerCore &AServer, F &&AWork)
 {
     bool done = true;
     CatchCode(std::forward<F>(AWork), [&](std::uint32_t ACode) {
@@ -219,8 +220,7 @@ void TDBServerCore::WriteRaw(const QByteArray &AText)
 bool TDBServerCore::RequireKeys(std::initializer_list<const char *> AKeys)
 {
     for (const char *key : AKeys)
-        if (!FRequest.Exists(key))
-        {
+        if (!FRequest.Exists(key)) {
             WriteError(ecInvalidRequest);
             return false;
         }
@@ -239,33 +239,54 @@ void TDBServerCore::ProcessRequest(const TRequestLines &ALines, QIODevice *ARepl
 {
     FRequest.LoadFromStrings(ALines);
     FReply = AReply;
-    if (!FRequest.Exists(KwAction))
-    {
+    if (!FRequest.Exists(KwAction)) {
         WriteError(ecInvalidRequest);
         return;
     }
     const std::int32_t action = FRequest.GetInt(KwAction);
-    try
-    {
-        switch (action)
-        {
-        case actQuery: HandleQuery(); break;
-        case actRead: HandleReadObject(); break;
-        case actUpdate: HandleUpdateObject(); break;
-        case actInsert: HandleInsertObject(); break;
-        case actDelete: HandleDeleteObjects(); break;
-        case actIsLocked: HandleIsObjectLocked(); break;
-        case actExists: HandleObjectExists(); break;
-        case actUnlock: HandleUnlockObject(); break;
-        case actCount: HandleCountObjects(); break;
-        case actImportCsv: HandleImportCsv(); break;
-        case actDuplicationColumns: HandleGetDuplicationColumns(); break;
-        case actExtended: HandleExtendedAction(); break;
-        default: WriteError(ecUnknownActionType); break;
+    try {
+        switch (action) {
+        case actQuery:
+            HandleQuery();
+            break;
+        case actRead:
+            HandleReadObject();
+            break;
+        case actUpdate:
+            HandleUpdateObject();
+            break;
+        case actInsert:
+            HandleInsertObject();
+            break;
+        case actDelete:
+            HandleDeleteObjects();
+            break;
+        case actIsLocked:
+            HandleIsObjectLocked();
+            break;
+        case actExists:
+            HandleObjectExists();
+            break;
+        case actUnlock:
+            HandleUnlockObject();
+            break;
+        case actCount:
+            HandleCountObjects();
+            break;
+        case actImportCsv:
+            HandleImportCsv();
+            break;
+        case actDuplicationColumns:
+            HandleGetDuplicationColumns();
+            break;
+        case actExtended:
+            HandleExtendedAction();
+            break;
+        default:
+            WriteError(ecUnknownActionType);
+            break;
         }
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         // A list of ids or columns with a part that is no number: the request is invalid.
         WriteError(ecInvalidRequest);
     }
@@ -281,8 +302,7 @@ void TDBServerCore::HandleQuery()
     TQueryLists query;
     query.QueryId = FRequest.GetInt(KwQuery);
     query.Ascending = FRequest.Exists(KwAscending) ? FRequest.GetInt(KwAscending) != 0 : true;
-    for (std::int32_t i = 0;; ++i)
-    {
+    for (std::int32_t i = 0;; ++i) {
         const QByteArray key = QByteArray::number(i);
         if (!FRequest.Exists(key))
             break;
@@ -295,25 +315,20 @@ void TDBServerCore::HandleQuery()
     lines << QStringLiteral("<select>") << QStringLiteral("<columns>");
     const qsizetype columns = query.ColumnSymbols.size();
     std::vector<std::int32_t> kinds;
-    for (qsizetype i = 0; i < columns; ++i)
-    {
+    for (qsizetype i = 0; i < columns; ++i) {
         const QString kind = query.ColumnKinds.value(i);
         kinds.push_back(TolerantStrToInt(kind));
         lines << QStringLiteral("<column symbol=\"%1\" type=\"%2\" alias=\"%3\" />")
-                     .arg(Strconv::FilterEntitiesIn(query.ColumnSymbols.at(i), 0),
-                          Strconv::FilterEntitiesIn(kind, 0),
+                     .arg(Strconv::FilterEntitiesIn(query.ColumnSymbols.at(i), 0), Strconv::FilterEntitiesIn(kind, 0),
                           Strconv::FilterEntitiesIn(query.ColumnAliases.value(i), 0));
     }
     lines << QStringLiteral("</columns>");
     if (columns > 0)
-        for (qsizetype row = 0; row + columns <= query.Values.size(); row += columns)
-        {
+        for (qsizetype row = 0; row + columns <= query.Values.size(); row += columns) {
             lines << QStringLiteral("<record>");
-            for (qsizetype i = 0; i < columns; ++i)
-            {
+            for (qsizetype i = 0; i < columns; ++i) {
                 QString value = query.Values.at(row + i);
-                if (kinds[static_cast<std::size_t>(i)] == pkVarchar || kinds[static_cast<std::size_t>(i)] == pkText)
-                {
+                if (kinds[static_cast<std::size_t>(i)] == pkVarchar || kinds[static_cast<std::size_t>(i)] == pkText) {
                     QByteArray bytes = value.toUtf8();
                     NormalizeLFToCRLF(bytes);
                     NormalizeCRToCRLF(bytes);
@@ -339,8 +354,7 @@ void TDBServerCore::HandleReadObject()
         return;
     QByteArray text = "<object>\r\n<record>\r\n";
     const std::int32_t n = object->GetPropertyCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         TObjectProperty *p = object->GetProperty(i);
         text += "<fld column=\"" + Decimal(p->GetId()) + "\" value=\"" + p->AsXMLText() + "\" />\r\n";
     }
@@ -356,12 +370,10 @@ void TDBServerCore::HandleInsertObject()
     if (!object)
         return;
     const std::int32_t n = object->GetPropertyCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         TObjectProperty *p = object->GetProperty(i);
         const QByteArray key = Decimal(p->GetId());
-        if (!FRequest.Exists(key))
-        {
+        if (!FRequest.Exists(key)) {
             WriteError(ecInvalidRequest);
             return;
         }
@@ -369,32 +381,26 @@ void TDBServerCore::HandleInsertObject()
     }
     RunOrReplyError(*this, [&] {
         Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-        if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam))
-        {
+        if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam)) {
             const TDuplicateOptions options{FRequest.GetInt(KwDuplicates), FRequest.GetInt(KwDuplicationParam)};
-            if (FRequest.Exists(KwDuplicationColumns))
-            {
+            if (FRequest.Exists(KwDuplicationColumns)) {
                 QList<std::uint32_t> columns;
                 SplitNumbers(u';', FRequest.GetString(KwDuplicationColumns), columns);
                 for (std::uint32_t column : columns)
                     IncludeChangedColumn(object.get(), column);
-            }
-            else
-            {
+            } else {
                 TSmartColsRange all;
                 all << 0u;
                 object->SetChangedColumns(all);
             }
             const std::uint32_t existing = storage->ResolveDuplicates(object.get(), &options);
-            if (existing != 0)
-            {
+            if (existing != 0) {
                 WriteResponse(QStringLiteral("id=%1").arg(existing), true);
                 return;
             }
         }
         storage->InsertObject(object.get());
-        if (FRequest.Exists(KwSaveToDictionary) && FRequest.Exists(KwDictSaveParam))
-        {
+        if (FRequest.Exists(KwSaveToDictionary) && FRequest.Exists(KwDictSaveParam)) {
             const TDictionaryOptions option{FRequest.GetInt(KwDictSaveParam)};
             storage->AddToDictionary(object.get(), &option);
         }
@@ -410,8 +416,7 @@ void TDBServerCore::HandleUpdateObject()
     if (!object)
         return;
     const std::int32_t n = object->GetPropertyCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         TObjectProperty *p = object->GetProperty(i);
         const QByteArray key = Decimal(p->GetId());
         if (!FRequest.Exists(key))
@@ -422,8 +427,7 @@ void TDBServerCore::HandleUpdateObject()
     object->SetId(FRequest.GetUInt(KwId));
     RunOrReplyError(*this, [&] {
         Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-        if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam))
-        {
+        if (FRequest.Exists(KwDuplicates) && FRequest.Exists(KwDuplicationParam)) {
             const TDuplicateOptions options{FRequest.GetInt(KwDuplicates), FRequest.GetInt(KwDuplicationParam)};
             storage->ResolveDuplicates(object.get(), &options);
         }
@@ -520,8 +524,7 @@ void TDBServerCore::HandleGetDuplicationColumns()
     RunOrReplyError(*this, [&] {
         Dbstorage::TGlobalContainer *table =
             Dbstorage::TvDBStorage()->GetContainerByType(FRequest.GetInt(KwObjectType));
-        if (table == nullptr)
-        {
+        if (table == nullptr) {
             WriteError(ecDbQueryFailed);
             return;
         }
@@ -574,10 +577,8 @@ std::uint32_t TDBServerCore::InsertObject(TBasicDataObject *AObject, const TDupl
     CatchCode(
         [&] {
             Dbstorage::TDBStorageCore *storage = Dbstorage::TvDBStorage();
-            if (ADuplicates != nullptr)
-            {
-                if (AObject->GetChangedColumns().Empty())
-                {
+            if (ADuplicates != nullptr) {
+                if (AObject->GetChangedColumns().Empty()) {
                     TSmartColsRange all;
                     all << 0u;
                     AObject->SetChangedColumns(all);

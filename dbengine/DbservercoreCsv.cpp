@@ -54,8 +54,7 @@ int DigitsValue(const QString &AText, qsizetype ADigits)
     if (AText.size() != ADigits)
         return -1;
     int value = 0;
-    for (const QChar c : AText)
-    {
+    for (const QChar c : AText) {
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c.unicode() - u'0');
@@ -82,8 +81,7 @@ bool ReadDateCell(const QString &ACell, qsizetype APatternLength, const TDBServe
                   QString &AText)
 {
     const QString cell = ACell.trimmed();
-    if (cell.isEmpty())
-    {
+    if (cell.isEmpty()) {
         AText.clear();
         return true;
     }
@@ -109,8 +107,7 @@ bool ReadDateCell(const QString &ACell, qsizetype APatternLength, const TDBServe
 bool ConvertCell(const QString &ACell, std::int32_t AKind, qsizetype APatternLength,
                  const TDBServerCore::TImportSettings &ASettings, QString &AText)
 {
-    switch (AKind)
-    {
+    switch (AKind) {
     case pkDate:
         return ReadDateCell(ACell, APatternLength, ASettings, AText);
     case pkDouble:
@@ -140,8 +137,7 @@ std::vector<std::uint32_t> KeyColumnsOf(Dbstorage::TGlobalContainer *ATable)
 QString KeyOf(TBasicDataObject *AObject, const std::vector<std::uint32_t> &AKeys)
 {
     QString key;
-    for (std::uint32_t column : AKeys)
-    {
+    for (std::uint32_t column : AKeys) {
         TObjectProperty *property = AObject->FindProperty(column);
         QString value;
         if (auto *text = dynamic_cast<TStringProperty *>(property))
@@ -181,8 +177,7 @@ public:
         auto copy = std::make_unique<Dbstorage::TGlobalContainer>(ATable->TypeId, ATable->Storage, ATable->Name);
         for (Dbstorage::TDataObjectsMultiIndex *index : ATable->MultiIndexes)
             copy->AddMultiIndex(index->GetPropertyId());
-        for (TBasicDataObject *record : ATable->Records)
-        {
+        for (TBasicDataObject *record : ATable->Records) {
             std::unique_ptr<TBasicDataObject> clone(CreateDataObject(static_cast<std::uint32_t>(ATable->TypeId), true));
             if (!clone || clone->GetType() != ATable->TypeId)
                 throw Dbstorage::TStoreError(ecUnknownObjectType);
@@ -305,8 +300,7 @@ std::uint32_t TDBServerCore::ValidateImport(TCsvImport &AImport)
     std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AImport.Type, true));
     if (!prototype)
         return ecUnknownObjectType;
-    for (std::uint32_t column : AImport.Columns)
-    {
+    for (std::uint32_t column : AImport.Columns) {
         const std::int32_t index = prototype->IndexOfProperty(column);
         AImport.Indexes.push_back(index);
         if (index >= 0 && column >= 1 && column <= MaxPropertyId)
@@ -325,15 +319,13 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
 
     const QChar separator = QChar::fromLatin1(AImport.Settings.FieldSeparator);
     bool first = true;
-    for (int position = 0; position < lineCount;)
-    {
+    for (int position = 0; position < lineCount;) {
         const int start = position;
         QStringList cells;
         // The decoder looks at every line it is handed, so it gets a window of the lines
         // from the record on; only a record that reaches the window's end is read again
         // with a larger one. A long text then costs time in proportion to its length.
-        for (int window = RecordWindow;; window *= 2)
-        {
+        for (int window = RecordWindow;; window *= 2) {
             const int available = std::min(window, lineCount - start);
             int next = 0;
             char16_t **values = nullptr;
@@ -343,14 +335,12 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
                                              separator.unicode());
             const bool whole = next < available || start + available >= lineCount;
             cells.clear();
-            for (int i = 0; values != nullptr && i < valueCount; ++i)
-            {
+            for (int i = 0; values != nullptr && i < valueCount; ++i) {
                 if (whole)
                     cells.append(values[i] != nullptr ? QString::fromUtf16(values[i]) : QString());
                 Strconv::StrConv_FreeMemory(values[i]);
             }
-            if (whole)
-            {
+            if (whole) {
                 position = start + next;
                 break;
             }
@@ -358,8 +348,7 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
         if (position <= start)
             position = start + 1;
 
-        if (first && AImport.Settings.HasHeader)
-        {
+        if (first && AImport.Settings.HasHeader) {
             first = false;
             continue;
         }
@@ -373,8 +362,7 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
         if (!object)
             return ecUnknownObjectType;
         OnImportRecordStart(object.get(), AImport.Columns, cells, &AImport.Settings);
-        for (qsizetype i = 0; i < AImport.Columns.size(); ++i)
-        {
+        for (qsizetype i = 0; i < AImport.Columns.size(); ++i) {
             QString cell = cells.at(i);
             bool handled = false;
             OnImportValue(object.get(), AImport.Columns.at(i), cell, &AImport.Settings, handled);
@@ -414,11 +402,9 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
     const auto type = static_cast<std::int32_t>(AImport.Type);
     const TDictionaryOptions dictionary{0};
     std::int32_t stored = 0;
-    if (AImport.Mode == imReplace)
-    {
+    if (AImport.Mode == imReplace) {
         storage->ClearDictionary(type);
-        for (const auto &object : AImport.Collected)
-        {
+        for (const auto &object : AImport.Collected) {
             storage->InsertObjectTree(object.get());
             storage->AddToDictionary(object.get(), &dictionary);
             ++stored;
@@ -436,25 +422,21 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
         table->DirectoryTypeId != 0 ? storage->GetContainerByType(table->DirectoryTypeId) : nullptr;
     std::vector<std::uint32_t> entries;
     QSet<std::uint32_t> listed;
-    if (directory != nullptr)
-    {
+    if (directory != nullptr) {
         const std::int32_t count = directory->Count();
-        for (std::int32_t i = 0; i < count; ++i)
-        {
+        for (std::int32_t i = 0; i < count; ++i) {
             TBasicDataObject *entry = directory->GetItem(i);
             auto *reference =
                 entry != nullptr ? dynamic_cast<TUnsignedIntegerProperty *>(entry->GetProperty(0)) : nullptr;
             if (reference == nullptr)
                 break;
             const auto id = static_cast<std::uint32_t>(*reference);
-            if (!listed.contains(id))
-            {
+            if (!listed.contains(id)) {
                 listed.insert(id);
                 entries.push_back(id);
             }
         }
-    }
-    else if (table->DirectoryTypeId == 0)
+    } else if (table->DirectoryTypeId == 0)
         for (TBasicDataObject *record : table->Records)
             entries.push_back(record->GetId());
 
@@ -463,14 +445,11 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
         if (TBasicDataObject *record = table->FindById(id))
             existing.Add(record, id);
 
-    for (const auto &collected : AImport.Collected)
-    {
+    for (const auto &collected : AImport.Collected) {
         TBasicDataObject *object = collected.get();
         const QSet<std::uint32_t> matched = existing.Find(object);
-        if (!matched.isEmpty() && update)
-        {
-            for (std::uint32_t id : entries)
-            {
+        if (!matched.isEmpty() && update) {
+            for (std::uint32_t id : entries) {
                 if (!matched.contains(id) || table->FindById(id) == nullptr)
                     continue;
                 std::unique_ptr<TBasicDataObject> entry(CreateDataObject(AImport.Type, false));
@@ -484,9 +463,7 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
                 storage->UpdateObjectTree(entry.get());
                 ++stored;
             }
-        }
-        else if (matched.isEmpty() && add)
-        {
+        } else if (matched.isEmpty() && add) {
             storage->InsertObjectTree(object);
             storage->AddToDictionary(object, &dictionary);
             ++stored;
@@ -504,8 +481,7 @@ void TDBServerCore::HandleImportCsv()
     std::uint32_t failure = ValidateImport(import);
     if (failure == 0)
         failure = ReadImportRecords(import);
-    if (failure != 0)
-    {
+    if (failure != 0) {
         WriteError(failure);
         return;
     }
@@ -532,8 +508,7 @@ void TDBServerCore::HandleImportCsv()
             failed = true;
             failure = ACode;
         });
-    if (failed)
-    {
+    if (failed) {
         snapshot.Restore();
         WriteError(failure);
         return;

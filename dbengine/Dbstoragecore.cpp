@@ -105,30 +105,23 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
     // The count is checked against the bytes left; a stream that cannot tell gets no more
     // room up front than a modest table needs.
     Records.Reserve(Remaining(AStream) >= 0 ? AInformation.RecordCount : std::min(AInformation.RecordCount, 65536u));
-    for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i)
-    {
+    for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i) {
         std::unique_ptr<TBasicDataObject> record(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
         if (!record || record->GetType() != TypeId)
             RaiseCorrupted();
-        try
-        {
+        try {
             record->ReadFromStream(AStream, AInformation.Token);
-        }
-        catch (const EReadError &)
-        {
+        } catch (const EReadError &) {
             RaiseCorrupted();
         }
         const std::uint32_t id = record->GetId();
         // Two records under one id would leave the first unreachable and undeletable.
         if (id == 0 || id > LastId || IdIndex.Get(id) != nullptr)
             RaiseCorrupted();
-        try
-        {
+        try {
             IdIndex.Set(id, record.get());
             AddToMultiIndexes(record.get());
-        }
-        catch (const EMaxIndexSizeExceeded &)
-        {
+        } catch (const EMaxIndexSizeExceeded &) {
             RemoveFromMultiIndexes(record.get());
             IdIndex.Remove(id);
             RaiseCorrupted();
@@ -155,8 +148,7 @@ bool TGlobalContainer::IndexedValue(TBasicDataObject *ARecord, std::int32_t AInd
     // Records of one table share their class, so the position found once serves them all.
     std::int32_t &position = FIndexedPositions[static_cast<std::size_t>(AIndex)];
     TObjectProperty *property = position >= 0 ? ARecord->GetProperty(position) : nullptr;
-    if (property == nullptr || property->GetId() != propertyId)
-    {
+    if (property == nullptr || property->GetId() != propertyId) {
         const std::int32_t found = ARecord->IndexOfProperty(static_cast<std::uint32_t>(propertyId));
         if (found < 0)
             return false;
@@ -170,8 +162,7 @@ bool TGlobalContainer::IndexedValue(TBasicDataObject *ARecord, std::int32_t AInd
 void TGlobalContainer::AddToMultiIndexes(TBasicDataObject *ARecord)
 {
     const std::int32_t n = GetMultiIndexCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         if (IndexedValue(ARecord, i, key))
             MultiIndexes[static_cast<std::uint32_t>(i)]->Add(key, ARecord);
@@ -181,8 +172,7 @@ void TGlobalContainer::AddToMultiIndexes(TBasicDataObject *ARecord)
 void TGlobalContainer::RemoveFromMultiIndexes(TBasicDataObject *ARecord)
 {
     const std::int32_t n = GetMultiIndexCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         if (IndexedValue(ARecord, i, key))
             MultiIndexes[static_cast<std::uint32_t>(i)]->Remove(key, ARecord);
@@ -193,8 +183,7 @@ TGlobalContainer::TIndexPlaces TGlobalContainer::PlacesOf(TBasicDataObject *ARec
 {
     const std::int32_t n = GetMultiIndexCount();
     TIndexPlaces places(static_cast<std::size_t>(n), -1);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         if (IndexedValue(ARecord, i, key))
             places[static_cast<std::size_t>(i)] = MultiIndexes[static_cast<std::uint32_t>(i)]->PositionOf(key, ARecord);
@@ -205,8 +194,7 @@ TGlobalContainer::TIndexPlaces TGlobalContainer::PlacesOf(TBasicDataObject *ARec
 void TGlobalContainer::RestoreToMultiIndexes(TBasicDataObject *ARecord, const TIndexPlaces &APlaces)
 {
     const std::int32_t n = GetMultiIndexCount();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         const std::int64_t place = static_cast<std::size_t>(i) < APlaces.size() ? APlaces[i] : -1;
         if (place >= 0 && IndexedValue(ARecord, i, key))
@@ -218,8 +206,7 @@ TGlobalContainer::TIndexKeys TGlobalContainer::KeysOf(TBasicDataObject *ARecord)
 {
     const std::int32_t n = GetMultiIndexCount();
     TIndexKeys keys(static_cast<std::size_t>(n), -1);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
+    for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         if (IndexedValue(ARecord, i, key))
             keys[static_cast<std::size_t>(i)] = key;
@@ -232,8 +219,7 @@ void TGlobalContainer::Reindex(TBasicDataObject *ARecord, const TIndexKeys &AFor
     const std::int32_t n = GetMultiIndexCount();
     // A record is in all of its indexes or in none.
     auto removeOnError = qScopeGuard([this, ARecord] { RemoveFromMultiIndexes(ARecord); });
-    for (std::int32_t done = 0; done < n; ++done)
-    {
+    for (std::int32_t done = 0; done < n; ++done) {
         std::uint32_t key = 0;
         if (!IndexedValue(ARecord, done, key))
             continue;
@@ -298,8 +284,7 @@ void TGlobalContainer::LoadFromText(const QByteArray &AText, bool AAppend)
     const QStringList lines = QString::fromUtf8(AText.constData() + 3, AText.size() - 3).split(lineBreak);
     QStringList values;
     int index = 0;
-    while (index < lines.size())
-    {
+    while (index < lines.size()) {
         const int start = index;
         // The decoder leaves the index on the line after the record.
         Strconv::CSVDecodeValues(lines, index, values, u',');
@@ -319,8 +304,7 @@ void TGlobalContainer::LoadFromText(const QByteArray &AText, bool AAppend)
         for (std::int32_t k = 0; k < properties && next < values.size(); ++k)
             record->GetProperty(k)->SetAsString(values[next++]);
 
-        if (AAppend)
-        {
+        if (AAppend) {
             Insert(record.get());
             record.release();
             continue;
@@ -386,8 +370,7 @@ void TGlobalContainer::TakeOver(TGlobalContainer &AOther)
     AOther.Records.SetOwnsObjects(false);
     AOther.Records.Clear();
     AOther.Records.SetOwnsObjects(true);
-    for (TBasicDataObject *record : records)
-    {
+    for (TBasicDataObject *record : records) {
         Records.Add(record);
         IdIndex.Set(record->GetId(), record);
         AddToMultiIndexes(record);
@@ -424,8 +407,7 @@ std::int32_t TGlobalContainer::IndexOfRecord(TBasicDataObject *ARecord)
 {
     // Recent records are the likeliest to go; look from the back.
     const auto first = Records.begin();
-    for (auto it = Records.end(); it != first;)
-    {
+    for (auto it = Records.end(); it != first;) {
         --it;
         if (*it == ARecord)
             return static_cast<std::int32_t>(it - first);

@@ -175,8 +175,7 @@ public:
                                 std::vector<std::uint32_t> &AIds);
     virtual void WriteArchiveHeader(QBuffer &AStream);
     virtual void WriteContainers(QIODevice &AStream);
-    virtual void AddQueryColumn(TQueryLists &AQuery, std::int32_t ASymbol, std::int32_t AKind,
-                                const QString &ACaption);
+    virtual void AddQueryColumn(TQueryLists &AQuery, std::int32_t ASymbol, std::int32_t AKind, const QString &ACaption);
     virtual void CloneContainers(CommonContainer<TGlobalContainer> &AContainers);
     virtual void ReplaceContainers(CommonContainer<TGlobalContainer> &AContainers);
     virtual void DeleteObjectTree(TBasicDataObject *AObject);
@@ -241,7 +240,8 @@ private:
     void UpdateTreeNode(TBasicDataObject *AObject);
     void DeleteTreeNode(TBasicDataObject *AObject);
     // Runs a tree operation so that a failure undoes what the same call did before it.
-    template <class F> void RunJournalled(F &&AOperation);
+    template <class F>
+    void RunJournalled(F &&AOperation);
 
     // The undo journal of the tree operation that is running, null between operations.
     TJournal *FJournal = nullptr;

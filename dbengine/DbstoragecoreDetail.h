@@ -62,12 +62,9 @@ inline void WriteUInt32(QIODevice &AStream, std::uint32_t AValue)
 // A stored id read from text: the tolerant integer, and 0 for text that is no number at all.
 inline std::uint32_t TolerantId(const QString &AText)
 {
-    try
-    {
+    try {
         return static_cast<std::uint32_t>(TolerantStrToInt(AText));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         return 0;
     }
 }

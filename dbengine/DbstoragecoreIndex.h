@@ -46,7 +46,8 @@ inline bool MayGrowTo(std::size_t ANewSize, std::size_t AUsed)
 } // namespace Detail
 
 // Id -> item; a null entry means no item has that id. Does not own the items.
-template <class T> class TSimpleIndex
+template <class T>
+class TSimpleIndex
 {
 public:
     TSimpleIndex() = default;
@@ -67,11 +68,9 @@ public:
     {
         if (AId > MaxIndexSize)
             throw EMaxIndexSizeExceeded();
-        if (AId >= Entries.size())
-        {
+        if (AId >= Entries.size()) {
             const std::size_t size = Detail::GrownSize(Entries.size(), AId);
-            if (!Detail::MayGrowTo(size, FUsed + Far.size()))
-            {
+            if (!Detail::MayGrowTo(size, FUsed + Far.size())) {
                 if (AItem != nullptr)
                     Far[AId] = AItem;
                 else
@@ -81,13 +80,11 @@ public:
             Entries.resize(size, nullptr);
             // Entries the vector now covers move into it.
             for (auto it = Far.begin(); it != Far.end();)
-                if (it->first < Entries.size())
-                {
+                if (it->first < Entries.size()) {
                     Entries[it->first] = it->second;
                     ++FUsed;
                     it = Far.erase(it);
-                }
-                else
+                } else
                     ++it;
         }
         T *&entry = Entries[AId];
@@ -99,13 +96,11 @@ public:
     }
     virtual void Remove(std::uint32_t AId)
     {
-        if (AId < Entries.size())
-        {
+        if (AId < Entries.size()) {
             if (Entries[AId] != nullptr)
                 --FUsed;
             Entries[AId] = nullptr;
-        }
-        else
+        } else
             Far.erase(AId);
     }
     virtual void Clear()
@@ -142,7 +137,8 @@ private:
 
 // Key (the value of one unsigned property) -> the records holding it, in the order they
 // were added. Owns its buckets, not the records.
-template <class T> class TMultiIndex
+template <class T>
+class TMultiIndex
 {
 public:
     using TBucket = std::vector<T *>;
@@ -166,13 +162,11 @@ public:
     }
     virtual void DeleteKey(std::uint32_t AKey)
     {
-        if (AKey < Buckets.size())
-        {
+        if (AKey < Buckets.size()) {
             if (Buckets[AKey])
                 --FUsed;
             Buckets[AKey].reset();
-        }
-        else
+        } else
             Far.erase(AKey);
     }
     virtual void DeleteAt(std::uint32_t AKey, std::uint32_t APosition)
@@ -228,8 +222,7 @@ public:
     {
         Add(AKey, AItem);
         TBucket &bucket = *Bucket(AKey);
-        if (APosition >= 0 && static_cast<std::size_t>(APosition) + 1 < bucket.size())
-        {
+        if (APosition >= 0 && static_cast<std::size_t>(APosition) + 1 < bucket.size()) {
             bucket.pop_back();
             bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(APosition), AItem);
         }
@@ -252,11 +245,9 @@ private:
     }
     TBucket &MakeBucket(std::uint32_t AKey)
     {
-        if (AKey >= Buckets.size())
-        {
+        if (AKey >= Buckets.size()) {
             const std::size_t size = Detail::GrownSize(Buckets.size(), AKey);
-            if (!Detail::MayGrowTo(size, FUsed + Far.size()))
-            {
+            if (!Detail::MayGrowTo(size, FUsed + Far.size())) {
                 std::unique_ptr<TBucket> &far = Far[AKey];
                 if (!far)
                     far = std::make_unique<TBucket>();
@@ -264,18 +255,15 @@ private:
             }
             Buckets.resize(size);
             for (auto it = Far.begin(); it != Far.end();)
-                if (it->first < Buckets.size())
-                {
+                if (it->first < Buckets.size()) {
                     Buckets[it->first] = std::move(it->second);
                     ++FUsed;
                     it = Far.erase(it);
-                }
-                else
+                } else
                     ++it;
         }
         std::unique_ptr<TBucket> &bucket = Buckets[AKey];
-        if (!bucket)
-        {
+        if (!bucket) {
             bucket = std::make_unique<TBucket>();
             ++FUsed;
         }

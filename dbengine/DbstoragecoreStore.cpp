@@ -76,16 +76,13 @@ void TDBStorageCore::FindDuplicates(TBasicDataObject *AObject, const TDuplicateO
     std::vector<TBasicDataObject *> candidates;
     TGlobalContainer *directory =
         AOptions.Param == 1 && table->DirectoryTypeId != 0 ? GetContainerByType(table->DirectoryTypeId) : nullptr;
-    if (directory != nullptr)
-    {
+    if (directory != nullptr) {
         for (TBasicDataObject *entry : directory->Records)
             if (TBasicDataObject *record = table->FindById(PropertyAsId(entry->GetProperty(0))))
                 candidates.push_back(record);
-    }
-    else
+    } else
         candidates.assign(table->Records.begin(), table->Records.end());
-    for (TBasicDataObject *candidate : candidates)
-    {
+    for (TBasicDataObject *candidate : candidates) {
         if (candidate->GetId() == AObject->GetId() || !candidate->IsDuplicateOf(AObject))
             continue;
         if (AOptions.Mode == 1)
@@ -130,8 +127,7 @@ void TDBStorageCore::AddQueryColumn(TQueryLists &AQuery, std::int32_t ASymbol, s
 
 void TDBStorageCore::CloneContainers(CommonContainer<TGlobalContainer> &AContainers)
 {
-    for (TGlobalContainer *table : Tables)
-    {
+    for (TGlobalContainer *table : Tables) {
         if (table->FileName.isEmpty())
             continue;
         auto clone = std::make_unique<TGlobalContainer>(table->TypeId, this, table->Name);
@@ -148,8 +144,7 @@ void TDBStorageCore::CloneContainers(CommonContainer<TGlobalContainer> &AContain
 void TDBStorageCore::ReplaceContainers(CommonContainer<TGlobalContainer> &AContainers)
 {
     std::uint32_t next = 0;
-    for (std::uint32_t i = 0; i < Tables.Count() && next < AContainers.Count(); ++i)
-    {
+    for (std::uint32_t i = 0; i < Tables.Count() && next < AContainers.Count(); ++i) {
         TGlobalContainer *old = Tables[i];
         if (old->FileName.isEmpty())
             continue;
@@ -200,8 +195,7 @@ std::uint32_t TDBStorageCore::ResolveDuplicates(TBasicDataObject *AObject, const
         return 0;
     std::vector<std::uint32_t> ids;
     FindDuplicates(AObject, *AOptions, ids);
-    switch (AOptions->Mode)
-    {
+    switch (AOptions->Mode) {
     case 2:
         for (std::uint32_t id : ids)
             if (TBasicDataObject *record = table->FindById(id))
@@ -252,8 +246,7 @@ void TDBStorageCore::ReadObject(TBasicDataObject *AObject)
 {
     TGlobalContainer *table = RequireContainer(AObject->GetType());
     TBasicDataObject *record = table->FindById(AObject->GetId());
-    if (record != nullptr)
-    {
+    if (record != nullptr) {
         AObject->CopyPropertiesFrom(record, false, true);
         return;
     }
@@ -267,15 +260,14 @@ void TDBStorageCore::UpdateRecord(TGlobalContainer *ATable, TBasicDataObject *AR
     // that it never sits outside its indexes.
     const TSmartColsRange &changed = AObject->ChangedColumns();
     const TSmartColsRange &noUpdate = AObject->NoUpdateColumns();
-    for (TDataObjectsMultiIndex *index : ATable->MultiIndexes)
-    {
+    for (TDataObjectsMultiIndex *index : ATable->MultiIndexes) {
         const auto column = static_cast<std::uint32_t>(index->GetPropertyId());
         if ((!changed.Contains(column) && !changed.Contains(0)) || noUpdate.Contains(column))
             continue;
         // Values are copied position by position.
         const std::int32_t position = ARecord->IndexOfProperty(column);
-        if (position >= 0 && position < AObject->GetPropertyCount() &&
-            PropertyAsId(AObject->GetProperty(position)) > MaxIndexSize)
+        if (position >= 0 && position < AObject->GetPropertyCount()
+            && PropertyAsId(AObject->GetProperty(position)) > MaxIndexSize)
             throw EMaxIndexSizeExceeded();
     }
     // A record whose indexed values stay keeps its place among its parent's records, so
@@ -301,19 +293,16 @@ void TDBStorageCore::ClearAll()
 void TDBStorageCore::ClearDictionary(std::int32_t ATypeId)
 {
     TGlobalContainer *table = RequireContainer(ATypeId);
-    if (table->DirectoryTypeId == 0)
-    {
+    if (table->DirectoryTypeId == 0) {
         table->Clear();
         return;
     }
     TGlobalContainer *directory = RequireContainer(table->DirectoryTypeId);
     std::int32_t position = 0;
-    while (position < directory->Count())
-    {
+    while (position < directory->Count()) {
         TBasicDataObject *entry = directory->GetItem(position);
         TBasicDataObject *record = table->FindById(PropertyAsId(entry->GetProperty(0)));
-        if (record == nullptr)
-        {
+        if (record == nullptr) {
             ++position;
             continue;
         }
@@ -406,14 +395,10 @@ void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
     bytes.clear();
     // Records are read a few bytes at a time: no second buffer in between.
     AStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (IsZipStream(AStream))
-    {
-        try
-        {
+    if (IsZipStream(AStream)) {
+        try {
             UnzipStreamInPlace(AStream);
-        }
-        catch (const EZipError &)
-        {
+        } catch (const EZipError &) {
             // A damaged archive file is a damaged database, not a file the system cannot reach.
             RaiseCorrupted();
         }
@@ -444,16 +429,13 @@ void TDBStorageCore::RestoreArchive(QIODevice &AStream)
     // damage, and so is an archive without a single block.
     bool blockRead = false;
     bool earlierVersion = true;
-    for (TGlobalContainer *clone : clones)
-    {
-        if (blockRead && earlierVersion && AtEnd(AStream))
-        {
+    for (TGlobalContainer *clone : clones) {
+        if (blockRead && earlierVersion && AtEnd(AStream)) {
             AfterContainerRestored(clone);
             continue;
         }
         clone->ReadFromStream(AStream, information.Token);
-        if (!clone->Information.Token.isEmpty())
-        {
+        if (!clone->Information.Token.isEmpty()) {
             blockRead = true;
             earlierVersion = earlierVersion && clone->Information.Token != VersionSign;
         }

@@ -44,14 +44,10 @@ public:
 
     void Rollback() noexcept
     {
-        for (auto step = FSteps.rbegin(); step != FSteps.rend(); ++step)
-        {
-            try
-            {
+        for (auto step = FSteps.rbegin(); step != FSteps.rend(); ++step) {
+            try {
                 (*step)();
-            }
-            catch (...)
-            {
+            } catch (...) {
                 // Undo what can be undone; the error that ended the operation is the one
                 // the caller hears about.
             }
@@ -64,10 +60,10 @@ private:
     std::vector<TBasicDataObject *> FDetached;
 };
 
-template <class F> void TDBStorageCore::RunJournalled(F &&AOperation)
+template <class F>
+void TDBStorageCore::RunJournalled(F &&AOperation)
 {
-    if (FJournal != nullptr)
-    {
+    if (FJournal != nullptr) {
         AOperation();
         return;
     }
@@ -118,8 +114,7 @@ void TDBStorageCore::InsertTreeNode(TBasicDataObject *AObject)
     if (AObject->IsReferential())
         return;
     // Single children first, so that the parent's record holds their ids.
-    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicDataObject *child = AObject->GetChild(i);
         if (child == nullptr || AsList(child) != nullptr)
             continue;
@@ -139,8 +134,7 @@ void TDBStorageCore::InsertTreeNode(TBasicDataObject *AObject)
     });
 
     // List items after the parent, so that they can hold its id.
-    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicObjectList *list = AsList(AObject->GetChild(i));
         if (list == nullptr)
             continue;
@@ -160,12 +154,10 @@ void TDBStorageCore::UpdateTreeNode(TBasicDataObject *AObject)
         return;
     TGlobalContainer *table = GetContainerByType(AObject->GetType());
     TBasicDataObject *record = table != nullptr ? table->FindById(AObject->GetId()) : nullptr;
-    if (record != nullptr)
-    {
+    if (record != nullptr) {
         // The record as it was, to be written back should a later node fail.
         std::shared_ptr<TBasicDataObject> saved(CreateDataObject(AObject->GetType(), true));
-        if (saved)
-        {
+        if (saved) {
             saved->CopyPropertiesFrom(record, false, true);
             FJournal->OnUndo([table, record, saved, places = table->PlacesOf(record)] {
                 table->RemoveFromMultiIndexes(record);
@@ -176,14 +168,12 @@ void TDBStorageCore::UpdateTreeNode(TBasicDataObject *AObject)
     }
     UpdateObject(AObject);
 
-    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicDataObject *child = AObject->GetChild(i);
         if (child == nullptr)
             continue;
         TBasicObjectList *list = AsList(child);
-        if (list == nullptr)
-        {
+        if (list == nullptr) {
             // The stored link decides which record the child is, not the child's own id.
             const std::uint32_t formerId = child->GetId();
             child->SetId(PropertyAsId(AObject->FindProperty(child->GetLinkColumn())));
@@ -191,8 +181,7 @@ void TDBStorageCore::UpdateTreeNode(TBasicDataObject *AObject)
             UpdateObjectTree(child);
             continue;
         }
-        for (std::int32_t k = 0; k < list->GetItemCount(); ++k)
-        {
+        for (std::int32_t k = 0; k < list->GetItemCount(); ++k) {
             TBasicDataObject *item = list->GetItem(k);
             if (item->FInserted)
                 InsertListItem(list, item, AObject);
@@ -214,17 +203,14 @@ void TDBStorageCore::DeleteTreeNode(TBasicDataObject *AObject)
     if (AObject->IsReferential())
         return;
     // Children before their parent.
-    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicDataObject *child = AObject->GetChild(i);
         if (child == nullptr)
             continue;
-        if (TBasicObjectList *list = AsList(child))
-        {
+        if (TBasicObjectList *list = AsList(child)) {
             for (std::int32_t k = 0; k < list->GetItemCount(); ++k)
                 DeleteObjectTree(list->GetItem(k));
-        }
-        else
+        } else
             DeleteObjectTree(child);
     }
     TGlobalContainer *table = RequireContainer(AObject->GetType());
@@ -265,14 +251,12 @@ void TDBStorageCore::ReadObjectTree(TBasicDataObject *AObject)
         return;
     AObject->CopyPropertiesFrom(record, false, true);
 
-    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicDataObject *child = AObject->GetChild(i);
         if (child == nullptr)
             continue;
         TBasicObjectList *list = AsList(child);
-        if (list == nullptr)
-        {
+        if (list == nullptr) {
             child->SetId(PropertyAsId(AObject->FindProperty(child->GetLinkColumn())));
             ReadObjectTree(child);
             continue;
@@ -285,33 +269,28 @@ void TDBStorageCore::ReadObjectTree(TBasicDataObject *AObject)
         const auto linkColumn = static_cast<std::int32_t>(list->GetLinkColumn());
         const std::int32_t typeColumn = list->GetParentTypeColumn();
         std::vector<TBasicDataObject *> found;
-        if (TDataObjectsMultiIndex *index = items->GetMultiIndexByProperty(linkColumn))
-        {
+        if (TDataObjectsMultiIndex *index = items->GetMultiIndexByProperty(linkColumn)) {
             // The type index holds each record under its parent-type value, so asking the
             // record's own value is the same as looking for it in that index's bucket.
             const bool byType = typeColumn != 0 && items->GetMultiIndexByProperty(typeColumn) != nullptr;
             const std::uint32_t n = index->Count(parentId);
-            for (std::uint32_t k = 0; k < n; ++k)
-            {
+            for (std::uint32_t k = 0; k < n; ++k) {
                 TBasicDataObject *candidate = index->Get(parentId, k);
-                if (byType && PropertyAsId(candidate->FindProperty(static_cast<std::uint32_t>(typeColumn))) !=
-                                  AObject->GetType())
+                if (byType
+                    && PropertyAsId(candidate->FindProperty(static_cast<std::uint32_t>(typeColumn)))
+                           != AObject->GetType())
                     continue;
                 found.push_back(candidate);
             }
-        }
-        else
-        {
+        } else {
             std::unique_ptr<TBasicDataObject> probe(CreateDataObject(list->GetType(), true));
-            const std::int32_t position =
-                probe ? probe->IndexOfProperty(static_cast<std::uint32_t>(linkColumn)) : -1;
+            const std::int32_t position = probe ? probe->IndexOfProperty(static_cast<std::uint32_t>(linkColumn)) : -1;
             if (position >= 0)
                 for (TBasicDataObject *candidate : items->Records)
                     if (PropertyAsId(candidate->GetProperty(position)) == parentId)
                         found.push_back(candidate);
         }
-        for (TBasicDataObject *candidate : found)
-        {
+        for (TBasicDataObject *candidate : found) {
             TBasicDataObject *item = list->AddNew();
             if (item == nullptr)
                 break;

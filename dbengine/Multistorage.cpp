@@ -27,7 +27,9 @@ bool MakePrivateDirectory(const QString &APath)
 
 // ---------------------------------------------------------------- TMultiStorageItem
 
-TMultiStorageItem::TMultiStorageItem(TMultiStorage *AOwner) : FOwner(AOwner) {}
+TMultiStorageItem::TMultiStorageItem(TMultiStorage *AOwner) : FOwner(AOwner)
+{
+}
 
 QString TMultiStorageItem::Directory() const
 {
@@ -250,7 +252,8 @@ void TMultiStorage::LoadSettings()
         return;
     }
     FMode = msUndecided;
-    FMode = IntToMode(PrivateProfile::ReadInteger(FInfoFile, InfoSection, QStringLiteral("Mode"), ModeToInt(msUndecided)));
+    FMode =
+        IntToMode(PrivateProfile::ReadInteger(FInfoFile, InfoSection, QStringLiteral("Mode"), ModeToInt(msUndecided)));
     const QString selected = PrivateProfile::ReadString(FInfoFile, InfoSection, QStringLiteral("SelectedItem"));
     // Only a three-digit name can name a company; anything else is not looked up.
     FSelected = IsCompanyFolderName(selected) ? FindItemByFolder(selected) : nullptr;
@@ -275,7 +278,8 @@ bool TMultiStorage::SaveSettings(bool AWithItems)
                 return false;
     if (!PrivateProfile::WriteString(FInfoFile, InfoSection, QStringLiteral("Mode"), QString::number(ModeToInt(FMode))))
         return false;
-    if (FSelected && !PrivateProfile::WriteString(FInfoFile, InfoSection, QStringLiteral("SelectedItem"), FSelected->FFolder))
+    if (FSelected
+        && !PrivateProfile::WriteString(FInfoFile, InfoSection, QStringLiteral("SelectedItem"), FSelected->FFolder))
         return false;
     return true;
 }

@@ -8,7 +8,11 @@
 
 class TMultiStorage;
 
-enum TMultiStorageMode : std::int32_t { msUndecided = 0, msSingle = 1, msMultiple = 2 };
+enum TMultiStorageMode : std::int32_t {
+    msUndecided = 0,
+    msSingle = 1,
+    msMultiple = 2
+};
 
 // One company: a numbered folder under the several-companies root holding an `info` file.
 class TMultiStorageItem
@@ -52,7 +56,7 @@ public:
     TMultiStorage();
     virtual ~TMultiStorage();
 
-    QString FInfoFile;       // multistorage.info in the program folder
+    QString FInfoFile; // multistorage.info in the program folder
     QString FSingleDirectory;
     QString FMultiDirectory;
     CommonContainer<TMultiStorageItem> FItems;

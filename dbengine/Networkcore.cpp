@@ -83,7 +83,8 @@ QByteArray TRequestItem::ValueAsUTF8() const
 
 // ---------------------------------------------------------------------------------------
 
-TRequest::TRequest(const TRequest &ASource) : CommonContainer<TRequestItem>(), EscapeLineBreaks(ASource.EscapeLineBreaks)
+TRequest::TRequest(const TRequest &ASource)
+    : CommonContainer<TRequestItem>(), EscapeLineBreaks(ASource.EscapeLineBreaks)
 {
     for (TRequestItem *item : ASource)
         CommonContainer<TRequestItem>::Add(new TRequestItem(*item));
@@ -112,8 +113,7 @@ void TRequest::Add(const QByteArray &AName, const QString &AValue)
 std::int32_t TRequest::WriteLines(TRequestLines &ALines, std::int32_t ABatchIndex)
 {
     std::int32_t written = 0;
-    for (TRequestItem *item : Items)
-    {
+    for (TRequestItem *item : Items) {
         QByteArray value = item->ValueAsUTF8();
         if (EscapeLineBreaks)
             value.replace("\r\n", "%0D%0A");
@@ -171,17 +171,14 @@ QList<QByteArray> SplitTextLines(const QByteArray &AText)
     const qsizetype n = AText.size();
     qsizetype start = 0;
     qsizetype i = 0;
-    while (i < n)
-    {
+    while (i < n) {
         const char c = AText.at(i);
-        if (c == '\r' || c == '\n')
-        {
+        if (c == '\r' || c == '\n') {
             lines.append(AText.mid(start, i - start));
             if (c == '\r' && i + 1 < n && AText.at(i + 1) == '\n')
                 ++i;
             start = ++i;
-        }
-        else
+        } else
             ++i;
     }
     if (start < n)

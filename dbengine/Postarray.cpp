@@ -18,12 +18,9 @@ QByteArray LowerName(const QByteArray &AName)
 // since nothing in a request may fail on its content.
 std::int32_t LenientInt(const QByteArray &ARaw)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(QString::fromUtf8(ARaw));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         return 0;
     }
 }
@@ -50,12 +47,10 @@ void TPostArray::LoadFromStrings(const TRequestLines &ALines)
 {
     FNames.clear();
     FValues.clear();
-    for (QByteArray line : ALines)
-    {
+    for (QByteArray line : ALines) {
         line.replace("%0D%0A", "\r\n");
         const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-        {
+        if (equals < 0) {
             FNames.append(QByteArray());
             FValues.append(QByteArray());
             continue;

@@ -178,9 +178,9 @@ void TDigitalSignatureWnd::showEvent(QShowEvent *AEvent)
 
 void TDigitalSignatureWnd::SBFileClick()
 {
-    const QString chosen = FileDialogs::GetOpenFileName(
-        this, QString(), GetCertificateFile(),
-        QStringLiteral("Certyfikaty PKCS#12 (*.p12 *.pfx);;Wszystkie pliki (*)"));
+    const QString chosen =
+        FileDialogs::GetOpenFileName(this, QString(), GetCertificateFile(),
+                                     QStringLiteral("Certyfikaty PKCS#12 (*.p12 *.pfx);;Wszystkie pliki (*)"));
     if (chosen.isEmpty())
         return;
     ECertificateFile->setText(chosen);

@@ -158,7 +158,9 @@ QString OnOff(bool AValue)
 }
 } // namespace
 
-TDocRendererScriptBase::TDocRendererScriptBase() : FStyles(new QStringList) {}
+TDocRendererScriptBase::TDocRendererScriptBase() : FStyles(new QStringList)
+{
+}
 
 TDocRendererScriptBase::~TDocRendererScriptBase()
 {
@@ -258,9 +260,10 @@ void TPrintImageScript::GenerateBody()
         v = QStringLiteral("bottom");
         break;
     }
-    FOutput->append(QStringLiteral("<img scaling=\"quality\" proportions=\"fittoparent\" align=\"%1\" valign=\"%2\" src=\"")
-                        .arg(h, v)
-                    + U(StrForRenderW(QString::fromUtf8(FPath))) + QStringLiteral("\" />"));
+    FOutput->append(
+        QStringLiteral("<img scaling=\"quality\" proportions=\"fittoparent\" align=\"%1\" valign=\"%2\" src=\"")
+            .arg(h, v)
+        + U(StrForRenderW(QString::fromUtf8(FPath))) + QStringLiteral("\" />"));
 }
 
 // ---- table reports ----
@@ -389,17 +392,19 @@ bool MakeTableScript(const TTableScriptParams &AParams)
             << QStringLiteral("<body>")
             << QStringLiteral("<span style=\"font-family:%1;font-size:%2pt\">").arg(font).arg(p.FontSize);
         if (!title.isEmpty())
-            out << QStringLiteral("<p style=\"font-weight:bold;text-align:center\">") << title << QStringLiteral("</p>");
+            out << QStringLiteral("<p style=\"font-weight:bold;text-align:center\">") << title
+                << QStringLiteral("</p>");
         out << QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
         for (int r = 0; r < rows; ++r) {
             out << QStringLiteral("<tr style=\"vertical-align:top\">");
             for (int c = 0; c < cols; ++c) {
                 const QString b = bold(r) ? QStringLiteral("font-weight:bold") : QString();
-                const QString a = QStringLiteral("text-align:") + (p.ColAligns[c] == 1   ? QStringLiteral("center")
-                                                                   : p.ColAligns[c] == 2 ? QStringLiteral("right")
-                                                                                         : QStringLiteral("left"));
-                const QString w = r == 0 ? QStringLiteral("width:%1%").arg(qint64(std::floor(p.ColWidths[c] * 100)))
-                                         : QString();
+                const QString a = QStringLiteral("text-align:")
+                                  + (p.ColAligns[c] == 1   ? QStringLiteral("center")
+                                     : p.ColAligns[c] == 2 ? QStringLiteral("right")
+                                                           : QStringLiteral("left"));
+                const QString w =
+                    r == 0 ? QStringLiteral("width:%1%").arg(qint64(std::floor(p.ColWidths[c] * 100))) : QString();
                 out << QStringLiteral("<td style=\"%1;%2;%3\" >").arg(b, a, w) + fields[r * cols + c]
                            + QStringLiteral("</td>");
             }
@@ -459,8 +464,9 @@ bool MakeTableScript(const TTableScriptParams &AParams)
             << QStringLiteral("<Style ss:ID=\"hdr\" ss:Name=\"Header\">") << QStringLiteral("<Font ss:Bold=\"1\"/>")
             << QStringLiteral("</Style>") << QStringLiteral("<Style ss:ID=\"LongDateStr\">")
             << QStringLiteral("<NumberFormat ss:Format=\"Long Date\"/>") << QStringLiteral("</Style>")
-            << QStringLiteral("<Style ss:ID=\"LongTimeStr\">") << QStringLiteral("<NumberFormat ss:Format=\"Long Time\"/>")
-            << QStringLiteral("</Style>") << QStringLiteral("<Style ss:ID=\"GeneralDateStr\">")
+            << QStringLiteral("<Style ss:ID=\"LongTimeStr\">")
+            << QStringLiteral("<NumberFormat ss:Format=\"Long Time\"/>") << QStringLiteral("</Style>")
+            << QStringLiteral("<Style ss:ID=\"GeneralDateStr\">")
             << QStringLiteral("<NumberFormat ss:Format=\"General Date\"/>") << QStringLiteral("</Style>")
             << QStringLiteral("</Styles>");
         out << QStringLiteral("<Worksheet ss:Name=\"%1\">").arg(SheetName(title)) << QStringLiteral("<Table>");

@@ -46,7 +46,12 @@ QString FilterInserts(const QString &AText, const QString &ASearch, const QStrin
 
 // ---- script classes ----
 
-enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TFontStyle : std::uint8_t {
+    fsBold = 1,
+    fsItalic = 2,
+    fsUnderline = 4,
+    fsStrikeOut = 8
+};
 using TFontStyles = std::uint8_t;
 
 class TDocRendererScriptBase
@@ -146,7 +151,12 @@ protected:
 
 // ---- table reports ----
 
-enum TTableScriptType : std::uint8_t { tsHTML = 0, tsDocRender = 1, tsXLS = 2, tsPDF = 3 };
+enum TTableScriptType : std::uint8_t {
+    tsHTML = 0,
+    tsDocRender = 1,
+    tsXLS = 2,
+    tsPDF = 3
+};
 
 using TTableScriptColWidths = QList<double>;
 using TTableScriptColAligns = QList<std::uint32_t>;

@@ -20,16 +20,24 @@ TWords MakeWords(const QString &ACurrency, TFloatToWordsLng ALanguage)
 {
     TWords w;
     if (ALanguage == lngPL) {
-        const char *units[] = {"zero", "jeden", "dwa", "trzy", "cztery", "pięć", "sześć", "siedem", "osiem", "dziewięć"};
-        const char *teens[] = {"dziesięć",     "jedenaście",   "dwanaście",      "trzynaście",   "czternaście",
-                               "piętnaście",   "szesnaście",   "siedemnaście",   "osiemnaście",  "dziewiętnaście"};
-        const char *tens[] = {"",           "dziesięć",      "dwadzieścia",    "trzydzieści",    "czterdzieści",
-                              "pięćdziesiąt", "sześćdziesiąt", "siedemdziesiąt", "osiemdziesiąt", "dziewięćdziesiąt"};
-        const char *hundreds[] = {"",        "sto",      "dwieście", "trzysta",  "czterysta",
+        const char *units[] = {"zero", "jeden", "dwa",    "trzy",  "cztery",
+                               "pięć", "sześć", "siedem", "osiem", "dziewięć"};
+        const char *teens[] = {"dziesięć",   "jedenaście", "dwanaście",    "trzynaście",  "czternaście",
+                               "piętnaście", "szesnaście", "siedemnaście", "osiemnaście", "dziewiętnaście"};
+        const char *tens[] = {"",
+                              "dziesięć",
+                              "dwadzieścia",
+                              "trzydzieści",
+                              "czterdzieści",
+                              "pięćdziesiąt",
+                              "sześćdziesiąt",
+                              "siedemdziesiąt",
+                              "osiemdziesiąt",
+                              "dziewięćdziesiąt"};
+        const char *hundreds[] = {"",        "sto",      "dwieście",  "trzysta",  "czterysta",
                                   "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
-        const char *scale[3][3] = {{"tysiąc", "tysiące", "tysięcy"},
-                                   {"milion", "miliony", "milionów"},
-                                   {"miliard", "miliardy", "miliardów"}};
+        const char *scale[3][3] = {
+            {"tysiąc", "tysiące", "tysięcy"}, {"milion", "miliony", "milionów"}, {"miliard", "miliardy", "miliardów"}};
         for (int i = 0; i < 10; ++i) {
             w.Units[i] = QString::fromUtf8(units[i]);
             w.Teens[i] = QString::fromUtf8(teens[i]);
@@ -44,8 +52,16 @@ TWords MakeWords(const QString &ACurrency, TFloatToWordsLng ALanguage)
         const char *teens[] = {"ten",     "eleven",  "twelve",    "thirteen", "fourteen",
                                "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
         const char *tens[] = {"", "ten", "twenty", "thirty", "fourty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-        const char *hundreds[] = {"",             "one hundred",   "two hundred",   "three hundred", "four hundred",
-                                  "five hundred", "six hundred",   "seven hundred", "eight hundred", "nine hundred"};
+        const char *hundreds[] = {"",
+                                  "one hundred",
+                                  "two hundred",
+                                  "three hundred",
+                                  "four hundred",
+                                  "five hundred",
+                                  "six hundred",
+                                  "seven hundred",
+                                  "eight hundred",
+                                  "nine hundred"};
         const char *scale[3][3] = {{"one thousand", "thousand", "thousand"},
                                    {"one million", "million", "million"},
                                    {"one billion", "billion", "billion"}};

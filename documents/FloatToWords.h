@@ -2,7 +2,10 @@
 
 #include <QString>
 
-enum TFloatToWordsLng { lngPL = 0, lngEN = 1 };
+enum TFloatToWordsLng {
+    lngPL = 0,
+    lngEN = 1
+};
 
 // An amount in words: the whole units spelled out with the currency text after them, the
 // fraction in figures over a power of ten ("sto piętnaście PLN 50/100"). Integer parts of

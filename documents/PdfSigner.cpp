@@ -21,12 +21,30 @@
 
 namespace {
 
-struct TFreePkcs12 { void operator()(PKCS12 *p) const { PKCS12_free(p); } };
-struct TFreeKey { void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); } };
-struct TFreeX509 { void operator()(X509 *p) const { X509_free(p); } };
-struct TFreeChain { void operator()(STACK_OF(X509) *p) const { sk_X509_pop_free(p, X509_free); } };
-struct TFreeBio { void operator()(BIO *p) const { BIO_free(p); } };
-struct TFreeCms { void operator()(CMS_ContentInfo *p) const { CMS_ContentInfo_free(p); } };
+struct TFreePkcs12
+{
+    void operator()(PKCS12 *p) const { PKCS12_free(p); }
+};
+struct TFreeKey
+{
+    void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
+};
+struct TFreeX509
+{
+    void operator()(X509 *p) const { X509_free(p); }
+};
+struct TFreeChain
+{
+    void operator()(STACK_OF(X509) * p) const { sk_X509_pop_free(p, X509_free); }
+};
+struct TFreeBio
+{
+    void operator()(BIO *p) const { BIO_free(p); }
+};
+struct TFreeCms
+{
+    void operator()(CMS_ContentInfo *p) const { CMS_ContentInfo_free(p); }
+};
 
 // The certificate, its key and the chain of a PKCS#12 file.
 struct TCredentials
@@ -149,9 +167,9 @@ int FillSignature(const QString &AFile, const TCredentials &ACredentials, std::s
     if (contents < 0 || range < 0)
         return TPdfSigner::srCantSign;
     const qsizetype afterContents = contents + contentsHolder.size();
-    QByteArray byteRange = QByteArrayLiteral("[0 ") + QByteArray::number(contents) + ' ' +
-                           QByteArray::number(afterContents) + ' ' + QByteArray::number(pdf.size() - afterContents) +
-                           ']';
+    QByteArray byteRange = QByteArrayLiteral("[0 ") + QByteArray::number(contents) + ' '
+                           + QByteArray::number(afterContents) + ' ' + QByteArray::number(pdf.size() - afterContents)
+                           + ']';
     const qsizetype holderLength = qsizetype(sizeof KByteRangeHolder - 1);
     if (byteRange.size() > holderLength)
         return TPdfSigner::srCantSign;

@@ -122,8 +122,8 @@ TPrintPreviewWnd::TPrintPreviewWnd(QWidget *AOwner) : TBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("PrintPreviewWnd"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     setMinimumSize(FMinWidth, FMinHeight);
     resize(FMinWidth, FMinHeight);
 
@@ -381,7 +381,8 @@ void TPrintPreviewWnd::RefreshView()
             {
                 QPainter painter(&bitmap);
                 block.hCanvas = &painter;
-                block.uResolution = std::max<std::uint32_t>(1, std::uint32_t(std::lround(FRenderParams->uResolution * factor)));
+                block.uResolution =
+                    std::max<std::uint32_t>(1, std::uint32_t(std::lround(FRenderParams->uResolution * factor)));
                 block.uPhysicalWidth = std::uint32_t(bw);
                 block.uPhysicalHeight = std::uint32_t(bh);
                 DocRend_RenderRange(FRendObj, &block);

@@ -162,7 +162,10 @@ class TPrintRangeWnd : public TBaseForm
     Q_OBJECT
 
 public:
-    enum TPrintRange { prAllPages = 0, prPageNums = 2 };
+    enum TPrintRange {
+        prAllPages = 0,
+        prPageNums = 2
+    };
 
     explicit TPrintRangeWnd(QWidget *AOwner = nullptr);
 

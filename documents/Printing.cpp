@@ -29,7 +29,11 @@ QByteArray PDFCertificatePassword;
 
 namespace {
 
-enum class TJobKind { jkPrint, jkPreview, jkPDF };
+enum class TJobKind {
+    jkPrint,
+    jkPreview,
+    jkPDF
+};
 
 // The one running job; the page-break routines reach it here.
 struct TJob
@@ -219,9 +223,9 @@ QString AskPDFFileName(const QByteArray &AFileName)
     QString start = proposal;
     if (!GPdfDialogPath.isEmpty())
         start = QDir(QFileInfo(GPdfDialogPath).path()).filePath(QFileInfo(proposal).fileName());
-    const QString chosen = FileDialogs::GetSaveFileName(
-        nullptr, QString(), start, QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"), nullptr,
-        QStringLiteral("pdf"), true);
+    const QString chosen = FileDialogs::GetSaveFileName(nullptr, QString(), start,
+                                                        QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"),
+                                                        nullptr, QStringLiteral("pdf"), true);
     if (!chosen.isEmpty())
         GPdfDialogPath = chosen;
     return chosen;
@@ -308,8 +312,7 @@ void InitPDFParams(TPDFParams &AParams)
 void InitPDFParamsFromPrinter(TPDFParams &AParams)
 {
     const QPrinter &printer = CurrentPrinter();
-    AParams.Orientation =
-        printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    AParams.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
     double w = 0, h = 0;
     GetPrintablePageDimensionsMm(w, h);
     if (AParams.Orientation == poLandscape) {
@@ -470,9 +473,9 @@ bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFPara
     writer.setTitle(GJob.Title);
     writer.setCreator(QCoreApplication::applicationName());
     writer.setResolution(int(AParams.Resolution));
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter pdfPainter;
     if (!pdfPainter.begin(&writer)) {
         file.cancelWriting();
@@ -542,8 +545,7 @@ bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFPara
     return true;
 }
 
-bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams,
-                       bool AShowProgress)
+bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
 {
     QByteArray bytes = ScriptBytes(AScript);
     QBuffer buffer(&bytes);

@@ -12,7 +12,10 @@
 class QIODevice;
 class TPrintPreviewWnd;
 
-enum TPrinterOrientation : std::uint8_t { poPortrait = 0, poLandscape = 1 };
+enum TPrinterOrientation : std::uint8_t {
+    poPortrait = 0,
+    poLandscape = 1
+};
 
 struct TPDFParams
 {
@@ -38,8 +41,7 @@ bool PrintDocument(const QString &AScript, bool AShowProgress, int AFirstPage = 
 // The preview window's modal result: 1 when the user pressed Print (Save), 2 when it was
 // closed or the document could not be laid out. A null window is the shared print preview.
 // The list form also gives the window the list (for a new layout after a paper change).
-int PreviewDocument(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow = nullptr,
-                    bool APrecise = true);
+int PreviewDocument(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow = nullptr, bool APrecise = true);
 int PreviewDocument(QStringList &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow = nullptr,
                     bool APrecise = true);
 int PreviewDocument(const QString &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow = nullptr,
@@ -50,8 +52,7 @@ int PreviewDocument(const QString &AScript, bool AShowProgress, TPrintPreviewWnd
 bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress);
 bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams,
                        bool AShowProgress);
-bool SaveDocumentToPDF(const QString &AScript, const QByteArray &AFileName, TPDFParams &AParams,
-                       bool AShowProgress);
+bool SaveDocumentToPDF(const QString &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress);
 
 // The name the PDF save dialog proposes: AFileName unless it is blank, otherwise the title
 // with "/", "\" and ":" made "_"; ".pdf" is added unless the name ends with it.

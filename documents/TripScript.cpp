@@ -216,7 +216,8 @@ void TTripScript::GenerateTravelOrder()
     TPerson *person = Trip->Person;
     const QString organizationText = Text(organization ? &organization->Name : nullptr) + QStringLiteral("\r\n")
                                      + Text(organization ? &organization->Address : nullptr)
-                                     + QStringLiteral("\r\nNIP: ") + Text(organization ? &organization->VatId : nullptr);
+                                     + QStringLiteral("\r\nNIP: ")
+                                     + Text(organization ? &organization->VatId : nullptr);
     const QString personText = Text(person ? &person->Name : nullptr) + QStringLiteral("\r\n")
                                + Text(person ? &person->Address : nullptr) + QStringLiteral("\r\n")
                                + Text(person ? &person->Post : nullptr);
@@ -242,13 +243,15 @@ void TTripScript::GenerateTravelOrder()
             if (FindCountryName(destination->Country, country))
                 text += QStringLiteral(", ") + country;
             if (i + 1 < count)
-                out.append(QStringLiteral("<trow><tcell colspan=\"2\">") + Esc(text) + QStringLiteral("</tcell></trow>"));
+                out.append(QStringLiteral("<trow><tcell colspan=\"2\">") + Esc(text)
+                           + QStringLiteral("</tcell></trow>"));
             else
                 out.append(QStringLiteral("<trow cellpadding-bottom=\"") + fullLine
                            + QStringLiteral("\"><tcell colspan=\"2\">") + Esc(text)
                            + QStringLiteral("</tcell></trow>"));
         }
-        out.append(QStringLiteral("<trow fontbold=\"on\"><tcell colspan=\"2\">") + Esc(QStringLiteral("TERMIN WYJAZDU:"))
+        out.append(QStringLiteral("<trow fontbold=\"on\"><tcell colspan=\"2\">")
+                   + Esc(QStringLiteral("TERMIN WYJAZDU:"))
                    + QStringLiteral("</tcell></trow><trow cellpadding-bottom=\"") + fullLine
                    + QStringLiteral("\"><tcell colspan=\"2\">") + Esc(term) + QStringLiteral("</tcell></trow>"));
     } else {
@@ -282,13 +285,15 @@ void TTripScript::GenerateTravelOrder()
     const std::int32_t vehicleCount = vehicles != nullptr ? vehicles->CountNotDeleted() : 0;
     if (vehicleCount > 0) {
         const QString cellPadding = L(CellPadding);
-        out.append(QStringLiteral("<table transparent=\"on\" margin-bottom=\"") + fullLine
-                   + QStringLiteral("ln\" cellpadding=\"") + overflow
-                   + QStringLiteral("ln\" cellborder-top=\"0.1mm\" cellborder-left=\"0.1mm\" border-bottom=\"0.1mm\">"
-                                    "<columns><col width=\"33%\" /><col width=\"33%\" /><col width=\"33%\" /></columns>"));
-        out.append(QStringLiteral("<trow cellpadding-bottom=\"") + overflow
-                   + QStringLiteral("ln\" cellborder=\"0px\" fontbold=\"on\"><tcell colspan=\"3\" padding-left=\"0px\">")
-                   + Esc(QStringLiteral("ŚRODKI LOKOMOCJI:")) + QStringLiteral("</tcell></trow>"));
+        out.append(
+            QStringLiteral("<table transparent=\"on\" margin-bottom=\"") + fullLine
+            + QStringLiteral("ln\" cellpadding=\"") + overflow
+            + QStringLiteral("ln\" cellborder-top=\"0.1mm\" cellborder-left=\"0.1mm\" border-bottom=\"0.1mm\">"
+                             "<columns><col width=\"33%\" /><col width=\"33%\" /><col width=\"33%\" /></columns>"));
+        out.append(
+            QStringLiteral("<trow cellpadding-bottom=\"") + overflow
+            + QStringLiteral("ln\" cellborder=\"0px\" fontbold=\"on\"><tcell colspan=\"3\" padding-left=\"0px\">")
+            + Esc(QStringLiteral("ŚRODKI LOKOMOCJI:")) + QStringLiteral("</tcell></trow>"));
         out.append(QStringLiteral("<trow fontbold=\"on\" cellpadding=\"") + cellPadding + QStringLiteral("ln\"><tcell>")
                    + Esc(QStringLiteral("Rodzaj")) + QStringLiteral("</tcell><tcell>")
                    + Esc(QStringLiteral("Nr rejestracyjny")) + QStringLiteral("</tcell><tcell border-right=\"0.1mm\">")
@@ -326,8 +331,9 @@ void TTripScript::GenerateTravelOrder()
     out.append(QStringLiteral("</table>"));
 
     if (Trip->RequireConfirmation) {
-        out.append(QStringLiteral("<table transparent=\"on\" margin-top=\"3ln\" border-top=\"0.1mm\" cellpadding-top=\"")
-                   + overflow + QStringLiteral("ln\"><columns><col width=\"100%\" /></columns>"));
+        out.append(
+            QStringLiteral("<table transparent=\"on\" margin-top=\"3ln\" border-top=\"0.1mm\" cellpadding-top=\"")
+            + overflow + QStringLiteral("ln\"><columns><col width=\"100%\" /></columns>"));
         out.append(QStringLiteral("<trow><tcell fontbold=\"on\">") + Esc(QStringLiteral("POTWIERDZENIE POBYTU:"))
                    + QStringLiteral("</tcell></trow>"));
         out.append(QStringLiteral("</table>"));
@@ -351,13 +357,15 @@ void TTripScript::GenerateOrderTravelsTable()
                + QStringLiteral("ln\" cellpadding=\"") + L(CellPadding)
                + QStringLiteral("ln\" cellborder-right=\"0.1mm\" cellborder-bottom=\"0.1mm\" border-left=\"0.1mm\" "
                                 "border-top=\"0.1mm\">"));
-    out.append(QStringLiteral("<columns><col width=\"25%\" textalign=\"center\"/><col width=\"25%\" textalign=\"center\"/>"
-                              "<col width=\"12%\" textalign=\"center\"/><col width=\"23%\" textalign=\"center\"/>"
-                              "<col width=\"15%\" textalign=\"center\"/></columns>"));
+    out.append(
+        QStringLiteral("<columns><col width=\"25%\" textalign=\"center\"/><col width=\"25%\" textalign=\"center\"/>"
+                       "<col width=\"12%\" textalign=\"center\"/><col width=\"23%\" textalign=\"center\"/>"
+                       "<col width=\"15%\" textalign=\"center\"/></columns>"));
     out.append(QStringLiteral("<trow>"));
     for (const QString &heading :
-         {QStringLiteral("WYJAZD\r\nmiejscowość/\r\ndata/godzina"), QStringLiteral("PRZYJAZD\r\nmiejscowość/\r\ndata/godzina"),
-          QStringLiteral("Odległość"), QStringLiteral("Środki\r\nlokomocji"), QStringLiteral("Koszty\r\nprzejazdu")})
+         {QStringLiteral("WYJAZD\r\nmiejscowość/\r\ndata/godzina"),
+          QStringLiteral("PRZYJAZD\r\nmiejscowość/\r\ndata/godzina"), QStringLiteral("Odległość"),
+          QStringLiteral("Środki\r\nlokomocji"), QStringLiteral("Koszty\r\nprzejazdu")})
         out.append(QStringLiteral("<tcell>") + Esc(heading) + QStringLiteral("</tcell>"));
     out.append(QStringLiteral("</trow>"));
     for (int i = 0; i < 8; ++i) {
@@ -369,8 +377,9 @@ void TTripScript::GenerateOrderTravelsTable()
     out.append(QStringLiteral("<table transparent=\"on\" cellpadding=\"") + L(LineOverflow)
                + QStringLiteral("ln\"><columns><col width=\"25%\" /><col width=\"25%\" textalign=\"center\" />"
                                 "<col width=\"10%\" /><col width=\"40%\" textalign=\"center\" /></columns>"));
-    out.append(QStringLiteral("<trow><tcell /><tcell border-bottom=\"0.1mm\" /><tcell /><tcell border-bottom=\"0.1mm\" />"
-                              "</trow>"));
+    out.append(
+        QStringLiteral("<trow><tcell /><tcell border-bottom=\"0.1mm\" /><tcell /><tcell border-bottom=\"0.1mm\" />"
+                       "</trow>"));
     out.append(QStringLiteral("<trow><tcell /><tcell>") + Esc(QStringLiteral("data\r\n"))
                + QStringLiteral("</tcell><tcell /><tcell>") + Esc(QStringLiteral("podpis delegowanego\r\n"))
                + QStringLiteral("</tcell></trow>"));
@@ -428,8 +437,8 @@ void TTripScript::GenerateDownpaymentsRequest()
     };
 
     PageBreak();
-    out.append(QStringLiteral("<div fontbold=\"on\" border-bottom=\"0.1mm\">") + Esc(QStringLiteral("UDZIELONE ZALICZKI\r\n"))
-               + QStringLiteral("</div>"));
+    out.append(QStringLiteral("<div fontbold=\"on\" border-bottom=\"0.1mm\">")
+               + Esc(QStringLiteral("UDZIELONE ZALICZKI\r\n")) + QStringLiteral("</div>"));
 
     // The request.
     out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">")
@@ -450,19 +459,20 @@ void TTripScript::GenerateDownpaymentsRequest()
     out.append(QStringLiteral("</table>"));
 
     // The approval, per currency.
-    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">") + Esc(QStringLiteral("\r\nZatwierdzono na:"))
-               + QStringLiteral("</div>"));
-    out.append(QStringLiteral("<table transparent=\"on\" margin-bottom=\"") + L(4 * FullLineHeight)
-               + QStringLiteral("ln\" cellpadding=\"0px\" margin-top=\"") + overflow
-               + QStringLiteral("ln\"><columns><col width=\"5%\" textalign=\"center\" /><col width=\"95%\" /></columns>"));
+    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">")
+               + Esc(QStringLiteral("\r\nZatwierdzono na:")) + QStringLiteral("</div>"));
+    out.append(
+        QStringLiteral("<table transparent=\"on\" margin-bottom=\"") + L(4 * FullLineHeight)
+        + QStringLiteral("ln\" cellpadding=\"0px\" margin-top=\"") + overflow
+        + QStringLiteral("ln\"><columns><col width=\"5%\" textalign=\"center\" /><col width=\"95%\" /></columns>"));
     for (const TCumulatedDownpayment &sum : sums)
         appendRow(AmountLine(sum.Amount, CurrencyCodeText(sum.CurrencyId)));
     out.append(QStringLiteral("</table>"));
     AppendDateSignatureTable(out, LineOverflow, QStringLiteral("podpis\r\n"), QStringLiteral("</table></div>"));
 
     // The receipt.
-    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">") + Esc(QStringLiteral("\r\nZaliczkę w kwocie:"))
-               + QStringLiteral("</div>"));
+    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">")
+               + Esc(QStringLiteral("\r\nZaliczkę w kwocie:")) + QStringLiteral("</div>"));
     appendAdvances();
     out.append(QStringLiteral("<div>")
                + Esc(QStringLiteral("otrzymałem i zobowiązuję się z niej rozliczyć w terminie ")

@@ -18,8 +18,7 @@ namespace {
 QString CurrencyIso(std::uint32_t ACurrencyId)
 {
     TCurrenciesList *currencies = CurrenciesList();
-    auto *currency =
-        currencies != nullptr ? dynamic_cast<TCurrency *>(currencies->FindItemById(ACurrencyId)) : nullptr;
+    auto *currency = currencies != nullptr ? dynamic_cast<TCurrency *>(currencies->FindItemById(ACurrencyId)) : nullptr;
     return currency != nullptr ? currency->Iso.AsString() : QString();
 }
 
@@ -34,7 +33,8 @@ struct TCostKind
 const TCostKind CostKinds[] = {
     {u"Ryczałty za dojazdy", &TTripSummary::LocalTravelsCalculatedCostPLN,
      TTripSummaryRecord::tsLocalTravelsCalculatedCost},
-    {u"Dojazdy wg rachunków", &TTripSummary::LocalTravelsInvoicedCostPLN, TTripSummaryRecord::tsLocalTravelsInvoicedCost},
+    {u"Dojazdy wg rachunków", &TTripSummary::LocalTravelsInvoicedCostPLN,
+     TTripSummaryRecord::tsLocalTravelsInvoicedCost},
     {u"Diety", &TTripSummary::AllowancesPLN, TTripSummaryRecord::tsAllowances},
     {u"Ryczałty za noclegi", &TTripSummary::StaysCalculatedCostPLN, TTripSummaryRecord::tsStaysCalculatedCost},
     {u"Noclegi wg rachunków", &TTripSummary::StaysInvoicedCostPLN, TTripSummaryRecord::tsStaysInvoicedCost},
@@ -87,9 +87,10 @@ void TTripScript::GenerateAttachments()
         TAttachment *attachment = attachments->NotDeletedItem(i);
         if (attachment == nullptr)
             continue;
-        out.append(QStringLiteral("<trow><tcell>") + Esc(attachment->Type.AsString()) + QStringLiteral("</tcell><tcell>")
-                   + Esc(attachment->Signature.AsString()) + QStringLiteral("</tcell><tcell>")
-                   + Esc(attachment->Description.AsString()) + QStringLiteral("</tcell></trow>"));
+        out.append(QStringLiteral("<trow><tcell>") + Esc(attachment->Type.AsString())
+                   + QStringLiteral("</tcell><tcell>") + Esc(attachment->Signature.AsString())
+                   + QStringLiteral("</tcell><tcell>") + Esc(attachment->Description.AsString())
+                   + QStringLiteral("</tcell></trow>"));
     }
     out.append(QStringLiteral("</table>"));
 }
@@ -123,9 +124,9 @@ void TTripScript::GenerateSignatures()
     };
     const QString closing = QStringLiteral("</table></div>");
 
-    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\" border-top=\"0.1mm\" padding-top=\"") + overflow
-               + QStringLiteral("ln\">") + Esc(QStringLiteral("\r\nNiniejszy rachunek przedkładam:\r\n\r\n\r\n\r\n"))
-               + QStringLiteral("</div>"));
+    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\" border-top=\"0.1mm\" padding-top=\"")
+               + overflow + QStringLiteral("ln\">")
+               + Esc(QStringLiteral("\r\nNiniejszy rachunek przedkładam:\r\n\r\n\r\n\r\n")) + QStringLiteral("</div>"));
     AppendDateSignatureTable(out, LineOverflow, QStringLiteral("podpis delegowanego\r\n"), closing);
 
     out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">")
@@ -139,14 +140,14 @@ void TTripScript::GenerateSignatures()
     for (std::int32_t i = 0; i < records; ++i)
         if (TTripSummaryRecord *record = summary->NotDeletedRecord(i))
             approved.append(AmountLine(record->TotalCost(), CurrencyCodeText(record->CurrencyId)));
-    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">") + Esc(QStringLiteral("\r\nZatwierdzono koszty na:"))
-               + QStringLiteral("</div>"));
+    out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">")
+               + Esc(QStringLiteral("\r\nZatwierdzono koszty na:")) + QStringLiteral("</div>"));
     appendAmounts(approved);
     AppendDateSignatureTable(out, LineOverflow, QStringLiteral("podpis\r\n"), closing);
 
     if (summary != nullptr && summary->IsPLNOnly() && records == 1 && summary->CostToRefundPLN() > Currency()) {
-        out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">") + Esc(QStringLiteral("\r\nKwituję odbiór:"))
-                   + QStringLiteral("</div>"));
+        out.append(QStringLiteral("<div breakable=\"off\"><div fontbold=\"on\">")
+                   + Esc(QStringLiteral("\r\nKwituję odbiór:")) + QStringLiteral("</div>"));
         appendAmounts({AmountLine(summary->CostToRefundPLN(), QStringLiteral("PLN"))});
         AppendDateSignatureTable(out, LineOverflow, QStringLiteral("podpis\r\n"), closing);
     }
@@ -158,20 +159,22 @@ void TTripScript::GenerateTravelsTable()
     TTripSummary *summary = Trip->Summary;
     const bool plnOnly = summary == nullptr || summary->IsPLNOnly();
 
-    out.append(QStringLiteral("<table transparent=\"on\" margin-bottom=\"") + L(FullLineHeight)
-               + QStringLiteral("ln\" cellpadding=\"") + L(LineOverflow)
-               + QStringLiteral("ln\" cellborder-right=\"0.1mm\" cellborder-bottom=\"0.1mm\" border-left=\"0.1mm\" "
-                                "border-top=\"0.1mm\"><columns><col width=\"20%\" textalign=\"center\"/><col width=\"14%\" "
-                                "textalign=\"center\"/><col width=\"20%\" textalign=\"center\"/><col width=\"14%\" "
-                                "textalign=\"center\"/><col width=\"18%\" textalign=\"center\"/><col width=\"14%\" "
-                                "textalign=\"center\"/></columns>"));
+    out.append(
+        QStringLiteral("<table transparent=\"on\" margin-bottom=\"") + L(FullLineHeight)
+        + QStringLiteral("ln\" cellpadding=\"") + L(LineOverflow)
+        + QStringLiteral("ln\" cellborder-right=\"0.1mm\" cellborder-bottom=\"0.1mm\" border-left=\"0.1mm\" "
+                         "border-top=\"0.1mm\"><columns><col width=\"20%\" textalign=\"center\"/><col width=\"14%\" "
+                         "textalign=\"center\"/><col width=\"20%\" textalign=\"center\"/><col width=\"14%\" "
+                         "textalign=\"center\"/><col width=\"18%\" textalign=\"center\"/><col width=\"14%\" "
+                         "textalign=\"center\"/></columns>"));
     out.append(QStringLiteral("<trow fontbold=\"on\"><tcell colspan=\"2\">") + Esc(QStringLiteral("WYJAZD"))
                + QStringLiteral("</tcell><tcell colspan=\"2\">") + Esc(QStringLiteral("PRZYJAZD"))
                + QStringLiteral("</tcell><tcell rowspan=\"2\">") + Esc(QStringLiteral("Kilome-\r\ntrówka"))
                + QStringLiteral("</tcell><tcell rowspan=\"2\">") + Esc(QStringLiteral("Rachunki"))
                + QStringLiteral("</tcell></trow><trow fontbold=\"on\"><tcell>") + Esc(QStringLiteral("miejscowość"))
-               + QStringLiteral("</tcell><tcell>") + Esc(QStringLiteral("data/godz.")) + QStringLiteral("</tcell><tcell>")
-               + Esc(QStringLiteral("miejscowość")) + QStringLiteral("</tcell><tcell>") + Esc(QStringLiteral("data/godz."))
+               + QStringLiteral("</tcell><tcell>") + Esc(QStringLiteral("data/godz."))
+               + QStringLiteral("</tcell><tcell>") + Esc(QStringLiteral("miejscowość"))
+               + QStringLiteral("</tcell><tcell>") + Esc(QStringLiteral("data/godz."))
                + QStringLiteral("</tcell></trow>"));
 
     TTravelsList *legs = Trip->Travels;
@@ -189,8 +192,8 @@ void TTripScript::GenerateTravelsTable()
                    + QStringLiteral("</tcell><tcell>") + Esc(DateTimeText(leg->Begin))
                    + QStringLiteral("</tcell><tcell textalign=\"left\">") + Esc(leg->To.AsString())
                    + QStringLiteral("</tcell><tcell>") + Esc(DateTimeText(leg->End))
-                   + QStringLiteral("</tcell><tcell textalign=\"right\">") + Esc(M(leg->CalculatedCost)) + suffix + detail
-                   + QStringLiteral("</tcell><tcell textalign=\"right\">") + Esc(M(leg->InvoicedCost)) + suffix
+                   + QStringLiteral("</tcell><tcell textalign=\"right\">") + Esc(M(leg->CalculatedCost)) + suffix
+                   + detail + QStringLiteral("</tcell><tcell textalign=\"right\">") + Esc(M(leg->InvoicedCost)) + suffix
                    + QStringLiteral("</tcell></trow>"));
     }
 
@@ -209,8 +212,9 @@ void TTripScript::GenerateTravelsTable()
                 continue;
             out.append(QStringLiteral("<trow>"));
             if (i == 0)
-                out.append(QStringLiteral("<tcell textalign=\"right\" fontbold=\"on\" colspan=\"3\" rowspan=\"") + I(count)
-                           + QStringLiteral("\">") + Esc(QStringLiteral("W tym")) + QStringLiteral("</tcell>"));
+                out.append(QStringLiteral("<tcell textalign=\"right\" fontbold=\"on\" colspan=\"3\" rowspan=\"")
+                           + I(count) + QStringLiteral("\">") + Esc(QStringLiteral("W tym"))
+                           + QStringLiteral("</tcell>"));
             out.append(QStringLiteral("<tcell textalign=\"right\">") + Esc(CurrencyCodeText(record->CurrencyId))
                        + QStringLiteral("</tcell><tcell textalign=\"right\">")
                        + Esc(M(record->Totals[TTripSummaryRecord::tsTravelsCalculatedCost]))
@@ -229,8 +233,9 @@ void TTripScript::GenerateCostSummary()
     if (summary == nullptr)
         return;
     const QString overflow = L(LineOverflow);
-    const QString borders = QStringLiteral(" cellborder-right=\"0.1mm\" cellborder-bottom=\"0.1mm\" border-left=\"0.1mm\" "
-                                           "border-top=\"0.1mm\">");
+    const QString borders =
+        QStringLiteral(" cellborder-right=\"0.1mm\" cellborder-bottom=\"0.1mm\" border-left=\"0.1mm\" "
+                       "border-top=\"0.1mm\">");
 
     if (summary->IsPLNOnly()) {
         out.append(QStringLiteral("<table transparent=\"on\" width=\"50%\" margin-bottom=\"") + L(FullLineHeight)
@@ -251,8 +256,8 @@ void TTripScript::GenerateCostSummary()
                    + Esc(QStringLiteral("Koszty razem: ") + M(cost) + QStringLiteral(" PLN (") + Words(cost) + u')')
                    + QStringLiteral("</p>"));
         out.append(QStringLiteral("<p fontbold=\"on\" margin-bottom=\"") + overflow + QStringLiteral("ln\">")
-                   + Esc(QStringLiteral("Udzielone zaliczki: ") + M(advances) + QStringLiteral(" PLN (") + Words(advances)
-                         + u')')
+                   + Esc(QStringLiteral("Udzielone zaliczki: ") + M(advances) + QStringLiteral(" PLN (")
+                         + Words(advances) + u')')
                    + QStringLiteral("</p>"));
         QString sentence;
         if (advances == cost)
@@ -287,13 +292,14 @@ void TTripScript::GenerateCostSummary()
     };
 
     // Costs by kind.
-    out.append(QStringLiteral("<table transparent=\"on\" width=\"") + I(W) + QStringLiteral("%\" cellpadding=\"") + overflow
-               + QStringLiteral("ln\"") + borders + QStringLiteral("<columns><col width=\"") + I(WL)
+    out.append(QStringLiteral("<table transparent=\"on\" width=\"") + I(W) + QStringLiteral("%\" cellpadding=\"")
+               + overflow + QStringLiteral("ln\"") + borders + QStringLiteral("<columns><col width=\"") + I(WL)
                + QStringLiteral("%\" textalign=\"left\"/>") + currencyCol);
     for (std::int32_t i = 0; i < n; ++i)
         out.append(currencyCol);
     out.append(QStringLiteral("</columns>"));
-    out.append(QStringLiteral("<trow><tcell rowspan=\"2\" fontbold=\"on\">") + Esc(QStringLiteral("Pozostałe koszty i diety"))
+    out.append(QStringLiteral("<trow><tcell rowspan=\"2\" fontbold=\"on\">")
+               + Esc(QStringLiteral("Pozostałe koszty i diety"))
                + QStringLiteral("</tcell><tcell rowspan=\"2\" fontbold=\"on\">") + Esc(QStringLiteral("Razem w PLN"))
                + QStringLiteral("</tcell><tcell colspan=\"") + I(n) + QStringLiteral("\" fontbold=\"on\">")
                + Esc(QStringLiteral("W tym")) + QStringLiteral("</tcell></trow>"));
@@ -345,8 +351,8 @@ void TTripScript::GenerateCostSummary()
     for (const TBalanceRow &row : balance) {
         out.append(row.First);
         for (TTripSummaryRecord *record : records) {
-            const Currency value = row.Value != nullptr ? amount(record, row.Value)
-                                                        : total(record, TTripSummaryRecord::tsDownpayments);
+            const Currency value =
+                row.Value != nullptr ? amount(record, row.Value) : total(record, TTripSummaryRecord::tsDownpayments);
             out.append(row.CellOpen + M(value) + QStringLiteral("</tcell>"));
         }
         out.append(QStringLiteral("</trow>"));

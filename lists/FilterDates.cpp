@@ -6,12 +6,9 @@ namespace FilterDates {
 
 TDateTime ReadDate(const QString &AText)
 {
-    try
-    {
+    try {
         return DBStringToDate(AText);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0;
     }
 }

@@ -28,13 +28,10 @@ QPixmap FunnelPixmap(int ASize, qreal ARatio, bool AOn)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = Funnel(ASize);
-    if (AOn)
-    {
+    if (AOn) {
         painter.setPen(QPen(QColor(0x1f, 0x4e, 0x9c), 1.0));
         painter.setBrush(QColor(0x3a, 0x7b, 0xd5));
-    }
-    else
-    {
+    } else {
         painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.0));
         painter.setBrush(Qt::NoBrush);
     }
@@ -49,8 +46,7 @@ namespace FilterGlyphs {
 QIcon CheckIcon()
 {
     QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-    {
+    for (qreal ratio : {1.0, 2.0}) {
         icon.addPixmap(FunnelPixmap(16, ratio, false), QIcon::Normal, QIcon::Off);
         icon.addPixmap(FunnelPixmap(16, ratio, true), QIcon::Normal, QIcon::On);
     }
@@ -60,8 +56,7 @@ QIcon CheckIcon()
 QIcon SelectIcon()
 {
     QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-    {
+    for (qreal ratio : {1.0, 2.0}) {
         QPixmap pixmap(QSize(16, 16) * ratio);
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);

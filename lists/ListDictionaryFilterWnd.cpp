@@ -15,12 +15,9 @@ namespace {
 
 std::int32_t IntOf(const QByteArray &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(QString::fromUtf8(AText));
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0;
     }
 }
@@ -104,14 +101,18 @@ void TListDictionaryFilterWnd::SetDescription(const QByteArray &ADescription)
     LDescription->setVisible(!ADescription.isEmpty());
 }
 
-void TListDictionaryFilterWnd::LoadValues(TSelectResult *, std::int32_t) {}
+void TListDictionaryFilterWnd::LoadValues(TSelectResult *, std::int32_t)
+{
+}
 
 void TListDictionaryFilterWnd::SelectValue(const QByteArray &AValue)
 {
     DictionaryComboFrame->SelectById(static_cast<std::uint32_t>(IntOf(AValue)));
 }
 
-void TListDictionaryFilterWnd::ClearValue() {}
+void TListDictionaryFilterWnd::ClearValue()
+{
+}
 
 void TListDictionaryFilterWnd::DictionarySelected()
 {

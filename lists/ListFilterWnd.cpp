@@ -21,12 +21,9 @@ namespace {
 // The readers raise only for texts of nothing but minus signs; such a text reads as 0 here.
 std::int32_t IntOf(const QByteArray &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(QString::fromUtf8(AText));
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0;
     }
 }
@@ -59,16 +56,14 @@ QHBoxLayout *CaptionAbove(QWidget *AWindow, QLabel *ALabel)
 }
 
 // Runs a call with the window's change event emptied, so that it refreshes nothing.
-template <class F> void Silently(TListFilterBaseFrame *AWindow, F ACall)
+template <class F>
+void Silently(TListFilterBaseFrame *AWindow, F ACall)
 {
     TListFilterBaseFrame::TNotifyEvent saved = std::move(AWindow->FOnChange);
     AWindow->FOnChange = nullptr;
-    try
-    {
+    try {
         ACall();
-    }
-    catch (...)
-    {
+    } catch (...) {
         AWindow->FOnChange = std::move(saved);
         throw;
     }
@@ -188,8 +183,7 @@ void TListFilterWnd::SelectValue(const QByteArray &AValue)
     for (int i = 0; i < CBDictionary->count() && found < 0; ++i)
         if (CBDictionary->itemText(i) == text)
             found = i;
-    if (found < 0)
-    {
+    if (found < 0) {
         CBDictionary->addItem(text);
         found = CBDictionary->count() - 1;
     }
@@ -211,8 +205,7 @@ void TListFilterWnd::SetEditable(bool AEditable)
 {
     FUpdating = true;
     CBDictionary->setEditable(AEditable);
-    if (AEditable)
-    {
+    if (AEditable) {
         CBDictionary->setInsertPolicy(QComboBox::NoInsert);
         // Rows containing what was typed pass: completing it to a whole item would narrow that.
         CBDictionary->setCompleter(nullptr);
@@ -338,7 +331,9 @@ void TListBoolFilterWnd::SetDescription(const QByteArray &ADescription)
     LDescription->setText(QString::fromUtf8(ADescription));
 }
 
-void TListBoolFilterWnd::LoadValues(TSelectResult *, std::int32_t) {}
+void TListBoolFilterWnd::LoadValues(TSelectResult *, std::int32_t)
+{
+}
 
 void TListBoolFilterWnd::SelectValue(const QByteArray &AValue)
 {
@@ -346,7 +341,9 @@ void TListBoolFilterWnd::SelectValue(const QByteArray &AValue)
     DoChange();
 }
 
-void TListBoolFilterWnd::ClearValue() {}
+void TListBoolFilterWnd::ClearValue()
+{
+}
 
 void TListBoolFilterWnd::SBCheckClick()
 {
@@ -444,7 +441,9 @@ void TListDateRangeFilterWnd::SetDescription(const QByteArray &ADescription)
     LDescription->setText(QString::fromUtf8(ADescription));
 }
 
-void TListDateRangeFilterWnd::LoadValues(TSelectResult *, std::int32_t) {}
+void TListDateRangeFilterWnd::LoadValues(TSelectResult *, std::int32_t)
+{
+}
 
 void TListDateRangeFilterWnd::SelectValue(const QByteArray &AValue)
 {
@@ -456,7 +455,9 @@ void TListDateRangeFilterWnd::SelectValue(const QByteArray &AValue)
     DoChange();
 }
 
-void TListDateRangeFilterWnd::ClearValue() {}
+void TListDateRangeFilterWnd::ClearValue()
+{
+}
 
 void TListDateRangeFilterWnd::DateChanged()
 {
@@ -539,7 +540,9 @@ void TListAutoSearchFilterWnd::SetDescription(const QByteArray &ADescription)
     ArrangeControls();
 }
 
-void TListAutoSearchFilterWnd::LoadValues(TSelectResult *, std::int32_t) {}
+void TListAutoSearchFilterWnd::LoadValues(TSelectResult *, std::int32_t)
+{
+}
 
 void TListAutoSearchFilterWnd::SelectValue(const QByteArray &AValue)
 {
@@ -551,7 +554,9 @@ void TListAutoSearchFilterWnd::SelectValue(const QByteArray &AValue)
     DoChange();
 }
 
-void TListAutoSearchFilterWnd::ClearValue() {}
+void TListAutoSearchFilterWnd::ClearValue()
+{
+}
 
 void TListAutoSearchFilterWnd::ArrangeControls()
 {

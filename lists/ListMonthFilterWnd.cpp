@@ -31,7 +31,8 @@ QString QuarterName(int AQuarter)
     return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Quarters", AQuarter));
 }
 
-template <class T> void SortByBegin(std::vector<T> &AEntries)
+template <class T>
+void SortByBegin(std::vector<T> &AEntries)
 {
     std::stable_sort(AEntries.begin(), AEntries.end(), [](const T &a, const T &b) { return a.Begin < b.Begin; });
 }
@@ -180,24 +181,24 @@ void TListMonthFilterWnd::LoadMonths(const QStringList &ADates)
     FMonths.clear();
     if (FAddAllEntry)
         FMonths.push_back(AllMonthsEntry());
-    for (const TDateTime d : EntryDates(ADates))
-    {
+    for (const TDateTime d : EntryDates(ADates)) {
         int y = 0, m = 0, day = 0;
         DecodeDate(d, y, m, day);
-        const bool known = std::any_of(FMonths.begin(), FMonths.end(),
-                                       [&](const TMonth &e) { return e.Month == m && e.Year == y; });
+        const bool known =
+            std::any_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; });
         if (!known)
             FMonths.push_back(MonthEntry(m, y));
     }
     SortByBegin(FMonths);
     CBMonths->clear();
     for (const TMonth &e : FMonths)
-        CBMonths->addItem(e.Month == 0 ? MonthName(0) : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
+        CBMonths->addItem(e.Month == 0
+                              ? MonthName(0)
+                              : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
     int index = CBMonths->count() > 0 ? 0 : -1;
     if (remembered)
         for (std::size_t i = 0; i < FMonths.size(); ++i)
-            if (FMonths[i].Month == previous.Month && FMonths[i].Year == previous.Year)
-            {
+            if (FMonths[i].Month == previous.Month && FMonths[i].Year == previous.Year) {
                 index = static_cast<int>(i);
                 break;
             }
@@ -210,8 +211,7 @@ void TListMonthFilterWnd::SelectValue(const QByteArray &AValue)
     int y = 0, m = 0, day = 0;
     DecodeDate(d, y, m, day);
     for (std::size_t i = 0; i < FMonths.size(); ++i)
-        if (FMonths[i].Month == m && FMonths[i].Year == y)
-        {
+        if (FMonths[i].Month == m && FMonths[i].Year == y) {
             CBMonths->setCurrentIndex(static_cast<int>(i));
             DoChange();
             return;
@@ -240,8 +240,7 @@ void TListMonthFilterWnd::SelectCurrentMonth()
     int y = 0, m = 0, day = 0;
     DecodeDate(TodayDate(), y, m, day);
     for (std::size_t i = 0; i < FMonths.size(); ++i)
-        if (FMonths[i].Month == m && FMonths[i].Year == y)
-        {
+        if (FMonths[i].Month == m && FMonths[i].Year == y) {
             CBMonths->setCurrentIndex(static_cast<int>(i));
             if (IsActive())
                 DoChange();
@@ -318,17 +317,13 @@ void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
     bool remembered = false;
     int previousPart = 0, previousYear = 0;
     const int current = CBMonths->currentIndex();
-    if (FPeriodType == FPrevPeriodType && current >= 0)
-    {
+    if (FPeriodType == FPrevPeriodType && current >= 0) {
         const auto i = static_cast<std::size_t>(current);
-        if (FPeriodType == 0 && i < FMonths.size())
-        {
+        if (FPeriodType == 0 && i < FMonths.size()) {
             remembered = true;
             previousPart = FMonths[i].Month;
             previousYear = FMonths[i].Year;
-        }
-        else if (FPeriodType == 1 && i < FQuarters.size())
-        {
+        } else if (FPeriodType == 1 && i < FQuarters.size()) {
             remembered = true;
             previousPart = FQuarters[i].Quarter;
             previousYear = FQuarters[i].Year;
@@ -339,15 +334,12 @@ void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
     const std::vector<TDateTime> dates = EntryDates(ADates);
     CBMonths->clear();
     int index = -1;
-    if (FPeriodType == 1)
-    {
-        if (FAddAllEntry)
-        {
+    if (FPeriodType == 1) {
+        if (FAddAllEntry) {
             const TMonth all = AllMonthsEntry();
             FQuarters.push_back(TQuarter{0, all.Year, all.Begin, all.End});
         }
-        for (const TDateTime d : dates)
-        {
+        for (const TDateTime d : dates) {
             int y = 0, m = 0, day = 0;
             DecodeDate(d, y, m, day);
             const int q = (m - 1) / 3 + 1;
@@ -356,32 +348,30 @@ void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
                 FQuarters.push_back(QuarterEntry(q, y));
         }
         SortByBegin(FQuarters);
-        for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        {
+        for (std::size_t i = 0; i < FQuarters.size(); ++i) {
             const TQuarter &e = FQuarters[i];
             CBMonths->addItem(e.Quarter == 0 ? QuarterName(0)
-                                             : QuarterName(e.Quarter) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
+                                             : QuarterName(e.Quarter)
+                                                   + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
             if (remembered && index < 0 && e.Quarter == previousPart && e.Year == previousYear)
                 index = static_cast<int>(i);
         }
-    }
-    else
-    {
+    } else {
         if (FAddAllEntry)
             FMonths.push_back(AllMonthsEntry());
-        for (const TDateTime d : dates)
-        {
+        for (const TDateTime d : dates) {
             int y = 0, m = 0, day = 0;
             DecodeDate(d, y, m, day);
-            if (std::none_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
+            if (std::none_of(FMonths.begin(), FMonths.end(),
+                             [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
                 FMonths.push_back(MonthEntry(m, y));
         }
         SortByBegin(FMonths);
-        for (std::size_t i = 0; i < FMonths.size(); ++i)
-        {
+        for (std::size_t i = 0; i < FMonths.size(); ++i) {
             const TMonth &e = FMonths[i];
-            CBMonths->addItem(e.Month == 0 ? MonthName(0)
-                                           : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
+            CBMonths->addItem(e.Month == 0
+                                  ? MonthName(0)
+                                  : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
             if (remembered && index < 0 && e.Month == previousPart && e.Year == previousYear)
                 index = static_cast<int>(i);
         }
@@ -403,8 +393,7 @@ void TListPeriodFilterWnd::ProvisionalChoice()
 
 void TListPeriodFilterWnd::SelectValue(const QByteArray &AValue)
 {
-    if (FPeriodType != 1)
-    {
+    if (FPeriodType != 1) {
         TListMonthFilterWnd::SelectValue(AValue);
         return;
     }
@@ -413,8 +402,7 @@ void TListPeriodFilterWnd::SelectValue(const QByteArray &AValue)
     DecodeDate(d, y, m, day);
     const int q = (m - 1) / 3 + 1;
     for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y)
-        {
+        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y) {
             CBMonths->setCurrentIndex(static_cast<int>(i));
             DoChange();
             return;
@@ -423,8 +411,7 @@ void TListPeriodFilterWnd::SelectValue(const QByteArray &AValue)
 
 void TListPeriodFilterWnd::SelectCurrentMonth()
 {
-    if (FPeriodType != 1)
-    {
+    if (FPeriodType != 1) {
         TListMonthFilterWnd::SelectCurrentMonth();
         return;
     }
@@ -432,8 +419,7 @@ void TListPeriodFilterWnd::SelectCurrentMonth()
     DecodeDate(TodayDate(), y, m, day);
     const int q = (m - 1) / 3 + 1;
     for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y)
-        {
+        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y) {
             CBMonths->setCurrentIndex(static_cast<int>(i));
             if (IsActive())
                 DoChange();

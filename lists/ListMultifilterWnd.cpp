@@ -68,21 +68,17 @@ void TMultifilterDict::LoadItems(const QStringList &AValues, bool ADefault)
     QSet<QString> keepTicked;
     QSet<QString> keepUnticked;
     const std::uint32_t n = Count();
-    if (n > 0)
-    {
+    if (n > 0) {
         const std::uint32_t c = GetCheckedCount();
         if (c == n)
             tick = true;
         else if (c == 0)
             tick = false;
-        else if (c < n - c)
-        {
+        else if (c < n - c) {
             for (TMultifilterDictItem *item : FCheckedItems)
                 keepTicked.insert(Lowered(item->FValue));
             tick = false;
-        }
-        else
-        {
+        } else {
             for (TMultifilterDictItem *item : FUncheckedItems)
                 keepUnticked.insert(Lowered(item->FValue));
             tick = true;
@@ -93,8 +89,7 @@ void TMultifilterDict::LoadItems(const QStringList &AValues, bool ADefault)
     FUncheckedItems.clear();
     Clear();
     Items.reserve(static_cast<std::size_t>(AValues.size()));
-    for (const QString &value : AValues)
-    {
+    for (const QString &value : AValues) {
         const QByteArray text = value.toUtf8();
         bool checked = tick;
         if (!keepTicked.isEmpty())
@@ -113,8 +108,7 @@ void TMultifilterDict::ApplySelection(const QStringList &AValues, std::int32_t A
     const std::int32_t listed = static_cast<std::int32_t>(AValues.size());
     const std::int32_t ticked = AListTicked ? listed : ATotal - listed;
     bool others = AOthersTicked;
-    if (ATotal != 0)
-    {
+    if (ATotal != 0) {
         if (ticked == ATotal)
             others = true;
         else if (ticked == 0)
@@ -148,8 +142,7 @@ TMultifilterDictItem *TMultifilterDict::FirstChecked()
 
 TMultifilterDictItem *TMultifilterDict::CheckValue(const QByteArray &AValue)
 {
-    if (TMultifilterDictItem *item = FindItem(AValue))
-    {
+    if (TMultifilterDictItem *item = FindItem(AValue)) {
         item->FChecked = true;
         return item;
     }
@@ -183,8 +176,7 @@ TListMultifilterPickerWnd *ListMultifilterPickerWnd = nullptr;
 
 TListMultifilterPickerWnd *MultifilterPicker()
 {
-    if (ListMultifilterPickerWnd == nullptr)
-    {
+    if (ListMultifilterPickerWnd == nullptr) {
         ListMultifilterPickerWnd = new TListMultifilterPickerWnd();
         QObject::connect(ListMultifilterPickerWnd, &QObject::destroyed, [] { ListMultifilterPickerWnd = nullptr; });
     }
@@ -247,8 +239,7 @@ void TListMultifilterPickerWnd::ShowDictionary(TMultifilterDict &ADictionary)
     List->clear();
     FRowItems.clear();
     FRowItems.reserve(ADictionary.Count());
-    for (TMultifilterDictItem *item : ADictionary)
-    {
+    for (TMultifilterDictItem *item : ADictionary) {
         auto *row = new QListWidgetItem(QString::fromUtf8(item->FCaption));
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         row->setCheckState(item->FChecked ? Qt::Checked : Qt::Unchecked);
@@ -312,8 +303,7 @@ std::optional<QPoint> TListMultifilterPickerWnd::PopupPosition(const QPoint &APo
 
 void TListMultifilterPickerWnd::FormShow()
 {
-    if (FPopupX != 0 && FPopupY != 0)
-    {
+    if (FPopupX != 0 && FPopupY != 0) {
         const QPoint asked(FPopupX, FPopupY);
         QScreen *screen = QGuiApplication::screenAt(asked);
         if (screen == nullptr)
@@ -521,7 +511,9 @@ bool TListHeaderMultifilterWnd::IsActive()
     return FDict.GetUncheckedCount() > 0;
 }
 
-void TListHeaderMultifilterWnd::SetActive(bool) {}
+void TListHeaderMultifilterWnd::SetActive(bool)
+{
+}
 
 std::uint32_t TListHeaderMultifilterWnd::GetValueCount()
 {
@@ -545,7 +537,9 @@ QByteArray TListHeaderMultifilterWnd::GetExcludedValue(std::uint32_t AIndex)
     return item != nullptr ? item->FValue : QByteArray();
 }
 
-void TListHeaderMultifilterWnd::SetLocked(bool) {}
+void TListHeaderMultifilterWnd::SetLocked(bool)
+{
+}
 
 QByteArray TListHeaderMultifilterWnd::GetDescription()
 {

@@ -44,8 +44,7 @@ bool TListSearch::FindFrom(std::int32_t AStartRow)
         return false;
     const QString phrase = QString::fromUtf8(FSearchFrame->GetPhrase()).toLower();
     for (std::int32_t i = std::max(0, AStartRow); i < rows; ++i)
-        if (RowMatches(FGrid->GetRowRecord(i), column, phrase))
-        {
+        if (RowMatches(FGrid->GetRowRecord(i), column, phrase)) {
             FGrid->SelectRowByIndex(i);
             FGrid->List->setFocus();
             return true;
@@ -164,8 +163,7 @@ void TListSearchFrame::SetColumns(TSelectResult *AResult, const TColsRange &AHid
     FColumns.clear();
     CBColumn->clear();
     if (AResult != nullptr)
-        for (std::int32_t i = 0; i < AResult->GetColumnCount(); ++i)
-        {
+        for (std::int32_t i = 0; i < AResult->GetColumnCount(); ++i) {
             const std::int32_t id = AResult->GetColumnSymbol(i);
             const std::int32_t type = AResult->GetColumnType(i);
             if (HasColumn(id) || (type != ctText && type != ctVarchar) || AHidden.Contains(static_cast<unsigned>(id)))
@@ -181,8 +179,7 @@ void TListSearchFrame::SetColumns(TSelectResult *AResult, const TColsRange &AHid
 void TListSearchFrame::Find()
 {
     TBusyCursor cursor;
-    if (FSearch != nullptr)
-    {
+    if (FSearch != nullptr) {
         FFound = FSearch->Find();
         if (!FFound)
             WarnMsg(GTL_LngStr("LISTSEARCHFRAME", "ErrorNoRecordsFound"));
@@ -193,8 +190,7 @@ void TListSearchFrame::Find()
 void TListSearchFrame::FindNext()
 {
     TBusyCursor cursor;
-    if (FSearch != nullptr)
-    {
+    if (FSearch != nullptr) {
         FFound = FSearch->FindNext();
         if (!FFound)
             WarnMsg(GTL_LngStr("LISTSEARCHFRAME", "ErrorNoMoreRecords"));
@@ -214,11 +210,9 @@ void TListSearchFrame::BNextClick()
 
 bool TListSearchFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == EPhrase && AEvent->type() == QEvent::KeyPress)
-    {
+    if (AWatched == EPhrase && AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Find();
             return true;
         }

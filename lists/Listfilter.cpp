@@ -30,36 +30,27 @@ bool IsDateColumn(std::int32_t AType)
 // The readers raise only for texts of nothing but minus signs; such a text reads as 0 here.
 std::int32_t IntOf(const QString &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(AText);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0;
     }
 }
 
 double FloatOf(const QString &AText)
 {
-    try
-    {
+    try {
         return DBStringToFloat(AText);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0.0;
     }
 }
 
 double DateOf(const QString &AText)
 {
-    try
-    {
+    try {
         return DBStringToDate(AText);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0.0;
     }
 }
@@ -130,8 +121,7 @@ void TListFilterBaseFrame::LoadColumnValues(TSelectResult *AResult, std::int32_t
     QStringList lowered;
     QStringList texts;
     const std::int32_t count = AResult->GetRecordCount();
-    for (std::int32_t i = 0; i < count; ++i)
-    {
+    for (std::int32_t i = 0; i < count; ++i) {
         TSelectField *field = AResult->GetRecord(i)->GetField(index);
         if (field == nullptr)
             continue;
@@ -165,7 +155,11 @@ void TListFilterBaseFrame::LoadColumnValues(TSelectResult *AResult, std::int32_t
 // The window's values for one kind, read once.
 struct TListFilter::TPrepared
 {
-    enum TPath { pRange, pExclude, pInclude };
+    enum TPath {
+        pRange,
+        pExclude,
+        pInclude
+    };
 
     TPath Path = pInclude;
     std::int32_t Kind = 0;
@@ -183,40 +177,51 @@ struct TListFilter::TPrepared
     void Add(const QByteArray &AValue)
     {
         const QString text = QString::fromUtf8(AValue);
-        switch (Kind)
-        {
+        switch (Kind) {
         case KindText:
             if (Partial && Path == pInclude)
                 TextList.append(text.toLower());
             else
                 Texts.insert(text.toLower());
             break;
-        case KindInteger: Integers.insert(IntOf(text)); break;
-        case KindFloat: Floats.insert(FloatOf(text)); break;
-        case KindYesNo: (IntOf(text) != 0 ? AnyTrue : AnyFalse) = true; break;
-        case KindDate: Floats.insert(DateOf(text)); break;
-        default: break;
+        case KindInteger:
+            Integers.insert(IntOf(text));
+            break;
+        case KindFloat:
+            Floats.insert(FloatOf(text));
+            break;
+        case KindYesNo:
+            (IntOf(text) != 0 ? AnyTrue : AnyFalse) = true;
+            break;
+        case KindDate:
+            Floats.insert(DateOf(text));
+            break;
+        default:
+            break;
         }
     }
 
     bool Listed(const QString &ALower) const
     {
-        switch (Kind)
-        {
+        switch (Kind) {
         case KindText:
-            if (Partial && Path == pInclude)
-            {
+            if (Partial && Path == pInclude) {
                 for (const QString &value : TextList)
                     if (!value.isEmpty() && ALower.contains(value))
                         return true;
                 return false;
             }
             return Texts.contains(ALower);
-        case KindInteger: return Integers.count(IntOf(ALower)) != 0;
-        case KindFloat: return Floats.count(FloatOf(ALower)) != 0;
-        case KindYesNo: return IntOf(ALower) != 0 ? AnyTrue : AnyFalse;
-        case KindDate: return Floats.count(DateOf(ALower)) != 0;
-        default: return false;
+        case KindInteger:
+            return Integers.count(IntOf(ALower)) != 0;
+        case KindFloat:
+            return Floats.count(FloatOf(ALower)) != 0;
+        case KindYesNo:
+            return IntOf(ALower) != 0 ? AnyTrue : AnyFalse;
+        case KindDate:
+            return Floats.count(DateOf(ALower)) != 0;
+        default:
+            return false;
         }
     }
 
@@ -227,8 +232,7 @@ struct TListFilter::TPrepared
         p->Partial = AWnd->FPartialMatch;
         p->HasRule = AKind >= KindText && AKind <= KindDate;
         const std::uint32_t accepted = AWnd->GetValueCount();
-        if (accepted >= 2 && AKind >= 21 && AKind <= 25)
-        {
+        if (accepted >= 2 && AKind >= 21 && AKind <= 25) {
             p->Path = pRange;
             p->HasRule = AKind == KindDateRange;
             double a = DateOf(QString::fromUtf8(AWnd->GetValue(0)));
@@ -240,8 +244,7 @@ struct TListFilter::TPrepared
             return p;
         }
         const std::uint32_t excluded = AWnd->GetExcludedCount();
-        if (AWnd->FMultiValue && AWnd->FUseExclusion && accepted > excluded)
-        {
+        if (AWnd->FMultiValue && AWnd->FUseExclusion && accepted > excluded) {
             p->Path = pExclude;
             for (std::uint32_t i = 0; i < excluded; ++i)
                 p->Add(AWnd->GetExcludedValue(i));
@@ -256,17 +259,17 @@ struct TListFilter::TPrepared
     bool Passes(const QString &ARowText) const
     {
         const QString lower = ARowText.toLower();
-        switch (Path)
-        {
-        case pRange:
-        {
+        switch (Path) {
+        case pRange: {
             if (!HasRule)
                 return false;
             const double d = DateOf(lower);
             return RangeLow <= d && d <= RangeHigh;
         }
-        case pExclude: return !HasRule || !Listed(lower);
-        case pInclude: return HasRule && Listed(lower);
+        case pExclude:
+            return !HasRule || !Listed(lower);
+        case pInclude:
+            return HasRule && Listed(lower);
         }
         return false;
     }
@@ -296,8 +299,7 @@ bool TListFilter::Matches(TSelectRecord *ARecord)
         return false;
     TSelectField *field = ARecord->GetField(FColumnIndex);
     QString text;
-    if (field != nullptr)
-    {
+    if (field != nullptr) {
         const std::int32_t type = ARecord->Result != nullptr ? ARecord->Result->GetColumnType(FColumnIndex) : 0;
         text = FKind == 0 && !IsDateColumn(type) && !field->DisplayText.isEmpty() ? field->DisplayText : field->Text;
     }

@@ -80,28 +80,38 @@ TPanelPeriodFilterWnd::TPeriod TPanelPeriodFilterWnd::SpecialPeriod(std::int32_t
     const int q = (m + 2) / 3;
     TPeriod p;
     p.Kind = AKind;
-    switch (AKind)
-    {
-    case pkCurrentYear: p.Begin = EncodeDate(y, 1, 1); p.End = EncodeDate(y, 12, 31); break;
-    case pkCurrentQuarter: p.Begin = EncodeDate(y, 3 * q - 2, 1); p.End = EncodeDate(y, 3 * q, q == 1 || q == 4 ? 31 : 30); break;
-    case pkCurrentMonth: p.Begin = EncodeDate(y, m, 1); p.End = NextMonthStart(m, y) - 1; break;
-    case pkCurrentWeek:
-    {
+    switch (AKind) {
+    case pkCurrentYear:
+        p.Begin = EncodeDate(y, 1, 1);
+        p.End = EncodeDate(y, 12, 31);
+        break;
+    case pkCurrentQuarter:
+        p.Begin = EncodeDate(y, 3 * q - 2, 1);
+        p.End = EncodeDate(y, 3 * q, q == 1 || q == 4 ? 31 : 30);
+        break;
+    case pkCurrentMonth:
+        p.Begin = EncodeDate(y, m, 1);
+        p.End = NextMonthStart(m, y) - 1;
+        break;
+    case pkCurrentWeek: {
         const int w = Weekday(t);
         p.Begin = t - w + 1;
         p.End = t + 7 - w;
         break;
     }
-    case pkToday: p.Begin = t; p.End = t; break;
-    case pkPastYear: p.Begin = EncodeDate(y - 1, 1, 1); p.End = EncodeDate(y - 1, 12, 31); break;
+    case pkToday:
+        p.Begin = t;
+        p.End = t;
+        break;
+    case pkPastYear:
+        p.Begin = EncodeDate(y - 1, 1, 1);
+        p.End = EncodeDate(y - 1, 12, 31);
+        break;
     case pkPastQuarter:
-        if (q == 1)
-        {
+        if (q == 1) {
             p.Begin = EncodeDate(y - 1, 10, 1);
             p.End = EncodeDate(y - 1, 12, 31);
-        }
-        else
-        {
+        } else {
             p.Begin = EncodeDate(y, 3 * q - 5, 1);
             p.End = EncodeDate(y, 3 * q - 3, q == 2 ? 31 : 30);
         }
@@ -110,15 +120,17 @@ TPanelPeriodFilterWnd::TPeriod TPanelPeriodFilterWnd::SpecialPeriod(std::int32_t
         p.Begin = m == 1 ? EncodeDate(y - 1, 12, 1) : EncodeDate(y, m - 1, 1);
         p.End = EncodeDate(y, m, 1) - 1;
         break;
-    case pkPastWeek:
-    {
+    case pkPastWeek: {
         const TDateTime past = t - 7;
         const int wp = Weekday(past);
         p.Begin = past - wp + 1;
         p.End = past + 7 - wp;
         break;
     }
-    case pkYesterday: p.Begin = t - 1; p.End = t - 1; break;
+    case pkYesterday:
+        p.Begin = t - 1;
+        p.End = t - 1;
+        break;
     default:
         p.Kind = pkAll;
         p.Begin = 0;
@@ -163,8 +175,7 @@ void TPanelPeriodFilterWnd::Select(QTreeWidgetItem *ANode)
     const bool was = FUpdating;
     FUpdating = true;
     TreeView->clearSelection();
-    if (ANode != nullptr)
-    {
+    if (ANode != nullptr) {
         TreeView->setCurrentItem(ANode);
         ANode->setSelected(true);
     }
@@ -175,7 +186,8 @@ QTreeWidgetItem *TPanelPeriodFilterWnd::AddYear(QTreeWidgetItem *AParent, std::u
 {
     QTreeWidgetItem *year = AddNode(AParent, QString::number(AYear), NewPeriod(YearPeriod(AYear)));
     for (int m = 1; m <= 12; ++m)
-        AddNode(year, QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", m)), NewPeriod(MonthPeriod(m, AYear)));
+        AddNode(year, QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", m)),
+                NewPeriod(MonthPeriod(m, AYear)));
     for (int q = 1; q <= 4; ++q)
         AddNode(year, QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Quarters", q)),
                 NewPeriod(QuarterPeriod(q, AYear)));
@@ -184,8 +196,7 @@ QTreeWidgetItem *TPanelPeriodFilterWnd::AddYear(QTreeWidgetItem *AParent, std::u
 
 void TPanelPeriodFilterWnd::BuildTree()
 {
-    if (!FBuilt)
-    {
+    if (!FBuilt) {
         FBuilt = true;
         TPeriod *all = NewPeriod(SpecialPeriod(pkAll, 0));
         FAllNode = AddNode(nullptr, Text("All"), all);
@@ -195,8 +206,7 @@ void TPanelPeriodFilterWnd::BuildTree()
         int ty = 0, tm = 0, td = 0;
         DecodeDate(today, ty, tm, td);
         QTreeWidgetItem *thisYear = nullptr;
-        for (std::uint16_t year : FYears)
-        {
+        for (std::uint16_t year : FYears) {
             QTreeWidgetItem *node = AddYear(FYearNode, year);
             if (year == ty)
                 thisYear = node;
@@ -214,8 +224,7 @@ void TPanelPeriodFilterWnd::BuildTree()
                         {"CurrentYear", pkCurrentYear},   {"CurrentQuarter", pkCurrentQuarter},
                         {"CurrentMonth", pkCurrentMonth}, {"CurrentWeek", pkCurrentWeek},
                         {"Yesterday", pkYesterday},       {"Today", pkToday}};
-        for (const auto &s : specials)
-        {
+        for (const auto &s : specials) {
             QTreeWidgetItem *node = AddNode(special, Text(s.Key), NewPeriod(SpecialPeriod(s.Kind, today)));
             if (s.Kind == pkToday)
                 FTodayNode = node;
@@ -226,19 +235,16 @@ void TPanelPeriodFilterWnd::BuildTree()
     }
     const bool was = FUpdating;
     FUpdating = true;
-    for (int i = FYearNode->childCount() - 1; i >= 0; --i)
-    {
+    for (int i = FYearNode->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *node = FYearNode->child(i);
         int y = 0, m = 0, d = 0;
         DecodeDate(PeriodOf(node)->Begin, y, m, d);
         if (std::find(FYears.begin(), FYears.end(), y) == FYears.end())
             delete node;
     }
-    for (std::uint16_t year : FYears)
-    {
+    for (std::uint16_t year : FYears) {
         bool present = false;
-        for (int i = 0; i < FYearNode->childCount() && !present; ++i)
-        {
+        for (int i = 0; i < FYearNode->childCount() && !present; ++i) {
             int y = 0, m = 0, d = 0;
             DecodeDate(PeriodOf(FYearNode->child(i))->Begin, y, m, d);
             present = y == year;
@@ -293,8 +299,8 @@ void TPanelPeriodFilterWnd::ResetTree()
 
 bool TPanelPeriodFilterWnd::IsActive()
 {
-    return TreeView->topLevelItemCount() > 0 && SelectedNode() != nullptr &&
-           SelectedNode() != TreeView->topLevelItem(0);
+    return TreeView->topLevelItemCount() > 0 && SelectedNode() != nullptr
+           && SelectedNode() != TreeView->topLevelItem(0);
 }
 
 void TPanelPeriodFilterWnd::SetActive(bool AActive)
@@ -329,14 +335,18 @@ QByteArray TPanelPeriodFilterWnd::GetExcludedValue(std::uint32_t)
     return QByteArray();
 }
 
-void TPanelPeriodFilterWnd::SetLocked(bool) {}
+void TPanelPeriodFilterWnd::SetLocked(bool)
+{
+}
 
 QByteArray TPanelPeriodFilterWnd::GetDescription()
 {
     return QByteArray();
 }
 
-void TPanelPeriodFilterWnd::SetDescription(const QByteArray &) {}
+void TPanelPeriodFilterWnd::SetDescription(const QByteArray &)
+{
+}
 
 void TPanelPeriodFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
 {
@@ -347,8 +357,7 @@ void TPanelPeriodFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t ACol
     if (index < 0)
         return;
     const std::int32_t count = AResult->GetRecordCount();
-    for (std::int32_t i = 0; i < count; ++i)
-    {
+    for (std::int32_t i = 0; i < count; ++i) {
         TSelectField *field = AResult->GetRecord(i)->GetField(index);
         const TDateTime d = field != nullptr ? ReadDate(field->Text) : 0;
         int y = 0, m = 0, day = 0;
@@ -360,9 +369,13 @@ void TPanelPeriodFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t ACol
     BuildTree();
 }
 
-void TPanelPeriodFilterWnd::SelectValue(const QByteArray &) {}
+void TPanelPeriodFilterWnd::SelectValue(const QByteArray &)
+{
+}
 
-void TPanelPeriodFilterWnd::ClearValue() {}
+void TPanelPeriodFilterWnd::ClearValue()
+{
+}
 
 void TPanelPeriodFilterWnd::TreeViewChange()
 {

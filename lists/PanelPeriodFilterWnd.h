@@ -20,8 +20,7 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame
 
 public:
     // What a node stands for.
-    enum TPeriodKind
-    {
+    enum TPeriodKind {
         pkAll = 0,
         pkCurrentYear = 1,
         pkCurrentQuarter = 2,

@@ -75,7 +75,9 @@ void TSmartListUserActions::Delete(TSmartListUserAction *AItem)
 // ---------------------------------------------------------------------------------------
 // Columns
 
-TSmartListColumn::TSmartListColumn(TSmartListColumns *AColumns) : FColumns(AColumns) {}
+TSmartListColumn::TSmartListColumn(TSmartListColumns *AColumns) : FColumns(AColumns)
+{
+}
 
 TSmartListColumn::~TSmartListColumn()
 {
@@ -552,7 +554,8 @@ void TSmartListCell::CreateControl()
         control = frame;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (!control)
         return;
@@ -561,7 +564,8 @@ void TSmartListCell::CreateControl()
     if (FKind != ekDateFrame && FKind != ekDateTimeFrame)
         control->setFont(list->font());
     control->installEventFilter(FBar);
-    const bool visible = list->NavigationMode() == nmControls || (list->AllowControlsInGrid && InSelectionControlMode());
+    const bool visible =
+        list->NavigationMode() == nmControls || (list->AllowControlsInGrid && InSelectionControlMode());
     control->setVisible(visible);
     control->setEnabled(FBar->isEnabled());
 }
@@ -733,8 +737,8 @@ void TSmartListCell::Draw(QPainter &APainter)
             defaultDraw = false;
             list->OnDrawCell(list, Item(), Index(), &APainter, text, QRect(QPoint(L, T), QPoint(R, B)), defaultDraw);
         }
-        const bool gridText = list->NavigationMode() == nmGrid && !Editing()
-                              && (!list->AllowControlsInGrid || !InSelectionControlMode());
+        const bool gridText =
+            list->NavigationMode() == nmGrid && !Editing() && (!list->AllowControlsInGrid || !InSelectionControlMode());
         if (defaultDraw && FColumn->DataType() != dtActions && (!FEditable || gridText)) {
             int right = R;
             if (buttonShown)
@@ -743,8 +747,8 @@ void TSmartListCell::Draw(QPainter &APainter)
             const int w = metrics.horizontalAdvance(u'i');
             const QRect box(QPoint(L + w, T), QPoint(right - w, B));
             APainter.setPen(textColor);
-            const int flags =
-                (FColumn->Alignment() & Qt::AlignHorizontal_Mask).toInt() | int(Qt::AlignVCenter) | int(Qt::TextSingleLine);
+            const int flags = (FColumn->Alignment() & Qt::AlignHorizontal_Mask).toInt() | int(Qt::AlignVCenter)
+                              | int(Qt::TextSingleLine);
             APainter.drawText(box, flags, metrics.elidedText(text, Qt::ElideRight, std::max(box.width(), 0)));
         }
     }
@@ -958,12 +962,19 @@ void TSmartListCell::OnEditChanged(const QString &AText)
         return;
     TSmartListValue value;
     switch (FColumn->DataType()) {
-    case dtInt: value = TSmartListValue::Int(TSmartListViewCommons::StrToIntEx(AText)); break;
-    case dtFloat:
-        value = TSmartListValue::Float(TSmartListViewCommons::Approx(TSmartListViewCommons::StrToDoubleEx(AText), FDigits));
+    case dtInt:
+        value = TSmartListValue::Int(TSmartListViewCommons::StrToIntEx(AText));
         break;
-    case dtCurr: value = TSmartListValue::Curr(TSmartListViewCommons::CurrencyCellValue(AText, FDigits)); break;
-    default: value = TSmartListValue::Text(AText); break;
+    case dtFloat:
+        value =
+            TSmartListValue::Float(TSmartListViewCommons::Approx(TSmartListViewCommons::StrToDoubleEx(AText), FDigits));
+        break;
+    case dtCurr:
+        value = TSmartListValue::Curr(TSmartListViewCommons::CurrencyCellValue(AText, FDigits));
+        break;
+    default:
+        value = TSmartListValue::Text(AText);
+        break;
     }
     item->DoValueChanged(value, Index());
 }
@@ -971,7 +982,8 @@ void TSmartListCell::OnEditChanged(const QString &AText)
 void TSmartListCell::OnMemoChanged()
 {
     if (auto *memo = qobject_cast<QPlainTextEdit *>(FControl); memo && Item())
-        Item()->DoValueChanged(TSmartListValue::Text(memo->toPlainText().replace(u'\n', QLatin1String("\r\n"))), Index());
+        Item()->DoValueChanged(TSmartListValue::Text(memo->toPlainText().replace(u'\n', QLatin1String("\r\n"))),
+                               Index());
 }
 
 void TSmartListCell::OnCheckBoxClicked(bool AChecked)
@@ -989,13 +1001,18 @@ void TSmartListCell::OnComboSelected(int AIndex)
     if (!combo || !Item())
         return;
     switch (FColumn->DataType()) {
-    case dtBool: Item()->DoValueChanged(TSmartListValue::Bool(AIndex == 0), Index()); break;
+    case dtBool:
+        Item()->DoValueChanged(TSmartListValue::Bool(AIndex == 0), Index());
+        break;
     case dtInt:
         if (AIndex >= 0 && AIndex < FColumn->Dictionary().GetCount())
             Item()->DoValueChanged(TSmartListValue::Int(FColumn->Dictionary().GetIds(AIndex)), Index());
         break;
-    case dtStr: Item()->DoValueChanged(TSmartListValue::Text(combo->currentText()), Index()); break;
-    default: break;
+    case dtStr:
+        Item()->DoValueChanged(TSmartListValue::Text(combo->currentText()), Index());
+        break;
+    default:
+        break;
     }
 }
 
@@ -1310,7 +1327,8 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
     if (!FItem)
         return false;
     switch (AEvent->type()) {
-    case QEvent::KeyPress: return HandleKeyPress(static_cast<QKeyEvent *>(AEvent));
+    case QEvent::KeyPress:
+        return HandleKeyPress(static_cast<QKeyEvent *>(AEvent));
     case QEvent::KeyRelease: {
         int key = static_cast<QKeyEvent *>(AEvent)->key();
         FItem->OnItemKeyUp(key, static_cast<QKeyEvent *>(AEvent)->modifiers());
@@ -1323,7 +1341,8 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
                 break;
             }
         return false;
-    default: break;
+    default:
+        break;
     }
     return false;
 }
@@ -1634,7 +1653,9 @@ void TSmartListItem::OnItemKeyPress(QChar &AKey)
 
 // ---------------------------------------------------------------------------------------
 
-TSmartListItems::TSmartListItems(TSmartListView *AList) : FList(AList) {}
+TSmartListItems::TSmartListItems(TSmartListView *AList) : FList(AList)
+{
+}
 
 TSmartListItems::~TSmartListItems()
 {
@@ -2259,8 +2280,11 @@ void TSmartListView::Perform(const TNavDecision &ADecision, QObject *ASender)
         if (OnWantToExit)
             OnWantToExit(ASender);
         break;
-    case naDefocus: Defocus(); break;
-    case naNone: break;
+    case naDefocus:
+        Defocus();
+        break;
+    case naNone:
+        break;
     }
 }
 
@@ -2273,16 +2297,36 @@ bool TSmartListView::GridKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     TGridKey key;
     switch (AKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: key = gkEnter; break;
-    case Qt::Key_F2: key = gkF2; break;
-    case Qt::Key_Right: key = gkRight; break;
-    case Qt::Key_Left: key = gkLeft; break;
-    case Qt::Key_Down: key = gkDown; break;
-    case Qt::Key_Up: key = gkUp; break;
-    case Qt::Key_Home: key = gkHome; break;
-    case Qt::Key_End: key = gkEnd; break;
-    case Qt::Key_PageDown: key = gkPageDown; break;
-    case Qt::Key_PageUp: key = gkPageUp; break;
+    case Qt::Key_Enter:
+        key = gkEnter;
+        break;
+    case Qt::Key_F2:
+        key = gkF2;
+        break;
+    case Qt::Key_Right:
+        key = gkRight;
+        break;
+    case Qt::Key_Left:
+        key = gkLeft;
+        break;
+    case Qt::Key_Down:
+        key = gkDown;
+        break;
+    case Qt::Key_Up:
+        key = gkUp;
+        break;
+    case Qt::Key_Home:
+        key = gkHome;
+        break;
+    case Qt::Key_End:
+        key = gkEnd;
+        break;
+    case Qt::Key_PageDown:
+        key = gkPageDown;
+        break;
+    case Qt::Key_PageUp:
+        key = gkPageUp;
+        break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (ctrl) {
@@ -2292,7 +2336,8 @@ bool TSmartListView::GridKeyDown(int AKey, Qt::KeyboardModifiers AShift)
         }
         key = gkTab;
         break;
-    default: return false;
+    default:
+        return false;
     }
     Perform(GridKeyDecision(TListGrid(this), PosOf(selected), key, ctrl, ItemsPerPage(), Listeners()), this);
     return true;

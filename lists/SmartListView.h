@@ -47,13 +47,13 @@ using TSmartListImageList = QList<QIcon>;
 using TSmartListItemMoveEvent = std::function<void(TSmartListItems *, TSmartListItem *, int AMove, bool &AAllow)>;
 using TSmartListItemDeleteEvent = std::function<void(TSmartListItems *, TSmartListItem *, bool &AAllow)>;
 using TSmartListValueChangedEvent = std::function<void(TSmartListView *, TSmartListItem *, int AIndex)>;
-using TSmartListDrawCellEvent = std::function<void(TSmartListView *, TSmartListItem *, int AColumnIndex,
-                                                   QPainter *ACanvas, const QString &AText, const QRect &ARect,
-                                                   bool &ADefaultDraw)>;
+using TSmartListDrawCellEvent =
+    std::function<void(TSmartListView *, TSmartListItem *, int AColumnIndex, QPainter *ACanvas, const QString &AText,
+                       const QRect &ARect, bool &ADefaultDraw)>;
 using TSmartListCompareEvent = std::function<void(TSmartListView *, TSmartListItem *, TSmartListItem *, int &ACompare)>;
 using TSmartListItemKeyPressEvent = std::function<void(TSmartListView *, TSmartListItem *, int AIndex, QChar &AKey)>;
-using TSmartListItemKeyEvent = std::function<void(TSmartListView *, TSmartListItem *, int AIndex, int &AKey,
-                                                  Qt::KeyboardModifiers AShift)>;
+using TSmartListItemKeyEvent =
+    std::function<void(TSmartListView *, TSmartListItem *, int AIndex, int &AKey, Qt::KeyboardModifiers AShift)>;
 using TSmartListSenderEvent = std::function<void(QObject *ASender)>;
 using TSmartListListEvent = std::function<void(TSmartListView *)>;
 using TSmartListCellEvent = std::function<void(TSmartListCell *)>;

@@ -24,7 +24,9 @@
 #include <cmath>
 #include <functional>
 
-TSmartListEditDialog::TSmartListEditDialog(QWidget *AOwner) : TBaseForm(AOwner) {}
+TSmartListEditDialog::TSmartListEditDialog(QWidget *AOwner) : TBaseForm(AOwner)
+{
+}
 
 namespace {
 

@@ -41,9 +41,13 @@ QSize TSmartListMemo::sizeHint() const
     return {QPlainTextEdit::sizeHint().width(), lines + 2 * frameWidth() + 2 * int(document()->documentMargin())};
 }
 
-TSmartListComboBox::TSmartListComboBox(QWidget *AParent) : QComboBox(AParent) {}
+TSmartListComboBox::TSmartListComboBox(QWidget *AParent) : QComboBox(AParent)
+{
+}
 
-TSmartListCheckBox::TSmartListCheckBox(QWidget *AParent) : QCheckBox(AParent) {}
+TSmartListCheckBox::TSmartListCheckBox(QWidget *AParent) : QCheckBox(AParent)
+{
+}
 
 QSize TSmartListCheckBox::sizeHint() const
 {

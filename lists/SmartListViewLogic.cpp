@@ -65,15 +65,18 @@ bool TSmartListValue::AsBool() const
     switch (FKind) {
     case vkBool:
     case vkInt:
-    case vkCurr: return FInt != 0;
+    case vkCurr:
+        return FInt != 0;
     case vkFloat:
-    case vkDateTime: return FFloat != 0;
+    case vkDateTime:
+        return FFloat != 0;
     case vkText: {
         const QString t = FText.trimmed();
         return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == BoolToYesNoText(true)
                || TSmartListViewCommons::StrToIntEx(t) != 0;
     }
-    case vkEmpty: break;
+    case vkEmpty:
+        break;
     }
     return false;
 }
@@ -82,12 +85,17 @@ std::int64_t TSmartListValue::AsInt() const
 {
     switch (FKind) {
     case vkBool:
-    case vkInt: return FInt;
-    case vkCurr: return std::llround(double(FInt) / Currency::Scale);
+    case vkInt:
+        return FInt;
+    case vkCurr:
+        return std::llround(double(FInt) / Currency::Scale);
     case vkFloat:
-    case vkDateTime: return std::isfinite(FFloat) ? std::int64_t(std::llround(FFloat)) : 0;
-    case vkText: return TSmartListViewCommons::StrToIntEx(FText);
-    case vkEmpty: break;
+    case vkDateTime:
+        return std::isfinite(FFloat) ? std::int64_t(std::llround(FFloat)) : 0;
+    case vkText:
+        return TSmartListViewCommons::StrToIntEx(FText);
+    case vkEmpty:
+        break;
     }
     return 0;
 }
@@ -96,12 +104,17 @@ double TSmartListValue::AsFloat() const
 {
     switch (FKind) {
     case vkBool:
-    case vkInt: return double(FInt);
-    case vkCurr: return Currency::FromRaw(FInt).ToDouble();
+    case vkInt:
+        return double(FInt);
+    case vkCurr:
+        return Currency::FromRaw(FInt).ToDouble();
     case vkFloat:
-    case vkDateTime: return FFloat;
-    case vkText: return TSmartListViewCommons::StrToDoubleEx(FText);
-    case vkEmpty: break;
+    case vkDateTime:
+        return FFloat;
+    case vkText:
+        return TSmartListViewCommons::StrToDoubleEx(FText);
+    case vkEmpty:
+        break;
     }
     return 0;
 }
@@ -109,11 +122,15 @@ double TSmartListValue::AsFloat() const
 Currency TSmartListValue::AsCurr() const
 {
     switch (FKind) {
-    case vkCurr: return Currency::FromRaw(FInt);
+    case vkCurr:
+        return Currency::FromRaw(FInt);
     case vkBool:
-    case vkInt: return Currency::FromUnits(FInt);
-    case vkText: return TSmartListViewCommons::StrToCurrEx(FText);
-    default: break;
+    case vkInt:
+        return Currency::FromUnits(FInt);
+    case vkText:
+        return TSmartListViewCommons::StrToCurrEx(FText);
+    default:
+        break;
     }
     try {
         return Currency::FromDouble(AsFloat());
@@ -134,10 +151,15 @@ TDateTime TSmartListValue::AsDateTime() const
 QString TSmartListValue::AsText() const
 {
     switch (FKind) {
-    case vkEmpty: return QString();
-    case vkBool: return BoolToYesNoText(FInt != 0);
-    case vkInt: return QString::number(FInt);
-    case vkFloat: return QString::fromUtf8(FloatToNumberText(FFloat, -1, true, false)).remove(RegionalSettings().ThousandSeparator);
+    case vkEmpty:
+        return QString();
+    case vkBool:
+        return BoolToYesNoText(FInt != 0);
+    case vkInt:
+        return QString::number(FInt);
+    case vkFloat:
+        return QString::fromUtf8(FloatToNumberText(FFloat, -1, true, false))
+            .remove(RegionalSettings().ThousandSeparator);
     case vkCurr:
         return QString::fromUtf8(CurrToNumberText(Currency::FromRaw(FInt), -1, true, false))
             .remove(RegionalSettings().ThousandSeparator);
@@ -149,7 +171,8 @@ QString TSmartListValue::AsText() const
             text += u' ' + SmartListLogic::HourMinuteText(FFloat);
         return text;
     }
-    case vkText: return FText;
+    case vkText:
+        return FText;
     }
     return QString();
 }
@@ -194,10 +217,18 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
         while (i + run < APattern.size() && APattern.at(i + run).toLower() == lower)
             ++run;
         switch (lower.unicode()) {
-        case u'y': out += run <= 2 ? num(year % 100, 2) : num(year, 4); break;
-        case u'd': out += num(day, run >= 2 ? 2 : 1); break;
-        case u'h': out += num(hour, run >= 2 ? 2 : 1); break;
-        case u'n': out += num(minute, run >= 2 ? 2 : 1); break;
+        case u'y':
+            out += run <= 2 ? num(year % 100, 2) : num(year, 4);
+            break;
+        case u'd':
+            out += num(day, run >= 2 ? 2 : 1);
+            break;
+        case u'h':
+            out += num(hour, run >= 2 ? 2 : 1);
+            break;
+        case u'n':
+            out += num(minute, run >= 2 ? 2 : 1);
+            break;
         case u'm':
             if (afterHour)
                 out += num(minute, run >= 2 ? 2 : 1);
@@ -206,7 +237,9 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
             else
                 out += num(month, run >= 2 ? 2 : 1);
             break;
-        default: out += QString(run, c); break;
+        default:
+            out += QString(run, c);
+            break;
         }
         if (lower.isLetter())
             afterHour = lower == u'h';
@@ -230,7 +263,7 @@ QString HourMinuteText(TDateTime AValue)
 
 QString MonthYearText(TDateTime AValue)
 {
-    static const char *const KMonths[12] = {"styczeń", "luty",     "marzec",   "kwiecień", "maj",         "czerwiec",
+    static const char *const KMonths[12] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
                                             "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
     int year = 0, month = 0, day = 0;
     DecodeDate(AValue, year, month, day);
@@ -308,8 +341,10 @@ QString BuildValueStr(const TSmartListValue &AValue, TDataType ADataType, std::i
         return MakeSingleLine(AValue.AsText());
     const bool hasEntries = ADictionary && ADictionary->GetCount() > 0;
     switch (ADataType) {
-    case dtText: return AValue.AsText();
-    case dtBool: return AValue.IsEmpty() || !AValue.AsBool() ? QStringLiteral("NIE") : QStringLiteral("TAK");
+    case dtText:
+        return AValue.AsText();
+    case dtBool:
+        return AValue.IsEmpty() || !AValue.AsBool() ? QStringLiteral("NIE") : QStringLiteral("TAK");
     case dtInt:
         if (AValue.IsEmpty())
             return QString();
@@ -344,7 +379,8 @@ QString BuildValueStr(const TSmartListValue &AValue, TDataType ADataType, std::i
         const TDateTime d = AValue.AsDateTime();
         return d == 0 ? QString() : HourMinuteText(d);
     }
-    default: break;
+    default:
+        break;
     }
     return QString();
 }
@@ -357,8 +393,8 @@ bool InSelectionControlMode(TEditMode AEditMode)
     return AEditMode == emCombo || AEditMode == emComboList || AEditMode == emCheckBox || AEditMode == emDateTime;
 }
 
-TEditorKind ChooseEditorKind(TDataType ADataType, bool AEditable, TEditMode ACellEditMode,
-                             TEditMode AColumnEditMode, bool ACanSelect)
+TEditorKind ChooseEditorKind(TDataType ADataType, bool AEditable, TEditMode ACellEditMode, TEditMode AColumnEditMode,
+                             bool ACanSelect)
 {
     if (ADataType == dtActions)
         return ekActions;
@@ -367,19 +403,27 @@ TEditorKind ChooseEditorKind(TDataType ADataType, bool AEditable, TEditMode ACel
     if ((ADataType == dtStr && AColumnEditMode != emCombo) || ACanSelect)
         return ekEdit;
     switch (ADataType) {
-    case dtStr: return ekStringCombo;
-    case dtText: return ekMemo;
-    case dtBool: return ACellEditMode == emCombo || ACellEditMode == emComboList ? ekBoolCombo : ekCheckBox;
+    case dtStr:
+        return ekStringCombo;
+    case dtText:
+        return ekMemo;
+    case dtBool:
+        return ACellEditMode == emCombo || ACellEditMode == emComboList ? ekBoolCombo : ekCheckBox;
     case dtInt:
         if (ACellEditMode == emComboList)
             return ekDictComboList;
         return ACellEditMode == emCombo ? ekDictCombo : ekEdit;
     case dtFloat:
-    case dtCurr: return ekEdit;
-    case dtDateTime: return ekDateTimeFrame;
-    case dtDate: return ekDateFrame;
-    case dtCheck: return ekCheckBox;
-    default: break;
+    case dtCurr:
+        return ekEdit;
+    case dtDateTime:
+        return ekDateTimeFrame;
+    case dtDate:
+        return ekDateFrame;
+    case dtCheck:
+        return ekCheckBox;
+    default:
+        break;
     }
     return ekNone;
 }
@@ -475,17 +519,22 @@ TNavDecision TabDecision(const TNavigationGrid &AGrid, TCellPos AFrom, const TNa
     return Decide(naSelectOrFocus, FirstOrRightwards(AGrid, AFrom.Item + 1));
 }
 
-TNavDecision GridKeyDecision(const TNavigationGrid &AGrid, TCellPos S, TGridKey AKey, bool ACtrl,
-                             int AItemsPerPage, const TNavListeners &AListeners)
+TNavDecision GridKeyDecision(const TNavigationGrid &AGrid, TCellPos S, TGridKey AKey, bool ACtrl, int AItemsPerPage,
+                             const TNavListeners &AListeners)
 {
     const int count = AGrid.ItemCount();
     switch (AKey) {
     case gkEnter:
-    case gkF2: return {naStartEditing, S};
-    case gkRight: return Decide(naGoTo, FindNextEditableRightwards(AGrid, S));
-    case gkLeft: return Decide(naGoTo, FindNextEditableLeftwards(AGrid, S));
-    case gkDown: return Decide(naGoTo, FindNextEditableDownwards(AGrid, S));
-    case gkUp: return Decide(naGoTo, FindNextEditableUpwards(AGrid, S));
+    case gkF2:
+        return {naStartEditing, S};
+    case gkRight:
+        return Decide(naGoTo, FindNextEditableRightwards(AGrid, S));
+    case gkLeft:
+        return Decide(naGoTo, FindNextEditableLeftwards(AGrid, S));
+    case gkDown:
+        return Decide(naGoTo, FindNextEditableDownwards(AGrid, S));
+    case gkUp:
+        return Decide(naGoTo, FindNextEditableUpwards(AGrid, S));
     case gkHome:
         if (ACtrl)
             return count > 0 ? Decide(naGoTo, FirstOrRightwards(AGrid, 0)) : TNavDecision{};
@@ -519,7 +568,8 @@ TNavDecision GridKeyDecision(const TNavigationGrid &AGrid, TCellPos S, TGridKey 
             return {naGoTo, *left};
         return Decide(naGoTo, FindNextEditableRightwards(AGrid, cell));
     }
-    case gkTab: return TabDecision(AGrid, S, AListeners);
+    case gkTab:
+        return TabDecision(AGrid, S, AListeners);
     }
     return {};
 }

@@ -16,15 +16,45 @@
 
 class TSmartListDictionary;
 
-enum TDataType { dtStr, dtText, dtBool, dtInt, dtBitSet, dtFloat, dtCurr, dtDateTime, dtDate, dtTime, dtActions, dtCheck };
-enum TEditMode { emEdit, emCombo, emComboList, emCheckBox, emDateTime };
-enum TNavigationMode { nmControls, nmGrid };
+enum TDataType {
+    dtStr,
+    dtText,
+    dtBool,
+    dtInt,
+    dtBitSet,
+    dtFloat,
+    dtCurr,
+    dtDateTime,
+    dtDate,
+    dtTime,
+    dtActions,
+    dtCheck
+};
+enum TEditMode {
+    emEdit,
+    emCombo,
+    emComboList,
+    emCheckBox,
+    emDateTime
+};
+enum TNavigationMode {
+    nmControls,
+    nmGrid
+};
 
 // One value of an item: empty, boolean, integer, floating point, money, date-time or text.
 class TSmartListValue
 {
 public:
-    enum TKind { vkEmpty, vkBool, vkInt, vkFloat, vkCurr, vkDateTime, vkText };
+    enum TKind {
+        vkEmpty,
+        vkBool,
+        vkInt,
+        vkFloat,
+        vkCurr,
+        vkDateTime,
+        vkText
+    };
 
     TSmartListValue() = default;
     static TSmartListValue Bool(bool AValue);
@@ -87,8 +117,8 @@ enum TEditorKind {
     ekDateFrame,
     ekDateTimeFrame,
 };
-TEditorKind ChooseEditorKind(TDataType ADataType, bool AEditable, TEditMode ACellEditMode,
-                             TEditMode AColumnEditMode, bool ACanSelect);
+TEditorKind ChooseEditorKind(TDataType ADataType, bool AEditable, TEditMode ACellEditMode, TEditMode AColumnEditMode,
+                             bool ACanSelect);
 bool InSelectionControlMode(TEditMode AEditMode);
 
 // Where a move lands. Item and column indexes.
@@ -146,7 +176,19 @@ struct TNavListeners
 // Tab (or Backtab: Shift plays no part) without Ctrl from the cell AFrom.
 TNavDecision TabDecision(const TNavigationGrid &AGrid, TCellPos AFrom, const TNavListeners &AListeners);
 
-enum TGridKey { gkEnter, gkF2, gkRight, gkLeft, gkDown, gkUp, gkHome, gkEnd, gkPageDown, gkPageUp, gkTab };
+enum TGridKey {
+    gkEnter,
+    gkF2,
+    gkRight,
+    gkLeft,
+    gkDown,
+    gkUp,
+    gkHome,
+    gkEnd,
+    gkPageDown,
+    gkPageUp,
+    gkTab
+};
 // The grid's key rules for the selected cell ASelected.
 TNavDecision GridKeyDecision(const TNavigationGrid &AGrid, TCellPos ASelected, TGridKey AKey, bool ACtrl,
                              int AItemsPerPage, const TNavListeners &AListeners);
@@ -163,11 +205,15 @@ QList<std::int64_t> BitSetWrites(const QList<std::int32_t> &ASelectedIds);
 QString IntToStrEx(int AValue);
 struct TTimeFieldsCheck
 {
-    QString HoursText;   // the fields as rewritten before the check
+    QString HoursText; // the fields as rewritten before the check
     QString MinutesText;
     int Hours = 0;
     int Minutes = 0;
-    enum TError { teNone, teHours, teMinutes } Error = teNone;
+    enum TError {
+        teNone,
+        teHours,
+        teMinutes
+    } Error = teNone;
 };
 TTimeFieldsCheck CheckTimeFields(const QString &AHoursText, const QString &AMinutesText);
 

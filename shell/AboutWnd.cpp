@@ -104,8 +104,8 @@ TAboutWnd::TAboutWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
 void TAboutWnd::FormCreate()
 {
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/about_logo.png")).scaled(64, 64, Qt::KeepAspectRatio,
-                                                                                 Qt::SmoothTransformation));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/about_logo.png"))
+                          .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TAboutWnd::showEvent(QShowEvent *AEvent)

@@ -157,7 +157,8 @@ void TCompaniesFrame::FillList()
                                 QVariant::fromValue(reinterpret_cast<quintptr>(item)));
     }
     CBCompanies->setCurrentIndex(
-        store->FSelected ? CBCompanies->findData(QVariant::fromValue(reinterpret_cast<quintptr>(store->FSelected))) : -1);
+        store->FSelected ? CBCompanies->findData(QVariant::fromValue(reinterpret_cast<quintptr>(store->FSelected)))
+                         : -1);
     blocker.unblock();
     emit SelectionChanged();
 }
@@ -203,8 +204,7 @@ void TCompanyDialog::BCancelClick()
 
 // ---------------------------------------------------------------- TCompanyNameWnd
 
-TCompanyNameWnd::TCompanyNameWnd(QWidget *AOwner, const char *AName, const QString &ACaption,
-                                 const QString &AOkCaption)
+TCompanyNameWnd::TCompanyNameWnd(QWidget *AOwner, const char *AName, const QString &ACaption, const QString &AOkCaption)
     : TCompanyDialog(AOwner, AName, ACaption, 420)
 {
     auto *layout = new QVBoxLayout(this);
@@ -284,14 +284,16 @@ TSingleToMultipleCompaniesWnd::TSingleToMultipleCompaniesWnd(QWidget *AOwner)
                      560)
 {
     auto *layout = new QVBoxLayout(this);
-    LInformation = MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób przełączenia się na obsługę wielu firm:"));
+    LInformation =
+        MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób przełączenia się na obsługę wielu firm:"));
     Bevel1 = MakeBevel(this, "Bevel1");
     RBCreateWithImport = Named(new QRadioButton(QStringLiteral("Utwórz nową firmę importując do niej bazę danych i "
                                                                "ustawienia z obecnej jednej firmy *"),
                                                 this),
                                "RBCreateWithImport");
-    RBCreateEmpty = Named(new QRadioButton(QStringLiteral("Utwórz nową firmę z pustą bazą danych i ustawieniami *"), this),
-                          "RBCreateEmpty");
+    RBCreateEmpty =
+        Named(new QRadioButton(QStringLiteral("Utwórz nową firmę z pustą bazą danych i ustawieniami *"), this),
+              "RBCreateEmpty");
     RBSwitchOnly = Named(new QRadioButton(QStringLiteral("Po prostu przełącz bez tworzenia nowej firmy ani "
                                                          "importowania czegokolwiek"),
                                           this),
@@ -494,7 +496,9 @@ void TMultipleCompaniesWnd::BNewClick()
         fill = [](TMultiStorageItem *AItem) { return AItem->ImportFromSingle(); };
         break;
     case 3:
-        fill = [from = NewCompanyWnd->GetImportDirectory()](TMultiStorageItem *AItem) { return AItem->CopyDataFrom(from); };
+        fill = [from = NewCompanyWnd->GetImportDirectory()](TMultiStorageItem *AItem) {
+            return AItem->CopyDataFrom(from);
+        };
         break;
     default:
         break;
@@ -528,8 +532,10 @@ TMultipleToSingleCompanyWnd::TMultipleToSingleCompanyWnd(QWidget *AOwner)
                      480)
 {
     auto *layout = new QVBoxLayout(this);
-    LInformation = MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób przełączenia się na obsługę jednej firmy:"));
-    RBImport = Named(new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z następującej firmy:"), this), "RBImport");
+    LInformation =
+        MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób przełączenia się na obsługę jednej firmy:"));
+    RBImport =
+        Named(new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z następującej firmy:"), this), "RBImport");
     CompaniesFrame = new TCompaniesFrame(this);
     RBSwitchOnly = Named(new QRadioButton(QStringLiteral("Po prostu przełącz bez importowania czegokolwiek"), this),
                          "RBSwitchOnly");
@@ -589,14 +595,15 @@ TNewCompanyWnd::TNewCompanyWnd(QWidget *AOwner)
     LName = MakeLabel(this, "LName", QStringLiteral("Nazwa nowej firmy (lub inny jej opis):"));
     EName = MakeNameEdit(this, LName);
     LInformation = MakeLabel(this, "LInformation", QStringLiteral("Wybierz sposób utworzenia nowej firmy:"));
-    RBCreateEmpty = Named(new QRadioButton(QStringLiteral("Utwórz firmę z pustą bazą danych i domyślnymi ustawieniami"), this),
-                          "RBCreateEmpty");
-    RBImportFromSingle = Named(
-        new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z trybu obsługi jednej firmy"), this),
-        "RBImportFromSingle");
-    RBImportFromDirectory = Named(
-        new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z wybranej lokalizacji (folderu):"), this),
-        "RBImportFromDirectory");
+    RBCreateEmpty =
+        Named(new QRadioButton(QStringLiteral("Utwórz firmę z pustą bazą danych i domyślnymi ustawieniami"), this),
+              "RBCreateEmpty");
+    RBImportFromSingle =
+        Named(new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z trybu obsługi jednej firmy"), this),
+              "RBImportFromSingle");
+    RBImportFromDirectory =
+        Named(new QRadioButton(QStringLiteral("Zaimportuj dane i ustawienia z wybranej lokalizacji (folderu):"), this),
+              "RBImportFromDirectory");
     EImportDirectory = Named(new QLineEdit(this), "EImportDirectory");
     SBImportDirectory = Named(new QToolButton(this), "SBImportDirectory");
     SBImportDirectory->setText(QStringLiteral("..."));
@@ -728,8 +735,8 @@ TLoadingCompanyWnd::TLoadingCompanyWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
-    LMessage = MakeLabel(this, "LMessage",
-                         QStringLiteral("Trwa wczytywanie danych i ustawień firmy. Proszę czekać..."));
+    LMessage =
+        MakeLabel(this, "LMessage", QStringLiteral("Trwa wczytywanie danych i ustawień firmy. Proszę czekać..."));
     LMessage->setAlignment(Qt::AlignCenter);
     layout->addWidget(LMessage);
     setMinimumWidth(460);

@@ -52,14 +52,31 @@ void TCustomMessageWndBase::SetIconResID(quint16 AValue)
     QStyle::StandardPixmap pixmap;
     bool known = true;
     switch (AValue) {
-    case 32512: pixmap = QStyle::SP_DesktopIcon; break;
-    case 32513: pixmap = QStyle::SP_MessageBoxCritical; break;
-    case 32514: pixmap = QStyle::SP_MessageBoxQuestion; break;
-    case 32515: pixmap = QStyle::SP_MessageBoxWarning; break;
-    case 32516: pixmap = QStyle::SP_MessageBoxInformation; break;
-    case 32517: pixmap = QStyle::SP_ComputerIcon; break;
-    case 32518: pixmap = QStyle::SP_VistaShield; break;
-    default: known = false; pixmap = QStyle::SP_CustomBase; break;
+    case 32512:
+        pixmap = QStyle::SP_DesktopIcon;
+        break;
+    case 32513:
+        pixmap = QStyle::SP_MessageBoxCritical;
+        break;
+    case 32514:
+        pixmap = QStyle::SP_MessageBoxQuestion;
+        break;
+    case 32515:
+        pixmap = QStyle::SP_MessageBoxWarning;
+        break;
+    case 32516:
+        pixmap = QStyle::SP_MessageBoxInformation;
+        break;
+    case 32517:
+        pixmap = QStyle::SP_ComputerIcon;
+        break;
+    case 32518:
+        pixmap = QStyle::SP_VistaShield;
+        break;
+    default:
+        known = false;
+        pixmap = QStyle::SP_CustomBase;
+        break;
     }
     if (known) {
         const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);

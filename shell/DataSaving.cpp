@@ -47,8 +47,8 @@ QString DataFilePath()
 void SaveDataFileTo(const QString &APath)
 {
     if (!Replaceable())
-        throw Exception(QStringLiteral("The data file \"%1\" could not be read at start-up, so it is kept as it is.")
-                            .arg(APath));
+        throw Exception(
+            QStringLiteral("The data file \"%1\" could not be read at start-up, so it is kept as it is.").arg(APath));
     Dbstorage::TvTripDBStorage()->SaveArchiveToFile(APath, false);
 }
 

@@ -85,16 +85,15 @@ QString ChooseFile(TFileDialogRequest &ARequest, QString *ASelectedFilter)
 
 } // namespace
 
-QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
-                        const QString &AFilter, QString *ASelectedFilter)
+QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory, const QString &AFilter,
+                        QString *ASelectedFilter)
 {
     TFileDialogRequest request = Request(TFileDialogKind::fdOpen, AParent, ACaption, ADirectory, AFilter);
     return ChooseFile(request, ASelectedFilter);
 }
 
-QString GetSaveFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
-                        const QString &AFilter, QString *ASelectedFilter, const QString &ADefaultSuffix,
-                        bool AConfirmOverwrite)
+QString GetSaveFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory, const QString &AFilter,
+                        QString *ASelectedFilter, const QString &ADefaultSuffix, bool AConfirmOverwrite)
 {
     TFileDialogRequest request = Request(TFileDialogKind::fdSave, AParent, ACaption, ADirectory, AFilter);
     request.DefaultSuffix = ADefaultSuffix;

@@ -8,7 +8,11 @@ class QWidget;
 // tests choose the files instead of a person.
 namespace FileDialogs {
 
-enum class TFileDialogKind { fdOpen, fdSave, fdFolder };
+enum class TFileDialogKind {
+    fdOpen,
+    fdSave,
+    fdFolder
+};
 
 struct TFileDialogRequest
 {
@@ -42,11 +46,11 @@ TFileDialogAnswer Choose(const TFileDialogRequest &ARequest);
 
 // Empty when cancelled. ASelectedFilter, when given, is the filter chosen at the start and
 // receives the one the user left chosen.
-QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
-                        const QString &AFilter, QString *ASelectedFilter = nullptr);
-QString GetSaveFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory,
-                        const QString &AFilter, QString *ASelectedFilter = nullptr,
-                        const QString &ADefaultSuffix = QString(), bool AConfirmOverwrite = true);
+QString GetOpenFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory, const QString &AFilter,
+                        QString *ASelectedFilter = nullptr);
+QString GetSaveFileName(QWidget *AParent, const QString &ACaption, const QString &ADirectory, const QString &AFilter,
+                        QString *ASelectedFilter = nullptr, const QString &ADefaultSuffix = QString(),
+                        bool AConfirmOverwrite = true);
 QString GetExistingDirectory(QWidget *AParent, const QString &ACaption, const QString &ADirectory);
 
 // Makes the company store's folder picker (BrowseForFolder) use these dialogs.

@@ -33,25 +33,47 @@ public:
         box.setWindowTitle(ARequest.Caption);
         box.setText(ARequest.Text);
         switch (ARequest.Flags & MB_ICONMASK) {
-        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
         }
-        struct TButton { QMessageBox::StandardButton Button; int Id; };
+        struct TButton
+        {
+            QMessageBox::StandardButton Button;
+            int Id;
+        };
         QList<TButton> buttons;
         switch (ARequest.Flags & MB_TYPEMASK) {
-        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
         case MB_ABORTRETRYIGNORE:
             buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
             break;
         case MB_YESNOCANCEL:
             buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
             break;
-        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-        case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+        case MB_YESNO:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
+        case MB_RETRYCANCEL:
+            buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, IDOK}};
+            break;
         }
         QMessageBox::StandardButtons all;
         for (const TButton &b : buttons)
@@ -127,10 +149,14 @@ int DefaultCancelAnswer(unsigned AFlags)
     switch (AFlags & MB_TYPEMASK) {
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNO: return IDNO;
-    default: return IDOK;
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
     }
 }
 
@@ -148,18 +174,60 @@ int MsgBox(const QString &AText, unsigned AFlags)
     return (backend ? *backend : QtBackend()).Show(request);
 }
 
-int MsgBox(const QByteArray &AText, unsigned AFlags) { return MsgBox(QString::fromUtf8(AText), AFlags); }
-int MsgBox(const char *AText, unsigned AFlags) { return MsgBox(QString::fromUtf8(AText), AFlags); }
+int MsgBox(const QByteArray &AText, unsigned AFlags)
+{
+    return MsgBox(QString::fromUtf8(AText), AFlags);
+}
+int MsgBox(const char *AText, unsigned AFlags)
+{
+    return MsgBox(QString::fromUtf8(AText), AFlags);
+}
 
-void ErrorMsg(const QString &AText) { MsgBox(AText, MB_ICONERROR); }
-void ErrorMsg(const QByteArray &AText) { MsgBox(AText, MB_ICONERROR); }
-void ErrorMsg(const char *AText) { MsgBox(AText, MB_ICONERROR); }
-void WarnMsg(const QString &AText) { MsgBox(AText, MB_ICONWARNING); }
-void WarnMsg(const QByteArray &AText) { MsgBox(AText, MB_ICONWARNING); }
-void WarnMsg(const char *AText) { MsgBox(AText, MB_ICONWARNING); }
-void NotifyMsg(const QString &AText) { MsgBox(AText, MB_ICONINFORMATION); }
-void NotifyMsg(const QByteArray &AText) { MsgBox(AText, MB_ICONINFORMATION); }
-void NotifyMsg(const char *AText) { MsgBox(AText, MB_ICONINFORMATION); }
-bool ConfirmMsg(const QString &AText) { return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES; }
-bool ConfirmMsg(const QByteArray &AText) { return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES; }
-bool ConfirmMsg(const char *AText) { return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES; }
+void ErrorMsg(const QString &AText)
+{
+    MsgBox(AText, MB_ICONERROR);
+}
+void ErrorMsg(const QByteArray &AText)
+{
+    MsgBox(AText, MB_ICONERROR);
+}
+void ErrorMsg(const char *AText)
+{
+    MsgBox(AText, MB_ICONERROR);
+}
+void WarnMsg(const QString &AText)
+{
+    MsgBox(AText, MB_ICONWARNING);
+}
+void WarnMsg(const QByteArray &AText)
+{
+    MsgBox(AText, MB_ICONWARNING);
+}
+void WarnMsg(const char *AText)
+{
+    MsgBox(AText, MB_ICONWARNING);
+}
+void NotifyMsg(const QString &AText)
+{
+    MsgBox(AText, MB_ICONINFORMATION);
+}
+void NotifyMsg(const QByteArray &AText)
+{
+    MsgBox(AText, MB_ICONINFORMATION);
+}
+void NotifyMsg(const char *AText)
+{
+    MsgBox(AText, MB_ICONINFORMATION);
+}
+bool ConfirmMsg(const QString &AText)
+{
+    return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+bool ConfirmMsg(const QByteArray &AText)
+{
+    return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+bool ConfirmMsg(const char *AText)
+{
+    return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}

@@ -62,7 +62,9 @@ void TMultiCompanyGUI::ExecuteSingle()
         }
     }
 
-    if (!Confirmed(choice == 2 ? "StmCreateEmptyPrompt" : choice == 1 ? "StmCreateWithImportPrompt" : "StmSwitchOnlyPrompt"))
+    if (!Confirmed(choice == 2   ? "StmCreateEmptyPrompt"
+                   : choice == 1 ? "StmCreateWithImportPrompt"
+                                 : "StmSwitchOnlyPrompt"))
         return;
 
     TWaitCursor cursor;

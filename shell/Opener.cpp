@@ -35,8 +35,9 @@ bool OpenFile(const QString &APath)
 bool IsOpenableLink(const QUrl &AUrl)
 {
     const QString scheme = AUrl.scheme().toLower();
-    return AUrl.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                              || scheme == QLatin1String("mailto"));
+    return AUrl.isValid()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+               || scheme == QLatin1String("mailto"));
 }
 
 bool OpenLink(const QUrl &AUrl)

@@ -5,8 +5,7 @@
 
 namespace testsupport {
 
-FailingDevice::FailingDevice(qint64 failAfter, QByteArray content)
-    : FFailAfter(failAfter), FContent(std::move(content))
+FailingDevice::FailingDevice(qint64 failAfter, QByteArray content) : FFailAfter(failAfter), FContent(std::move(content))
 {
 }
 

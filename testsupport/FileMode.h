@@ -26,7 +26,9 @@ private:
 // The permission bits (for example 0600), or -1 when the file cannot be examined.
 inline int FileMode(const QString &APath)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(APath).constData(), &info) != 0)
         return -1;
     return static_cast<int>(info.st_mode & 07777);

@@ -104,8 +104,8 @@ private:
             else
                 body = it->second;
         }
-        const std::string reply = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body;
+        const std::string reply = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(body.size())
+                                  + "\r\nConnection: close\r\n\r\n" + body;
         size_t sent = 0;
         while (sent < reply.size()) {
             const ssize_t n = ::send(s, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);

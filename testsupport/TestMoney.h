@@ -27,11 +27,9 @@ inline Currency Money(std::string_view AText)
     std::int64_t raw = 0;
     int decimals = -1; // none before the point
     bool digits = false;
-    for (; i < AText.size(); ++i)
-    {
+    for (; i < AText.size(); ++i) {
         const char c = AText[i];
-        if (c == '.' && decimals < 0)
-        {
+        if (c == '.' && decimals < 0) {
             decimals = 0;
             continue;
         }
@@ -44,8 +42,7 @@ inline Currency Money(std::string_view AText)
     }
     if (!digits)
         throw bad();
-    for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
-    {
+    for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d) {
         if (raw > std::numeric_limits<std::int64_t>::max() / 10)
             throw bad();
         raw *= 10;
@@ -62,7 +59,8 @@ inline void PrintTo(const Currency &AValue, std::ostream *AOut)
     const std::uint64_t magnitude =
         negative ? std::uint64_t(0) - static_cast<std::uint64_t>(AValue.Raw) : static_cast<std::uint64_t>(AValue.Raw);
     char text[32];
-    std::snprintf(text, sizeof text, "%s%llu.%04llu", negative ? "-" : "", static_cast<unsigned long long>(magnitude / 10000),
+    std::snprintf(text, sizeof text, "%s%llu.%04llu", negative ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 10000),
                   static_cast<unsigned long long>(magnitude % 10000));
     *AOut << text;
 }

@@ -53,8 +53,7 @@ std::int32_t TSmartListDictionary::IndexOf(std::int32_t AId) const
 QString TSmartListDictionary::GetBitSetCaption(std::uint32_t ABitSet) const
 {
     QString result;
-    for (std::uint32_t b = 0; b < 32; ++b)
-    {
+    for (std::uint32_t b = 0; b < 32; ++b) {
         const std::uint32_t bit = 1u << b;
         if ((ABitSet & bit) == 0)
             continue;

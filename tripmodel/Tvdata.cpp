@@ -1,6 +1,5 @@
 #include "Tvdata.h"
 
-
 #include <memory>
 
 // ---------------------------------------------------------------------------------------
@@ -15,14 +14,14 @@ Currency MileageRate(std::uint32_t ACategory)
 
 bool IsDomesticStage(std::uint32_t AStage, std::uint32_t ADestinationsMode)
 {
-    return (AStage == TripStageDomestic && ADestinationsMode == dmOneDestination) ||
-           (AStage == CountryPoland && ADestinationsMode == dmSeveralDestinations);
+    return (AStage == TripStageDomestic && ADestinationsMode == dmOneDestination)
+           || (AStage == CountryPoland && ADestinationsMode == dmSeveralDestinations);
 }
 
 bool IsForeignBoundaryStage(std::uint32_t AStage, std::uint32_t ADestinationsMode)
 {
-    return (AStage == TripStageForeign && ADestinationsMode == dmOneDestination) ||
-           (AStage != CountryPoland && ADestinationsMode == dmSeveralDestinations);
+    return (AStage == TripStageForeign && ADestinationsMode == dmOneDestination)
+           || (AStage != CountryPoland && ADestinationsMode == dmSeveralDestinations);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -50,8 +49,7 @@ TVehiclesDirItem::TVehiclesDirItem(TBasicDataObject *AParent, std::uint16_t ALin
 TVehiclesDirItem::~TVehiclesDirItem() = default;
 
 TOrganizationsDirItem::TOrganizationsDirItem(TBasicDataObject *AParent, std::uint16_t ALinkColumn)
-    : TBasicDataObject(ObjectType, AParent, ALinkColumn),
-      Organization(this, 0, ORGANIZATIONSDIRITEM_ORGANIZATION)
+    : TBasicDataObject(ObjectType, AParent, ALinkColumn), Organization(this, 0, ORGANIZATIONSDIRITEM_ORGANIZATION)
 {
 }
 
@@ -67,10 +65,10 @@ TRoute::TRoute(TBasicDataObject *AParent, std::uint16_t ALinkColumn)
 TRoute::~TRoute() = default;
 
 TDestination::TDestination(TBasicDataObject *AParent, std::uint16_t ALinkColumn)
-    : TBasicDataObject(ObjectType, AParent, ALinkColumn),
-      ParentOrganization(this, 0, DESTINATION_PARENTORGANIZATION), Place(this, QString(), DESTINATION_PLACE),
-      Address(this, QString(), DESTINATION_ADDRESS), Country(this, CountryPoland, DESTINATION_COUNTRY),
-      Remarks(this, QString(), DESTINATION_REMARKS), Trip(this, 0, DESTINATION_TRIP, TvTokenSinceDestinations)
+    : TBasicDataObject(ObjectType, AParent, ALinkColumn), ParentOrganization(this, 0, DESTINATION_PARENTORGANIZATION),
+      Place(this, QString(), DESTINATION_PLACE), Address(this, QString(), DESTINATION_ADDRESS),
+      Country(this, CountryPoland, DESTINATION_COUNTRY), Remarks(this, QString(), DESTINATION_REMARKS),
+      Trip(this, 0, DESTINATION_TRIP, TvTokenSinceDestinations)
 {
 }
 
@@ -282,8 +280,7 @@ TAttachment *TAttachmentsList::NotDeletedItem(std::int32_t AN)
 
 TBasicDataObject *CreateTvObject(std::uint32_t AType, bool AShallow)
 {
-    switch (AType)
-    {
+    switch (AType) {
     case otMemoDictItem:
         return new TMemoDictItem();
     case otRoute:
@@ -390,8 +387,7 @@ TSmartListDictionary *GCurrenciesDictionary = nullptr;
 
 TCurrenciesList *CurrenciesList()
 {
-    if (GCurrenciesList == nullptr)
-    {
+    if (GCurrenciesList == nullptr) {
         auto list = std::make_unique<TCurrenciesList>();
         list->Retrieve(0);
         GCurrenciesList = list.release();
@@ -401,8 +397,7 @@ TCurrenciesList *CurrenciesList()
 
 TSmartListDictionary *CurrenciesDictionary()
 {
-    if (GCurrenciesDictionary == nullptr)
-    {
+    if (GCurrenciesDictionary == nullptr) {
         auto dictionary = std::make_unique<TSmartListDictionary>();
         TSelectQuery query;
         query.SetObjectType(lqCurrencies);
@@ -410,8 +405,7 @@ TSmartListDictionary *CurrenciesDictionary()
         TSelectResult *result = query.Result;
         const std::int32_t idColumn = result->IndexOfColumn(CURRENCY_ID);
         const std::int32_t isoColumn = result->IndexOfColumn(CURRENCY_ISO);
-        for (std::int32_t i = 0; i < result->GetRecordCount(); ++i)
-        {
+        for (std::int32_t i = 0; i < result->GetRecordCount(); ++i) {
             TSelectRecord *record = result->GetRecord(i);
             TSelectField *id = record->GetField(idColumn);
             TSelectField *iso = record->GetField(isoColumn);

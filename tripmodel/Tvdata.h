@@ -24,8 +24,8 @@ class TTrip;
 // Daily allowance of a domestic trip, PLN.
 inline constexpr Currency DomesticDailyRate = Currency::FromRaw(450000);
 // PLN per km of vehicle categories 1 to 4: moped, motorcycle, car up to 900 cm3, car over 900 cm3.
-inline constexpr Currency MileageRates[4] = {Currency::FromRaw(4200), Currency::FromRaw(6900),
-                                             Currency::FromRaw(8900), Currency::FromRaw(11500)};
+inline constexpr Currency MileageRates[4] = {Currency::FromRaw(4200), Currency::FromRaw(6900), Currency::FromRaw(8900),
+                                             Currency::FromRaw(11500)};
 // The rate of a category 1 to 4; 0 for any other.
 Currency MileageRate(std::uint32_t ACategory);
 
@@ -37,7 +37,8 @@ bool IsForeignBoundaryStage(std::uint32_t AStage, std::uint32_t ADestinationsMod
 // ---------------------------------------------------------------------------------------
 // The typed list
 
-template <class T, std::uint16_t TypeId, std::int32_t QueryId> class TItemsListBase : public TBasicObjectList
+template <class T, std::uint16_t TypeId, std::int32_t QueryId>
+class TItemsListBase : public TBasicObjectList
 {
 public:
     TItemsListBase(TBasicDataObject *AParent = nullptr, std::uint16_t ALinkColumn = 0,

@@ -59,15 +59,14 @@ void TStay::Recalculate()
 // Allowances
 
 TAllowance::TAllowance(TBasicDataObject *AParent, std::uint16_t ALinkColumn)
-    : TBasicDataObject(ObjectType, AParent, ALinkColumn),
-      Fraction(this, QStringLiteral("100%"), ALLOWANCE_FRACTION), DailyRate(this, Currency(), ALLOWANCE_DAILYRATE),
-      Days(this, 1, ALLOWANCE_DAYS), Amount(this, Currency(), ALLOWANCE_AMOUNT),
-      CurrencyId(this, 0, ALLOWANCE_CURRENCY), Board(this, false, ALLOWANCE_BOARD),
-      NoBreakfast(this, false, ALLOWANCE_NOBREAKFAST), NoLunch(this, false, ALLOWANCE_NOLUNCH),
-      NoSupper(this, false, ALLOWANCE_NOSUPPER), BaseShare(this, true, ALLOWANCE_BASESHARE),
-      Hospital(this, false, ALLOWANCE_HOSPITAL), Courier(this, false, ALLOWANCE_COURIER),
-      Remarks(this, QString(), ALLOWANCE_REMARKS), Stage(this, 0, ALLOWANCE_STAGE, TvTokenSinceStages),
-      Trip(this, 0, ALLOWANCE_TRIP)
+    : TBasicDataObject(ObjectType, AParent, ALinkColumn), Fraction(this, QStringLiteral("100%"), ALLOWANCE_FRACTION),
+      DailyRate(this, Currency(), ALLOWANCE_DAILYRATE), Days(this, 1, ALLOWANCE_DAYS),
+      Amount(this, Currency(), ALLOWANCE_AMOUNT), CurrencyId(this, 0, ALLOWANCE_CURRENCY),
+      Board(this, false, ALLOWANCE_BOARD), NoBreakfast(this, false, ALLOWANCE_NOBREAKFAST),
+      NoLunch(this, false, ALLOWANCE_NOLUNCH), NoSupper(this, false, ALLOWANCE_NOSUPPER),
+      BaseShare(this, true, ALLOWANCE_BASESHARE), Hospital(this, false, ALLOWANCE_HOSPITAL),
+      Courier(this, false, ALLOWANCE_COURIER), Remarks(this, QString(), ALLOWANCE_REMARKS),
+      Stage(this, 0, ALLOWANCE_STAGE, TvTokenSinceStages), Trip(this, 0, ALLOWANCE_TRIP)
 {
 }
 
@@ -83,8 +82,7 @@ void TAllowance::Recalculate(TTrip *ATrip)
 {
     TTrip *trip = ATrip != nullptr ? ATrip : GetTrip();
     const Currency rate = DailyRate;
-    if (IsDomesticStage(Stage, ModeOf(trip)))
-    {
+    if (IsDomesticStage(Stage, ModeOf(trip))) {
         // Meals play no part here: a domestic reduction is typed in as the fraction.
         const Currency x = rate * Money(Days);
         const Currency y = x * Money(StrToRatio(Fraction.AsString()));
@@ -92,8 +90,7 @@ void TAllowance::Recalculate(TTrip *ATrip)
         return;
     }
     double f = StrToRatio(Fraction.AsString());
-    if (Board)
-    {
+    if (Board) {
         // The shares of the meals that were not provided, and the share paid whatever was.
         double s = 0;
         if (NoBreakfast)
@@ -105,8 +102,7 @@ void TAllowance::Recalculate(TTrip *ATrip)
         if (BaseShare)
             s += 0.25;
         f = s * f;
-    }
-    else if (Hospital)
+    } else if (Hospital)
         f = 0.25 * f;
     if (Courier)
         f = 1.25 * f;
@@ -149,11 +145,9 @@ template <class TList, class TItem>
 std::int32_t DeleteItemsOfKind(TList &AList, TUnsignedIntegerProperty TItem::*AKind, std::uint32_t AKindValue)
 {
     std::int32_t i = 0;
-    while (i < AList.GetItemCount())
-    {
+    while (i < AList.GetItemCount()) {
         TItem *item = AList.Item(i);
-        if (item == nullptr || item->FDeleted || static_cast<std::uint32_t>(item->*AKind) != AKindValue)
-        {
+        if (item == nullptr || item->FDeleted || static_cast<std::uint32_t>(item->*AKind) != AKindValue) {
             ++i;
             continue;
         }

@@ -31,8 +31,8 @@ TTripSummaryRecord::~TTripSummaryRecord() = default;
 
 Currency TTripSummaryRecord::ToPLN(Currency AAmount)
 {
-    return ConvertByExchangeRate(AAmount, ExchangeRate, static_cast<std::int32_t>(static_cast<std::uint32_t>(Denominator)),
-                                 2);
+    return ConvertByExchangeRate(AAmount, ExchangeRate,
+                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(Denominator)), 2);
 }
 
 Currency TTripSummaryRecord::TotalCost()
@@ -198,9 +198,8 @@ Currency TTripSummary::GenericExpensesPLN()
 
 Currency TTripSummary::TotalCostPLN()
 {
-    return StaysCalculatedCostPLN() + StaysInvoicedCostPLN() + TravelsCalculatedCostPLN() +
-           TravelsInvoicedCostPLN() + AllowancesPLN() + LocalTravelsCalculatedCostPLN() +
-           LocalTravelsInvoicedCostPLN() + GenericExpensesPLN();
+    return StaysCalculatedCostPLN() + StaysInvoicedCostPLN() + TravelsCalculatedCostPLN() + TravelsInvoicedCostPLN()
+           + AllowancesPLN() + LocalTravelsCalculatedCostPLN() + LocalTravelsInvoicedCostPLN() + GenericExpensesPLN();
 }
 
 Currency TTripSummary::DownpaymentsPLN()
@@ -254,8 +253,7 @@ public:
     {
         if (ACurrency != 0 || (AFirst == Currency() && ASecond == Currency()))
             return ACurrency;
-        if (!FPLNKnown)
-        {
+        if (!FPLNKnown) {
             FPLN = CurrencyIdByCode("PLN");
             FPLNKnown = true;
         }
@@ -305,8 +303,7 @@ void TTripSummary::RebuildSummary()
     ClearTotals();
 
     // Records of currencies no longer in use go; the next record takes the position.
-    for (std::int32_t n = 0; TTripSummaryRecord *record = NotDeletedRecord(n);)
-    {
+    for (std::int32_t n = 0; TTripSummaryRecord *record = NotDeletedRecord(n);) {
         if (used.count(record->CurrencyId) != 0)
             ++n;
         else
@@ -314,14 +311,12 @@ void TTripSummary::RebuildSummary()
     }
 
     // New currencies get a record with rate 1 until the user sets the rate.
-    for (std::uint32_t c = 1; c <= BuiltInCurrencyCount; ++c)
-    {
+    for (std::uint32_t c = 1; c <= BuiltInCurrencyCount; ++c) {
         if (used.count(c) == 0 || FindByCurrency(c) != nullptr)
             continue;
         std::unique_ptr<TBasicDataObject> object(CreateDataObject(otTripSummaryRecord));
         auto *record = dynamic_cast<TTripSummaryRecord *>(object.get());
-        if (record == nullptr)
-        {
+        if (record == nullptr) {
             object = std::make_unique<TTripSummaryRecord>();
             record = static_cast<TTripSummaryRecord *>(object.get());
         }
@@ -336,23 +331,19 @@ void TTripSummary::RebuildSummary()
         if (TTripSummaryRecord *record = FindByCurrency(ACurrency))
             record->Totals[ATotal] += AAmount;
     };
-    for (std::int32_t i = 0; TStay *stay = trip->Stays->NotDeletedItem(i); ++i)
-    {
+    for (std::int32_t i = 0; TStay *stay = trip->Stays->NotDeletedItem(i); ++i) {
         const std::uint32_t c = resolve.Of(stay->CurrencyId, stay->InvoicedCost, stay->CalculatedCost);
         add(c, TTripSummaryRecord::tsStaysInvoicedCost, stay->InvoicedCost);
         add(c, TTripSummaryRecord::tsStaysCalculatedCost, stay->CalculatedCost);
     }
-    for (std::int32_t i = 0; TTravel *leg = trip->Travels->NotDeletedItem(i); ++i)
-    {
+    for (std::int32_t i = 0; TTravel *leg = trip->Travels->NotDeletedItem(i); ++i) {
         const std::uint32_t c = resolve.Of(leg->CurrencyId, leg->InvoicedCost, leg->CalculatedCost);
         add(c, TTripSummaryRecord::tsTravelsInvoicedCost, leg->InvoicedCost);
         add(c, TTripSummaryRecord::tsTravelsCalculatedCost, leg->CalculatedCost);
     }
     for (std::int32_t i = 0; TAllowance *allowance = trip->Allowances->NotDeletedItem(i); ++i)
-        add(resolve.Of(allowance->CurrencyId, allowance->Amount), TTripSummaryRecord::tsAllowances,
-            allowance->Amount);
-    for (std::int32_t i = 0; TLocalTravel *travel = trip->LocalTravels->NotDeletedItem(i); ++i)
-    {
+        add(resolve.Of(allowance->CurrencyId, allowance->Amount), TTripSummaryRecord::tsAllowances, allowance->Amount);
+    for (std::int32_t i = 0; TLocalTravel *travel = trip->LocalTravels->NotDeletedItem(i); ++i) {
         const std::uint32_t c = resolve.Of(travel->CurrencyId, travel->InvoicedCost, travel->CalculatedCost);
         add(c, TTripSummaryRecord::tsLocalTravelsInvoicedCost, travel->InvoicedCost);
         add(c, TTripSummaryRecord::tsLocalTravelsCalculatedCost, travel->CalculatedCost);

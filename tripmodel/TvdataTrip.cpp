@@ -16,8 +16,9 @@ TTravel::TTravel(TBasicDataObject *AParent, std::uint16_t ALinkColumn)
       End(this, Begin, TRAVEL_END), Distance(this, 0, TRAVEL_DISTANCE),
       InvoicedCost(this, Currency(), TRAVEL_INVOICEDCOST), CarType(this, 0, TRAVEL_CARTYPE),
       CostRate(this, Currency(), TRAVEL_COSTRATE), CalculatedCost(this, Currency(), TRAVEL_CALCULATEDCOST),
-      Kind(this, ikInvoices, TRAVEL_KIND), CurrencyId(this, 0, TRAVEL_CURRENCY), Remarks(this, QString(), TRAVEL_REMARKS),
-      Stage(this, 0, TRAVEL_STAGE, TvTokenSinceStages), Trip(this, 0, TRAVEL_TRIP)
+      Kind(this, ikInvoices, TRAVEL_KIND), CurrencyId(this, 0, TRAVEL_CURRENCY),
+      Remarks(this, QString(), TRAVEL_REMARKS), Stage(this, 0, TRAVEL_STAGE, TvTokenSinceStages),
+      Trip(this, 0, TRAVEL_TRIP)
 {
 }
 
@@ -54,8 +55,7 @@ template <class Before>
 TDateTime Extreme(TTravelsList &AList, TDateTimeProperty TTravel::*AValue, Before ABefore)
 {
     TDateTime result = 0;
-    for (std::int32_t i = 0; TTravel *leg = AList.NotDeletedItem(i); ++i)
-    {
+    for (std::int32_t i = 0; TTravel *leg = AList.NotDeletedItem(i); ++i) {
         const TDateTime v = leg->*AValue;
         if (result == 0 || ABefore(v, result))
             result = v;
@@ -248,8 +248,8 @@ double TTrip::LastDayFraction()
 
 bool TTrip::HasMixedStages()
 {
-    return (Allowances != nullptr && Allowances->HasMixedStages()) ||
-           (Travels != nullptr && Travels->HasMixedStages()) || (Stays != nullptr && Stays->HasMixedStages());
+    return (Allowances != nullptr && Allowances->HasMixedStages()) || (Travels != nullptr && Travels->HasMixedStages())
+           || (Stays != nullptr && Stays->HasMixedStages());
 }
 
 void TTrip::BuildStages(std::vector<TStageInfo> &AStages)
@@ -274,22 +274,17 @@ void TTrip::BuildStages(std::vector<TStageInfo> &AStages)
     current.End = legs[0]->End;
     current.Stage = legs[0]->Stage;
     current.Legs.push_back(legs[0]);
-    if (legs.size() == 1)
-    {
+    if (legs.size() == 1) {
         AStages.push_back(current);
         return;
     }
-    for (std::size_t k = 1; k < legs.size(); ++k)
-    {
+    for (std::size_t k = 1; k < legs.size(); ++k) {
         TTravel *leg = legs[k];
         const std::uint32_t stage = leg->Stage;
-        if (stage == current.Stage)
-        {
+        if (stage == current.Stage) {
             current.End = leg->End;
             current.Legs.push_back(leg);
-        }
-        else
-        {
+        } else {
             // A foreign part begins with the departure of its first leg.
             if (IsForeignBoundaryStage(stage, mode))
                 current.End = leg->Begin;

@@ -15,8 +15,8 @@ struct TExchangeDefinition
 };
 
 const TExchangeDefinition Definitions[] = {
-    {otTrip, lqTripsCsv, false, {183, 184, 185, 186, 153, 154, 188, 84, 85, 43, 45, 193, 194, 196, 195, 204, 205, 202, 203, 207,
-                         208, 206, 209, 210, 211}},
+    {otTrip, lqTripsCsv, false, {183, 184, 185, 186, 153, 154, 188, 84,  85,  43,  45,  193, 194,
+                                 196, 195, 204, 205, 202, 203, 207, 208, 206, 209, 210, 211}},
     {otPerson, lqPersonsDir, true, {83, 84, 85, 86}},
     {otDestination, lqDestinationsDir, false, {43, 44, 45, 46}},
     {otRoute, lqRoutes, true, {23, 25, 24, 26, 27}},
@@ -26,8 +26,7 @@ const TExchangeDefinition Definitions[] = {
 Dataexchange::TCsvExchangeUtility *Build()
 {
     auto *utility = new Dataexchange::TCsvExchangeUtility();
-    for (const TExchangeDefinition &definition : Definitions)
-    {
+    for (const TExchangeDefinition &definition : Definitions) {
         Dataexchange::TCsvExchangeItem *item = utility->AddItem(definition.ObjectType);
         item->FQuery = definition.Query;
         for (unsigned int column : definition.Columns)

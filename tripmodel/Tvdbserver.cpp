@@ -18,16 +18,20 @@ QString TTvDBServer::GetCustomErrorMessage(std::uint32_t ACode)
 
 void TTvDBServer::HandleExtendedAction()
 {
-    if (!FRequest.Exists(KwExAction))
-    {
+    if (!FRequest.Exists(KwExAction)) {
         WriteError(ecUnknownActionType);
         return;
     }
-    switch (FRequest.GetInt(KwExAction))
-    {
-    case exaNextSeqNumber: HandleNextSeqNumber(); break;
-    case exaLastSeqNumber: HandleLastSeqNumber(); break;
-    default: WriteError(ecUnknownActionType); break;
+    switch (FRequest.GetInt(KwExAction)) {
+    case exaNextSeqNumber:
+        HandleNextSeqNumber();
+        break;
+    case exaLastSeqNumber:
+        HandleLastSeqNumber();
+        break;
+    default:
+        WriteError(ecUnknownActionType);
+        break;
     }
 }
 
@@ -54,16 +58,12 @@ void TTvDBServer::HandleLastSeqNumber()
 void TTvDBServer::ReplyWithNumber(TQueryLists &AQuery)
 {
     std::uint32_t code = 0;
-    try
-    {
+    try {
         Dbstorage::TvDBStorage()->ExecuteQuery(AQuery);
-    }
-    catch (const Dbstorage::TStoreError &e)
-    {
+    } catch (const Dbstorage::TStoreError &e) {
         code = e.Code;
     }
-    if (code != 0)
-    {
+    if (code != 0) {
         WriteError(code);
         return;
     }

@@ -29,7 +29,11 @@ struct TTableRegistration
 
 const TTableRegistration TvTables[] = {
     {otRoute, "Data\\routes.dat", true, 0, {ROUTE_FROM, ROUTE_TO}, 0},
-    {otDestination, "Data\\destinations.dat", true, otDestinationsDirItem, {DESTINATION_PLACE, DESTINATION_COUNTRY},
+    {otDestination,
+     "Data\\destinations.dat",
+     true,
+     otDestinationsDirItem,
+     {DESTINATION_PLACE, DESTINATION_COUNTRY},
      DESTINATION_TRIP},
     {otDestinationsDirItem, "Data\\destinationsdir.dat", false, 0, {}, 0},
     {otPerson, "Data\\persons.dat", true, otPersonsDirItem, {PERSON_NAME}, 0},
@@ -58,8 +62,7 @@ const TTableRegistration TvTables[] = {
 
 TTvDBStorage::TTvDBStorage()
 {
-    for (const TTableRegistration &t : TvTables)
-    {
+    for (const TTableRegistration &t : TvTables) {
         TColsRange keys;
         for (std::uint32_t column : t.KeyColumns)
             keys << column;
@@ -89,9 +92,9 @@ void TTvDBStorage::ReadArchiveInformation(QIODevice &AStream, TArchiveInformatio
     TDBStorageCore::ReadArchiveInformation(AStream, AInformation);
     // The reserved field must be there: skipping it on a shorter stream would read the
     // tables from nothing (or, on a writable buffer, pad the stream with zeros).
-    if (!AStream.isSequential())
-    {
-        if (AStream.size() - AStream.pos() < TvArchiveReservedSize || !AStream.seek(AStream.pos() + TvArchiveReservedSize))
+    if (!AStream.isSequential()) {
+        if (AStream.size() - AStream.pos() < TvArchiveReservedSize
+            || !AStream.seek(AStream.pos() + TvArchiveReservedSize))
             RaiseCorrupted();
         return;
     }
@@ -111,15 +114,13 @@ bool TTvDBStorage::CanReadContainer(const QByteArray &, const QByteArray &AToken
 
 void TTvDBStorage::ClearContainer(std::int32_t ATypeId)
 {
-    if (ATypeId != otTrip)
-    {
+    if (ATypeId != otTrip) {
         TDBStorageCore::ClearContainer(ATypeId);
         return;
     }
     TGlobalContainer *trips = RequireContainer(ATypeId);
     // From the last, so that each removal finds its record at the end of the table.
-    while (trips->Count() > 0)
-    {
+    while (trips->Count() > 0) {
         const std::uint32_t id = trips->GetItem(trips->Count() - 1)->GetId();
         DeleteObject(ATypeId, id);
         if (trips->Count() > 0 && trips->GetItem(trips->Count() - 1)->GetId() == id)

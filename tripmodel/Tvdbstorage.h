@@ -61,12 +61,10 @@ public:
     virtual QByteArray ExpandNumberTemplate(const QByteArray &ATemplate);
     // The counter between prefix and suffix; 0 when there are no digits. A counter beyond
     // the range of a 32-bit integer throws tvcSeqNoCounterOverflow.
-    virtual std::int32_t ExtractNumber(const QByteArray &ANumber, const QByteArray &APrefix,
-                                       const QByteArray &ASuffix);
+    virtual std::int32_t ExtractNumber(const QByteArray &ANumber, const QByteArray &APrefix, const QByteArray &ASuffix);
     // True when the number is the prefix, digits only (possibly none) and the suffix, the
     // prefix and the suffix not sharing any character of the number.
-    virtual bool MatchesNumberPattern(const QByteArray &ANumber, const QByteArray &APrefix,
-                                      const QByteArray &ASuffix);
+    virtual bool MatchesNumberPattern(const QByteArray &ANumber, const QByteArray &APrefix, const QByteArray &ASuffix);
     // Replaces the first occurrence of the pattern, found regardless of letter case.
     virtual void ReplaceFirst(QByteArray &AText, const QByteArray &APattern, const QByteArray &AReplacement);
 

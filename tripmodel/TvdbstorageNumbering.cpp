@@ -54,22 +54,21 @@ bool IsBlank(TBasicDataObject *AObject, std::uint32_t AColumn)
 // False for types without a rule.
 bool IsSameObject(std::int32_t AType, TBasicDataObject *ATested, TBasicDataObject *AStored)
 {
-    switch (AType)
-    {
+    switch (AType) {
     case otRoute:
-        return SameText(ATested, AStored, ROUTE_FROM) && SameText(ATested, AStored, ROUTE_TO) &&
-               SameText(ATested, AStored, ROUTE_VIA);
+        return SameText(ATested, AStored, ROUTE_FROM) && SameText(ATested, AStored, ROUTE_TO)
+               && SameText(ATested, AStored, ROUTE_VIA);
     case otVehicle:
         if (IsBlank(ATested, VEHICLE_REGNO))
-            return SameText(ATested, AStored, VEHICLE_CATEGORY) && SameText(ATested, AStored, VEHICLE_OWNER) &&
-                   SameText(ATested, AStored, VEHICLE_REGNO);
+            return SameText(ATested, AStored, VEHICLE_CATEGORY) && SameText(ATested, AStored, VEHICLE_OWNER)
+                   && SameText(ATested, AStored, VEHICLE_REGNO);
         return SameText(ATested, AStored, VEHICLE_REGNO);
     case otPerson:
-        return SameText(ATested, AStored, PERSON_NAME) && SameText(ATested, AStored, PERSON_POST) &&
-               SameText(ATested, AStored, PERSON_ADDRESS);
+        return SameText(ATested, AStored, PERSON_NAME) && SameText(ATested, AStored, PERSON_POST)
+               && SameText(ATested, AStored, PERSON_ADDRESS);
     case otDestination:
-        return SameText(ATested, AStored, DESTINATION_PLACE) && SameNumber(ATested, AStored, DESTINATION_COUNTRY) &&
-               SameText(ATested, AStored, DESTINATION_ADDRESS);
+        return SameText(ATested, AStored, DESTINATION_PLACE) && SameNumber(ATested, AStored, DESTINATION_COUNTRY)
+               && SameText(ATested, AStored, DESTINATION_ADDRESS);
     case otTrip:
         return SameText(ATested, AStored, TRIP_SEQNO);
     default:
@@ -125,8 +124,7 @@ void TTvDBStorage::FindDuplicates(TBasicDataObject *AObject, const TDuplicateOpt
     std::vector<bool> members;
     if (listedOnly)
         members = DirectoryMembers(type);
-    for (TBasicDataObject *stored : table->Records)
-    {
+    for (TBasicDataObject *stored : table->Records) {
         const std::uint32_t id = stored->GetId();
         if (id == AObject->GetId())
             continue;
@@ -185,8 +183,7 @@ QByteArray TTvDBStorage::ExpandNumberTemplate(const QByteArray &ATemplate)
     return result;
 }
 
-bool TTvDBStorage::MatchesNumberPattern(const QByteArray &ANumber, const QByteArray &APrefix,
-                                        const QByteArray &ASuffix)
+bool TTvDBStorage::MatchesNumberPattern(const QByteArray &ANumber, const QByteArray &APrefix, const QByteArray &ASuffix)
 {
     // Prefix and suffix may not share characters of the number: "A1" is no number of the
     // template "A#NN#1A".
@@ -204,12 +201,9 @@ std::int32_t TTvDBStorage::ExtractNumber(const QByteArray &ANumber, const QByteA
 {
     const QByteArray middle = MiddlePart(ANumber, APrefix, ASuffix);
     std::int64_t value = 0;
-    try
-    {
+    try {
         value = TolerantStrToInt64(QString::fromUtf8(middle));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         // A lone minus sign is no number; anything else the reader refuses is too long.
         if (std::none_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return 0;
@@ -226,12 +220,9 @@ std::int64_t TripKindParam(const TQueryLists &AQuery, qsizetype AParams)
 {
     if (AQuery.Params.size() < AParams)
         ThrowCode(ecInvalidRequest);
-    try
-    {
+    try {
         return TolerantStrToInt(AQuery.Params.at(0));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         ThrowCode(ecInvalidRequest);
     }
 }
@@ -241,11 +232,9 @@ void TTvDBStorage::QueryLastNumber(TQueryLists &AQuery)
 {
     const std::int64_t kind = TripKindParam(AQuery, 1);
     TGlobalContainer *trips = RequireContainer(otTrip);
-    for (std::int32_t i = trips->Count() - 1; i >= 0; --i)
-    {
+    for (std::int32_t i = trips->Count() - 1; i >= 0; --i) {
         auto *trip = dynamic_cast<TTrip *>(trips->GetItem(i));
-        if (trip != nullptr && static_cast<std::int64_t>(static_cast<std::uint32_t>(trip->Type)) == kind)
-        {
+        if (trip != nullptr && static_cast<std::int64_t>(static_cast<std::uint32_t>(trip->Type)) == kind) {
             AQuery.Values.append(trip->SeqNo.AsString());
             return;
         }
@@ -263,8 +252,7 @@ void TTvDBStorage::QueryNextNumber(TQueryLists &AQuery)
     const QByteArray suffix = ExpandNumberTemplate(numberTemplate.mid(token + qsizetype(sizeof NumberToken) - 1));
 
     std::int32_t highest = 0;
-    for (TBasicDataObject *record : RequireContainer(otTrip)->Records)
-    {
+    for (TBasicDataObject *record : RequireContainer(otTrip)->Records) {
         auto *trip = dynamic_cast<TTrip *>(record);
         if (trip == nullptr || static_cast<std::int64_t>(static_cast<std::uint32_t>(trip->Type)) != kind)
             continue;

@@ -24,12 +24,9 @@ namespace {
 // sign, a number beyond 64 bits) does not fit the query.
 std::int64_t ParamInt(const TQueryLists &AQuery, qsizetype AIndex)
 {
-    try
-    {
+    try {
         return TolerantStrToInt(AQuery.Params.at(AIndex));
-    }
-    catch (const EConvertError &)
-    {
+    } catch (const EConvertError &) {
         throw TStoreError(ecInvalidRequest);
     }
 }
@@ -56,8 +53,7 @@ QString JoinDistinct(const QStringList &AEntries)
 {
     QStringList kept;
     QStringList seen;
-    for (const QString &entry : AEntries)
-    {
+    for (const QString &entry : AEntries) {
         const QString trimmed = entry.trimmed();
         if (trimmed.isEmpty() || seen.contains(trimmed))
             continue;
@@ -69,16 +65,17 @@ QString JoinDistinct(const QStringList &AEntries)
 
 // A small direct-mapped memo from values to their cell texts: a slot holds the last value
 // that hashed to it, so a miss only costs the conversion it saves on a hit.
-template <class K> class TTextMemo
+template <class K>
+class TTextMemo
 {
 public:
     TTextMemo() : FSlots(SlotCount) {}
 
-    template <class F> const QString &Get(const K &AKey, std::uint64_t AHash, F &&AMake)
+    template <class F>
+    const QString &Get(const K &AKey, std::uint64_t AHash, F &&AMake)
     {
         TSlot &slot = FSlots[static_cast<std::size_t>(AHash >> (64 - SlotBits))];
-        if (!slot.Used || !(slot.Key == AKey))
-        {
+        if (!slot.Used || !(slot.Key == AKey)) {
             slot.Key = AKey;
             slot.Text = AMake();
             slot.Used = true;
@@ -116,15 +113,13 @@ std::uint64_t HashBytes(const QByteArray &ABytes)
     const std::size_t size = static_cast<std::size_t>(ABytes.size());
     std::uint64_t hash = size * HashMultiplier;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8)
-    {
+    for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
         hash = (hash ^ word) * HashMultiplier;
         hash ^= hash >> 31;
     }
-    if (i < size)
-    {
+    if (i < size) {
         std::uint64_t word = 0;
         std::memcpy(&word, data + i, size - i);
         hash = (hash ^ word) * HashMultiplier;
@@ -153,8 +148,7 @@ public:
     {
         char16_t digits[10];
         int n = 0;
-        do
-        {
+        do {
             digits[n++] = char16_t(u'0' + AValue % 10);
             AValue /= 10;
         } while (AValue != 0);
@@ -172,8 +166,7 @@ public:
         if (n == 0 || n > MaxAscii)
             return QString();
         const char *bytes = ABytes.constData();
-        for (qsizetype i = 0; i < n; ++i)
-        {
+        for (qsizetype i = 0; i < n; ++i) {
             const unsigned char c = static_cast<unsigned char>(bytes[i]);
             if (c < 0x20 || c >= 0x7F)
                 return QString();
@@ -190,8 +183,7 @@ private:
 
     char16_t *Reserve(qsizetype ALength)
     {
-        if (FBlock.isNull() || FUsed + ALength + 1 > FBlock.size())
-        {
+        if (FBlock.isNull() || FUsed + ALength + 1 > FBlock.size()) {
             FBlock = QString(std::max(BlockChars, ALength + 1), Qt::Uninitialized);
             FUsed = 0;
         }
@@ -228,14 +220,12 @@ public:
     // Numbers are digits and a sign, which the filter leaves as they are.
     TCells &Id(std::uint32_t AValue)
     {
-        if (AValue < SmallNumbers)
-        {
+        if (AValue < SmallNumbers) {
             QString &text = FSmall[AValue];
             if (text.isNull())
                 text = QString::number(AValue);
             FValues.append(text);
-        }
-        else
+        } else
             FValues.append(FArena.Number(AValue));
         return *this;
     }
@@ -258,8 +248,7 @@ public:
     TCells &Text(const TStringProperty &AProperty, TLast &ALast)
     {
         const QByteArray &bytes = AProperty.Value();
-        if (ALast.Text.isNull() || bytes != ALast.Bytes)
-        {
+        if (ALast.Text.isNull() || bytes != ALast.Bytes) {
             ALast.Bytes = bytes;
             ALast.Text = FTexts.Get(bytes, HashBytes(bytes), [&] { return Filtered(AProperty.AsString()); });
         }
@@ -294,8 +283,8 @@ public:
     TCells &Money(const TCurrencyProperty &AProperty)
     {
         const std::int64_t value = static_cast<Currency>(AProperty).Raw;
-        FValues.append(FMoney.Get(value, Mix(static_cast<std::uint64_t>(value)),
-                                  [&] { return Filtered(AProperty.AsString()); }));
+        FValues.append(
+            FMoney.Get(value, Mix(static_cast<std::uint64_t>(value)), [&] { return Filtered(AProperty.AsString()); }));
         return *this;
     }
 
@@ -346,7 +335,8 @@ void PrefetchText(const TStringProperty &AProperty)
 }
 
 // The records of a table are all of the table's class, so the exact type is checked first.
-template <class T> T *As(TBasicDataObject *ARecord)
+template <class T>
+T *As(TBasicDataObject *ARecord)
 {
     if (ARecord != nullptr && typeid(*ARecord) == typeid(T))
         return static_cast<T *>(ARecord);
@@ -357,8 +347,7 @@ template <class T> T *As(TBasicDataObject *ARecord)
 
 bool TTvDBStorage::PassesEntityFilter(const QString &AText)
 {
-    for (const QChar c : AText)
-    {
+    for (const QChar c : AText) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'')
             return false;
@@ -368,8 +357,7 @@ bool TTvDBStorage::PassesEntityFilter(const QString &AText)
 
 void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
 {
-    switch (AQuery.QueryId)
-    {
+    switch (AQuery.QueryId) {
     case lqRoutes:
     case lqDestinationsDir:
     case lqDomesticDestinationsDir:
@@ -377,7 +365,9 @@ void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
     case lqPersonsDir:
     case lqVehiclesDir:
     case lqOrganizationsDir:
-    case lqOrganizationsWithVatIdDir: QueryDictionary(AQuery); break;
+    case lqOrganizationsWithVatIdDir:
+        QueryDictionary(AQuery);
+        break;
     case lqMemoDictItems:
     case lqMemoDict1Items:
     case lqMemoDict2Items:
@@ -387,9 +377,15 @@ void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
     case lqForeignCountriesDictionary:
     case lqCurrencies:
     case lqTripTypes:
-    case lqTripStagesDictionary: QueryFixedTable(AQuery); break;
-    case lqTrips: QueryTrips(AQuery, false); break;
-    case lqTripsCsv: QueryTrips(AQuery, true); break;
+    case lqTripStagesDictionary:
+        QueryFixedTable(AQuery);
+        break;
+    case lqTrips:
+        QueryTrips(AQuery, false);
+        break;
+    case lqTripsCsv:
+        QueryTrips(AQuery, true);
+        break;
     case lqVehicles:
     case lqGenericExpenses:
     case lqDownpayments:
@@ -399,11 +395,18 @@ void TTvDBStorage::ExecuteQuery(TQueryLists &AQuery)
     case lqLocalTravels:
     case lqTripSummary:
     case lqAttachments:
-    case lqDestinations: QueryChildren(AQuery); break;
+    case lqDestinations:
+        QueryChildren(AQuery);
+        break;
     // The numbering answers are plain text for a reply body, not XML: they stay unescaped.
-    case lqLastTripNumber: QueryLastNumber(AQuery); return;
-    case lqNextTripNumber: QueryNextNumber(AQuery); return;
-    default: throw TStoreError(ecQueryDoesntExist);
+    case lqLastTripNumber:
+        QueryLastNumber(AQuery);
+        return;
+    case lqNextTripNumber:
+        QueryNextNumber(AQuery);
+        return;
+    default:
+        throw TStoreError(ecQueryDoesntExist);
     }
     // The cells went through the entity filter as they were added.
     FilterLines(AQuery.ColumnAliases);
@@ -413,27 +416,21 @@ std::vector<bool> TTvDBStorage::DirectoryMembers(std::int32_t ATypeId)
 {
     std::vector<bool> members;
     TGlobalContainer *table = GetContainerByType(ATypeId);
-    TGlobalContainer *directory = table != nullptr && table->DirectoryTypeId != 0
-                                      ? GetContainerByType(table->DirectoryTypeId)
-                                      : nullptr;
+    TGlobalContainer *directory =
+        table != nullptr && table->DirectoryTypeId != 0 ? GetContainerByType(table->DirectoryTypeId) : nullptr;
     if (directory == nullptr)
         return members;
-    for (TBasicDataObject *entry : directory->Records)
-    {
+    for (TBasicDataObject *entry : directory->Records) {
         TObjectProperty *first = entry->GetProperty(0);
         if (first == nullptr)
             continue;
         std::int64_t id = 0;
         if (auto *p = dynamic_cast<TUnsignedIntegerProperty *>(first))
             id = static_cast<std::uint32_t>(*p);
-        else
-        {
-            try
-            {
+        else {
+            try {
                 id = TolerantStrToInt(first->AsString());
-            }
-            catch (const EConvertError &)
-            {
+            } catch (const EConvertError &) {
                 continue;
             }
         }
@@ -458,8 +455,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
     const std::int32_t id = AQuery.QueryId;
     TCells v(AQuery.Values);
 
-    if (id == lqRoutes)
-    {
+    if (id == lqRoutes) {
         AddAliasedColumn(AQuery, ROUTE_ID, pkUnsignedInteger, "ROUTE_ID");
         AddAliasedColumn(AQuery, ROUTE_FROM, pkVarchar, "ROUTE_FROM");
         AddAliasedColumn(AQuery, ROUTE_TO, pkVarchar, "ROUTE_TO");
@@ -468,14 +464,17 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, ROUTE_REMARKS, pkText, "ROUTE_REMARKS");
         for (TBasicDataObject *record : RequireContainer(otRoute)->Records)
             if (auto *route = As<TRoute>(record))
-                v.Id(route->GetId()).Text(route->From).Text(route->To).Text(route->Via).Value(route->Length).Text(
-                    route->Remarks);
+                v.Id(route->GetId())
+                    .Text(route->From)
+                    .Text(route->To)
+                    .Text(route->Via)
+                    .Value(route->Length)
+                    .Text(route->Remarks);
         return;
     }
 
     std::int32_t type = 0;
-    switch (id)
-    {
+    switch (id) {
     case lqDestinationsDir:
     case lqDomesticDestinationsDir:
     case lqForeignDestinationsDir:
@@ -514,13 +513,11 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
 
     TGlobalContainer *table = RequireContainer(type);
     const std::vector<bool> members = DirectoryMembers(type);
-    for (TBasicDataObject *record : table->Records)
-    {
+    for (TBasicDataObject *record : table->Records) {
         const std::uint32_t objectId = record->GetId();
         if (objectId >= members.size() || !members[objectId])
             continue;
-        if (auto *destination = As<TDestination>(record))
-        {
+        if (auto *destination = As<TDestination>(record)) {
             const bool domestic = destination->Country == CountryPoland;
             if ((id == lqDomesticDestinationsDir && !domestic) || (id == lqForeignDestinationsDir && domestic))
                 continue;
@@ -529,13 +526,11 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
                 .Text(JoinLines(destination->Address.AsString()))
                 .Text(CountryName(destination->Country))
                 .Text(destination->Remarks);
-        }
-        else if (auto *person = As<TPerson>(record))
+        } else if (auto *person = As<TPerson>(record))
             v.Id(objectId).Text(person->Name).Text(person->Address).Text(person->Post).Text(person->Remarks);
         else if (auto *vehicle = As<TVehicle>(record))
             v.Id(objectId).Text(vehicle->Category).Text(vehicle->RegNo).Text(vehicle->Owner).Text(vehicle->Remarks);
-        else if (auto *organization = As<TOrganization>(record))
-        {
+        else if (auto *organization = As<TOrganization>(record)) {
             QString name = organization->Name.AsString();
             if (id == lqOrganizationsWithVatIdDir)
                 name += QStringLiteral(" (") + organization->VatId.AsString() + QLatin1Char(')');
@@ -552,12 +547,10 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
 {
     const std::int32_t id = AQuery.QueryId;
     TCells v(AQuery.Values);
-    switch (id)
-    {
+    switch (id) {
     case lqMemoDictItems:
     case lqMemoDict1Items:
-    case lqMemoDict2Items:
-    {
+    case lqMemoDict2Items: {
         AddAliasedColumn(AQuery, 171, pkUnsignedInteger, "MEMODICTITEM_ID");
         AddAliasedColumn(AQuery, 172, pkUnsignedInteger, "MEMODICTITEM_DICTID");
         AddAliasedColumn(AQuery, 173, pkText, "MEMODICTITEM_VALUE");
@@ -571,8 +564,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
     case lqCountries:
     case lqCountriesDictionary:
     case lqForeignCountries:
-    case lqForeignCountriesDictionary:
-    {
+    case lqForeignCountriesDictionary: {
         const bool polishColumn = id == lqCountries || id == lqForeignCountries;
         AddAliasedColumn(AQuery, COUNTRY_ID, pkUnsignedInteger, "COUNTRY_ID");
         if (polishColumn)
@@ -581,8 +573,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
             AddAliasedColumn(AQuery, COUNTRY_NAME_EN, pkVarchar, "COUNTRY_NAME_EN");
         const bool withoutPoland = id == lqForeignCountries || id == lqForeignCountriesDictionary;
         for (TBasicDataObject *record : RequireContainer(otCountry)->Records)
-            if (auto *country = As<TCountry>(record))
-            {
+            if (auto *country = As<TCountry>(record)) {
                 if (withoutPoland && country->GetId() == CountryPoland)
                     continue;
                 v.Id(country->GetId()).Text(polishColumn ? country->NamePl : country->NameEn);
@@ -638,8 +629,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
     AddAliasedColumn(AQuery, TRIP_END, pkDate, "TRIP_END");
     AddAliasedColumn(AQuery, TRIP_AIM, pkVarchar, "TRIP_AIM");
     AddAliasedColumn(AQuery, TRIP_STARTPLACE, pkVarchar, "TRIP_STARTPLACE");
-    if (AWithTotals)
-    {
+    if (AWithTotals) {
         AddAliasedColumn(AQuery, TRIP_TOTALTRAVELSCALCULATEDCOST, pkCurrency, "TRIP_TOTALTRAVELSCALCULATEDCOST");
         AddAliasedColumn(AQuery, TRIP_TOTALTRAVELSINVOICEDCOST, pkCurrency, "TRIP_TOTALTRAVELSINVOICEDCOST");
         AddAliasedColumn(AQuery, TRIP_TOTALSTAYSCALCULATEDCOST, pkCurrency, "TRIP_TOTALSTAYSCALCULATEDCOST");
@@ -714,14 +704,12 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         const TAhead &a = ring[AIndex % Ring];
         if (AIndex >= count || a.Trip == nullptr)
             return;
-        if (a.Organization != nullptr)
-        {
+        if (a.Organization != nullptr) {
             PrefetchText(a.Organization->Name);
             PrefetchText(a.Organization->Address);
             PrefetchText(a.Organization->VatId);
         }
-        if (a.Person != nullptr)
-        {
+        if (a.Person != nullptr) {
             PrefetchText(a.Person->Name);
             PrefetchText(a.Person->Address);
             PrefetchText(a.Person->Post);
@@ -736,8 +724,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
     for (std::int32_t i = 0; i < Ahead; ++i)
         prefetchTexts(i);
 
-    for (std::int32_t index = 0; index < count; ++index)
-    {
+    for (std::int32_t index = 0; index < count; ++index) {
         const TAhead current = ring[index % Ring];
         prefetchRecord(index + 3 * Ahead);
         prefetchCopies(index + 2 * Ahead);
@@ -752,21 +739,17 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         QString country;
         TDestination *single = nullptr;
         TCountry *singleCountry = nullptr;
-        if (trip->DestinationsMode == dmOneDestination)
-        {
+        if (trip->DestinationsMode == dmOneDestination) {
             single = current.Destination;
             if (single == nullptr)
                 single = &noDestination;
             singleCountry = countryTable != nullptr ? As<TCountry>(countryTable->FindById(single->Country)) : nullptr;
-        }
-        else if (byTrip != nullptr)
-        {
+        } else if (byTrip != nullptr) {
             places.clear();
             countries.clear();
             const std::uint32_t n = byTrip->Count(trip->GetId());
             for (std::uint32_t i = 0; i < n; ++i)
-                if (auto *destination = As<TDestination>(byTrip->Get(trip->GetId(), i)))
-                {
+                if (auto *destination = As<TDestination>(byTrip->Get(trip->GetId(), i))) {
                     places.append(destination->Place.AsString());
                     // A country that is not found adds nothing, not an empty entry.
                     if (TCountry *found = countryTable != nullptr
@@ -781,15 +764,13 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
         v.Id(trip->GetId()).Id(trip->Type).UniqueText(trip->SeqNo).Date(trip->IssueDate);
         v.Text(organization->Name, last[0]).Text(organization->Address, last[1]).Text(organization->VatId, last[2]);
         v.Text(person->Name).Text(person->Address).Text(person->Post);
-        if (trip->DestinationsMode == dmOneDestination)
-        {
+        if (trip->DestinationsMode == dmOneDestination) {
             v.Text(single->Place);
             if (singleCountry != nullptr)
                 v.Text(singleCountry->NameEn);
             else
                 v.Text(QString());
-        }
-        else
+        } else
             v.Text(place).Text(country);
         v.Date(trip->Begin).Date(trip->End).Text(trip->Aim, last[3]).Text(trip->StartPlace, last[4]);
         if (AWithTotals)
@@ -809,10 +790,8 @@ void TTvDBStorage::QueryChildren(TQueryLists &AQuery)
 {
     RequireParams(AQuery, 1);
     const std::int64_t owner = ParamInt(AQuery, 0);
-    switch (AQuery.QueryId)
-    {
-    case lqVehicles:
-    {
+    switch (AQuery.QueryId) {
+    case lqVehicles: {
         AddAliasedColumn(AQuery, VEHICLE_ID, pkUnsignedInteger, "VEHICLE_ID");
         for (TBasicDataObject *record : RequireContainer(otVehicle)->Records)
             if (auto *vehicle = As<TVehicle>(record))
@@ -820,15 +799,33 @@ void TTvDBStorage::QueryChildren(TQueryLists &AQuery)
                     AQuery.Values << QString::number(vehicle->GetId());
         return;
     }
-    case lqGenericExpenses: QueryByIndex(AQuery, otGenericExpense, GENERICEXPENSE_ID, GENERICEXPENSE_TRIP); return;
-    case lqDownpayments: QueryByIndex(AQuery, otDownpayment, DOWNPAYMENT_ID, DOWNPAYMENT_TRIP); return;
-    case lqTravels: QueryByIndex(AQuery, otTravel, TRAVEL_ID, TRAVEL_TRIP); return;
-    case lqStays: QueryByIndex(AQuery, otStay, STAY_ID, STAY_TRIP); return;
-    case lqAllowances: QueryByIndex(AQuery, otAllowance, ALLOWANCE_ID, ALLOWANCE_TRIP); return;
-    case lqLocalTravels: QueryByIndex(AQuery, otLocalTravel, LOCALTRAVEL_ID, LOCALTRAVEL_TRIP); return;
-    case lqTripSummary: QueryByIndex(AQuery, otTripSummaryRecord, TRIPSUMMARYRECORD_ID, TRIPSUMMARYRECORD_TRIP); return;
-    case lqAttachments: QueryByIndex(AQuery, otAttachment, ATTACHMENT_ID, ATTACHMENT_TRIP); return;
-    default: QueryByIndex(AQuery, otDestination, DESTINATION_ID, DESTINATION_TRIP); return; // lqDestinations
+    case lqGenericExpenses:
+        QueryByIndex(AQuery, otGenericExpense, GENERICEXPENSE_ID, GENERICEXPENSE_TRIP);
+        return;
+    case lqDownpayments:
+        QueryByIndex(AQuery, otDownpayment, DOWNPAYMENT_ID, DOWNPAYMENT_TRIP);
+        return;
+    case lqTravels:
+        QueryByIndex(AQuery, otTravel, TRAVEL_ID, TRAVEL_TRIP);
+        return;
+    case lqStays:
+        QueryByIndex(AQuery, otStay, STAY_ID, STAY_TRIP);
+        return;
+    case lqAllowances:
+        QueryByIndex(AQuery, otAllowance, ALLOWANCE_ID, ALLOWANCE_TRIP);
+        return;
+    case lqLocalTravels:
+        QueryByIndex(AQuery, otLocalTravel, LOCALTRAVEL_ID, LOCALTRAVEL_TRIP);
+        return;
+    case lqTripSummary:
+        QueryByIndex(AQuery, otTripSummaryRecord, TRIPSUMMARYRECORD_ID, TRIPSUMMARYRECORD_TRIP);
+        return;
+    case lqAttachments:
+        QueryByIndex(AQuery, otAttachment, ATTACHMENT_ID, ATTACHMENT_TRIP);
+        return;
+    default:
+        QueryByIndex(AQuery, otDestination, DESTINATION_ID, DESTINATION_TRIP);
+        return; // lqDestinations
     }
 }
 

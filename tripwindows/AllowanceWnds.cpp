@@ -91,8 +91,9 @@ TAllowanceWnd::TAllowanceWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(A
     layout->addLayout(meals);
     connect(CBBoard, &QCheckBox::clicked, this, &TAllowanceWnd::CBBoardClick);
     if (AForeign) {
-        CBHospitalized = NewCheck(this, "CBHospitalized",
-                                  "Delegowany przebywał w szpitalu lub innym zakładzie leczniczym (przysługuje 25% diety)");
+        CBHospitalized =
+            NewCheck(this, "CBHospitalized",
+                     "Delegowany przebywał w szpitalu lub innym zakładzie leczniczym (przysługuje 25% diety)");
         CBDiplomatic = NewCheck(this, "CBDiplomatic",
                                 "Delegowany był kurierem dyplomatycznym (dieta zwiększona o 25%; tylko przed 1 marca "
                                 "2013 r.)");

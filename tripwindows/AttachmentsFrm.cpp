@@ -43,7 +43,9 @@ TAttachmentWnd::TAttachmentWnd(QWidget *AOwner) : TBaseForm(AOwner), FPrompter(t
         const char *Name;
         const char *Caption;
         QWidget *Field;
-    } rows[] = {{"LType", "Rodzaj:", CBType}, {"LSignature", "Sygnatura:", ESignature}, {"LDescription", "Opis:", EDescription}};
+    } rows[] = {{"LType", "Rodzaj:", CBType},
+                {"LSignature", "Sygnatura:", ESignature},
+                {"LDescription", "Opis:", EDescription}};
     int r = 0;
     for (const auto &row : rows) {
         auto *label = new QLabel(QString::fromUtf8(row.Caption), this);

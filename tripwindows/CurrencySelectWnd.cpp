@@ -21,7 +21,8 @@ TCurrencySelectWnd::TCurrencySelectWnd(QWidget *AOwner) : TCostEditDialog(AOwner
     auto *layout = new QVBoxLayout(this);
     CBRange = new QComboBox(this);
     CBRange->setObjectName(QStringLiteral("CBRange"));
-    CBRange->addItems({QStringLiteral("Wszystkie waluty"), QStringLiteral("Tabela A NBP"), QStringLiteral("Tabela B NBP")});
+    CBRange->addItems(
+        {QStringLiteral("Wszystkie waluty"), QStringLiteral("Tabela A NBP"), QStringLiteral("Tabela B NBP")});
     CBRange->setCurrentIndex(0);
     layout->addWidget(CBRange);
     List = new QTreeWidget(this);

@@ -10,7 +10,10 @@
 
 struct TDictionaryCheck
 {
-    enum TKind { ckNotEmpty, ckNotNegative };
+    enum TKind {
+        ckNotEmpty,
+        ckNotNegative
+    };
     const char *Control; // the control checked and focused when the check fails
     const char *Key;     // the message key in the window's language section
     TKind Kind;

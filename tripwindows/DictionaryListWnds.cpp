@@ -62,17 +62,16 @@ void Follow(QPushButton *AButton, QAction *AAction)
 
 const TDictionaryListSetup &DestinationsSetup()
 {
-    static const TDictionaryListSetup setup{
-        "DestinationsListWnd",
-        "Miejsca docelowe",
-        otDestination,
-        lqDestinationsDir,
-        DESTINATION_ID,
-        {0.2, 0.3, 0.2, 0.3},
-        0,
-        {{"PlaceFilter", false, DESTINATION_PLACE, "DESTINATION_PLACE"},
-         {"AddressFilter", true, DESTINATION_ADDRESS, "DESTINATION_ADDRESS"},
-         {"CountryFilter", false, DESTINATION_COUNTRY, "DESTINATION_COUNTRY"}}};
+    static const TDictionaryListSetup setup{"DestinationsListWnd",
+                                            "Miejsca docelowe",
+                                            otDestination,
+                                            lqDestinationsDir,
+                                            DESTINATION_ID,
+                                            {0.2, 0.3, 0.2, 0.3},
+                                            0,
+                                            {{"PlaceFilter", false, DESTINATION_PLACE, "DESTINATION_PLACE"},
+                                             {"AddressFilter", true, DESTINATION_ADDRESS, "DESTINATION_ADDRESS"},
+                                             {"CountryFilter", false, DESTINATION_COUNTRY, "DESTINATION_COUNTRY"}}};
     return setup;
 }
 
@@ -137,8 +136,7 @@ bool ReadSelected(TSelectResultFrame *AGrid, TBasicDataObject &AObject)
 // ---------------------------------------------------------------------------------------
 // List windows
 
-TDictionaryListWnd::TDictionaryListWnd(QWidget *AOwner, const TDictionaryListSetup &ASetup,
-                                       TObjectBaseWnd *AEditWnd)
+TDictionaryListWnd::TDictionaryListWnd(QWidget *AOwner, const TDictionaryListSetup &ASetup, TObjectBaseWnd *AEditWnd)
     : TObjectListBaseWnd(AOwner), FCaptionKey(ASetup.Name)
 {
     setObjectName(QLatin1String(ASetup.Name));
@@ -366,8 +364,8 @@ TDictionaryPickWnd::TDictionaryPickWnd(QWidget *AOwner, const TDictionaryPickSet
     setObjectName(QLatin1String(ASetup.Name));
     setWindowTitle(QString::fromUtf8(ASetup.Caption));
     // A tool window is a pick window: a double click or Enter picks.
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   (ASetup.Sizeable ? Qt::WindowMaximizeButtonHint : Qt::WindowFlags()));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | (ASetup.Sizeable ? Qt::WindowMaximizeButtonHint : Qt::WindowFlags()));
     APick = NewAction("APick", QStringLiteral("Wybierz"));
     SetActionShortcuts();
     if (ASetup.ObjectType != 0)

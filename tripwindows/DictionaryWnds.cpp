@@ -179,8 +179,7 @@ bool TDictionaryEditWnd::SaveEntry()
             if (Network::DatabaseClient()->LastErrorCode != ErrorDuplicatedObject)
                 throw;
         }
-        if (MsgBox(GTL_LngStrW(FSection, "DuplicatePrompt"),
-                                 MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (MsgBox(GTL_LngStrW(FSection, "DuplicatePrompt"), MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
         duplicates.Mode = DuplicateReplace;
     }

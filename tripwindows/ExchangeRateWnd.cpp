@@ -68,9 +68,10 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget *AOwner) : TCostEditDialog(AOwner), F
     bankRow->addWidget(BDownload);
     layout->addLayout(bankRow);
 
-    LNBP2 = new QLabel(QStringLiteral("*) Jeśli danego dnia nie były publikowane tabele kursów, zostanie pobrany ostatni "
-                                      "kurs opublikowany przed tym dniem."),
-                       this);
+    LNBP2 =
+        new QLabel(QStringLiteral("*) Jeśli danego dnia nie były publikowane tabele kursów, zostanie pobrany ostatni "
+                                  "kurs opublikowany przed tym dniem."),
+                   this);
     LNBP2->setObjectName(QStringLiteral("LNBP2"));
     LNBP2->setWordWrap(true);
     QFont small = LNBP2->font();

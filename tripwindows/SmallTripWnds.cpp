@@ -21,7 +21,8 @@
 
 namespace {
 
-const Qt::WindowFlags ToolWindow = Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+const Qt::WindowFlags ToolWindow =
+    Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 void Navy(QWidget *AControl)
 {
@@ -229,8 +230,7 @@ TNewForeignTripWnd::TNewForeignTripWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setObjectName(QStringLiteral("NewForeignTripWnd"));
     setWindowTitle(QStringLiteral("Nowa delegacja zagraniczna"));
     auto *layout = new QVBoxLayout(this);
-    RBSingleDestination =
-        new QRadioButton(QStringLiteral("Podróż do &jednego miejsca w jednym kraju docelowym"), this);
+    RBSingleDestination = new QRadioButton(QStringLiteral("Podróż do &jednego miejsca w jednym kraju docelowym"), this);
     RBSingleDestination->setObjectName(QStringLiteral("RBSingleDestination"));
     RBMultipleDestinations =
         new QRadioButton(QStringLiteral("Podróż do &kilku miejsc w jednym lub kilku krajach docelowych"), this);

@@ -17,8 +17,8 @@ TLumpSumStayCostWnd::TLumpSumStayCostWnd(QWidget *AOwner, bool AForeign) : TCost
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     EBase = NewEdit(AForeign ? "ELimit" : "ERate");
-    AddRow(grid, 0, AForeign ? "LLimit" : "LRate", AForeign ? QStringLiteral("Limit:") : QStringLiteral("Stawka diety:"),
-           EBase);
+    AddRow(grid, 0, AForeign ? "LLimit" : "LRate",
+           AForeign ? QStringLiteral("Limit:") : QStringLiteral("Stawka diety:"), EBase);
     AddRow(grid, 1, "LNights", QStringLiteral("Noclegi:"), NewCountField("ENights", ENights, "UDNights", UDNights))
         ->setBuddy(ENights);
     CBFraction = NewFractionCombo();

@@ -161,8 +161,7 @@ void PhysicalPageMm(const QPrinter &APrinter, std::uint32_t &AWidth, std::uint32
 
 } // namespace
 
-bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, bool AIncludeRequest,
-               bool AIncludeTable)
+bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, bool AIncludeRequest, bool AIncludeTable)
 {
     TTripScript *script = TripScript();
     script->Trip = ATrip;
@@ -190,8 +189,7 @@ bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, b
         const QPrinter &printer = CurrentPrinter();
         TPDFParams params;
         InitPDFParams(params);
-        params.Orientation =
-            printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+        params.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
         PhysicalPageMm(printer, params.PageWidth, params.PageHeight);
         params.Resolution = 300;
         params.AsGraphics = true;

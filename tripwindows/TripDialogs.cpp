@@ -24,17 +24,59 @@ T *Instance()
 
 } // namespace
 
-TDomesticAllowanceWnd *DomesticAllowanceWnd() { return Instance<TDomesticAllowanceWnd>(); }
-TForeignAllowanceWnd *ForeignAllowanceWnd() { return Instance<TForeignAllowanceWnd>(); }
-TDomesticStayCostWnd *DomesticStayCostWnd() { return Instance<TDomesticStayCostWnd>(); }
-TForeignStayCostWnd *ForeignStayCostWnd() { return Instance<TForeignStayCostWnd>(); }
-TInvoicedStayCostWnd *InvoicedStayCostWnd() { return Instance<TInvoicedStayCostWnd>(); }
-TLocalTravelsCostWnd *LocalTravelsCostWnd() { return Instance<TLocalTravelsCostWnd>(); }
-TTravelCostWnd *TravelCostWnd() { return Instance<TTravelCostWnd>(); }
-TTravelRouteEditWnd *TravelRouteEditWnd() { return Instance<TTravelRouteEditWnd>(); }
-TExchangeRateWnd *ExchangeRateWnd() { return Instance<TExchangeRateWnd>(); }
-TCurrencySelectWnd *CurrencySelectWnd() { return Instance<TCurrencySelectWnd>(); }
-TForeignDestinationTripWnd *ForeignDestinationTripWnd() { return Instance<TForeignDestinationTripWnd>(); }
-TNewForeignTripWnd *NewForeignTripWnd() { return Instance<TNewForeignTripWnd>(); }
-TOrganizationTripWnd *OrganizationTripWnd() { return Instance<TOrganizationTripWnd>(); }
-TDownpaymentsWnd *DownpaymentsWnd() { return Instance<TDownpaymentsWnd>(); }
+TDomesticAllowanceWnd *DomesticAllowanceWnd()
+{
+    return Instance<TDomesticAllowanceWnd>();
+}
+TForeignAllowanceWnd *ForeignAllowanceWnd()
+{
+    return Instance<TForeignAllowanceWnd>();
+}
+TDomesticStayCostWnd *DomesticStayCostWnd()
+{
+    return Instance<TDomesticStayCostWnd>();
+}
+TForeignStayCostWnd *ForeignStayCostWnd()
+{
+    return Instance<TForeignStayCostWnd>();
+}
+TInvoicedStayCostWnd *InvoicedStayCostWnd()
+{
+    return Instance<TInvoicedStayCostWnd>();
+}
+TLocalTravelsCostWnd *LocalTravelsCostWnd()
+{
+    return Instance<TLocalTravelsCostWnd>();
+}
+TTravelCostWnd *TravelCostWnd()
+{
+    return Instance<TTravelCostWnd>();
+}
+TTravelRouteEditWnd *TravelRouteEditWnd()
+{
+    return Instance<TTravelRouteEditWnd>();
+}
+TExchangeRateWnd *ExchangeRateWnd()
+{
+    return Instance<TExchangeRateWnd>();
+}
+TCurrencySelectWnd *CurrencySelectWnd()
+{
+    return Instance<TCurrencySelectWnd>();
+}
+TForeignDestinationTripWnd *ForeignDestinationTripWnd()
+{
+    return Instance<TForeignDestinationTripWnd>();
+}
+TNewForeignTripWnd *NewForeignTripWnd()
+{
+    return Instance<TNewForeignTripWnd>();
+}
+TOrganizationTripWnd *OrganizationTripWnd()
+{
+    return Instance<TOrganizationTripWnd>();
+}
+TDownpaymentsWnd *DownpaymentsWnd()
+{
+    return Instance<TDownpaymentsWnd>();
+}

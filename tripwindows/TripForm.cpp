@@ -252,7 +252,8 @@ void TTripWnd::CreateControls()
     BOrganization = NewButton(gbDelegation, "BOrganization", QStringLiteral("Podmiot &delegujący..."));
     delegation->addWidget(NewLabel(gbDelegation, "LSeqNo", QStringLiteral("&Numer:"), ESeqNo), 0, 0);
     delegation->addWidget(ESeqNo, 0, 1);
-    delegation->addWidget(NewLabel(gbDelegation, "LIssueDate", QStringLiteral("Data &wystawienia:"), IssueDateFrame), 1, 0);
+    delegation->addWidget(NewLabel(gbDelegation, "LIssueDate", QStringLiteral("Data &wystawienia:"), IssueDateFrame), 1,
+                          0);
     delegation->addWidget(IssueDateFrame, 1, 1);
     delegation->addWidget(BOrganization, 2, 1);
     delegation->setRowStretch(3, 1);
@@ -282,7 +283,8 @@ void TTripWnd::CreateControls()
     LDestinationPlace = NewLabel(gbTrip, "LDestinationPlace", QStringLiteral("&Miejsce docelowe:"), EDestinationPlace);
     SBDestination = NewSpeedButton(gbTrip, "SBDestination", QStringLiteral("Wybierz miejsce docelowe ze słownika"));
     MDestinationAddress = NewMemo(gbTrip, "MDestinationAddress");
-    LDestinationAddress = NewLabel(gbTrip, "LDestinationAddress", QStringLiteral("Miejscowość/a&dres:"), MDestinationAddress);
+    LDestinationAddress =
+        NewLabel(gbTrip, "LDestinationAddress", QStringLiteral("Miejscowość/a&dres:"), MDestinationAddress);
     LDestinationAddress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DestinationCountryFrame = Named(new TDictionaryComboFrm(gbTrip), "DestinationCountryFrame");
     LDestinationCountry = NewLabel(gbTrip, "LDestinationCountry", QStringLiteral("&Kraj:"), DestinationCountryFrame);
@@ -333,7 +335,8 @@ void TTripWnd::CreateControls()
         NewCheck(TSTrip, "CBIncludeDownpaymentsRequest", QStringLiteral("Wydrukuj z wnioskiem o zaliczkę"));
     UDDownpaymentsSettlementDays = Named(new QSpinBox(TSTrip), "UDDownpaymentsSettlementDays");
     UDDownpaymentsSettlementDays->setRange(1, 1000);
-    UDDownpaymentsSettlementDays->findChild<QLineEdit *>()->setObjectName(QStringLiteral("EDownpaymentsSettlementDays"));
+    UDDownpaymentsSettlementDays->findChild<QLineEdit *>()->setObjectName(
+        QStringLiteral("EDownpaymentsSettlementDays"));
     CBRequireConfirmation = NewCheck(TSTrip, "CBRequireConfirmation", QStringLiteral("Wymagane potwierdzenie pobytu"));
     CBIncludeTravelsTable = NewCheck(TSTrip, "CBIncludeTravelsTable", QStringLiteral("Wydrukuj z tabelą przejazdów"));
     BTripRemarks = NewButton(TSTrip, "BTripRemarks", QStringLiteral("&Uwagi..."));
@@ -657,7 +660,8 @@ void TTripWnd::LoadObject(std::int32_t AMode)
     EAim->setText(FTrip->Aim);
     CBIncludeDownpaymentsRequest->setChecked(Settings()->IncludeDownpaymentsRequest());
     CBIncludeTravelsTable->setChecked(Settings()->IncludeTravelsTable());
-    UDDownpaymentsSettlementDays->setValue(static_cast<int>(static_cast<std::uint32_t>(FTrip->DownpaymentsSettlementDays)));
+    UDDownpaymentsSettlementDays->setValue(
+        static_cast<int>(static_cast<std::uint32_t>(FTrip->DownpaymentsSettlementDays)));
     CBRequireConfirmation->setChecked(FTrip->RequireConfirmation);
     FTripRemarksWnd->LoadEntries();
     FTripRemarksWnd->SetText(FTrip->TripRemarks);
@@ -763,8 +767,9 @@ void TTripWnd::UpdateLayout()
 {
     const bool multi = IsMultiDestination();
     const bool foreign = FTrip && static_cast<std::uint32_t>(FTrip->Type) == 2;
-    for (QWidget *single : std::initializer_list<QWidget *>{LDestinationPlace, EDestinationPlace, SBDestination,
-                                                             LDestinationAddress, MDestinationAddress, DestinationsBevel})
+    for (QWidget *single :
+         std::initializer_list<QWidget *>{LDestinationPlace, EDestinationPlace, SBDestination, LDestinationAddress,
+                                          MDestinationAddress, DestinationsBevel})
         single->setVisible(!multi);
     MultipleDestinationsFrame->setVisible(multi);
     LMultipleDestinations->setVisible(multi);
@@ -835,8 +840,8 @@ void TTripWnd::SBDestinationClick()
         OnDestinationsPickTripKind(FTrip->Type);
     FDestinationsPickWnd->RunQuery();
     FDestinationsPickWnd->FillGrid();
-    if (FDestinationsPickWnd->PickForm()->ShowModal() == QDialog::Accepted &&
-        FDestinationsPickWnd->GetPickedCount() > 0) {
+    if (FDestinationsPickWnd->PickForm()->ShowModal() == QDialog::Accepted
+        && FDestinationsPickWnd->GetPickedCount() > 0) {
         TDestination destination;
         destination.SetId(static_cast<std::uint32_t>(FDestinationsPickWnd->GetPickedId(0)));
         destination.Retrieve(0);
@@ -957,8 +962,8 @@ void TTripWnd::ShowFailedFrame(TObjectsFrame *AFrame)
     QWidget *page = TSSummary;
     if (AFrame == VehiclesFrame)
         page = TSTrip;
-    else if (AFrame == InvoicedTravelsFrame || AFrame == CalculatedTravelsFrame ||
-             AFrame == InvoicedLocalTravelsFrame || AFrame == CalculatedLocalTravelsFrame)
+    else if (AFrame == InvoicedTravelsFrame || AFrame == CalculatedTravelsFrame || AFrame == InvoicedLocalTravelsFrame
+             || AFrame == CalculatedLocalTravelsFrame)
         page = TSTravels;
     else if (AFrame == InvoicedStaysFrame || AFrame == CalculatedStaysFrame || AFrame == AllowancesFrame)
         page = TSStays;
@@ -1038,13 +1043,14 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
     autoSave.Routes = Settings()->AutoSaveRoutes();
     autoSave.OrganizationToSettings = FOrganizationEdited && FOrganizationWnd->GetSaveToSettings();
 
-    TRequestTripStore store(
-        nullptr, FDataFileWriter ? FDataFileWriter : TRequestTripStore::TDataFileWriter([] { return SaveDataFile(false); }),
-        [](const QByteArray &AName, const QByteArray &AAddress, const QByteArray &AVatId) {
-            Settings()->SetOrganizationName(AName);
-            Settings()->SetOrganizationAddress(AAddress);
-            Settings()->SetOrganizationVatId(AVatId);
-        });
+    TRequestTripStore store(nullptr, FDataFileWriter ? FDataFileWriter : TRequestTripStore::TDataFileWriter([] {
+                                return SaveDataFile(false);
+                            }),
+                            [](const QByteArray &AName, const QByteArray &AAddress, const QByteArray &AVatId) {
+                                Settings()->SetOrganizationName(AName);
+                                Settings()->SetOrganizationAddress(AAddress);
+                                Settings()->SetOrganizationVatId(AVatId);
+                            });
     TTripSaver saver(store, FPrompter);
     saver.OnTripSaved = [this] {
         FTripRemarksWnd->SaveEntries();
@@ -1060,15 +1066,17 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
 
 void TTripWnd::SaveListToDictionary(TBasicObjectList *AList)
 {
-    TRequestTripStore store(nullptr, FDataFileWriter ? FDataFileWriter
-                                                     : TRequestTripStore::TDataFileWriter([] { return SaveDataFile(false); }));
+    TRequestTripStore store(nullptr, FDataFileWriter ? FDataFileWriter : TRequestTripStore::TDataFileWriter([] {
+                                return SaveDataFile(false);
+                            }));
     TTripSaver(store, FPrompter).SaveListToDictionary(AList);
 }
 
 void TTripWnd::SaveObjectToDictionary(TBasicDataObject *AObject)
 {
-    TRequestTripStore store(nullptr, FDataFileWriter ? FDataFileWriter
-                                                     : TRequestTripStore::TDataFileWriter([] { return SaveDataFile(false); }));
+    TRequestTripStore store(nullptr, FDataFileWriter ? FDataFileWriter : TRequestTripStore::TDataFileWriter([] {
+                                return SaveDataFile(false);
+                            }));
     TTripSaver(store, FPrompter).SaveObjectToDictionary(AObject);
 }
 
@@ -1171,10 +1179,9 @@ void TTripWnd::Recalculate(bool AStoreFirst)
 
 void TTripWnd::RefreshStageFrames()
 {
-    const std::initializer_list<TObjectsFrame *> frames{InvoicedTravelsFrame, CalculatedTravelsFrame,
-                                                        InvoicedStaysFrame,   CalculatedStaysFrame,
-                                                        AllowancesFrame,      InvoicedLocalTravelsFrame,
-                                                        CalculatedLocalTravelsFrame};
+    const std::initializer_list<TObjectsFrame *> frames{
+        InvoicedTravelsFrame, CalculatedTravelsFrame,    InvoicedStaysFrame,         CalculatedStaysFrame,
+        AllowancesFrame,      InvoicedLocalTravelsFrame, CalculatedLocalTravelsFrame};
     for (TObjectsFrame *frame : frames)
         frame->StoreAllItems(false);
     EditContext();

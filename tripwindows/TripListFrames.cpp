@@ -14,10 +14,26 @@
 
 namespace {
 
-enum TDownpaymentColumn { dcAmount, dcCurrency, dcBeforeTravel, dcDescription };
-enum TExpenseColumn { ecAmount, ecCurrency, ecDescription };
-enum TVehicleColumn { vcCategory, vcRegNo, vcOwner };
-enum TDestinationColumn { tcPlace, tcCountry };
+enum TDownpaymentColumn {
+    dcAmount,
+    dcCurrency,
+    dcBeforeTravel,
+    dcDescription
+};
+enum TExpenseColumn {
+    ecAmount,
+    ecCurrency,
+    ecDescription
+};
+enum TVehicleColumn {
+    vcCategory,
+    vcRegNo,
+    vcOwner
+};
+enum TDestinationColumn {
+    tcPlace,
+    tcCountry
+};
 
 TSmartListColumn *AddColumn(TSmartListView *AList, const char *ACaptionKey, TDataType AType)
 {

@@ -75,7 +75,8 @@ void TTripSummaryFrame::ObjectToItem(TSmartListItem *AItem)
     const std::int32_t row = AItem->Index();
     if (row < 0 || row >= Triprules::SummaryRowCount)
         return;
-    AItem->SetValues(0, TSmartListValue::Text(QString::fromUtf8(GTL_LngStr("DBALIASES", Triprules::SummaryRowKey(row)))));
+    AItem->SetValues(0,
+                     TSmartListValue::Text(QString::fromUtf8(GTL_LngStr("DBALIASES", Triprules::SummaryRowKey(row)))));
     const Triprules::TSummaryGrid grid = Triprules::BuildSummaryGrid(FSummary, CurrencyIdByCode("PLN"));
     for (std::size_t i = 0; i < grid.Columns.size() && int(i) + 1 < AItem->CellCount(); ++i) {
         const QVariant value = grid.Value(row, i);

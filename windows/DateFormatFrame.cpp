@@ -6,10 +6,10 @@
 TDateFormatFrame::TDateFormatFrame(QWidget *AParent) : QFrame(AParent)
 {
     setObjectName(QStringLiteral("DateFormatFrame"));
-    FFormats = {"DD-MM-YYYY", "MM-DD-YYYY", "DD-MM-YY",   "MM-DD-YY",   "YYYY-MM-DD", "YY-MM-DD",
-                "DD/MM/YYYY", "MM/DD/YYYY", "DD/MM/YY",   "MM/DD/YY",   "YYYY/MM/DD", "YY/MM/DD",
-                "DD.MM.YYYY", "MM.DD.YYYY", "DD.MM.YY",   "MM.DD.YY",   "YYYY.MM.DD", "YY.MM.DD",
-                "DDMMYYYY",   "MMDDYYYY",   "DDMMYY",     "MMDDYY",     "YYYYMMDD",   "YYMMDD"};
+    FFormats = {"DD-MM-YYYY", "MM-DD-YYYY", "DD-MM-YY", "MM-DD-YY", "YYYY-MM-DD", "YY-MM-DD",
+                "DD/MM/YYYY", "MM/DD/YYYY", "DD/MM/YY", "MM/DD/YY", "YYYY/MM/DD", "YY/MM/DD",
+                "DD.MM.YYYY", "MM.DD.YYYY", "DD.MM.YY", "MM.DD.YY", "YYYY.MM.DD", "YY.MM.DD",
+                "DDMMYYYY",   "MMDDYYYY",   "DDMMYY",   "MMDDYY",   "YYYYMMDD",   "YYMMDD"};
     FCBDateFormat = new QComboBox(this);
     FCBDateFormat->setObjectName(QStringLiteral("CBDateFormat"));
     FCBDateFormat->setMaxVisibleItems(18);

@@ -15,8 +15,8 @@ void SetNavyText(QWidget *AWidget);
 struct TOkCancelLook
 {
     int MinWidth = 84;
-    bool OkDefault = true;    // Enter presses the confirming button
-    bool AutoDefault = true;  // false: neither button becomes the default by taking the focus
+    bool OkDefault = true;   // Enter presses the confirming button
+    bool AutoDefault = true; // false: neither button becomes the default by taking the focus
 };
 
 // A row with the confirming button (AOkName, AOkCaption) and "Anuluj" (BCancel) at its right.

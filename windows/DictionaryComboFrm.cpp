@@ -19,7 +19,11 @@ TDictionaryComboFrm *DictionaryComboFrm = nullptr;
 
 namespace {
 
-enum TGlyph { gAdd, gEdit, gDelete };
+enum TGlyph {
+    gAdd,
+    gEdit,
+    gDelete
+};
 
 // Small drawn glyphs, so that the buttons look alike on every style.
 QIcon Glyph(TGlyph AKind)

@@ -17,7 +17,10 @@ namespace {
 constexpr std::uint16_t KLanguageIndexColumn = 1;
 constexpr std::uint16_t KValueColumn = 2;
 
-enum { lcLanguage, lcValue };
+enum {
+    lcLanguage,
+    lcValue
+};
 
 // The property that holds a row's text in the edited object; none when the object lacks it.
 TObjectProperty *PropertyOfRow(TBasicDataObject *AObject, TLanguageColumn *ARow)
@@ -104,8 +107,8 @@ TMultiLingualDictionaryEditWnd::TMultiLingualDictionaryEditWnd(QWidget *AOwner) 
     layout->addWidget(MultiLingualDictionaryEditFrame, 1);
 
     // Enter confirms; Escape cancels as in every dialog.
-    layout->addLayout(NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel,
-                                     {.MinWidth = 75, .AutoDefault = false}));
+    layout->addLayout(
+        NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel, {.MinWidth = 75, .AutoDefault = false}));
     resize(341, 192);
 
     connect(BOK, &QPushButton::clicked, this, &TMultiLingualDictionaryEditWnd::BOKClick);

@@ -129,15 +129,14 @@ void TObjListSidePanelFrame::FrameResize()
     const int width = this->width() - 1;
     for (QWidget *bar : {FilterBar, ResultBar, SearchBar})
         bar->resize(width, bar->height());
-    if (FFiltersPanel != nullptr)
-    {
+    if (FFiltersPanel != nullptr) {
         FilterBar->setGeometry(0, FFiltersPanel->y() + 1, width, std::max(0, FFiltersPanel->height() - 2));
         Centre(FilterImage, FilterBar);
     }
     const QRect grid = FResultGrid->geometry();
-    if (FSearchPanel != nullptr)
-    {
-        SearchBar->setGeometry(0, grid.y() + grid.height() + 1, width, std::max(0, height() - grid.y() - grid.height()));
+    if (FSearchPanel != nullptr) {
+        SearchBar->setGeometry(0, grid.y() + grid.height() + 1, width,
+                               std::max(0, height() - grid.y() - grid.height()));
         Centre(SearchImage, SearchBar);
     }
     ResultBar->setGeometry(0, grid.y() + 1, width, std::max(0, grid.height() - 2));

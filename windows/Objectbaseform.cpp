@@ -35,10 +35,10 @@ constexpr int KMaxDirectPasses = 3;
 // A control that takes input: enabled or disabled as one, never walked into.
 bool IsInputControl(QWidget *AWidget)
 {
-    return qobject_cast<QAbstractButton *>(AWidget) || qobject_cast<QAbstractSpinBox *>(AWidget) ||
-           qobject_cast<QComboBox *>(AWidget) || qobject_cast<QLineEdit *>(AWidget) ||
-           qobject_cast<QAbstractItemView *>(AWidget) || qobject_cast<QTextEdit *>(AWidget) ||
-           qobject_cast<QPlainTextEdit *>(AWidget) || qobject_cast<QAbstractSlider *>(AWidget);
+    return qobject_cast<QAbstractButton *>(AWidget) || qobject_cast<QAbstractSpinBox *>(AWidget)
+           || qobject_cast<QComboBox *>(AWidget) || qobject_cast<QLineEdit *>(AWidget)
+           || qobject_cast<QAbstractItemView *>(AWidget) || qobject_cast<QTextEdit *>(AWidget)
+           || qobject_cast<QPlainTextEdit *>(AWidget) || qobject_cast<QAbstractSlider *>(AWidget);
 }
 
 QList<QWidget *> ChildControls(QWidget *AContainer)

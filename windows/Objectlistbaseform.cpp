@@ -70,8 +70,8 @@ void TObjectListBaseWnd::ResetListPrintSettings()
 
 TObjectListBaseWnd::TObjectListBaseWnd(QWidget *AOwner) : TBaseForm(AOwner)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
@@ -214,11 +214,20 @@ void TObjectListBaseWnd::OnShellLoaded()
     {
         QAction *Action;
         const char *Key;
-    } captions[] = {{AOpen, "AOpen"},       {AAdd, "AAdd"},         {AAddExternal, "AAddExternal"},
-                    {ADelete, "ADelete"},   {ACsv, "ACsv"},         {AXls, "AXls"},
-                    {APdf, "APdf"},         {ARefresh, "ARefresh"}, {APrint, "APrint"},
-                    {APick, "APick"},       {AHtml, "AHtml"},       {AShowFilters, "AShowFilters"},
-                    {AShowSearch, "AShowSearch"}, {ASelectAll, "ASelectAll"}};
+    } captions[] = {{AOpen, "AOpen"},
+                    {AAdd, "AAdd"},
+                    {AAddExternal, "AAddExternal"},
+                    {ADelete, "ADelete"},
+                    {ACsv, "ACsv"},
+                    {AXls, "AXls"},
+                    {APdf, "APdf"},
+                    {ARefresh, "ARefresh"},
+                    {APrint, "APrint"},
+                    {APick, "APick"},
+                    {AHtml, "AHtml"},
+                    {AShowFilters, "AShowFilters"},
+                    {AShowSearch, "AShowSearch"},
+                    {ASelectAll, "ASelectAll"}};
     for (const auto &c : captions)
         if (c.Action)
             c.Action->setText(GTL_LngStrW(KSection, c.Key));
@@ -235,12 +244,12 @@ void TObjectListBaseWnd::ApplyXDIStyle()
         TXDI *xdi = XDI();
         const int mode = xdi->Mode();
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                                Qt::WindowCloseButtonHint);
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                                | Qt::WindowCloseButtonHint);
         } else if (mode == 0) {
-            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+            setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                           | Qt::WindowCloseButtonHint);
         }
         const bool headerFilters = xdi->InHeaderFilterModes(mode);
         SelectResultFrame->FHeaderFiltersEnabled = headerFilters;
@@ -411,20 +420,62 @@ void TObjectListBaseWnd::DefaultAction()
         OpenSelected();
 }
 
-void TObjectListBaseWnd::ExecuteOpen() { OpenSelected(); }
-void TObjectListBaseWnd::ExecuteAdd() { AddObject(); }
-void TObjectListBaseWnd::ExecuteAddPrepared() { AddPreparedObject(); }
-void TObjectListBaseWnd::ExecuteDelete() { DeleteSelected(); }
-void TObjectListBaseWnd::ExecuteRefresh() { Refresh(); }
-void TObjectListBaseWnd::ExecuteCsv() { ExportCsv(); }
-void TObjectListBaseWnd::ExecutePick() { Pick(); }
-void TObjectListBaseWnd::ExecutePrint() { PrintList(); }
-void TObjectListBaseWnd::ExecutePrintFormat() { RunPrintFormatWnd(); }
-void TObjectListBaseWnd::ExecutePrinter() { PrinterSetup(); }
-void TObjectListBaseWnd::ExecutePreview() { PreviewAndPrint(); }
-void TObjectListBaseWnd::HtmlAction() { ExportHtml(); }
-void TObjectListBaseWnd::ExecuteXls() { ExportXls(); }
-void TObjectListBaseWnd::ExecutePdf() { ExportPdf(); }
+void TObjectListBaseWnd::ExecuteOpen()
+{
+    OpenSelected();
+}
+void TObjectListBaseWnd::ExecuteAdd()
+{
+    AddObject();
+}
+void TObjectListBaseWnd::ExecuteAddPrepared()
+{
+    AddPreparedObject();
+}
+void TObjectListBaseWnd::ExecuteDelete()
+{
+    DeleteSelected();
+}
+void TObjectListBaseWnd::ExecuteRefresh()
+{
+    Refresh();
+}
+void TObjectListBaseWnd::ExecuteCsv()
+{
+    ExportCsv();
+}
+void TObjectListBaseWnd::ExecutePick()
+{
+    Pick();
+}
+void TObjectListBaseWnd::ExecutePrint()
+{
+    PrintList();
+}
+void TObjectListBaseWnd::ExecutePrintFormat()
+{
+    RunPrintFormatWnd();
+}
+void TObjectListBaseWnd::ExecutePrinter()
+{
+    PrinterSetup();
+}
+void TObjectListBaseWnd::ExecutePreview()
+{
+    PreviewAndPrint();
+}
+void TObjectListBaseWnd::HtmlAction()
+{
+    ExportHtml();
+}
+void TObjectListBaseWnd::ExecuteXls()
+{
+    ExportXls();
+}
+void TObjectListBaseWnd::ExecutePdf()
+{
+    ExportPdf();
+}
 
 void TObjectListBaseWnd::ShowSearchPanel()
 {

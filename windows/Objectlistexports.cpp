@@ -34,7 +34,13 @@ namespace {
 const char *const KSection = "BASEOBJECTLISTWND";
 
 // Property kinds of result columns.
-enum : std::int32_t { kBoolean = 1, kCurrency = 5, kDateTime = 7, kDate = 8, kTime = 9 };
+enum : std::int32_t {
+    kBoolean = 1,
+    kCurrency = 5,
+    kDateTime = 7,
+    kDate = 8,
+    kTime = 9
+};
 
 // Writes bytes through a save file in pieces: a failed write leaves the old file whole and
 // raises with the system's reason.
@@ -77,8 +83,8 @@ private:
     {
         const QString reason = FFile.errorString();
         FFile.cancelWriting();
-        throw Exception(QStringLiteral("Nie można zapisać pliku %1: %2").arg(QDir::toNativeSeparators(FFile.fileName()),
-                                                                          reason));
+        throw Exception(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(QDir::toNativeSeparators(FFile.fileName()), reason));
     }
 
     QSaveFile FFile;
@@ -105,8 +111,8 @@ void TObjectListBaseWnd::GetRowText(QStringList &ALines, TSelectRecord *ARow, co
     const std::int32_t count = result->GetColumnCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t symbol = result->GetColumnSymbol(i);
-        if (SelectResultFrame->FHiddenColumns.Contains(static_cast<unsigned>(symbol)) ||
-            !AColumns.Contains(static_cast<unsigned>(symbol)))
+        if (SelectResultFrame->FHiddenColumns.Contains(static_cast<unsigned>(symbol))
+            || !AColumns.Contains(static_cast<unsigned>(symbol)))
             continue;
         TSelectField *field = ARow->GetField(i);
         if (!field) {
@@ -138,8 +144,8 @@ void TObjectListBaseWnd::GetHeaderText(QStringList &ALines, const TColsRange &AC
     const std::int32_t count = result->GetColumnCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t symbol = result->GetColumnSymbol(i);
-        if (!SelectResultFrame->FHiddenColumns.Contains(static_cast<unsigned>(symbol)) &&
-            AColumns.Contains(static_cast<unsigned>(symbol)))
+        if (!SelectResultFrame->FHiddenColumns.Contains(static_cast<unsigned>(symbol))
+            && AColumns.Contains(static_cast<unsigned>(symbol)))
             ALines.append(result->GetColumnAlias(i));
     }
 }
@@ -163,8 +169,8 @@ void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
 {
     AParams.FontName = ListPrintFontName;
     AParams.FontSize = ListPrintFontSize;
-    AParams.PageMargins = TPageMargins{ListPrintMarginLeft, ListPrintMarginTop, ListPrintMarginRight,
-                                       ListPrintMarginBottom};
+    AParams.PageMargins =
+        TPageMargins{ListPrintMarginLeft, ListPrintMarginTop, ListPrintMarginRight, ListPrintMarginBottom};
 }
 
 void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams &AParams, TExportReportBaseWnd *AWindow)
@@ -631,8 +637,7 @@ void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign
                     }
                 }
             } else {
-                const QString prompt =
-                    GTL_LngStrW("GENERAL", "FileOverwritePrompt", QDir::toNativeSeparators(path));
+                const QString prompt = GTL_LngStrW("GENERAL", "FileOverwritePrompt", QDir::toNativeSeparators(path));
                 if (MsgBox(prompt, MB_YESNO) != IDYES) {
                     stop = true;
                     continue;

@@ -60,7 +60,8 @@ public:
     using TSenderEvent = std::function<void(QObject *ASender)>;
     using TBeforeMoveEvent =
         std::function<void(QObject *ASender, TBasicDataObject *AObjectA, bool &AAllow, TBasicDataObject *AObjectB)>;
-    using TItemsMovedEvent = std::function<void(QObject *ASender, TBasicDataObject *AObjectA, TBasicDataObject *AObjectB)>;
+    using TItemsMovedEvent =
+        std::function<void(QObject *ASender, TBasicDataObject *AObjectA, TBasicDataObject *AObjectB)>;
 
     explicit TObjectsFrame(QWidget *AOwner = nullptr);
     ~TObjectsFrame() override;

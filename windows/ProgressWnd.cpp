@@ -110,4 +110,3 @@ void TProgressWnd::BAbortClick()
 {
     FAborted = true;
 }
-

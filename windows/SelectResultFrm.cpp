@@ -89,24 +89,19 @@ private:
 // The tolerant readers raise only for a text of nothing but minus signs: that reads as 0.
 std::int64_t SafeInt64(const QString &AText)
 {
-    try
-    {
+    try {
         return TolerantStrToInt64(AText);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0;
     }
 }
 
-template <class F> double SafeReal(F &&ARead)
+template <class F>
+double SafeReal(F &&ARead)
 {
-    try
-    {
+    try {
         return ARead();
-    }
-    catch (...)
-    {
+    } catch (...) {
         return 0.0;
     }
 }
@@ -169,10 +164,8 @@ QVariant TSelectResultModel::data(const QModelIndex &AIndex, int ARole) const
     if (!AIndex.isValid() || AIndex.row() >= rowCount() || AIndex.column() >= columnCount())
         return QVariant();
     const auto column = static_cast<std::size_t>(AIndex.column());
-    switch (ARole)
-    {
-    case Qt::DisplayRole:
-    {
+    switch (ARole) {
+    case Qt::DisplayRole: {
         ++DisplayCalls;
         TSelectRecord *row = FGrid->FRows[static_cast<std::size_t>(AIndex.row())];
         return TSelectResultFrame::CellText(row->GetField(FGrid->FColumnIndexes[column]));
@@ -181,7 +174,8 @@ QVariant TSelectResultModel::data(const QModelIndex &AIndex, int ARole) const
         if (column < FGrid->FListAlignments.size())
             return QVariant::fromValue(FGrid->FListAlignments[column] | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -229,8 +223,7 @@ void TSelectResultDelegate::paint(QPainter *APainter, const QStyleOptionViewItem
     QRect r = AOption.rect;
     const int c = FGrid->FCheckMarks && column == 0 ? r.height() : 0;
     const QPalette &palette = AOption.palette;
-    if (c > 0)
-    {
+    if (c > 0) {
         APainter->fillRect(QRect(r.left(), r.top(), c, r.height()), palette.color(QPalette::Base));
         FGrid->DrawCheckBox(APainter, r, FGrid->IsRowChecked(rowIndex));
     }
@@ -240,32 +233,29 @@ void TSelectResultDelegate::paint(QPainter *APainter, const QStyleOptionViewItem
     const bool focused = FGrid->List->hasFocus();
     QColor brush = palette.color(QPalette::Base);
     QColor textColor = FGrid->GetCellTextColor(palette.color(QPalette::Text));
-    if (selected && FGrid->FHighlightSelection)
-    {
-        if (focused)
-        {
+    if (selected && FGrid->FHighlightSelection) {
+        if (focused) {
             brush = palette.color(QPalette::Active, QPalette::Highlight);
             textColor = Qt::white;
-        }
-        else
+        } else
             brush = palette.color(QPalette::Button);
     }
 
     bool defaultDraw = true;
-    if (FGrid->OnDrawCell)
-    {
+    if (FGrid->OnDrawCell) {
         defaultDraw = false;
         const auto index = static_cast<std::size_t>(column);
-        TSelectField *field = index < FGrid->FColumnIndexes.size() ? row->GetField(FGrid->FColumnIndexes[index]) : nullptr;
+        TSelectField *field =
+            index < FGrid->FColumnIndexes.size() ? row->GetField(FGrid->FColumnIndexes[index]) : nullptr;
         FGrid->OnDrawCell(FGrid, field, text, r, AOption.state, APainter, defaultDraw);
     }
     if (!defaultDraw)
         return;
     r.setLeft(r.left() + c);
     APainter->fillRect(r, brush);
-    const Qt::Alignment alignment =
-        static_cast<std::size_t>(column) < FGrid->FListAlignments.size() ? FGrid->FListAlignments[static_cast<std::size_t>(column)]
-                                                                          : Qt::AlignLeft;
+    const Qt::Alignment alignment = static_cast<std::size_t>(column) < FGrid->FListAlignments.size()
+                                        ? FGrid->FListAlignments[static_cast<std::size_t>(column)]
+                                        : Qt::AlignLeft;
     const QRect textRect = r.adjusted(0, 0, -1, -1);
     const QString shown = AOption.fontMetrics.elidedText(Padded(text, alignment), Qt::ElideRight, textRect.width());
     APainter->save();
@@ -343,8 +333,7 @@ TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearc
     connect(header, &QHeaderView::sectionClicked, this, &TSelectResultFrame::ListColumnClick);
     connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListSelectItem(); });
     auto relayout = [this] {
-        if (!FLoading)
-        {
+        if (!FLoading) {
             PlaceHeaderFilters();
             ArrangeSumCells();
         }
@@ -375,14 +364,10 @@ TSelectResultFrame::~TSelectResultFrame()
     FWindowLinks.clear();
     const std::vector<TListFilter *> filters = FFilters;
     FFilters.clear();
-    for (TListFilter *filter : filters)
-    {
-        if (IsHeaderFilter(filter))
-        {
+    for (TListFilter *filter : filters) {
+        if (IsHeaderFilter(filter)) {
             delete filter->FFilterWnd;
-        }
-        else if (filter->FFilterWnd != nullptr)
-        {
+        } else if (filter->FFilterWnd != nullptr) {
             filter->FFilterWnd->FOnChange = nullptr;
             filter->FFilterWnd->FFilter = nullptr;
         }
@@ -461,11 +446,9 @@ void TSelectResultFrame::LoadFromQuery()
         auto notLoadingOnError = qScopeGuard([this] { FLoading = false; });
         FormatDisplayTexts();
         SyncHeaderFilters();
-        for (TListFilter *filter : FFilters)
-        {
+        for (TListFilter *filter : FFilters) {
             filter->FColumnIndex = result != nullptr ? result->IndexOfColumn(filter->FColumn) : -1;
-            if (filter->FFilterWnd != nullptr)
-            {
+            if (filter->FFilterWnd != nullptr) {
                 filter->FFilterWnd->LoadValues(result, filter->FColumn);
                 const QString alias = result != nullptr ? result->GetColumnAlias(filter->FColumnIndex) : QString();
                 filter->FFilterWnd->SetDescription((alias + u':').toUtf8());
@@ -473,16 +456,13 @@ void TSelectResultFrame::LoadFromQuery()
         }
         if (FSearchEnabled && FSearchPanel != nullptr && result != nullptr)
             FSearchPanel->SetColumns(result, FHiddenColumns);
-        if (FAutoAlign && result != nullptr)
-        {
+        if (FAutoAlign && result != nullptr) {
             std::vector<Qt::Alignment> alignments;
-            for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
-            {
+            for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
                 const std::int32_t symbol = result->GetColumnSymbol(i);
                 if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
                     continue;
-                switch (result->GetColumnType(i))
-                {
+                switch (result->GetColumnType(i)) {
                 case ctDate:
                 case ctDateTime:
                 case ctTime:
@@ -490,9 +470,15 @@ void TSelectResultFrame::LoadFromQuery()
                 case ctUnsignedInteger:
                 case ctDouble:
                 case ctBoolean:
-                case ctDisplayText: alignments.push_back(Qt::AlignHCenter); break;
-                case ctCurrency: alignments.push_back(Qt::AlignRight); break;
-                default: alignments.push_back(Qt::AlignLeft); break;
+                case ctDisplayText:
+                    alignments.push_back(Qt::AlignHCenter);
+                    break;
+                case ctCurrency:
+                    alignments.push_back(Qt::AlignRight);
+                    break;
+                default:
+                    alignments.push_back(Qt::AlignLeft);
+                    break;
                 }
             }
             SetColumnAlignments(&alignments);
@@ -502,8 +488,7 @@ void TSelectResultFrame::LoadFromQuery()
             SetupColumns();
             ApplyFilters();
             FSortColumn = 0;
-            if (FQuery != nullptr && result != nullptr)
-            {
+            if (FQuery != nullptr && result != nullptr) {
                 if (FQuery->GetOrderMode() == 2)
                     FSortColumn = result->GetColumnSymbol(FQuery->GetOrderValue());
                 else if (FQuery->GetOrderMode() == 1)
@@ -530,8 +515,7 @@ void TSelectResultFrame::Reselect(bool AKeepQuery)
     std::int32_t id = -1;
     if (FIdColumn != 0 && GetSelCount() > 0)
         id = RowId(GetSelectedRow(0));
-    if (!AKeepQuery && FQuery != nullptr)
-    {
+    if (!AKeepQuery && FQuery != nullptr) {
         // The run frees the rows' records: the view lets go of them first.
         BeginRowsUpdate();
         FRows.clear();
@@ -539,15 +523,13 @@ void TSelectResultFrame::Reselect(bool AKeepQuery)
         FQuery->Execute();
     }
     LoadFromQuery();
-    if (id > 0)
-    {
+    if (id > 0) {
         TSelectResult *result = Result();
         const std::int32_t index = result != nullptr ? result->IndexOfColumn(FIdColumn) : -1;
         if (index >= 0)
             for (std::size_t i = 0; i < FRows.size(); ++i)
-                if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) ==
-                    static_cast<std::uint32_t>(id))
-                {
+                if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text))
+                    == static_cast<std::uint32_t>(id)) {
                     SelectRowByIndex(static_cast<std::int32_t>(i));
                     break;
                 }
@@ -572,14 +554,13 @@ void TSelectResultFrame::SetupColumns()
     TSelectResult *result = Result();
     const int space = List->fontMetrics().horizontalAdvance(u' ');
     if (result != nullptr)
-        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
-        {
+        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
             const std::int32_t symbol = result->GetColumnSymbol(i);
             if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
                 continue;
             QString caption = result->GetColumnAlias(i);
-            if (TListFilter *filter = GetHeaderFilter(symbol); filter != nullptr && filter->FFilterWnd != nullptr && space > 0)
-            {
+            if (TListFilter *filter = GetHeaderFilter(symbol);
+                filter != nullptr && filter->FFilterWnd != nullptr && space > 0) {
                 int n = filter->FFilterWnd->width() / space;
                 if (logicalDpiX() > 100)
                     --n;
@@ -607,8 +588,7 @@ std::int32_t TSelectResultFrame::GetVisibleColumnCount()
     if (result == nullptr)
         return 0;
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
         const std::int32_t symbol = result->GetColumnSymbol(i);
         if (!FHiddenColumns.Contains(static_cast<unsigned>(symbol)) && !(symbol == FIdColumn && !FShowIdColumn))
             ++count;
@@ -627,8 +607,7 @@ bool TSelectResultFrame::CanFormatCell(TSelectResult *AResult, std::int32_t ARow
 QString TSelectResultFrame::FormatNumberText(const QString &AValue, std::int32_t ADecimals)
 {
     std::int32_t decimals = ADecimals;
-    if (decimals < 0)
-    {
+    if (decimals < 0) {
         const qsizetype point = AValue.indexOf(u'.');
         decimals = point < 0 ? 0 : static_cast<std::int32_t>(AValue.size() - point - 1);
     }
@@ -644,62 +623,59 @@ void TSelectResultFrame::FormatDisplayTexts()
     const bool decimalsMatch = static_cast<std::size_t>(GetVisibleColumnCount()) == FColumnDecimals.size();
     const std::int32_t records = result->GetRecordCount();
     std::size_t j = 0;
-    for (std::int32_t c = 0; c < result->GetColumnCount(); ++c)
-    {
+    for (std::int32_t c = 0; c < result->GetColumnCount(); ++c) {
         const std::int32_t symbol = result->GetColumnSymbol(c);
         if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
             continue;
         const std::int32_t type = result->GetColumnType(c);
         const std::size_t decimalsIndex = j++;
-        if (type != ctText && type != ctDate && type != ctDateTime && type != ctTime && type != ctBoolean &&
-            !((type == ctDouble || type == ctCurrency) && decimalsMatch))
+        if (type != ctText && type != ctDate && type != ctDateTime && type != ctTime && type != ctBoolean
+            && !((type == ctDouble || type == ctCurrency) && decimalsMatch))
             continue;
         // One text per distinct value: a null text marks an empty date, time or date-time.
         QHash<QString, QString> made;
-        for (std::int32_t i = 0; i < records; ++i)
-        {
+        for (std::int32_t i = 0; i < records; ++i) {
             if (OnCanFormatCell && !CanFormatCell(result, i, c))
                 continue;
             TSelectField *field = result->GetRecord(i)->GetField(c);
             if (field == nullptr)
                 continue;
-            if (type == ctText)
-            {
+            if (type == ctText) {
                 field->DisplayText =
                     field->Text.contains(u'\r') ? ReplaceLineBreaks(field->Text, QStringLiteral(" ")) : field->Text;
                 continue;
             }
             auto found = made.constFind(field->Text);
-            if (found == made.constEnd())
-            {
+            if (found == made.constEnd()) {
                 QString text;
-                switch (type)
-                {
+                switch (type) {
                 case ctDouble:
-                case ctCurrency: text = FormatNumberText(field->Text, FColumnDecimals[decimalsIndex]); break;
-                case ctDate:
-                {
+                case ctCurrency:
+                    text = FormatNumberText(field->Text, FColumnDecimals[decimalsIndex]);
+                    break;
+                case ctDate: {
                     const TDateTime d = SafeReal([&] { return field->AsDate(); });
                     if (d != 0.0)
                         text = DateText(d);
                     break;
                 }
-                case ctDateTime:
-                {
+                case ctDateTime: {
                     const TDateTime d = SafeReal([&] { return field->AsDateTime(); });
                     if (d != 0.0)
                         text = DateText(d) + u' ' + TimeText(d);
                     break;
                 }
-                case ctTime:
-                {
+                case ctTime: {
                     const TDateTime d = SafeReal([&] { return field->AsTime(); });
                     if (d != 0.0)
                         text = TimeText(d);
                     break;
                 }
-                case ctBoolean: text = BoolToYesNoText(SafeInt64(field->Text) != 0); break;
-                default: break;
+                case ctBoolean:
+                    text = BoolToYesNoText(SafeInt64(field->Text) != 0);
+                    break;
+                default:
+                    break;
                 }
                 if (text.isNull() && type != ctDate && type != ctDateTime && type != ctTime)
                     text = QStringLiteral("");
@@ -823,8 +799,8 @@ void TSelectResultFrame::DeleteRecord(TSelectRecord *ARow)
 
 int TSelectResultFrame::UsableListWidth()
 {
-    return List->width() - List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) -
-           3 * List->frameWidth();
+    return List->width() - List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List)
+           - 3 * List->frameWidth();
 }
 
 std::vector<int> TSelectResultFrame::WidthsFromRatios(const std::vector<double> &ARatios, int ACount, int AWidth)
@@ -836,24 +812,20 @@ std::vector<int> TSelectResultFrame::WidthsFromRatios(const std::vector<double> 
     for (double ratio : ARatios)
         if (ratio == 0.0)
             equal = true;
-    if (equal)
-    {
+    if (equal) {
         widths.assign(static_cast<std::size_t>(ACount), AWidth / ACount);
         return widths;
     }
     double sum = 0;
     int given = 0;
-    for (int i = 0; i < ACount; ++i)
-    {
+    for (int i = 0; i < ACount; ++i) {
         const double ratio = ARatios[static_cast<std::size_t>(i)];
         sum += ratio;
-        if (i < ACount - 1)
-        {
+        if (i < ACount - 1) {
             const int w = static_cast<int>(std::floor(AWidth * ratio + 0.5));
             widths.push_back(w);
             given += w;
-        }
-        else
+        } else
             widths.push_back(static_cast<int>(std::floor(AWidth * sum + 0.5)) - given);
     }
     return widths;
@@ -942,8 +914,7 @@ void TSelectResultFrame::GetColumnDecimals(std::vector<std::int32_t> &ADecimals)
 
 void TSelectResultFrame::SetVisibleColumns(const TColsRange &AColumns)
 {
-    for (unsigned id = 1; id <= 4095; ++id)
-    {
+    for (unsigned id = 1; id <= 4095; ++id) {
         if (AColumns.Contains(id))
             FHiddenColumns >> id;
         else
@@ -958,8 +929,7 @@ void TSelectResultFrame::resizeEvent(QResizeEvent *AEvent)
         return;
     if (FResizePending)
         ResizeTimer->stop();
-    else
-    {
+    else {
         FWidthBeforeResize = AEvent->oldSize().width();
         FResizePending = true;
     }
@@ -996,22 +966,20 @@ void TSelectResultFrame::AddFilter(std::int32_t AColumn, std::int32_t AKind, TLi
     filter->FColumn = AColumn;
     filter->FColumnIndex = Result() != nullptr ? Result()->IndexOfColumn(AColumn) : -1;
     filter->FOption = AOption;
-    if (AWindow != nullptr)
-    {
+    if (AWindow != nullptr) {
         AWindow->FFilter = filter;
         AWindow->FOnChange = [this](QObject *) { RefreshRows(); };
         // A window freed by its owner leaves the filter without a window, never dangling.
-        FWindowLinks.emplace_back(filter, connect(AWindow, &QObject::destroyed, this, [filter] {
-                                      filter->FFilterWnd = nullptr;
-                                  }));
+        FWindowLinks.emplace_back(
+            filter, connect(AWindow, &QObject::destroyed, this, [filter] { filter->FFilterWnd = nullptr; }));
     }
     FFilters.push_back(filter);
 }
 
 void TSelectResultFrame::RemoveFilter(std::int32_t AColumn)
 {
-    auto found = std::find_if(FFilters.begin(), FFilters.end(),
-                              [AColumn](TListFilter *f) { return f->FColumn == AColumn; });
+    auto found =
+        std::find_if(FFilters.begin(), FFilters.end(), [AColumn](TListFilter *f) { return f->FColumn == AColumn; });
     if (found == FFilters.end())
         return;
     TListFilter *filter = *found;
@@ -1020,11 +988,9 @@ void TSelectResultFrame::RemoveFilter(std::int32_t AColumn)
         filter->FFilterWnd->FOnChange = nullptr;
     if (IsHeaderFilter(filter))
         DeleteFilter(filter);
-    else
-    {
+    else {
         for (auto link = FWindowLinks.begin(); link != FWindowLinks.end(); ++link)
-            if (link->first == filter)
-            {
+            if (link->first == filter) {
                 disconnect(link->second);
                 FWindowLinks.erase(link);
                 break;
@@ -1041,8 +1007,7 @@ void TSelectResultFrame::DeleteFilter(TListFilter *AFilter)
         return;
     FFilters.erase(std::remove(FFilters.begin(), FFilters.end(), AFilter), FFilters.end());
     for (auto link = FWindowLinks.begin(); link != FWindowLinks.end(); ++link)
-        if (link->first == AFilter)
-        {
+        if (link->first == AFilter) {
             disconnect(link->second);
             FWindowLinks.erase(link);
             break;
@@ -1059,8 +1024,8 @@ bool TSelectResultFrame::IsHeaderFilter(TListFilter *AFilter)
 bool TSelectResultFrame::CanHaveHeaderFilter(std::int32_t AColumn)
 {
     const auto column = static_cast<unsigned>(AColumn);
-    return FHeaderFiltersEnabled && !FNoHeaderFilterColumns.Contains(column) && !FHiddenColumns.Contains(column) &&
-           !(FIdColumn == AColumn && !FShowIdColumn);
+    return FHeaderFiltersEnabled && !FNoHeaderFilterColumns.Contains(column) && !FHiddenColumns.Contains(column)
+           && !(FIdColumn == AColumn && !FShowIdColumn);
 }
 
 void TSelectResultFrame::AddHeaderFilter(std::int32_t AColumn)
@@ -1114,18 +1079,17 @@ void TSelectResultFrame::SyncHeaderFilters()
 {
     TSelectResult *result = Result();
     if (result != nullptr)
-        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
-        {
+        for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
             const std::int32_t symbol = result->GetColumnSymbol(i);
             if (CanHaveHeaderFilter(symbol) && !HasHeaderFilter(symbol))
                 AddHeaderFilter(symbol);
         }
     std::size_t i = 0;
-    while (i < FFilters.size())
-    {
+    while (i < FFilters.size()) {
         TListFilter *filter = FFilters[i];
-        if (IsHeaderFilter(filter) &&
-            (result == nullptr || result->IndexOfColumn(filter->FColumn) < 0 || !CanHaveHeaderFilter(filter->FColumn)))
+        if (IsHeaderFilter(filter)
+            && (result == nullptr || result->IndexOfColumn(filter->FColumn) < 0
+                || !CanHaveHeaderFilter(filter->FColumn)))
             DeleteFilter(filter); // takes it out of FFilters; the walk stays at i
         else
             ++i;
@@ -1137,8 +1101,7 @@ void TSelectResultFrame::PlaceHeaderFilters()
     if (!FHeaderFiltersEnabled)
         return;
     QHeaderView *header = List->horizontalHeader();
-    for (std::size_t i = 0; i < FColumnSymbols.size(); ++i)
-    {
+    for (std::size_t i = 0; i < FColumnSymbols.size(); ++i) {
         TListFilter *filter = GetHeaderFilter(FColumnSymbols[i]);
         if (filter == nullptr || filter->FFilterWnd == nullptr)
             continue;
@@ -1178,21 +1141,18 @@ void TSelectResultFrame::ApplyFilters()
     } matching(active);
     const std::int32_t count = result->GetRecordCount();
     FRows.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i)
-    {
+    for (std::int32_t i = 0; i < count; ++i) {
         TSelectRecord *record = result->GetRecord(i);
         bool pass = true;
         int anyOf = -1;
         int exactlyOne = -1;
-        for (TListFilter *filter : active)
-        {
+        for (TListFilter *filter : active) {
             const bool m = filter->Matches(record);
             if (filter->FOption == 1 && anyOf == -1)
                 anyOf = 0;
             if (filter->FOption == 2 && exactlyOne == -1)
                 exactlyOne = 0;
-            if (!m && filter->FOption == 0)
-            {
+            if (!m && filter->FOption == 0) {
                 pass = false;
                 break;
             }
@@ -1226,8 +1186,7 @@ void TSelectResultFrame::SetFilterValue(std::int32_t AColumn, const QString &ATe
 {
     const std::vector<TListFilter *> filters = FFilters;
     for (TListFilter *filter : filters)
-        if (filter->FColumn == AColumn && filter->FFilterWnd != nullptr)
-        {
+        if (filter->FColumn == AColumn && filter->FFilterWnd != nullptr) {
             filter->FFilterWnd->SetActive(AActive);
             if (AActive)
                 filter->FFilterWnd->SelectValue(AText.toUtf8());
@@ -1245,8 +1204,7 @@ QByteArray TSelectResultFrame::WriteHeaderFiltersXml()
 {
     QStringList lines;
     lines << QStringLiteral("<filters>");
-    for (TListFilter *filter : FFilters)
-    {
+    for (TListFilter *filter : FFilters) {
         if (!IsHeaderFilter(filter) || filter->FFilterWnd == nullptr)
             continue;
         TListFilterBaseFrame *w = filter->FFilterWnd;
@@ -1258,8 +1216,7 @@ QByteArray TSelectResultFrame::WriteHeaderFiltersXml()
                      .arg(accepted + excluded)
                      .arg(positive ? 1 : 0);
         const std::uint32_t n = positive ? accepted : excluded;
-        for (std::uint32_t i = 0; i < n; ++i)
-        {
+        for (std::uint32_t i = 0; i < n; ++i) {
             const QString value = QString::fromUtf8(positive ? w->GetValue(i) : w->GetExcludedValue(i));
             lines << QStringLiteral("<value>") + Strconv::FilterEntitiesIn(value, 0) + QStringLiteral("</value>");
         }
@@ -1272,19 +1229,15 @@ QByteArray TSelectResultFrame::WriteHeaderFiltersXml()
 void TSelectResultFrame::ReadHeaderFiltersXml(const QByteArray &AText)
 {
     std::unique_ptr<XML> document;
-    try
-    {
+    try {
         document = std::make_unique<XML>(AText);
-    }
-    catch (const std::exception &)
-    {
+    } catch (const std::exception &) {
         return;
     }
     XMLElement *root = document->GetRootElement();
     if (root == nullptr)
         return;
-    for (int e = 0; e < root->GetChildrenNum(); ++e)
-    {
+    for (int e = 0; e < root->GetChildrenNum(); ++e) {
         XMLElement *element = root->GetChild(e);
         XMLVariable *column = element->FindVariable("column");
         XMLVariable *rows = element->FindVariable("rows");
@@ -1323,8 +1276,7 @@ void TSelectResultFrame::CreateSumCells()
         return;
     QFont bold = List->font();
     bold.setBold(true);
-    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
         const std::int32_t symbol = result->GetColumnSymbol(i);
         if (FHiddenColumns.Contains(static_cast<unsigned>(symbol)) || (symbol == FIdColumn && !FShowIdColumn))
             continue;
@@ -1357,8 +1309,7 @@ double TSelectResultFrame::SumColumn(std::int32_t AColumn, bool ASelectedOnly)
         TSelectField *field = ARow->GetField(index);
         if (field == nullptr)
             return;
-        if (OnSumFilter)
-        {
+        if (OnSumFilter) {
             bool include = true;
             OnSumFilter(this, field, include);
             if (!include)
@@ -1366,15 +1317,13 @@ double TSelectResultFrame::SumColumn(std::int32_t AColumn, bool ASelectedOnly)
         }
         sum += SafeReal([&] { return DBStringToFloat(field->Text); });
     };
-    if (ASelectedOnly)
-    {
+    if (ASelectedOnly) {
         QModelIndexList selected = List->selectionModel()->selectedRows();
         std::sort(selected.begin(), selected.end(),
                   [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
         for (const QModelIndex &i : selected)
             add(FRows[static_cast<std::size_t>(i.row())]);
-    }
-    else
+    } else
         for (TSelectRecord *row : FRows)
             add(row);
     return sum;
@@ -1385,40 +1334,37 @@ void TSelectResultFrame::UpdateSums()
     bool enabled = true;
     if (OnCanUpdateSums)
         OnCanUpdateSums(this, enabled);
-    if (!enabled)
-    {
+    if (!enabled) {
         for (auto &cell : FSumCells)
             cell->Panel->setText(QStringLiteral("-"));
-    }
-    else if (!FSumCells.empty())
-    {
+    } else if (!FSumCells.empty()) {
         std::unique_ptr<TBusyCursor> cursor;
         if (GetSelCount() > 1)
             cursor = std::make_unique<TBusyCursor>();
-        for (auto &cell : FSumCells)
-        {
-            if (OnSumCellFilter)
-            {
+        for (auto &cell : FSumCells) {
+            if (OnSumCellFilter) {
                 bool include = true;
                 OnSumCellFilter(this, cell->Column, include);
-                if (!include)
-                {
+                if (!include) {
                     cell->Panel->setText(QStringLiteral("-"));
                     continue;
                 }
             }
             QString text;
-            switch (cell->ColumnType)
-            {
+            switch (cell->ColumnType) {
             case ctCurrency:
-                text = QString::fromUtf8(CurrToNumberText(Currency::FromDouble(SumColumn(cell->Column, true)), 2, false, false));
+                text = QString::fromUtf8(
+                    CurrToNumberText(Currency::FromDouble(SumColumn(cell->Column, true)), 2, false, false));
                 break;
-            case ctDouble: text = QString::fromUtf8(FloatToNumberText(SumColumn(cell->Column, true), 2, false, false)); break;
+            case ctDouble:
+                text = QString::fromUtf8(FloatToNumberText(SumColumn(cell->Column, true), 2, false, false));
+                break;
             case ctInteger:
             case ctUnsignedInteger:
                 text = QString::number(static_cast<std::int64_t>(std::trunc(SumColumn(cell->Column, true))));
                 break;
-            default: break;
+            default:
+                break;
             }
             cell->Panel->setText(text);
         }
@@ -1440,8 +1386,7 @@ void TSelectResultFrame::ArrangeSumCells()
         return;
     QHeaderView *header = List->horizontalHeader();
     const int origin = List->geometry().left() + List->viewport()->geometry().left();
-    for (std::size_t i = 0; i < FColumnSymbols.size(); ++i)
-    {
+    for (std::size_t i = 0; i < FColumnSymbols.size(); ++i) {
         auto found = std::find_if(FSumCells.begin(), FSumCells.end(),
                                   [&](const auto &c) { return c->Column == FColumnSymbols[i]; });
         if (found == FSumCells.end())
@@ -1461,24 +1406,19 @@ void TSelectResultFrame::ArrangeSumCells()
 
 void TSelectResultFrame::CompareRows(QObject *, TSelectRecord *ARow1, int &AResult, TSelectRecord *ARow2)
 {
-    if (FLoading || !FLocalSort || FSortColumn == 0 || ARow1 == ARow2 || FSortColumnIndex < 0)
-    {
+    if (FLoading || !FLocalSort || FSortColumn == 0 || ARow1 == ARow2 || FSortColumnIndex < 0) {
         AResult = 0;
         return;
     }
     if (OnCompareRows)
         OnCompareRows(ARow1, ARow2, AResult);
-    else
-    {
+    else {
         TSelectField *a = ARow1->GetField(FSortColumnIndex);
         TSelectField *b = ARow2->GetField(FSortColumnIndex);
-        try
-        {
+        try {
             AResult = CompareDBStrings(a != nullptr ? a->Text : QString(), b != nullptr ? b->Text : QString(),
                                        ARow1->Result != nullptr ? ARow1->Result->GetColumnType(FSortColumnIndex) : 0);
-        }
-        catch (...)
-        {
+        } catch (...) {
             AResult = 0;
         }
     }
@@ -1491,32 +1431,36 @@ void TSelectResultFrame::BuildSortKeys(std::vector<TSortKey> &AKeys)
     TSelectResult *result = Result();
     const std::int32_t type = result != nullptr ? result->GetColumnType(FSortColumnIndex) : 0;
     AKeys.resize(FRows.size());
-    for (std::size_t i = 0; i < FRows.size(); ++i)
-    {
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
         TSortKey &key = AKeys[i];
         key.Row = FRows[i];
         TSelectField *field = key.Row->GetField(FSortColumnIndex);
         static const QString empty;
         const QString &text = field != nullptr ? field->Text : empty;
         key.Text = &text;
-        switch (type)
-        {
+        switch (type) {
         case ctBoolean:
         case ctInteger:
-        case ctUnsignedInteger: key.Integer = SafeInt64(text); break;
+        case ctUnsignedInteger:
+            key.Integer = SafeInt64(text);
+            break;
         case ctDouble:
-        case ctCurrency: key.Real = SafeReal([&] { return DBStringToFloat(text); }); break;
-        case ctDateTime: key.Real = SafeReal([&] { return DBStringToDateTime(text); }); break;
-        case ctTime: key.Real = SafeReal([&] { return DBStringToTime(text); }); break;
+        case ctCurrency:
+            key.Real = SafeReal([&] { return DBStringToFloat(text); });
+            break;
+        case ctDateTime:
+            key.Real = SafeReal([&] { return DBStringToDateTime(text); });
+            break;
+        case ctTime:
+            key.Real = SafeReal([&] { return DBStringToTime(text); });
+            break;
         case ctDate:
             // "yyyy-mm-dd" compares as its digits; any other text by the text rule.
-            if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-')
-            {
+            if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
                 std::int64_t digits = 0;
                 bool plain = true;
                 for (qsizetype k = 0; k < 10 && plain; ++k)
-                    if (k != 4 && k != 7)
-                    {
+                    if (k != 4 && k != 7) {
                         plain = text.at(k) >= u'0' && text.at(k) <= u'9';
                         digits = digits * 10 + (text.at(k).unicode() - u'0');
                     }
@@ -1524,7 +1468,8 @@ void TSelectResultFrame::BuildSortKeys(std::vector<TSortKey> &AKeys)
                 key.Integer = digits;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -1536,25 +1481,31 @@ int TSelectResultFrame::CompareKeys(const TSortKey &A, const TSortKey &B)
     int result = 0;
     if (OnCompareRows)
         OnCompareRows(A.Row, B.Row, result);
-    else
-    {
-        switch (Result()->GetColumnType(FSortColumnIndex))
-        {
+    else {
+        switch (Result()->GetColumnType(FSortColumnIndex)) {
         case ctBoolean:
         case ctInteger:
-        case ctUnsignedInteger: result = A.Integer < B.Integer ? -1 : (B.Integer < A.Integer ? 1 : 0); break;
+        case ctUnsignedInteger:
+            result = A.Integer < B.Integer ? -1 : (B.Integer < A.Integer ? 1 : 0);
+            break;
         case ctDouble:
         case ctCurrency:
         case ctDateTime:
-        case ctTime: result = Sign(A.Real, B.Real); break;
+        case ctTime:
+            result = Sign(A.Real, B.Real);
+            break;
         case ctVarchar:
         case ctText:
-        case ctDisplayText: result = QString::compare(*A.Text, *B.Text, Qt::CaseSensitive); break;
+        case ctDisplayText:
+            result = QString::compare(*A.Text, *B.Text, Qt::CaseSensitive);
+            break;
         case ctDate:
             result = A.Real == 1.0 && B.Real == 1.0 ? (A.Integer < B.Integer ? -1 : (B.Integer < A.Integer ? 1 : 0))
                                                     : CompareDBStrings(*A.Text, *B.Text, ctDate);
             break;
-        default: result = 0; break;
+        default:
+            result = 0;
+            break;
         }
     }
     return FAscending ? result : -result;
@@ -1566,14 +1517,12 @@ void TSelectResultFrame::QuickSort(std::vector<TSortKey> &AKeys, std::int32_t AL
     std::int32_t j = AHi;
     const std::int32_t m = ALo + (AHi - ALo) / 2;
     const TSortKey pivot = AKeys[static_cast<std::size_t>(m)];
-    while (i <= j)
-    {
+    while (i <= j) {
         while (i != m && i < AHi && CompareKeys(AKeys[static_cast<std::size_t>(i)], pivot) < 0)
             ++i;
         while (j != m && j > ALo && CompareKeys(AKeys[static_cast<std::size_t>(j)], pivot) > 0)
             --j;
-        if (i <= j)
-        {
+        if (i <= j) {
             std::swap(AKeys[static_cast<std::size_t>(i)], AKeys[static_cast<std::size_t>(j)]);
             ++i;
             --j;
@@ -1607,8 +1556,7 @@ void TSelectResultFrame::Sort()
     const bool notify = FUpdateDepth == 0;
     QModelIndexList from;
     std::vector<TSelectRecord *> held;
-    if (notify)
-    {
+    if (notify) {
         FModel->BeginLayout();
         from = FModel->persistentIndexList();
         for (const QModelIndex &index : std::as_const(from))
@@ -1617,8 +1565,7 @@ void TSelectResultFrame::Sort()
                                : nullptr);
     }
     SortRows(0, static_cast<std::int32_t>(FRows.size()) - 1);
-    if (notify)
-    {
+    if (notify) {
         // The selection and the current row follow their records.
         QHash<TSelectRecord *, int> placed;
         for (TSelectRecord *row : held)
@@ -1629,8 +1576,7 @@ void TSelectResultFrame::Sort()
                 found.value() = static_cast<int>(i);
         QModelIndexList to;
         to.reserve(from.size());
-        for (qsizetype k = 0; k < from.size(); ++k)
-        {
+        for (qsizetype k = 0; k < from.size(); ++k) {
             TSelectRecord *row = held[static_cast<std::size_t>(k)];
             to.append(row != nullptr ? FModel->index(placed.value(row), from[k].column()) : QModelIndex());
         }
@@ -1642,10 +1588,8 @@ void TSelectResultFrame::Sort()
 void TSelectResultFrame::ColumnClicked(std::int32_t AColumn)
 {
     TBusyCursor cursor;
-    if (!FLocalSort && AColumn != FSortColumn)
-    {
-        if (FQuery != nullptr)
-        {
+    if (!FLocalSort && AColumn != FSortColumn) {
+        if (FQuery != nullptr) {
             FQuery->SetOrderByColumn(AColumn);
             Reselect(false);
         }
@@ -1653,8 +1597,7 @@ void TSelectResultFrame::ColumnClicked(std::int32_t AColumn)
     }
     if (AColumn == FSortColumn)
         FAscending = !FAscending;
-    else
-    {
+    else {
         FSortColumn = AColumn;
         FSortColumnIndex = Result() != nullptr ? Result()->IndexOfColumn(AColumn) : -1;
         FAscending = true;
@@ -1702,9 +1645,9 @@ void TSelectResultFrame::DoAfterSort()
 
 void TSelectResultFrame::SetRowSelected(std::int32_t AIndex, bool ASelected)
 {
-    List->selectionModel()->select(FModel->index(AIndex, 0), (ASelected ? QItemSelectionModel::Select
-                                                                        : QItemSelectionModel::Deselect) |
-                                                                 QItemSelectionModel::Rows);
+    List->selectionModel()->select(FModel->index(AIndex, 0),
+                                   (ASelected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                       | QItemSelectionModel::Rows);
 }
 
 void TSelectResultFrame::SetRowFocused(std::int32_t AIndex)
@@ -1734,7 +1677,8 @@ TSelectRecord *TSelectResultFrame::GetSelectedRow(std::int32_t AN)
     QModelIndexList selected = List->selectionModel()->selectedRows();
     if (AN < 0 || AN >= selected.size())
         return nullptr;
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     return FRows[static_cast<std::size_t>(selected[AN].row())];
 }
 
@@ -1794,8 +1738,7 @@ void TSelectResultFrame::ClearSelection()
 void TSelectResultFrame::SelectRowByIndex(std::int32_t AIndex)
 {
     const std::int32_t count = GetSelCount();
-    if (count > 1)
-    {
+    if (count > 1) {
         SelectRecord(FRows[static_cast<std::size_t>(AIndex)]);
         return;
     }
@@ -1813,8 +1756,7 @@ void TSelectResultFrame::SelectRecord(TSelectRecord *ARow)
         TFlagScope busy(FBusy);
         const std::int32_t index = IndexOfRecord(ARow);
         List->selectionModel()->clear();
-        if (index >= 0)
-        {
+        if (index >= 0) {
             SetRowSelected(index, true);
             SetRowFocused(index);
             List->scrollTo(FModel->index(index, 0));
@@ -1832,8 +1774,7 @@ void TSelectResultFrame::SelectById(std::int32_t AId)
     if (index < 0)
         return;
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId))
-        {
+        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId)) {
             SelectRowByIndex(static_cast<std::int32_t>(i));
             break;
         }
@@ -1849,8 +1790,7 @@ void TSelectResultFrame::AddToSelectionById(std::int32_t AId)
     if (index < 0)
         return;
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId))
-        {
+        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId)) {
             SetRowSelected(static_cast<std::int32_t>(i), true);
             break;
         }
@@ -1878,8 +1818,7 @@ void TSelectResultFrame::SwapRows(std::int32_t AIndex1, std::int32_t AIndex2)
     std::swap(FRows[static_cast<std::size_t>(AIndex1)], FRows[static_cast<std::size_t>(AIndex2)]);
     const bool s1 = IsRowSelected(AIndex1);
     const bool s2 = IsRowSelected(AIndex2);
-    if (s1 != s2)
-    {
+    if (s1 != s2) {
         SetRowSelected(AIndex1, s2);
         SetRowSelected(AIndex2, s1);
     }
@@ -1947,7 +1886,8 @@ void TSelectResultFrame::DrawCheckBox(QPainter *APainter, const QRect &ARect, bo
     QStyleOptionButton option;
     const int size = List->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, List);
     const int side = std::min({size, square.width(), square.height()});
-    option.rect = QRect(square.left() + (square.width() - side) / 2, square.top() + (square.height() - side) / 2, side, side);
+    option.rect =
+        QRect(square.left() + (square.width() - side) / 2, square.top() + (square.height() - side) / 2, side, side);
     option.state = QStyle::State_Enabled | (AChecked ? QStyle::State_On : QStyle::State_Off);
     option.palette = List->palette();
     List->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, APainter, List);
@@ -1971,8 +1911,7 @@ QByteArray TSelectResultFrame::FloatToCsvText(double AValue, char ADecimal)
     const QString general = locale.toString(AValue, 'g', 15);
     const QString point = locale.decimalPoint();
     QByteArray out;
-    for (const QChar c : general)
-    {
+    for (const QChar c : general) {
         if (!point.isEmpty() && c == point.front())
             out += ADecimal;
         else if ((c >= u'0' && c <= u'9') || c == u'-')
@@ -1987,7 +1926,8 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
     std::vector<std::int32_t> columns;
     if (result != nullptr)
         for (std::int32_t i = 0; i < result->GetColumnCount(); ++i)
-            if (ASettings.Columns.Empty() || ASettings.Columns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i))))
+            if (ASettings.Columns.Empty()
+                || ASettings.Columns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i))))
                 columns.push_back(i);
     const QChar separator = QChar::fromLatin1(ASettings.Separator);
     auto convert = [&](const QString &AText) {
@@ -1996,8 +1936,7 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
             throw Exception(QStringLiteral("Tekstu \"%1\" nie można zapisać w wybranym zestawie znaków.").arg(AText));
         return bytes;
     };
-    if (ASettings.Heading)
-    {
+    if (ASettings.Heading) {
         QList<QByteArray> values;
         for (std::int32_t c : columns)
             values.append(convert(result->GetColumnAlias(c)));
@@ -2007,28 +1946,25 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
     const QString dateFormat = QString::fromUtf8(ASettings.DateFormat);
     const QString timeFormat = QStringLiteral("hh:nn:ss.zzz");
     QList<QByteArray> values;
-    for (std::size_t i = 0; i < FRows.size(); ++i)
-    {
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
         if (ASettings.SelectedOnly && !IsRowSelected(static_cast<std::int32_t>(i)))
             continue;
         TSelectRecord *row = FRows[i];
         values.clear();
-        for (std::int32_t c : columns)
-        {
+        for (std::int32_t c : columns) {
             TSelectField *field = row->GetField(c);
             QString value = CellText(field);
             if (field != nullptr)
-                switch (result->GetColumnType(c))
-                {
+                switch (result->GetColumnType(c)) {
                 case ctDouble:
                 case ctCurrency:
-                    value = QString::fromLatin1(
-                        FloatToCsvText(SafeReal([&] { return DBStringToFloat(field->Text); }), ASettings.DecimalSeparator));
+                    value = QString::fromLatin1(FloatToCsvText(SafeReal([&] { return DBStringToFloat(field->Text); }),
+                                                               ASettings.DecimalSeparator));
                     break;
-                case ctDateTime:
-                {
+                case ctDateTime: {
                     const TDateTime d = SafeReal([&] { return field->AsDateTime(); });
-                    value = Dataexchange::FormatDateTime(dateFormat, d) + u' ' + Dataexchange::FormatDateTime(timeFormat, d);
+                    value = Dataexchange::FormatDateTime(dateFormat, d) + u' '
+                            + Dataexchange::FormatDateTime(timeFormat, d);
                     break;
                 }
                 case ctDate:
@@ -2037,8 +1973,11 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
                 case ctTime:
                     value = Dataexchange::FormatDateTime(timeFormat, SafeReal([&] { return field->AsTime(); }));
                     break;
-                case ctBoolean: value = SafeInt64(field->Text) != 0 ? QStringLiteral("1") : QStringLiteral("0"); break;
-                default: break;
+                case ctBoolean:
+                    value = SafeInt64(field->Text) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+                    break;
+                default:
+                    break;
                 }
             values.append(convert(value));
         }
@@ -2078,16 +2017,13 @@ void TSelectResultFrame::ListColumnClick(int ASection)
 
 void TSelectResultFrame::ListClick(const QPoint &APosition)
 {
-    if (FCheckMarks)
-    {
+    if (FCheckMarks) {
         const QModelIndex index = List->indexAt(APosition);
-        if (index.isValid())
-        {
+        if (index.isValid()) {
             const QRect first = List->visualRect(FModel->index(index.row(), 0));
             const int h = first.height();
-            if (APosition.x() > first.left() && APosition.x() < first.left() + h && APosition.y() > first.top() &&
-                APosition.y() < first.top() + h)
-            {
+            if (APosition.x() > first.left() && APosition.x() < first.left() + h && APosition.y() > first.top()
+                && APosition.y() < first.top() + h) {
                 TSelectRecord *row = FRows[static_cast<std::size_t>(index.row())];
                 row->CheckMark = !row->CheckMark;
                 List->viewport()->update();
@@ -2101,27 +2037,20 @@ void TSelectResultFrame::ListClick(const QPoint &APosition)
 
 bool TSelectResultFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == List->viewport() && AEvent->type() == QEvent::MouseButtonRelease)
-    {
+    if (AWatched == List->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(AEvent);
         if (mouse->button() == Qt::LeftButton)
             ListClick(mouse->position().toPoint());
-    }
-    else if (AWatched == List && AEvent->type() == QEvent::KeyPress)
-    {
+    } else if (AWatched == List && AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnOpen && GetSelCount() > 0 &&
-            List->hasFocus())
-        {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnOpen && GetSelCount() > 0
+            && List->hasFocus()) {
             OnOpen(this);
             return true;
         }
-    }
-    else if (AWatched == List && AEvent->type() == QEvent::KeyRelease)
-    {
+    } else if (AWatched == List && AEvent->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
-        if (!key->isAutoRepeat())
-        {
+        if (!key->isAutoRepeat()) {
             UpdateSums();
             DoSelectionChange();
             if (OnListKeyUp)

@@ -103,9 +103,9 @@ public:
     using TNotifyEvent = std::function<void(QObject *ASender)>;
     using TKeyEvent = std::function<void(QObject *ASender, int AKey, Qt::KeyboardModifiers AShift)>;
     using TCompareEvent = std::function<void(TSelectRecord *ARow1, TSelectRecord *ARow2, int &AResult)>;
-    using TDrawCellEvent = std::function<void(QObject *ASender, TSelectField *AField, const QString &AText,
-                                              const QRect &ARect, QStyle::State AState, QPainter *APainter,
-                                              bool &ADefaultDraw)>;
+    using TDrawCellEvent =
+        std::function<void(QObject *ASender, TSelectField *AField, const QString &AText, const QRect &ARect,
+                           QStyle::State AState, QPainter *APainter, bool &ADefaultDraw)>;
     using TCanUpdateSumsEvent = std::function<void(QObject *ASender, bool &AEnabled)>;
     using TSumFilterEvent = std::function<void(QObject *ASender, TSelectField *AField, bool &AInclude)>;
     using TSumCellFilterEvent = std::function<void(QObject *ASender, std::int32_t AColumn, bool &AInclude)>;
@@ -342,8 +342,8 @@ private:
 
     TSelectResultModel *FModel;
     TSelectResultDelegate *FDelegate;
-    std::vector<std::int32_t> FColumnIndexes;  // result index of each list column
-    QStringList FColumnCaptions;               // header text of each list column
+    std::vector<std::int32_t> FColumnIndexes;   // result index of each list column
+    QStringList FColumnCaptions;                // header text of each list column
     std::vector<Qt::Alignment> FListAlignments; // alignment of each list column
     std::vector<int> FPendingWidths;            // widths to give the columns after a rebuild
     bool FPendingRatios = false;

@@ -256,8 +256,8 @@ void TXDI::FormDestroyed(TObjectListBaseWnd *AForm)
         }
     if (!data)
         return;
-    if (data->FormVariable.Address && data->FormVariable.Get && data->FormVariable.Set &&
-        (AForm == nullptr || data->FormVariable.Get() == AForm))
+    if (data->FormVariable.Address && data->FormVariable.Get && data->FormVariable.Set
+        && (AForm == nullptr || data->FormVariable.Get() == AForm))
         data->FormVariable.Set(nullptr);
     delete data->MenuItem;
     data->MenuItem = nullptr;

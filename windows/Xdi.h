@@ -61,14 +61,15 @@ public:
     void FormDestroyed(TObjectListBaseWnd *AForm);
 
     // Opens the list window held by *AVariable, making it as a T when it is not there yet.
-    template <class T> void ShowForm(T **AVariable, int AArgument)
+    template <class T>
+    void ShowForm(T **AVariable, int AArgument)
     {
         if (AVariable == nullptr)
             return;
-        ShowForm([](QWidget *AOwner) -> TObjectListBaseWnd * { return new T(AOwner); }, Variable(AVariable),
-                 AArgument);
+        ShowForm([](QWidget *AOwner) -> TObjectListBaseWnd * { return new T(AOwner); }, Variable(AVariable), AArgument);
     }
-    template <class T> static TFormVariable Variable(T **AVariable)
+    template <class T>
+    static TFormVariable Variable(T **AVariable)
     {
         TFormVariable v;
         if (AVariable == nullptr)
@@ -104,8 +105,8 @@ public:
     // Where a new MDI window of size (AWidth, AHeight) goes in a client area of (AClientWidth,
     // AClientHeight): shrunk to the area less the scroll bars, then centred, never above or
     // left of it. Returns (left, top, width, height).
-    static void PlaceInClient(int AClientWidth, int AClientHeight, int AScrollBar, int &ALeft, int &ATop,
-                              int &AWidth, int &AHeight);
+    static void PlaceInClient(int AClientWidth, int AClientHeight, int AScrollBar, int &ALeft, int &ATop, int &AWidth,
+                              int &AHeight);
 
 private:
     void DestroyForm(TObjectListBaseWnd *AForm);

@@ -10,7 +10,6 @@ TEST(ClientInfo, ProgramIdentityReachesTheServiceClient)
     FillRemoteStorageClientInfo(&client);
     EXPECT_EQ(client.ClientVersion, MyApp()->VersionSign());
     EXPECT_EQ(client.ClientLanguage, 0);
-    EXPECT_EQ(client.UserAgent,
-              MyApp()->ProductName() + "/" + MyApp()->FileVersion() + "/" + MyApp()->VersionSign());
+    EXPECT_EQ(client.UserAgent, MyApp()->ProductName() + "/" + MyApp()->FileVersion() + "/" + MyApp()->VersionSign());
     EXPECT_FALSE(client.ClientVersion.isEmpty());
 }

@@ -61,8 +61,7 @@ TEST(FtpListing, ParsesUnixAndDosLines)
          "-rw-r--r--"},
     };
     const TDateTime now = Day(2026, 12, 13) + EncodeTime(12, 0, 0, 0);
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(row.Line);
         const QList<TFtpListItem> items = ParseFtpListing(QByteArray(row.Line) + "\r\n", now);
         ASSERT_EQ(row.Kept ? 1 : 0, items.size());
@@ -141,8 +140,7 @@ TEST(FtpSession, RefusesServerNamesThatAreNoHost)
 {
     const char *const hosts[] = {"ftp.example.com/other", "user@ftp.example.com", "ftp.example.com\r\nUSER x",
                                  "ftp example com", ""};
-    for (const char *host : hosts)
-    {
+    for (const char *host : hosts) {
         SCOPED_TRACE(host);
         TFtpSession session;
         session.Host = QString::fromLatin1(host);

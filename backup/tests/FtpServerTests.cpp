@@ -28,8 +28,7 @@ void PumpEvents(int AMilliseconds)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < AMilliseconds)
-    {
+    while (t.elapsed() < AMilliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
@@ -42,8 +41,7 @@ protected:
     {
         QString error;
         Servers = ftptest::TServers::Instance(error);
-        if (!Servers)
-        {
+        if (!Servers) {
             if (ftptest::RunningInCI() || ftptest::Unavailable().isEmpty())
                 FAIL() << "FTP test servers: " << error.toStdString();
             GTEST_SKIP() << "FTP test servers not available: " << error.toStdString();
@@ -59,15 +57,13 @@ protected:
     {
         // The servers' side of a failure.
         if (HasFailure() && Servers)
-            for (const ftptest::TVsftpd *server : {&Servers->Plain, &Servers->Implicit})
-            {
+            for (const ftptest::TVsftpd *server : {&Servers->Plain, &Servers->Implicit}) {
                 const QList<QByteArray> lines = server->Log().split('\n');
                 std::cerr << "--- server log (last lines) ---\n";
                 for (qsizetype i = std::max<qsizetype>(0, lines.size() - 40); i < lines.size(); ++i)
                     std::cerr << lines[i].toStdString() << "\n";
             }
-        if (Client)
-        {
+        if (Client) {
             Client->Disconnect();
             Client.reset();
         }
@@ -107,8 +103,7 @@ protected:
             MakeClient(AMode);
         ASSERT_TRUE(Client->Connect());
         ASSERT_TRUE(Client->Refresh());
-        if (TRemoteItem *old = Client->Current->FindByName(Folder))
-        {
+        if (TRemoteItem *old = Client->Current->FindByName(Folder)) {
             QDir(Servers->Root + QLatin1Char('/') + Folder).removeRecursively();
             Q_UNUSED(old);
             ASSERT_TRUE(Client->Refresh());
@@ -157,7 +152,8 @@ TEST_P(FtpServerModes, ConnectsListsAndDisconnects)
     EXPECT_FALSE(Client->Disconnect());
 
     const QStringList commands = ServerOf(mode).Commands().mid(before);
-    EXPECT_TRUE(commands.contains(QStringLiteral("USER ") + Servers->User)) << commands.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral("USER ") + Servers->User))
+        << commands.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(commands.contains(QStringLiteral("LIST")));
     EXPECT_EQ(mode == mExplicit, commands.contains(QStringLiteral("AUTH TLS")));
     // With TLS the data connections are protected too.
@@ -173,9 +169,9 @@ TEST_P(FtpServerModes, ConnectsListsAndDisconnects)
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpServerModes, ::testing::Values(mPlain, mExplicit, mImplicit),
                          [](const ::testing::TestParamInfo<TMode> &AInfo) {
-                             return std::string(AInfo.param == mPlain ? "Plain"
-                                                                      : (AInfo.param == mExplicit ? "ExplicitTls"
-                                                                                                  : "ImplicitTls"));
+                             return std::string(AInfo.param == mPlain
+                                                    ? "Plain"
+                                                    : (AInfo.param == mExplicit ? "ExplicitTls" : "ImplicitTls"));
                          });
 
 TEST_P(FtpServerTransfers, StoresRetrievesAndDeletes)
@@ -309,8 +305,7 @@ TEST_F(FtpServer, AbortedUploadStaysListedWithUnknownSize)
     int ends = 0;
     Client->OnStoreEnd = [&](TRemoteFileStorageClient *) { ++ends; };
     Client->OnStoreProgress = [&](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t) {
-        if (ADone > 0)
-        {
+        if (ADone > 0) {
             abortedAt = ADone;
             AAbort = true;
         }
@@ -434,7 +429,9 @@ TEST_F(FtpServer, WrongPasswordOrCancelledPrompts)
 
     // An empty user name was asked for, then the password, which is wrong.
     Client->OnAskUsername = [this](TFtpStorageClient *, QString &AName, bool &) { AName = Servers->User; };
-    Client->OnAskPassword = [](TFtpStorageClient *, QString &APassword, bool &) { APassword = QStringLiteral("wrong"); };
+    Client->OnAskPassword = [](TFtpStorageClient *, QString &APassword, bool &) {
+        APassword = QStringLiteral("wrong");
+    };
     EXPECT_THROW(Client->Connect(), EFtpError);
     EXPECT_FALSE(Client->IsConnected());
     EXPECT_NE(nullptr, Client->Ftp);
@@ -450,8 +447,7 @@ TEST_F(FtpServer, WrongPasswordOrCancelledPrompts)
 TEST_F(FtpServer, CertificateOfAnUnknownAuthorityIsRefused)
 {
     TFtpSession::SetTrustedCaFile(Servers->OtherCaFile);
-    for (TMode mode : {mExplicit, mImplicit})
-    {
+    for (TMode mode : {mExplicit, mImplicit}) {
         SCOPED_TRACE(ModeName(mode));
         MakeClient(mode);
         const int before = ServerOf(mode).Commands().size();
@@ -484,7 +480,9 @@ TEST_F(FtpServer, DefaultDirectoryWalk)
     };
     const QList<TRow> rows = {
         {QStringLiteral("/") + Folder + QStringLiteral("//b/"), true, {Folder, QStringLiteral("b")}},
-        {QStringLiteral("\\") + Folder + QStringLiteral("\\b\\c"), true, {Folder, QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("\\") + Folder + QStringLiteral("\\b\\c"),
+         true,
+         {Folder, QStringLiteral("b"), QStringLiteral("c")}},
         {Folder + QStringLiteral("/missing/c"), true, {Folder}},
         {QStringLiteral("nothing"), true, {}},
         {Folder + QStringLiteral("/../") + Folder, false, {}},
@@ -492,15 +490,13 @@ TEST_F(FtpServer, DefaultDirectoryWalk)
         {QStringLiteral(" // "), false, {}},
         {QStringLiteral("   "), false, {}},
     };
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(row.Dir.toStdString());
         account->DefaultDir = row.Dir;
         TRemoteDirectory *currentBefore = Client->Current;
         const int before = Servers->Plain.Commands().size();
         EXPECT_EQ(row.Result, Client->GoToDefaultDirectory());
-        if (!row.Result)
-        {
+        if (!row.Result) {
             EXPECT_EQ(currentBefore, Client->Current);
             EXPECT_EQ(before, Servers->Plain.Commands().size());
             continue;
@@ -511,8 +507,7 @@ TEST_F(FtpServer, DefaultDirectoryWalk)
         EXPECT_EQ(row.Path, path);
         // The server agrees: a listing shows the folder's content.
         ASSERT_TRUE(Client->Refresh());
-        if (row.Path.size() == 2)
-        {
+        if (row.Path.size() == 2) {
             EXPECT_NE(nullptr, Client->Current->FindByName(QStringLiteral("c")));
         }
     }
@@ -572,8 +567,7 @@ TEST_F(FtpServer, KeepAliveOnlyWhenIdle)
     bool pumped = false;
     Client->OnStoreProgress = [&](TRemoteFileStorageClient *, bool &, std::int64_t ADone, std::int64_t) {
         // The window pumps messages here; let several keep-alive intervals pass.
-        if (ADone > 0 && !pumped)
-        {
+        if (ADone > 0 && !pumped) {
             pumped = true;
             PumpEvents(300);
         }

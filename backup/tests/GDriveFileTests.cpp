@@ -72,7 +72,8 @@ TEST_F(GDriveFileTest, TwoPageListingDropsTrashedFilesAndReadsNames)
     auto *folder = dynamic_cast<TGoogleDriveDirectory *>(Child(root, QStringLiteral("Kopie")));
     ASSERT_NE(nullptr, folder);
     EXPECT_EQ(QStringLiteral("[Kopie]"), folder->GetDisplayName());
-    auto *archive = dynamic_cast<TGoogleDriveFile *>(Child(root, QStringLiteral("TV_010905_DAT_20230511143005_48213_123")));
+    auto *archive =
+        dynamic_cast<TGoogleDriveFile *>(Child(root, QStringLiteral("TV_010905_DAT_20230511143005_48213_123")));
     ASSERT_NE(nullptr, archive);
     EXPECT_EQ(rfkDatabase, archive->Kind);
     EXPECT_EQ(48213u, archive->ArchiveSize);
@@ -84,7 +85,8 @@ TEST_F(GDriveFileTest, TwoPageListingDropsTrashedFilesAndReadsNames)
     ASSERT_NE(nullptr, document);
     EXPECT_EQ(0u, document->StoredSize);
     EXPECT_EQ(rfkUnknown, document->Kind);
-    EXPECT_EQ(rfkSettings, static_cast<TRemoteFile *>(Child(root, QStringLiteral("TV_010905_INI_20230512100000_1000_002")))->Kind);
+    EXPECT_EQ(rfkSettings,
+              static_cast<TRemoteFile *>(Child(root, QStringLiteral("TV_010905_INI_20230512100000_1000_002")))->Kind);
 
     // A sub-folder lists its own children and the way back up.
     ASSERT_TRUE(client->ChangeDirectory(folder));
@@ -163,7 +165,8 @@ TEST_F(GDriveFileTest, ResumableUploadSendsItsRangesAndTheDownloadReturnsTheSame
         int begins = 0, ends = 0;
         client->OnStoreBegin = [&begins](TRemoteFileStorageClient *) { ++begins; };
         client->OnStoreEnd = [&ends](TRemoteFileStorageClient *) { ++ends; };
-        client->OnStoreProgress = [&progress](TRemoteFileStorageClient *, bool &, std::int64_t ADone, std::int64_t ATotal) {
+        client->OnStoreProgress = [&progress](TRemoteFileStorageClient *, bool &, std::int64_t ADone,
+                                              std::int64_t ATotal) {
             progress << ADone;
             EXPECT_EQ(600000, ATotal);
         };
@@ -230,10 +233,15 @@ TEST_F(GDriveFileTest, MetadataChangesSendTheirBodiesAndApplyAfterSuccess)
 {
     SignIn();
     ASSERT_TRUE(client->Refresh());
-    auto *file = dynamic_cast<TGoogleDriveFile *>(Child(client->Root, QStringLiteral("TV_010905_DAT_20230511143005_48213_123")));
+    auto *file =
+        dynamic_cast<TGoogleDriveFile *>(Child(client->Root, QStringLiteral("TV_010905_DAT_20230511143005_48213_123")));
     ASSERT_NE(nullptr, file);
-    client->OnRename = [](TGoogleDriveStorageClient *, QString &AName, bool &) { AName = QStringLiteral("Kopia \"ręczna\""); };
-    client->OnEditDescription = [](TGoogleDriveStorageClient *, QString &AText, bool &) { AText = QStringLiteral("Opis zł"); };
+    client->OnRename = [](TGoogleDriveStorageClient *, QString &AName, bool &) {
+        AName = QStringLiteral("Kopia \"ręczna\"");
+    };
+    client->OnEditDescription = [](TGoogleDriveStorageClient *, QString &AText, bool &) {
+        AText = QStringLiteral("Opis zł");
+    };
 
     struct TRow
     {
@@ -242,10 +250,12 @@ TEST_F(GDriveFileTest, MetadataChangesSendTheirBodiesAndApplyAfterSuccess)
         QJsonObject Body;
     };
     const QList<TRow> rows{
-        {"rename", [&] { return client->RenameItem(file); }, QJsonObject{{QStringLiteral("name"), QStringLiteral("Kopia \"ręczna\"")}}},
+        {"rename", [&] { return client->RenameItem(file); },
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("Kopia \"ręczna\"")}}},
         {"description", [&] { return client->EditDescription(file); },
          QJsonObject{{QStringLiteral("description"), QStringLiteral("Opis zł")}}},
-        {"star", [&] { return client->ToggleStarred(file); }, QJsonObject{{QStringLiteral("starred"), QStringLiteral("false")}}},
+        {"star", [&] { return client->ToggleStarred(file); },
+         QJsonObject{{QStringLiteral("starred"), QStringLiteral("false")}}},
         {"read-only", [&] { return client->ToggleReadOnly(file); },
          QJsonObject{{QStringLiteral("contentRestrictions"),
                       QJsonArray{QJsonObject{{QStringLiteral("readOnly"), QStringLiteral("true")}}}}}},
@@ -367,8 +377,7 @@ TEST_F(GDriveFileTest, ErrorDetailsGoToTheCompanysDataFolderForTheUserOnly)
               message);
     EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner,
               QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser));
-    for (const QString &level : {data.path() + QStringLiteral("/Remote"), folder})
-    {
+    for (const QString &level : {data.path() + QStringLiteral("/Remote"), folder}) {
         SCOPED_TRACE(level.toStdString());
         EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner,
                   QFile::permissions(level) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
@@ -378,7 +387,8 @@ TEST_F(GDriveFileTest, ErrorDetailsGoToTheCompanysDataFolderForTheUserOnly)
 TEST_F(GDriveFileTest, NotFoundWritesOneErrorFileWithoutTheToken)
 {
     SignIn();
-    mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QStringLiteral("echo_token_in_404"), true}});
+    mock.SetScenario(
+        QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QStringLiteral("echo_token_in_404"), true}});
     const QString token = client->Authenticator.AccessToken;
     ASSERT_FALSE(token.isEmpty());
     TGoogleDriveFile missing(client->Root);
@@ -393,7 +403,8 @@ TEST_F(GDriveFileTest, NotFoundWritesOneErrorFileWithoutTheToken)
     const QStringList files = ErrorFiles();
     ASSERT_EQ(1, files.size());
     const QString path = mock.ErrorFolder() + QLatin1Char('/') + files.at(0);
-    EXPECT_EQ(QStringLiteral("HTTP 404 Not Found. Detailed error information stored in ") + path + QLatin1Char('.'), message);
+    EXPECT_EQ(QStringLiteral("HTTP 404 Not Found. Detailed error information stored in ") + path + QLatin1Char('.'),
+              message);
     EXPECT_TRUE(files.at(0).contains(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}_\\d{3}\\.error\\.xml$"))));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -403,9 +414,12 @@ TEST_F(GDriveFileTest, NotFoundWritesOneErrorFileWithoutTheToken)
     ASSERT_GE(lines.size(), 7);
     EXPECT_EQ(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), lines.at(0));
     EXPECT_EQ(QByteArray("<restError>"), lines.at(1));
-    EXPECT_EQ("<requestUri>" + (mock.BaseUrl() + QStringLiteral("/drive/v3/files/missing-id?fields=%2A&amp;supportsAllDrives=true")).toUtf8()
-                  + "</requestUri>",
-              lines.at(2));
+    EXPECT_EQ(
+        "<requestUri>"
+            + (mock.BaseUrl() + QStringLiteral("/drive/v3/files/missing-id?fields=%2A&amp;supportsAllDrives=true"))
+                  .toUtf8()
+            + "</requestUri>",
+        lines.at(2));
     EXPECT_EQ(QByteArray("<responseStatusCode>404</responseStatusCode>"), lines.at(3));
     EXPECT_EQ(QByteArray("<responseStatusText>Not Found</responseStatusText>"), lines.at(4));
     EXPECT_TRUE(lines.at(5).startsWith("<responseContent>"));
@@ -465,7 +479,9 @@ TEST_F(GDriveFileTest, DownloadAsksOneRangePerChunkAndNoneForAnEmptyFile)
 TEST_F(GDriveFileTest, AbortedUploadLeavesTheEngineFree)
 {
     SignIn();
-    client->OnStoreProgress = [](TRemoteFileStorageClient *, bool &AAbort, std::int64_t, std::int64_t) { AAbort = true; };
+    client->OnStoreProgress = [](TRemoteFileStorageClient *, bool &AAbort, std::int64_t, std::int64_t) {
+        AAbort = true;
+    };
     QBuffer stream;
     stream.setData(Pattern(300000));
     stream.open(QIODevice::ReadOnly);

@@ -57,8 +57,8 @@ TEST(GDriveKeychainTest, SessionIsKeptInTheDesktopKeyring)
     QProcess session;
     session.setProcessEnvironment(environment);
     session.setProcessChannelMode(QProcess::MergedChannels);
-    session.start(dbus, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(SessionScript),
-                         QCoreApplication::applicationFilePath()});
+    session.start(dbus, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QString::fromUtf8(SessionScript), QCoreApplication::applicationFilePath()});
     ASSERT_TRUE(session.waitForStarted(30000));
     if (!session.waitForFinished(120000)) {
         session.kill();

@@ -99,7 +99,8 @@ TEST_F(GDriveSignInTest, SignInThroughTheLoopbackListenerChecksTheState)
     ASSERT_EQ(1, exchanges.size());
     const QString form = exchanges.at(0).value(QLatin1String("body")).toString();
     EXPECT_EQ(QStringLiteral("good/code-1"), QueryValue(QStringLiteral("https://x/?") + form, QStringLiteral("code")));
-    EXPECT_EQ(QStringLiteral("authorization_code"), QueryValue(QStringLiteral("https://x/?") + form, QStringLiteral("grant_type")));
+    EXPECT_EQ(QStringLiteral("authorization_code"),
+              QueryValue(QStringLiteral("https://x/?") + form, QStringLiteral("grant_type")));
 
     // Once signed in, the listener answers nothing more.
     EXPECT_EQ(404, Redirect("state=" + StateOfLastSignIn() + "&code=good%2Fcode-1").Status);
@@ -181,13 +182,15 @@ TEST_F(GDriveSignInTest, InvalidTokenIsRefreshedOnceAndTheRequestRepeated)
 {
     SignIn();
     mock.ClearRequests();
-    mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QStringLiteral("token_generation"), 1}});
+    mock.SetScenario(
+        QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QStringLiteral("token_generation"), 1}});
     ASSERT_TRUE(client->ReadUserInfo());
     QStringList paths;
     for (const QJsonObject &request : mock.Requests())
         paths << request.value(QLatin1String("path")).toString();
-    EXPECT_EQ((QStringList{QStringLiteral("/drive/v3/about"), QStringLiteral("/token"), QStringLiteral("/drive/v3/about")}),
-              paths);
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("/drive/v3/about"), QStringLiteral("/token"), QStringLiteral("/drive/v3/about")}),
+        paths);
     EXPECT_EQ(1, ErrorFiles().size());
     EXPECT_FALSE(client->IsBusy());
 

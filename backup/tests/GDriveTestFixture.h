@@ -40,10 +40,7 @@ protected:
     }
 
     // The redirect the browser would make after the user's answer.
-    THttpReply Redirect(const QByteArray &AQuery)
-    {
-        return BrowserGet(client->ListenerPort(), "/?" + AQuery);
-    }
+    THttpReply Redirect(const QByteArray &AQuery) { return BrowserGet(client->ListenerPort(), "/?" + AQuery); }
 
     QByteArray StateOfLastSignIn() const
     {

@@ -29,8 +29,7 @@ struct TBytes
     TBytes &Str(const QString &AText)
     {
         U32(static_cast<std::uint32_t>(AText.size()));
-        for (QChar c : AText)
-        {
+        for (QChar c : AText) {
             char b[2];
             qToLittleEndian<quint16>(c.unicode(), b);
             Data.append(b, 2);
@@ -59,12 +58,9 @@ QString LoadError(const QByteArray &AFile)
     QBuffer buffer;
     buffer.setData(AFile);
     buffer.open(QIODevice::ReadOnly);
-    try
-    {
+    try {
         ReadEmailDirectory(&dir, &buffer);
-    }
-    catch (const EInOutError &e)
-    {
+    } catch (const EInOutError &e) {
         return e.Message();
     }
     return QString();
@@ -105,8 +101,7 @@ TEST(MailListingFile, SavedListingLoadsWithEveryStoredField)
     TEmailDirectory loaded(nullptr);
     loaded.LoadFromFile(tmp.file(QStringLiteral("box")));
     ASSERT_EQ(3u, loaded.Count());
-    for (std::uint32_t i = 0; i < 3; ++i)
-    {
+    for (std::uint32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto *a = static_cast<TEmailFile *>(saved.GetItem(i));
         auto *b = dynamic_cast<TEmailFile *>(loaded.GetItem(i));
@@ -121,8 +116,7 @@ TEST(MailListingFile, SavedListingLoadsWithEveryStoredField)
         EXPECT_FALSE(b->IsNew);
         EXPECT_EQ(a->Kind, b->Kind);
         EXPECT_EQ(a->ArchiveSize, b->ArchiveSize);
-        if (a->IsRecognized())
-        {
+        if (a->IsRecognized()) {
             EXPECT_EQ(a->ArchiveDate, b->ArchiveDate);
             EXPECT_EQ(a->ProductVersion, b->ProductVersion);
         }
@@ -158,8 +152,7 @@ TEST(MailListingFile, RecordHasTheDocumentedLayout)
 
 TEST(MailListingFile, EmptyAndHeaderOnlyFilesAreEmptyListings)
 {
-    for (const QByteArray &file : {QByteArray(), TBytes().U32(1).U32(0).Data, TBytes().U32(7).U32(0).Data})
-    {
+    for (const QByteArray &file : {QByteArray(), TBytes().U32(1).U32(0).Data, TBytes().U32(7).U32(0).Data}) {
         SCOPED_TRACE(file.toHex().toStdString());
         TEmailDirectory dir(nullptr);
         AddFile(dir, QStringLiteral("old"), QStringLiteral("1 a"));
@@ -214,8 +207,7 @@ TEST(MailListingFile, DamagedFilesRaiseTheStructureError)
         {"one record less than counted", countPastEnd.Data},
         {"recipient count beyond the file", hugeRecipients.Data},
     };
-    for (const Row &r : rows)
-    {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
         EXPECT_EQ(error, LoadError(r.File));
     }
@@ -232,8 +224,7 @@ TEST(MailListingFile, EveryTruncationOfAValidFileIsAStructureError)
     buffer.open(QIODevice::WriteOnly);
     WriteEmailDirectory(&dir, &buffer);
     const QByteArray whole = buffer.data();
-    for (qsizetype length = 1; length < whole.size(); ++length)
-    {
+    for (qsizetype length = 1; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
         EXPECT_EQ(QStringLiteral("Invalid mailbox file structure."), LoadError(whole.left(length)));
     }
@@ -317,8 +308,8 @@ TEST(MailAccounts, SectionWrittenAndReadGivesTheSameAccount)
     TEmailStorageClient client;
     client.Accounts.SetActive(nullptr);
     saved.SaveToIni(&ini, client.SectionName);
-    EXPECT_EQ(QStringLiteral("jan@example.pl"), ini.ReadString(QStringLiteral("EMAILFILESTORAGE"),
-                                                                QStringLiteral("SenderAddress000"), QString()));
+    EXPECT_EQ(QStringLiteral("jan@example.pl"),
+              ini.ReadString(QStringLiteral("EMAILFILESTORAGE"), QStringLiteral("SenderAddress000"), QString()));
     client.LoadFromIni(&ini);
     ASSERT_EQ(2u, client.Accounts.Count());
     TEmailAccount *b = client.Accounts.GetEmailAccount(0);
@@ -363,8 +354,7 @@ TEST(MailAccounts, OutOfRangeValuesAreRepairedOnReading)
         {"SmtpTLSVersion000", "0", &TEmailAccount::SmtpTLSVersion, 3},
         {"Pop3TLSVersion000", "4", &TEmailAccount::Pop3TLSVersion, 3},
     };
-    for (const Row &r : rows)
-    {
+    for (const Row &r : rows) {
         SCOPED_TRACE(std::string(r.Key) + "=" + r.Value);
         TMemIniFile ini;
         ini.WriteString(QStringLiteral("EMAILFILESTORAGE"), QStringLiteral("SessionName000"), QString());
@@ -380,8 +370,7 @@ TEST(MailMessageId, SixteenLettersAndDigitsAtTheSendersDomain)
 {
     const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]{16}@example\\.pl$"));
     QSet<QString> seen;
-    for (int i = 0; i < 50; ++i)
-    {
+    for (int i = 0; i < 50; ++i) {
         const QString id = GenerateMessageId(QString(), 16, QStringLiteral("jan.kowalski@example.pl"));
         EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
         seen.insert(id);
@@ -450,9 +439,9 @@ TEST(MailMessage, HeadersOfOtherMailersAreDecoded)
     TMailMessageReader reader(message);
     EXPECT_EQ(QStringLiteral("Kopia ąć"), reader.Subject());
     EXPECT_EQ(QStringLiteral("Zofia Gąsior <zofia@example.pl>"), reader.From());
-    EXPECT_EQ((QStringList{QStringLiteral("a@example.pl"), QStringLiteral("b@example.pl"),
-                           QStringLiteral("c@example.pl")}),
-              reader.Recipients());
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("a@example.pl"), QStringLiteral("b@example.pl"), QStringLiteral("c@example.pl")}),
+        reader.Recipients());
     const QDateTime expected(QDate(2023, 5, 11), QTime(14, 30, 5), Qt::UTC);
     EXPECT_EQ(QDateTimeToDateTime(expected.toLocalTime()), reader.Date());
     QString name;
@@ -491,21 +480,17 @@ TEST(MailSessionCheck, LineBreaksInCredentialsAndAddressesAreRefused)
         {"password", QStringLiteral("jan"), QStringLiteral("x\nRSET"), QStringLiteral("a@b.c")},
         {"address", QStringLiteral("jan"), QStringLiteral("x"), QStringLiteral("a@b.c>\r\nRCPT TO:<z@y.x")},
     };
-    for (const Row &r : rows)
-    {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
         TSmtpSession smtp;
         smtp.Host = QStringLiteral("127.0.0.1");
         smtp.Port = 1;
         smtp.Username = r.User;
         smtp.SetPassword(r.Password);
-        try
-        {
+        try {
             smtp.Send(r.Address, QStringList{QStringLiteral("a@b.c")}, "x\r\n");
             ADD_FAILURE() << "no error";
-        }
-        catch (const EMailError &e)
-        {
+        } catch (const EMailError &e) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("line break"))) << e.Message().toStdString();
         }
     }

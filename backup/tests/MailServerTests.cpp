@@ -62,11 +62,9 @@ QString TextBody(const QByteArray &AMessage)
         return QString();
     QString text;
     GMimeObject *body = g_mime_message_get_mime_part(message);
-    if (body && GMIME_IS_MULTIPART(body) && g_mime_multipart_get_count(GMIME_MULTIPART(body)) > 0)
-    {
+    if (body && GMIME_IS_MULTIPART(body) && g_mime_multipart_get_count(GMIME_MULTIPART(body)) > 0) {
         GMimeObject *first = g_mime_multipart_get_part(GMIME_MULTIPART(body), 0);
-        if (GMIME_IS_TEXT_PART(first))
-        {
+        if (GMIME_IS_TEXT_PART(first)) {
             char *t = g_mime_text_part_get_text(GMIME_TEXT_PART(first));
             text = QString::fromUtf8(t);
             g_free(t);
@@ -87,8 +85,7 @@ protected:
         ResetCounters();
         QString error;
         Servers = mailtest::TMailServers::Instance(error);
-        if (!Servers)
-        {
+        if (!Servers) {
             if (mailtest::RunningInCI() || mailtest::Unavailable().isEmpty())
                 FAIL() << "mail test servers: " << error.toStdString();
             GTEST_SKIP() << "mail test servers not available: " << error.toStdString();
@@ -116,15 +113,13 @@ protected:
         Client->OnListingConfirm = [this](TEmailStorageClient *, bool &AAbort, std::int64_t ACount) {
             Confirmed.append(ACount);
             // As the window does: above the limit the user is asked, and here says No.
-            if (ACount > LargeNewCountLimit)
-            {
+            if (ACount > LargeNewCountLimit) {
                 ++LargeCountWarnings;
                 AAbort = true;
             }
         };
-        Client->OnListingProgress = [this](TRemoteFileStorageClient *, bool &, std::int64_t ADone, std::int64_t ATotal) {
-            Progress.append(qMakePair(ADone, ATotal));
-        };
+        Client->OnListingProgress = [this](TRemoteFileStorageClient *, bool &, std::int64_t ADone,
+                                           std::int64_t ATotal) { Progress.append(qMakePair(ADone, ATotal)); };
         Client->OnGetDatabase = [this](TRemoteFileStorageClient *, QIODevice *ADest) {
             ADest->write(Database);
             return true;
@@ -178,10 +173,7 @@ protected:
 
     TEmailFile *Item(std::uint32_t AIndex) { return dynamic_cast<TEmailFile *>(Client->Root->GetItem(AIndex)); }
 
-    TEmailFile *ItemNamed(const QString &AName)
-    {
-        return dynamic_cast<TEmailFile *>(Client->Root->FindByName(AName));
-    }
+    TEmailFile *ItemNamed(const QString &AName) { return dynamic_cast<TEmailFile *>(Client->Root->FindByName(AName)); }
 
     QString Store(bool ASettings)
     {
@@ -202,8 +194,7 @@ protected:
     std::string OnlySession()
     {
         QList<QStringList> sessions;
-        for (int i = 0; i < 500; ++i)
-        {
+        for (int i = 0; i < 500; ++i) {
             sessions = Servers->Pop3Sessions();
             if (sessions.size() == 1 && sessions[0].value(sessions[0].size() - 1) == QLatin1String("QUIT"))
                 break;
@@ -242,8 +233,8 @@ TEST_F(MailServer, StoresAndRetrievesInEveryTransportMode)
         TMode Pop3;
         bool SmtpTls;
     };
-    for (const Row &r : {Row{mPlain, mPlain, false}, Row{mExplicit, mExplicit, true}, Row{mImplicit, mImplicit, true}})
-    {
+    for (const Row &r :
+         {Row{mPlain, mPlain, false}, Row{mExplicit, mExplicit, true}, Row{mImplicit, mImplicit, true}}) {
         SCOPED_TRACE(std::string(ModeName(r.Smtp)) + " / " + ModeName(r.Pop3));
         SetUp();
         AddAccount(r.Smtp, r.Pop3);
@@ -266,8 +257,7 @@ TEST_F(MailServer, StoresAndRetrievesInEveryTransportMode)
 
         const QStringList log = Servers->SmtpLog().mid(logBefore);
         ASSERT_EQ(2, log.size());
-        for (const QString &line : log)
-        {
+        for (const QString &line : log) {
             const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
             EXPECT_EQ(r.SmtpTls, o.value(QStringLiteral("tls")).toBool()) << line.toStdString();
             EXPECT_TRUE(o.value(QStringLiteral("auth")).toBool());
@@ -286,8 +276,7 @@ TEST_F(MailServer, StoresAndRetrievesInEveryTransportMode)
         EXPECT_EQ(QStringLiteral("Jan Tester <") + Servers->Address + QLatin1Char('>'), db->Sender);
         // The delivery agent's file names do not sort in the order of arrival: find the file by its subject.
         QByteArray dbMessage;
-        for (const QString &f : Servers->MessageFiles())
-        {
+        for (const QString &f : Servers->MessageFiles()) {
             const QByteArray raw = ReadFile(f);
             if (RawHeaderLines(raw).contains(QStringLiteral("Subject: ") + dbName))
                 dbMessage = raw;
@@ -452,18 +441,14 @@ TEST_F(MailServer, MessageThatIsNotTheListedArchiveIsRefused)
         const char *Case;
         std::uint32_t Index;
     };
-    for (const Row &r : {Row{"attachment named otherwise", 1}, Row{"no attachment", 2},
-                         Row{"subject is not the listed name", 3}})
-    {
+    for (const Row &r :
+         {Row{"attachment named otherwise", 1}, Row{"no attachment", 2}, Row{"subject is not the listed name", 3}}) {
         SCOPED_TRACE(r.Case);
         ASSERT_TRUE(Item(r.Index)->IsRecognized());
-        try
-        {
+        try {
             Client->Retrieve(Item(r.Index));
             ADD_FAILURE() << "no error";
-        }
-        catch (const Exception &e)
-        {
+        } catch (const Exception &e) {
             EXPECT_EQ(QStringLiteral("Invalid resource."), e.Message());
         }
         EXPECT_EQ(0, Restored);
@@ -487,21 +472,17 @@ TEST_F(MailServer, FailedDeletionLeavesEveryMessage)
 
     Servers->ClearPop3Sessions();
     std::vector<TRemoteItem *> items{Item(0), Item(1)};
-    try
-    {
+    try {
         Client->DeleteItems(items);
         ADD_FAILURE() << "no error";
-    }
-    catch (const Exception &e)
-    {
+    } catch (const Exception &e) {
         EXPECT_EQ(QStringLiteral("Resource not found."), e.Message());
     }
     // The first DELE was taken back (RSET, then no QUIT): the message is still there.
     EXPECT_EQ(1, Servers->MessageFiles().size());
     // What the session sent: the mark, the reset, and no QUIT that would commit anything.
     QStringList session;
-    for (int i = 0; i < 500 && !session.contains(QStringLiteral("RSET")); ++i)
-    {
+    for (int i = 0; i < 500 && !session.contains(QStringLiteral("RSET")); ++i) {
         const QList<QStringList> sessions = Servers->Pop3Sessions();
         session = sessions.isEmpty() ? QStringList() : sessions.last();
         QThread::msleep(10);
@@ -521,8 +502,7 @@ TEST_F(MailServer, MessagesAreRenumberedAfterTheFirstIsDeleted)
     ASSERT_TRUE(Client->Connect());
     QList<QByteArray> sources;
     QStringList names;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Database = RandomBytes(1000 + i);
         sources.append(Database);
         names.append(Store(false));
@@ -615,8 +595,7 @@ TEST_F(MailServer, RefusedSmtpLoginIsNotKept)
 
 TEST_F(MailServer, CertificateOfAnUnknownAuthorityIsRefused)
 {
-    for (TMode mode : {mExplicit, mImplicit})
-    {
+    for (TMode mode : {mExplicit, mImplicit}) {
         SCOPED_TRACE(ModeName(mode));
         SetUp();
         AddAccount(mode, mode);
@@ -636,13 +615,10 @@ TEST_F(MailServer, AbortedTransfersLeaveTheConnectionUsable)
         AAbort = true;
     };
     TRemoteFile *created = nullptr;
-    try
-    {
+    try {
         Client->StoreDatabase(&created);
         ADD_FAILURE() << "no abort";
-    }
-    catch (const EAbort &e)
-    {
+    } catch (const EAbort &e) {
         EXPECT_EQ(QStringLiteral("Operation aborted by user."), e.Message());
     }
     EXPECT_EQ(0u, Client->Root->Count());
@@ -683,13 +659,10 @@ TEST_F(MailServer, HeadersAndSizeOfOneMessage)
 
     // The server may have moved the file since (new to cur).
     ASSERT_TRUE(QFile::remove(Servers->MessageFiles().value(0)));
-    try
-    {
+    try {
         Client->ReadItemHeaders(Item(0), headers);
         ADD_FAILURE() << "no error";
-    }
-    catch (const Exception &e)
-    {
+    } catch (const Exception &e) {
         EXPECT_EQ(QStringLiteral("Resource not found."), e.Message());
     }
 }

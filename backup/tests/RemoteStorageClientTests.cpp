@@ -158,11 +158,15 @@ TEST_F(RemoteStorageClientTest, RepliesThatAreNoFailureReportsMustBeTheDocument)
         {"fail and a blank", "FAIL \r\n2\r\nx\r\n", -1, true},
         {"four lines", "FAIL\r\n2\r\nx\r\ny\r\n", -1, true},
         {"not XML", "<googledrive_credentials><client_id>", -1, true},
-        {"no declaration", "<googledrive_credentials><client_id>a</client_id><client_secret>b</client_secret>"
-                           "</googledrive_credentials>", -1, true},
+        {"no declaration",
+         "<googledrive_credentials><client_id>a</client_id><client_secret>b</client_secret>"
+         "</googledrive_credentials>",
+         -1, true},
         {"other root", "<?xml version=\"1.0\"?>\r\n<googledrive_agreement/>\r\n", -1, true},
-        {"names differ in case", "<?xml version=\"1.0\"?>\r\n<googledrive_credentials><Client_Id>a</Client_Id>"
-                                 "<client_secret>b</client_secret></googledrive_credentials>\r\n", -1, true},
+        {"names differ in case",
+         "<?xml version=\"1.0\"?>\r\n<googledrive_credentials><Client_Id>a</Client_Id>"
+         "<client_secret>b</client_secret></googledrive_credentials>\r\n",
+         -1, true},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -186,9 +190,10 @@ TEST_F(RemoteStorageClientTest, RepliesThatAreNoFailureReportsMustBeTheDocument)
 
 TEST_F(RemoteStorageClientTest, MissingSecretThrowsAfterTheIdIsSet)
 {
-    mock.SetScenario(QJsonObject{{QStringLiteral("service_raw"),
-                                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<googledrive_credentials>"
-                                                 "<client_id>id-&amp;-1</client_id></googledrive_credentials>\r\n")}});
+    mock.SetScenario(
+        QJsonObject{{QStringLiteral("service_raw"),
+                     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<googledrive_credentials>"
+                                    "<client_id>id-&amp;-1</client_id></googledrive_credentials>\r\n")}});
     QString id, secret = QStringLiteral("kept");
     EXPECT_THROW(client.GetGoogleDriveCredentials(id, secret), Network::EInvalidResponse);
     EXPECT_EQ(QStringLiteral("id-&-1"), id);

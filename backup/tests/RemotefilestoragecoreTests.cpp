@@ -63,8 +63,14 @@ public:
     bool ChangeDirectoryUp() override { return false; }
     bool CreateDirectory(TRemoteDirectory **) override { return false; }
     bool Refresh() override { return false; }
-    void SaveToIni(TMemIniFile *AIni) override { AIni->WriteString(QStringLiteral("TESTSTORAGE"), QStringLiteral("Saved"), QStringLiteral("1")); }
-    void LoadFromIni(TMemIniFile *AIni) override { Loaded = AIni->ReadString(QStringLiteral("TESTSTORAGE"), QStringLiteral("Saved"), QString()); }
+    void SaveToIni(TMemIniFile *AIni) override
+    {
+        AIni->WriteString(QStringLiteral("TESTSTORAGE"), QStringLiteral("Saved"), QStringLiteral("1"));
+    }
+    void LoadFromIni(TMemIniFile *AIni) override
+    {
+        Loaded = AIni->ReadString(QStringLiteral("TESTSTORAGE"), QStringLiteral("Saved"), QString());
+    }
     bool Connect() override
     {
         Connected = true;
@@ -101,38 +107,34 @@ TEST(RemoteFileName, ParsesTheNameTable)
         {"RA_010000_DAT_19991231235959_0_999", true, 15, "1.0", rfkDatabase, 0, "1999-12-31 23:59:59"},
         {"RC_020304_INI_20230511143005_4294967295_001", true, 19, "2.3.4", rfkSettings, 4294967295u,
          "2023-05-11 14:30:05"},
-        {"TV_010905_DAT_20231311143005_48213_123", false, 0, "", 0, 0, ""},  // month 13
-        {"TV_010905_DAT_20230511243005_48213_123", false, 0, "", 0, 0, ""},  // hour 24
-        {"TV_010905_DAT_20230229143005_48213_123", false, 0, "", 0, 0, ""},  // no 29 February
-        {"TV_010905_DAT_20230511143005_48213_12", false, 0, "", 0, 0, ""},   // random of 2 digits
-        {"TV_010905_DAT_20230511143005_48213_1234", false, 0, "", 0, 0, ""}, // random of 4 digits
-        {"XX_010905_DAT_20230511143005_48213_123", false, 0, "", 0, 0, ""},  // unknown product code
-        {"TV_010905_BCK_20230511143005_48213_123", false, 0, "", 0, 0, ""},  // unknown kind
-        {"TV_10905_DAT_20230511143005_48213_123", false, 0, "", 0, 0, ""},   // version of 5 digits
-        {"TV_010905_DAT_20230511143005__123", false, 0, "", 0, 0, ""},       // no size
+        {"TV_010905_DAT_20231311143005_48213_123", false, 0, "", 0, 0, ""},      // month 13
+        {"TV_010905_DAT_20230511243005_48213_123", false, 0, "", 0, 0, ""},      // hour 24
+        {"TV_010905_DAT_20230229143005_48213_123", false, 0, "", 0, 0, ""},      // no 29 February
+        {"TV_010905_DAT_20230511143005_48213_12", false, 0, "", 0, 0, ""},       // random of 2 digits
+        {"TV_010905_DAT_20230511143005_48213_1234", false, 0, "", 0, 0, ""},     // random of 4 digits
+        {"XX_010905_DAT_20230511143005_48213_123", false, 0, "", 0, 0, ""},      // unknown product code
+        {"TV_010905_BCK_20230511143005_48213_123", false, 0, "", 0, 0, ""},      // unknown kind
+        {"TV_10905_DAT_20230511143005_48213_123", false, 0, "", 0, 0, ""},       // version of 5 digits
+        {"TV_010905_DAT_20230511143005__123", false, 0, "", 0, 0, ""},           // no size
         {"TV_010905_DAT_20230511143005_4294967296_123", false, 0, "", 0, 0, ""}, // size beyond 32 bits
         {"TV_010905_DAT_20230511143005_48213_123.zip", false, 0, "", 0, 0, ""},
         {"xTV_010905_DAT_20230511143005_48213_123", false, 0, "", 0, 0, ""},
     };
-    for (const TNameRow &row : rows)
-    {
+    for (const TNameRow &row : rows) {
         SCOPED_TRACE(row.Name);
         TRemoteFile file(nullptr);
         file.Name = QString::fromLatin1(row.Name);
         const QString versionBefore = file.ProductVersion;
         EXPECT_EQ(row.Recognized, file.ParseName());
         EXPECT_EQ(row.Recognized, file.IsRecognized());
-        if (row.Recognized)
-        {
+        if (row.Recognized) {
             EXPECT_EQ(row.ProductId, file.ProductId);
             EXPECT_EQ(QString::fromLatin1(row.Version), file.ProductVersion);
             EXPECT_EQ(row.Kind, file.Kind);
             EXPECT_EQ(row.Size, file.ArchiveSize);
             EXPECT_EQ(QString::fromLatin1(row.Date), DateText(file.ArchiveDate));
             EXPECT_EQ(ProductTitle(row.ProductId) + QLatin1Char(' ') + file.ProductVersion, file.GetDisplayName());
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(rfkUnknown, file.Kind);
             EXPECT_EQ(versionBefore, file.ProductVersion);
             EXPECT_EQ(0u, file.ArchiveSize);
@@ -169,8 +171,7 @@ TEST(RemoteFileName, BuildsNamesThatParseBack)
         {"1.9.5", "010905", rfkSettings, "INI"},
         {"1.10", "011000", rfkDatabase, "DAT"},
     };
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(row.Version);
         TRemoteFile file(nullptr);
         file.ProductVersion = QString::fromLatin1(row.Version);
@@ -252,8 +253,7 @@ TEST(AccessAccounts, LoadStopsAtTheFirstMissingIndex)
         int Expected; // index of the active account, -1 none
     };
     const TRow rows[] = {{"1", 1}, {"5", -1}, {"2", -1}, {"-3", 0}, {nullptr, 0}, {"x", 0}};
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(row.Active ? row.Active : "(none)");
         TDBSafeMemIniFile ini;
         const QString s = QStringLiteral("FTPFILESTORAGE");
@@ -338,15 +338,14 @@ TEST(FtpAccount, ReadsAndChecksItsKeys)
         bool Passive;
     };
     const TRow rows[] = {
-        {"Port000", "0", 21, 1, 3, true},         {"Port000", "-1", 21, 1, 3, true},
-        {"Port000", "70000", 21, 1, 3, true},     {"Port000", "2121", 2121, 1, 3, true},
-        {"TLSMode000", "5", 21, 1, 3, true},      {"TLSMode000", "2", 21, 2, 3, true},
-        {"TLSVersion000", "0", 21, 1, 3, true},   {"TLSVersion000", "2", 21, 1, 2, true},
-        {"Passive000", "0", 21, 1, 3, false},     {"Passive000", "7", 21, 1, 3, true},
+        {"Port000", "0", 21, 1, 3, true},       {"Port000", "-1", 21, 1, 3, true},
+        {"Port000", "70000", 21, 1, 3, true},   {"Port000", "2121", 2121, 1, 3, true},
+        {"TLSMode000", "5", 21, 1, 3, true},    {"TLSMode000", "2", 21, 2, 3, true},
+        {"TLSVersion000", "0", 21, 1, 3, true}, {"TLSVersion000", "2", 21, 1, 2, true},
+        {"Passive000", "0", 21, 1, 3, false},   {"Passive000", "7", 21, 1, 3, true},
         {"Other", "1", 21, 1, 3, true},
     };
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(std::string(row.Key) + "=" + row.Value);
         TDBSafeMemIniFile ini;
         ini.WriteString(QStringLiteral("FTPFILESTORAGE"), QStringLiteral("SessionName000"), QStringLiteral("s"));
@@ -485,13 +484,10 @@ TEST(RemoteStorageClient, StoreAndRetrievePreconditions)
 TEST(RemoteStorageClient, AbortRaisesTheSilentCancel)
 {
     TRecordingClient client;
-    try
-    {
+    try {
         client.Abort();
         FAIL() << "no exception";
-    }
-    catch (const EAbort &e)
-    {
+    } catch (const EAbort &e) {
         EXPECT_EQ(QStringLiteral("Operation aborted by user."), e.Message());
     }
 }

@@ -52,7 +52,8 @@ TEST_F(RestClientTest, QueryParametersAreJoinedAsGivenAndTheBearerTokenIsSent)
         for (const auto &p : row.Params)
             request.QueryParams.Add(p.first, p.second);
         request.Execute();
-        const QString expectedUrl = mock.BaseUrl() + QStringLiteral("/echo") + (row.Query.isEmpty() ? QString() : QLatin1Char('?') + row.Query);
+        const QString expectedUrl =
+            mock.BaseUrl() + QStringLiteral("/echo") + (row.Query.isEmpty() ? QString() : QLatin1Char('?') + row.Query);
         EXPECT_EQ(expectedUrl, request.Response->RequestURI);
         EXPECT_EQ(200, request.Response->StatusCode);
         const QJsonObject echoed = Echoed(request);
@@ -103,7 +104,8 @@ TEST_F(RestClientTest, PostSendsOnlyTheFirstBodyAndTheHeaderFields)
     EXPECT_EQ(QStringLiteral("POST"), echoed.value(QLatin1String("method")).toString());
     EXPECT_EQ(QStringLiteral("stream body bytes"), echoed.value(QLatin1String("body")).toString());
     EXPECT_EQ(QStringLiteral("17"), headers.value(QLatin1String("x-upload-content-length")).toString());
-    EXPECT_EQ(QStringLiteral("application/json; charset=UTF-8"), headers.value(QLatin1String("content-type")).toString());
+    EXPECT_EQ(QStringLiteral("application/json; charset=UTF-8"),
+              headers.value(QLatin1String("content-type")).toString());
     EXPECT_EQ(QStringLiteral("bytes 0-16/17"), headers.value(QLatin1String("content-range")).toString());
 }
 

@@ -84,10 +84,11 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
     TSBackup = new QWidget(PGC);
     TSBackup->setObjectName(QStringLiteral("TSBackup"));
     auto *backup = new QVBoxLayout(TSBackup);
-    LBackup = NewLabel(TSBackup, "LBackup",
-                       "Ta operacja pozwala na zapisanie całej bazy danych lub ustawień programu do jednego pliku. W razie "
-                       "potrzeby będzie można z niego odzyskać utracone lub uszkodzone dane lub ustawienia korzystając z "
-                       "funkcji Odzyskiwanie dostępnej obok.");
+    LBackup =
+        NewLabel(TSBackup, "LBackup",
+                 "Ta operacja pozwala na zapisanie całej bazy danych lub ustawień programu do jednego pliku. W razie "
+                 "potrzeby będzie można z niego odzyskać utracone lub uszkodzone dane lub ustawienia korzystając z "
+                 "funkcji Odzyskiwanie dostępnej obok.");
     LBackup->setWordWrap(true);
     backup->addWidget(LBackup);
     auto *kind = new QHBoxLayout;
@@ -192,11 +193,11 @@ void TBackupWnd::SetDefaultDestination()
     if (folder.isEmpty())
         folder = MultiStorage()->GetDataDirectory();
     const bool database = RBDatabase->isChecked();
-    const QString name = ReplaceInvalidFileNameChars(MyApp()->ProductName())
-                         + (database ? QStringLiteral(" - baza danych - ") : QStringLiteral(" - ustawienia - "))
-                         + Dataexchange::FormatDateTime(QStringLiteral("yyyymmdd hhnn"),
-                                                        QDateTimeToDateTime(Clock::CurrentDateTime()))
-                         + (database ? QStringLiteral(".bck") : QStringLiteral(".ini"));
+    const QString name =
+        ReplaceInvalidFileNameChars(MyApp()->ProductName())
+        + (database ? QStringLiteral(" - baza danych - ") : QStringLiteral(" - ustawienia - "))
+        + Dataexchange::FormatDateTime(QStringLiteral("yyyymmdd hhnn"), QDateTimeToDateTime(Clock::CurrentDateTime()))
+        + (database ? QStringLiteral(".bck") : QStringLiteral(".ini"));
     EDestinationFile->setText(folder + name);
     EDestinationFile->setCursorPosition(int(EDestinationFile->text().size()));
     EDestinationFile->deselect();

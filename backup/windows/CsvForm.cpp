@@ -343,10 +343,9 @@ void TCsvWnd::RBOtherClick()
 void TCsvWnd::SBFileClick()
 {
     const QString current = EFile->text().trimmed();
-    const QString path = IsExport()
-                             ? FileDialogs::GetSaveFileName(this, QString(), current, Filter, nullptr,
-                                                            QStringLiteral("csv"), true)
-                             : FileDialogs::GetOpenFileName(this, QString(), current, Filter);
+    const QString path = IsExport() ? FileDialogs::GetSaveFileName(this, QString(), current, Filter, nullptr,
+                                                                   QStringLiteral("csv"), true)
+                                    : FileDialogs::GetOpenFileName(this, QString(), current, Filter);
     if (!path.isEmpty())
         EFile->setText(path);
 }
@@ -433,7 +432,8 @@ void TCsvWnd::BExecuteClick()
         for (const QByteArray &part : reply.split(';'))
             if (!part.trimmed().isEmpty())
                 keys << part.trimmed().toUInt();
-        const bool missing = std::any_of(keys.begin(), keys.end(), [&checked](unsigned k) { return !checked.contains(k); });
+        const bool missing =
+            std::any_of(keys.begin(), keys.end(), [&checked](unsigned k) { return !checked.contains(k); });
         if (missing) {
             if (MsgBox(GTL_LngStr(Section, "CorrectColumnsPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES)
                 return;

@@ -359,7 +359,8 @@ void TEmailFileStorageSettingsWnd::BEditClick()
 
 void TEmailFileStorageSettingsWnd::BDeleteClick()
 {
-    if (EmailFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr, "EMAILFILESTORAGESETTINGSWND"))
+    if (EmailFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr,
+                                                             "EMAILFILESTORAGESETTINGSWND"))
         UpdateButtons();
 }
 

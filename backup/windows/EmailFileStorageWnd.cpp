@@ -29,7 +29,8 @@ namespace {
 const QByteArray WndSection = "EMAILFILESTORAGEWND";
 const QByteArray FrameSection = "EMAILFILESTORAGEDIRECTORYFRAME";
 
-template <class T> int CompareDescending(T A, T B)
+template <class T>
+int CompareDescending(T A, T B)
 {
     return A > B ? -1 : (A < B ? 1 : 0);
 }
@@ -46,7 +47,8 @@ int KindRank(TRemoteItem *AItem)
 
 // ---------------------------------------------------------------- frames
 
-TEmailFileStorageDirectoryFrame::TEmailFileStorageDirectoryFrame(QWidget *AParent) : TRemoteFileStorageDirectoryFrame(AParent)
+TEmailFileStorageDirectoryFrame::TEmailFileStorageDirectoryFrame(QWidget *AParent)
+    : TRemoteFileStorageDirectoryFrame(AParent)
 {
     setObjectName(QStringLiteral("EmailFileStorageDirectoryFrame"));
     ShowOnlyRecognized = true;
@@ -265,9 +267,14 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
     buttons->setSpacing(4);
     buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
     buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase}, {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore}, {"SBRetrieve", ASave}, {"SBDelete", ADelete},
-                                {"SBItemProperties", AItemProperties}, {"SBRefresh", ARefresh}, {"SBSettings", ASettings}})
+    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
+                                {"SBStoreSettings", AStoreSettings},
+                                {"SBRestore", ARestore},
+                                {"SBRetrieve", ASave},
+                                {"SBDelete", ADelete},
+                                {"SBItemProperties", AItemProperties},
+                                {"SBRefresh", ARefresh},
+                                {"SBSettings", ASettings}})
         buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
     buttons->addStretch(1);
     bottom->addLayout(buttons);
@@ -285,7 +292,8 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
 
     DirectoryFrame->OnSelectionChange = [this](QObject *) { DoSelectionChange(); };
     AccountsFrame->OnAccountSelect = [this](QObject *) { DoAccountSelect(); };
-    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this, &TEmailFileStorageWnd::CBShowOnlyRecognizedFilesClick);
+    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
+            &TEmailFileStorageWnd::CBShowOnlyRecognizedFilesClick);
     UpdateActionStates();
 }
 

@@ -108,7 +108,8 @@ public:
     void EditSettings() override;
     void CreateDirectory() override;
     void UpdateActionStates() override;
-    Remotefilestorage::TRemoteFileStorageClient *SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) override;
+    Remotefilestorage::TRemoteFileStorageClient *
+    SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) override;
 
     virtual void DoAccountSelect();
     virtual void Store(int AKind);
@@ -133,7 +134,10 @@ public:
     virtual void ShowItemHeaders(QObject *ASender);
     virtual bool IsNewItem();
 
-    TEmailFileStorageDirectoryFrame *Frame() const { return static_cast<TEmailFileStorageDirectoryFrame *>(DirectoryFrame); }
+    TEmailFileStorageDirectoryFrame *Frame() const
+    {
+        return static_cast<TEmailFileStorageDirectoryFrame *>(DirectoryFrame);
+    }
     TEmailFileStorageProgressWnd *ProgressWnd();
 
     Remotefilestorage::TEmailStorageClient *EmailClient = nullptr;

@@ -51,9 +51,11 @@ TFtpFileStorageAccountWnd::TFtpFileStorageAccountWnd(QWidget *AOwner) : TBaseFor
     EUsername = AddEdit(this, grid, row++, "LUsername", "Użytkownik:", "EUsername");
     CBUseTLS = NewCheck(this, "CBUseTLS", "Wymagaj TLS:");
     grid->addWidget(CBUseTLS, row++, 0, 1, 2);
-    CBTLSMode = NewList(this, "CBTLSMode", {QStringLiteral("negocjowany (explicit)"), QStringLiteral("domyślny (implicit)")});
+    CBTLSMode =
+        NewList(this, "CBTLSMode", {QStringLiteral("negocjowany (explicit)"), QStringLiteral("domyślny (implicit)")});
     grid->addWidget(CBTLSMode, row++, 1);
-    CBTLSVersion = NewList(this, "CBTLSVersion", {QStringLiteral("TLS 1.0"), QStringLiteral("TLS 1.1"), QStringLiteral("TLS 1.2")});
+    CBTLSVersion = NewList(this, "CBTLSVersion",
+                           {QStringLiteral("TLS 1.0"), QStringLiteral("TLS 1.1"), QStringLiteral("TLS 1.2")});
     grid->addWidget(CBTLSVersion, row++, 1);
     CBPassive = NewCheck(this, "CBPassive", "Tryb pasywny");
     grid->addWidget(CBPassive, row++, 0, 1, 2);
@@ -305,7 +307,8 @@ void TFtpFileStorageSettingsWnd::BEditClick()
 
 void TFtpFileStorageSettingsWnd::BDeleteClick()
 {
-    if (FtpFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr, "FTPFILESTORAGESETTINGSWND"))
+    if (FtpFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr,
+                                                           "FTPFILESTORAGESETTINGSWND"))
         UpdateButtons();
 }
 

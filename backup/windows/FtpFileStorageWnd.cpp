@@ -43,7 +43,8 @@ int KindRank(TRemoteItem *AItem)
     return file->Kind == rfkDatabase ? 3 : (file->Kind == rfkSettings ? 2 : (file->Kind == rfkUnknown ? 1 : 0));
 }
 
-template <class T> int CompareDescending(T A, T B)
+template <class T>
+int CompareDescending(T A, T B)
 {
     return A > B ? -1 : (A < B ? 1 : 0);
 }
@@ -148,12 +149,14 @@ QIcon StorageStateIcon(int AKind, bool AStarred)
 
 // ---------------------------------------------------------------- directory frame
 
-TFtpFileStorageDirectoryFrame::TFtpFileStorageDirectoryFrame(QWidget *AParent) : TRemoteFileStorageDirectoryFrame(AParent)
+TFtpFileStorageDirectoryFrame::TFtpFileStorageDirectoryFrame(QWidget *AParent)
+    : TRemoteFileStorageDirectoryFrame(AParent)
 {
     setObjectName(QStringLiteral("FtpFileStorageDirectoryFrame"));
     ShowOnlyRecognized = true;
     SortColumn = 0;
-    SetStateIcons({StorageStateIcon(0), StorageStateIcon(1), StorageStateIcon(2), StorageStateIcon(3), StorageStateIcon(4)});
+    SetStateIcons(
+        {StorageStateIcon(0), StorageStateIcon(1), StorageStateIcon(2), StorageStateIcon(3), StorageStateIcon(4)});
 }
 
 void TFtpFileStorageDirectoryFrame::SetupColumns()
@@ -183,7 +186,8 @@ void TFtpFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteList
     if (!file)
         return;
     if (!file->IsRecognized()) {
-        ARow.SubItems = {DateTimeText(file->Time), QString(), KiloText(file->StoredSize), GTL_LngStrW(FrameSection, "File")};
+        ARow.SubItems = {DateTimeText(file->Time), QString(), KiloText(file->StoredSize),
+                         GTL_LngStrW(FrameSection, "File")};
         ARow.StateIndex = 2;
         return;
     }
@@ -355,8 +359,8 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     BReturnToRoot->setMinimumWidth(40);
     BReturnToRoot->setMaximumWidth(40);
     BGoToDefault = NewButton(TopPanel, "BGoToDefault", "Domyślny");
-    CBShowOnlyRecognizedFiles =
-        NewCheck(TopPanel, "CBShowOnlyRecognizedFiles", "Pokazuj tylko pliki rozpoznane jako archiwa danych i ustawień");
+    CBShowOnlyRecognizedFiles = NewCheck(TopPanel, "CBShowOnlyRecognizedFiles",
+                                         "Pokazuj tylko pliki rozpoznane jako archiwa danych i ustawień");
     top->addWidget(LPath, 0, 0);
     top->addWidget(BReturnToRoot, 0, 1);
     top->addWidget(BGoToDefault, 0, 2);
@@ -380,9 +384,14 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     buttons->setSpacing(4);
     buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
     buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase}, {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore}, {"SBRetrieve", ASave}, {"SBItemProperties", AItemProperties},
-                                {"SBDelete", ADelete}, {"SBCreateDirectory", ACreateDirectory}, {"SBRefresh", ARefresh},
+    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
+                                {"SBStoreSettings", AStoreSettings},
+                                {"SBRestore", ARestore},
+                                {"SBRetrieve", ASave},
+                                {"SBItemProperties", AItemProperties},
+                                {"SBDelete", ADelete},
+                                {"SBCreateDirectory", ACreateDirectory},
+                                {"SBRefresh", ARefresh},
                                 {"SBSettings", ASettings}})
         buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
     buttons->addStretch(1);
@@ -469,8 +478,12 @@ void TFtpFileStorageWnd::Connect()
         return;
     }
     TWaitCursor wait;
-    FtpClient->OnAskPassword = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) { AskPassword(AValue, ACancel); };
-    FtpClient->OnAskUsername = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) { AskUsername(AValue, ACancel); };
+    FtpClient->OnAskPassword = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) {
+        AskPassword(AValue, ACancel);
+    };
+    FtpClient->OnAskUsername = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) {
+        AskUsername(AValue, ACancel);
+    };
     bool connected = false;
     {
         TFinally end([this] {
@@ -719,9 +732,8 @@ void TFtpFileStorageWnd::ClearTransferEvents()
 void TFtpFileStorageWnd::SetStoreEvents()
 {
     FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone, std::int64_t ATotal) {
-        DoTransferProgress(AAbort, ADone, ATotal);
-    };
+    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                        std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
     FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
 }
 

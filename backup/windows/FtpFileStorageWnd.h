@@ -91,7 +91,8 @@ public:
     void EditSettings() override;
     void CreateDirectory() override;
     void UpdateActionStates() override;
-    Remotefilestorage::TRemoteFileStorageClient *SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) override;
+    Remotefilestorage::TRemoteFileStorageClient *
+    SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) override;
 
     virtual bool SaveDatabaseToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveSettingsToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
@@ -113,7 +114,10 @@ public:
     virtual void OpenSelectedItem();
     virtual void GoToDefaultDirectory();
 
-    TFtpFileStorageDirectoryFrame *Frame() const { return static_cast<TFtpFileStorageDirectoryFrame *>(DirectoryFrame); }
+    TFtpFileStorageDirectoryFrame *Frame() const
+    {
+        return static_cast<TFtpFileStorageDirectoryFrame *>(DirectoryFrame);
+    }
     TFtpFileStorageProgressWnd *ProgressWnd();
 
     Remotefilestorage::TFtpStorageClient *FtpClient = nullptr;

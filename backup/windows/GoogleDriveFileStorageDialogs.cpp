@@ -100,11 +100,12 @@ TGoogleDriveFileStorageLoginSplashWnd::TGoogleDriveFileStorageLoginSplashWnd(QWi
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     LTitle->setFont(bold);
-    LNotice = NewLabel(this, "LNotice",
-                       "Zaloguj się do swojego konta w Google Drive przy pomocy przeglądarki internetowej, która powinna "
-                       "zostać automatycznie uruchomiona. Jeśli to nie nastąpiło lub chcesz przerwać operację, kliknij "
-                       "Anuluj. Jeśli logowanie powiedzie się, to okno zostanie zamknięte automatycznie i będziesz mógł "
-                       "kontynuować pracę z Google Drive przy pomocy programu.");
+    LNotice =
+        NewLabel(this, "LNotice",
+                 "Zaloguj się do swojego konta w Google Drive przy pomocy przeglądarki internetowej, która powinna "
+                 "zostać automatycznie uruchomiona. Jeśli to nie nastąpiło lub chcesz przerwać operację, kliknij "
+                 "Anuluj. Jeśli logowanie powiedzie się, to okno zostanie zamknięte automatycznie i będziesz mógł "
+                 "kontynuować pracę z Google Drive przy pomocy programu.");
     LNotice->setWordWrap(true);
     ActivityIndicator = new QProgressBar(this);
     ActivityIndicator->setObjectName(QStringLiteral("ActivityIndicator"));
@@ -216,14 +217,12 @@ TGoogleDriveFileStorageItemPropertiesWnd::TGoogleDriveFileStorageItemPropertiesW
     EFileName->setReadOnly(true);
     EFileName->setFrame(false);
     grid->addWidget(EFileName, 0, 1);
-    const char *labels[][3] = {{"LMimeType", "Typ MIME:", "LMimeTypeValue"},
-                               {"LSize", "Rozmiar:", "LSizeValue"},
-                               {"LCreatedDate", "Utworzony:", "LCreatedDateValue"},
-                               {"LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue"},
-                               {"LShared", "Udostępniony:", "LSharedValue"},
-                               {"LStarred", "Oznaczony gwiazdką:", "LStarredValue"}};
-    QLabel **values[] = {&LMimeTypeValue, &LSizeValue, &LCreatedDateValue, &LModifiedDateValue, &LSharedValue,
-                         &LStarredValue};
+    const char *labels[][3] = {
+        {"LMimeType", "Typ MIME:", "LMimeTypeValue"},        {"LSize", "Rozmiar:", "LSizeValue"},
+        {"LCreatedDate", "Utworzony:", "LCreatedDateValue"}, {"LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue"},
+        {"LShared", "Udostępniony:", "LSharedValue"},        {"LStarred", "Oznaczony gwiazdką:", "LStarredValue"}};
+    QLabel **values[] = {&LMimeTypeValue,     &LSizeValue,   &LCreatedDateValue,
+                         &LModifiedDateValue, &LSharedValue, &LStarredValue};
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
         *values[i] = NewLabel(this, labels[i][2], "");
@@ -282,7 +281,8 @@ void TGoogleDriveFileStorageItemPropertiesWnd::LoadItem()
 
 // ---------------------------------------------------------------- item information
 
-TGoogleDriveFileStorageItemInformationWnd::TGoogleDriveFileStorageItemInformationWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TGoogleDriveFileStorageItemInformationWnd::TGoogleDriveFileStorageItemInformationWnd(QWidget *AOwner)
+    : TBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("GoogleDriveFileStorageItemInformationWnd"));
     setWindowTitle(QStringLiteral("Metadane obiektu"));
@@ -322,9 +322,9 @@ void TGoogleDriveFileStorageItemInformationWnd::showEvent(QShowEvent *AEvent)
 
 void TGoogleDriveFileStorageItemInformationWnd::BSaveClick()
 {
-    const QString path = FileDialogs::GetSaveFileName(this, QString(), FileName,
-                                                      QStringLiteral("JSON (*.json);;Wszystkie pliki (*)"), nullptr,
-                                                      QStringLiteral("json"), true);
+    const QString path =
+        FileDialogs::GetSaveFileName(this, QString(), FileName, QStringLiteral("JSON (*.json);;Wszystkie pliki (*)"),
+                                     nullptr, QStringLiteral("json"), true);
     if (path.isEmpty())
         return;
     QSaveFile file(path);

@@ -63,8 +63,8 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     BReturnToRoot = NewButton(TopPanel, "BReturnToRoot", "/");
     BReturnToRoot->setMinimumWidth(40);
     BReturnToRoot->setMaximumWidth(40);
-    CBShowOnlyRecognizedFiles =
-        NewCheck(TopPanel, "CBShowOnlyRecognizedFiles", "Pokazuj tylko pliki rozpoznane jako archiwa danych i ustawień");
+    CBShowOnlyRecognizedFiles = NewCheck(TopPanel, "CBShowOnlyRecognizedFiles",
+                                         "Pokazuj tylko pliki rozpoznane jako archiwa danych i ustawień");
     top->addWidget(LPath, 0, 0);
     top->addWidget(BReturnToRoot, 0, 1);
     top->addWidget(CBShowOnlyRecognizedFiles, 1, 0, 1, 2);
@@ -86,12 +86,18 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     buttons->setSpacing(4);
     buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
     buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] :
-         {std::pair{"SBStoreData", AStoreDatabase}, {"SBStoreSettings", AStoreSettings}, {"SBRestore", ARestore},
-          {"SBRetrieve", ASave}, {"SBDelete", ADelete}, {"SBItemDescription", AItemDescription},
-          {"SBSwitchStarred", ASwitchStarred}, {"SBItemProperties", AItemProperties},
-          {"SBCreateDirectory", ACreateDirectory}, {"SBRenameDirectory", ARenameDirectory}, {"SBRefresh", ARefresh},
-          {"SBSettings", ASettings}})
+    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
+                                {"SBStoreSettings", AStoreSettings},
+                                {"SBRestore", ARestore},
+                                {"SBRetrieve", ASave},
+                                {"SBDelete", ADelete},
+                                {"SBItemDescription", AItemDescription},
+                                {"SBSwitchStarred", ASwitchStarred},
+                                {"SBItemProperties", AItemProperties},
+                                {"SBCreateDirectory", ACreateDirectory},
+                                {"SBRenameDirectory", ARenameDirectory},
+                                {"SBRefresh", ARefresh},
+                                {"SBSettings", ASettings}})
         buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
     buttons->addStretch(1);
     layout->addWidget(BottomPanel);
@@ -102,7 +108,9 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     connect(ConnectingTimer, &QTimer::timeout, this, &TGoogleDriveFileStorageWnd::ConnectingTimerTimer);
     DirectoryFrame->OnSelectionChange = [this](QObject *) { SelectionChanged(); };
     DirectoryFrame->OnItemDblClick = [this](QObject *) { ItemDblClick(); };
-    DirectoryFrame->OnListKeyDown = [this](QObject *, int &AKey, Qt::KeyboardModifiers AShift) { ListKeyDown(AKey, AShift); };
+    DirectoryFrame->OnListKeyDown = [this](QObject *, int &AKey, Qt::KeyboardModifiers AShift) {
+        ListKeyDown(AKey, AShift);
+    };
     connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
             &TGoogleDriveFileStorageWnd::CBShowOnlyRecognizedFilesClick);
     connect(BReturnToRoot, &QPushButton::clicked, this, &TGoogleDriveFileStorageWnd::BReturnToRootClick);
@@ -417,10 +425,12 @@ void TGoogleDriveFileStorageWnd::Retrieve(bool ASaveToFile)
     GoogleDriveClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
     Storing = false;
     if (ASaveToFile) {
-        GoogleDriveClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
+        GoogleDriveClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile,
+                                                        QIODevice *AStream) {
             return SaveRetrievedDatabase(AFile, AStream);
         };
-        GoogleDriveClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
+        GoogleDriveClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile,
+                                                        QIODevice *AStream) {
             return SaveRetrievedSettings(AFile, AStream);
         };
     } else {

@@ -33,7 +33,8 @@ public:
     void EditSettings() override;
     void CreateDirectory() override;
     void UpdateActionStates() override;
-    Remotefilestorage::TRemoteFileStorageClient *SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) override;
+    Remotefilestorage::TRemoteFileStorageClient *
+    SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) override;
 
     virtual bool SaveRetrievedDatabase(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveRetrievedSettings(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);

@@ -130,7 +130,8 @@ void TRemoteFileStorageAccessAccountsFrame::changeEvent(QEvent *AEvent)
 
 // ---------------------------------------------------------------- directory frame model
 
-TRemoteItemsModel::TRemoteItemsModel(TRemoteFileStorageDirectoryFrame *AFrame) : QAbstractTableModel(AFrame), FFrame(AFrame)
+TRemoteItemsModel::TRemoteItemsModel(TRemoteFileStorageDirectoryFrame *AFrame)
+    : QAbstractTableModel(AFrame), FFrame(AFrame)
 {
 }
 
@@ -219,7 +220,8 @@ TRemoteFileStorageDirectoryFrame::TRemoteFileStorageDirectoryFrame(QWidget *APar
     ListView->installEventFilter(this);
 }
 
-template <class F> void TRemoteFileStorageDirectoryFrame::Rebuild(F AWork)
+template <class F>
+void TRemoteFileStorageDirectoryFrame::Rebuild(F AWork)
 {
     TFlagScope busy(Busy);
     TFlagScope quiet(Quiet);
@@ -282,7 +284,7 @@ TRemoteItem *TRemoteFileStorageDirectoryFrame::GetShownItem(int AIndex)
 }
 
 std::vector<int> TRemoteFileStorageDirectoryFrame::ColumnWidthsFor(int AUsable, int AColumns,
-                                                                  const std::vector<double> &AFractions)
+                                                                   const std::vector<double> &AFractions)
 {
     std::vector<int> widths;
     if (AColumns <= 0)
@@ -895,11 +897,11 @@ QString TRemoteFileStorageBaseWnd::RetrievedFileName(TRemoteFile *AFile, bool AS
 
 bool TRemoteFileStorageBaseWnd::SaveRetrievedToFile(TRemoteFile *AFile, QIODevice *AStream, bool ASettingsFile)
 {
-        const QString filter = ASettingsFile ? QStringLiteral("Pliki konfiguracyjne (*.ini);;Wszystkie pliki (*)")
-                                     : QStringLiteral("Kopie zapasowe (*.bck);;Wszystkie pliki (*)");
-    const QString path = FileDialogs::GetSaveFileName(this, QString(), RetrievedFileName(AFile, ASettingsFile), filter,
-                                                      nullptr, ASettingsFile ? QStringLiteral("ini") : QStringLiteral("bck"),
-                                                      true);
+    const QString filter = ASettingsFile ? QStringLiteral("Pliki konfiguracyjne (*.ini);;Wszystkie pliki (*)")
+                                         : QStringLiteral("Kopie zapasowe (*.bck);;Wszystkie pliki (*)");
+    const QString path =
+        FileDialogs::GetSaveFileName(this, QString(), RetrievedFileName(AFile, ASettingsFile), filter, nullptr,
+                                     ASettingsFile ? QStringLiteral("ini") : QStringLiteral("bck"), true);
     if (path.isEmpty())
         return false;
     QSaveFile file(path);

@@ -178,7 +178,8 @@ private:
     // Applies the frame's column widths and header alignment after a change of columns.
     void ApplyColumns();
     // Holds row changes quiet while the model is rebuilt.
-    template <class F> void Rebuild(F AWork);
+    template <class F>
+    void Rebuild(F AWork);
 
     TRemoteItemsModel *FModel = nullptr;
     std::vector<TColumn> FColumns;
@@ -243,7 +244,8 @@ public:
     virtual int GetSelectedDirectoryCount();
     virtual Remotefilestorage::TRemoteItem *GetFirstSelectedItem();
     virtual Remotefilestorage::TRemoteItem *GetSelectedItem(int AIndex);
-    virtual Remotefilestorage::TRemoteFileStorageClient *SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) = 0;
+    virtual Remotefilestorage::TRemoteFileStorageClient *
+    SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) = 0;
     virtual void DoNotify();
 
     void OnShellLoaded() override;

@@ -35,14 +35,16 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &AButtons);
 void FailAt(QWidget *AControl, const QByteArray &AMessage);
 // A window made on first use takes the texts of the loaded language at once.
 void TranslateForm(QWidget *AForm);
-template <class T> T *Translated(T *AForm)
+template <class T>
+T *Translated(T *AForm)
 {
     TranslateForm(AForm);
     return AForm;
 }
 // Shows a value window modally over AParent, starting from AValue; AValue takes the
 // entered value only when the window is accepted.
-template <class T> bool EditValue(T *AWnd, QWidget *AParent, QString &AValue)
+template <class T>
+bool EditValue(T *AWnd, QWidget *AParent, QString &AValue)
 {
     TDynamicPopupScope popup(AWnd, AParent);
     AWnd->SetValue(AValue);

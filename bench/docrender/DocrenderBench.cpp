@@ -26,7 +26,8 @@ QStringList TableFields(int ARows)
 {
     QStringList fields{"Lp", "Numer", "Osoba", "Cel podróży", "Data", "Kwota"};
     for (int i = 1; i <= ARows; ++i)
-        fields << QString::number(i) << QStringLiteral("DK/%1/2026").arg(i) << QStringLiteral("Jan Kowalski %1").arg(i % 37)
+        fields << QString::number(i) << QStringLiteral("DK/%1/2026").arg(i)
+               << QStringLiteral("Jan Kowalski %1").arg(i % 37)
                << QStringLiteral("Łódź i okolice, szkolenie %1").arg(i % 11)
                << QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                << QStringLiteral("%1,%2").arg(100 + i * 7).arg(i % 100, 2, 10, QLatin1Char('0'));
@@ -195,7 +196,9 @@ void BM_StraightPdf(benchmark::State &AState)
                     const double width = area.width() * ColWidths[c] / total;
                     const QRectF cell(left, top, width, rowHeight);
                     painter.drawRect(cell);
-                    const int align = ColAligns[c] == 2 ? Qt::AlignRight : ColAligns[c] == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+                    const int align = ColAligns[c] == 2   ? Qt::AlignRight
+                                      : ColAligns[c] == 1 ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft;
                     painter.drawText(cell.adjusted(dotsPerMm, 0, -dotsPerMm, 0), align | Qt::AlignVCenter,
                                      fields[r * 6 + c]);
                     left += width;
@@ -242,7 +245,8 @@ public:
         if (report > 0 && straight > 0)
             std::printf("table report to PDF, %u pages: %.1f ms beside straight QPdfWriter drawing of the same cells "
                         "%.1f ms = %.2fx (goal: <= 1.5x: %s)\n",
-                        ReportPages(2000), report, straight, report / straight, report / straight <= 1.5 ? "met" : "NOT met");
+                        ReportPages(2000), report, straight, report / straight,
+                        report / straight <= 1.5 ? "met" : "NOT met");
     }
     std::map<std::string, double> Times;
 };
@@ -252,5 +256,6 @@ public:
 int main(int argc, char **argv)
 {
     TRatioReporter reporter;
-    return RunBenchmarks<QGuiApplication>(argc, argv, [] { Strconv::InitStrConv("strconv.so"); }, &reporter);
+    return RunBenchmarks<QGuiApplication>(
+        argc, argv, [] { Strconv::InitStrConv("strconv.so"); }, &reporter);
 }

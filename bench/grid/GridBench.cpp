@@ -66,7 +66,10 @@ public:
     void SetLocked(bool) override {}
     QByteArray GetDescription() override { return QByteArray(); }
     void SetDescription(const QByteArray &) override {}
-    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override { LoadColumnValues(AResult, AColumn, Values); }
+    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override
+    {
+        LoadColumnValues(AResult, AColumn, Values);
+    }
     void SelectValue(const QByteArray &) override {}
     void ClearValue() override { Unticked.clear(); }
     void ApplySelection(const QStringList &, std::int32_t, bool) override {}
@@ -88,12 +91,12 @@ double Elapsed(Clock_::time_point AStart)
     return std::chrono::duration<double>(Clock_::now() - AStart).count();
 }
 
-template <class F> void Timed(benchmark::State &AState, const std::string &AName, F &&AWork)
+template <class F>
+void Timed(benchmark::State &AState, const std::string &AName, F &&AWork)
 {
     double total = 0;
     int runs = 0;
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         const double seconds = AWork(AState);
         AState.SetIterationTime(seconds);
         total += seconds;
@@ -131,7 +134,9 @@ BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)
 void BM_Sort(benchmark::State &AState)
 {
     const auto column = static_cast<std::int32_t>(AState.range(0));
-    const std::string name = column == TRIP_BEGIN ? "sort by date" : column == TRIP_TOTALCOST ? "sort by money" : "sort by text";
+    const std::string name = column == TRIP_BEGIN       ? "sort by date"
+                             : column == TRIP_TOTALCOST ? "sort by money"
+                                                        : "sort by text";
     bool ascending = true;
     Timed(AState, name, [&](benchmark::State &) {
         const Clock_::time_point start = Clock_::now();
@@ -140,14 +145,19 @@ void BM_Sort(benchmark::State &AState)
         return Elapsed(start);
     });
 }
-BENCHMARK(BM_Sort)->Arg(TRIP_BEGIN)->Arg(TRIP_TOTALCOST)->Arg(TRIP_PERSON)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Sort)
+    ->Arg(TRIP_BEGIN)
+    ->Arg(TRIP_TOTALCOST)
+    ->Arg(TRIP_PERSON)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void BM_Refilter(benchmark::State &AState)
 {
     TListFilter *filter = Grid->GetHeaderFilter(TRIP_PERSON);
     auto *window = filter != nullptr ? static_cast<TBenchHeaderFilter *>(filter->FFilterWnd) : nullptr;
-    if (window == nullptr)
-    {
+    if (window == nullptr) {
         AState.SkipWithError("no header filter");
         return;
     }
@@ -192,7 +202,12 @@ void BM_DistinctValues(benchmark::State &AState)
         return seconds;
     });
 }
-BENCHMARK(BM_DistinctValues)->Arg(TRIP_PERSON)->Arg(DESTINATION_PLACE)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DistinctValues)
+    ->Arg(TRIP_PERSON)
+    ->Arg(DESTINATION_PLACE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // One tick in the check list of a real header filter on the destinations: the list is shown,
 // the first value ticked or unticked, OK, and the grid filters its rows again.
@@ -384,9 +399,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run (%d rows):\n", TripCount);
-    for (const char *name : {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv",
-                             "values persons", "values places", "header tick", "list csv", "list html", "list xls",
-                             "list print doc", "reopen mode 0"})
+    for (const char *name :
+         {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",
+          "values places", "header tick", "list csv", "list html", "list xls", "list print doc", "reopen mode 0"})
         PrintFigure(name);
     if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
         std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);

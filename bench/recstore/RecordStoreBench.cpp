@@ -63,8 +63,7 @@ void Count(void *APointer)
     const auto size = static_cast<long long>(malloc_usable_size(APointer));
     const long long now = LiveBytes.fetch_add(size, std::memory_order_relaxed) + size;
     long long peak = PeakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed))
-    {
+    while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }
 }
 
@@ -243,14 +242,12 @@ void BuildStore()
     TParent parent(false);
     for (int k = 0; k < ChildrenPerParent; ++k)
         parent.Children->AddNew();
-    for (int p = 0; p < Parents; ++p)
-    {
+    for (int p = 0; p < Parents; ++p) {
         parent.Name = QStringLiteral("Delegacja %1").arg(p);
         parent.Amount = Currency::FromRaw(1000 * p);
         parent.Date = 45000.0 + p % 700;
         parent.Note = QStringLiteral("Uwagi do delegacji numer %1").arg(p);
-        for (int k = 0; k < ChildrenPerParent; ++k)
-        {
+        for (int k = 0; k < ChildrenPerParent; ++k) {
             auto *child = static_cast<TChild *>(parent.Children->GetItem(k));
             child->Name = QStringLiteral("Pozycja %1/%2").arg(p).arg(k);
             child->Amount = Currency::FromRaw(123 * k + p);
@@ -276,13 +273,13 @@ double Elapsed(Clock::time_point AStart)
     return std::chrono::duration<double>(Clock::now() - AStart).count();
 }
 
-template <class F> void Measure(benchmark::State &AState, const char *AName, F &&AWork)
+template <class F>
+void Measure(benchmark::State &AState, const char *AName, F &&AWork)
 {
     AWork(AState); // warm-up, as for the restores
     double total = 0.0;
     std::int64_t runs = 0;
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         const Clock::time_point start = Clock::now();
         AWork(AState);
         const double seconds = Elapsed(start);
@@ -331,8 +328,7 @@ void BM_RestoreArchive(benchmark::State &AState)
     TBenchStore().RestoreArchiveFromFile(zipped ? Fixture->ZipFile : Fixture->PlainFile);
     double total = 0.0;
     std::int64_t runs = 0;
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         // A fresh, empty store, as at start-up; building and dropping it is not timed.
         auto store = std::make_unique<TBenchStore>();
         const Clock::time_point start = Clock::now();
@@ -343,7 +339,6 @@ void BM_RestoreArchive(benchmark::State &AState)
         ++runs;
         if (store->GetObjectCount(ChildType) != Parents * ChildrenPerParent)
             AState.SkipWithError("restore lost records");
-
     }
     if (runs > 0)
         Seconds[zipped ? "restore zip" : "restore plain"] = total / static_cast<double>(runs);
@@ -352,8 +347,7 @@ void BM_RestoreArchive(benchmark::State &AState)
 void BM_IndexedChildQuery(benchmark::State &AState)
 {
     std::uint32_t parent = 1;
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         TQueryLists query;
         query.Params << QString::number(parent);
         Fixture->Store->ExecuteQuery(query);
@@ -365,8 +359,7 @@ void BM_IndexedChildQuery(benchmark::State &AState)
 void BM_ReadObjectTree(benchmark::State &AState)
 {
     std::uint32_t parent = 1;
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         TParent tree(false);
         tree.SetId(parent);
         Fixture->Store->ReadObjectTree(&tree);
@@ -422,8 +415,8 @@ int main(int argc, char **argv)
     Fixture = &fixture;
     const Clock::time_point start = Clock::now();
     BuildStore();
-    std::printf("Built %d parents with %d children each in %.2f s; archive %lld bytes plain, %lld bytes ZIP\n",
-                Parents, ChildrenPerParent, Elapsed(start), static_cast<long long>(QFile(fixture.PlainFile).size()),
+    std::printf("Built %d parents with %d children each in %.2f s; archive %lld bytes plain, %lld bytes ZIP\n", Parents,
+                ChildrenPerParent, Elapsed(start), static_cast<long long>(QFile(fixture.PlainFile).size()),
                 static_cast<long long>(QFile(fixture.ZipFile).size()));
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nRestore against reading the same file (same run):\n");

@@ -92,12 +92,12 @@ void Restore(const QString &AFileName)
     Store()->RestoreArchiveFromFile(AFileName);
 }
 
-template <class F> void Timed(benchmark::State &AState, const char *AName, F &&AWork)
+template <class F>
+void Timed(benchmark::State &AState, const char *AName, F &&AWork)
 {
     double total = 0;
     int runs = 0;
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         const Clock_::time_point start = Clock_::now();
         AWork(AState);
         const double seconds = Elapsed(start);
@@ -123,9 +123,7 @@ BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillise
 void BM_Save(benchmark::State &AState)
 {
     const bool zipped = AState.range(0) != 0;
-    Timed(AState, zipped ? "save zip" : "save", [&](benchmark::State &) {
-        benchmark::DoNotOptimize(Archive(zipped));
-    });
+    Timed(AState, zipped ? "save zip" : "save", [&](benchmark::State &) { benchmark::DoNotOptimize(Archive(zipped)); });
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -176,8 +174,7 @@ double TimeTripsList()
 void MeasureRatio()
 {
     std::vector<double> restores, lists, ratios;
-    for (int round = 0; round < 7; ++round)
-    {
+    for (int round = 0; round < 7; ++round) {
         const Clock_::time_point start = Clock_::now();
         Restore(PlainFile);
         const double restore = Elapsed(start);
@@ -200,7 +197,6 @@ void PrintFigure(const char *AName)
     if (found != Seconds.end())
         std::printf("  %-16s %10.3f ms\n", AName, found->second * 1000.0);
 }
-
 
 // ---------------------------------------------------------------------------------------
 // The ratios of the database's jobs, each beside the limit measured next to it.
@@ -251,7 +247,9 @@ int StartupChild(const QString &AFileName)
     FillBuiltInTables(*Store());
     // The peak from getrusage, and the peak of this program image alone: a child made by
     // fork keeps its parent's peak in getrusage across exec.
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     getrusage(RUSAGE_SELF, &usage);
     long imagePeak = 0;
     QFile status(QStringLiteral("/proc/self/status"));
@@ -274,8 +272,7 @@ double RunProcess(const QString &AProgram, const QStringList &AArguments, QByteA
         process.setStandardOutputFile(QProcess::nullDevice());
     const Clock_::time_point start = Clock_::now();
     process.start(AProgram, AArguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-    {
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed\n", qPrintable(AProgram));
         return -1;
     }
@@ -364,8 +361,7 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
     Store()->ClearAll();
     malloc_trim(0);
     std::vector<double> startups, unzips, heaps, peaks, imagePeaks;
-    for (int i = 0; i < runs; ++i)
-    {
+    for (int i = 0; i < runs; ++i) {
         QByteArray output;
         startups.push_back(RunProcess(AProgram, {QStringLiteral("--startup-restore=") + zipFile}, &output));
         double restore = 0, heap = 0;
@@ -389,8 +385,7 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
 
     // The restore repeated in this process beside reading, inflating and checking the file.
     std::vector<double> restores, inflates;
-    for (int i = 0; i < runs; ++i)
-    {
+    for (int i = 0; i < runs; ++i) {
         restores.push_back(Seconds_([&] { Store()->RestoreArchiveFromFile(zipFile); }));
         inflates.push_back(Seconds_([&] { ReadAndInflate(zipFile); }));
     }
@@ -403,8 +398,7 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
 
     // The ZIP save beside a plain deflate of the same bytes, in turns.
     std::vector<double> saves, deflates;
-    for (int i = 0; i < runs; ++i)
-    {
+    for (int i = 0; i < runs; ++i) {
         saves.push_back(Seconds_([] { benchmark::DoNotOptimize(Archive(true)); }));
         deflates.push_back(Seconds_([&] { f.Deflate6Bytes = static_cast<double>(Deflate6(plain)); }));
     }
@@ -416,8 +410,7 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
     const QString remote = AFolder + QStringLiteral("/remote.ini");
     const QString backup = AFolder + QStringLiteral("/autobackup.bck");
     std::vector<double> closes, datas;
-    for (int i = 0; i < runs; ++i)
-    {
+    for (int i = 0; i < runs; ++i) {
         closes.push_back(Seconds_([&] {
             Settings()->SaveToFile(settings);
             Remotefilestorage::RemoteFileStorage()->SaveToFile(remote);
@@ -432,8 +425,8 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
     return f;
 }
 
-void PrintRatio(const char *AJob, double AValue, const char *AUnit, double ALimit, const char *ALimitName,
-                double AGoal, const char *AGoalText)
+void PrintRatio(const char *AJob, double AValue, const char *AUnit, double ALimit, const char *ALimitName, double AGoal,
+                const char *AGoalText)
 {
     const double ratio = ALimit > 0 ? AValue / ALimit : 0;
     std::printf("  %-34s %9.1f %-3s beside %-26s %9.1f %-3s = %6.2fx  goal %s: %s\n", AJob, AValue, AUnit, ALimitName,
@@ -444,16 +437,15 @@ void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
 {
     QTemporaryDir folder;
     std::vector<TSizeFigures> all;
-    for (int trips : ASizes)
-    {
+    for (int trips : ASizes) {
         all.push_back(MeasureSize(trips, AProgram, folder.path()));
         const TSizeFigures &f = all.back();
         std::printf("\n%d trips, %lld records; archive %.1f MiB plain, %.2f MiB ZIP (deflate -6 of it: %.2f MiB):\n",
                     f.Trips, f.Records, f.PlainBytes / 1048576.0, f.ZipBytes / 1048576.0, f.Deflate6Bytes / 1048576.0);
         PrintRatio("restore at start (fresh process)", f.StartupRestore * 1000, "ms", f.Unzip * 1000, "unzip -p", 5,
                    "<= 5x");
-        PrintRatio("restore repeated in process", f.Restore * 1000, "ms", f.ReadInflate * 1000,
-                   "read + inflate + CRC", 8, "<= 8x");
+        PrintRatio("restore repeated in process", f.Restore * 1000, "ms", f.ReadInflate * 1000, "read + inflate + CRC",
+                   8, "<= 8x");
         PrintRatio("heap of the restored database", f.Heap / 1048576.0, "MiB", f.PlainBytes / 1048576.0,
                    "uncompressed archive", 4, "<= 4x");
         std::printf("  %-34s %9.1f MiB (getrusage; %.1f MiB of the program image alone), heap %.0f bytes a record, "
@@ -461,16 +453,15 @@ void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
                     "peak resident size at start-up", f.PeakRss / 1048576.0, f.ImagePeak / 1048576.0,
                     f.Heap / static_cast<double>(f.Records), f.PlainBytes / static_cast<double>(f.Records));
         PrintRatio("save as ZIP", f.SaveZip * 1000, "ms", f.Deflate * 1000, "deflate -6 of the bytes", 1.5, "<= 1.5x");
-        PrintRatio("trips list (query 25)", f.TripsList * 1000, "ms", f.Restore * 1000, "restore in process",
-                   1.0 / 20, "<= 1/20");
+        PrintRatio("trips list (query 25)", f.TripsList * 1000, "ms", f.Restore * 1000, "restore in process", 1.0 / 20,
+                   "<= 1/20");
         std::printf("  %-34s %9.1f ms (data file %.1f ms, the rest settings, remote accounts and ZIP backup)"
                     "  goal: about one second at 20,000 trips\n",
                     "close: settings, data, backup", f.Close * 1000, f.SaveData * 1000);
     }
     for (const TSizeFigures &f : all)
         for (const TSizeFigures &base : all)
-            if (base.Trips == 20000 && f.Trips != 20000 && base.TripsList > 0)
-            {
+            if (base.Trips == 20000 && f.Trips != 20000 && base.TripsList > 0) {
                 const double growth = (f.TripsList / base.TripsList) / (static_cast<double>(f.Trips) / base.Trips);
                 std::printf("\nTrips list at %d trips against 20,000: %.1f ms against %.1f ms, %.2fx of linear growth "
                             "(goal: linear, 1.00; restore in process grew %.2fx of linear)\n",
@@ -486,18 +477,16 @@ int main(int argc, char **argv)
     // Arguments of this program, taken out before the benchmark library sees the rest.
     std::vector<int> sizes = {2000, 20000, 100000};
     std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i)
-    {
+    for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--startup-restore=", 0) == 0)
             return StartupChild(QString::fromStdString(argument.substr(18)));
-        if (argument.rfind("--sizes=", 0) == 0)
-        {
+        if (argument.rfind("--sizes=", 0) == 0) {
             sizes.clear();
-            for (const QString &size : QString::fromStdString(argument.substr(8)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString &size :
+                 QString::fromStdString(argument.substr(8)).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 sizes.push_back(size.toInt());
-        }
-        else
+        } else
             rest.push_back(argv[i]);
     }
     argc = static_cast<int>(rest.size());
@@ -531,21 +520,23 @@ int main(int argc, char **argv)
     Store()->ClearAll();
     FillBuiltInTables(*Store());
     Restore(PlainFile);
-    std::printf("Built %d trips across %d persons in %.2f s: %d records; archive %lld bytes plain, %lld bytes ZIP\n",
-                TripCount, PersonCount, Elapsed(start),
-                [] {
-                    int records = 0;
-                    for (std::int32_t i = 0; i < Store()->GetContainerCount(); ++i)
-                        if (!Store()->GetContainer(i)->FileName.isEmpty())
-                            records += Store()->GetContainer(i)->Count();
-                    return records;
-                }(),
-                static_cast<long long>(PlainArchive.size()), static_cast<long long>(ZipArchive.size()));
+    std::printf(
+        "Built %d trips across %d persons in %.2f s: %d records; archive %lld bytes plain, %lld bytes ZIP\n", TripCount,
+        PersonCount, Elapsed(start),
+        [] {
+            int records = 0;
+            for (std::int32_t i = 0; i < Store()->GetContainerCount(); ++i)
+                if (!Store()->GetContainer(i)->FileName.isEmpty())
+                    records += Store()->GetContainer(i)->Count();
+            return records;
+        }(),
+        static_cast<long long>(PlainArchive.size()), static_cast<long long>(ZipArchive.size()));
 
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run:\n");
-    for (const char *name : {"restore", "restore zip", "save", "save zip", "trips list 25", "trips list 26", "next number"})
+    for (const char *name :
+         {"restore", "restore zip", "save", "save zip", "trips list 25", "trips list 26", "next number"})
         PrintFigure(name);
     MeasureRatio();
     std::printf("\nEach job beside its limit, in the same run (the machine may be busy: the ratios count, "

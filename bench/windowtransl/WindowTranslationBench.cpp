@@ -20,16 +20,16 @@
 namespace {
 
 // Window names of sections the built-in language has, each with the usual controls.
-const char *const KNames[] = {"ValueWnd", "RemarksWnd", "ProgressWnd", "HTMLTipWnd", "LicenceWnd", "AboutWnd",
-                              "AgreementWnd", "CurrExchngRatesUpdateWnd", "SeqNoTemplatesWnd", "TripRemarksWnd"};
+const char *const KNames[] = {"ValueWnd",          "RemarksWnd",    "ProgressWnd",  "HTMLTipWnd",
+                              "LicenceWnd",        "AboutWnd",      "AgreementWnd", "CurrExchngRatesUpdateWnd",
+                              "SeqNoTemplatesWnd", "TripRemarksWnd"};
 
 std::unique_ptr<TBaseForm> MakeWindow(int AIndex)
 {
     auto form = std::make_unique<TBaseForm>();
     form->setObjectName(QString::fromLatin1(KNames[AIndex % 10]));
     auto *layout = new QVBoxLayout(form.get());
-    for (const char *name : {"BOK", "BCancel", "BClose", "LSaved", "CBDontShow", "BAbort", "LVersion", "BHelp"})
-    {
+    for (const char *name : {"BOK", "BCancel", "BClose", "LSaved", "CBDontShow", "BAbort", "LVersion", "BHelp"}) {
         auto *button = new QPushButton(form.get());
         button->setObjectName(QString::fromLatin1(name));
         layout->addWidget(button);

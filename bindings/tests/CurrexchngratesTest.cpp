@@ -28,10 +28,10 @@ protected:
         InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath("currexrates.dll").toUtf8());
         CER_DeleteAllTables();
         Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
-        FServer.Serve(std::string(KPath) + "dir2022.txt",
-                      "\xEF\xBB\xBF" "a253z221229\r\nb052z221228\r\na254z221230\r\n");
-        FServer.Serve(std::string(KPath) + "dir.txt",
-                      "\xEF\xBB\xBF" "a001z230102\r\nb001z230104\r\na002z230103\r\n");
+        FServer.Serve(std::string(KPath) + "dir2022.txt", "\xEF\xBB\xBF"
+                                                          "a253z221229\r\nb052z221228\r\na254z221230\r\n");
+        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF"
+                                                      "a001z230102\r\nb001z230104\r\na002z230103\r\n");
         FServer.Serve(std::string(KPath) + "dir2021.txt", "a252z211231\r\n");
         FServer.Serve(std::string(KPath) + "a002z230103.xml", testsupport::NbpTableA("002/A/NBP/2023", "2023-01-03"));
         FServer.Serve(std::string(KPath) + "b001z230104.xml", testsupport::NbpTableB());
@@ -65,10 +65,15 @@ protected:
 
 TEST_F(CurrexchngratesTest, DirectorySearchAcrossTheYearBoundary)
 {
-    struct TRow { char Letter; double Date; const char *Table; };
+    struct TRow
+    {
+        char Letter;
+        double Date;
+        const char *Table;
+    };
     const TRow rows[] = {
-        {'a', Day(2023, 1, 1), "a254z221230"},        // before this year's first table
-        {'a', Day(2023, 1, 2), "a001z230102"},        // the line with the byte-order mark
+        {'a', Day(2023, 1, 1), "a254z221230"}, // before this year's first table
+        {'a', Day(2023, 1, 2), "a001z230102"}, // the line with the byte-order mark
         {'A', Day(2023, 1, 5), "a002z230103"},
         {'b', Day(2023, 1, 3), "b052z221228"},
         {'b', At(2023, 1, 4, 10, 30), "b001z230104"}, // on the day of publication
@@ -116,7 +121,8 @@ TEST_F(CurrexchngratesTest, EventsAreHandledWhileTheDownloadRuns)
     SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
     SetDownloadTimeLimitMs(300);
     bool handled = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
     FailureOf([] { FindTableAddress('a', Day(2023, 1, 5)); });
     EXPECT_TRUE(handled);
 }
@@ -168,7 +174,8 @@ TEST_F(CurrexchngratesTest, ATableThatCannotBeReadKeepsTheEarlierTables)
 {
     ASSERT_EQ(UpdateTables(0, Day(2023, 1, 5)), urLoaded);
     FServer.Serve(std::string(KPath) + "b001z230104.xml", "<tabela_kursow typ=\"B\">");
-    FServer.Serve(std::string(KPath) + "a002z230103.xml", testsupport::NbpTableA("002/A/NBP/2023", "2023-01-03", "9,9999"));
+    FServer.Serve(std::string(KPath) + "a002z230103.xml",
+                  testsupport::NbpTableA("002/A/NBP/2023", "2023-01-03", "9,9999"));
     const QString error = FailureOf([] { UpdateTables(0, Day(2023, 1, 5)); });
     EXPECT_TRUE(error.startsWith("Invalid exchange-rate table")) << error.toStdString();
     ASSERT_EQ(CER_GetTableCount(), 2u);

@@ -80,8 +80,9 @@ public:
         FProcess = std::make_unique<QProcess>();
         FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FProcess->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        FProcess->start(python, {QStringLiteral("-c"), QString::fromLatin1(KServerScript), files,
-                                 FDir.filePath(QStringLiteral("server.crt")), FDir.filePath(QStringLiteral("server.key"))});
+        FProcess->start(python,
+                        {QStringLiteral("-c"), QString::fromLatin1(KServerScript), files,
+                         FDir.filePath(QStringLiteral("server.crt")), FDir.filePath(QStringLiteral("server.key"))});
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 10000 && !FOutput.contains('\n')) {
@@ -121,8 +122,8 @@ private:
         QProcess p;
         p.start(QStringLiteral("openssl"), AArgs);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            AError = QStringLiteral("openssl %1: %2").arg(AArgs.join(QLatin1Char(' ')),
-                                                          QString::fromUtf8(p.readAllStandardError()));
+            AError = QStringLiteral("openssl %1: %2")
+                         .arg(AArgs.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError()));
             return false;
         }
         return true;
@@ -137,14 +138,16 @@ private:
                                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
         auto path = [this](const char *AName) { return FDir.filePath(QLatin1String(AName)); };
         return Openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                           + QStringList{QStringLiteral("-keyout"), path("ca.key"), QStringLiteral("-out"), path("ca.crt"),
-                                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                                         QStringLiteral("/CN=Trevio Test Bank CA"), QStringLiteral("-addext"),
+                           + QStringList{QStringLiteral("-keyout"), path("ca.key"), QStringLiteral("-out"),
+                                         path("ca.crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                                         QStringLiteral("-subj"), QStringLiteral("/CN=Trevio Test Bank CA"),
+                                         QStringLiteral("-addext"),
                                          QStringLiteral("basicConstraints=critical,CA:TRUE")},
                        AError)
                && Openssl(QStringList{QStringLiteral("req")} + ecKey
                               + QStringList{QStringLiteral("-keyout"), path("server.key"), QStringLiteral("-out"),
-                                            path("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+                                            path("server.csr"), QStringLiteral("-subj"),
+                                            QStringLiteral("/CN=127.0.0.1")},
                           AError)
                && Openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), path("server.csr"),
                            QStringLiteral("-CA"), path("ca.crt"), QStringLiteral("-CAkey"), path("ca.key"),

@@ -49,8 +49,7 @@ TEST(DocrenderBinding, ScramblesReversiblyUnderTheSameKey)
     ASSERT_NO_THROW(InitDocRenderer("docrender.so"));
     const QByteArray key("\x01\x23\x45\x67\x89\xAB\xCD\xEF", 8);
     const QByteArray rows[] = {QByteArray("password", 8), QByteArray("secret\0\0", 8),
-                               QByteArray("a somewhat longer text\0\0", 24), QByteArray("odd5b", 5),
-                               QByteArray()};
+                               QByteArray("a somewhat longer text\0\0", 24), QByteArray("odd5b", 5), QByteArray()};
     for (const QByteArray &plain : rows) {
         SCOPED_TRACE(plain.toHex().toStdString());
         const QByteArray scrambled = Encode(key, plain);

@@ -44,7 +44,7 @@ TEST(GuitranslBinding, EveryOperationComesFromTheLibrary)
     ASSERT_TRUE(QFile::exists(ModulePath("transl.so")));
     InitGUITransl(QFile::encodeName(ModulePath("transl.so")));
     EXPECT_TRUE(GUITranslLoaded());
-#define GTL_CHECK_OWNER(ret, name, params) \
+#define GTL_CHECK_OWNER(ret, name, params)                                                                             \
     EXPECT_EQ(OwnerOf(reinterpret_cast<void *>(name)), QStringLiteral("transl.so")) << #name;
     GTL_OPERATIONS(GTL_CHECK_OWNER)
 #undef GTL_CHECK_OWNER

@@ -83,10 +83,7 @@ protected:
         ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 2));
     }
 
-    void TearDown() override
-    {
-        GTL_SetResourceModule(nullptr);
-    }
+    void TearDown() override { GTL_SetResourceModule(nullptr); }
 
     testsupport::TempDir FDir;
 };
@@ -151,11 +148,11 @@ TEST_F(GuitranslText, IncludedSectionsAndTheirPrecedence)
     } rows[] = {
         {"XLSREPORTWND", "GBTitle", "Tytuł arkusza"}, // its own key wins over the included one
         {"EXPORTREPORTWND", "GBTitle", "Tytuł"},
-        {"XLSREPORTWND", "BOK", "OK"},                // from the included section
-        {"XLSREPORTWND", "BCancel", "Anuluj"},        // from a section that one includes
-        {"CARWND", "CarWnd", "Pojazd"},               // the included section exists nowhere
-        {"DBALIASES", "VEHICLE_TRIP", "Podróż"},      // a key given twice: its first value
-        {"REMARKSWND", "SBRevert", "Przywróć"},       // a section in two parts holds the keys of both
+        {"XLSREPORTWND", "BOK", "OK"},           // from the included section
+        {"XLSREPORTWND", "BCancel", "Anuluj"},   // from a section that one includes
+        {"CARWND", "CarWnd", "Pojazd"},          // the included section exists nowhere
+        {"DBALIASES", "VEHICLE_TRIP", "Podróż"}, // a key given twice: its first value
+        {"REMARKSWND", "SBRevert", "Przywróć"},  // a section in two parts holds the keys of both
         {"remarkswnd", "remarkswnd", "Uwagi"},
     };
     for (const auto &row : rows) {

@@ -112,7 +112,7 @@ protected:
         GTL_SetAppObject(FHost.Table());
 
         FValue.Name = "ValueWnd";
-        FValue.Kinds = {{"LValue", gtlCaptioned}, {"BOK", gtlCaptioned},  {"BSave", gtlCaptioned},
+        FValue.Kinds = {{"LValue", gtlCaptioned},   {"BOK", gtlCaptioned},   {"BSave", gtlCaptioned},
                         {"TBNewDoc", gtlCaptioned}, {"CBKind", gtlListLike}, {"Other", gtlCaptioned}};
         FXls.Name = "XlsReportWnd";
         FXls.Kinds = {{"GBTitle", gtlCaptioned}, {"BCancel", gtlCaptioned}};

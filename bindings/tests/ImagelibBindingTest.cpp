@@ -28,14 +28,16 @@ QString FailureOf(F AInit)
 
 TEST(ImagelibBinding, HtmlToRgbQuad)
 {
-    struct TRow { const char *Text; unsigned R, G, B; };
+    struct TRow
+    {
+        const char *Text;
+        unsigned R, G, B;
+    };
     const TRow rows[] = {
-        {"#FF8000", 255, 128, 0},
-        {"FF8000", 0, 0, 0},   // six characters: 0
-        {"#GG8000", 0, 128, 0}, // a pair that is not hexadecimal counts as 0
-        {"X00ff10", 0, 255, 16}, // the first character is not tested
-        {"#FF80001", 0, 0, 0},
-        {"", 0, 0, 0},
+        {"#FF8000", 255, 128, 0}, {"FF8000", 0, 0, 0}, // six characters: 0
+        {"#GG8000", 0, 128, 0},                        // a pair that is not hexadecimal counts as 0
+        {"X00ff10", 0, 255, 16},                       // the first character is not tested
+        {"#FF80001", 0, 0, 0},    {"", 0, 0, 0},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Text);
@@ -49,13 +51,16 @@ TEST(ImagelibBinding, HtmlToRgbQuad)
 
 TEST(ImagelibBinding, ColourConversions)
 {
-    struct TRow { TColor Color; TRGBQuad Quad; const char *Html; };
+    struct TRow
+    {
+        TColor Color;
+        TRGBQuad Quad;
+        const char *Html;
+    };
     const TRow rows[] = {
         {0x000000FF, 0x00FF0000, "#FF0000"}, // pure red
-        {0x0000FF00, 0x0000FF00, "#00FF00"},
-        {0x00FF0000, 0x000000FF, "#0000FF"},
-        {0x00102030, 0x00302010, "#302010"},
-        {0x00FFFFFF, 0x00FFFFFF, "#FFFFFF"},
+        {0x0000FF00, 0x0000FF00, "#00FF00"}, {0x00FF0000, 0x000000FF, "#0000FF"},
+        {0x00102030, 0x00302010, "#302010"}, {0x00FFFFFF, 0x00FFFFFF, "#FFFFFF"},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Html);
@@ -102,7 +107,12 @@ TEST(GeometricsBinding, LoadsEveryOperation)
 
 TEST(CompanionBindings, FailureTextsNameTheRealFile)
 {
-    struct TRow { const char *Lib; QByteArray Path; QString Text; };
+    struct TRow
+    {
+        const char *Lib;
+        QByteArray Path;
+        QString Text;
+    };
     const TRow rows[] = {
         {"imagelib", InProgramFolder("no-such-dir/imagelib.dll"), "Cannot initialize imagelib.so"},
         {"geometrics", InProgramFolder("no-such-dir/geometrics.dll"), "Cannot initialize geometrics.so"},

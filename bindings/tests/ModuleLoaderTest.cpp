@@ -14,8 +14,8 @@ TEST(ModuleLoader, ResolvesEveryNameOfTheTable)
 {
     TModule m;
     QString error;
-    ASSERT_TRUE(m.Load("loader_probe.so", {TModule::Bind("probe_answer", probe_answer),
-                                           TModule::Bind("probe_twice", probe_twice)},
+    ASSERT_TRUE(m.Load("loader_probe.so",
+                       {TModule::Bind("probe_answer", probe_answer), TModule::Bind("probe_twice", probe_twice)},
                        &error))
         << error.toStdString();
     EXPECT_TRUE(m.Loaded());
@@ -29,8 +29,8 @@ TEST(ModuleLoader, OneMissingNameLeavesNothingLoaded)
 {
     TModule m;
     QString error;
-    EXPECT_FALSE(m.Load("loader_probe.so", {TModule::Bind("probe_answer", probe_answer),
-                                            TModule::Bind("probe_missing", probe_missing)},
+    EXPECT_FALSE(m.Load("loader_probe.so",
+                        {TModule::Bind("probe_answer", probe_answer), TModule::Bind("probe_missing", probe_missing)},
                         &error));
     EXPECT_FALSE(m.Loaded());
     EXPECT_EQ(probe_answer, nullptr);

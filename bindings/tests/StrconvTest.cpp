@@ -259,7 +259,8 @@ TEST_F(StrconvBinding, CharacterSetNames)
 TEST_F(StrconvBinding, Base64Rfc4648Vectors)
 {
     const std::pair<QByteArray, QByteArray> vectors[] = {
-        {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
     };
     for (const auto &[plain, encoded] : vectors) {
         SCOPED_TRACE(plain.constData());

@@ -99,8 +99,7 @@ TEST(CommonContainer, InsertOutOfRangeAppends)
 TEST(CommonContainer, IndexFormsFailBeyondEnd)
 {
     Fixture f;
-    for (std::uint32_t index : {4u, 5u, static_cast<std::uint32_t>(-1)})
-    {
+    for (std::uint32_t index : {4u, 5u, static_cast<std::uint32_t>(-1)}) {
         SCOPED_TRACE(index);
         EXPECT_FALSE(f.List.Delete(index));
         EXPECT_FALSE(f.List.ExtractAt(index));
@@ -174,8 +173,7 @@ TEST(CommonContainer, MoveTable)
         {"Exchange A A", [](Fixture &f) { return f.List.Exchange(&f.A, &f.A); }, true, "ABCD"},
         {"Exchange absent", [](Fixture &f) { return f.List.Exchange(&f.A, nullptr); }, false, "ABCD"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         Fixture f;
         EXPECT_EQ(row.Result, row.Op(f));

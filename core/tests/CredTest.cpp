@@ -57,11 +57,8 @@ TEST_F(Cred, NamesMatchExactly)
 {
     ASSERT_TRUE(WriteCredentialText(Target, "secret"));
     const QString others[] = {
-        Target.toLower(),
-        Target + QLatin1Char(' '),
-        Target.left(Target.size() - 1),
-        Target + QLatin1Char('*'),
-        QStringLiteral("Quillmore_RDS_*"),
+        Target.toLower(),          Target + QLatin1Char(' '),         Target.left(Target.size() - 1),
+        Target + QLatin1Char('*'), QStringLiteral("Quillmore_RDS_*"),
     };
     for (const QString &name : others) {
         SCOPED_TRACE(name.toStdString());

@@ -97,8 +97,7 @@ TEST_F(DataObjects, VersionedRecords)
     const qsizetype recentAt = 4 + 1 + 3 + 4 + 4;
     QByteArray older = full;
     older.remove(recentAt, 4);
-    for (const char *token : {"TV194MRV23", "TV100MRV09", "", "XX"})
-    {
+    for (const char *token : {"TV194MRV23", "TV100MRV09", "", "XX"}) {
         SCOPED_TRACE(token);
         TParent reader(true);
         ReadRecord(reader, older, token, &pos);
@@ -134,8 +133,7 @@ TEST_F(DataObjects, FormatTokens)
         {"TMP", "TV195MRV23", false},
         {"unknown", "", true},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.Column) + "/" + row.Data);
         EXPECT_EQ(row.Exists, f.ColumnExistsInVersion(row.Column, row.Data));
         EXPECT_EQ(row.Exists, DataColumnExistsInVersion(row.Column, row.Data));
@@ -164,16 +162,14 @@ TEST_F(DataObjects, ClearFlagsOnTheTree)
 {
     TParent parent;
     TBasicDataObject *item = parent.Items->AddNew();
-    for (TBasicDataObject *o : {static_cast<TBasicDataObject *>(&parent), static_cast<TBasicDataObject *>(parent.Child),
-                                item})
-    {
+    for (TBasicDataObject *o :
+         {static_cast<TBasicDataObject *>(&parent), static_cast<TBasicDataObject *>(parent.Child), item}) {
         o->FInserted = true;
         o->FDeleted = true;
     }
     parent.ClearFlags(ofInserted);
-    for (TBasicDataObject *o : {static_cast<TBasicDataObject *>(&parent), static_cast<TBasicDataObject *>(parent.Child),
-                                item})
-    {
+    for (TBasicDataObject *o :
+         {static_cast<TBasicDataObject *>(&parent), static_cast<TBasicDataObject *>(parent.Child), item}) {
         EXPECT_FALSE(o->FInserted);
         EXPECT_TRUE(o->FDeleted);
         EXPECT_TRUE(o->FModified);
@@ -343,8 +339,8 @@ TEST_F(DataObjects, CollectRetrieveColumns)
     parent.SetSkipColumns(skip);
     std::vector<std::uint32_t> columns, types;
     parent.CollectRetrieveColumns(columns, types);
-    const std::vector<std::uint32_t> expected = {ParentName, ParentChildId, ParentRefId, ParentRecent, ParentAmount,
-                                                 ChildName, ItemName, ItemParentId, ItemParentType};
+    const std::vector<std::uint32_t> expected = {ParentName, ParentChildId, ParentRefId,  ParentRecent,  ParentAmount,
+                                                 ChildName,  ItemName,      ItemParentId, ItemParentType};
     EXPECT_EQ(expected, columns);
     EXPECT_EQ((std::vector<std::uint32_t>{ParentType, ChildType, ItemType}), types);
 }

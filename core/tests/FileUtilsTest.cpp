@@ -226,8 +226,7 @@ TEST(FileUtils, TempFileNameRaisesWhenItCannotCreateTheFile)
         {"missing folder", tmp.path() + QStringLiteral("/missing")},
         {"a file in place of the folder", tmp.write(QStringLiteral("plain"), QByteArray("x"))},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
         qputenv("TMPDIR", QFile::encodeName(row.Folder));
         EXPECT_THROW(TempFileName("abc", 0), EFCreateError);

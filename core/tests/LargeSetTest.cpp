@@ -75,7 +75,13 @@ TEST(TSmartColsRange, RetrieveSetCases)
         {"include 5", [](TRetrieveColsRange &s) { s << 5; }, true, {0, 5}},
         {"exclude 5", [](TRetrieveColsRange &s) { s >> 5; }, true, {0}},
         {"reset new", [](TRetrieveColsRange &s) { s.Reset(); }, false, {}},
-        {"reset after include", [](TRetrieveColsRange &s) { s << 5; s.Reset(); }, true, {0}},
+        {"reset after include",
+         [](TRetrieveColsRange &s) {
+             s << 5;
+             s.Reset();
+         },
+         true,
+         {0}},
         {"assign {3,7}",
          [](TRetrieveColsRange &s) {
              TSmartColsRange o;
@@ -108,8 +114,7 @@ TEST(TSmartColsRange, RetrieveSetCases)
          true,
          {9}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         TRetrieveColsRange set;
         row.Op(set);

@@ -21,8 +21,10 @@ TEST(MemIniFile, ReadsSectionsAndKeysWithoutRegardToCase)
     TMemIniFile ini;
     ini.LoadFromBytes("[General]\r\nView=1\r\nName = Some text \r\n");
     EXPECT_EQ(QStringLiteral("1"), ini.ReadString(QStringLiteral("GENERAL"), QStringLiteral("view"), QString()));
-    EXPECT_EQ(QStringLiteral("Some text"), ini.ReadString(QStringLiteral("general"), QStringLiteral("NAME"), QString()));
-    EXPECT_EQ(QStringLiteral("dflt"), ini.ReadString(QStringLiteral("general"), QStringLiteral("Missing"), QStringLiteral("dflt")));
+    EXPECT_EQ(QStringLiteral("Some text"),
+              ini.ReadString(QStringLiteral("general"), QStringLiteral("NAME"), QString()));
+    EXPECT_EQ(QStringLiteral("dflt"),
+              ini.ReadString(QStringLiteral("general"), QStringLiteral("Missing"), QStringLiteral("dflt")));
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("gEnErAl")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("GENERAL"), QStringLiteral("name")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("OTHER"), QStringLiteral("name")));
@@ -42,9 +44,11 @@ TEST(MemIniFile, ValuesAreKeptAsWritten)
 {
     TMemIniFile ini;
     ini.LoadFromBytes("[S]\r\nq=\"quoted\" ; not a comment\r\nb=back\\slash\r\ne==starts with equals\r\n");
-    EXPECT_EQ(QStringLiteral("\"quoted\" ; not a comment"), ini.ReadString(QStringLiteral("S"), QStringLiteral("q"), QString()));
+    EXPECT_EQ(QStringLiteral("\"quoted\" ; not a comment"),
+              ini.ReadString(QStringLiteral("S"), QStringLiteral("q"), QString()));
     EXPECT_EQ(QStringLiteral("back\\slash"), ini.ReadString(QStringLiteral("S"), QStringLiteral("b"), QString()));
-    EXPECT_EQ(QStringLiteral("=starts with equals"), ini.ReadString(QStringLiteral("S"), QStringLiteral("e"), QString()));
+    EXPECT_EQ(QStringLiteral("=starts with equals"),
+              ini.ReadString(QStringLiteral("S"), QStringLiteral("e"), QString()));
 }
 
 TEST(MemIniFile, LinesWithoutKeysStayInPlace)
@@ -146,8 +150,9 @@ TEST(MemIniFile, IntegersAndBooleans)
         const char *Stored;
         int Expected;
     };
-    const Row rows[] = {{"12", 12}, {" -7 ", -7}, {"+3", 3}, {"2147483647", 2147483647}, {"2147483648", 99},
-                        {"abc", 99}, {"1.5", 99}, {"", 99}, {"0x10", 99}};
+    const Row rows[] = {{"12", 12},         {" -7 ", -7}, {"+3", 3},   {"2147483647", 2147483647},
+                        {"2147483648", 99}, {"abc", 99},  {"1.5", 99}, {"", 99},
+                        {"0x10", 99}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Stored);
         TMemIniFile ini;
@@ -211,8 +216,10 @@ TEST(MemIniFile, OneLineInTheOldCodePageLeavesTheUtf8LinesAlone)
     // "Zakład Żółty" in UTF-8, then "Łódź" in Windows-1250, then UTF-8 again.
     const QByteArray mixed("[S]\r\nname=Zak\xC5\x82\x61\x64 \xC5\xBB\xC3\xB3\xC5\x82ty\r\ncity=\xA3\xF3\x64\x9F\r\n"
                            "note=\xC5\xBC\x61\x62\x61\r\n");
-    EXPECT_EQ(QStringLiteral("[S]\r\nname=Zakład Żółty\r\ncity=Łódź\r\nnote=żaba\r\n"), TMemIniFile::DecodeFileText(mixed));
-    EXPECT_EQ(QStringLiteral("a\nb\rc"), TMemIniFile::DecodeFileText(QByteArray("\xEF\xBB\xBF" "a\nb\rc")));
+    EXPECT_EQ(QStringLiteral("[S]\r\nname=Zakład Żółty\r\ncity=Łódź\r\nnote=żaba\r\n"),
+              TMemIniFile::DecodeFileText(mixed));
+    EXPECT_EQ(QStringLiteral("a\nb\rc"), TMemIniFile::DecodeFileText(QByteArray("\xEF\xBB\xBF"
+                                                                                "a\nb\rc")));
 
     TempDir dir;
     dir.write(QStringLiteral("mixed.ini"), mixed);
@@ -237,13 +244,15 @@ TEST(MemIniFile, Windows1250FileRoundTripsAsUtf8)
     dir.write(QStringLiteral("cp.ini"), QByteArray("[Firma]\r\nNazwa=Zak\xB3\x61\x64 \xAF\xF3\xB3ty\r\n"));
     {
         TMemIniFile ini(dir.file(QStringLiteral("cp.ini")));
-        EXPECT_EQ(QStringLiteral("Zakład Żółty"), ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString()));
+        EXPECT_EQ(QStringLiteral("Zakład Żółty"),
+                  ini.ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString()));
         ini.UpdateFile();
     }
     EXPECT_EQ(QByteArray("[Firma]\r\nNazwa=Zak\xC5\x82\x61\x64 \xC5\xBB\xC3\xB3\xC5\x82ty\r\n\r\n"),
               dir.read(QStringLiteral("cp.ini")));
     TMemIniFile again(dir.file(QStringLiteral("cp.ini")));
-    EXPECT_EQ(QStringLiteral("Zakład Żółty"), again.ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString()));
+    EXPECT_EQ(QStringLiteral("Zakład Żółty"),
+              again.ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString()));
 }
 
 // Sizes at which a search from the start for every name took a minute: each is read,
@@ -278,8 +287,9 @@ TEST(MemIniFile, RemoteIniOfFourThousandAccounts)
 {
     // One section of numbered keys per storage, as the remote accounts are kept.
     constexpr int Accounts = 4000;
-    const char *const Keys[] = {"SessionName", "Host", "Username", "Port", "Passive", "UseTLS",
-                                "TLSMode", "TLSVersion", "Noop", "NoopInterval", "DefaultDir", "AutoUseDefaultDir"};
+    const char *const Keys[] = {"SessionName", "Host",         "Username",   "Port",
+                                "Passive",     "UseTLS",       "TLSMode",    "TLSVersion",
+                                "Noop",        "NoopInterval", "DefaultDir", "AutoUseDefaultDir"};
     const auto key = [](const char *AName, int AIndex) {
         return QString::fromLatin1(AName) + QString::number(AIndex).rightJustified(3, QLatin1Char('0'));
     };
@@ -325,9 +335,9 @@ TEST(SafeIniStrToFloat, Cases)
         double Expected;
     };
     const Row rows[] = {
-        {"1.5", 1.5},   {"1,5", 0},       {"-2.25", -2.25}, {"+3", 3},     {" 4.5 ", 4.5}, {"1E3", 1000},
-        {"1.5e-2", 0.015}, {".5", 0.5},   {"5.", 5},        {"", 0},       {"abc", 0},     {"1.5abc", 0},
-        {"1e", 0},      {"1 000", 0},     {"1e999", 0},     {"-", 0},      {".", 0},       {"0.1", 0.1},
+        {"1.5", 1.5},      {"1,5", 0},   {"-2.25", -2.25}, {"+3", 3}, {" 4.5 ", 4.5}, {"1E3", 1000},
+        {"1.5e-2", 0.015}, {".5", 0.5},  {"5.", 5},        {"", 0},   {"abc", 0},     {"1.5abc", 0},
+        {"1e", 0},         {"1 000", 0}, {"1e999", 0},     {"-", 0},  {".", 0},       {"0.1", 0.1},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Text);
@@ -373,9 +383,9 @@ TEST(SafeIniFloatToStr, TextDoesNotFollowTheCLibraryLocale)
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     source.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
     source.close();
-    QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(),
-                                                    QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
-                                                    dir.file("comma")});
+    QProcess::execute(QStringLiteral("localedef"),
+                      {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(), QStringLiteral("-f"),
+                       QStringLiteral("ANSI_X3.4-1968"), dir.file("comma")});
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     ::setenv("LOCPATH", QFile::encodeName(dir.path()).constData(), 1);
     const bool switched = std::setlocale(LC_NUMERIC, "comma") != nullptr;

@@ -40,9 +40,9 @@ TEST(RoundToDecimalsTest, HalvesAwayFromZeroOnTheDoubleHeld)
         double Expected;
     };
     const Row rows[] = {
-        {2.5, 0, 3.0},     {-2.5, 0, -3.0},     {0.125, 2, 0.13},   {1.005, 2, 1.0},   {12.3456, 0, 12.0},
-        {-0.125, 2, -0.13}, {1.235, 2, 1.24},    {374.85, 2, 374.85}, {0.5, 0, 1.0},    {-0.4, 0, 0.0},
-        {123.45678, 4, 123.4568},
+        {2.5, 0, 3.0},      {-2.5, 0, -3.0},    {0.125, 2, 0.13},         {1.005, 2, 1.0},
+        {12.3456, 0, 12.0}, {-0.125, 2, -0.13}, {1.235, 2, 1.24},         {374.85, 2, 374.85},
+        {0.5, 0, 1.0},      {-0.4, 0, 0.0},     {123.45678, 4, 123.4568},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.X << " to " << r.Decimals);
@@ -73,8 +73,9 @@ TEST(CurrencyTest, DoubleToMoneyRoundsTiesToEven)
     };
     // 1/32 and its multiples are exact halves of 1/10000.
     const Row rows[] = {
-        {0.03125, 312}, {0.09375, 938}, {-0.03125, -312}, {-0.09375, -938}, {12.3456, 123456},
-        {-12.3456, -123456}, {0.0, 0}, {100.0, 1000000}, {922337203685477.0, 9223372036854770000},
+        {0.03125, 312},   {0.09375, 938},    {-0.03125, -312},
+        {-0.09375, -938}, {12.3456, 123456}, {-12.3456, -123456},
+        {0.0, 0},         {100.0, 1000000},  {922337203685477.0, 9223372036854770000},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.X);
@@ -109,13 +110,13 @@ TEST(CurrencyTest, ProductOfMoneyRoundsTiesToEven)
         std::int64_t A, B, Expected;
     };
     const Row rows[] = {
-        {15000, 20000, 30000},      // 1.5 × 2 = 3
-        {1, 5000, 0},               // 0.0001 × 0.5 = 0.00005 → 0.0000
-        {3, 5000, 2},               // 0.00015 → 0.0002
-        {-3, 5000, -2},             // −0.00015 → −0.0002
-        {-1, 5000, 0},              // −0.00005 → 0
-        {833000, 45000, 3748500},   // 83.30 × 4.5 = 374.85
-        {12345, 12345, 15240},      // 1.2345² = 1.52399025 → 1.5240
+        {15000, 20000, 30000},    // 1.5 × 2 = 3
+        {1, 5000, 0},             // 0.0001 × 0.5 = 0.00005 → 0.0000
+        {3, 5000, 2},             // 0.00015 → 0.0002
+        {-3, 5000, -2},           // −0.00015 → −0.0002
+        {-1, 5000, 0},            // −0.00005 → 0
+        {833000, 45000, 3748500}, // 83.30 × 4.5 = 374.85
+        {12345, 12345, 15240},    // 1.2345² = 1.52399025 → 1.5240
         {-12345, 12345, -15240},
     };
     for (const Row &r : rows) {
@@ -145,23 +146,20 @@ TEST(ConvertByExchangeRateTest, Table)
         std::int64_t ExpectedRaw;
     };
     const Row rows[] = {
-        {100.00, 4.3215, 1, 0, 4321500},  // decimals 0 means 2
-        {100.00, 4.3215, 1, 2, 4321500},
-        {100.00, 4.3215, 1, 4, 4321500},
-        {100.00, 0, 1, 2, 1000000},       // rate 0: unchanged
-        {100.00, -4, 1, 2, 1000000},      // rate below 0: unchanged
-        {100.00, 4.5, 0, 2, 1000000},     // unit 0: unchanged
-        {100.00, 4.5, -1, 2, 1000000},    // unit below 0: unchanged
-        {12.3456, 0, 1, 2, 123456},       // unchanged means not rounded either
-        {10.00, 16.5, 100, 2, 16500},     // 1.65
-        {83.30, 4.5, 1, 2, 3748500},
-        {-83.30, 4.5, 1, 2, -3748500},
-        {0.01, 0.5, 1, 2, 100},           // 0.005 → 0.01, half away from zero
+        {100.00, 4.3215, 1, 0, 4321500}, // decimals 0 means 2
+        {100.00, 4.3215, 1, 2, 4321500}, {100.00, 4.3215, 1, 4, 4321500},
+        {100.00, 0, 1, 2, 1000000},    // rate 0: unchanged
+        {100.00, -4, 1, 2, 1000000},   // rate below 0: unchanged
+        {100.00, 4.5, 0, 2, 1000000},  // unit 0: unchanged
+        {100.00, 4.5, -1, 2, 1000000}, // unit below 0: unchanged
+        {12.3456, 0, 1, 2, 123456},    // unchanged means not rounded either
+        {10.00, 16.5, 100, 2, 16500},  // 1.65
+        {83.30, 4.5, 1, 2, 3748500},     {-83.30, 4.5, 1, 2, -3748500},
+        {0.01, 0.5, 1, 2, 100}, // 0.005 → 0.01, half away from zero
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.Amount << " at " << r.Rate << "/" << r.Unit << ", " << r.Decimals);
-        EXPECT_EQ(r.ExpectedRaw,
-                  ConvertByExchangeRate(Currency::FromDouble(r.Amount), r.Rate, r.Unit, r.Decimals).Raw);
+        EXPECT_EQ(r.ExpectedRaw, ConvertByExchangeRate(Currency::FromDouble(r.Amount), r.Rate, r.Unit, r.Decimals).Raw);
     }
 }
 
@@ -300,9 +298,9 @@ TEST_F(NumUtilsTest, StrToRatio)
         double Expected;
     };
     const Row rows[] = {
-        {QStringLiteral("50%"), 0.5},  {QStringLiteral("1/2"), 0.5},   {QStringLiteral("3/0"), 0},
-        {QStringLiteral("25"), 25},    {QStringLiteral("12,5%"), 0.125}, {QStringLiteral("1/3"), 1.0 / 3},
-        {QStringLiteral("3/4%"), 0.34}, {QStringLiteral("x"), 0},       {QStringLiteral("1/2/4"), 1.0 / 24},
+        {QStringLiteral("50%"), 0.5},   {QStringLiteral("1/2"), 0.5},     {QStringLiteral("3/0"), 0},
+        {QStringLiteral("25"), 25},     {QStringLiteral("12,5%"), 0.125}, {QStringLiteral("1/3"), 1.0 / 3},
+        {QStringLiteral("3/4%"), 0.34}, {QStringLiteral("x"), 0},         {QStringLiteral("1/2/4"), 1.0 / 24},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Text.toStdString());
@@ -348,14 +346,17 @@ TEST_F(NumUtilsTest, FloatToNumberTextUnderPolishSettings)
 
 TEST_F(NumUtilsTest, NumberTextIsUtf8)
 {
-    EXPECT_EQ(QByteArray("1\xC2\xA0" "234,50"), FloatToNumberText(1234.5, 2, true, false));
+    EXPECT_EQ(QByteArray("1\xC2\xA0"
+                         "234,50"),
+              FloatToNumberText(1234.5, 2, true, false));
 }
 
 TEST_F(NumUtilsTest, CurrToNumberTextFormatsTheMoneyAsADouble)
 {
     EXPECT_EQ(QStringLiteral("12,35"), QString::fromUtf8(CurrToNumberText(Currency::FromRaw(123456), 2, true, false)));
     EXPECT_EQ(Nbsp("-1 000,00"), QString::fromUtf8(CurrToNumberText(Currency::FromUnits(-1000), 2, true, false)));
-    EXPECT_EQ(QStringLiteral("12,3456"), QString::fromUtf8(CurrToNumberText(Currency::FromRaw(123456), -1, true, false)));
+    EXPECT_EQ(QStringLiteral("12,3456"),
+              QString::fromUtf8(CurrToNumberText(Currency::FromRaw(123456), -1, true, false)));
 }
 
 TEST_F(NumUtilsTest, FloatToFixedTextIgnoresRegionalSettings)
@@ -367,8 +368,10 @@ TEST_F(NumUtilsTest, FloatToFixedTextIgnoresRegionalSettings)
         const char *Expected;
     };
     const Row rows[] = {
-        {1.5, -1, "1.500000"},  {12.3456, -1, "12.345600"}, {-0.5, -1, "-0.500000"}, {2.0, 2, "2.00"},
-        {1234567.0, 0, "1234567"}, {0.125, 2, "0.12"},      {-0.0, 1, "-0.0"},       {1e20, -1, "100000000000000000000.000000"},
+        {1.5, -1, "1.500000"},     {12.3456, -1, "12.345600"},
+        {-0.5, -1, "-0.500000"},   {2.0, 2, "2.00"},
+        {1234567.0, 0, "1234567"}, {0.125, 2, "0.12"},
+        {-0.0, 1, "-0.0"},         {1e20, -1, "100000000000000000000.000000"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Expected);
@@ -384,10 +387,18 @@ TEST(DBStringToFloatTest, Table)
         double Expected;
     };
     const Row rows[] = {
-        {QStringLiteral("12.5"), 12.5},     {QStringLiteral("-0.25"), -0.25}, {QStringLiteral("1.5E3"), 1500},
-        {QStringLiteral("1.5e-2"), 0.015},  {QStringLiteral("1,5"), 15},      {QStringLiteral("1.5.2"), 1.052},
-        {QStringLiteral("--5"), 5},         {QStringLiteral("-"), 0},         {QString(), 0},
-        {QStringLiteral("12.345600"), 12.3456}, {QStringLiteral(" 3 . 25 "), 3.25}, {QStringLiteral(".5"), 0.5},
+        {QStringLiteral("12.5"), 12.5},
+        {QStringLiteral("-0.25"), -0.25},
+        {QStringLiteral("1.5E3"), 1500},
+        {QStringLiteral("1.5e-2"), 0.015},
+        {QStringLiteral("1,5"), 15},
+        {QStringLiteral("1.5.2"), 1.052},
+        {QStringLiteral("--5"), 5},
+        {QStringLiteral("-"), 0},
+        {QString(), 0},
+        {QStringLiteral("12.345600"), 12.3456},
+        {QStringLiteral(" 3 . 25 "), 3.25},
+        {QStringLiteral(".5"), 0.5},
         {QStringLiteral("1E15"), 1e15},
     };
     for (const Row &r : rows) {
@@ -420,13 +431,14 @@ TEST_F(NumUtilsTest, FloatToDBStringIsTheSameUnderAnySettings)
         const char *Expected;
     };
     const Row rows[] = {
-        {1234.5, -1, "1234.5"}, {-0.25, -1, "-0.25"}, {1234.5, 2, "1234.50"}, {1e15, -1, "1E15"},
-        {1.5e-7, -1, "1.5E-7"}, {1234567.0, 0, "1234567"},
+        {1234.5, -1, "1234.5"}, {-0.25, -1, "-0.25"},   {1234.5, 2, "1234.50"},
+        {1e15, -1, "1E15"},     {1.5e-7, -1, "1.5E-7"}, {1234567.0, 0, "1234567"},
     };
     for (const TRegionalSettings &settings : {Polish, English, TRegionalSettings{u',', u'.', u':'}}) {
         FixRegionalSettings(settings);
         for (const Row &r : rows) {
-            SCOPED_TRACE(testing::Message() << r.Expected << " with " << QString(settings.DecimalSeparator).toStdString());
+            SCOPED_TRACE(testing::Message()
+                         << r.Expected << " with " << QString(settings.DecimalSeparator).toStdString());
             EXPECT_EQ(QByteArray(r.Expected), FloatToDBString(r.X, r.Decimals));
         }
     }

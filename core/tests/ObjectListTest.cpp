@@ -100,18 +100,12 @@ TEST_F(ObjectLists, MoveItemsTable)
         const char *After;
     };
     const Row rows[] = {
-        {0, 1, 2, 1, "BCAD"},
-        {2, 1, 0, 1, "BCAD"}, // the lower block is moved behind the upper one
-        {0, 2, 2, 2, "CDAB"},
-        {0, 1, 3, 1, "BCDA"},
-        {1, 1, 2, 1, "ACBD"},
-        {0, 2, 1, 1, "ABCD"}, // overlapping blocks
-        {0, 1, 3, 2, "ABCD"}, // past the end
-        {0, 0, 2, 1, "ABCD"},
-        {0, 1, 2, 0, "ABCD"},
+        {0, 1, 2, 1, "BCAD"}, {2, 1, 0, 1, "BCAD"}, // the lower block is moved behind the upper one
+        {0, 2, 2, 2, "CDAB"}, {0, 1, 3, 1, "BCDA"}, {1, 1, 2, 1, "ACBD"}, {0, 2, 1, 1, "ABCD"}, // overlapping blocks
+        {0, 1, 3, 2, "ABCD"},                                                                   // past the end
+        {0, 0, 2, 1, "ABCD"}, {0, 1, 2, 0, "ABCD"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.First << "," << row.Count << "," << row.Target << ","
                                         << row.TargetCount);
         TItemsList list;

@@ -118,8 +118,7 @@ TEST_F(Properties, EncodingPerKind)
         {&byte, "AB"},
         {&word, "34 12"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Property->GetId());
         EXPECT_EQ(QByteArray(row.Bytes), Hex(Written(*row.Property)));
     }
@@ -210,7 +209,9 @@ TEST_F(Properties, VarcharCutting)
     varchar = QString(254, u'a') + QStringLiteral("żółw");
     EXPECT_EQ(QByteArray(254, 'a'), varchar.Value());
 
-    varchar.SetAsUTF8(QByteArray(254, 'b') + "\xC5\xBC" "x");
+    varchar.SetAsUTF8(QByteArray(254, 'b')
+                      + "\xC5\xBC"
+                        "x");
     EXPECT_EQ(QByteArray(254, 'b'), varchar.Value());
 
     varchar = QStringLiteral("a\r\nb\nc\rd");
@@ -282,8 +283,7 @@ TEST_F(Properties, TextForms)
         {&byte, QStringLiteral("300"), QStringLiteral("44")},
         {&word, QStringLiteral("70000"), QStringLiteral("4464")},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.In.toStdString());
         row.Property->SetAsString(row.In);
         EXPECT_EQ(row.Out, row.Property->AsString());

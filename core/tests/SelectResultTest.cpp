@@ -55,8 +55,7 @@ TEST(TSelectResult, SortByKind)
         {3, true, 2, "B,a,b,c"},
         {3, false, 2, "c,b,a,B"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.Symbol << (row.Ascending ? " asc" : " desc"));
         Table t;
         t.Result.SetSortColumn(row.Symbol, row.Ascending);
@@ -66,8 +65,7 @@ TEST(TSelectResult, SortByKind)
 
 TEST(TSelectResult, UnknownSortColumnKeepsTheOrder)
 {
-    for (std::int32_t symbol : {0, 42})
-    {
+    for (std::int32_t symbol : {0, 42}) {
         Table t;
         t.Result.SetSortColumn(symbol, true);
         EXPECT_EQ("10,9,100,-3", t.Column(0));

@@ -189,7 +189,9 @@ TEST(StrUtilsTest, JoinDistinctStrings)
         {{QStringLiteral("a"), QStringLiteral(" a"), QStringLiteral("b "), QStringLiteral("b")},
          QStringLiteral("a,b "),
          {QStringLiteral("a"), QStringLiteral("b ")}},
-        {{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("\t"), QStringLiteral("\x01" "A")},
+        {{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("\t"),
+          QStringLiteral("\x01"
+                         "A")},
          QStringLiteral("A,a"),
          {QStringLiteral("A"), QStringLiteral("a")}},
         {{QString(), QStringLiteral("  ")}, QString(), {}},
@@ -219,7 +221,7 @@ TEST(StrUtilsTest, PadLeftNeverCuts)
 
 TEST(StrUtilsTest, TruncateAnsiStringKeepsWholeCharacters)
 {
-    const QByteArray polish = QStringLiteral("zażółć").toUtf8(); // 10 bytes
+    const QByteArray polish = QStringLiteral("zażółć").toUtf8();     // 10 bytes
     const QByteArray emoji = QStringLiteral("\U0001F600a").toUtf8(); // 4 + 1 bytes
     struct Row
     {
@@ -258,12 +260,8 @@ TEST(StrUtilsTest, NormalizeLineBreaks)
         QByteArray Expected;
     };
     const Row rows[] = {
-        {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
-        {"\n", "\r\n"},
-        {"\r", "\r\n"},
-        {"\n\n\r\r", "\r\n\r\n\r\n\r\n"},
-        {"\r\n", "\r\n"},
-        {"", ""},
+        {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"}, {"\n", "\r\n"},   {"\r", "\r\n"},
+        {"\n\n\r\r", "\r\n\r\n\r\n\r\n"},     {"\r\n", "\r\n"}, {"", ""},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Text.toHex().toStdString());
@@ -396,7 +394,8 @@ TEST(StrUtilsTest, CompareDBStringsByKind)
         {QStringLiteral("1"), QStringLiteral("2"), 99, 0, false},
     };
     for (const Row &r : rows) {
-        SCOPED_TRACE(testing::Message() << r.First.toStdString() << " vs " << r.Second.toStdString() << " as " << r.Kind);
+        SCOPED_TRACE(testing::Message() << r.First.toStdString() << " vs " << r.Second.toStdString() << " as "
+                                        << r.Kind);
         const int result = CompareDBStrings(r.First, r.Second, r.Kind);
         if (r.SignOnly)
             EXPECT_EQ(r.Expected, (result > 0) - (result < 0));

@@ -16,8 +16,7 @@ TParent::TParent(bool AShallow)
 
 TBasicDataObject *Create(std::uint32_t AType, bool AShallow)
 {
-    switch (AType)
-    {
+    switch (AType) {
     case ParentType:
         return new TParent(AShallow);
     case ChildType:

@@ -48,8 +48,9 @@ public:
 class TItem : public TBasicDataObject
 {
 public:
-    TItem() : TBasicDataObject(ItemType), Name(this, QString(), ItemName), ParentId(this, 0, ItemParentId),
-              ParentTypeId(this, 0, ItemParentType)
+    TItem()
+        : TBasicDataObject(ItemType), Name(this, QString(), ItemName), ParentId(this, 0, ItemParentId),
+          ParentTypeId(this, 0, ItemParentType)
     {
     }
     TVarcharProperty Name;

@@ -27,8 +27,7 @@ const QDateTime WrittenAt(QDate(2024, 5, 6), QTime(7, 8, 9));
 // count) and texts outside ASCII.
 void Fill(TTestStore &AStore, const QString &ATag)
 {
-    for (const QString &name : {ATag + QStringLiteral(" zażółć"), ATag + " b", ATag + " c"})
-    {
+    for (const QString &name : {ATag + QStringLiteral(" zażółć"), ATag + " b", ATag + " c"}) {
         TChild child;
         child.Name = name;
         AStore.InsertObject(&child);
@@ -114,8 +113,8 @@ TEST_F(Archives, LayoutOfTheTripStoreArchive)
     expected.append(8, '\0');
     ASSERT_EQ(30, expected.size());
     // Persisted tables in registration order; the in-memory seeds are not written.
-    for (std::int32_t type : std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType,
-                              EntryType, TestModel::ItemType})
+    for (std::int32_t type : std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType, EntryType,
+                                                       TestModel::ItemType})
         expected += TableBlock(FSource.GetContainerByType(type));
     EXPECT_EQ(expected.toHex(), archive.toHex());
 
@@ -148,8 +147,7 @@ TEST_F(Archives, RestoreReplacesPersistedTablesAndKeepsInMemoryOnes)
     FTarget.InsertObject(&child);
     EXPECT_EQ(5u, child.GetId());
     // The restored tables are the ones the store finds by type.
-    for (std::int32_t i = 0; i < FTarget.GetContainerCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < FTarget.GetContainerCount(); ++i) {
         TGlobalContainer *table = FTarget.GetContainer(i);
         EXPECT_EQ(table, FTarget.GetContainerByType(table->TypeId));
         EXPECT_EQ(&FTarget, table->Storage);
@@ -215,16 +213,14 @@ TEST_F(Archives, TruncatedArchivesChangeNothing)
     // header, inside a record, at every boundary between blocks, one byte short.
     std::vector<qsizetype> cuts{1, 13, 21, 22, 25, 29, 30, 35, 47, 52};
     qsizetype boundary = 30;
-    for (std::int32_t type : std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType,
-                              EntryType})
-    {
+    for (std::int32_t type :
+         std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType, EntryType}) {
         boundary += TableBlock(FSource.GetContainerByType(type)).size();
         cuts.push_back(boundary);
         cuts.push_back(boundary + 20);
     }
     cuts.push_back(archive.size() - 1);
-    for (qsizetype cut : cuts)
-    {
+    for (qsizetype cut : cuts) {
         SCOPED_TRACE(cut);
         ASSERT_LT(cut, archive.size());
         EXPECT_THROW(Restore(FTarget, archive.left(cut)), ECorruptedStorage);
@@ -238,8 +234,7 @@ TEST_F(Archives, BadHeaders)
     const QByteArray before = Snapshot(FTarget);
     QByteArray wrongToken = Archive(FSource, false);
     wrongToken.replace(0, 14, "TV100MRV09_XXX");
-    for (const QByteArray &bytes : {QByteArray(21, 'T'), wrongToken})
-    {
+    for (const QByteArray &bytes : {QByteArray(21, 'T'), wrongToken}) {
         EXPECT_THROW(Restore(FTarget, bytes), ECorruptedStorage);
         EXPECT_EQ(before, Snapshot(FTarget));
     }
@@ -260,8 +255,8 @@ TEST_F(Archives, DamagedFifthBlockKeepsEveryTable)
 {
     QByteArray archive = Archive(FSource, false);
     qsizetype fifth = 30;
-    for (std::int32_t type : std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType,
-                              EntryType})
+    for (std::int32_t type :
+         std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType, EntryType})
         fifth += TableBlock(FSource.GetContainerByType(type)).size();
     ASSERT_EQ(QByteArray("TV195MRV23"), archive.mid(fifth, 10));
     archive.replace(fifth, 10, "XX195MRV23");
@@ -274,8 +269,8 @@ TEST_F(Archives, ExcludedTableComesOutEmpty)
 {
     // An archive whose writer had no block for the directory table.
     QByteArray archive = Archive(FSource, false).left(30);
-    for (std::int32_t type : std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType,
-                              TestModel::ItemType})
+    for (std::int32_t type :
+         std::vector<std::int32_t>{TestModel::ChildType, TestModel::ParentType, KindType, TestModel::ItemType})
         archive += TableBlock(FSource.GetContainerByType(type));
     FTarget.SkippedName = "entries";
     ASSERT_GT(FTarget.GetObjectCount(EntryType), 0);
@@ -309,25 +304,19 @@ TEST_F(Archives, FailedSaveLeavesTheOldFile)
 TEST_F(Archives, UnreadableFiles)
 {
     const QByteArray before = Snapshot(FTarget);
-    try
-    {
+    try {
         FTarget.RestoreArchiveFromFile(FDir.file("missing.dat"));
         FAIL() << "no exception";
-    }
-    catch (const ECorruptedStorage &)
-    {
+    } catch (const ECorruptedStorage &) {
         FAIL() << "a missing file is not a damaged one";
-    }
-    catch (const Exception &)
-    {
+    } catch (const Exception &) {
     }
     EXPECT_EQ(before, Snapshot(FTarget));
 
     // A damaged ZIP archive is a damaged database.
     FSource.SaveArchiveToFile(FDir.file("backup.bck"), true);
     const QByteArray zipped = FDir.read("backup.bck");
-    for (const QByteArray &damaged : {zipped.left(zipped.size() / 2), zipped.left(40) + QByteArray(200, 'x')})
-    {
+    for (const QByteArray &damaged : {zipped.left(zipped.size() / 2), zipped.left(40) + QByteArray(200, 'x')}) {
         FDir.write("damaged.bck", damaged);
         EXPECT_THROW(FTarget.RestoreArchiveFromFile(FDir.file("damaged.bck")), ECorruptedStorage);
         TArchiveInformation information;

@@ -54,9 +54,9 @@ class TRecordingServer : public ProtocolTestModel::TServer
 public:
     void HandleImportCsv() override
     {
-        for (const char *key : {Network::KwObjectType, Network::KwColumns, Network::KwCsvFieldSeparator,
-                                Network::KwCsvDecimalSeparator, Network::KwCsvDateFormat, Network::KwCsvImportMode,
-                                Network::KwCsvIncludesHeaders, Network::KwCsvData})
+        for (const char *key :
+             {Network::KwObjectType, Network::KwColumns, Network::KwCsvFieldSeparator, Network::KwCsvDecimalSeparator,
+              Network::KwCsvDateFormat, Network::KwCsvImportMode, Network::KwCsvIncludesHeaders, Network::KwCsvData})
             if (Request().Exists(key))
                 Seen << QString::fromLatin1(key) + u'=' + Request().GetString(key);
         TServer::HandleImportCsv();
@@ -128,18 +128,29 @@ TEST_F(CsvExchange, ExportWritesEachKindInTheChosenFormat)
         bool Flatten;
         QStringList Lines;
     } rows[] = {
-        {"semicolons, comma, flattened", ';', ',', "DD-MM-YYYY", true,
+        {"semicolons, comma, flattened",
+         ';',
+         ',',
+         "DD-MM-YYYY",
+         true,
          {"Chwila;Godzina;Dzień;Liczba;Tekst w dwóch wierszach",
           "11-05-2023 14:25:30.000;14:25:30.000;01-01-1970;12,5;\"a b; \"\"c\"\" <&>\"", ";;;3;", ";;;-1,25;x"}},
-        {"commas, full stop, line breaks kept", ',', '.', "YYYYMMDD", false,
+        {"commas, full stop, line breaks kept",
+         ',',
+         '.',
+         "YYYYMMDD",
+         false,
          {"Chwila,Godzina,Dzień,Liczba,\"Tekst\r\nw dwóch wierszach\"",
           "20230511 14:25:30.000,14:25:30.000,19700101,12.5,\"a\r\nb; \"\"c\"\" <&>\"", ",,,3,", ",,,-1.25,x"}},
-        {"empty date format", ',', '.', "", true,
+        {"empty date format",
+         ',',
+         '.',
+         "",
+         true,
          {"Chwila,Godzina,Dzień,Liczba,Tekst w dwóch wierszach",
           "2023-05-11 14:25:30.000,14:25:30.000,1970-01-01,12.5,\"a b; \"\"c\"\" <&>\"", ",,,3,", ",,,-1.25,x"}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         U.FFieldSeparator = row.Separator;
         U.FDecimalSeparator = row.Decimal;
@@ -227,14 +238,14 @@ TEST_F(CsvExchange, CapabilitiesTravelAsXml)
 
     QStringList lines;
     utility.WriteCapabilities(lines);
-    EXPECT_EQ(QStringList({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<csvcapabilities>", "\t<object>",
-                           "\t\t<type>26</type>", "\t\t<import>0</import>", "\t\t<export>1</export>",
-                           "\t\t<query>26</query>", "\t\t<possiblecolumns>183;84</possiblecolumns>",
-                           "\t\t<selectedcolumns>84</selectedcolumns>", "\t</object>", "\t<object>",
-                           "\t\t<type>18</type>", "\t\t<import>1</import>", "\t\t<export>1</export>",
-                           "\t\t<query>22</query>", "\t\t<possiblecolumns>83</possiblecolumns>",
-                           "\t\t<selectedcolumns></selectedcolumns>", "\t</object>", "</csvcapabilities>"}),
-              lines);
+    EXPECT_EQ(
+        QStringList({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<csvcapabilities>", "\t<object>",
+                     "\t\t<type>26</type>", "\t\t<import>0</import>", "\t\t<export>1</export>", "\t\t<query>26</query>",
+                     "\t\t<possiblecolumns>183;84</possiblecolumns>", "\t\t<selectedcolumns>84</selectedcolumns>",
+                     "\t</object>", "\t<object>", "\t\t<type>18</type>", "\t\t<import>1</import>",
+                     "\t\t<export>1</export>", "\t\t<query>22</query>", "\t\t<possiblecolumns>83</possiblecolumns>",
+                     "\t\t<selectedcolumns></selectedcolumns>", "\t</object>", "</csvcapabilities>"}),
+        lines);
 
     TCsvExchangeUtility copy;
     ASSERT_TRUE(copy.ReadCapabilities(lines));
@@ -290,8 +301,8 @@ TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
     const QList<QByteArray> lines = {Strconv::ConvertFromUnicode(QStringLiteral("Księgowa;Zażółć"), 2),
                                      QByteArray("Szef;Jan")};
     EXPECT_EQ(2, persons->ImportRows(lines));
-    EXPECT_EQ(QStringList({"objecttype=3300", "columns=3311;3310", "csvfieldseparator=;",
-                           "csvdecimalseparator=,", "csvdateformat=DD.MM.YYYY", "csvimportmode=2",
+    EXPECT_EQ(QStringList({"objecttype=3300", "columns=3311;3310", "csvfieldseparator=;", "csvdecimalseparator=,",
+                           "csvdateformat=DD.MM.YYYY", "csvimportmode=2",
                            QStringLiteral("csvdata=Księgowa;Zażółć\r\nSzef;Jan\r\n")}),
               server.Seen);
 
@@ -323,12 +334,11 @@ TEST_F(CsvExchange, DateTimeFormatting)
         const char *Format;
         const char *Text;
     } rows[] = {
-        {"yyyy-mm-dd", "2023-05-11"}, {"DD-MM-YYYY", "11-05-2023"},       {"YYYYMMDD", "20230511"},
-        {"yy.m.d", "23.5.11"},        {"hh:nn:ss.zzz", "14:05:03.007"},   {"hh:mm:ss", "14:05:03"},
+        {"yyyy-mm-dd", "2023-05-11"}, {"DD-MM-YYYY", "11-05-2023"},           {"YYYYMMDD", "20230511"},
+        {"yy.m.d", "23.5.11"},        {"hh:nn:ss.zzz", "14:05:03.007"},       {"hh:mm:ss", "14:05:03"},
         {"h:n:s.z", "14:5:3.7"},      {"\"dnia\" dd 'o' hh", "dnia 11 o 14"}, {"mm-dd hh", "05-11 14"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Format);
         EXPECT_EQ(QString::fromUtf8(row.Text), FormatDateTime(QString::fromUtf8(row.Format), stamp));
     }
@@ -357,14 +367,15 @@ TEST_F(CsvExchange, FileLines)
         QByteArray Bytes;
         QList<QByteArray> Lines;
     } rows[] = {
-        {"\xEF\xBB\xBF" "a,b\r\nc", {"a,b", "c"}},
+        {"\xEF\xBB\xBF"
+         "a,b\r\nc",
+         {"a,b", "c"}},
         {"\xEF\xBB\xBF", {"\xEF\xBB\xBF"}},
         {"a\rb\nc\r\n", {"a", "b", "c", ""}},
         {"\r\n\r\n", {"", "", ""}},
         {"", {""}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Bytes.toStdString());
         EXPECT_EQ(row.Lines, SplitCsvBytes(row.Bytes));
     }
@@ -384,21 +395,33 @@ TEST_F(CsvExchange, FileLines)
 
 // Texts for the character sets: each set takes those it can hold.
 const char *const Names[] = {
-    "Kowalski; \"Jr\", Jan", "Zażółć Gęślą", "Müller Straße", "Иван Петров", "Παπαδόπουλος", "כהן דוד",
-    "محمد علي", "สมชาย ใจดี", "Şahin Öztürk", "Čapek Řehoř", "Ąžuolas Šėma", "Đàm Ơn", "Ŵyn Ŷr",
-    "Käärijä Øst", "Țară Ștefan", "Ĝis Ĥoro", "Ґонта Їжак",
+    "Kowalski; \"Jr\", Jan",
+    "Zażółć Gęślą",
+    "Müller Straße",
+    "Иван Петров",
+    "Παπαδόπουλος",
+    "כהן דוד",
+    "محمد علي",
+    "สมชาย ใจดี",
+    "Şahin Öztürk",
+    "Čapek Řehoř",
+    "Ąžuolas Šėma",
+    "Đàm Ơn",
+    "Ŵyn Ŷr",
+    "Käärijä Øst",
+    "Țară Ștefan",
+    "Ĝis Ĥoro",
+    "Ґонта Їжак",
 };
 
 TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
 {
-    for (int code = 1; code <= 27; ++code)
-    {
+    for (int code = 1; code <= 27; ++code) {
         SCOPED_TRACE(code);
         const auto set = static_cast<std::uint8_t>(code);
         QStringList names;
         bool foreign = false;
-        for (const char *name : Names)
-        {
+        for (const char *name : Names) {
             const QString text = QString::fromUtf8(name);
             QByteArray bytes;
             if (!Strconv::ConvertFromUnicode(text, bytes, set))
@@ -411,13 +434,10 @@ TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
 
         S.Store.ClearAll();
         int n = 0;
-        for (const QString &name : names)
-        {
+        for (const QString &name : names) {
             ++n;
-            S.AddPerson(name, names.at(names.size() - n), n % 3 == 0 ? QString() : QStringLiteral("19%1-0%2-2%3")
-                                                                                      .arg(50 + n)
-                                                                                      .arg(1 + n % 9)
-                                                                                      .arg(n % 9),
+            S.AddPerson(name, names.at(names.size() - n),
+                        n % 3 == 0 ? QString() : QStringLiteral("19%1-0%2-2%3").arg(50 + n).arg(1 + n % 9).arg(n % 9),
                         n * 12.5 - 40.25, n % 2 ? name + QStringLiteral("\r\n; \"") + name : QString(), n - 3);
         }
         const QStringList before = WithoutIds(S.Persons());

@@ -40,8 +40,7 @@ protected:
     QStringList Listed()
     {
         QStringList rows;
-        for (const QString &entry : S.Directory())
-        {
+        for (const QString &entry : S.Directory()) {
             const QString id = entry.section(u'>', 1);
             for (const QString &person : S.Persons())
                 if (person.section(u'|', 0, 0) == id)
@@ -71,16 +70,16 @@ TEST_F(CsvImport, EveryModeMatchesEntriesByTheirKey)
         QStringList Persons;
     } rows[] = {
         {"1", "2", {"Ewa|E|2024-02-01|3.000000|", "anna|nowa|2023-12-31|1.500000|"}},
-        {"2", "1",
+        {"2",
+         "1",
          {"Anna|A|2000-01-01|1.000000|notatka A", "Ewa|E|2024-02-01|3.000000|", "Jan|J|2001-01-01|2.000000|notatka J"}},
-        {"3", "1",
-         {"Jan|J|2001-01-01|2.000000|notatka J", "anna|nowa|2023-12-31|1.500000|notatka A"}},
-        {"4", "2",
+        {"3", "1", {"Jan|J|2001-01-01|2.000000|notatka J", "anna|nowa|2023-12-31|1.500000|notatka A"}},
+        {"4",
+         "2",
          {"Ewa|E|2024-02-01|3.000000|", "Jan|J|2001-01-01|2.000000|notatka J",
           "anna|nowa|2023-12-31|1.500000|notatka A"}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Mode);
         S.Store.ClearAll();
         S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"), QStringLiteral("2000-01-01"), 1.0,
@@ -88,13 +87,13 @@ TEST_F(CsvImport, EveryModeMatchesEntriesByTheirKey)
         S.AddPerson(QStringLiteral("Jan"), QStringLiteral("J"), QStringLiteral("2001-01-01"), 2.0,
                     QStringLiteral("notatka J"));
         // A trip's copy of Anna: not in the dictionary, never matched, never removed.
-        const std::uint32_t copy = S.AddPerson(QStringLiteral("Anna"), QStringLiteral("kopia"), QString(), 0.0,
-                                               QString(), 0, false);
+        const std::uint32_t copy =
+            S.AddPerson(QStringLiteral("Anna"), QStringLiteral("kopia"), QString(), 0.0, QString(), 0, false);
 
-        EXPECT_EQ(Reply(row.Count), ImportPersons(QStringLiteral("anna;nowa;31.12.2023;1,5\r\nEwa;E;01.02.2024;3\r\n"),
-                                                  {"csvfieldseparator=;", "csvdecimalseparator=,",
-                                                   "csvdateformat=dd.mm.yyyy",
-                                                   QByteArray("csvimportmode=") + row.Mode}));
+        EXPECT_EQ(Reply(row.Count),
+                  ImportPersons(QStringLiteral("anna;nowa;31.12.2023;1,5\r\nEwa;E;01.02.2024;3\r\n"),
+                                {"csvfieldseparator=;", "csvdecimalseparator=,", "csvdateformat=dd.mm.yyyy",
+                                 QByteArray("csvimportmode=") + row.Mode}));
         EXPECT_EQ(Shown(row.Persons), Shown(Listed()));
         EXPECT_TRUE(S.Persons().contains(QStringLiteral("%1|Anna|kopia|1899-12-30|0.000000|0.000000||0").arg(copy)));
     }
@@ -113,16 +112,14 @@ TEST_F(CsvImport, RoutesAreTheirOwnDictionary)
         {"3", "1", {"kraków|warszawa|300.000000", "Łódź|Kraków|270.000000"}},
         {"4", "2", {"Gdańsk|Sopot|12.000000", "kraków|warszawa|300.000000", "Łódź|Kraków|270.000000"}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Mode);
         S.Store.ClearAll();
         S.AddRoute(QStringLiteral("Kraków"), QStringLiteral("Warszawa"), 295);
         S.AddRoute(QStringLiteral("Łódź"), QStringLiteral("Kraków"), 270);
-        EXPECT_EQ(Reply(row.Count),
-                  ImportRoutes(QStringLiteral("Od,Do,Km\r\nkraków,warszawa,300\r\nGdańsk,Sopot,12"),
-                               {"csvincludesheaders=", "csvdecimalseparator=.",
-                                QByteArray("csvimportmode=") + row.Mode}));
+        EXPECT_EQ(Reply(row.Count), ImportRoutes(QStringLiteral("Od,Do,Km\r\nkraków,warszawa,300\r\nGdańsk,Sopot,12"),
+                                                 {"csvincludesheaders=", "csvdecimalseparator=.",
+                                                  QByteArray("csvimportmode=") + row.Mode}));
         EXPECT_EQ(Shown(row.Routes), Shown(RouteRows()));
     }
 }
@@ -130,7 +127,9 @@ TEST_F(CsvImport, RoutesAreTheirOwnDictionary)
 TEST_F(CsvImport, ARecordRepeatingAnEarlierKeyIsDropped)
 {
     EXPECT_EQ(Reply("2"), ImportPersons(QStringLiteral("Anna,A,,\r\nJan,J,,\r\nANNA,B,,\r\n")));
-    EXPECT_EQ(Shown(QStringList({QStringLiteral("Anna|A|1899-12-30|0.000000|"), QStringLiteral("Jan|J|1899-12-30|0.000000|")})), Shown(Listed()));
+    EXPECT_EQ(Shown(QStringList(
+                  {QStringLiteral("Anna|A|1899-12-30|0.000000|"), QStringLiteral("Jan|J|1899-12-30|0.000000|")})),
+              Shown(Listed()));
 }
 
 TEST_F(CsvImport, DatesFollowThePattern)
@@ -142,22 +141,18 @@ TEST_F(CsvImport, DatesFollowThePattern)
         const char *Cell;
         const char *Stored;
     } rows[] = {
-        {"dd.mm.yyyy", "31.12.2023", "2023-12-31"},
-        {"YYYYMMDD", "20240229", "2024-02-29"},
-        {"YY-MM-DD", "23-12-31", "2023-12-31"},
-        {"dd.mm.yy", "01.02.80", "1980-02-01"},
-        {"dd.mm.yy", "01.02.75", "2075-02-01"},
-        {"mm/dd/yyyy", "02/03/2024", "2024-02-03"},
-        {"dd.mm.yyyy", "", "1899-12-30"},
-        {"dd.mm.yyyy", " 31.12.2023 ", "2023-12-31"},
+        {"dd.mm.yyyy", "31.12.2023", "2023-12-31"}, {"YYYYMMDD", "20240229", "2024-02-29"},
+        {"YY-MM-DD", "23-12-31", "2023-12-31"},     {"dd.mm.yy", "01.02.80", "1980-02-01"},
+        {"dd.mm.yy", "01.02.75", "2075-02-01"},     {"mm/dd/yyyy", "02/03/2024", "2024-02-03"},
+        {"dd.mm.yyyy", "", "1899-12-30"},           {"dd.mm.yyyy", " 31.12.2023 ", "2023-12-31"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Pattern + std::string(" ") + row.Cell);
         S.Store.ClearAll();
         EXPECT_EQ(Reply("1"), ImportPersons(QStringLiteral("Anna;A;%1;0").arg(QLatin1String(row.Cell)),
                                             {"csvfieldseparator=;", QByteArray("csvdateformat=") + row.Pattern}));
-        EXPECT_EQ(Shown(QStringList(QStringLiteral("Anna|A|%1|0.000000|").arg(QLatin1String(row.Stored)))), Shown(Listed()));
+        EXPECT_EQ(Shown(QStringList(QStringLiteral("Anna|A|%1|0.000000|").arg(QLatin1String(row.Stored)))),
+                  Shown(Listed()));
     }
     Clock::Release();
 }
@@ -180,8 +175,7 @@ TEST_F(CsvImport, ABadRowLeavesTheTablesUntouched)
         {"four digits for two", "Ola;O;01.01.2020;1\r\n", "dd.mm.yy", 35},
     };
     for (const char *mode : {"1", "2", "3", "4"})
-        for (const Row &row : rows)
-        {
+        for (const Row &row : rows) {
             SCOPED_TRACE(std::string(row.Name) + " in mode " + mode);
             S.Store.ClearAll();
             S.AddPerson(QStringLiteral("Ola"), QStringLiteral("A"), QStringLiteral("2000-01-01"), 1.0);
@@ -198,8 +192,7 @@ TEST_F(CsvImport, ABadRowLeavesTheTablesUntouched)
 
 TEST_F(CsvImport, AStoreFailureUndoesTheWholeImport)
 {
-    for (const char *mode : {"1", "2", "4"})
-    {
+    for (const char *mode : {"1", "2", "4"}) {
         SCOPED_TRACE(mode);
         S.Store.ClearAll();
         S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"), QStringLiteral("2000-01-01"), 1.0);
@@ -207,8 +200,8 @@ TEST_F(CsvImport, AStoreFailureUndoesTheWholeImport)
         S.AddRoute(QStringLiteral("A"), QStringLiteral("B"), 1);
         const QStringList before = S.Everything();
         S.Store.InsertsBeforeFailure = 1;
-        const QByteArray persons = ImportPersons(QStringLiteral("Ewa,E,,\r\nOla,O,,\r\nAnna,nowa,,"),
-                                                 {QByteArray("csvimportmode=") + mode});
+        const QByteArray persons =
+            ImportPersons(QStringLiteral("Ewa,E,,\r\nOla,O,,\r\nAnna,nowa,,"), {QByteArray("csvimportmode=") + mode});
         S.Store.InsertsBeforeFailure = 1;
         const QByteArray routes =
             ImportRoutes(QStringLiteral("C,D,1\r\nE,F,2\r\nA,B,3"), {QByteArray("csvimportmode=") + mode});
@@ -221,11 +214,12 @@ TEST_F(CsvImport, AStoreFailureUndoesTheWholeImport)
 
 TEST_F(CsvImport, UpdatingKeepsTheColumnsTheTextLacks)
 {
-    const std::uint32_t id = S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"), QStringLiteral("2000-01-01"),
-                                         1.0, QStringLiteral("notatka"), 7);
+    const std::uint32_t id = S.AddPerson(QStringLiteral("Anna"), QStringLiteral("A"), QStringLiteral("2000-01-01"), 1.0,
+                                         QStringLiteral("notatka"), 7);
     EXPECT_EQ(Reply("1"), Import(S.Store, S.Server, PersonType, QStringLiteral("3311;3310"),
                                  QStringLiteral("nowa,Anna"), {"csvimportmode=3"}));
-    EXPECT_EQ(Shown(QStringList(QStringLiteral("%1|Anna|nowa|2000-01-01|1.000000|2.000000|notatka|7").arg(id))), Shown(S.Persons()));
+    EXPECT_EQ(Shown(QStringList(QStringLiteral("%1|Anna|nowa|2000-01-01|1.000000|2.000000|notatka|7").arg(id))),
+              Shown(S.Persons()));
 }
 
 } // namespace

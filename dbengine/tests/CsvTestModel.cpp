@@ -25,8 +25,7 @@ namespace {
 
 TBasicDataObject *CreateObject(std::uint32_t AType, bool AShallow)
 {
-    switch (AType)
-    {
+    switch (AType) {
     case PersonType:
         return new TPerson();
     case PersonDirType:
@@ -62,10 +61,8 @@ TStore::TStore()
 
 void TStore::ExecuteQuery(TQueryLists &AQuery)
 {
-    switch (AQuery.QueryId)
-    {
-    case PersonsQuery:
-    {
+    switch (AQuery.QueryId) {
+    case PersonsQuery: {
         AddQueryColumn(AQuery, PersonName, pkVarchar, QStringLiteral("Imię i nazwisko"));
         AddQueryColumn(AQuery, PersonPost, pkVarchar, QStringLiteral("Stanowisko"));
         AddQueryColumn(AQuery, PersonBorn, pkDate, QStringLiteral("Data"));
@@ -75,8 +72,7 @@ void TStore::ExecuteQuery(TQueryLists &AQuery)
         AddQueryColumn(AQuery, PersonCount, pkInteger, QStringLiteral("Liczba"));
         Dbstorage::TGlobalContainer *directory = RequireContainer(PersonDirType);
         Dbstorage::TGlobalContainer *table = RequireContainer(PersonType);
-        for (TBasicDataObject *entry : directory->Records)
-        {
+        for (TBasicDataObject *entry : directory->Records) {
             auto *person = static_cast<TPerson *>(
                 table->FindById(static_cast<std::uint32_t>(static_cast<TPersonDirItem *>(entry)->Ref)));
             if (person == nullptr)
@@ -91,8 +87,7 @@ void TStore::ExecuteQuery(TQueryLists &AQuery)
         AddQueryColumn(AQuery, RouteFrom, pkVarchar, QStringLiteral("Skąd"));
         AddQueryColumn(AQuery, RouteTo, pkVarchar, QStringLiteral("Dokąd"));
         AddQueryColumn(AQuery, RouteLength, pkDouble, QStringLiteral("Długość"));
-        for (TBasicDataObject *record : RequireContainer(RouteType)->Records)
-        {
+        for (TBasicDataObject *record : RequireContainer(RouteType)->Records) {
             auto *route = static_cast<TRoute *>(record);
             AQuery.Values << route->From.AsString() << route->To.AsString() << route->Length.AsString();
         }
@@ -146,8 +141,7 @@ std::uint32_t Scope::AddPerson(const QString &AName, const QString &APost, const
     person.Notes.SetAsString(ANotes);
     person.Count = ACount;
     Store.ProtocolTestModel::TStore::InsertObject(&person);
-    if (AListed)
-    {
+    if (AListed) {
         const TDictionaryOptions option{0};
         Store.AddToDictionary(&person, &option);
     }
@@ -200,8 +194,13 @@ void Scope::Fill(Dataexchange::TCsvExchangeUtility &AUtility)
 {
     Dataexchange::TCsvExchangeItem *persons = AUtility.AddItem(PersonType);
     persons->FQuery = PersonsQuery;
-    persons->FPossibleColumns.Add(PersonName).Add(PersonPost).Add(PersonBorn).Add(PersonRate).Add(PersonAmount)
-        .Add(PersonNotes).Add(PersonCount);
+    persons->FPossibleColumns.Add(PersonName)
+        .Add(PersonPost)
+        .Add(PersonBorn)
+        .Add(PersonRate)
+        .Add(PersonAmount)
+        .Add(PersonNotes)
+        .Add(PersonCount);
     persons->SelectAllColumns();
     Dataexchange::TCsvExchangeItem *routes = AUtility.AddItem(RouteType);
     routes->FQuery = RoutesQuery;

@@ -105,8 +105,7 @@ public:
     // A person put into the dictionary (or, when AListed is false, only into the table, as
     // a trip's copy); its id.
     std::uint32_t AddPerson(const QString &AName, const QString &APost, const QString &ABorn = QString(),
-                            double ARate = 0.0, const QString &ANotes = QString(), int ACount = 0,
-                            bool AListed = true);
+                            double ARate = 0.0, const QString &ANotes = QString(), int ACount = 0, bool AListed = true);
     std::uint32_t AddRoute(const QString &AFrom, const QString &ATo, double ALength);
 
     // The records of a table as text rows, in table order, with their ids.

@@ -32,8 +32,7 @@ protected:
         parent->Date.SetAsString(QStringLiteral("2024-02-29"));
         parent->Child->Name.SetAsString(QStringLiteral("dziecko"));
         parent->Child->Count = 3;
-        for (const QString &name : AItems)
-        {
+        for (const QString &name : AItems) {
             auto *item = static_cast<TItem *>(parent->Items->AddNew());
             item->Name.SetAsString(name);
             item->FInserted = true;
@@ -111,8 +110,7 @@ TEST_F(DataPath, TreeSurvivesInsertEditUpdateArchiveAndRestore)
     EXPECT_EQ(ItemNames(*tree), ItemNames(*back));
     EXPECT_EQ(QStringList({QStringLiteral("two, changed"), QStringLiteral("three"), QStringLiteral("four")}),
               ItemNames(*back));
-    for (std::int32_t i = 0; i < back->Items->GetItemCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < back->Items->GetItemCount(); ++i) {
         auto *item = static_cast<TItem *>(back->Items->GetItem(i));
         EXPECT_EQ(id, item->ParentId);
         EXPECT_EQ(std::uint32_t(ParentType), item->ParentTypeId);
@@ -179,8 +177,7 @@ TEST_F(DataPath, MemoDictionaryKeepsMultiLineTextsOverTheRequestLines)
         QStringLiteral("quote \" apostrophe ' <tag> & amp;"),
     };
     TDictionary memo(TMemoDictItem::ObjectType);
-    for (const QString &text : texts)
-    {
+    for (const QString &text : texts) {
         auto *entry = static_cast<TDictionaryItem *>(memo.AddNew());
         entry->TextColumn = 173;
         entry->ExtraColumn = 172;
@@ -196,8 +193,7 @@ TEST_F(DataPath, MemoDictionaryKeepsMultiLineTextsOverTheRequestLines)
     TDictionary back(TMemoDictItem::ObjectType);
     back.GetQuery()->SetObjectType(MemoQuery);
     back.GetQuery()->Execute();
-    for (std::int32_t r = 0; r < back.GetQuery()->Result->GetRecordCount(); ++r)
-    {
+    for (std::int32_t r = 0; r < back.GetQuery()->Result->GetRecordCount(); ++r) {
         auto *entry = static_cast<TDictionaryItem *>(back.AddNew());
         entry->TextColumn = 173;
         entry->ExtraColumn = 172;
@@ -206,8 +202,7 @@ TEST_F(DataPath, MemoDictionaryKeepsMultiLineTextsOverTheRequestLines)
     }
     EXPECT_EQ(6, S.Server.Request().GetInt(KwAction));
     ASSERT_EQ(3, back.GetItemCount());
-    for (std::int32_t i = 0; i < 3; ++i)
-    {
+    for (std::int32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(texts[i], back.GetItem(i)->Text);
         EXPECT_EQ(5, back.GetItem(i)->ExtraValue);
@@ -232,14 +227,12 @@ TEST_F(DataPath, ReadRequestNamesColumnsOnlyWhenTheSetsNarrowThem)
         bool Skip;
         bool Columns;
     } rows[] = {{"all columns", false, false}, {"a skipped column", true, true}};
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         TDictionaryItem entry(TMemoDictItem::ObjectType);
         entry.FId = id;
         entry.TextColumn = 173;
-        if (row.Skip)
-        {
+        if (row.Skip) {
             TSmartColsRange skip;
             skip << 4u;
             entry.SetSkipColumns(skip);
@@ -265,8 +258,7 @@ TEST_F(DataPath, PublicDictionaryLoadsOnFirstUseAndGivesTextsOfAMask)
     } rows[] = {
         {15, QStringLiteral("A;B;D")}, {4, QString()}, {0, QString()}, {16, QString()}, {-1, QStringLiteral("A;B;D")},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Mask);
         EXPECT_EQ(row.Texts, dictionary->GetTextsOfMask(row.Mask));
     }
@@ -338,12 +330,10 @@ TEST(SelectAnswer, InconsistentShapesAreRefused)
         int Values;
         bool Good;
     } rows[] = {{3, 7, false}, {0, 0, false}, {2, 0, true}, {2, 6, true}};
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Columns * 100 + row.Values);
         TQueryLists answer;
-        for (int i = 0; i < row.Columns; ++i)
-        {
+        for (int i = 0; i < row.Columns; ++i) {
             answer.ColumnSymbols << QString::number(i + 1);
             answer.ColumnAliases << QStringLiteral("c");
             answer.ColumnKinds << QStringLiteral("2");
@@ -351,20 +341,16 @@ TEST(SelectAnswer, InconsistentShapesAreRefused)
         for (int i = 0; i < row.Values; ++i)
             answer.Values << QString::number(i);
         TSelectResult result;
-        if (row.Good)
-        {
+        if (row.Good) {
             result.ReadAnswer(answer);
             EXPECT_EQ(row.Columns, result.GetColumnCount());
             EXPECT_EQ(row.Values / row.Columns, result.GetRecordCount());
             continue;
         }
-        try
-        {
+        try {
             result.ReadAnswer(answer);
             FAIL() << "accepted";
-        }
-        catch (const EInvalidResponse &e)
-        {
+        } catch (const EInvalidResponse &e) {
             EXPECT_EQ(QByteArray("Inconsistent query result structure."), e.Detail());
             EXPECT_EQ(QStringLiteral("Nieprawidłowa odpowiedź serwera."), e.Message());
         }
@@ -451,12 +437,13 @@ TEST(ObjectXml, EmptyListWritesFiveLines)
     auto *list = new TBasicObjectList(30, &owner, 259, 0);
     QStringList withTypes;
     list->WriteXML(withTypes, true, true);
-    EXPECT_EQ(QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), QStringLiteral("<object>"),
-                           QStringLiteral("<record listcount=\"0\" type=\"30\" linkcolumn=\"259\" parenttypecolumn=\"0\" >"),
-                           QStringLiteral("</record>"), QStringLiteral("</object>")})
-                  .join(u'|')
-                  .toStdString(),
-              withTypes.join(u'|').toStdString());
+    EXPECT_EQ(
+        QStringList({QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), QStringLiteral("<object>"),
+                     QStringLiteral("<record listcount=\"0\" type=\"30\" linkcolumn=\"259\" parenttypecolumn=\"0\" >"),
+                     QStringLiteral("</record>"), QStringLiteral("</object>")})
+            .join(u'|')
+            .toStdString(),
+        withTypes.join(u'|').toStdString());
     QStringList plain;
     list->WriteXML(plain, false, false);
     EXPECT_EQ(QStringList({QStringLiteral("<record listcount=\"0\" >"), QStringLiteral("</record>")}), plain);
@@ -470,10 +457,11 @@ TEST(ObjectXml, DictionaryEntryWritesItsReducedRecord)
     entry.ExtraValue = 5;
     QStringList lines;
     entry.WriteXML(lines, true, true);
-    EXPECT_EQ(QStringList({QStringLiteral("<record accessmode=\"1\" type=\"11\" id=\"3\" inserted=\"0\" deleted=\"0\" >"),
-                           QStringLiteral("<fld column=\"172\" value=\"5\" />"),
-                           QStringLiteral("<fld column=\"173\" value=\"a&lt;b\" />"), QStringLiteral("</record>")}),
-              lines);
+    EXPECT_EQ(
+        QStringList({QStringLiteral("<record accessmode=\"1\" type=\"11\" id=\"3\" inserted=\"0\" deleted=\"0\" >"),
+                     QStringLiteral("<fld column=\"172\" value=\"5\" />"),
+                     QStringLiteral("<fld column=\"173\" value=\"a&lt;b\" />"), QStringLiteral("</record>")}),
+        lines);
 }
 
 TEST(Dictionaries, EntriesMoveTheirTextAsFields)
@@ -506,9 +494,10 @@ TEST(Dictionaries, EntriesMoveTheirTextAsFields)
 
 TEST(SelectXml, ReaderChecksColumnsAndCells)
 {
-    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<select><columns>"
-                            "<column symbol=\"61\" alias=\"a &amp; b\" /><column symbol=\"62\" alias=\"c\" type=\"6\" />"
-                            "</columns>";
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<select><columns>"
+        "<column symbol=\"61\" alias=\"a &amp; b\" /><column symbol=\"62\" alias=\"c\" type=\"6\" />"
+        "</columns>";
     TSelectResult result;
     ASSERT_TRUE(result.ReadXMLText(head + "<record><fld value=\"1\" /><fld value=\"x&lt;y\" /></record></select>"));
     EXPECT_EQ(0, result.GetColumnType(0));
@@ -525,8 +514,7 @@ TEST(SelectXml, ReaderChecksColumnsAndCells)
         "<select><columns><column symbol=\"1\" alias=\"a\" /></columns></select>",
         "not xml",
     };
-    for (const QByteArray &text : bad)
-    {
+    for (const QByteArray &text : bad) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(result.ReadXMLText(text));
     }

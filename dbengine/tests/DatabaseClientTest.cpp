@@ -56,8 +56,7 @@ TEST(DatabaseClient, AcceptsRepliesWhoseChecksumMatches)
         {"lower-case fail is a body", Reply("fail\r\n7\r\ntext"), "fail\r\n7\r\ntext\r\n"},
         {"id", Reply("id=57"), "id=57\r\n"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         TCannedClient client;
         client.Canned = row.Reply;
@@ -81,21 +80,17 @@ TEST(DatabaseClient, RefusesRepliesOfTheWrongForm)
         {"meta end alone", Reply("</meta>")},
         {"meta that is no XML", Reply("OK\r\n<meta>\r\n<a>\r\n</meta>")},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         TCannedClient client;
         client.Canned = row.Reply;
         QBuffer reply;
         reply.open(QIODevice::ReadWrite);
         reply.write("old");
-        try
-        {
+        try {
             client.Execute(reply);
             FAIL() << "accepted";
-        }
-        catch (const EInvalidResponse &e)
-        {
+        } catch (const EInvalidResponse &e) {
             EXPECT_EQ(KInvalid, e.Message());
         }
         EXPECT_EQ(QByteArray(), reply.data());
@@ -130,18 +125,14 @@ TEST(DatabaseClient, ErrorReportRaisesWithTextAndCode)
         {"code without text", Reply("FAIL\r\n7"), QString(), 7},
         {"status alone", Reply("FAIL"), QString(), 0},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         TCannedClient client;
         client.Canned = row.Reply;
-        try
-        {
+        try {
             client.ExecuteToString();
             FAIL() << "no error";
-        }
-        catch (const EDatabaseError &e)
-        {
+        } catch (const EDatabaseError &e) {
             EXPECT_EQ(row.Message, e.Message());
         }
         EXPECT_EQ(row.Code, client.LastErrorCode);

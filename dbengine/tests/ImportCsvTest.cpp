@@ -30,11 +30,10 @@ protected:
     {
         QStringList rows;
         Dbstorage::TGlobalContainer *table = S.Store.GetContainerByType(KeyedType);
-        for (TBasicDataObject *record : table->Records)
-        {
+        for (TBasicDataObject *record : table->Records) {
             auto *keyed = static_cast<TKeyed *>(record);
-            rows << QStringLiteral("%1|%2|%3|%4").arg(keyed->A.AsString(), keyed->B.AsString(), keyed->C.AsString(),
-                                                       keyed->D.AsString());
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(keyed->A.AsString(), keyed->B.AsString(), keyed->C.AsString(), keyed->D.AsString());
         }
         return rows;
     }
@@ -62,11 +61,14 @@ TEST_F(ImportCsv, RefusesBeforeStoringAnything)
     } rows[] = {
         {"no table", {"action=15", "objecttype=4000", "columns=1", "csvdata=a"}, ecDbQueryFailed},
         {"not a dictionary", {"action=15", "objecttype=3000", "columns=3030", "csvdata=a"}, ecOperationForbidden},
-        {"key column missing", {"action=15", "objecttype=3200", "columns=3210;3212", "csvdata=a,1"}, ecCsvLacksRequiredColumns},
-        {"cell count", {"action=15", "objecttype=3200", "columns=3210;3211", "csvdata=a,1%0D%0Ab,2,3"}, ecCsvInvalidColumnCount},
+        {"key column missing",
+         {"action=15", "objecttype=3200", "columns=3210;3212", "csvdata=a,1"},
+         ecCsvLacksRequiredColumns},
+        {"cell count",
+         {"action=15", "objecttype=3200", "columns=3210;3211", "csvdata=a,1%0D%0Ab,2,3"},
+         ecCsvInvalidColumnCount},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         const QByteArray reply = Process(S.Server, row.Lines);
         EXPECT_TRUE(reply.startsWith("FAIL\r\n" + QByteArray::number(row.Code) + "\r\n")) << reply.toStdString();
@@ -106,13 +108,12 @@ TEST_F(ImportCsv, ModesReplaceAddUpdateAndMerge)
         {"4", "2", {"a|9", "b|2", "c|9"}},
         {"1", "2", {"a|9", "c|9"}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Mode);
         S.Store.ClearAll();
         ASSERT_EQ(Reply("2"), Import("a,1,0,2024-01-01\r\nb,2,0,2024-01-01"));
-        EXPECT_EQ(Reply(row.Count), Import("a,9,0,2024-01-01\r\nc,9,0,2024-01-01",
-                                           {QByteArray("csvimportmode=") + row.Mode}));
+        EXPECT_EQ(Reply(row.Count),
+                  Import("a,9,0,2024-01-01\r\nc,9,0,2024-01-01", {QByteArray("csvimportmode=") + row.Mode}));
         QStringList names;
         for (const QString &stored : Stored())
             names << stored.section(QLatin1Char('|'), 0, 1);
@@ -130,21 +131,20 @@ TEST_F(ImportCsv, ReplacingWithNoRecordsEmptiesTheDictionary)
 
 TEST_F(ImportCsv, ARecordOverMoreLinesThanTheDecoderIsFirstGivenIsReadWhole)
 {
-    for (const int breaks : {14, 15, 16, 40})
-    {
+    for (const int breaks : {14, 15, 16, 40}) {
         SCOPED_TRACE(breaks);
         S.Store.ClearAll();
         QByteArray text = "\"a";
         QString name = QStringLiteral("a");
-        for (int i = 0; i < breaks; ++i)
-        {
+        for (int i = 0; i < breaks; ++i) {
             text += "\r\nx";
             // The short text column keeps a line break as a space.
             name += QStringLiteral(" x");
         }
         text += "\",1,0,2024-01-01\r\nb,2,0,2024-01-01";
         EXPECT_EQ(Reply("2"), Import(text));
-        EXPECT_EQ(QStringList({name + QStringLiteral("|1|0.000000|2024-01-01"), QStringLiteral("b|2|0.000000|2024-01-01")}),
-                  Stored());
+        EXPECT_EQ(
+            QStringList({name + QStringLiteral("|1|0.000000|2024-01-01"), QStringLiteral("b|2|0.000000|2024-01-01")}),
+            Stored());
     }
 }

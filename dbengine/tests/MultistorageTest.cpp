@@ -26,8 +26,13 @@ struct StoreFixture
         store.FInfoFile = dir.file("prog/multistorage.info");
         store.FSingleDirectory = dir.file("prog");
         store.FMultiDirectory = dir.file("multi");
-        store.FDataFiles << "trevio.dat" << "trevio.ini" << "remote.ini";
-        store.FDataFolders << "Autobackup" << "Remote" << "Remote\\Ftp" << "Remote\\Mailbox";
+        store.FDataFiles << "trevio.dat"
+                         << "trevio.ini"
+                         << "remote.ini";
+        store.FDataFolders << "Autobackup"
+                           << "Remote"
+                           << "Remote\\Ftp"
+                           << "Remote\\Mailbox";
     }
 
     void Company(const QString &folder, const QByteArray &description = "x")
@@ -185,7 +190,8 @@ TEST(Multistorage, SwitchToSeveralCompaniesAndBackWritesTheFilesByteForByte)
     ASSERT_TRUE(f.store.SaveSettings(false));
 
     EXPECT_EQ(f.dir.read("prog/multistorage.info"), QByteArray("[INFO]\r\nMode=2\r\nSelectedItem=001\r\n"));
-    EXPECT_EQ(f.dir.read("multi/001/info"), QByteArray("[INFO]\r\nDescription=Firma \xc5\x81\xc3\xb3""d\xc5\xba\r\n"));
+    EXPECT_EQ(f.dir.read("multi/001/info"), QByteArray("[INFO]\r\nDescription=Firma \xc5\x81\xc3\xb3"
+                                                       "d\xc5\xba\r\n"));
     EXPECT_EQ(f.dir.read("multi/001/trevio.dat"), QByteArray("DATA-1"));
     EXPECT_EQ(f.dir.read("multi/001/trevio.ini"), QByteArray("INI-1"));
     EXPECT_FALSE(f.dir.exists("multi/001/remote.ini"));
@@ -258,7 +264,9 @@ TEST(Multistorage, ServiceFoldersAreMovedAsideOncePerSecond)
 TEST(Multistorage, FindByDescriptionIgnoresCaseWithPolishLetters)
 {
     StoreFixture f;
-    f.Company("001", "Zak\xc5\x82""ad \xc5\xbb""abka");
+    f.Company("001", "Zak\xc5\x82"
+                     "ad \xc5\xbb"
+                     "abka");
     f.store.ScanItems();
     EXPECT_EQ(f.store.FindItemByDescription(QString::fromUtf8("ZAKŁAD ŻABKA")), f.store.GetItem(0));
     EXPECT_EQ(f.store.FindItemByDescription("inna"), nullptr);
@@ -306,7 +314,8 @@ TEST(Multistorage, InfoFileInTheOldCodePageReadsAndIsRewrittenAsUtf8)
 {
     StoreFixture f;
     // "Zakład" in Windows-1250, quoted as the Windows functions allow.
-    f.Company("001", "\"Zak\xB3" "ad\"");
+    f.Company("001", "\"Zak\xB3"
+                     "ad\"");
     f.dir.write("multi/001/info", QByteArray("; kept\r\n") + f.dir.read("multi/001/info") + "[OTHER]\r\nk=v\r\n");
     f.store.LoadSettings();
     ASSERT_EQ(f.store.GetItemCount(), 1u);
@@ -314,8 +323,8 @@ TEST(Multistorage, InfoFileInTheOldCodePageReadsAndIsRewrittenAsUtf8)
     EXPECT_EQ(item->FDescription, QString::fromUtf8("Zakład"));
     item->FDescription = QString::fromUtf8("Zakład Żółty");
     ASSERT_TRUE(item->SaveInfo());
-    EXPECT_EQ(f.dir.read("multi/001/info"),
-              QByteArray("; kept\r\n[INFO]\r\nDescription=Zak\xC5\x82" "ad \xC5\xBB\xC3\xB3\xC5\x82ty\r\n[OTHER]\r\nk=v\r\n"));
+    EXPECT_EQ(f.dir.read("multi/001/info"), QByteArray("; kept\r\n[INFO]\r\nDescription=Zak\xC5\x82"
+                                                       "ad \xC5\xBB\xC3\xB3\xC5\x82ty\r\n[OTHER]\r\nk=v\r\n"));
     EXPECT_EQ(QFileInfo(f.dir.file("multi/001/info")).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }

@@ -89,8 +89,7 @@ TEST_F(ObjectTrees, InsertStoresSingleChildrenFirstAndItemsAfterTheParent)
     // The referential child keeps its id and is not stored again.
     EXPECT_EQ(FDictionaryId, stored->RefId);
     EXPECT_EQ(2, FStore.GetObjectCount(TestModel::ChildType));
-    for (std::int32_t i = 0; i < 3; ++i)
-    {
+    for (std::int32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto *item = static_cast<TItem *>(Record(TestModel::ItemType, parent->Items->GetItem(i)->GetId()));
         ASSERT_NE(nullptr, item);
@@ -216,7 +215,7 @@ TEST_F(ObjectTrees, FailedUpdateRestoresEveryRecord)
     auto *added = static_cast<TItem *>(edit->Items->InsertNew(0));
     added->Name = "added";
     added->FInserted = true;
-    edit->Items->GetItem(1)->FDeleted = true;                          // "first"
+    edit->Items->GetItem(1)->FDeleted = true;                        // "first"
     static_cast<TItem *>(edit->Items->GetItem(2))->Name = "changed"; // "second"
     edit->Items->GetItem(2)->FModified = true;
     edit->Items->GetItem(3)->FModified = true; // "third", no longer stored

@@ -19,7 +19,9 @@ const TErrorText ErrorTexts[] = {
     {2, "ERROR_SESSION_EXPIRED", "Wygasła sesja użytkownika; należy zalogować się ponownie."},
     {3, "ERROR_AUTH_FAILED", "Podana para loginu i hasła jest nieprawidłowa."},
     {4, "ERROR_DBSERVER_DOWN", "Serwer bazy danych nie działa prawidłowo - żądana operacja nie może zostać wykonana."},
-    {5, "ERROR_DBQUERY_FAILED", "Nie można wykonać żądanej operacji, gdyż serwer bazy danych nie działa prawidłowo, kwerenda ma błędną składnię lub zaistniał konflikt w dostępie do danych."},
+    {5, "ERROR_DBQUERY_FAILED",
+     "Nie można wykonać żądanej operacji, gdyż serwer bazy danych nie działa prawidłowo, kwerenda ma błędną składnię "
+     "lub zaistniał konflikt w dostępie do danych."},
     {6, "ERROR_OBJECT_IN_USE", "Nie można uzyskać dostępu do obiektu, gdyż jest on otwarty przez innego użytkownika."},
     {7, "ERROR_INVALID_REQUEST", "Zapytanie do serwera jest nieprawidłowe."},
     {8, "ERROR_ALREADY_LOGGED", "Użytkownik jest już zalogowany."},
@@ -31,16 +33,21 @@ const TErrorText ErrorTexts[] = {
     {14, "ERROR_OBJECT_DOESNT_EXIST", "Obiekt nie istnieje."},
     {15, "ERROR_OPERATION_FORBIDDEN", "Żądana operacja jest niedozwolona."},
     {16, "ERROR_INCOMPATIBLE_CLIENT", "Niewłaściwa wersja klienta. Należy zaktualizować oprogramowanie klienckie."},
-    {17, "ERROR_UNDERPRIVILEGED_LOGIN", "Wygasła sesja może zostać przejęta przez innego użytkownika tylko pod warunkiem, że ma on co najmniej tak samo wysokie uprawnienia jak poprzednik."},
+    {17, "ERROR_UNDERPRIVILEGED_LOGIN",
+     "Wygasła sesja może zostać przejęta przez innego użytkownika tylko pod warunkiem, że ma on co najmniej tak samo "
+     "wysokie uprawnienia jak poprzednik."},
     {18, "ERROR_LOGIN_ALREADY_EXISTS", "Istnieje już inny użytkownik o takim samym loginie."},
     {19, "ERROR_USER_SELF_DELETION", "Użytkownik nie może usunąć samego siebie."},
     {20, "ERROR_USER_SELF_REVOCATION", "Użytkownik nie może sam sobie zmienić uprawnień na niższe."},
     {21, "ERROR_USER_SELF_DEACTIVATION", "Użytkownik nie może zdezaktywować sam siebie."},
     {22, "ERROR_QUERY_DOESNT_EXIST", "Zażądano wykonania nieistniejącej kwerendy."},
     {23, "ERROR_DUPLICATED_OBJECT", "Obiekt już istnieje, a duplikaty nie są dozwolone."},
-    {24, "ERROR_CSV_LACKS_REQUIRED_COLUMNS", "W danych wejściowych brakuje niektórych lub wszystkich wymaganych kolumn."},
+    {24, "ERROR_CSV_LACKS_REQUIRED_COLUMNS",
+     "W danych wejściowych brakuje niektórych lub wszystkich wymaganych kolumn."},
     {25, "ERROR_CSV_INVALID_COLUMN_COUNT", "Ilość kolumn w wierszu niezgodna z ilością zadeklarowaną."},
-    {27, "ERROR_CSV_TO_MANY_IMPORT_LINES", "Przekroczona maksymalna liczba wierszy w źródłowym CSV (%s). Aby zaimportować więcej danych należy podzielić je na części."},
+    {27, "ERROR_CSV_TO_MANY_IMPORT_LINES",
+     "Przekroczona maksymalna liczba wierszy w źródłowym CSV (%s). Aby zaimportować więcej danych należy podzielić je "
+     "na części."},
     {28, "ERROR_INVALID_QUERY_PARAMS", "Nieprawidłowe parametry kwerendy."},
     {29, "ERROR_USER_PASSWORD_EXPIRED", "Hasło użytkownika wygasło."},
     {30, "ERROR_MISFORMATTED_USER_PASSWORD", "Nieprawidłowy format hasła użytkownika."},
@@ -89,16 +96,13 @@ TStore::TStore()
 
 void TStore::ExecuteQuery(TQueryLists &AQuery)
 {
-    switch (AQuery.QueryId)
-    {
-    case MemoQuery:
-    {
+    switch (AQuery.QueryId) {
+    case MemoQuery: {
         AddQueryColumn(AQuery, 171, 3, QStringLiteral("Id"));
         AddQueryColumn(AQuery, 172, 3, QStringLiteral("Słownik"));
         AddQueryColumn(AQuery, 173, 10, QStringLiteral("Tekst"));
         Dbstorage::TGlobalContainer *table = RequireContainer(TMemoDictItem::ObjectType);
-        for (TBasicDataObject *record : table->Records)
-        {
+        for (TBasicDataObject *record : table->Records) {
             auto *memo = static_cast<TMemoDictItem *>(record);
             AQuery.Values << QString::number(memo->GetId()) << memo->DictionaryId.AsString() << memo->Text.AsString();
         }
@@ -110,7 +114,14 @@ void TStore::ExecuteQuery(TQueryLists &AQuery)
     case LettersQuery:
         AddQueryColumn(AQuery, 61, 3, QStringLiteral("Id"));
         AddQueryColumn(AQuery, 62, 6, QStringLiteral("Nazwa"));
-        AQuery.Values << "1" << "A" << "2" << "B" << "4" << "" << "8" << "D";
+        AQuery.Values << "1"
+                      << "A"
+                      << "2"
+                      << "B"
+                      << "4"
+                      << ""
+                      << "8"
+                      << "D";
         return;
     case NotesQuery:
         AddQueryColumn(AQuery, 61, 3, QStringLiteral("Id \"x\""));

@@ -33,10 +33,10 @@ inline void PrintTo(const QStringList &AList, std::ostream *AOut)
 namespace ProtocolTestModel {
 
 enum : std::int32_t {
-    MemoQuery = 1,     // the memo dictionary entries: 171 id, 172 dictionary id, 173 text
-    ItemsQuery = 301,  // the items of a parent (first parameter: the parent's id)
+    MemoQuery = 1,      // the memo dictionary entries: 171 id, 172 dictionary id, 173 text
+    ItemsQuery = 301,   // the items of a parent (first parameter: the parent's id)
     LettersQuery = 302, // ids 1, 2, 4, 8 with the texts A, B, empty, D
-    NotesQuery = 303,  // one row: 61 id, 62 a text with quotes, markup and line breaks
+    NotesQuery = 303,   // one row: 61 id, 62 a text with quotes, markup and line breaks
 };
 
 enum : std::uint16_t {

@@ -128,16 +128,12 @@ TEST_F(RecordStore, DamagedBlocksAreCorrupt)
         {"record cut short", Block("TV195MRV23", 1, 5, ChildRecord(1, "abcdef").left(9))},
         {"header cut short", Block("TV195MRV23", 1, 5).left(15)},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        try
-        {
+        try {
             ReadChildBlock(c.Bytes);
             ADD_FAILURE() << "no exception";
-        }
-        catch (const ECorruptedStorage &e)
-        {
+        } catch (const ECorruptedStorage &e) {
             EXPECT_EQ(QStringLiteral("Corrupted storage."), e.Message());
         }
     }
@@ -292,13 +288,11 @@ TEST_F(RecordStore, DuplicateModes)
         {2, 0, 0, 1, nullptr},
         {3, 1, 0, 3, "new"},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Mode);
         TTestStore store;
         TKind kind;
-        for (const char *name : {"same", "other", "same"})
-        {
+        for (const char *name : {"same", "other", "same"}) {
             kind.Name = name;
             kind.Note = "old";
             store.InsertObject(&kind);
@@ -314,8 +308,7 @@ TEST_F(RecordStore, DuplicateModes)
         EXPECT_EQ(c.CountAfter, store.GetObjectCount(KindType));
         if (c.NoteAfter == nullptr)
             continue;
-        for (std::uint32_t id : {1u, 3u})
-        {
+        for (std::uint32_t id : {1u, 3u}) {
             EXPECT_EQ(QString::fromUtf8(c.NoteAfter),
                       static_cast<TKind *>(store.GetContainerByType(KindType)->FindById(id))->Note.AsString());
         }
@@ -357,8 +350,7 @@ TEST_F(RecordStore, SavingToADictionary)
     EXPECT_EQ(0, FStore.GetObjectCount(EntryType));
     FStore.AddToDictionary(&object, &option);
     ASSERT_EQ(1, FStore.GetObjectCount(EntryType));
-    EXPECT_EQ(QString::number(kind),
-              static_cast<TEntry *>(Table(EntryType)->GetItem(0))->Ref.AsString());
+    EXPECT_EQ(QString::number(kind), static_cast<TEntry *>(Table(EntryType)->GetItem(0))->Ref.AsString());
 
     // A table that is its own dictionary has no directory to add to.
     TChild child;
@@ -423,8 +415,7 @@ TEST_F(RecordStore, IndexedQueryListsIdsInInsertionOrder)
 
     TQueryLists noTable;
     noTable.Params << "12";
-    EXPECT_EQ(ecDbQueryFailed,
-              StoreCode([&] { FStore.QueryByIndex(noTable, TestModel::OtherType, 1, 1); }));
+    EXPECT_EQ(ecDbQueryFailed, StoreCode([&] { FStore.QueryByIndex(noTable, TestModel::OtherType, 1, 1); }));
 }
 
 TEST_F(RecordStore, QueryRecordCells)
@@ -434,7 +425,12 @@ TEST_F(RecordStore, QueryRecordCells)
     FStore.AddQueryColumn(query, 12, pkText, QStringLiteral("Żółw"));
     EXPECT_EQ(2, query.ColumnCount());
     EXPECT_EQ(0, query.RowCount());
-    query.Values << "1" << "a" << "2" << "b" << "3" << "c";
+    query.Values << "1"
+                 << "a"
+                 << "2"
+                 << "b"
+                 << "3"
+                 << "c";
     EXPECT_EQ(3, query.RowCount());
     EXPECT_EQ(QStringLiteral("2"), query.Cell(1, 0));
     EXPECT_EQ(QStringLiteral("c"), query.Cell(2, 1));

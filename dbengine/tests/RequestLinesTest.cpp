@@ -34,8 +34,7 @@ TEST(RequestLines, WritesNameEqualsUtf8ValueAndEscapesOnlyCrLfPairs)
         {QStringLiteral("Łódź"), "86=\xC5\x81\xC3\xB3\x64\xC5\xBA"},
         {QString(), "86="},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Line.toStdString());
         TRequest request;
         request.Add("86", row.Value);
@@ -61,8 +60,7 @@ TEST(RequestLines, BatchPrefixesOnlyAbovePlaceZero)
         {1, {"1_action=4", "1_objecttype=18"}},
         {2, {"2_action=4", "2_objecttype=18"}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Index);
         TRequestLines lines;
         request.WriteLines(lines, row.Index);
@@ -86,14 +84,10 @@ TEST(RequestLines, CopyKeepsItemsInOrderAndIsIndependent)
 TEST(RequestLines, ValuesComeBackThroughTheParser)
 {
     const QString values[] = {
-        QStringLiteral("a\r\nb"),
-        QStringLiteral("a\nb"),
-        QStringLiteral("zażółć gęślą jaźń"),
-        QStringLiteral("x=y=z"),
-        QStringLiteral("tab\there"),
+        QStringLiteral("a\r\nb"), QStringLiteral("a\nb"),      QStringLiteral("zażółć gęślą jaźń"),
+        QStringLiteral("x=y=z"),  QStringLiteral("tab\there"),
     };
-    for (const QString &value : values)
-    {
+    for (const QString &value : values) {
         SCOPED_TRACE(value.toStdString());
         TRequest request;
         request.Add("173", value);
@@ -134,11 +128,10 @@ TEST(RequestLines, TypedGettersReadTolerantly)
         std::int32_t Int;
         bool Bool;
     } rows[] = {
-        {"-12abc3", -123, true}, {"abc", 0, false}, {"0", 0, false}, {"2", 2, true},
-        {"-", 0, false},         {"99999999999999999999999", 0, false},
+        {"-12abc3", -123, true}, {"abc", 0, false}, {"0", 0, false},
+        {"2", 2, true},          {"-", 0, false},   {"99999999999999999999999", 0, false},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Raw.toStdString());
         TPostArray array;
         Parse(array, {"v=" + row.Raw});

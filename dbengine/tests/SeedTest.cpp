@@ -62,8 +62,7 @@ TEST_F(Seeding, LinesAndValues)
         {"lone CR and LF", "a\rb\nc", {"a", "b", "c"}},
         {"quoted line break", "\"one\r\ntwo\",x\r\nnext,y", {"one two", "next"}},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         Seeds()->LoadFromText(Bom + c.Text, true);
         std::vector<std::string> codes;

@@ -57,8 +57,7 @@ TEST_F(ServerCore, StatusRepliesAreTheWordCrLfAndTheMd5OfTheWord)
         {&TDBServerCore::WriteNull, "NULL\r\n" + QCryptographicHash::hash("NULL", QCryptographicHash::Md5).toHex()},
         {&TDBServerCore::WriteFail, "FAIL\r\n" + QCryptographicHash::hash("FAIL", QCryptographicHash::Md5).toHex()},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Bytes.toStdString());
         QBuffer reply;
         reply.open(QIODevice::ReadWrite);
@@ -75,8 +74,8 @@ TEST_F(ServerCore, ErrorRepliesCarryCodeAndPolishText)
         std::uint32_t Code;
         QByteArray Bytes;
     } rows[] = {
-        {7, "FAIL\r\n7\r\n" + KInvalidRequest + "\r\n" +
-                QCryptographicHash::hash("FAIL\r\n7\r\n" + KInvalidRequest, QCryptographicHash::Md5).toHex()},
+        {7, "FAIL\r\n7\r\n" + KInvalidRequest + "\r\n"
+                + QCryptographicHash::hash("FAIL\r\n7\r\n" + KInvalidRequest, QCryptographicHash::Md5).toHex()},
         {27, Error(27, "Przekroczona maksymalna liczba wierszy w źródłowym CSV (5000). Aby zaimportować więcej "
                        "danych należy podzielić je na części.")},
         // No text: the third line ends empty, and the checksum covers the trimmed body.
@@ -84,8 +83,7 @@ TEST_F(ServerCore, ErrorRepliesCarryCodeAndPolishText)
         {46, "FAIL\r\n46\r\n\r\n" + QCryptographicHash::hash("FAIL\r\n46", QCryptographicHash::Md5).toHex()},
         {0, "FAIL\r\n0\r\n\r\n" + QCryptographicHash::hash("FAIL\r\n0", QCryptographicHash::Md5).toHex()},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Code);
         QBuffer reply;
         reply.open(QIODevice::ReadWrite);
@@ -97,8 +95,7 @@ TEST_F(ServerCore, ErrorRepliesCarryCodeAndPolishText)
 
 TEST_F(ServerCore, EveryErrorCodeHasItsPolishText)
 {
-    for (int i = 0; i < ErrorTextCount; ++i)
-    {
+    for (int i = 0; i < ErrorTextCount; ++i) {
         const TErrorText &row = ErrorTexts[i];
         SCOPED_TRACE(row.Code);
         EXPECT_EQ(QByteArray(row.Key), TDBServerCore::ErrorKey(row.Code));
@@ -116,7 +113,8 @@ TEST_F(ServerCore, BlanksAroundTheBodyStayOutOfTheChecksum)
     reply.open(QIODevice::ReadWrite);
     S.Server.SetReply(&reply);
     S.Server.WriteResponse(QStringLiteral(" \r\nA \r\n B\r\n "), true);
-    EXPECT_EQ(QByteArray(" \r\nA \r\n B\r\n \r\n") + QCryptographicHash::hash("A \r\n B", QCryptographicHash::Md5).toHex(),
+    EXPECT_EQ(QByteArray(" \r\nA \r\n B\r\n \r\n")
+                  + QCryptographicHash::hash("A \r\n B", QCryptographicHash::Md5).toHex(),
               reply.data());
 }
 
@@ -139,8 +137,7 @@ TEST_F(ServerCore, DispatchAnswersMissingAndUnknownActions)
         {{"action=3"}, 7},
         {{"action=15", "objecttype=3000", "columns=1"}, 7},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Lines.join(' ').toStdString());
         const QByteArray reply = Run(row.Lines);
         EXPECT_TRUE(reply.startsWith("FAIL\r\n" + QByteArray::number(row.Code) + "\r\n")) << reply.toStdString();
@@ -149,8 +146,7 @@ TEST_F(ServerCore, DispatchAnswersMissingAndUnknownActions)
 
 TEST_F(ServerCore, UnknownObjectTypeIsError12)
 {
-    for (const char *action : {"4", "5", "6"})
-    {
+    for (const char *action : {"4", "5", "6"}) {
         SCOPED_TRACE(action);
         const QByteArray reply = Run({QByteArray("action=") + action, "objecttype=4000", "id=1"});
         EXPECT_EQ(Error(12, "Zażądano operacji na obiekcie nieznanego typu."), reply);
@@ -226,17 +222,12 @@ TEST_F(ServerCore, LocksExistenceAndCounts)
         TRequestLines Lines;
         QByteArray Body;
     } rows[] = {
-        {{"action=7", "objecttype=3000", "id=77"}, "OK"},
-        {{"action=10", "objecttype=3000", "id=77"}, "NO"},
-        {{"action=11", "objecttype=3000", "id=1"}, "YES"},
-        {{"action=11", "objecttype=3000", "id=2"}, "NO"},
-        {{"action=14", "objecttype=3000"}, "1"},
-        {{"action=14", "objecttype=3000", "dictsaveparam=3"}, "1"},
-        {{"action=16", "objecttype=3000"}, "OK"},
-        {{"action=16", "objecttype=3200"}, "3210;3211"},
+        {{"action=7", "objecttype=3000", "id=77"}, "OK"},  {{"action=10", "objecttype=3000", "id=77"}, "NO"},
+        {{"action=11", "objecttype=3000", "id=1"}, "YES"}, {{"action=11", "objecttype=3000", "id=2"}, "NO"},
+        {{"action=14", "objecttype=3000"}, "1"},           {{"action=14", "objecttype=3000", "dictsaveparam=3"}, "1"},
+        {{"action=16", "objecttype=3000"}, "OK"},          {{"action=16", "objecttype=3200"}, "3210;3211"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Lines.join(' ').toStdString());
         EXPECT_EQ(Reply(row.Body), Run(row.Lines));
     }
@@ -247,15 +238,15 @@ TEST_F(ServerCore, LocksExistenceAndCounts)
 TEST_F(ServerCore, QueryByTextEscapesAliasesAndValues)
 {
     const QByteArray reply = Run({"action=3", "query=303"});
-    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                            "<select>\r\n<columns>\r\n"
-                            "<column symbol=\"61\" type=\"3\" alias=\"Id &quot;x&quot;\" />\r\n"
-                            "<column symbol=\"62\" type=\"10\" alias=\"&lt;Uwagi&gt;\" />\r\n"
-                            "</columns>\r\n<record>\r\n<fld value=\"5\" />\r\n"
-                            "<fld value=\"" +
-                            Strconv::UnicodeToUTF8(Strconv::FilterEntitiesIn(
-                                QStringLiteral("Say \"hi\" <b> & 'bye'\r\nnext\r\nline"), 0)) +
-                            "\" />\r\n</record>\r\n</select>\r\n";
+    const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<select>\r\n<columns>\r\n"
+        "<column symbol=\"61\" type=\"3\" alias=\"Id &quot;x&quot;\" />\r\n"
+        "<column symbol=\"62\" type=\"10\" alias=\"&lt;Uwagi&gt;\" />\r\n"
+        "</columns>\r\n<record>\r\n<fld value=\"5\" />\r\n"
+        "<fld value=\""
+        + Strconv::UnicodeToUTF8(Strconv::FilterEntitiesIn(QStringLiteral("Say \"hi\" <b> & 'bye'\r\nnext\r\nline"), 0))
+        + "\" />\r\n</record>\r\n</select>\r\n";
     EXPECT_EQ(Reply(body), reply);
     // The reply is well-formed: a quote or "<" in the data cannot break it.
     const QByteArray xml = body.mid(body.indexOf("<select>"));
@@ -269,13 +260,10 @@ TEST_F(ServerCore, UnknownQueryIsError22BothWays)
     TQueryLists query;
     query.QueryId = 999;
     DatabaseClient()->LastErrorCode = 0;
-    try
-    {
+    try {
         S.Server.ExecuteQuery(query);
         FAIL() << "no error";
-    }
-    catch (const EDatabaseError &e)
-    {
+    } catch (const EDatabaseError &e) {
         EXPECT_EQ(QStringLiteral("Zażądano wykonania nieistniejącej kwerendy."), e.Message());
     }
     EXPECT_EQ(ecQueryDoesntExist, DatabaseClient()->LastErrorCode);
@@ -304,7 +292,8 @@ TEST_F(ServerCore, InsertResolvesDuplicatesByMode)
 {
     ASSERT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=1", "3212=0", "3213="}));
     EXPECT_EQ(Error(23, "Obiekt już istnieje, a duplikaty nie są dozwolone."),
-              Run({"action=4", "objecttype=3200", "3210=a", "3211=2", "3212=0", "3213=", "duplicates=1", "duplicationparam=0"}));
+              Run({"action=4", "objecttype=3200", "3210=a", "3211=2", "3212=0", "3213=", "duplicates=1",
+                   "duplicationparam=0"}));
     EXPECT_EQ(1, S.Store.GetObjectCount(KeyedType));
     // Mode 3 writes into the duplicate and answers its id.
     EXPECT_EQ(Reply("id=1"), Run({"action=4", "objecttype=3200", "3210=a", "3211=3", "3212=0", "3213=", "duplicates=3",
@@ -315,7 +304,8 @@ TEST_F(ServerCore, InsertResolvesDuplicatesByMode)
     S.Store.ReadObject(&stored);
     EXPECT_EQ(3, stored.B);
     // Duplicates are looked for only when both options are given.
-    EXPECT_EQ(Reply("id=2"), Run({"action=4", "objecttype=3200", "3210=a", "3211=4", "3212=0", "3213=", "duplicates=1"}));
+    EXPECT_EQ(Reply("id=2"),
+              Run({"action=4", "objecttype=3200", "3210=a", "3211=4", "3212=0", "3213=", "duplicates=1"}));
 }
 
 TEST_F(ServerCore, ExtendedActionIsTheSubclassOne)

@@ -41,13 +41,10 @@ TEST(StoreSimpleIndex, IdAboveTheLimitIsRefusedAndChangesNothing)
     TSimpleIndex<TItemStub> index;
     TItemStub item;
     index.Set(10, &item);
-    try
-    {
+    try {
         index.Set(MaxIndexSize + 1, &item);
         FAIL() << "no exception";
-    }
-    catch (const EMaxIndexSizeExceeded &e)
-    {
+    } catch (const EMaxIndexSizeExceeded &e) {
         EXPECT_EQ(QStringLiteral("Max index size (52428800) exceeded."), e.Message());
     }
     EXPECT_EQ(1000u, index.Size());
@@ -95,8 +92,8 @@ TEST(StoreMultiIndex, UnusedKeysCountZero)
     TItemStub a;
     index.Add(2500, &a);
     EXPECT_EQ(3000u, index.Size());
-    EXPECT_EQ(0u, index.Count(12));      // below the size, no bucket
-    EXPECT_EQ(0u, index.Count(999999));  // beyond the size
+    EXPECT_EQ(0u, index.Count(12));     // below the size, no bucket
+    EXPECT_EQ(0u, index.Count(999999)); // beyond the size
     EXPECT_EQ(nullptr, index.Get(999999, 0));
     index.Remove(999999, &a);
     index.DeleteAt(2500, 5);

@@ -11,8 +11,7 @@ namespace {
 
 TBasicDataObject *Create(std::uint32_t AType, bool AShallow)
 {
-    switch (AType)
-    {
+    switch (AType) {
     case KindType:
         return new TKind();
     case EntryType:
@@ -48,8 +47,7 @@ TTestStore::TTestStore(TTables ATables)
     RegisterContainer(KindType, "", "Data\\kinds.dat", true, EntryType, &keys)->AddMultiIndex(KindGroup);
     RegisterContainer(EntryType, "entries", "Data\\kindsdir.dat", false, 0);
     RegisterContainer(SeedType, "", "", false, 0);
-    if (ATables.Items)
-    {
+    if (ATables.Items) {
         TGlobalContainer *items = RegisterContainer(TestModel::ItemType, "", "Data\\items.dat", false, 0);
         items->AddMultiIndex(TestModel::ItemParentId);
         items->AddMultiIndex(TestModel::ItemParentType);
@@ -108,8 +106,7 @@ QByteArray Snapshot(TDBStorageCore &AStore, bool APersistedOnly)
 {
     QBuffer out;
     out.open(QIODevice::ReadWrite);
-    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i) {
         TGlobalContainer *table = AStore.GetContainer(i);
         if (APersistedOnly && table->FileName.isEmpty())
             continue;
@@ -123,8 +120,7 @@ QByteArray RecordsSnapshot(TDBStorageCore &AStore)
 {
     QBuffer out;
     out.open(QIODevice::ReadWrite);
-    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i) {
         TGlobalContainer *table = AStore.GetContainer(i);
         Detail::WriteUInt32(out, static_cast<std::uint32_t>(table->TypeId));
         Detail::WriteUInt32(out, static_cast<std::uint32_t>(table->Count()));
@@ -146,12 +142,9 @@ QByteArray Block(const QByteArray &AToken, std::uint32_t ACount, std::uint32_t A
 
 std::uint32_t StoreCode(const std::function<void()> &AWork)
 {
-    try
-    {
+    try {
         AWork();
-    }
-    catch (const TStoreError &e)
-    {
+    } catch (const TStoreError &e) {
         return e.Code;
     }
     return 0;

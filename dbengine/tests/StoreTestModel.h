@@ -34,8 +34,9 @@ enum : std::uint16_t {
 class TKind : public TBasicDataObject
 {
 public:
-    TKind() : TBasicDataObject(KindType), Name(this, QString(), KindName), Note(this, QString(), KindNote),
-              Group(this, 0, KindGroup)
+    TKind()
+        : TBasicDataObject(KindType), Name(this, QString(), KindName), Note(this, QString(), KindNote),
+          Group(this, 0, KindGroup)
     {
     }
     bool IsDuplicateOf(TBasicDataObject *AObject) override
@@ -59,8 +60,9 @@ public:
 class TSeed : public TBasicDataObject
 {
 public:
-    TSeed() : TBasicDataObject(SeedType), Code(this, QString(), SeedCode), Label(this, QString(), SeedLabel),
-              Count(this, 0, SeedCount)
+    TSeed()
+        : TBasicDataObject(SeedType), Code(this, QString(), SeedCode), Label(this, QString(), SeedLabel),
+          Count(this, 0, SeedCount)
     {
     }
     TVarcharProperty Code;

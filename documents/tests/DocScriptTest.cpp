@@ -108,10 +108,17 @@ TEST_F(DocScript, PictureScript)
         std::uint32_t Horz, Vert;
         const char *Line;
     } rows[] = {
-        {1, 0, "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"center\" valign=\"top\" src=\"/tmp/a&amp;b.png\" />"},
-        {0, 4, "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"left\" valign=\"middle\" src=\"/tmp/a&amp;b.png\" />"},
-        {2, 8, "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"right\" valign=\"bottom\" src=\"/tmp/a&amp;b.png\" />"},
-        {3, 5, "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"\" valign=\"\" src=\"/tmp/a&amp;b.png\" />"},
+        {1, 0,
+         "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"center\" valign=\"top\" "
+         "src=\"/tmp/a&amp;b.png\" />"},
+        {0, 4,
+         "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"left\" valign=\"middle\" "
+         "src=\"/tmp/a&amp;b.png\" />"},
+        {2, 8,
+         "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"right\" valign=\"bottom\" "
+         "src=\"/tmp/a&amp;b.png\" />"},
+        {3, 5,
+         "<img scaling=\"quality\" proportions=\"fittoparent\" align=\"\" valign=\"\" src=\"/tmp/a&amp;b.png\" />"},
     };
     for (const auto &row : rows) {
         TPrintImageScript s;
@@ -155,8 +162,8 @@ TEST_F(DocScript, PaperSizes)
         double W, H;
         bool A4, A5;
     } rows[] = {
-        {210, 297, true, true}, {297, 420, true, true},  {148, 210, false, true},
-        {297, 210, true, true}, {146, 146, true, true},  {100, 150, false, false},
+        {210, 297, true, true}, {297, 420, true, true}, {148, 210, false, true},
+        {297, 210, true, true}, {146, 146, true, true}, {100, 150, false, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(row.W).arg(row.H).toStdString());

@@ -52,7 +52,8 @@ protected:
         InitDocRenderer("docrender.dll");
         QStringList fields{"Lp", "Miejsce", "Kwota"};
         for (int i = 1; i <= 150; ++i)
-            fields << QString::number(i) << QStringLiteral("Łódź & okolice %1").arg(i) << QStringLiteral("%1,00").arg(i);
+            fields << QString::number(i) << QStringLiteral("Łódź & okolice %1").arg(i)
+                   << QStringLiteral("%1,00").arg(i);
         QStringList lines;
         TTableScriptParams p;
         InitTableScriptParams(p);

@@ -93,8 +93,7 @@ TEST_F(FloatToWords, LocaleWithoutGroupingGivesTheSameWords)
     s.ThousandSeparator = QChar();
     FixRegionalSettings(s);
     EXPECT_EQ(MakeFloatToWords(1001000, "PLN", 2, lngPL), QStringLiteral("milion jeden tysiąc PLN 00/100"));
-    EXPECT_EQ(MakeFloatToWords(2500000.10, "PLN", 2, lngPL),
-              QStringLiteral("dwa miliony pięćset tysięcy PLN 10/100"));
+    EXPECT_EQ(MakeFloatToWords(2500000.10, "PLN", 2, lngPL), QStringLiteral("dwa miliony pięćset tysięcy PLN 10/100"));
 }
 
 TEST_F(FloatToWords, ThirteenIntegerDigitsOrNoNumberAreRefused)

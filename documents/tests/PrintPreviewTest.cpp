@@ -234,33 +234,33 @@ TEST_F(PrintPreview, RangeWindowSetsTheRangeAndRefusesABackwardOne)
     boxes.Answer(IDOK);
     int pageFrom = -1, pageTo = -1;
     runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *w = static_cast<TPrintPreviewWnd *>(AForm);
-        EXPECT_TRUE(w->BRange->isEnabled());
-        w->BRange->click();
-        pageFrom = w->PageFrom();
-        pageTo = w->PageTo();
-        w->BPrint->click();
-    }));
+                      auto *w = static_cast<TPrintPreviewWnd *>(AForm);
+                      EXPECT_TRUE(w->BRange->isEnabled());
+                      w->BRange->click();
+                      pageFrom = w->PageFrom();
+                      pageTo = w->PageTo();
+                      w->BPrint->click();
+                  }));
     runner.Expect("TPrintRangeWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *r = static_cast<TPrintRangeWnd *>(AForm);
-        EXPECT_TRUE(r->RBAllPages->isChecked());
-        EXPECT_FALSE(r->EFrom->isEnabled());
-        EXPECT_EQ(r->GetMinPage(), 1);
-        EXPECT_EQ(r->GetMaxPage(), 3);
-        r->RBPageNums->click();
-        EXPECT_TRUE(r->EFrom->isEnabled());
-        EXPECT_TRUE(r->ETo->isEnabled());
-        // A page outside the document is refused by the edits themselves.
-        r->SetPageFrom(9);
-        EXPECT_EQ(r->GetPageFrom(), 3);
-        r->SetPageTo(2);
-        r->BOK->click();
-        EXPECT_TRUE(r->isVisible()); // stays open after the message
-        r->SetPageFrom(2);
-        r->SetPageTo(3);
-        SaveScreenshot(r, QStringLiteral("print-range-window"));
-        r->BOK->click();
-    }));
+                      auto *r = static_cast<TPrintRangeWnd *>(AForm);
+                      EXPECT_TRUE(r->RBAllPages->isChecked());
+                      EXPECT_FALSE(r->EFrom->isEnabled());
+                      EXPECT_EQ(r->GetMinPage(), 1);
+                      EXPECT_EQ(r->GetMaxPage(), 3);
+                      r->RBPageNums->click();
+                      EXPECT_TRUE(r->EFrom->isEnabled());
+                      EXPECT_TRUE(r->ETo->isEnabled());
+                      // A page outside the document is refused by the edits themselves.
+                      r->SetPageFrom(9);
+                      EXPECT_EQ(r->GetPageFrom(), 3);
+                      r->SetPageTo(2);
+                      r->BOK->click();
+                      EXPECT_TRUE(r->isVisible()); // stays open after the message
+                      r->SetPageFrom(2);
+                      r->SetPageTo(3);
+                      SaveScreenshot(r, QStringLiteral("print-range-window"));
+                      r->BOK->click();
+                  }));
     QStringList report = TableReport(100);
     EXPECT_EQ(PreviewDocument(report, false, nullptr, false), 1);
     ASSERT_EQ(boxes.Shown().size(), 1);
@@ -271,24 +271,24 @@ TEST_F(PrintPreview, RangeWindowSetsTheRangeAndRefusesABackwardOne)
     // All pages again, and Cancel keeps the range.
     TScriptedModalRunner again;
     again.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *w = static_cast<TPrintPreviewWnd *>(AForm);
-        EXPECT_EQ(w->PageFrom(), 0); // each showing starts with every page
-        w->BRange->click();
-        EXPECT_EQ(w->PageFrom(), 0);
-        w->BRange->click();
-        EXPECT_EQ(w->PageFrom(), 0);
-        w->BClose->click();
-    }));
+                     auto *w = static_cast<TPrintPreviewWnd *>(AForm);
+                     EXPECT_EQ(w->PageFrom(), 0); // each showing starts with every page
+                     w->BRange->click();
+                     EXPECT_EQ(w->PageFrom(), 0);
+                     w->BRange->click();
+                     EXPECT_EQ(w->PageFrom(), 0);
+                     w->BClose->click();
+                 }));
     again.Expect("TPrintRangeWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        auto *r = static_cast<TPrintRangeWnd *>(AForm);
-        EXPECT_TRUE(r->RBAllPages->isChecked());
-        r->BOK->click();
-    }));
+                     auto *r = static_cast<TPrintRangeWnd *>(AForm);
+                     EXPECT_TRUE(r->RBAllPages->isChecked());
+                     r->BOK->click();
+                 }));
     again.Expect("TPrintRangeWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        auto *r = static_cast<TPrintRangeWnd *>(AForm);
-        r->RBPageNums->click();
-        r->BCancel->click();
-    }));
+                     auto *r = static_cast<TPrintRangeWnd *>(AForm);
+                     r->RBPageNums->click();
+                     r->BCancel->click();
+                 }));
     EXPECT_EQ(PreviewDocument(report, false, nullptr, false), 2);
     PrintPreviewWnd->SetAllowPrintRange(false);
 }
@@ -332,19 +332,19 @@ TEST_F(PrintPreview, PaperChangeLaysTheDocumentOutAgain)
     });
     TScriptedModalRunner runner;
     runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *w = static_cast<TPrintPreviewWnd *>(AForm);
-        const int widthA4 = w->PageWidth();
-        EXPECT_EQ(w->PageCount(), 3);
-        w->BNext->click();
-        w->BPrinter->click();
-        EXPECT_EQ(rewrites, 1);
-        EXPECT_GT(w->PageCount(), 3);
-        EXPECT_EQ(w->CurrentPage(), 0);
-        EXPECT_LT(w->PageWidth(), widthA4);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Podgląd wydruku [Na A5]"));
-        EXPECT_EQ(w->LPageNumber->text(), QStringLiteral("Strona 1 z %1").arg(w->PageCount()));
-        w->BClose->click();
-    }));
+                      auto *w = static_cast<TPrintPreviewWnd *>(AForm);
+                      const int widthA4 = w->PageWidth();
+                      EXPECT_EQ(w->PageCount(), 3);
+                      w->BNext->click();
+                      w->BPrinter->click();
+                      EXPECT_EQ(rewrites, 1);
+                      EXPECT_GT(w->PageCount(), 3);
+                      EXPECT_EQ(w->CurrentPage(), 0);
+                      EXPECT_LT(w->PageWidth(), widthA4);
+                      EXPECT_EQ(w->windowTitle(), QStringLiteral("Podgląd wydruku [Na A5]"));
+                      EXPECT_EQ(w->LPageNumber->text(), QStringLiteral("Strona 1 z %1").arg(w->PageCount()));
+                      w->BClose->click();
+                  }));
     EXPECT_EQ(PreviewDocument(script, false, nullptr, false), 2);
     EXPECT_EQ(PrintPreviewWnd->Script(), nullptr); // the caller's list is not kept
     EXPECT_EQ(script.constFirst(), TableReport(100, QStringLiteral("Na A5"), 148, 210).constFirst());
@@ -355,9 +355,8 @@ TEST_F(PrintPreview, PaperChangeLaysTheDocumentOutAgain)
 
 TEST_F(PrintPreview, FailingPrinterSetupShowsTheMessageAndKeepsThePreview)
 {
-    auto previous = TPrintPreviewWnd::SetPrinterSetupRunner([](QWidget *) -> bool {
-        throw std::runtime_error("no printer");
-    });
+    auto previous =
+        TPrintPreviewWnd::SetPrinterSetupRunner([](QWidget *) -> bool { throw std::runtime_error("no printer"); });
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     Preview(TableReport(100), [](TPrintPreviewWnd *w) {
@@ -448,8 +447,8 @@ TEST_F(SettlementPreview, SecondPageOfASettlement)
     trip->Destination->Place = QStringLiteral("Gdańsk");
     trip->Destination->Country = 140u;
     trip->Aim = QStringLiteral("Szkolenie");
-    AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 7, 5), QStringLiteral("Gdańsk"), At(2026, 4, 2, 12, 30), PLN,
-           340.5, "0.89", "303.05", "0");
+    AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 7, 5), QStringLiteral("Gdańsk"), At(2026, 4, 2, 12, 30),
+           PLN, 340.5, "0.89", "303.05", "0");
     AddAllowance(*trip, "90", PLN);
     AddInvoicedStay(*trip, "250", PLN);
     AddExpense(*trip, "144.5", PLN);
@@ -463,16 +462,16 @@ TEST_F(SettlementPreview, SecondPageOfASettlement)
 
     TScriptedModalRunner runner;
     runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        auto *w = static_cast<TPrintPreviewWnd *>(AForm);
-        EXPECT_EQ(w->PageCount(), 2);
-        w->setWindowState(Qt::WindowNoState);
-        w->resize(1000, 760);
-        QApplication::processEvents();
-        w->BNext->click();
-        EXPECT_EQ(w->LPageNumber->text(), QStringLiteral("Strona 2 z 2"));
-        EXPECT_GT(Ink(w->PageImage()), 0.001);
-        SaveScreenshot(w, QStringLiteral("print-preview-settlement-page2"));
-        w->BClose->click();
-    }));
+                      auto *w = static_cast<TPrintPreviewWnd *>(AForm);
+                      EXPECT_EQ(w->PageCount(), 2);
+                      w->setWindowState(Qt::WindowNoState);
+                      w->resize(1000, 760);
+                      QApplication::processEvents();
+                      w->BNext->click();
+                      EXPECT_EQ(w->LPageNumber->text(), QStringLiteral("Strona 2 z 2"));
+                      EXPECT_GT(Ink(w->PageImage()), 0.001);
+                      SaveScreenshot(w, QStringLiteral("print-preview-settlement-page2"));
+                      w->BClose->click();
+                  }));
     EXPECT_EQ(PreviewDocument(lines, false, nullptr, true), 2);
 }

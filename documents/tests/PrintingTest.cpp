@@ -109,7 +109,8 @@ TEST_F(PrintingTest, VectorPdfHasPagesTitleSizeAndText)
     const QString pdf = In(dir, QStringLiteral("raport.pdf"));
     TPDFParams params;
     InitPDFParams(params);
-    ASSERT_TRUE(SaveDocumentToPDF(TableReport(60, QStringLiteral("Zestawienie delegacji")), pdf.toUtf8(), params, false));
+    ASSERT_TRUE(
+        SaveDocumentToPDF(TableReport(60, QStringLiteral("Zestawienie delegacji")), pdf.toUtf8(), params, false));
 
     const QByteArray info = PdfInfo(pdf);
     EXPECT_EQ(PdfInfoValue(info, QStringLiteral("Pages")), QStringLiteral("2"));
@@ -173,9 +174,10 @@ TEST_F(PrintingTest, PictureModeHasOneImageCoveringEachPage)
     if (ToolInstalled(QStringLiteral("pdftoppm"))) {
         const QString base = QDir(ScreenshotFolder()).filePath(QStringLiteral("picture-mode-page"));
         QDir().mkpath(ScreenshotFolder());
-        EXPECT_TRUE(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                          QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base}));
+        EXPECT_TRUE(
+            RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base}));
         EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".png")));
     }
 }
@@ -354,11 +356,8 @@ TEST_F(PrintingTest, PrintsToAPdfFormatPrinter)
         const char *Text;
     };
     const TCase cases[] = {
-        {0, 0, true, "3", "DK/100/2026"},
-        {2, 2, true, "1", "DK/60/2026"},
-        {2, 0, true, "2", "DK/100/2026"},
-        {4, 5, false, nullptr, nullptr},
-        {3, 2, false, nullptr, nullptr},
+        {0, 0, true, "3", "DK/100/2026"}, {2, 2, true, "1", "DK/60/2026"}, {2, 0, true, "2", "DK/100/2026"},
+        {4, 5, false, nullptr, nullptr},  {3, 2, false, nullptr, nullptr},
     };
     int n = 0;
     for (const TCase &c : cases) {

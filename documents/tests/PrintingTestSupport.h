@@ -20,10 +20,10 @@ bool ToolInstalled(const QString &ATool);
 
 // Skips the running test with a clear message when a tool is not installed (on CI they are,
 // through scripts/install-deps.sh).
-#define REQUIRE_TOOL(tool)                                                                                \
-    do {                                                                                                  \
-        if (!ToolInstalled(QStringLiteral(tool)))                                                         \
-            GTEST_SKIP() << tool << " is not installed; scripts/install-deps.sh installs it";             \
+#define REQUIRE_TOOL(tool)                                                                                             \
+    do {                                                                                                               \
+        if (!ToolInstalled(QStringLiteral(tool)))                                                                      \
+            GTEST_SKIP() << tool << " is not installed; scripts/install-deps.sh installs it";                          \
     } while (false)
 
 // The value of a "Key:   value" line of pdfinfo.

@@ -55,19 +55,19 @@ protected:
         const QString key = In(QStringLiteral("key.pem")), cert = In(QStringLiteral("cert.pem"));
         QByteArray out;
         ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
-                            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
-                             "-subj", "/CN=Jan Kowalski/O=Alfa i Syn"},
+                            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                             "2", "-subj", "/CN=Jan Kowalski/O=Alfa i Syn"},
                             &out))
             << out.toStdString();
-        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
-                            {"pkcs12", "-export", "-inkey", key, "-in", cert, "-out", FCertificate, "-passout",
-                             "pass:tajne hasło"},
-                            &out))
+        ASSERT_TRUE(RunTool(
+            QStringLiteral("openssl"),
+            {"pkcs12", "-export", "-inkey", key, "-in", cert, "-out", FCertificate, "-passout", "pass:tajne hasło"},
+            &out))
             << out.toStdString();
         FNoKey = In(QStringLiteral("bezklucza.p12"));
-        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
-                            {"pkcs12", "-export", "-nokeys", "-in", cert, "-out", FNoKey, "-passout", "pass:tajne hasło"},
-                            &out))
+        ASSERT_TRUE(RunTool(
+            QStringLiteral("openssl"),
+            {"pkcs12", "-export", "-nokeys", "-in", cert, "-out", FNoKey, "-passout", "pass:tajne hasło"}, &out))
             << out.toStdString();
     }
     void TearDown() override
@@ -123,12 +123,13 @@ TEST_F(Signing, InPlaceSignaturePassesPdfsig)
     EXPECT_EQ(FilesInDir(), files); // no temporary file left
     const QString report = PdfSig(FPdf);
     EXPECT_TRUE(report.contains(QStringLiteral("Signature Field Name: Digital signature"))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Signer Certificate Common Name: Jan Kowalski"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Signer Certificate Common Name: Jan Kowalski")))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Signature is Valid"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("adbe.pkcs7.detached"))) << report.toStdString();
     QByteArray check;
     EXPECT_TRUE(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), FPdf}, &check)) << check.toStdString();
-    EXPECT_TRUE(after.contains("/Reason")) ;
+    EXPECT_TRUE(after.contains("/Reason"));
     EXPECT_TRUE(after.contains("/ContactInfo"));
 }
 
@@ -178,7 +179,8 @@ TEST_F(Signing, FailuresGiveTheirCodeAndMessageAndKeepTheOriginal)
         const char *Message;
     };
     const TCase cases[] = {
-        {"wrong password", [](TPDFSignatureParams &p) { p.PFXPassword = "złe"; }, 7, "Nieprawidłowe hasło certyfikatu."},
+        {"wrong password", [](TPDFSignatureParams &p) { p.PFXPassword = "złe"; }, 7,
+         "Nieprawidłowe hasło certyfikatu."},
         {"no password", [](TPDFSignatureParams &p) { p.PFXPassword.clear(); }, 7, "Nieprawidłowe hasło certyfikatu."},
         {"missing certificate", [this](TPDFSignatureParams &p) { p.PFXFileName = In("brak.p12").toUtf8(); }, 5,
          "Nie znaleziono pliku certyfikatu."},
@@ -190,14 +192,16 @@ TEST_F(Signing, FailuresGiveTheirCodeAndMessageAndKeepTheOriginal)
          "W pliku certyfikatu nie znaleziono klucza prywatnego."},
         {"missing input", [this](TPDFSignatureParams &p) { p.InputFileName = In("brak.pdf").toUtf8(); }, 2,
          "Nie znaleziono źródłowego pliku PDF."},
-        {"not a PDF", [this](TPDFSignatureParams &p) {
+        {"not a PDF",
+         [this](TPDFSignatureParams &p) {
              p.InputFileName = In("śmieci.pdf").toUtf8();
              p.OutputFileName = p.InputFileName;
          },
          3, "Źródłowy plik PDF nie mógł zostać odczytany."},
         {"output folder missing", [this](TPDFSignatureParams &p) { p.OutputFileName = In("brak/x.pdf").toUtf8(); }, 10,
          "Nie można zapisać pliku wynikowego."},
-        {"empty field name", [](TPDFSignatureParams &p) { p.SignatureFieldName = " "; }, 12, "Pole podpisu jest puste."},
+        {"empty field name", [](TPDFSignatureParams &p) { p.SignatureFieldName = " "; }, 12,
+         "Pole podpisu jest puste."},
     };
     const QByteArray before = ReadAll(FPdf);
     const QStringList files = FilesInDir();
@@ -245,27 +249,27 @@ TEST_F(Signing, SignatureWindowNeedsACertificateFile)
     TScriptedFileDialogs dialogs;
     dialogs.Cancel().Answer(FCertificate);
     runner.Expect("TDigitalSignatureWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        w->ECertificateFile->clear();
-        EXPECT_FALSE(w->BNext->isEnabled());
-        TypeText(w->ECertificateFile, QStringLiteral("   "));
-        EXPECT_FALSE(w->BNext->isEnabled());
-        w->SBFile->click(); // cancelled
-        EXPECT_FALSE(w->BNext->isEnabled());
-        w->SBFile->click();
-        EXPECT_EQ(w->GetCertificateFile(), FCertificate);
-        EXPECT_TRUE(w->BNext->isEnabled());
-        TypeText(w->ESignatureReason, QStringLiteral("  Zatwierdzenie rozliczenia "));
-        TypeText(w->ESignatureLocation, QStringLiteral("Łódź"));
-        TypeText(w->ESignatureContact, QStringLiteral("jan.kowalski@example.com, tel. 42 123 45 67"));
-        SaveScreenshot(w, QStringLiteral("digital-signature-window"));
-        w->BNext->click();
-    }));
+                      w->ECertificateFile->clear();
+                      EXPECT_FALSE(w->BNext->isEnabled());
+                      TypeText(w->ECertificateFile, QStringLiteral("   "));
+                      EXPECT_FALSE(w->BNext->isEnabled());
+                      w->SBFile->click(); // cancelled
+                      EXPECT_FALSE(w->BNext->isEnabled());
+                      w->SBFile->click();
+                      EXPECT_EQ(w->GetCertificateFile(), FCertificate);
+                      EXPECT_TRUE(w->BNext->isEnabled());
+                      TypeText(w->ESignatureReason, QStringLiteral("  Zatwierdzenie rozliczenia "));
+                      TypeText(w->ESignatureLocation, QStringLiteral("Łódź"));
+                      TypeText(w->ESignatureContact, QStringLiteral("jan.kowalski@example.com, tel. 42 123 45 67"));
+                      SaveScreenshot(w, QStringLiteral("digital-signature-window"));
+                      w->BNext->click();
+                  }));
     runner.Expect("TDigitalSignatureWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        // The texts stay between showings.
-        EXPECT_EQ(w->GetSignatureLocation(), QStringLiteral("Łódź"));
-        EXPECT_TRUE(w->BNext->isEnabled());
-        QTest::keyClick(w, Qt::Key_Escape);
-    }));
+                      // The texts stay between showings.
+                      EXPECT_EQ(w->GetSignatureLocation(), QStringLiteral("Łódź"));
+                      EXPECT_TRUE(w->BNext->isEnabled());
+                      QTest::keyClick(w, Qt::Key_Escape);
+                  }));
     EXPECT_EQ(w->ShowModal(), 1);
     EXPECT_EQ(w->GetSignatureReason(), QStringLiteral("Zatwierdzenie rozliczenia"));
     EXPECT_EQ(w->ShowModal(), 2);
@@ -281,16 +285,16 @@ TEST_F(Signing, PasswordWindowStartsEmptyAndTakesEnter)
     w->EPassword->setText(QStringLiteral("stare"));
     TScriptedModalRunner runner;
     runner.Expect("TCertificatePasswordWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        EXPECT_TRUE(w->EPassword->text().isEmpty());
-        EXPECT_FALSE(w->BOK->isEnabled());
-        EXPECT_EQ(w->EPassword->echoMode(), QLineEdit::Password);
-        QTest::keyClick(w->EPassword, Qt::Key_Return);
-        EXPECT_TRUE(w->isVisible()); // nothing typed: stays
-        TypeText(w->EPassword, QStringLiteral("tajne hasło"));
-        EXPECT_TRUE(w->BOK->isEnabled());
-        SaveScreenshot(w, QStringLiteral("certificate-password-window"));
-        QTest::keyClick(w->EPassword, Qt::Key_Return);
-    }));
+                      EXPECT_TRUE(w->EPassword->text().isEmpty());
+                      EXPECT_FALSE(w->BOK->isEnabled());
+                      EXPECT_EQ(w->EPassword->echoMode(), QLineEdit::Password);
+                      QTest::keyClick(w->EPassword, Qt::Key_Return);
+                      EXPECT_TRUE(w->isVisible()); // nothing typed: stays
+                      TypeText(w->EPassword, QStringLiteral("tajne hasło"));
+                      EXPECT_TRUE(w->BOK->isEnabled());
+                      SaveScreenshot(w, QStringLiteral("certificate-password-window"));
+                      QTest::keyClick(w->EPassword, Qt::Key_Return);
+                  }));
     EXPECT_EQ(w->ShowModal(), 1);
     EXPECT_EQ(w->GetPassword(), QByteArray("tajne hasło"));
     w->ClearPassword();
@@ -343,8 +347,8 @@ TEST_F(Signing, PasswordIsAskedOncePerCertificateFileInARun)
         const QByteArray before = ReadAll(third);
         TScriptedModalRunner runner;
         runner.Expect("TCertificatePasswordWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            static_cast<TCertificatePasswordWnd *>(AForm)->BCancel->click();
-        }));
+                          static_cast<TCertificatePasswordWnd *>(AForm)->BCancel->click();
+                      }));
         EXPECT_FALSE(SignSavedPDF(third.toUtf8()));
         EXPECT_EQ(ReadAll(third), before);
         EXPECT_TRUE(PDFCertificatePassword.isEmpty());

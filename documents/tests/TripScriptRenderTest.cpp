@@ -160,8 +160,9 @@ TEST_P(TripScriptRender, PagesAndAmountInWordsInTheVectorPdf)
     EXPECT_EQ(RenderToPdf(lines, pdf), std::uint32_t(c.Pages));
 
     bool ok = false;
-    Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf,
-                                         QDir(dir.path()).filePath(QStringLiteral("page"))},
+    Poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf,
+             QDir(dir.path()).filePath(QStringLiteral("page"))},
             ok);
     ASSERT_TRUE(ok) << "pdftoppm (poppler-utils) did not run";
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files).size(), c.Pages);
@@ -175,19 +176,24 @@ TEST_P(TripScriptRender, PagesAndAmountInWordsInTheVectorPdf)
     // Kept for a look by eye when asked for: one PDF per case in the named folder.
     const QByteArray keep = qgetenv("TRIPSCRIPT_KEEP_PDF");
     if (!keep.isEmpty()) {
-        const QString kept = QDir(QString::fromLocal8Bit(keep)).filePath(QString::fromUtf8(c.Name) + QStringLiteral(".pdf"));
+        const QString kept =
+            QDir(QString::fromLocal8Bit(keep)).filePath(QString::fromUtf8(c.Name) + QStringLiteral(".pdf"));
         QFile::remove(kept);
         QFile::copy(pdf, kept);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TripScriptRender,
-    ::testing::Values(
-        TRenderCase{"AdvancesAndBlankTable", true, dkDownpaymentsRequest, true, true, 1, 2, "sto pięćdziesiąt EUR 00/100"},
-        TRenderCase{"TwoOrdersWithAdvances", true, dkTravelOrder, true, false, 2, 4, "pięćdziesiąt PLN 00/100"},
-        TRenderCase{"PlnSettlement", false, dkSettlement, false, false, 1, 2, "siedemset osiemdziesiąt siedem PLN 55/100"},
-        TRenderCase{"OrderAndEurSettlement", true, dkOrderAndSettlement, false, false, 1, 3, "dwieście sześćdziesiąt osiem EUR 00/100"}),
-    [](const ::testing::TestParamInfo<TRenderCase> &AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, TripScriptRender,
+                         ::testing::Values(TRenderCase{"AdvancesAndBlankTable", true, dkDownpaymentsRequest, true, true,
+                                                       1, 2, "sto pięćdziesiąt EUR 00/100"},
+                                           TRenderCase{"TwoOrdersWithAdvances", true, dkTravelOrder, true, false, 2, 4,
+                                                       "pięćdziesiąt PLN 00/100"},
+                                           TRenderCase{"PlnSettlement", false, dkSettlement, false, false, 1, 2,
+                                                       "siedemset osiemdziesiąt siedem PLN 55/100"},
+                                           TRenderCase{"OrderAndEurSettlement", true, dkOrderAndSettlement, false,
+                                                       false, 1, 3, "dwieście sześćdziesiąt osiem EUR 00/100"}),
+                         [](const ::testing::TestParamInfo<TRenderCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 } // namespace

@@ -43,10 +43,11 @@ QStringList Foot()
 // The date and signature table of the settlement and the advance request.
 QStringList Signature(const char *ALabel, const char *AClosing = "</table></div>")
 {
-    return {X(R"(<table transparent="on" cellpadding="0.25ln" border-bottom="0.1mm"><columns><col width="25%" /><col width="25%" textalign="center" /><col width="10%" /><col width="40%" textalign="center" /></columns>)"),
-            X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /><tcell /><tcell border-bottom="0.1mm" /></trow>)"),
-            X(R"(<trow><tcell /><tcell>data&#13;&#10;</tcell><tcell /><tcell>)") + X(ALabel) + X(R"(</tcell></trow>)"),
-            X(AClosing)};
+    return {
+        X(R"(<table transparent="on" cellpadding="0.25ln" border-bottom="0.1mm"><columns><col width="25%" /><col width="25%" textalign="center" /><col width="10%" /><col width="40%" textalign="center" /></columns>)"),
+        X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /><tcell /><tcell border-bottom="0.1mm" /></trow>)"),
+        X(R"(<trow><tcell /><tcell>data&#13;&#10;</tcell><tcell /><tcell>)") + X(ALabel) + X(R"(</tcell></trow>)"),
+        X(AClosing)};
 }
 
 QStringList BulletRows(std::initializer_list<const char *> ATexts)
@@ -60,14 +61,16 @@ QStringList BulletRows(std::initializer_list<const char *> ATexts)
 
 QStringList AmountTable(std::initializer_list<const char *> ATexts)
 {
-    return QStringList{X(R"(<table transparent="on" margin-bottom="5ln" cellpadding="0px" margin-top="0.25ln"><columns><col width="5%" textalign="center" /><col width="95%" /></columns>)")}
+    return QStringList{X(
+               R"(<table transparent="on" margin-bottom="5ln" cellpadding="0px" margin-top="0.25ln"><columns><col width="5%" textalign="center" /><col width="95%" /></columns>)")}
            + BulletRows(ATexts) + QStringList{X("</table>")};
 }
 
 QStringList SettlementSignatures(std::initializer_list<const char *> AApproved, const char *ARefund)
 {
     QStringList lines;
-    lines << X(R"(<div breakable="off"><div fontbold="on" border-top="0.1mm" padding-top="0.25ln">&#13;&#10;Niniejszy rachunek przedkładam:&#13;&#10;&#13;&#10;&#13;&#10;&#13;&#10;</div>)")
+    lines << X(
+        R"(<div breakable="off"><div fontbold="on" border-top="0.1mm" padding-top="0.25ln">&#13;&#10;Niniejszy rachunek przedkładam:&#13;&#10;&#13;&#10;&#13;&#10;&#13;&#10;</div>)")
           << Signature("podpis delegowanego&#13;&#10;")
           << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Rachunek sprawdzono pod względem formalnym i rachunkowym:&#13;&#10;&#13;&#10;&#13;&#10;&#13;&#10;</div>)")
           << Signature("podpis&#13;&#10;")
@@ -87,42 +90,49 @@ const char *TravelsTableHeadings =
 QStringList BlankTravelsTable(const char *ANumber)
 {
     QStringList lines;
-    lines << X(R"(<div fontbold="on" >TABELA PRZEJAZDÓW DO POLECENIA WYJAZDU SŁUŻBOWEGO NR )") + X(ANumber)
-                 + X(R"(&#13;&#10;</div>)")
-          << X(R"(<table transparent="on" fontbold="on" margin-bottom="5ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm">)")
-          << X(R"(<columns><col width="25%" textalign="center"/><col width="25%" textalign="center"/><col width="12%" textalign="center"/><col width="23%" textalign="center"/><col width="15%" textalign="center"/></columns>)")
-          << X("<trow>") << X("<tcell>WYJAZD&#13;&#10;miejscowość/&#13;&#10;data/godzina</tcell>")
-          << X("<tcell>PRZYJAZD&#13;&#10;miejscowość/&#13;&#10;data/godzina</tcell>") << X("<tcell>Odległość</tcell>")
-          << X("<tcell>Środki&#13;&#10;lokomocji</tcell>") << X("<tcell>Koszty&#13;&#10;przejazdu</tcell>") << X("</trow>");
+    lines
+        << X(R"(<div fontbold="on" >TABELA PRZEJAZDÓW DO POLECENIA WYJAZDU SŁUŻBOWEGO NR )") + X(ANumber)
+               + X(R"(&#13;&#10;</div>)")
+        << X(R"(<table transparent="on" fontbold="on" margin-bottom="5ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm">)")
+        << X(R"(<columns><col width="25%" textalign="center"/><col width="25%" textalign="center"/><col width="12%" textalign="center"/><col width="23%" textalign="center"/><col width="15%" textalign="center"/></columns>)")
+        << X("<trow>") << X("<tcell>WYJAZD&#13;&#10;miejscowość/&#13;&#10;data/godzina</tcell>")
+        << X("<tcell>PRZYJAZD&#13;&#10;miejscowość/&#13;&#10;data/godzina</tcell>") << X("<tcell>Odległość</tcell>")
+        << X("<tcell>Środki&#13;&#10;lokomocji</tcell>") << X("<tcell>Koszty&#13;&#10;przejazdu</tcell>")
+        << X("</trow>");
     for (int i = 0; i < 8; ++i)
         lines << X("<trow>") << X("<tcell> ¶ </tcell><tcell/><tcell/><tcell/><tcell/>") << X("</trow>");
-    lines << X("</table>")
-          << X(R"(<table transparent="on" cellpadding="0.25ln"><columns><col width="25%" /><col width="25%" textalign="center" /><col width="10%" /><col width="40%" textalign="center" /></columns>)")
-          << X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /><tcell /><tcell border-bottom="0.1mm" /></trow>)")
-          << X(R"(<trow><tcell /><tcell>data&#13;&#10;</tcell><tcell /><tcell>podpis delegowanego&#13;&#10;</tcell></trow>)")
-          << X("</table>");
+    lines
+        << X("</table>")
+        << X(R"(<table transparent="on" cellpadding="0.25ln"><columns><col width="25%" /><col width="25%" textalign="center" /><col width="10%" /><col width="40%" textalign="center" /></columns>)")
+        << X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /><tcell /><tcell border-bottom="0.1mm" /></trow>)")
+        << X(R"(<trow><tcell /><tcell>data&#13;&#10;</tcell><tcell /><tcell>podpis delegowanego&#13;&#10;</tcell></trow>)")
+        << X("</table>");
     return lines;
 }
 
 QStringList AdvanceRequest(const char *ANumber, const char *AIssueDate, const char *ADays,
                            std::initializer_list<const char *> AAdvances, std::initializer_list<const char *> ASums)
 {
-    const QStringList list = QStringList{X(R"(<table transparent="on" cellpadding="0px" margin-top="0.25ln"><columns><col width="5%" textalign="center" /><col width="95%" /></columns>)")}
-                             + BulletRows(AAdvances) + QStringList{X("</table>")};
+    const QStringList list =
+        QStringList{X(
+            R"(<table transparent="on" cellpadding="0px" margin-top="0.25ln"><columns><col width="5%" textalign="center" /><col width="95%" /></columns>)")}
+        + BulletRows(AAdvances) + QStringList{X("</table>")};
     QStringList lines;
-    lines << X(R"(<div fontbold="on" border-bottom="0.1mm">UDZIELONE ZALICZKI&#13;&#10;</div>)")
-          << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Proszę o wypłacenie zaliczki w kwocie:</div>)") << list
-          << X("<div>Zgodnie z poleceniem wyjazdu służbowego nr ") + X(ANumber) + X(" z dnia ") + X(AIssueDate)
-                 + X(".¶¶¶¶</div></div>")
-          << X(R"(<table transparent="on" cellpadding="0.25ln" border-bottom="0.1mm"><columns><col width="60%" /><col width="40%" textalign="center" /></columns>)")
-          << X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /></trow>)")
-          << X(R"(<trow><tcell /><tcell>podpis delegowanego&#13;&#10;</tcell></trow>)") << X("</table>")
-          << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono na:</div>)") << AmountTable(ASums)
-          << Signature("podpis&#13;&#10;")
-          << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zaliczkę w kwocie:</div>)") << list
-          << X("<div>otrzymałem i zobowiązuję się z niej rozliczyć w terminie ") + X(ADays)
-                 + X(" dni od zakończenia wyjazdu służbowego.&#13;&#10;&#13;&#10;&#13;&#10;&#13;&#10;</div>")
-          << Signature("podpis delegowanego&#13;&#10;");
+    lines
+        << X(R"(<div fontbold="on" border-bottom="0.1mm">UDZIELONE ZALICZKI&#13;&#10;</div>)")
+        << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Proszę o wypłacenie zaliczki w kwocie:</div>)")
+        << list
+        << X("<div>Zgodnie z poleceniem wyjazdu służbowego nr ") + X(ANumber) + X(" z dnia ") + X(AIssueDate)
+               + X(".¶¶¶¶</div></div>")
+        << X(R"(<table transparent="on" cellpadding="0.25ln" border-bottom="0.1mm"><columns><col width="60%" /><col width="40%" textalign="center" /></columns>)")
+        << X(R"(<trow><tcell /><tcell border-bottom="0.1mm" /></trow>)")
+        << X(R"(<trow><tcell /><tcell>podpis delegowanego&#13;&#10;</tcell></trow>)") << X("</table>")
+        << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono na:</div>)") << AmountTable(ASums)
+        << Signature("podpis&#13;&#10;")
+        << X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zaliczkę w kwocie:</div>)") << list
+        << X("<div>otrzymałem i zobowiązuję się z niej rozliczyć w terminie ") + X(ADays)
+               + X(" dni od zakończenia wyjazdu służbowego.&#13;&#10;&#13;&#10;&#13;&#10;&#13;&#10;</div>")
+        << Signature("podpis delegowanego&#13;&#10;");
     return lines;
 }
 
@@ -151,10 +161,10 @@ protected:
         trip->Destination->Country = 140u;
         trip->StartPlace = QStringLiteral("Warszawa");
         trip->Aim = QStringLiteral("Szkolenie <BHP>");
-        AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 3, 3, 7, 5), QStringLiteral("Gdańsk"), At(2026, 3, 3, 12, 30),
-               PLN, 340.5, "0.89", "303.05", "0");
-        AddLeg(*trip, QStringLiteral("Gdańsk"), At(2026, 3, 4, 15, 0), QStringLiteral("Warszawa"), At(2026, 3, 4, 19, 45),
-               PLN, 0, "0", "0", "120");
+        AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 3, 3, 7, 5), QStringLiteral("Gdańsk"),
+               At(2026, 3, 3, 12, 30), PLN, 340.5, "0.89", "303.05", "0");
+        AddLeg(*trip, QStringLiteral("Gdańsk"), At(2026, 3, 4, 15, 0), QStringLiteral("Warszawa"),
+               At(2026, 3, 4, 19, 45), PLN, 0, "0", "0", "120");
         AddAllowance(*trip, "90", PLN);
         AddInvoicedStay(*trip, "250", PLN);
         AddLumpLocalTravel(*trip, "9", PLN);
@@ -180,10 +190,10 @@ protected:
         FillParties(*trip, QStringLiteral("525-000-00-00"));
         trip->Destination->Place = QStringLiteral("Berlin");
         trip->Destination->Country = 63u;
-        AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 6, 0), QStringLiteral("Berlin"), At(2026, 4, 2, 12, 15),
-               PLN, 0, "0", "0", "100");
-        AddLeg(*trip, QStringLiteral("Berlin"), At(2026, 4, 3, 9, 30), QStringLiteral("Poczdam"), At(2026, 4, 3, 10, 10),
-               EUR, 0, "0", "0", "50");
+        AddLeg(*trip, QStringLiteral("Warszawa"), At(2026, 4, 2, 6, 0), QStringLiteral("Berlin"),
+               At(2026, 4, 2, 12, 15), PLN, 0, "0", "0", "100");
+        AddLeg(*trip, QStringLiteral("Berlin"), At(2026, 4, 3, 9, 30), QStringLiteral("Poczdam"),
+               At(2026, 4, 3, 10, 10), EUR, 0, "0", "0", "50");
         AddAllowance(*trip, "98", EUR);
         AddInvoicedStay(*trip, "120", EUR);
         AddAdvance(*trip, "100", EUR, QStringLiteral("diety"));
@@ -231,27 +241,28 @@ TEST_F(TripScriptDocuments, PlnOnlySettlement)
 {
     auto trip = PlnTrip();
     QStringList expected{Head("1/2026")};
-    expected << X(R"(<div fontbold="on" fontsize="13">RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR 1/2026¶</div>)")
-             << X(TravelsTableOpening) << X(TravelsTableHeadings)
-             << X(R"(<trow><tcell textalign="left">Warszawa</tcell><tcell>2026-03-03 07:05</tcell><tcell textalign="left">Gdańsk</tcell><tcell>2026-03-03 12:30</tcell><tcell textalign="right">303,05¶340,5km x 0,8900</tcell><tcell textalign="right">0,00</tcell></trow>)")
-             << X(R"(<trow><tcell textalign="left">Gdańsk</tcell><tcell>2026-03-04 15:00</tcell><tcell textalign="left">Warszawa</tcell><tcell>2026-03-04 19:45</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">120,00</tcell></trow>)")
-             << X(R"(<trow><tcell fontbold="on" colspan="4" textalign="right">RAZEM</tcell><tcell textalign="right">303,05</tcell><tcell textalign="right">120,00</tcell></trow>)")
-             << X("</table>")
-             << X(R"(<table transparent="on" width="50%" margin-bottom="1.25ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="21%" textalign="left"/><col width="15%" textalign="right"/></columns>)")
-             << X(R"(<trow><tcell fontbold="on">Ryczałty za dojazdy</tcell><tcell>9,00</tcell></trow><trow><tcell fontbold="on">Dojazdy wg rachunków</tcell><tcell>0,00</tcell></trow><trow><tcell fontbold="on">Diety</tcell><tcell>90,00</tcell></trow><trow><tcell fontbold="on">Ryczałty za noclegi</tcell><tcell>0,00</tcell></trow><trow><tcell fontbold="on">Noclegi wg rachunków</tcell><tcell>250,00</tcell></trow><trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>15,50</tcell></trow>)")
-             << X("</table>")
-             << X(R"(<p fontbold="on" margin-bottom="0.25ln">Koszty razem: 787,55 PLN (siedemset osiemdziesiąt siedem PLN 55/100)</p>)")
-             << X(R"(<p fontbold="on" margin-bottom="0.25ln">Udzielone zaliczki: 200,00 PLN (dwieście PLN 00/100)</p>)")
-             << X(R"(<p fontbold="on" margin-bottom="1.25ln">Do wypłaty: 587,55 PLN (pięćset osiemdziesiąt siedem PLN 55/100)</p>)")
-             << X(R"(<p fontbold="on" margin-bottom="0.25ln">Załączniki:</p>)")
-             << X(R"(<table transparent="on" margin-bottom="1.25ln" cellpadding="0.25ln" border-top="0.1mm" border-left="0.1mm" cellborder-bottom="0.1mm" cellborder-right="0.1mm"><columns><col width="25%" /><col width="25%" /><col width="50%" /></columns>)")
-             << X(R"(<trow fontbold="on" cellpadding="0.25ln"><tcell>Rodzaj</tcell><tcell>Sygnatura</tcell><tcell>Opis</tcell></trow>)")
-             << X(R"(<trow><tcell>faktura</tcell><tcell>FV 1/2026</tcell><tcell>Hotel</tcell></trow>)") << X("</table>")
-             << X(R"(<p fontbold="on" margin-bottom="0.25ln">Dodatkowe uwagi:</p>)")
-             << X(R"(<p margin-bottom="1.25ln">Rozliczono &lt;wstępnie&gt;</p>)")
-             << SettlementSignatures({"787,55 PLN (siedemset osiemdziesiąt siedem PLN 55/100)"},
-                                     "587,55 PLN (pięćset osiemdziesiąt siedem PLN 55/100)")
-             << Foot();
+    expected
+        << X(R"(<div fontbold="on" fontsize="13">RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR 1/2026¶</div>)")
+        << X(TravelsTableOpening) << X(TravelsTableHeadings)
+        << X(R"(<trow><tcell textalign="left">Warszawa</tcell><tcell>2026-03-03 07:05</tcell><tcell textalign="left">Gdańsk</tcell><tcell>2026-03-03 12:30</tcell><tcell textalign="right">303,05¶340,5km x 0,8900</tcell><tcell textalign="right">0,00</tcell></trow>)")
+        << X(R"(<trow><tcell textalign="left">Gdańsk</tcell><tcell>2026-03-04 15:00</tcell><tcell textalign="left">Warszawa</tcell><tcell>2026-03-04 19:45</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">120,00</tcell></trow>)")
+        << X(R"(<trow><tcell fontbold="on" colspan="4" textalign="right">RAZEM</tcell><tcell textalign="right">303,05</tcell><tcell textalign="right">120,00</tcell></trow>)")
+        << X("</table>")
+        << X(R"(<table transparent="on" width="50%" margin-bottom="1.25ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="21%" textalign="left"/><col width="15%" textalign="right"/></columns>)")
+        << X(R"(<trow><tcell fontbold="on">Ryczałty za dojazdy</tcell><tcell>9,00</tcell></trow><trow><tcell fontbold="on">Dojazdy wg rachunków</tcell><tcell>0,00</tcell></trow><trow><tcell fontbold="on">Diety</tcell><tcell>90,00</tcell></trow><trow><tcell fontbold="on">Ryczałty za noclegi</tcell><tcell>0,00</tcell></trow><trow><tcell fontbold="on">Noclegi wg rachunków</tcell><tcell>250,00</tcell></trow><trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>15,50</tcell></trow>)")
+        << X("</table>")
+        << X(R"(<p fontbold="on" margin-bottom="0.25ln">Koszty razem: 787,55 PLN (siedemset osiemdziesiąt siedem PLN 55/100)</p>)")
+        << X(R"(<p fontbold="on" margin-bottom="0.25ln">Udzielone zaliczki: 200,00 PLN (dwieście PLN 00/100)</p>)")
+        << X(R"(<p fontbold="on" margin-bottom="1.25ln">Do wypłaty: 587,55 PLN (pięćset osiemdziesiąt siedem PLN 55/100)</p>)")
+        << X(R"(<p fontbold="on" margin-bottom="0.25ln">Załączniki:</p>)")
+        << X(R"(<table transparent="on" margin-bottom="1.25ln" cellpadding="0.25ln" border-top="0.1mm" border-left="0.1mm" cellborder-bottom="0.1mm" cellborder-right="0.1mm"><columns><col width="25%" /><col width="25%" /><col width="50%" /></columns>)")
+        << X(R"(<trow fontbold="on" cellpadding="0.25ln"><tcell>Rodzaj</tcell><tcell>Sygnatura</tcell><tcell>Opis</tcell></trow>)")
+        << X(R"(<trow><tcell>faktura</tcell><tcell>FV 1/2026</tcell><tcell>Hotel</tcell></trow>)") << X("</table>")
+        << X(R"(<p fontbold="on" margin-bottom="0.25ln">Dodatkowe uwagi:</p>)")
+        << X(R"(<p margin-bottom="1.25ln">Rozliczono &lt;wstępnie&gt;</p>)")
+        << SettlementSignatures({"787,55 PLN (siedemset osiemdziesiąt siedem PLN 55/100)"},
+                                "587,55 PLN (pięćset osiemdziesiąt siedem PLN 55/100)")
+        << Foot();
     EXPECT_EQ(Joined(Make(*trip, dkSettlement)), Joined(expected));
 }
 
@@ -259,55 +270,63 @@ TEST_F(TripScriptDocuments, EurAndPlnSettlementWithAdvancesInBoth)
 {
     auto trip = EurTrip();
     const char *col = R"(<col width="19%" textalign="right"/>)";
-    const char *borders = R"( cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm">)";
+    const char *borders =
+        R"( cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm">)";
     QStringList expected{Head("2/2026")};
-    expected << X(R"(<div fontbold="on" fontsize="13">RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR 2/2026¶</div>)")
-             << X(TravelsTableOpening) << X(TravelsTableHeadings)
-             << X(R"(<trow><tcell textalign="left">Warszawa</tcell><tcell>2026-04-02 06:00</tcell><tcell textalign="left">Berlin</tcell><tcell>2026-04-02 12:15</tcell><tcell textalign="right">0,00 PLN</tcell><tcell textalign="right">100,00 PLN</tcell></trow>)")
-             << X(R"(<trow><tcell textalign="left">Berlin</tcell><tcell>2026-04-03 09:30</tcell><tcell textalign="left">Poczdam</tcell><tcell>2026-04-03 10:10</tcell><tcell textalign="right">0,00 EUR</tcell><tcell textalign="right">50,00 EUR</tcell></trow>)")
-             << X(R"(<trow><tcell fontbold="on" colspan="4" textalign="right">Razem w PLN</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">312,50</tcell></trow>)")
-             << X("<trow>") << X(R"(<tcell textalign="right" fontbold="on" colspan="3" rowspan="2">W tym</tcell>)")
-             << X(R"(<tcell textalign="right">PLN</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">100,00</tcell></trow>)")
-             << X("<trow>")
-             << X(R"(<tcell textalign="right">EUR</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">50,00</tcell></trow>)")
-             << X("</table>");
+    expected
+        << X(R"(<div fontbold="on" fontsize="13">RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR 2/2026¶</div>)")
+        << X(TravelsTableOpening) << X(TravelsTableHeadings)
+        << X(R"(<trow><tcell textalign="left">Warszawa</tcell><tcell>2026-04-02 06:00</tcell><tcell textalign="left">Berlin</tcell><tcell>2026-04-02 12:15</tcell><tcell textalign="right">0,00 PLN</tcell><tcell textalign="right">100,00 PLN</tcell></trow>)")
+        << X(R"(<trow><tcell textalign="left">Berlin</tcell><tcell>2026-04-03 09:30</tcell><tcell textalign="left">Poczdam</tcell><tcell>2026-04-03 10:10</tcell><tcell textalign="right">0,00 EUR</tcell><tcell textalign="right">50,00 EUR</tcell></trow>)")
+        << X(R"(<trow><tcell fontbold="on" colspan="4" textalign="right">Razem w PLN</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">312,50</tcell></trow>)")
+        << X("<trow>") << X(R"(<tcell textalign="right" fontbold="on" colspan="3" rowspan="2">W tym</tcell>)")
+        << X(R"(<tcell textalign="right">PLN</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">100,00</tcell></trow>)")
+        << X("<trow>")
+        << X(R"(<tcell textalign="right">EUR</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">50,00</tcell></trow>)")
+        << X("</table>");
     // Costs by kind: PLN, then a column for PLN and one for EUR.
-    expected << X(R"(<table transparent="on" width="61%" cellpadding="0.25ln")") + X(borders)
-                    + X(R"(<columns><col width="40%" textalign="left"/>)") + X(col)
-             << X(col) << X(col) << X("</columns>")
-             << X(R"(<trow><tcell rowspan="2" fontbold="on">Pozostałe koszty i diety</tcell><tcell rowspan="2" fontbold="on">Razem w PLN</tcell><tcell colspan="2" fontbold="on">W tym</tcell></trow>)")
-             << X("<trow>") << X("<tcell>PLN</tcell>") << X("<tcell>EUR</tcell>") << X("</trow>");
+    expected
+        << X(R"(<table transparent="on" width="61%" cellpadding="0.25ln")") + X(borders)
+               + X(R"(<columns><col width="40%" textalign="left"/>)") + X(col)
+        << X(col) << X(col) << X("</columns>")
+        << X(R"(<trow><tcell rowspan="2" fontbold="on">Pozostałe koszty i diety</tcell><tcell rowspan="2" fontbold="on">Razem w PLN</tcell><tcell colspan="2" fontbold="on">W tym</tcell></trow>)")
+        << X("<trow>") << X("<tcell>PLN</tcell>") << X("<tcell>EUR</tcell>") << X("</trow>");
     const struct
     {
         const char *Label, *Pln, *InPln, *InEur;
-    } kinds[] = {{"Ryczałty za dojazdy", "0,00", "0,00", "0,00"},  {"Dojazdy wg rachunków", "0,00", "0,00", "0,00"},
-                 {"Diety", "416,50", "0,00", "98,00"},           {"Ryczałty za noclegi", "0,00", "0,00", "0,00"},
-                 {"Noclegi wg rachunków", "510,00", "0,00", "120,00"}, {"Inne wydatki wg rachunków", "0,00", "0,00", "0,00"}};
+    } kinds[] = {{"Ryczałty za dojazdy", "0,00", "0,00", "0,00"},
+                 {"Dojazdy wg rachunków", "0,00", "0,00", "0,00"},
+                 {"Diety", "416,50", "0,00", "98,00"},
+                 {"Ryczałty za noclegi", "0,00", "0,00", "0,00"},
+                 {"Noclegi wg rachunków", "510,00", "0,00", "120,00"},
+                 {"Inne wydatki wg rachunków", "0,00", "0,00", "0,00"}};
     for (const auto &kind : kinds)
-        expected << X(R"(<trow><tcell fontbold="on">)") + X(kind.Label) + X("</tcell><tcell>") + X(kind.Pln) + X("</tcell>")
+        expected << X(R"(<trow><tcell fontbold="on">)") + X(kind.Label) + X("</tcell><tcell>") + X(kind.Pln)
+                        + X("</tcell>")
                  << X(R"(<tcell fontbold="off">)") + X(kind.InPln) + X("</tcell>")
                  << X(R"(<tcell fontbold="off">)") + X(kind.InEur) + X("</tcell>") << X("</trow>");
     expected << X("</table>");
     // Balance.
-    expected << X(R"(<table transparent="on" margin-top="0.5mm" width="61%" fontbold="on" cellpadding="0.25ln")") + X(borders)
-                    + X(R"(<columns><col width="40%" textalign="left"/>)") + X(col)
+    expected << X(R"(<table transparent="on" margin-top="0.5mm" width="61%" fontbold="on" cellpadding="0.25ln")")
+                    + X(borders) + X(R"(<columns><col width="40%" textalign="left"/>)") + X(col)
              << X(col) << X(col) << X("</columns>")
              << X(R"(<trow><tcell>Razem koszty</tcell><tcell fontbold="off">1~239,00</tcell>)")
-             << X(R"(<tcell fontbold="off">100,00</tcell>)") << X(R"(<tcell fontbold="off">268,00</tcell>)") << X("</trow>")
-             << X(R"(<trow><tcell>Udzielone zaliczki</tcell><tcell fontbold="off">717,50</tcell>)")
-             << X(R"(<tcell fontbold="off">80,00</tcell>)") << X(R"(<tcell fontbold="off">150,00</tcell>)") << X("</trow>")
-             << X(R"(<trow fontbold="on"><tcell>Do wypłaty</tcell><tcell>521,50</tcell>)") << X("<tcell>20,00</tcell>")
-             << X("<tcell>118,00</tcell>") << X("</trow>")
+             << X(R"(<tcell fontbold="off">100,00</tcell>)") << X(R"(<tcell fontbold="off">268,00</tcell>)")
+             << X("</trow>") << X(R"(<trow><tcell>Udzielone zaliczki</tcell><tcell fontbold="off">717,50</tcell>)")
+             << X(R"(<tcell fontbold="off">80,00</tcell>)") << X(R"(<tcell fontbold="off">150,00</tcell>)")
+             << X("</trow>") << X(R"(<trow fontbold="on"><tcell>Do wypłaty</tcell><tcell>521,50</tcell>)")
+             << X("<tcell>20,00</tcell>") << X("<tcell>118,00</tcell>") << X("</trow>")
              << X(R"(<trow><tcell>Zaliczki do zwrotu</tcell><tcell>0,00</tcell>)") << X("<tcell>0,00</tcell>")
              << X("<tcell>0,00</tcell>") << X("</trow>") << X("</table>");
     // Rates.
-    expected << X(R"(<table transparent="on" margin-top="0.5mm" width="61%" margin-bottom="1.25ln" cellpadding="0.25ln")")
-                    + X(borders) + X(R"(<columns><col width="59%" textalign="left"/>)")
-             << X(col) << X(col) << X("</columns>") << X(R"(<trow><tcell fontbold="on">Waluty wg kursu</tcell>)")
-             << X("<tcell>n/d</tcell>") << X("<tcell>4,2500</tcell>") << X("</trow></table>");
+    expected
+        << X(R"(<table transparent="on" margin-top="0.5mm" width="61%" margin-bottom="1.25ln" cellpadding="0.25ln")")
+               + X(borders) + X(R"(<columns><col width="59%" textalign="left"/>)")
+        << X(col) << X(col) << X("</columns>") << X(R"(<trow><tcell fontbold="on">Waluty wg kursu</tcell>)")
+        << X("<tcell>n/d</tcell>") << X("<tcell>4,2500</tcell>") << X("</trow></table>");
     // No attachments, no remarks, no receipt: two currencies.
-    expected << SettlementSignatures({"100,00 PLN (sto PLN 00/100)", "268,00 EUR (dwieście sześćdziesiąt osiem EUR 00/100)"},
-                                     nullptr)
+    expected << SettlementSignatures(
+        {"100,00 PLN (sto PLN 00/100)", "268,00 EUR (dwieście sześćdziesiąt osiem EUR 00/100)"}, nullptr)
              << Foot();
     EXPECT_EQ(Joined(Make(*trip, dkSettlement)), Joined(expected));
 }
@@ -514,8 +533,11 @@ TEST_F(TripScriptDocuments, MetricsFollowFontSizeAndInterline)
         std::int32_t Big;
         std::uint32_t StoredInterline;
         double Overflow, Padding, Full;
-    } rows[] = {{10, 125, 13, 125, 0.25, 0.25, 1.25}, {12, 90, 16, 100, 0, 0.1, 1},  {5, 200, 7, 200, 1, 0.25, 2},
-                {15, 115, 20, 115, 0.15, 0.15, 1.15}, {25, 150, 33, 150, 0.5, 0.25, 1.5}};
+    } rows[] = {{10, 125, 13, 125, 0.25, 0.25, 1.25},
+                {12, 90, 16, 100, 0, 0.1, 1},
+                {5, 200, 7, 200, 1, 0.25, 2},
+                {15, 115, 20, 115, 0.15, 0.15, 1.15},
+                {25, 150, 33, 150, 0.5, 0.25, 1.5}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Interline);
         FScript.FontSize = row.FontSize;
@@ -544,9 +566,11 @@ TEST_F(TripScriptDocuments, HeadCarriesThePageSettings)
     FScript.FontName = "Times New Roman";
     FScript.FontSize = 12;
     SetFooterText("");
-    EXPECT_EQ(Make(*trip, 4),
-              Lines({R"(<document><head><title>A&lt;1&gt; &amp; &quot;B&quot;</title></head><page autodimensions="off" adjustpadding="off" width="209mm" height="296mm" padding-left="10mm" padding-top="15mm" padding-right="25mm" padding-bottom="30mm" interln="150%"fontface="Times New Roman" fontsize="12" /><body>)",
-                     R"(<div position="absolute" textalign="center" top="-30mm">¶</div>)", "</body></document>"}));
+    EXPECT_EQ(
+        Make(*trip, 4),
+        Lines(
+            {R"(<document><head><title>A&lt;1&gt; &amp; &quot;B&quot;</title></head><page autodimensions="off" adjustpadding="off" width="209mm" height="296mm" padding-left="10mm" padding-top="15mm" padding-right="25mm" padding-bottom="30mm" interln="150%"fontface="Times New Roman" fontsize="12" /><body>)",
+             R"(<div position="absolute" textalign="center" top="-30mm">¶</div>)", "</body></document>"}));
 }
 
 TEST_F(TripScriptDocuments, FooterBytesThatAreNotUtf8NeverReachTheMarkup)
@@ -572,11 +596,14 @@ TEST_F(TripScriptDocuments, MultiCurrencyWidthsAndRatesPerHundredUnits)
     AddExpense(*trip, "1000", HUF);
     Settle(*trip, HUF, 1.5032, 100);
     const QStringList lines = Make(*trip, dkSettlement);
-    EXPECT_TRUE(lines.contains(X(R"(<table transparent="on" width="49%" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="51%" textalign="left"/><col width="24%" textalign="right"/>)")));
-    EXPECT_TRUE(lines.contains(X(R"(<table transparent="on" margin-top="0.5mm" width="49%" margin-bottom="1.25ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="75%" textalign="left"/>)")));
+    EXPECT_TRUE(lines.contains(X(
+        R"(<table transparent="on" width="49%" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="51%" textalign="left"/><col width="24%" textalign="right"/>)")));
+    EXPECT_TRUE(lines.contains(X(
+        R"(<table transparent="on" margin-top="0.5mm" width="49%" margin-bottom="1.25ln" cellpadding="0.25ln" cellborder-right="0.1mm" cellborder-bottom="0.1mm" border-left="0.1mm" border-top="0.1mm"><columns><col width="75%" textalign="left"/>)")));
     EXPECT_TRUE(lines.contains(X("<tcell>1,5032 : 100</tcell>")));
     // 1000 HUF at 1.5032 per 100 is 15.03 PLN.
-    EXPECT_TRUE(lines.contains(X(R"(<trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>15,03</tcell>)")));
+    EXPECT_TRUE(
+        lines.contains(X(R"(<trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>15,03</tcell>)")));
     EXPECT_TRUE(lines.contains(X(R"(<tcell fontbold="off">1~000,00</tcell>)")));
     // A foreign currency alone: no receipt block even though money is due.
     EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("Kwituję")));
@@ -623,12 +650,15 @@ TEST_F(TripScriptDocuments, ADeletedSummaryRecordKeepsItsColumnButNotItsApproval
     const QStringList lines = Make(*trip, dkSettlement);
     // Not zloty only: per-currency rows for both records, and both columns in the summary.
     EXPECT_TRUE(lines.contains(X(R"(<tcell textalign="right" fontbold="on" colspan="3" rowspan="2">W tym</tcell>)")));
-    EXPECT_TRUE(lines.contains(X(R"(<tcell textalign="right">EUR</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
-    EXPECT_TRUE(lines.contains(X(R"(<trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>100,00</tcell>)")));
+    EXPECT_TRUE(lines.contains(X(
+        R"(<tcell textalign="right">EUR</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
+    EXPECT_TRUE(
+        lines.contains(X(R"(<trow><tcell fontbold="on">Inne wydatki wg rachunków</tcell><tcell>100,00</tcell>)")));
     EXPECT_EQ(lines.count(X("<tcell>EUR</tcell>")), 1);
     EXPECT_EQ(lines.count(X(R"(<tcell>4,2500</tcell>)")), 1);
     // The approval names only the record still in use; no receipt, the trip is not zloty only.
-    const qsizetype approval = lines.indexOf(X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono koszty na:</div>)"));
+    const qsizetype approval =
+        lines.indexOf(X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono koszty na:</div>)"));
     ASSERT_GE(approval, 0);
     EXPECT_EQ(lines.at(approval + 4), X("<tcell>100,00 PLN (sto PLN 00/100)</tcell>"));
     EXPECT_EQ(lines.at(approval + 6), X("</table>"));
@@ -643,7 +673,8 @@ TEST_F(TripScriptDocuments, SeveralDestinationsModeWithAnEmptyList)
     const QStringList lines = Make(*trip, dkTravelOrder);
     const qsizetype at = lines.indexOf(X(R"(<trow fontbold="on"><tcell colspan="2">MIEJSCA DOCELOWE:</tcell></trow>)"));
     ASSERT_GE(at, 0);
-    EXPECT_TRUE(lines.at(at + 1).startsWith(X(R"(<trow fontbold="on"><tcell colspan="2">TERMIN WYJAZDU:</tcell></trow>)")));
+    EXPECT_TRUE(
+        lines.at(at + 1).startsWith(X(R"(<trow fontbold="on"><tcell colspan="2">TERMIN WYJAZDU:</tcell></trow>)")));
 }
 
 TEST_F(TripScriptDocuments, TripWithoutCostsTakesTheZlotyLayout)
@@ -652,10 +683,13 @@ TEST_F(TripScriptDocuments, TripWithoutCostsTakesTheZlotyLayout)
     trip->SeqNo = QStringLiteral("7");
     Settle(*trip);
     const QStringList lines = Make(*trip, dkSettlement);
-    EXPECT_TRUE(lines.contains(X(R"(<trow><tcell fontbold="on" colspan="4" textalign="right">RAZEM</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
-    EXPECT_TRUE(lines.contains(X(R"(<p fontbold="on" margin-bottom="1.25ln">Do wypłaty / zwrotu: 0,00 PLN (zero PLN 00/100)</p>)")));
+    EXPECT_TRUE(lines.contains(X(
+        R"(<trow><tcell fontbold="on" colspan="4" textalign="right">RAZEM</tcell><tcell textalign="right">0,00</tcell><tcell textalign="right">0,00</tcell></trow>)")));
+    EXPECT_TRUE(lines.contains(
+        X(R"(<p fontbold="on" margin-bottom="1.25ln">Do wypłaty / zwrotu: 0,00 PLN (zero PLN 00/100)</p>)")));
     // The approval lists nothing.
-    const qsizetype approval = lines.indexOf(X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono koszty na:</div>)"));
+    const qsizetype approval =
+        lines.indexOf(X(R"(<div breakable="off"><div fontbold="on">&#13;&#10;Zatwierdzono koszty na:</div>)"));
     ASSERT_GE(approval, 0);
     EXPECT_EQ(lines.at(approval + 2), X("</table>"));
 }

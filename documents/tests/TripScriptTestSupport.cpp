@@ -47,7 +47,8 @@ void AddCurrency(TCurrenciesList &AList, TSmartListDictionary &ADictionary, std:
     ADictionary.Add(static_cast<std::int32_t>(AId), QString::fromLatin1(AIso));
 }
 
-template <class T> T *AddTo(TBasicObjectList *AList)
+template <class T>
+T *AddTo(TBasicObjectList *AList)
 {
     auto *item = dynamic_cast<T *>(AList->AddNew());
     if (item == nullptr)

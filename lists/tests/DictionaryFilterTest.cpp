@@ -30,8 +30,7 @@ protected:
     {
         QComboBox *combo = AWindow->DictionaryComboFrame->CBDictionary;
         int row = -1;
-        for (int i = 0; i < combo->count() && row < 0; ++i)
-        {
+        for (int i = 0; i < combo->count() && row < 0; ++i) {
             combo->setCurrentIndex(i);
             if (AWindow->DictionaryComboFrame->GetSelectedId() == AId)
                 row = i;
@@ -57,14 +56,28 @@ TEST_F(DictionaryFilterTest, FiringTable)
     } rows[] = {
         {"toggle", [](TListDictionaryFilterWnd *w) { QTest::mouseClick(w->SBCheck, Qt::LeftButton); }, 1},
         {"pick while off", [](TListDictionaryFilterWnd *w) { Pick(w, 2); }, 0},
-        {"pick while on", [](TListDictionaryFilterWnd *w) { w->SetActive(true); Pick(w, 2); }, 1},
-        {"SelectValue", [](TListDictionaryFilterWnd *w) { w->SetActive(true); w->SelectValue("2"); }, 0},
+        {"pick while on",
+         [](TListDictionaryFilterWnd *w) {
+             w->SetActive(true);
+             Pick(w, 2);
+         },
+         1},
+        {"SelectValue",
+         [](TListDictionaryFilterWnd *w) {
+             w->SetActive(true);
+             w->SelectValue("2");
+         },
+         0},
         {"SetActive", [](TListDictionaryFilterWnd *w) { w->SetActive(true); }, 0},
         {"ClearValue", [](TListDictionaryFilterWnd *w) { w->ClearValue(); }, 0},
-        {"ReloadDictionary", [](TListDictionaryFilterWnd *w) { w->SetActive(true); w->ReloadDictionary(); }, 0},
+        {"ReloadDictionary",
+         [](TListDictionaryFilterWnd *w) {
+             w->SetActive(true);
+             w->ReloadDictionary();
+         },
+         0},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Operation);
         TListDictionaryFilterFrame frame;
         frame.show();
@@ -113,8 +126,7 @@ TEST_F(DictionaryFilterTest, ValuesDescriptionAndLocking)
 TEST_F(DictionaryFilterTest, PickingThroughTheComboRefiltersTheGrid)
 {
     AddTrips(5);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         auto trip = TvTest::MakeFullTrip(2, QStringLiteral("Z/%1/2024").arg(i + 1));
         Store->InsertObjectTree(trip.get());
     }

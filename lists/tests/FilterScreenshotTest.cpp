@@ -97,18 +97,18 @@ TEST_F(FilterScreenshotTest, GridWithHeaderFiltersAnOpenPickerAndAFilterPanel)
 
     TScriptedModalRunner runner;
     runner.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([&](TBaseForm *form) {
-        auto *picker = static_cast<TListMultifilterPickerWnd *>(form);
-        picker->List->item(1)->setCheckState(Qt::Unchecked);
-        QApplication::processEvents();
-        // The window with the open check list laid over it where it opened.
-        QPixmap shot = window.grab();
-        QPainter painter(&shot);
-        painter.drawPixmap(form->geometry().topLeft() - window.mapToGlobal(QPoint(0, 0)), form->grab());
-        painter.end();
-        QDir().mkpath(ScreenshotFolder());
-        EXPECT_TRUE(shot.save(ScreenshotFolder() + QStringLiteral("/filters_grid_picker_panel.png")));
-        picker->BOK->click();
-    }));
+                      auto *picker = static_cast<TListMultifilterPickerWnd *>(form);
+                      picker->List->item(1)->setCheckState(Qt::Unchecked);
+                      QApplication::processEvents();
+                      // The window with the open check list laid over it where it opened.
+                      QPixmap shot = window.grab();
+                      QPainter painter(&shot);
+                      painter.drawPixmap(form->geometry().topLeft() - window.mapToGlobal(QPoint(0, 0)), form->grab());
+                      painter.end();
+                      QDir().mkpath(ScreenshotFolder());
+                      EXPECT_TRUE(shot.save(ScreenshotFolder() + QStringLiteral("/filters_grid_picker_panel.png")));
+                      picker->BOK->click();
+                  }));
     QTest::mouseClick(header->SpeedButton, Qt::LeftButton);
     EXPECT_EQ(1, header->GlyphIndex());
     EXPECT_FALSE(SaveScreenshot(&window, QStringLiteral("filters_grid_panel")).isEmpty());

@@ -14,11 +14,11 @@ class ListFilterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FillResult(Result,
-                   {{1, 6, "Nazwa"}, {2, 2, "Liczba"}, {3, 4, "Kwota"}, {4, 1, "Tak/nie"}, {5, 8, "Data"},
-                    {6, 7, "Czas"}},
-                   {{QStringLiteral("Kraków"), QStringLiteral(""), QStringLiteral("12.5"), QStringLiteral("1"),
-                     QStringLiteral("2024-03-15"), QStringLiteral("2024-03-20 14:30:00")}});
+        FillResult(
+            Result,
+            {{1, 6, "Nazwa"}, {2, 2, "Liczba"}, {3, 4, "Kwota"}, {4, 1, "Tak/nie"}, {5, 8, "Data"}, {6, 7, "Czas"}},
+            {{QStringLiteral("Kraków"), QStringLiteral(""), QStringLiteral("12.5"), QStringLiteral("1"),
+              QStringLiteral("2024-03-15"), QStringLiteral("2024-03-20 14:30:00")}});
         Row = Result.GetRecord(0);
     }
 
@@ -93,8 +93,7 @@ TEST_F(ListFilterTest, MatcherKinds)
         {"exclusion with a kind without rule excludes nothing", 0, 9, {"a", "b"}, false, {"Kraków"}, true, true},
         {"unknown kind includes nothing", 0, 9, {"Kraków"}, false, {}, false, false},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Matches(c.Column, c.Kind, c.Accepted, c.Partial, c.Excluded, c.MultiValue), c.Expected);
     }
@@ -146,14 +145,15 @@ TEST(ListFilterValuesTest, LoadColumnValues)
         QStringList Expected;
     };
     const TCase cases[] = {
-        {"text: case-insensitive, trimmed, display texts, locale order", 1, 0,
+        {"text: case-insensitive, trimmed, display texts, locale order",
+         1,
+         0,
          {"", "abc", "Kraków", "Opole", "Warszawa", "Zabrze (pokazane)"}},
         {"date: raw values", 2, 0, {"", "2024-03-01", "2024-03-02"}},
         {"integer kind: raw values in text order", 3, 1, {"1", "10", "2", "3"}},
         {"missing column", 99, 0, {}},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TPanelFilterWnd window;
         TListFilter filter;

@@ -61,8 +61,7 @@ TEST_F(MultifilterTest, TicksSurviveAReloadWithANewValue)
         {"all ticked (Wszystkie)", "1111111111", "11111111111"},
         {"none ticked (Żaden)", "0000000000", "00000000000"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Case);
         TMultifilterDict dict;
         dict.LoadItems(Values(10), false);
@@ -74,8 +73,7 @@ TEST_F(MultifilterTest, TicksSurviveAReloadWithANewValue)
         EXPECT_EQ(11u, dict.GetCheckedCount() + dict.GetUncheckedCount());
     }
     // An empty dictionary takes the caller's tick.
-    for (bool tick : {false, true})
-    {
+    for (bool tick : {false, true}) {
         TMultifilterDict dict;
         dict.LoadItems(Values(3), tick);
         EXPECT_EQ(tick ? QStringLiteral("111") : QStringLiteral("000"), Ticks(dict));
@@ -119,7 +117,8 @@ TEST_F(MultifilterTest, DictionaryLookUpsAndCaptions)
 
 TEST_F(MultifilterTest, ApplySelectionTicksFromASavedState)
 {
-    const QStringList items{QStringLiteral("A&B"), QStringLiteral("<x>"), QStringLiteral("Łódź"), QStringLiteral("Opole")};
+    const QStringList items{QStringLiteral("A&B"), QStringLiteral("<x>"), QStringLiteral("Łódź"),
+                            QStringLiteral("Opole")};
     struct Row
     {
         const char *Case;
@@ -134,10 +133,13 @@ TEST_F(MultifilterTest, ApplySelectionTicksFromASavedState)
         {"a value no longer there is left out", {QStringLiteral("Kraków")}, 4, false, "1111"},
         {"none unticked", {}, 4, false, "1111"},
         {"none ticked", {}, 4, true, "0000"},
-        {"total smaller than the list: nothing changes", {QStringLiteral("A&B"), QStringLiteral("Opole")}, 1, true, "0110"},
+        {"total smaller than the list: nothing changes",
+         {QStringLiteral("A&B"), QStringLiteral("Opole")},
+         1,
+         true,
+         "0110"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Case);
         TMultifilterDict dict;
         dict.LoadItems(items, false);
@@ -151,7 +153,8 @@ TEST_F(MultifilterTest, DistinctValuesFollowPolishCollationOnceEachIgnoringCase)
 {
     TSelectQuery query;
     std::vector<QStringList> rows;
-    for (const char *v : {"Łódź", "Lublin", "Zabrze", "ŁÓDŹ", "", "Ćmielów", "Czersk", "  Lublin ", "łódź", "Żary", "Źródła"})
+    for (const char *v :
+         {"Łódź", "Lublin", "Zabrze", "ŁÓDŹ", "", "Ćmielów", "Czersk", "  Lublin ", "łódź", "Żary", "Źródła"})
         rows.push_back({QString::fromUtf8(v)});
     // Thousands of distinct values besides.
     for (int i = 0; i < 3000; ++i)
@@ -172,13 +175,13 @@ TEST_F(MultifilterTest, DistinctValuesFollowPolishCollationOnceEachIgnoringCase)
     EXPECT_FALSE(window.IsActive());
     TScriptedModalRunner runner;
     runner.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-        auto *picker = static_cast<TListMultifilterPickerWnd *>(form);
-        EXPECT_EQ(3008, picker->List->count());
-        EXPECT_EQ(QStringLiteral("(pusty)"), picker->List->item(0)->text());
-        picker->BNone->click();
-        picker->List->item(0)->setCheckState(Qt::Checked);
-        picker->BOK->click();
-    }));
+                      auto *picker = static_cast<TListMultifilterPickerWnd *>(form);
+                      EXPECT_EQ(3008, picker->List->count());
+                      EXPECT_EQ(QStringLiteral("(pusty)"), picker->List->item(0)->text());
+                      picker->BNone->click();
+                      picker->List->item(0)->setCheckState(Qt::Checked);
+                      picker->BOK->click();
+                  }));
     QTest::mouseClick(window.SpeedButton, Qt::LeftButton);
     EXPECT_TRUE(window.IsActive());
     EXPECT_EQ(1u, window.GetValueCount());
@@ -214,15 +217,15 @@ TEST_F(MultifilterTest, PickerPlacementStaysOnTheDesktop)
         {"above the desktop", {500, -30}, QPoint(500, 0)},
         {"exactly at the right edge", {1640, 300}, QPoint(1640, 300)},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Case);
         EXPECT_EQ(row.Placed, TListMultifilterPickerWnd::PopupPosition(row.Asked, button, window, desktop));
     }
     // A desktop that does not start at the origin, and one smaller than the window.
     EXPECT_EQ(QPoint(1920, 700 - 320 - 13),
               TListMultifilterPickerWnd::PopupPosition({1920, 700}, button, window, QRect(1920, 0, 1280, 720)));
-    EXPECT_EQ(QPoint(0, 0), TListMultifilterPickerWnd::PopupPosition({100, 100}, button, window, QRect(0, 0, 200, 200)));
+    EXPECT_EQ(QPoint(0, 0),
+              TListMultifilterPickerWnd::PopupPosition({100, 100}, button, window, QRect(0, 0, 200, 200)));
 }
 
 TEST_F(MultifilterTest, PickerButtonsAndCancel)
@@ -262,27 +265,31 @@ TEST_F(MultifilterTest, PanelWindowFiringValuesAndText)
         std::function<void(TListMultifilterWnd *, TScriptedModalRunner &)> Act;
         int Fires;
     } rows[] = {
-        {"toggle", [](TListMultifilterWnd *w, TScriptedModalRunner &) { QTest::mouseClick(w->SBCheck, Qt::LeftButton); }, 1},
-        {"check list OK", [](TListMultifilterWnd *w, TScriptedModalRunner &r) {
+        {"toggle",
+         [](TListMultifilterWnd *w, TScriptedModalRunner &) { QTest::mouseClick(w->SBCheck, Qt::LeftButton); }, 1},
+        {"check list OK",
+         [](TListMultifilterWnd *w, TScriptedModalRunner &r) {
              r.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *f) {
-                 f->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-             }));
+                          f->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                      }));
              QTest::mouseClick(w->SBSelect, Qt::LeftButton);
-         }, 1},
-        {"check list Cancel", [](TListMultifilterWnd *w, TScriptedModalRunner &r) {
+         },
+         1},
+        {"check list Cancel",
+         [](TListMultifilterWnd *w, TScriptedModalRunner &r) {
              r.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *f) {
-                 f->findChild<QPushButton *>(QStringLiteral("BAll"))->click();
-                 f->findChild<QPushButton *>(QStringLiteral("BCancel"))->click();
-             }));
+                          f->findChild<QPushButton *>(QStringLiteral("BAll"))->click();
+                          f->findChild<QPushButton *>(QStringLiteral("BCancel"))->click();
+                      }));
              QTest::mouseClick(w->SBSelect, Qt::LeftButton);
-         }, 0},
+         },
+         0},
         {"SetActive", [](TListMultifilterWnd *w, TScriptedModalRunner &) { w->SetActive(true); }, 0},
         {"SelectValue", [](TListMultifilterWnd *w, TScriptedModalRunner &) { w->SelectValue("Opole"); }, 1},
         {"ClearValue", [](TListMultifilterWnd *w, TScriptedModalRunner &) { w->ClearValue(); }, 0},
         {"SetItems", [&](TListMultifilterWnd *w, TScriptedModalRunner &) { w->SetItems(items); }, 0},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Operation);
         TListMultifilterWnd w;
         w.show();
@@ -302,17 +309,18 @@ TEST_F(MultifilterTest, PanelWindowFiringValuesAndText)
     EXPECT_EQ(3u, w.GetExcludedCount());
     EXPECT_EQ(QString(), w.EValues->text());
     TSelectQuery query;
-    FillResult(*query.Result, {{1, 6, "Miejsce"}}, {{QStringLiteral("Łódź")}, {QStringLiteral("opole")}, {QStringLiteral("Gdańsk")}});
+    FillResult(*query.Result, {{1, 6, "Miejsce"}},
+               {{QStringLiteral("Łódź")}, {QStringLiteral("opole")}, {QStringLiteral("Gdańsk")}});
     w.SetActive(true);
     EXPECT_TRUE(Passing(&w, 0, *query.Result).empty());
 
     TScriptedModalRunner runner;
     runner.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *f) {
-        auto *picker = static_cast<TListMultifilterPickerWnd *>(f);
-        picker->List->item(1)->setCheckState(Qt::Checked);
-        picker->List->item(2)->setCheckState(Qt::Checked);
-        picker->BOK->click();
-    }));
+                      auto *picker = static_cast<TListMultifilterPickerWnd *>(f);
+                      picker->List->item(1)->setCheckState(Qt::Checked);
+                      picker->List->item(2)->setCheckState(Qt::Checked);
+                      picker->BOK->click();
+                  }));
     QTest::mouseClick(w.SBSelect, Qt::LeftButton);
     // The field names the first ticked value only.
     EXPECT_EQ(QStringLiteral("Łódź ..."), w.EValues->text());
@@ -342,26 +350,31 @@ TEST_F(MultifilterTest, HeaderWindowFiringValuesAndPicture)
         std::function<void(TListHeaderMultifilterWnd *, TScriptedModalRunner &)> Act;
         int Fires;
     } rows[] = {
-        {"check list OK", [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &r) {
+        {"check list OK",
+         [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &r) {
              r.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *f) {
-                 f->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-             }));
+                          f->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                      }));
              QTest::mouseClick(w->SpeedButton, Qt::LeftButton);
-         }, 1},
-        {"check list Cancel", [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &r) {
+         },
+         1},
+        {"check list Cancel",
+         [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &r) {
              r.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Reject());
              QTest::mouseClick(w->SpeedButton, Qt::LeftButton);
-         }, 0},
+         },
+         0},
         {"SelectValue", [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) { w->SelectValue("Kraków"); }, 1},
         {"ClearValue", [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) { w->ClearValue(); }, 0},
         {"SetActive", [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) { w->SetActive(false); }, 0},
-        {"ApplySelection", [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) {
+        {"ApplySelection",
+         [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) {
              w->ApplySelection({QStringLiteral("Opole")}, 3, false);
-         }, 0},
+         },
+         0},
         {"SetItems", [&](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) { w->SetItems(items); }, 0},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Operation);
         TListHeaderMultifilterWnd w;
         w.show();
@@ -453,23 +466,23 @@ TEST_F(HeaderFilterGridTest, TickingInTheHeaderPickerRefiltersTheGrid)
 
     TScriptedModalRunner runner;
     runner.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *f) {
-        auto *picker = static_cast<TListMultifilterPickerWnd *>(f);
-        ASSERT_EQ(4, picker->List->count());
-        EXPECT_EQ(QStringLiteral("Jan Kowalski"), picker->List->item(2)->text());
-        // Under the button, on the screen.
-        EXPECT_TRUE(f->screen()->availableGeometry().contains(f->frameGeometry().topLeft()));
-        QListWidgetItem *jan = picker->List->item(2);
-        const QRect rect = picker->List->visualItemRect(jan);
-        QStyleOptionViewItem option;
-        option.initFrom(picker->List);
-        option.rect = rect;
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = picker->List->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
-                                                                picker->List);
-        QTest::mouseClick(picker->List->viewport(), Qt::LeftButton, {}, box.center());
-        EXPECT_EQ(Qt::Unchecked, jan->checkState());
-        picker->BOK->click();
-    }));
+                      auto *picker = static_cast<TListMultifilterPickerWnd *>(f);
+                      ASSERT_EQ(4, picker->List->count());
+                      EXPECT_EQ(QStringLiteral("Jan Kowalski"), picker->List->item(2)->text());
+                      // Under the button, on the screen.
+                      EXPECT_TRUE(f->screen()->availableGeometry().contains(f->frameGeometry().topLeft()));
+                      QListWidgetItem *jan = picker->List->item(2);
+                      const QRect rect = picker->List->visualItemRect(jan);
+                      QStyleOptionViewItem option;
+                      option.initFrom(picker->List);
+                      option.rect = rect;
+                      option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                      const QRect box = picker->List->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                              &option, picker->List);
+                      QTest::mouseClick(picker->List->viewport(), Qt::LeftButton, {}, box.center());
+                      EXPECT_EQ(Qt::Unchecked, jan->checkState());
+                      picker->BOK->click();
+                  }));
     QTest::mouseClick(window->SpeedButton, Qt::LeftButton);
     EXPECT_EQ(1, window->GlyphIndex());
     ASSERT_EQ(3, grid->GetRowCount());
@@ -509,7 +522,8 @@ TEST_F(HeaderFilterGridTest, HeaderStateXmlRoundTripsThroughRealHeaderWindows)
     EXPECT_EQ(6, restored->RowId(restored->GetRowRecord(1)));
     TListHeaderMultifilterWnd *read = HeaderWindow(*restored, 3);
     ASSERT_EQ(2u, read->GetExcludedCount());
-    EXPECT_EQ((QSet<QByteArray>{"A&B", "<Łódź>"}), (QSet<QByteArray>{read->GetExcludedValue(0), read->GetExcludedValue(1)}));
+    EXPECT_EQ((QSet<QByteArray>{"A&B", "<Łódź>"}),
+              (QSet<QByteArray>{read->GetExcludedValue(0), read->GetExcludedValue(1)}));
     EXPECT_EQ(xml, restored->WriteHeaderFiltersXml());
 
     // A column that no longer has those values keeps only what still exists.

@@ -42,8 +42,9 @@ protected:
 
 TEST_F(PeriodFilterTest, MonthEntriesWithAFixedToday)
 {
-    const QStringList dates{QStringLiteral("2023-12-05"), QStringLiteral("2024-02-10 10:00:00"), QString(),
-                            QStringLiteral("abc"), QStringLiteral("2024-02-28"), QStringLiteral("2023-01-01")};
+    const QStringList dates{
+        QStringLiteral("2023-12-05"), QStringLiteral("2024-02-10 10:00:00"), QString(),
+        QStringLiteral("abc"),        QStringLiteral("2024-02-28"),          QStringLiteral("2023-01-01")};
     struct Row
     {
         const char *Case;
@@ -54,14 +55,19 @@ TEST_F(PeriodFilterTest, MonthEntriesWithAFixedToday)
         {"no rows, current month", true, false, {}, {QStringLiteral("Marzec 2024")}},
         {"no rows, no flags", false, false, {}, {}},
         {"no rows, all entry", false, true, {}, {QStringLiteral("Wszystkie")}},
-        {"dates", false, false, dates,
+        {"dates",
+         false,
+         false,
+         dates,
          {QStringLiteral("Styczeń 2023"), QStringLiteral("Grudzień 2023"), QStringLiteral("Luty 2024")}},
-        {"dates, both flags", true, true, dates,
+        {"dates, both flags",
+         true,
+         true,
+         dates,
          {QStringLiteral("Wszystkie"), QStringLiteral("Styczeń 2023"), QStringLiteral("Grudzień 2023"),
           QStringLiteral("Luty 2024"), QStringLiteral("Marzec 2024")}},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Case);
         TListMonthFilterWnd w;
         w.FAddCurrentMonth = row.AddCurrent;
@@ -92,20 +98,22 @@ TEST_F(PeriodFilterTest, MonthAndQuarterBounds)
     {
         int Month, Year;
         const char *Begin, *End;
-    } months[] = {{2, 2024, "2024-02-01", "2024-02-29"}, {2, 2100, "2100-02-01", "2100-02-28"},
-                  {2, 2000, "2000-02-01", "2000-02-29"}, {12, 2023, "2023-12-01", "2023-12-31"},
+    } months[] = {{2, 2024, "2024-02-01", "2024-02-29"},
+                  {2, 2100, "2100-02-01", "2100-02-28"},
+                  {2, 2000, "2000-02-01", "2000-02-29"},
+                  {12, 2023, "2023-12-01", "2023-12-31"},
                   {4, 2023, "2023-04-01", "2023-04-30"}};
-    for (const Row &row : months)
-    {
+    for (const Row &row : months) {
         SCOPED_TRACE(row.Begin);
         const auto e = TListMonthFilterWnd::MonthEntry(row.Month, row.Year);
         EXPECT_EQ(QString::fromLatin1(row.Begin), Day(e.Begin));
         EXPECT_EQ(QString::fromLatin1(row.End), Day(e.End));
     }
-    Row quarters[] = {{1, 2024, "2024-01-01", "2024-03-31"}, {2, 2023, "2023-04-01", "2023-06-30"},
-                      {3, 2023, "2023-07-01", "2023-09-30"}, {4, 2023, "2023-10-01", "2023-12-31"}};
-    for (const Row &row : quarters)
-    {
+    Row quarters[] = {{1, 2024, "2024-01-01", "2024-03-31"},
+                      {2, 2023, "2023-04-01", "2023-06-30"},
+                      {3, 2023, "2023-07-01", "2023-09-30"},
+                      {4, 2023, "2023-10-01", "2023-12-31"}};
+    for (const Row &row : quarters) {
         SCOPED_TRACE(row.Begin);
         const auto e = TListPeriodFilterWnd::QuarterEntry(row.Month, row.Year);
         EXPECT_EQ(QString::fromLatin1(row.Begin), Day(e.Begin));
@@ -126,18 +134,37 @@ TEST_F(PeriodFilterTest, MonthFilterFiring)
         {"toggle", [](TListMonthFilterWnd *w) { QTest::mouseClick(w->SBCheck, Qt::LeftButton); }, 1},
         {"SetActive", on, 0},
         {"pick while off", [](TListMonthFilterWnd *w) { QTest::keyClick(w->CBMonths, Qt::Key_Down); }, 0},
-        {"pick while on", [&](TListMonthFilterWnd *w) { on(w); QTest::keyClick(w->CBMonths, Qt::Key_Down); }, 1},
+        {"pick while on",
+         [&](TListMonthFilterWnd *w) {
+             on(w);
+             QTest::keyClick(w->CBMonths, Qt::Key_Down);
+         },
+         1},
         {"SelectValue found, off", [](TListMonthFilterWnd *w) { w->SelectValue("2024-03-31"); }, 1},
         {"SelectValue not found", [](TListMonthFilterWnd *w) { w->SelectValue("2024-02-01"); }, 0},
-        {"ClearValue", [&](TListMonthFilterWnd *w) { on(w); w->ClearValue(); }, 0},
+        {"ClearValue",
+         [&](TListMonthFilterWnd *w) {
+             on(w);
+             w->ClearValue();
+         },
+         0},
         {"SelectCurrentMonth off", [](TListMonthFilterWnd *w) { w->SelectCurrentMonth(); }, 0},
-        {"SelectCurrentMonth on", [&](TListMonthFilterWnd *w) { on(w); w->SelectCurrentMonth(); }, 1},
+        {"SelectCurrentMonth on",
+         [&](TListMonthFilterWnd *w) {
+             on(w);
+             w->SelectCurrentMonth();
+         },
+         1},
         {"SetAddCurrentMonth", [](TListMonthFilterWnd *w) { w->SetAddCurrentMonth(true); }, 1},
         {"SetAddAllEntry", [](TListMonthFilterWnd *w) { w->SetAddAllEntry(true); }, 1},
-        {"reload while on", [&](TListMonthFilterWnd *w) { on(w); w->LoadMonths({}); }, 0},
+        {"reload while on",
+         [&](TListMonthFilterWnd *w) {
+             on(w);
+             w->LoadMonths({});
+         },
+         0},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Operation);
         TListMonthFilterWnd w;
         w.show();
@@ -195,9 +222,10 @@ TEST_F(PeriodFilterTest, PeriodFilterSwitchesBetweenMonthsAndQuarters)
     w.show();
     w.FAddAllEntry = true;
     w.LoadMonths(dates);
-    EXPECT_EQ((QStringList{QStringLiteral("Wszystkie"), QStringLiteral("Październik 2023"), QStringLiteral("Listopad 2023"),
-                           QStringLiteral("Styczeń 2024"), QStringLiteral("Marzec 2024")}),
-              Items(w.CBMonths));
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("Wszystkie"), QStringLiteral("Październik 2023"), QStringLiteral("Listopad 2023"),
+                     QStringLiteral("Styczeń 2024"), QStringLiteral("Marzec 2024")}),
+        Items(w.CBMonths));
     EXPECT_EQ(1, w.CBMonths->currentIndex()); // the first dated entry
     Count(&w);
     int typeChanges = 0;
@@ -212,8 +240,9 @@ TEST_F(PeriodFilterTest, PeriodFilterSwitchesBetweenMonthsAndQuarters)
     EXPECT_EQ(1, w.CBMonths->currentIndex()); // provisional; the entries change at the next load
     EXPECT_EQ(QByteArray(), w.GetValue(0));   // no quarter entries yet
     w.LoadMonths(dates);
-    EXPECT_EQ((QStringList{QStringLiteral("Wszystkie"), QStringLiteral("IV kwartał 2023"), QStringLiteral("I kwartał 2024")}),
-              Items(w.CBMonths));
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("Wszystkie"), QStringLiteral("IV kwartał 2023"), QStringLiteral("I kwartał 2024")}),
+        Items(w.CBMonths));
     EXPECT_EQ(1, w.CBMonths->currentIndex());
     EXPECT_EQ(QByteArray("2023-10-01"), w.GetValue(0));
     EXPECT_EQ(QByteArray("2023-12-31"), w.GetValue(1));
@@ -284,8 +313,7 @@ TEST_F(PeriodFilterTest, PanelPeriodBoundsFromToday)
         {"2024-12-31", W::pkToday, "2024-12-31", "2024-12-31"},
         {"2024-12-31", W::pkAll, "1899-12-30", "2100-01-01"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.Today) + " kind " + std::to_string(row.Kind));
         const W::TPeriod p = W::SpecialPeriod(row.Kind, DBStringToDate(QString::fromLatin1(row.Today)) + 0.75);
         EXPECT_EQ(row.Kind, p.Kind);
@@ -296,10 +324,9 @@ TEST_F(PeriodFilterTest, PanelPeriodBoundsFromToday)
     {
         int Month, Year;
         const char *End;
-    } months[] = {{2, 2000, "2000-02-29"}, {2, 2024, "2024-02-29"}, {2, 2100, "2100-02-28"}, {2, 2023, "2023-02-28"},
-                  {12, 2023, "2023-12-31"}, {11, 2023, "2023-11-30"}};
-    for (const YearRow &row : months)
-    {
+    } months[] = {{2, 2000, "2000-02-29"}, {2, 2024, "2024-02-29"},  {2, 2100, "2100-02-28"},
+                  {2, 2023, "2023-02-28"}, {12, 2023, "2023-12-31"}, {11, 2023, "2023-11-30"}};
+    for (const YearRow &row : months) {
         SCOPED_TRACE(row.End);
         EXPECT_EQ(QString::fromLatin1(row.End), Day(W::MonthPeriod(row.Month, row.Year).End));
         EXPECT_EQ(W::pkMonth, W::MonthPeriod(row.Month, row.Year).Kind);
@@ -345,7 +372,8 @@ TEST_F(PanelPeriodTest, TreeFollowsTheYearsOfTheRows)
     EXPECT_EQ(QStringLiteral("Specjalne"), tree->topLevelItem(2)->text(0));
     EXPECT_EQ(tree->topLevelItem(0), w.SelectedNode());
     EXPECT_FALSE(w.IsActive());
-    EXPECT_EQ((QStringList{QStringLiteral("2019"), QStringLiteral("2021"), QStringLiteral("2023")}), Texts(w.FYearNode));
+    EXPECT_EQ((QStringList{QStringLiteral("2019"), QStringLiteral("2021"), QStringLiteral("2023")}),
+              Texts(w.FYearNode));
     EXPECT_TRUE(w.FYearNode->isExpanded());
     EXPECT_TRUE(w.FYearNode->child(2)->isExpanded());
     EXPECT_FALSE(w.FYearNode->child(0)->isExpanded());
@@ -358,14 +386,15 @@ TEST_F(PanelPeriodTest, TreeFollowsTheYearsOfTheRows)
     EXPECT_EQ((QStringList{QStringLiteral("Poprzedni rok"), QStringLiteral("Poprzedni kwartał"),
                            QStringLiteral("Poprzedni miesiąc"), QStringLiteral("Poprzedni tydzień"),
                            QStringLiteral("Bieżący rok"), QStringLiteral("Bieżący kwartał"),
-                           QStringLiteral("Bieżący miesiąc"), QStringLiteral("Bieżący tydzień"), QStringLiteral("Wczoraj"),
-                           QStringLiteral("Dzisiaj")}),
+                           QStringLiteral("Bieżący miesiąc"), QStringLiteral("Bieżący tydzień"),
+                           QStringLiteral("Wczoraj"), QStringLiteral("Dzisiaj")}),
               Texts(tree->topLevelItem(2)));
     EXPECT_TRUE(tree->topLevelItem(2)->isExpanded());
 
     // A reload without 2019 drops its node, never today's year; an empty date gives 1899.
     Load(w, {QStringLiteral("2021-04-01"), QString()});
-    EXPECT_EQ((QStringList{QStringLiteral("1899"), QStringLiteral("2021"), QStringLiteral("2023")}), Texts(w.FYearNode));
+    EXPECT_EQ((QStringList{QStringLiteral("1899"), QStringLiteral("2021"), QStringLiteral("2023")}),
+              Texts(w.FYearNode));
     Load(w, {});
     EXPECT_EQ(QStringList{QStringLiteral("2023")}, Texts(w.FYearNode));
     // A result without the column leaves the tree alone.
@@ -398,27 +427,38 @@ TEST_F(PanelPeriodTest, FiringAndValues)
         bool Active;
     } rows[] = {
         {"SetActive(true)", [](TPanelPeriodFilterWnd *w) { w->SetActive(true); }, 0, true},
-        {"SetActive(false)", [](TPanelPeriodFilterWnd *w) { w->SetActive(true); w->SetActive(false); }, 0, false},
+        {"SetActive(false)",
+         [](TPanelPeriodFilterWnd *w) {
+             w->SetActive(true);
+             w->SetActive(false);
+         },
+         0, false},
         {"SelectKind(3)", [](TPanelPeriodFilterWnd *w) { w->SelectKind(3); }, 1, true},
         {"SelectKind(0)", [](TPanelPeriodFilterWnd *w) { w->SelectKind(0); }, 0, false},
-        {"user click on a node", [](TPanelPeriodFilterWnd *w) {
+        {"user click on a node",
+         [](TPanelPeriodFilterWnd *w) {
              QTreeWidgetItem *node = w->FYearNode->child(0)->child(1); // Luty 2024
              w->TreeView->scrollToItem(node);
              QTest::mouseClick(w->TreeView->viewport(), Qt::LeftButton, {}, w->TreeView->visualItemRect(node).center());
-         }, 1, true},
-        {"right click on a node", [](TPanelPeriodFilterWnd *w) {
+         },
+         1, true},
+        {"right click on a node",
+         [](TPanelPeriodFilterWnd *w) {
              QTreeWidgetItem *node = w->FYearNode->child(0);
-             QTest::mouseClick(w->TreeView->viewport(), Qt::RightButton, {}, w->TreeView->visualItemRect(node).center());
-         }, 1, true},
+             QTest::mouseClick(w->TreeView->viewport(), Qt::RightButton, {},
+                               w->TreeView->visualItemRect(node).center());
+         },
+         1, true},
         {"reload", [this](TPanelPeriodFilterWnd *w) { Load(*w, {QStringLiteral("2022-01-01")}); }, 0, false},
-        {"SelectValue, ClearValue, SetLocked", [](TPanelPeriodFilterWnd *w) {
+        {"SelectValue, ClearValue, SetLocked",
+         [](TPanelPeriodFilterWnd *w) {
              w->SelectValue("2024-01-01");
              w->ClearValue();
              w->SetLocked(true);
-         }, 0, false},
+         },
+         0, false},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Operation);
         TPanelPeriodFilterFrame frame;
         frame.resize(256, 420);

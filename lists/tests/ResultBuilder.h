@@ -21,14 +21,12 @@ inline void FillResult(TSelectResult &AResult, const std::vector<TTestColumn> &A
                        const std::vector<QStringList> &ARows)
 {
     AResult.Clear();
-    for (const TTestColumn &c : AColumns)
-    {
+    for (const TTestColumn &c : AColumns) {
         AResult.ColumnSymbols.push_back(c.Symbol);
         AResult.ColumnTypes.push_back(c.Type);
         AResult.ColumnAliases.append(QString::fromUtf8(c.Alias));
     }
-    for (const QStringList &row : ARows)
-    {
+    for (const QStringList &row : ARows) {
         TSelectRecord *record = AResult.AddRecord();
         for (const QString &cell : row)
             record->AddField(cell);

@@ -35,10 +35,10 @@ class SimpleFilterWndTest : public FilterWndTest
 {
 protected:
     // Runs every row on a fresh window and checks how often it fired.
-    template <class W> void CheckFiring(const std::function<void(W *)> &APrepare, const std::vector<TFiringRow> &ARows)
+    template <class W>
+    void CheckFiring(const std::function<void(W *)> &APrepare, const std::vector<TFiringRow> &ARows)
     {
-        for (const TFiringRow &row : ARows)
-        {
+        for (const TFiringRow &row : ARows) {
             SCOPED_TRACE(row.Operation);
             W window;
             window.show();
@@ -65,35 +65,57 @@ TEST_F(SimpleFilterWndTest, TextWindowFiresOnUserActionsOnly)
     auto pickNext = [](TListFilterBaseFrame *w) {
         QTest::keyClick(static_cast<TListFilterWnd *>(w)->CBDictionary, Qt::Key_Down);
     };
-    CheckFiring<TListFilterWnd>(
-        prepare,
-        {
-            {"toggle down", [](TListFilterBaseFrame *w) { ClickCheck(w); }, 1},
-            {"toggle down and up", [](TListFilterBaseFrame *w) { ClickCheck(w); ClickCheck(w); }, 2},
-            {"SetActive", on, 0},
-            {"pick while off", pickNext, 0},
-            {"pick while on", [&](TListFilterBaseFrame *w) { on(w); pickNext(w); }, 1},
-            {"SelectValue", [](TListFilterBaseFrame *w) { w->SelectValue("Łódź"); }, 1},
-            {"ClearValue", [&](TListFilterBaseFrame *w) { on(w); w->ClearValue(); }, 0},
-            {"SetItems while on", [&](TListFilterBaseFrame *w) {
-                 on(w);
-                 static_cast<TListFilterWnd *>(w)->SetItems(items);
-             }, 0},
-            {"typing while off (editable)", [](TListFilterBaseFrame *w) {
-                 static_cast<TListFilterWnd *>(w)->SetEditable(true);
-                 QTest::keyClicks(static_cast<TListFilterWnd *>(w)->CBDictionary, "War");
-             }, 0},
-            {"typing while on (editable)", [&](TListFilterBaseFrame *w) {
-                 static_cast<TListFilterWnd *>(w)->SetEditable(true);
-                 on(w);
-                 static_cast<TListFilterWnd *>(w)->CBDictionary->setEditText(QString());
-                 QTest::keyClicks(static_cast<TListFilterWnd *>(w)->CBDictionary, "War");
-             }, 3 + 1}, // the emptying and each keystroke
-            {"typing in the list mode", [&](TListFilterBaseFrame *w) {
-                 on(w);
-                 QTest::keyClicks(static_cast<TListFilterWnd *>(w)->CBDictionary, "W");
-             }, 1}, // the list jumps to the item, which the user picked
-        });
+    CheckFiring<TListFilterWnd>(prepare,
+                                {
+                                    {"toggle down", [](TListFilterBaseFrame *w) { ClickCheck(w); }, 1},
+                                    {"toggle down and up",
+                                     [](TListFilterBaseFrame *w) {
+                                         ClickCheck(w);
+                                         ClickCheck(w);
+                                     },
+                                     2},
+                                    {"SetActive", on, 0},
+                                    {"pick while off", pickNext, 0},
+                                    {"pick while on",
+                                     [&](TListFilterBaseFrame *w) {
+                                         on(w);
+                                         pickNext(w);
+                                     },
+                                     1},
+                                    {"SelectValue", [](TListFilterBaseFrame *w) { w->SelectValue("Łódź"); }, 1},
+                                    {"ClearValue",
+                                     [&](TListFilterBaseFrame *w) {
+                                         on(w);
+                                         w->ClearValue();
+                                     },
+                                     0},
+                                    {"SetItems while on",
+                                     [&](TListFilterBaseFrame *w) {
+                                         on(w);
+                                         static_cast<TListFilterWnd *>(w)->SetItems(items);
+                                     },
+                                     0},
+                                    {"typing while off (editable)",
+                                     [](TListFilterBaseFrame *w) {
+                                         static_cast<TListFilterWnd *>(w)->SetEditable(true);
+                                         QTest::keyClicks(static_cast<TListFilterWnd *>(w)->CBDictionary, "War");
+                                     },
+                                     0},
+                                    {"typing while on (editable)",
+                                     [&](TListFilterBaseFrame *w) {
+                                         static_cast<TListFilterWnd *>(w)->SetEditable(true);
+                                         on(w);
+                                         static_cast<TListFilterWnd *>(w)->CBDictionary->setEditText(QString());
+                                         QTest::keyClicks(static_cast<TListFilterWnd *>(w)->CBDictionary, "War");
+                                     },
+                                     3 + 1}, // the emptying and each keystroke
+                                    {"typing in the list mode",
+                                     [&](TListFilterBaseFrame *w) {
+                                         on(w);
+                                         QTest::keyClicks(static_cast<TListFilterWnd *>(w)->CBDictionary, "W");
+                                     },
+                                     1}, // the list jumps to the item, which the user picked
+                                });
 }
 
 TEST_F(SimpleFilterWndTest, TextWindowValuesAndReloads)
@@ -173,9 +195,12 @@ TEST_F(SimpleFilterWndTest, BoolWindowFiringAndValues)
     CheckFiring<TListBoolFilterWnd>([](TListBoolFilterWnd *) {},
                                     {
                                         {"toggle", [](TListFilterBaseFrame *w) { ClickCheck(w); }, 1},
-                                        {"pick while off", [](TListFilterBaseFrame *w) {
-                                             QTest::keyClick(static_cast<TListBoolFilterWnd *>(w)->CBOptions, Qt::Key_Up);
-                                         }, 1},
+                                        {"pick while off",
+                                         [](TListFilterBaseFrame *w) {
+                                             QTest::keyClick(static_cast<TListBoolFilterWnd *>(w)->CBOptions,
+                                                             Qt::Key_Up);
+                                         },
+                                         1},
                                         {"SelectValue", [](TListFilterBaseFrame *w) { w->SelectValue("0"); }, 1},
                                         {"SetActive", [](TListFilterBaseFrame *w) { w->SetActive(true); }, 0},
                                         {"ClearValue", [](TListFilterBaseFrame *w) { w->ClearValue(); }, 0},
@@ -188,8 +213,7 @@ TEST_F(SimpleFilterWndTest, BoolWindowFiringAndValues)
         const char *Select;
         const char *Value, *Excluded;
     } rows[] = {{"1", "1", "0"}, {"0", "0", "1"}, {"-5", "1", "0"}, {"x", "0", "1"}, {"", "0", "1"}};
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Select);
         w.SelectValue(row.Select);
         EXPECT_EQ(QByteArray(row.Value), w.GetValue(0));
@@ -213,9 +237,9 @@ TEST_F(SimpleFilterWndTest, DateRangeWindowFiring)
     auto pick = [](TListFilterBaseFrame *w) {
         TScriptedModalRunner runner;
         runner.Expect("TCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-            static_cast<TCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2024, 3, 20));
-            form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-        }));
+                          static_cast<TCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2024, 3, 20));
+                          form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                      }));
         QTest::mouseClick(static_cast<TListDateRangeFilterWnd *>(w)->EndDate->BChange(), Qt::LeftButton);
     };
     CheckFiring<TListDateRangeFilterWnd>(
@@ -223,7 +247,12 @@ TEST_F(SimpleFilterWndTest, DateRangeWindowFiring)
         {
             {"toggle", [](TListFilterBaseFrame *w) { ClickCheck(w); }, 1},
             {"calendar pick while off", pick, 0},
-            {"calendar pick while on", [&](TListFilterBaseFrame *w) { w->SetActive(true); pick(w); }, 1},
+            {"calendar pick while on",
+             [&](TListFilterBaseFrame *w) {
+                 w->SetActive(true);
+                 pick(w);
+             },
+             1},
             {"SelectValue with two dates", [](TListFilterBaseFrame *w) { w->SelectValue("2024-01-01;2024-02-01"); }, 1},
             {"SelectValue without ;", [](TListFilterBaseFrame *w) { w->SelectValue("2024-01-01"); }, 0},
             {"SetActive", [](TListFilterBaseFrame *w) { w->SetActive(true); }, 0},
@@ -255,8 +284,7 @@ TEST_F(SimpleFilterWndTest, DateRangeValuesAreOrderedWithoutSwappingTheFields)
         {"2024-03-01;2024-03-01", "2024-03-01", "2024-03-01", {4}},
     };
     w.SetActive(true);
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.Text);
         w.SelectValue(row.Text);
         EXPECT_EQ(QByteArray(row.Low), w.GetValue(0));
@@ -282,9 +310,11 @@ TEST_F(SimpleFilterWndTest, AutoSearchWindowFiringAndValues)
     CheckFiring<TListAutoSearchFilterWnd>(
         [](TListAutoSearchFilterWnd *) {},
         {
-            {"typing", [](TListFilterBaseFrame *w) {
+            {"typing",
+             [](TListFilterBaseFrame *w) {
                  QTest::keyClicks(static_cast<TListAutoSearchFilterWnd *>(w)->EValue, "Now");
-             }, 3},
+             },
+             3},
             {"SelectValue", [](TListFilterBaseFrame *w) { w->SelectValue("Nowak"); }, 1},
             {"SetActive", [](TListFilterBaseFrame *w) { w->SetActive(false); }, 0},
             {"ClearValue", [](TListFilterBaseFrame *w) { w->ClearValue(); }, 0},
@@ -336,9 +366,9 @@ TEST_F(SimpleFilterWndTest, DateRangeFilterRefiltersTheGridOnACalendarPick)
 
     TScriptedModalRunner runner;
     runner.Expect("TCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-        static_cast<TCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2024, 3, 5));
-        form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-    }));
+                      static_cast<TCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2024, 3, 5));
+                      form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                  }));
     QTest::mouseClick(filter.StartDate->BChange(), Qt::LeftButton);
     ASSERT_EQ(2, grid.GetRowCount());
     EXPECT_EQ(2, grid.RowId(grid.GetRowRecord(0)));

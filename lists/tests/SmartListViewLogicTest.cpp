@@ -149,9 +149,14 @@ TEST_F(SmartListLogicTest, ShortDatesReadBackAndRefuseNonsense)
         bool Reads;
         int Y, M, D;
     } rows[] = {
-        {"05-03-2023", true, 2023, 3, 5}, {" 5-3-2023 ", true, 2023, 3, 5}, {"31.12.99", true, 1999, 12, 31},
-        {"31-02-2023", false, 0, 0, 0},  {"abc", false, 0, 0, 0},         {"05-03", false, 0, 0, 0},
-        {"", false, 0, 0, 0},            {"05-03-2023x", false, 0, 0, 0},
+        {"05-03-2023", true, 2023, 3, 5},
+        {" 5-3-2023 ", true, 2023, 3, 5},
+        {"31.12.99", true, 1999, 12, 31},
+        {"31-02-2023", false, 0, 0, 0},
+        {"abc", false, 0, 0, 0},
+        {"05-03", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+        {"05-03-2023x", false, 0, 0, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Text);

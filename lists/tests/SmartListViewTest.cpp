@@ -362,15 +362,15 @@ TEST_F(SmartListViewTest, DictionaryMissShowsAnEmptyCellAndBitSetDialogWritesIts
     };
     TScriptedModalRunner runner;
     runner.Expect("TSmartListMultiSelWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-        auto *list = form->findChild<QListWidget *>(QStringLiteral("ListBox"));
-        EXPECT_EQ(QStringLiteral("Cechy"), form->windowTitle());
-        ASSERT_EQ(3, list->count());
-        EXPECT_TRUE(list->item(1)->isSelected());
-        list->item(1)->setSelected(false);
-        list->item(0)->setSelected(true);
-        list->item(2)->setSelected(true);
-        form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-    }));
+                      auto *list = form->findChild<QListWidget *>(QStringLiteral("ListBox"));
+                      EXPECT_EQ(QStringLiteral("Cechy"), form->windowTitle());
+                      ASSERT_EQ(3, list->count());
+                      EXPECT_TRUE(list->item(1)->isSelected());
+                      list->item(1)->setSelected(false);
+                      list->item(0)->setSelected(true);
+                      list->item(2)->setSelected(true);
+                      form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                  }));
     QTest::mouseClick(item->Cells(1)->EditButton(), Qt::LeftButton);
     EXPECT_EQ((std::vector<std::int64_t>{0, 1, 5}), writes);
     EXPECT_EQ(QStringLiteral("nocleg;obiad"), item->Cells(1)->BuildValueStr());
@@ -391,22 +391,22 @@ TEST_F(SmartListViewTest, DateTimeCellTakesThePickOfItsWindow)
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
     runner.Expect("TSmartListTimeCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-        auto *window = static_cast<TSmartListTimeCalendarWnd *>(form);
-        EXPECT_EQ(QStringLiteral("8"), window->MHours()->text());
-        EXPECT_EQ(QStringLiteral("15"), window->MMinutes()->text());
-        window->Calendar()->setSelectedDate(QDate(2023, 3, 7));
-        auto *ok = form->findChild<QPushButton *>(QStringLiteral("BOK"));
-        window->MHours()->setText(QStringLiteral("24"));
-        window->MMinutes()->setText(QStringLiteral("60"));
-        ok->click();
-        EXPECT_EQ(QDialog::Rejected, form->result());
-        window->MHours()->setText(QStringLiteral("7x"));
-        ok->click();
-        EXPECT_EQ(QDialog::Rejected, form->result());
-        window->MMinutes()->setText(QStringLiteral("5"));
-        ok->click();
-        EXPECT_EQ(QStringLiteral("05"), window->MMinutes()->text());
-    }));
+                      auto *window = static_cast<TSmartListTimeCalendarWnd *>(form);
+                      EXPECT_EQ(QStringLiteral("8"), window->MHours()->text());
+                      EXPECT_EQ(QStringLiteral("15"), window->MMinutes()->text());
+                      window->Calendar()->setSelectedDate(QDate(2023, 3, 7));
+                      auto *ok = form->findChild<QPushButton *>(QStringLiteral("BOK"));
+                      window->MHours()->setText(QStringLiteral("24"));
+                      window->MMinutes()->setText(QStringLiteral("60"));
+                      ok->click();
+                      EXPECT_EQ(QDialog::Rejected, form->result());
+                      window->MHours()->setText(QStringLiteral("7x"));
+                      ok->click();
+                      EXPECT_EQ(QDialog::Rejected, form->result());
+                      window->MMinutes()->setText(QStringLiteral("5"));
+                      ok->click();
+                      EXPECT_EQ(QStringLiteral("05"), window->MMinutes()->text());
+                  }));
     FValueEvents.clear();
     QTest::mouseClick(frame->findChild<QToolButton *>(QStringLiteral("SBDate")), Qt::LeftButton);
     ASSERT_EQ(2, boxes.Shown().size());
@@ -427,9 +427,9 @@ TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
     EXPECT_EQ(QString(), frame->DatePanel()->text());
     TScriptedModalRunner runner;
     runner.Expect("TSmartListCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-        static_cast<TSmartListCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2023, 3, 5));
-        form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-    }));
+                      static_cast<TSmartListCalendarWnd *>(form)->Calendar()->setSelectedDate(QDate(2023, 3, 5));
+                      form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                  }));
     FValueEvents.clear();
     QTest::mouseClick(frame->findChild<QToolButton *>(QStringLiteral("SBDateOfSale")), Qt::LeftButton);
     EXPECT_EQ(QStringLiteral(" 05-03-2023"), frame->DatePanel()->text());
@@ -446,10 +446,9 @@ TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
 TEST_F(SmartListViewTest, ScreenshotOfTheControlsMode)
 {
     QStyle *style = QApplication::style();
-    const TSmartListImageList images = {style->standardIcon(QStyle::SP_ArrowUp),
-                                        style->standardIcon(QStyle::SP_ArrowDown),
-                                        style->standardIcon(QStyle::SP_TrashIcon),
-                                        style->standardIcon(QStyle::SP_FileDialogDetailedView)};
+    const TSmartListImageList images = {
+        style->standardIcon(QStyle::SP_ArrowUp), style->standardIcon(QStyle::SP_ArrowDown),
+        style->standardIcon(QStyle::SP_TrashIcon), style->standardIcon(QStyle::SP_FileDialogDetailedView)};
     FList->ButtonImages = &images;
     AddColumn(dtStr, 170, QStringLiteral("Opis"));
     TSmartListColumn *amount = AddColumn(dtCurr, 90, QStringLiteral("Kwota"));

@@ -195,7 +195,8 @@ TRateTable ParseTable(const std::string &AXml)
 {
     const std::string utf8 = ToUtf8(AXml);
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
         Invalid(std::string("XML error ") + parsed.description() + " at offset " + std::to_string(parsed.offset));
     const pugi::xml_node root = doc.child("tabela_kursow");
@@ -208,8 +209,8 @@ TRateTable ParseTable(const std::string &AXml)
         Invalid("no table number");
     const std::string date = ChildText(root, "data_publikacji");
     int y = 0, m = 0, d = 0;
-    if (!std::regex_match(date, std::regex(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}$)")) ||
-        std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !ValidDate(y, m, d))
+    if (!std::regex_match(date, std::regex(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}$)"))
+        || std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !ValidDate(y, m, d))
         Invalid("publication date \"" + date + "\"");
     table.Date = DaysOf(y, unsigned(m), unsigned(d));
     for (pugi::xml_node p = root.child("pozycja"); p; p = p.next_sibling("pozycja")) {

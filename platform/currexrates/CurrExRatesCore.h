@@ -24,7 +24,7 @@ struct TCurrency
     std::string Country; // "Tajlandia", from the name's brackets or the table's own field
     std::string Code;    // "THB"
     uint32_t Denominator = 1;
-    double Rate = 0;     // złoty for Denominator units
+    double Rate = 0; // złoty for Denominator units
 };
 
 struct TRateTable

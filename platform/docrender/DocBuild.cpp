@@ -351,7 +351,9 @@ public:
             B.Align = TAlign::Left;
         if (const QString *v = N.Attr("valign")) {
             const QString t = v->trimmed().toLower();
-            B.VAlign = t == u"middle" || t == u"center" ? TVAlign::Middle : t == u"bottom" ? TVAlign::Bottom : TVAlign::Top;
+            B.VAlign = t == u"middle" || t == u"center" ? TVAlign::Middle
+                       : t == u"bottom"                 ? TVAlign::Bottom
+                                                        : TVAlign::Top;
         }
         B.Fit = N.Attr("proportions") && N.Attr("proportions")->trimmed().toLower() == u"fittoparent";
         B.Smooth = N.Attr("scaling") && N.Attr("scaling")->trimmed().toLower() == u"quality";

@@ -91,15 +91,9 @@ private:
         F.Placed = false;
     }
 
-    std::vector<TItem> &PageItems(TFlow &F, int APage)
-    {
-        return F.Paged ? R.Pages[std::size_t(APage)]->Items : *F.Out;
-    }
+    std::vector<TItem> &PageItems(TFlow &F, int APage) { return F.Paged ? R.Pages[std::size_t(APage)]->Items : *F.Out; }
 
-    double FragmentBottom(TFlow &F, int APage)
-    {
-        return APage == F.Page ? F.Y : PageEndY[std::size_t(APage)];
-    }
+    double FragmentBottom(TFlow &F, int APage) { return APage == F.Page ? F.Y : PageEndY[std::size_t(APage)]; }
 
     void Line(std::vector<TItem> &AOut, double x1, double y1, double x2, double y2, double AWidth)
     {

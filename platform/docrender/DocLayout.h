@@ -21,10 +21,29 @@ namespace docrender {
 constexpr double FontScale = 64.0;
 constexpr double PtPerMm = 72.0 / 25.4;
 
-enum class TAlign : std::uint8_t { Left, Center, Right };
-enum class TVAlign : std::uint8_t { Top, Middle, Bottom };
-enum class TFieldKind : std::uint8_t { PageNum, PageCount, Date, Time, DateTime };
-enum TEdge { eLeft = 0, eTop = 1, eRight = 2, eBottom = 3 };
+enum class TAlign : std::uint8_t {
+    Left,
+    Center,
+    Right
+};
+enum class TVAlign : std::uint8_t {
+    Top,
+    Middle,
+    Bottom
+};
+enum class TFieldKind : std::uint8_t {
+    PageNum,
+    PageCount,
+    Date,
+    Time,
+    DateTime
+};
+enum TEdge {
+    eLeft = 0,
+    eTop = 1,
+    eRight = 2,
+    eBottom = 3
+};
 
 struct TFontSpec
 {
@@ -73,7 +92,14 @@ std::optional<TLength> ParseLength(const QString &AText);
 
 struct TTable;
 
-enum class TBoxKind : std::uint8_t { Block, Text, Field, Table, Image, PageBreak };
+enum class TBoxKind : std::uint8_t {
+    Block,
+    Text,
+    Field,
+    Table,
+    Image,
+    PageBreak
+};
 
 struct TBox
 {
@@ -89,10 +115,10 @@ struct TBox
     bool HasLeft = false, HasTop = false, TopFromBottom = false;
     double Left = 0, Top = 0;
     std::vector<std::unique_ptr<TBox>> Children;
-    QStringList Lines;                   // Text
+    QStringList Lines;                      // Text
     TFieldKind Field = TFieldKind::PageNum; // Field
-    std::unique_ptr<TTable> Table;       // Table
-    int Image = -1;                      // Image: index into the document's pictures
+    std::unique_ptr<TTable> Table;          // Table
+    int Image = -1;                         // Image: index into the document's pictures
     bool Fit = false, Smooth = false;
     TVAlign VAlign = TVAlign::Top;
 };
@@ -122,8 +148,13 @@ struct TTable
 // One thing drawn on a page, in points from the paper's top left corner.
 struct TItem
 {
-    enum TKind : std::uint8_t { kText, kField, kLine, kImage } Kind = kText;
-    TAlign Align = TAlign::Left;    // Field
+    enum TKind : std::uint8_t {
+        kText,
+        kField,
+        kLine,
+        kImage
+    } Kind = kText;
+    TAlign Align = TAlign::Left; // Field
     TFieldKind FieldKind = TFieldKind::PageNum;
     bool Smooth = false;
     int Font = 0;
@@ -160,7 +191,7 @@ public:
 
     QString Title;
     TPageSetup Page;
-    double LinePt = 12;  // one "ln"
+    double LinePt = 12; // one "ln"
     TFontTable Fonts;
     std::vector<QImage> Images;
     TBox Body;

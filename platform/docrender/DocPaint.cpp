@@ -21,8 +21,8 @@ struct TPenState
     double Width = 1;
 };
 
-void PaintItem(const TLayoutResult &L, const TItem &AIt, int APage, QPainter &P, const QDateTime &ANow,
-               TPenState &APen, int &ACurrentFont)
+void PaintItem(const TLayoutResult &L, const TItem &AIt, int APage, QPainter &P, const QDateTime &ANow, TPenState &APen,
+               int &ACurrentFont)
 {
     const TBoxDocument &D = *L.Doc;
     auto useFont = [&](int AFont, QRgb AColor) {

@@ -12,7 +12,7 @@ extern "C" {
 
 struct PAGEBREAKPARAMS
 {
-    void *hCanvas;              // in: the finished page's canvas; out: the next page's
+    void *hCanvas; // in: the finished page's canvas; out: the next page's
     std::uint8_t bSavePagesToFiles;
     std::uint8_t bPageFileFormat;
     const char *lpPageSaveDir;
@@ -28,23 +28,31 @@ struct DOCRENDER
     std::uint32_t nXMLBufferSize;
     void *hDevice;
     void *hCanvas;
-    std::uint32_t uResolution;      // dots per inch of the canvas
-    std::uint32_t uPhysicalWidth;   // page in pixels of the canvas
+    std::uint32_t uResolution;    // dots per inch of the canvas
+    std::uint32_t uPhysicalWidth; // page in pixels of the canvas
     std::uint32_t uPhysicalHeight;
     std::uint8_t bCountPages;
-    std::uint32_t uFirstPage;       // from 1; 0 and 0 mean every page
+    std::uint32_t uFirstPage; // from 1; 0 and 0 mean every page
     std::uint32_t uLastPage;
     PAGEBREAKPROC lpPageBreakProc;
     std::uint8_t bSavePagesToFiles;
     const char *lpPageSaveDir;
-    std::uint8_t bPageFileFormat;   // 0 BMP, 1 JPEG, 2 PNG
+    std::uint8_t bPageFileFormat; // 0 BMP, 1 JPEG, 2 PNG
 };
 
 // Picture formats of saved pages.
-enum : std::uint8_t { DOCREND_PAGEFILE_BMP = 0, DOCREND_PAGEFILE_JPEG = 1, DOCREND_PAGEFILE_PNG = 2 };
+enum : std::uint8_t {
+    DOCREND_PAGEFILE_BMP = 0,
+    DOCREND_PAGEFILE_JPEG = 1,
+    DOCREND_PAGEFILE_PNG = 2
+};
 
 // Node kinds of DocRend_GetNodeType.
-enum : std::uint32_t { DOCREND_NODE_NONE = 0, DOCREND_NODE_ELEMENT = 1, DOCREND_NODE_TEXT = 2 };
+enum : std::uint32_t {
+    DOCREND_NODE_NONE = 0,
+    DOCREND_NODE_ELEMENT = 1,
+    DOCREND_NODE_TEXT = 2
+};
 
 typedef std::uint32_t (*TDocRend_CreateObject)();
 typedef void (*TDocRend_FreeObject)(std::uint32_t);

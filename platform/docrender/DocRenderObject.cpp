@@ -112,8 +112,8 @@ bool TDocRenderObject::SavePage(const DOCRENDER &ABlock, int APage, QPainter *AP
         format = "JPG";
         suffix = "jpg";
     }
-    const QString dir = ABlock.lpPageSaveDir && *ABlock.lpPageSaveDir ? QString::fromUtf8(ABlock.lpPageSaveDir)
-                                                                       : QDir::tempPath();
+    const QString dir =
+        ABlock.lpPageSaveDir && *ABlock.lpPageSaveDir ? QString::fromUtf8(ABlock.lpPageSaveDir) : QDir::tempPath();
     QTemporaryFile file(QDir(dir).filePath(QStringLiteral("docrender-page-XXXXXX.") + QLatin1String(suffix)));
     file.setAutoRemove(false);
     if (!file.open())
@@ -150,8 +150,8 @@ bool TDocRenderObject::Render(DOCRENDER &ABlock, std::uint32_t AFirst, std::uint
     for (int page = first; page <= last; ++page) {
         if (page > first) {
             if (ABlock.lpPageBreakProc) {
-                PAGEBREAKPARAMS params{painter, ABlock.bSavePagesToFiles, ABlock.bPageFileFormat,
-                                       ABlock.lpPageSaveDir, ASelf};
+                PAGEBREAKPARAMS params{painter, ABlock.bSavePagesToFiles, ABlock.bPageFileFormat, ABlock.lpPageSaveDir,
+                                       ASelf};
                 if (!ABlock.lpPageBreakProc(&params))
                     return false;
                 // The routine hands the next canvas back in its parameters or in the block.

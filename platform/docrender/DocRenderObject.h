@@ -41,8 +41,7 @@ public:
     const TLayoutResult *Layout() const { return FLayout.get(); }
 
 private:
-    bool SavePage(const DOCRENDER &ABlock, int APage, QPainter *APainter, double APxPerPt,
-                  const QDateTime &ANow);
+    bool SavePage(const DOCRENDER &ABlock, int APage, QPainter *APainter, double APxPerPt, const QDateTime &ANow);
 
     QByteArray FXml;
     std::unique_ptr<TDocument> FDocument;

@@ -43,10 +43,7 @@ class TDocument
 public:
     // The document element (normally "document"); never null after a successful parse.
     const TNode *Root() const { return FRoot.get(); }
-    const TNode *NodeById(std::uint32_t AId) const
-    {
-        return AId < FById.size() ? FById[AId] : nullptr;
-    }
+    const TNode *NodeById(std::uint32_t AId) const { return AId < FById.size() ? FById[AId] : nullptr; }
 
     // Reads the markup as the system writes it, tolerating what a strict XML reader would
     // refuse (attributes without a blank between them, unquoted values, unclosed or stray

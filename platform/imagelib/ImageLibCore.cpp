@@ -82,11 +82,16 @@ uint32_t Count(const std::vector<std::unique_ptr<T>> &ATable)
 QImage::Format FormatOfBpp(uint8_t ABpp)
 {
     switch (ABpp) {
-    case 1: return QImage::Format_Mono;
-    case 8: return QImage::Format_Grayscale8;
-    case 16: return QImage::Format_RGB16;
-    case 24: return QImage::Format_RGB888;
-    default: return QImage::Format_ARGB32_Premultiplied;
+    case 1:
+        return QImage::Format_Mono;
+    case 8:
+        return QImage::Format_Grayscale8;
+    case 16:
+        return QImage::Format_RGB16;
+    case 24:
+        return QImage::Format_RGB888;
+    default:
+        return QImage::Format_ARGB32_Premultiplied;
     }
 }
 
@@ -108,25 +113,38 @@ uint32_t RefOf(int r, int g, int b)
 const char *FormatName(uint32_t AType)
 {
     switch (AType) {
-    case itBMP: return "BMP";
-    case itJPEG: return "JPEG";
-    case itPNG: return "PNG";
-    case itGIF: return "GIF";
-    case itTIFF: return "TIFF";
-    case itICO: return "ICO";
-    default: return nullptr;
+    case itBMP:
+        return "BMP";
+    case itJPEG:
+        return "JPEG";
+    case itPNG:
+        return "PNG";
+    case itGIF:
+        return "GIF";
+    case itTIFF:
+        return "TIFF";
+    case itICO:
+        return "ICO";
+    default:
+        return nullptr;
     }
 }
 
 uint32_t TypeOfFormat(const QByteArray &AFormat)
 {
     const QByteArray f = AFormat.toLower();
-    if (f == "bmp") return itBMP;
-    if (f == "jpg" || f == "jpeg") return itJPEG;
-    if (f == "png") return itPNG;
-    if (f == "gif") return itGIF;
-    if (f == "tif" || f == "tiff") return itTIFF;
-    if (f == "ico") return itICO;
+    if (f == "bmp")
+        return itBMP;
+    if (f == "jpg" || f == "jpeg")
+        return itJPEG;
+    if (f == "png")
+        return itPNG;
+    if (f == "gif")
+        return itGIF;
+    if (f == "tif" || f == "tiff")
+        return itTIFF;
+    if (f == "ico")
+        return itICO;
     return itUnknown;
 }
 
@@ -381,8 +399,9 @@ bool RotateRight(uint32_t uIndex)
 bool Crop(uint32_t uIndex, int32_t iX, int32_t iY, uint32_t uWidth, uint32_t uHeight)
 {
     return Change(uIndex, [&](const QImage &i) {
-        const QRect r = QRect(iX, iY, int(std::min<uint32_t>(uWidth, MaxSide)), int(std::min<uint32_t>(uHeight, MaxSide)))
-                            .intersected(i.rect());
+        const QRect r =
+            QRect(iX, iY, int(std::min<uint32_t>(uWidth, MaxSide)), int(std::min<uint32_t>(uHeight, MaxSide)))
+                .intersected(i.rect());
         return r.isEmpty() ? QImage() : i.copy(r);
     });
 }
@@ -446,8 +465,9 @@ void Draw2(uint32_t uIndex, QPainter *hDC, int32_t iX, int32_t iY, uint32_t uWid
     std::lock_guard g(State().Lock);
     TImage *img = Find(State().Images, uIndex);
     if (img && hDC && hDC->isActive())
-        hDC->drawImage(QRect(iX, iY, int(std::min<uint32_t>(uWidth, MaxSide)), int(std::min<uint32_t>(uHeight, MaxSide))),
-                       img->Image);
+        hDC->drawImage(
+            QRect(iX, iY, int(std::min<uint32_t>(uWidth, MaxSide)), int(std::min<uint32_t>(uHeight, MaxSide))),
+            img->Image);
 }
 
 bool Resample(uint32_t uIndex, uint32_t uWidth, uint32_t uHeight)

@@ -10,7 +10,15 @@ class QImage;
 
 namespace ImageLibCore {
 
-enum TImageType : uint32_t { itUnknown = 0, itBMP = 1, itJPEG = 2, itPNG = 3, itGIF = 4, itTIFF = 5, itICO = 6 };
+enum TImageType : uint32_t {
+    itUnknown = 0,
+    itBMP = 1,
+    itJPEG = 2,
+    itPNG = 3,
+    itGIF = 4,
+    itTIFF = 5,
+    itICO = 6
+};
 
 int32_t ContextBitmap_Create(QPainter *hRefDC, int32_t lWidth, int32_t lHeight, uint8_t nBpp);
 void ContextBitmap_Clear(uint32_t uIndex, uint32_t dwColor);
@@ -26,7 +34,7 @@ int32_t CreateFromFile(const char *lpFileName);
 int32_t CreateFromBuffer(const void *lpBuffer, uint32_t uSize);
 int32_t CreateFromHBITMAP(const QImage *hBitmap);
 int32_t CreateFromHICON(const void *hIcon, uint32_t uSize); // hIcon: a QIcon
-int32_t CreateFromHANDLE(const void *hHandle);               // a handle of CopyToHandle
+int32_t CreateFromHANDLE(const void *hHandle);              // a handle of CopyToHandle
 int32_t CreateFromImage(uint32_t uIndex);
 void *CopyToHandle(uint32_t uIndex);
 QImage *MakeBitmap(uint32_t uIndex);

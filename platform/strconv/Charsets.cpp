@@ -53,11 +53,9 @@ struct TAlias
     std::uint8_t Code;
 };
 constexpr TAlias KAliases[] = {
-    {"LATIN1", 1},   {"LATIN2", 2},   {"LATIN3", 15},  {"LATIN4", 16},  {"LATIN5", 21},
-    {"LATIN6", 22},  {"LATIN7", 24},  {"LATIN8", 25},  {"LATIN9", 26},  {"LATIN10", 27},
-    {"ISO88598", 20}, {"CP1250", 11}, {"CP1251", 10},  {"CP1252", 9},   {"CP1253", 8},
-    {"CP1254", 7},   {"CP1255", 6},   {"CP1256", 5},   {"CP1257", 4},   {"CP1258", 3},
-    {"UTF8", KUtf8},
+    {"LATIN1", 1},  {"LATIN2", 2},  {"LATIN3", 15},  {"LATIN4", 16},   {"LATIN5", 21}, {"LATIN6", 22}, {"LATIN7", 24},
+    {"LATIN8", 25}, {"LATIN9", 26}, {"LATIN10", 27}, {"ISO88598", 20}, {"CP1250", 11}, {"CP1251", 10}, {"CP1252", 9},
+    {"CP1253", 8},  {"CP1254", 7},  {"CP1255", 6},   {"CP1256", 5},    {"CP1257", 4},  {"CP1258", 3},  {"UTF8", KUtf8},
 };
 
 // Upper case without '-', '_' and spaces: "windows-1250" and "Windows1250" compare equal.
@@ -148,8 +146,7 @@ iconv_t Converter(const char *ATo, const char *AFrom)
 // where an input unit could not be converted and returns how many bytes to skip; it may
 // append a replacement itself.
 template <typename OnBad>
-void RunIconv(iconv_t ACd, const char *AInput, std::size_t ALen, std::string &AOut, std::size_t AUnit,
-              OnBad AOnBad)
+void RunIconv(iconv_t ACd, const char *AInput, std::size_t ALen, std::string &AOut, std::size_t AUnit, OnBad AOnBad)
 {
     char *in = const_cast<char *>(AInput);
     std::size_t inLeft = ALen;
@@ -158,8 +155,8 @@ void RunIconv(iconv_t ACd, const char *AInput, std::size_t ALen, std::string &AO
     while (true) {
         char *out = chunk.data();
         std::size_t outLeft = chunk.size();
-        const std::size_t r = inLeft ? iconv(ACd, &in, &inLeft, &out, &outLeft)
-                                     : iconv(ACd, nullptr, nullptr, &out, &outLeft);
+        const std::size_t r =
+            inLeft ? iconv(ACd, &in, &inLeft, &out, &outLeft) : iconv(ACd, nullptr, nullptr, &out, &outLeft);
         const int err = errno;
         flushChunk(out);
         if (r != static_cast<std::size_t>(-1)) {
@@ -202,11 +199,11 @@ std::uint8_t CharsetToCode(std::string_view AName)
 {
     // Names may come quoted from a header.
     std::string_view name = AName;
-    while (!name.empty() && (name.front() == '"' || name.front() == '\'' ||
-                             std::isspace(static_cast<unsigned char>(name.front()))))
+    while (!name.empty()
+           && (name.front() == '"' || name.front() == '\'' || std::isspace(static_cast<unsigned char>(name.front()))))
         name.remove_prefix(1);
-    while (!name.empty() && (name.back() == '"' || name.back() == '\'' ||
-                             std::isspace(static_cast<unsigned char>(name.back()))))
+    while (!name.empty()
+           && (name.back() == '"' || name.back() == '\'' || std::isspace(static_cast<unsigned char>(name.back()))))
         name.remove_suffix(1);
     const std::string folded = Folded(name);
     if (folded.empty())

@@ -12,8 +12,8 @@ std::string CsvEncode(const std::vector<std::string_view> &AValues, char16_t ASe
         if (i > 0)
             line += separator;
         const std::string_view value = AValues[i];
-        const bool quoted = value.find(separator) != std::string_view::npos ||
-                            value.find_first_of("\"\r\n") != std::string_view::npos;
+        const bool quoted =
+            value.find(separator) != std::string_view::npos || value.find_first_of("\"\r\n") != std::string_view::npos;
         if (!quoted) {
             line += value;
             continue;
@@ -29,8 +29,7 @@ std::string CsvEncode(const std::vector<std::string_view> &AValues, char16_t ASe
     return line;
 }
 
-std::vector<std::u16string> CsvDecode(const std::vector<std::u16string_view> &ALines, int &APos,
-                                      char16_t ASeparator)
+std::vector<std::u16string> CsvDecode(const std::vector<std::u16string_view> &ALines, int &APos, char16_t ASeparator)
 {
     std::vector<std::u16string> values;
     const int count = static_cast<int>(ALines.size());

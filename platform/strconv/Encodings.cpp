@@ -16,11 +16,21 @@ std::u16string EntitiesIn(std::u16string_view AText, std::uint8_t AEntTypes)
     result.reserve(AText.size() + AText.size() / 4);
     for (char16_t c : AText) {
         switch (c) {
-        case u'&': result += u"&amp;"; break;
-        case u'<': result += u"&lt;"; break;
-        case u'>': result += u"&gt;"; break;
-        case u'"': result += u"&quot;"; break;
-        case u'\'': result += u"&apos;"; break;
+        case u'&':
+            result += u"&amp;";
+            break;
+        case u'<':
+            result += u"&lt;";
+            break;
+        case u'>':
+            result += u"&gt;";
+            break;
+        case u'"':
+            result += u"&quot;";
+            break;
+        case u'\'':
+            result += u"&apos;";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 result += u"&#";
@@ -114,8 +124,8 @@ std::string EncodeHttpPost(std::string_view AText)
     result.reserve(AText.size() * 3);
     for (char ch : AText) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
-            c == '-' || c == '.' || c == '_') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-'
+            || c == '.' || c == '_') {
             result.push_back(ch);
         } else if (c == ' ') {
             result.push_back('+');
@@ -160,7 +170,8 @@ std::string Base64Encode(const std::uint8_t *ASource, std::size_t ALen)
     result.reserve(Base64EncodedSize(ALen));
     std::size_t i = 0;
     for (; i + 3 <= ALen; i += 3) {
-        const std::uint32_t v = (std::uint32_t(ASource[i]) << 16) | (std::uint32_t(ASource[i + 1]) << 8) | ASource[i + 2];
+        const std::uint32_t v =
+            (std::uint32_t(ASource[i]) << 16) | (std::uint32_t(ASource[i + 1]) << 8) | ASource[i + 2];
         result.push_back(KAlphabet[(v >> 18) & 63]);
         result.push_back(KAlphabet[(v >> 12) & 63]);
         result.push_back(KAlphabet[(v >> 6) & 63]);

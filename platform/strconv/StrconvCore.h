@@ -42,8 +42,7 @@ std::u16string ToUnicode(std::string_view ABytes, std::uint8_t ACode);
 // UTF-16 to bytes in the character set ACode. Characters the set cannot hold become '?';
 // with ABareLetters an accented Latin letter first falls back to its bare letter. True when
 // every character was written exactly. An unknown code writes UTF-8 and gives false.
-bool FromUnicode(std::u16string_view AText, std::uint8_t ACode, std::string &AOutput,
-                 bool ABareLetters = false);
+bool FromUnicode(std::u16string_view AText, std::uint8_t ACode, std::string &AOutput, bool ABareLetters = false);
 
 // One CSV line (RFC 4180 quoting, no line end). A value is quoted when it holds the
 // separator, a quote or a line break; its quotes are doubled and its line breaks kept.
@@ -53,8 +52,7 @@ std::string CsvEncode(const std::vector<std::string_view> &AValues, char16_t ASe
 // line goes on with the next one, joined by CR LF. APos is left just past the last line
 // used. An empty line is a record without values; APos outside the lines gives no values
 // and stays.
-std::vector<std::u16string> CsvDecode(const std::vector<std::u16string_view> &ALines, int &APos,
-                                      char16_t ASeparator);
+std::vector<std::u16string> CsvDecode(const std::vector<std::u16string_view> &ALines, int &APos, char16_t ASeparator);
 
 // XML entities. EntitiesIn writes & < > " ' as named references and tab, line feed,
 // carriage return and the other control characters as numeric ones (none longer than

@@ -69,7 +69,8 @@ QStringList IncludedSections(const QString &AValue)
 // once, and includes deeper than MaxIncludeDepth are not followed. An explicit stack, so that
 // a long chain of includes costs no call depth. AVisit gets each section and says whether
 // to go on.
-template <class F> void WalkIncludes(const TLangShell &AShell, const QByteArray &ASection, F AVisit)
+template <class F>
+void WalkIncludes(const TLangShell &AShell, const QByteArray &ASection, F AVisit)
 {
     struct TPending
     {
@@ -115,7 +116,11 @@ int TooDeepInclude(const TLangShell &AShell, const QList<int> &AIncludeLines)
                 for (const QString &name : IncludedSections(v.Value))
                     if (const int target = AShell.SectionIndex(name.toUtf8()); target >= 0)
                         edges[i] << target;
-    enum : char { Unseen, Open, Done };
+    enum : char {
+        Unseen,
+        Open,
+        Done
+    };
     QList<char> state(count, Unseen);
     QList<int> height(count, 0);
     struct TFrame

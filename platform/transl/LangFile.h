@@ -65,7 +65,7 @@ public:
 
     // Editing; names that a file could not hold (empty, with line breaks, '=' in a key,
     // ']' in a section name, surrounding blanks) are refused.
-    int AddSection(const QByteArray &AName);          // the existing one when present; -1 refused
+    int AddSection(const QByteArray &AName); // the existing one when present; -1 refused
     bool DeleteSection(int AIndex);
     bool SetSectionName(int AIndex, const QByteArray &AName);
     bool MoveSection(int AIndex, int ANewIndex);

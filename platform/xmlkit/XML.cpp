@@ -156,9 +156,15 @@ QByteArray XMLEscape(const QByteArray &AText, bool AAttribute)
     out.reserve(AText.size() + AText.size() / 8);
     for (const char c : AText) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         case '"':
             if (AAttribute)
                 out += "&quot;";
@@ -172,8 +178,11 @@ QByteArray XMLEscape(const QByteArray &AText, bool AAttribute)
             else
                 out += c;
             break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -181,8 +190,7 @@ QByteArray XMLEscape(const QByteArray &AText, bool AAttribute)
 
 // ---------------------------------------------------------------------------------------
 
-XMLVariable::XMLVariable(const QByteArray &AName, const QByteArray &ARawValue)
-    : FName(AName), FRaw(ARawValue)
+XMLVariable::XMLVariable(const QByteArray &AName, const QByteArray &ARawValue) : FName(AName), FRaw(ARawValue)
 {
 }
 
@@ -401,8 +409,8 @@ void XML::Parse(const char *AText, std::size_t ASize)
     // Entities are left as written: readers decode on request, so raw values stay
     // available. Line ends and attribute white space are kept as the document holds them.
     // Fragment mode keeps text outside the root element, so that it can be refused below.
-    const unsigned flags = pugi::parse_declaration | pugi::parse_cdata | pugi::parse_ws_pcdata_single
-                           | pugi::parse_fragment;
+    const unsigned flags =
+        pugi::parse_declaration | pugi::parse_cdata | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_buffer(AText, ASize, flags, pugi::encoding_utf8);
     if (!result)
@@ -414,8 +422,7 @@ void XML::Parse(const char *AText, std::size_t ASize)
         case pugi::node_declaration:
             if (rootNode || FHeader)
                 throw XMLParseError("Malformed XML: misplaced declaration", n.offset_debug());
-            FHeader = std::make_unique<XMLHeader>(n.attribute("version").value(),
-                                                  n.attribute("encoding").value(),
+            FHeader = std::make_unique<XMLHeader>(n.attribute("version").value(), n.attribute("encoding").value(),
                                                   n.attribute("standalone").value());
             break;
         case pugi::node_element:

@@ -91,7 +91,7 @@ public:
     XMLElement *GetParent() const { return FParent; }
 
     int GetChildrenNum() const { return static_cast<int>(FChildren.size()); }
-    XMLElement *GetChild(int AIndex) const; // null outside the range
+    XMLElement *GetChild(int AIndex) const;           // null outside the range
     XMLElement *FindElement(const char *AName) const; // first child of that name, or null
 
     int GetVariableNum() const { return static_cast<int>(FVariables.size()); }
@@ -128,8 +128,7 @@ private:
 class XMLHeader
 {
 public:
-    XMLHeader(const QByteArray &AVersion, const QByteArray &AEncoding,
-              const QByteArray &AStandalone = QByteArray());
+    XMLHeader(const QByteArray &AVersion, const QByteArray &AEncoding, const QByteArray &AStandalone = QByteArray());
 
     const QByteArray &GetVersion() const { return FVersion; }
     const QByteArray &GetEncoding() const { return FEncoding; }

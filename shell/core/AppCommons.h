@@ -111,6 +111,6 @@ void FillRemoteStorageClientInfo(TClient *AClient)
 {
     AClient->ClientVersion = MyApp()->VersionSign();
     AClient->ClientLanguage = 0; // Polish
-    AClient->UserAgent = MyApp()->ProductName() + QLatin1Char('/') + MyApp()->FileVersion() + QLatin1Char('/')
-                         + MyApp()->VersionSign();
+    AClient->UserAgent =
+        MyApp()->ProductName() + QLatin1Char('/') + MyApp()->FileVersion() + QLatin1Char('/') + MyApp()->VersionSign();
 }

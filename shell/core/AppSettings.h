@@ -9,14 +9,21 @@
 // The kind of trip the main window's new-trip action makes. Scoped, since the trip model's
 // trip-kind table class has the same name.
 namespace AppSettings {
-enum TTripType : std::uint8_t { ttDomestic = 0, ttForeign = 1 };
-}
+enum TTripType : std::uint8_t {
+    ttDomestic = 0,
+    ttForeign = 1
+};
+} // namespace AppSettings
 using AppSettings::ttDomestic;
 using AppSettings::ttForeign;
 
 // How a new trip gets its number: left to the user, the last number as a hint, or the
 // next number from the templates.
-enum TNumberingMode : std::uint8_t { nmUser = 0, nmHint = 1, nmAuto = 2 };
+enum TNumberingMode : std::uint8_t {
+    nmUser = 0,
+    nmHint = 1,
+    nmAuto = 2
+};
 
 // The program-wide options of the current company, kept in trevio.ini. 8-bit texts are
 // UTF-8.

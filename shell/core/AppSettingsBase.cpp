@@ -168,7 +168,8 @@ void TAppSettingsBase::LoadFromStream(QIODevice &AStream)
     const QByteArray bytes = ReadWholeDevice(AStream);
     WithTempFileRetries([&](const QString &APath) {
         QFile file(APath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || !file.flush())
             throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(APath, file.errorString()));
         file.close();
         LoadFromFile(APath);

@@ -34,11 +34,17 @@ public:
     TOnExtSettingsIniLoadProc OnExtSettingsIniLoadProc() const { return FOnExtSettingsIniLoadProc; }
     void SetOnExtSettingsIniLoadProc(TOnExtSettingsIniLoadProc AValue) { FOnExtSettingsIniLoadProc = AValue; }
     const TOnExtSettingsIniLoadEvent &OnExtSettingsIniLoadEvent() const { return FOnExtSettingsIniLoadEvent; }
-    void SetOnExtSettingsIniLoadEvent(TOnExtSettingsIniLoadEvent AValue) { FOnExtSettingsIniLoadEvent = std::move(AValue); }
+    void SetOnExtSettingsIniLoadEvent(TOnExtSettingsIniLoadEvent AValue)
+    {
+        FOnExtSettingsIniLoadEvent = std::move(AValue);
+    }
     TOnExtSettingsIniSaveProc OnExtSettingsIniSaveProc() const { return FOnExtSettingsIniSaveProc; }
     void SetOnExtSettingsIniSaveProc(TOnExtSettingsIniSaveProc AValue) { FOnExtSettingsIniSaveProc = AValue; }
     const TOnExtSettingsIniSaveEvent &OnExtSettingsIniSaveEvent() const { return FOnExtSettingsIniSaveEvent; }
-    void SetOnExtSettingsIniSaveEvent(TOnExtSettingsIniSaveEvent AValue) { FOnExtSettingsIniSaveEvent = std::move(AValue); }
+    void SetOnExtSettingsIniSaveEvent(TOnExtSettingsIniSaveEvent AValue)
+    {
+        FOnExtSettingsIniSaveEvent = std::move(AValue);
+    }
 
     // A missing file does nothing. Reading errors and errors of DoLoad or of a hook
     // pass to the caller.

@@ -262,7 +262,8 @@ TLanguageRecord *TLanguageContainer::GetActive() const
 {
     const std::uint32_t active = GTL_GetActiveShell();
     for (int i = 0; i < getCount(); ++i)
-        if (TLanguageRecord *r = getPointer(i); r && r->DLLIndex() >= 0 && static_cast<std::uint32_t>(r->DLLIndex()) == active)
+        if (TLanguageRecord *r = getPointer(i);
+            r && r->DLLIndex() >= 0 && static_cast<std::uint32_t>(r->DLLIndex()) == active)
             return r;
     return nullptr;
 }
@@ -516,8 +517,7 @@ bool VerifyStrictValues(TLanguageRecord *B, TLanguageRecord *A)
 
     // DateFormat is taken as written: no character of it is refused.
 
-    if (HasSection(B, "Payments")
-        && !OneOf(ReadValue(B, "Payments", "PaymentDateToWords"), {"pl", "en", "generic"})
+    if (HasSection(B, "Payments") && !OneOf(ReadValue(B, "Payments", "PaymentDateToWords"), {"pl", "en", "generic"})
         && CopyFromReference(B, A, "Payments", "PaymentDateToWords"))
         changed = true;
 

@@ -72,7 +72,10 @@ private:
 class TLanguageContainer : public TCommonContainer
 {
 public:
-    TLanguageRecord *getPointer(int AIndex) const override { return TypedItem<TLanguageRecord>(TCommonContainer::getPointer(AIndex)); }
+    TLanguageRecord *getPointer(int AIndex) const override
+    {
+        return TypedItem<TLanguageRecord>(TCommonContainer::getPointer(AIndex));
+    }
     TLanguageRecord *getFirst() const override { return TypedItem<TLanguageRecord>(TCommonContainer::getFirst()); }
     TLanguageRecord *getLast() const override { return TypedItem<TLanguageRecord>(TCommonContainer::getLast()); }
     TLanguageRecord *Pointer(int AIndex) const { return getPointer(AIndex); }
@@ -121,6 +124,10 @@ bool VerifyStrictValues(TLanguageRecord *B, TLanguageRecord *A);
 // The messages of LoadDocLang go through this: the windows install the message boxes.
 // With none installed nothing is shown and a question is answered No, which leaves the
 // user's file as it is.
-enum TLangMessageKind { lmWarning, lmNotice, lmQuestion };
+enum TLangMessageKind {
+    lmWarning,
+    lmNotice,
+    lmQuestion
+};
 using TLangMessageProc = bool (*)(TLangMessageKind AKind, const QByteArray &AText);
 void SetLangMessageProc(TLangMessageProc AProc);

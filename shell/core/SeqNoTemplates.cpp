@@ -38,7 +38,9 @@ TLastTripNumberProc &LastProc()
 
 } // namespace
 
-TSeqNoTemplate::TSeqNoTemplate() : FDocumentType(0), FPadding(0) {}
+TSeqNoTemplate::TSeqNoTemplate() : FDocumentType(0), FPadding(0)
+{
+}
 
 TSeqNoTemplate::TSeqNoTemplate(const TSeqNoTemplate *ASrc) : TSeqNoTemplate()
 {
@@ -116,8 +118,8 @@ QString TSeqNoTemplates::TranslateSeqNoTemplate(const QString &ATemplate, TDateT
     const QString day = QString::number(date.day());
 
     const std::pair<const char *, QString> replacements[] = {
-        {"#RRRR#", year},          {"#RR#", shortYear}, {"#YYYY#", year}, {"#YY#", shortYear},
-        {"#MM#", TwoDigits(month)}, {"#M#", month},       {"#DD#", TwoDigits(day)}, {"#D#", day},
+        {"#RRRR#", year},           {"#RR#", shortYear}, {"#YYYY#", year},         {"#YY#", shortYear},
+        {"#MM#", TwoDigits(month)}, {"#M#", month},      {"#DD#", TwoDigits(day)}, {"#D#", day},
     };
     QString result = ATemplate;
     for (const auto &[placeholder, value] : replacements)

@@ -39,7 +39,10 @@ private:
 class TSeqNoTemplates : public TCommonContainer
 {
 public:
-    TSeqNoTemplate *getPointer(int AIndex) const override { return TypedItem<TSeqNoTemplate>(TCommonContainer::getPointer(AIndex)); }
+    TSeqNoTemplate *getPointer(int AIndex) const override
+    {
+        return TypedItem<TSeqNoTemplate>(TCommonContainer::getPointer(AIndex));
+    }
     TSeqNoTemplate *getFirst() const override { return TypedItem<TSeqNoTemplate>(TCommonContainer::getFirst()); }
     TSeqNoTemplate *getLast() const override { return TypedItem<TSeqNoTemplate>(TCommonContainer::getLast()); }
     virtual TSeqNoTemplate *FindByType(std::uint32_t AType) const;
@@ -71,7 +74,8 @@ public:
 
 // Where the trip numbers come from: the trip commands install the requests to the trip
 // database, tests their own. With none installed the answers are empty.
-using TNextTripNumberProc = QByteArray (*)(std::int32_t ATripKind, const QByteArray &APrefix, const QByteArray &ASuffix);
+using TNextTripNumberProc = QByteArray (*)(std::int32_t ATripKind, const QByteArray &APrefix,
+                                           const QByteArray &ASuffix);
 using TLastTripNumberProc = QByteArray (*)(std::int32_t ATripKind);
 void SetTripNumberSource(TNextTripNumberProc ANext, TLastTripNumberProc ALast);
 QByteArray SourceNextTripNumber(std::int32_t ATripKind, const QByteArray &APrefix, const QByteArray &ASuffix);

@@ -4,7 +4,9 @@ namespace {
 constexpr int GrowBy = 100;
 }
 
-TCommonContainer::TCommonContainer() : FRecords(GrowBy, nullptr), FTop(-1), FSize(GrowBy), FOwns(true) {}
+TCommonContainer::TCommonContainer() : FRecords(GrowBy, nullptr), FTop(-1), FSize(GrowBy), FOwns(true)
+{
+}
 
 TCommonContainer::~TCommonContainer()
 {

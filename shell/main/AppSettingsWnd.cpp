@@ -147,7 +147,8 @@ void TSettingsPageTrip::StoreToSettings()
     TMySettings *s = Settings();
     s->SetOrganizationName(Trimmed(EOrganizationName->text()));
     // A memo's lines are joined by CR LF.
-    s->SetOrganizationAddress(Trimmed(MOrganizationAddress->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+    s->SetOrganizationAddress(
+        Trimmed(MOrganizationAddress->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
     s->SetOrganizationVatId(Trimmed(EOrganizationVatId->text()));
     if (CBTripType->currentIndex() == 0)
         s->SetTripType(AppSettings::ttDomestic);
@@ -223,7 +224,8 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
     UDSettlementCopyCount = Spin(GBCopies, "UDSettlementCopyCount", 1, 100);
     CBIncludeDownpaymentsRequest =
         Named(new QCheckBox(QStringLiteral("&Wniosek o zaliczkę"), GBCopies), "CBIncludeDownpaymentsRequest");
-    CBIncludeTravelsTable = Named(new QCheckBox(QStringLiteral("&Tabela przejazdów"), GBCopies), "CBIncludeTravelsTable");
+    CBIncludeTravelsTable =
+        Named(new QCheckBox(QStringLiteral("&Tabela przejazdów"), GBCopies), "CBIncludeTravelsTable");
     copies->addWidget(Label(GBCopies, "LTripCopyCount", "&Polecenie wyjazdu:", UDTripCopyCount), 0, 0);
     copies->addWidget(UDTripCopyCount, 0, 1);
     copies->addWidget(CBIncludeDownpaymentsRequest, 0, 2);
@@ -320,14 +322,17 @@ TSettingsPageDatabase::TSettingsPageDatabase(QWidget *AOwner) : TAppSettingsFram
 
     GBAutoackup = Named(new QGroupBox(QStringLiteral("Automatyczna archiwizacja:"), this), "GBAutoackup");
     auto *backup = new QVBoxLayout(GBAutoackup);
-    LAutobackup = Named(new QLabel(QStringLiteral("Jeśli chcesz, aby przy każdym zakończeniu swojej pracy program "
-                                                  "automatycznie wykonywał kopię zapasową danych, włącz poniższą opcję:"),
-                                   GBAutoackup),
-                        "LAutobackup");
+    LAutobackup =
+        Named(new QLabel(QStringLiteral("Jeśli chcesz, aby przy każdym zakończeniu swojej pracy program "
+                                        "automatycznie wykonywał kopię zapasową danych, włącz poniższą opcję:"),
+                         GBAutoackup),
+              "LAutobackup");
     LAutobackup->setWordWrap(true);
-    CBDoAutobackup = Named(new QCheckBox(QStringLiteral("&Wykonuj automatyczną kopię zapasową bazy danych"), GBAutoackup),
-                           "CBDoAutobackup");
-    CBCompressAutobackup = Named(new QCheckBox(QStringLiteral("&Kompresuj pliki (ZIP)"), GBAutoackup), "CBCompressAutobackup");
+    CBDoAutobackup =
+        Named(new QCheckBox(QStringLiteral("&Wykonuj automatyczną kopię zapasową bazy danych"), GBAutoackup),
+              "CBDoAutobackup");
+    CBCompressAutobackup =
+        Named(new QCheckBox(QStringLiteral("&Kompresuj pliki (ZIP)"), GBAutoackup), "CBCompressAutobackup");
     LAutobackup2 = Named(new QLabel(GBAutoackup), "LAutobackup2");
     LAutobackup2->setWordWrap(true);
     LAutobackup2->setText(QStringLiteral("Automatyczna kopia zapasowa zapisywana jest w podkatalogu Autobackup "
@@ -345,7 +350,8 @@ TSettingsPageDatabase::TSettingsPageDatabase(QWidget *AOwner) : TAppSettingsFram
     auto *updates = new QVBoxLayout(GBUpdates);
     LAutoSave = Named(new QLabel(QStringLiteral("Automatycznie dopisuj do bazy danych:"), GBUpdates), "LAutoSave");
     CBAutoSavePersons = Named(new QCheckBox(QStringLiteral("&Osoby delegowane"), GBUpdates), "CBAutoSavePersons");
-    CBAutoSaveDestinations = Named(new QCheckBox(QStringLiteral("&Miejsca docelowe"), GBUpdates), "CBAutoSaveDestinations");
+    CBAutoSaveDestinations =
+        Named(new QCheckBox(QStringLiteral("&Miejsca docelowe"), GBUpdates), "CBAutoSaveDestinations");
     CBAutoSaveRoutes = Named(new QCheckBox(QStringLiteral("&Trasy przejazdu"), GBUpdates), "CBAutoSaveRoutes");
     CBAutoSaveVehicles = Named(new QCheckBox(QStringLiteral("Ś&rodki lokomocji"), GBUpdates), "CBAutoSaveVehicles");
     updates->addWidget(LAutoSave);

@@ -13,9 +13,9 @@ namespace Calcs {
 
 namespace {
 
-const char *const ProgramFiles[13] = {"",          "calcvat",     "calcinterest", "calccurrency", "calcloan",
-                                      "calcsalary", "calcdeprec",  "calcfuel",     "calcmileage",  "calcdomestic",
-                                      "calcforeign", "calcpercent", "calcunits"};
+const char *const ProgramFiles[13] = {
+    "",         "calcvat",     "calcinterest", "calccurrency", "calcloan",    "calcsalary", "calcdeprec",
+    "calcfuel", "calcmileage", "calcdomestic", "calcforeign",  "calcpercent", "calcunits"};
 
 QPointer<QProcess> &Running(TCalcType AType)
 {

@@ -464,7 +464,8 @@ void TTV195MRV23::ApplySimpleView()
     // Two separators count as buttons, as the tool bar's own measure has it.
     const int buttons = SimpleToolBar->actions().size();
     const int width = (buttons - 1) * SimpleButtonWidth;
-    const int height = MainMenu->sizeHint().height() + StatusPanel->height() + SimpleToolBar->height() + Bevel->height();
+    const int height =
+        MainMenu->sizeHint().height() + StatusPanel->height() + SimpleToolBar->height() + Bevel->height();
     setFixedSize(width, height);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->availableGeometry();
@@ -725,8 +726,7 @@ void TTV195MRV23::ASimpleViewExecute()
         ASimpleView->setChecked(true);
         return;
     }
-    if (MsgBox(GTL_LngStr("TV195MRV23", "SimpleViewPrompt"), MB_YESNO | MB_ICONQUESTION)
-        != IDYES) {
+    if (MsgBox(GTL_LngStr("TV195MRV23", "SimpleViewPrompt"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         ASimpleView->setChecked(false);
         return;
     }
@@ -740,8 +740,7 @@ void TTV195MRV23::AAdvancedViewExecute()
         AAdvancedView->setChecked(true);
         return;
     }
-    if (MsgBox(GTL_LngStr("TV195MRV23", "AdvancedViewPrompt"), MB_YESNO | MB_ICONQUESTION)
-        != IDYES) {
+    if (MsgBox(GTL_LngStr("TV195MRV23", "AdvancedViewPrompt"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         AAdvancedView->setChecked(false);
         return;
     }
@@ -896,17 +895,18 @@ void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)
             }
         });
         TMySettings *s = Settings();
-        const bool flags[] = {s->ShowWelcomeHint(),      s->ShowBackupHint(),        s->ShowAutoSaveHint(),
-                              s->ShowAutoNumber1Hint(),  s->ShowAutoNumber2Hint(),   s->ShowContextMenusHint(),
-                              s->ShowDictionariesHint(), s->ShowEditHint(),          s->ShowTripsHint(),
+        const bool flags[] = {s->ShowWelcomeHint(),      s->ShowBackupHint(),      s->ShowAutoSaveHint(),
+                              s->ShowAutoNumber1Hint(),  s->ShowAutoNumber2Hint(), s->ShowContextMenusHint(),
+                              s->ShowDictionariesHint(), s->ShowEditHint(),        s->ShowTripsHint(),
                               s->ShowGUIHint()};
         StartApplication(false);
         s = Settings();
         void (TMySettings::*setters[])(bool) = {
-            &TMySettings::SetShowWelcomeHint,      &TMySettings::SetShowBackupHint,      &TMySettings::SetShowAutoSaveHint,
-            &TMySettings::SetShowAutoNumber1Hint,  &TMySettings::SetShowAutoNumber2Hint, &TMySettings::SetShowContextMenusHint,
-            &TMySettings::SetShowDictionariesHint, &TMySettings::SetShowEditHint,        &TMySettings::SetShowTripsHint,
-            &TMySettings::SetShowGUIHint};
+            &TMySettings::SetShowWelcomeHint,      &TMySettings::SetShowBackupHint,
+            &TMySettings::SetShowAutoSaveHint,     &TMySettings::SetShowAutoNumber1Hint,
+            &TMySettings::SetShowAutoNumber2Hint,  &TMySettings::SetShowContextMenusHint,
+            &TMySettings::SetShowDictionariesHint, &TMySettings::SetShowEditHint,
+            &TMySettings::SetShowTripsHint,        &TMySettings::SetShowGUIHint};
         for (int i = 0; i < 10; ++i)
             if (!flags[i])
                 (s->*setters[i])(false);

@@ -178,6 +178,11 @@ namespace MainWndHooks {
 extern std::function<void(int AKind)> NewTrip;
 // The trips list of a kind (1, 2), with its kind filter set through SelectTripKindFilter.
 extern std::function<void(int AKind)> ShowTripsList;
-enum TDictionaryList { dlPersons, dlDestinations, dlRoutes, dlVehicles };
+enum TDictionaryList {
+    dlPersons,
+    dlDestinations,
+    dlRoutes,
+    dlVehicles
+};
 extern std::function<void(TDictionaryList AList)> ShowDictionaryList;
 } // namespace MainWndHooks

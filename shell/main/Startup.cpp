@@ -133,9 +133,12 @@ void PrepareCompanyStore()
     for (const QString &f : files)
         if (!store->FDataFiles.contains(f))
             store->FDataFiles.append(f);
-    const QStringList folders = {QStringLiteral("Autobackup"),         QStringLiteral("Remote"),
-                                 QStringLiteral("Remote/Ftp"),         QStringLiteral("Remote/Mailbox"),
-                                 QStringLiteral("Remote/GoogleDrive"), QStringLiteral("Remote/GoogleDrive/Errors"),
+    const QStringList folders = {QStringLiteral("Autobackup"),
+                                 QStringLiteral("Remote"),
+                                 QStringLiteral("Remote/Ftp"),
+                                 QStringLiteral("Remote/Mailbox"),
+                                 QStringLiteral("Remote/GoogleDrive"),
+                                 QStringLiteral("Remote/GoogleDrive/Errors"),
                                  QStringLiteral("Remote/GoogleDrive/Errors/REST")};
     for (const QString &f : folders)
         if (!store->FDataFolders.contains(f))
@@ -308,14 +311,16 @@ bool LoadSettings()
     try {
         Settings()->LoadFromFile(iniPath);
     } catch (const std::exception &e) {
-        WarnMsg(GTL_LngStr("ERRORS", "ErrorLoadSettings", GTL_StrArgsA(QFile::encodeName(iniPath), QByteArray(e.what())), 2));
+        WarnMsg(GTL_LngStr("ERRORS", "ErrorLoadSettings",
+                           GTL_StrArgsA(QFile::encodeName(iniPath), QByteArray(e.what())), 2));
         result = false;
     }
     const QByteArray remoteName = MyApp()->RemoteFileStorageIniFile();
     try {
         Remotefilestorage::RemoteFileStorage()->LoadFromFile(folder + QString::fromUtf8(remoteName));
     } catch (const std::exception &e) {
-        WarnMsg(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorLoadSettings", GTL_StrArgsA(remoteName, QByteArray(e.what())), 2));
+        WarnMsg(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorLoadSettings",
+                           GTL_StrArgsA(remoteName, QByteArray(e.what())), 2));
         result = false;
     }
     return result;
@@ -376,8 +381,7 @@ void StartApplication(bool AFirst)
             return;
         }
         if (OtherInstanceRunning()
-            && MsgBox(GTL_LngStr("INIT", "MultipleInstancesPrompt"), MB_YESNO | MB_ICONWARNING)
-                   != IDYES) {
+            && MsgBox(GTL_LngStr("INIT", "MultipleInstancesPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES) {
             EndProcess();
             return;
         }

@@ -32,10 +32,18 @@ T *Make(TBase *&AGlobal, QWidget *AOwner)
 void ShowDictionaryList(MainWndHooks::TDictionaryList AList)
 {
     switch (AList) {
-    case MainWndHooks::dlPersons: XDI()->ShowForm(&PersonsListWnd, 0); break;
-    case MainWndHooks::dlDestinations: XDI()->ShowForm(&DestinationsListWnd, 0); break;
-    case MainWndHooks::dlRoutes: XDI()->ShowForm(&RoutesListWnd, 0); break;
-    case MainWndHooks::dlVehicles: XDI()->ShowForm(&VehiclesListWnd, 0); break;
+    case MainWndHooks::dlPersons:
+        XDI()->ShowForm(&PersonsListWnd, 0);
+        break;
+    case MainWndHooks::dlDestinations:
+        XDI()->ShowForm(&DestinationsListWnd, 0);
+        break;
+    case MainWndHooks::dlRoutes:
+        XDI()->ShowForm(&RoutesListWnd, 0);
+        break;
+    case MainWndHooks::dlVehicles:
+        XDI()->ShowForm(&VehiclesListWnd, 0);
+        break;
     }
 }
 

@@ -21,7 +21,15 @@ QT_END_NAMESPACE
 
 TEST(BaseForm, CentredPositions)
 {
-    struct TRow { const char *Case; QRect Desktop; QSize Window; bool Mdi; QSize Client; QPoint Expected; };
+    struct TRow
+    {
+        const char *Case;
+        QRect Desktop;
+        QSize Window;
+        bool Mdi;
+        QSize Client;
+        QPoint Expected;
+    };
     const TRow rows[] = {
         {"plain", QRect(0, 0, 1920, 1080), QSize(400, 301), false, {}, QPoint(760, 390)},
         {"larger than the desktop", QRect(0, 0, 800, 600), QSize(1000, 700), false, {}, QPoint(0, 0)},

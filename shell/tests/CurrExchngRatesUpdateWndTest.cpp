@@ -52,7 +52,8 @@ protected:
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
         Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
         FServer.Serve(std::string(KPath) + "dir2022.txt", "a254z221230\r\nb052z221228\r\n");
-        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF" "a001z230102\r\nb001z230104\r\n");
+        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF"
+                                                      "a001z230102\r\nb001z230104\r\n");
         FServer.Serve(std::string(KPath) + "a001z230102.xml", testsupport::NbpTableA());
         FServer.Serve(std::string(KPath) + "b001z230104.xml", testsupport::NbpTableB());
         Currexchngrates::SetBankAddress(QByteArray::fromStdString(FServer.Base()) + KPath);
@@ -87,7 +88,14 @@ TEST_F(CurrExchngRatesUpdate, LoadsBothTablesWithoutAWord)
 
 TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
 {
-    struct TRow { const char *Case; char Kind; double Date; bool Silent; QString Text; };
+    struct TRow
+    {
+        const char *Case;
+        char Kind;
+        double Date;
+        bool Silent;
+        QString Text;
+    };
     const TRow rows[] = {
         {"before 2 January 2002", 0, Day(2002, 1, 1), false,
          QStringLiteral("Nie można odnaleźć tabeli kursów wymiany walut NBP.")},
@@ -157,8 +165,8 @@ TEST_F(CurrExchngRatesUpdate, WindowFailureTextCarriesTheError)
     boxes.Answer(IDOK);
     EXPECT_FALSE(CER_Update(&parent, 'a', Day(2023, 1, 5)));
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
-        QStringLiteral("Wystąpił krytyczny błąd. Operacja została przerwana. Komunikat błędu: Invalid exchange-rate table")))
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral(
+        "Wystąpił krytyczny błąd. Operacja została przerwana. Komunikat błędu: Invalid exchange-rate table")))
         << boxes.Shown()[0].Request.Text.toStdString();
     EXPECT_FALSE(parent.isVisible());
 }

@@ -220,7 +220,14 @@ TEST_F(DataSaving, AnUnwritableSettingsFileAndYesGoesOnWithTheRemoteAccounts)
 TEST_F(DataSaving, AnUnwritableRemoteAccountsFileAsksUnlessSilent)
 {
     Block("remote.ini");
-    struct TRow { const char *Case; bool Silent; int Answer; bool Result; int Boxes; };
+    struct TRow
+    {
+        const char *Case;
+        bool Silent;
+        int Answer;
+        bool Result;
+        int Boxes;
+    };
     const TRow rows[] = {
         {"no", false, IDNO, false, 1},
         {"yes", false, IDYES, true, 1},
@@ -308,8 +315,8 @@ TEST_F(DataSaving, AFailedBackupAsksUnlessSilent)
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral(
         "Nie udało się zapisać automatycznej kopii zapasowej danych w katalogu Autobackup. Komunikat błędu: ")));
-    EXPECT_TRUE(boxes.Shown()[0].Request.Text.endsWith(
-        QStringLiteral("Czy w związku z tym kontynuować zamykanie programu?")));
+    EXPECT_TRUE(
+        boxes.Shown()[0].Request.Text.endsWith(QStringLiteral("Czy w związku z tym kontynuować zamykanie programu?")));
     EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
     EXPECT_EQ(Dir.read("Autobackup"), QByteArray("a file where the folder belongs"));
 }
@@ -326,8 +333,8 @@ TEST_F(DataSaving, ADataFileThatMustNotBeReplacedIsNeverWritten)
     EXPECT_FALSE(SaveDataFileOnClose());
     EXPECT_TRUE(SaveDataFileOnClose());
     ASSERT_EQ(boxes.Shown().size(), 3);
-    EXPECT_TRUE(boxes.Shown()[0].Request.Text.endsWith(
-        QStringLiteral("dane wprowadzone w bieżącej sesji zostaną utracone.")));
+    EXPECT_TRUE(
+        boxes.Shown()[0].Request.Text.endsWith(QStringLiteral("dane wprowadzone w bieżącej sesji zostaną utracone.")));
     EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_YESNO | MB_ICONSTOP));
     EXPECT_EQ(Dir.read("trevio.dat"), QByteArray("unreadable, kept for rescue"));

@@ -46,7 +46,11 @@ struct THintFlag
     std::function<void(bool)> Set;
 };
 
-#define HINT_FLAG(name) THintFlag{#name, [] { return Settings()->name(); }, [](bool v) { Settings()->Set##name(v); }}
+#define HINT_FLAG(name)                                                                                                \
+    THintFlag                                                                                                          \
+    {                                                                                                                  \
+#name, [] { return Settings()->name(); }, [](bool v) { Settings()->Set##name(v); }                             \
+    }
 
 const THintFlag KFlags[] = {HINT_FLAG(ShowWelcomeHint),      HINT_FLAG(ShowGUIHint),
                             HINT_FLAG(ShowBackupHint),       HINT_FLAG(ShowAutoSaveHint),

@@ -27,12 +27,12 @@ TEST(LangWnd, OffersTheRegisteredLanguagesAndStoresTheChoice)
     TLangWnd wnd;
     TScriptedModalRunner runner;
     runner.Expect(QStringLiteral("TLangWnd"), TScriptedModalRunner::Do([&](TBaseForm *) {
-        ASSERT_GE(wnd.CBLanguages->count(), 1);
-        EXPECT_EQ(wnd.CBLanguages->itemText(0), QStringLiteral("Polski (PL)"));
-        EXPECT_EQ(wnd.CBLanguages->currentIndex(), 0);
-        EXPECT_TRUE(wnd.BOK->hasFocus());
-        QTest::mouseClick(wnd.BOK, Qt::LeftButton);
-    }));
+                      ASSERT_GE(wnd.CBLanguages->count(), 1);
+                      EXPECT_EQ(wnd.CBLanguages->itemText(0), QStringLiteral("Polski (PL)"));
+                      EXPECT_EQ(wnd.CBLanguages->currentIndex(), 0);
+                      EXPECT_TRUE(wnd.BOK->hasFocus());
+                      QTest::mouseClick(wnd.BOK, Qt::LeftButton);
+                  }));
     EXPECT_EQ(wnd.ShowModal(), int(QDialog::Accepted));
     EXPECT_EQ(Settings()->GUILanguage(), 0);
     // The chosen language was loaded into the active shell.

@@ -26,7 +26,12 @@ protected:
 
 TEST_F(MessageboxesTest, EachOperationPassesItsFlagsAndTheApplicationTitle)
 {
-    struct TRow { const char *Name; std::function<void()> Call; unsigned Flags; };
+    struct TRow
+    {
+        const char *Name;
+        std::function<void()> Call;
+        unsigned Flags;
+    };
     const TRow rows[] = {
         {"ErrorMsg", [] { ErrorMsg(QByteArray("Błąd zapisu")); }, 0x10},
         {"WarnMsg", [] { WarnMsg(QByteArray("Błąd zapisu")); }, 0x30},
@@ -101,9 +106,14 @@ TEST_F(MessageboxesTest, TheApplicationObjectsTitleIsTheCaption)
 
 TEST(MessageboxesCancel, ClosingWithoutAChoiceGivesTheCancellingButton)
 {
-    struct TRow { unsigned Flags; int Answer; };
-    const TRow rows[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT},
-                         {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_RETRYCANCEL, IDCANCEL}};
+    struct TRow
+    {
+        unsigned Flags;
+        int Answer;
+    };
+    const TRow rows[] = {
+        {MB_OK, IDOK},    {MB_OKCANCEL, IDCANCEL},   {MB_ABORTRETRYIGNORE, IDABORT}, {MB_YESNOCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO}, {MB_RETRYCANCEL, IDCANCEL}};
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Flags);
         EXPECT_EQ(Messageboxes::DefaultCancelAnswer(row.Flags | MB_ICONQUESTION), row.Answer);
@@ -144,7 +154,14 @@ struct TBoxPresser
 
 TEST_F(MessageboxesTest, TheRealBoxMapsItsButtons)
 {
-    struct TRow { unsigned Flags; QMessageBox::StandardButton Press; bool Escape; int Id; QMessageBox::Icon Icon; };
+    struct TRow
+    {
+        unsigned Flags;
+        QMessageBox::StandardButton Press;
+        bool Escape;
+        int Id;
+        QMessageBox::Icon Icon;
+    };
     const TRow rows[] = {
         {MB_ICONERROR, QMessageBox::Ok, false, IDOK, QMessageBox::Critical},
         {MB_ICONQUESTION | MB_YESNO, QMessageBox::No, false, IDNO, QMessageBox::Question},

@@ -87,8 +87,8 @@ protected:
     {
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
         TMultiStorage *store = MultiStorage();
-        FFormer = {store->FInfoFile, store->FSingleDirectory, store->FMultiDirectory, store->FDataFiles,
-                   store->FDataFolders, store->FMode};
+        FFormer = {store->FInfoFile,  store->FSingleDirectory, store->FMultiDirectory,
+                   store->FDataFiles, store->FDataFolders,     store->FMode};
         store->FItems.Clear();
         store->FSelected = nullptr;
         store->FInfoFile = Dir.file("prog/multistorage.info");
@@ -149,7 +149,10 @@ protected:
     }
 
     static TMultiCompanyGUI *GUI() { return MultiCompanyGUI(); }
-    static QString Selected() { return MultiStorage()->FSelected ? MultiStorage()->FSelected->FFolder : QStringLiteral("-"); }
+    static QString Selected()
+    {
+        return MultiStorage()->FSelected ? MultiStorage()->FSelected->FFolder : QStringLiteral("-");
+    }
     QString Info(const QString &AKey) const
     {
         return PrivateProfile::ReadString(Dir.file("prog/multistorage.info"), QStringLiteral("INFO"), AKey);
@@ -181,7 +184,8 @@ protected:
     {
         ARunner.Expect(QStringLiteral("TSingleCompanyWnd"),
                        TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BSwitch"); }));
-        ARunner.Expect(QStringLiteral("TSingleToMultipleCompaniesWnd"), TScriptedModalRunner::Do([AChoice](TBaseForm *AForm) {
+        ARunner.Expect(QStringLiteral("TSingleToMultipleCompaniesWnd"),
+                       TScriptedModalRunner::Do([AChoice](TBaseForm *AForm) {
                            Click(AForm, AChoice);
                            Click(AForm, "BNext");
                        }));
@@ -233,9 +237,9 @@ TEST_F(MultiCompany, FromOneCompanyToSeveralAndBack)
         boxes.Answer(IDYES);
         GUI()->Execute();
         ASSERT_EQ(boxes.Shown().size(), 1);
-        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
-            QStringLiteral("Ta operacja spowoduje przełączenie programu w tryb obsługi wielu firm. Jednocześnie zostanie "
-                           "utworzona nowa firma, do której zostaną wczytane dane")));
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral(
+            "Ta operacja spowoduje przełączenie programu w tryb obsługi wielu firm. Jednocześnie zostanie "
+            "utworzona nowa firma, do której zostaną wczytane dane")));
         EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(QStringLiteral("z programu.\n\nCzy jesteś pewien")));
         EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -256,19 +260,21 @@ TEST_F(MultiCompany, FromOneCompanyToSeveralAndBack)
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            EXPECT_EQ(Entries(AForm), QStringList{QStringLiteral("Firma Główna")});
-            Click(AForm, "BNew");
-            EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Biuro Kraków"), QStringLiteral("Firma Główna")}));
-            // The new company is not opened by being made.
-            EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Firma Główna"));
-            SelectCompany(AForm, QStringLiteral("Biuro Kraków"));
-            Click(AForm, "BOpen");
-        }));
+                          EXPECT_EQ(Entries(AForm), QStringList{QStringLiteral("Firma Główna")});
+                          Click(AForm, "BNew");
+                          EXPECT_EQ(Entries(AForm),
+                                    QStringList({QStringLiteral("Biuro Kraków"), QStringLiteral("Firma Główna")}));
+                          // The new company is not opened by being made.
+                          EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(),
+                                    QStringLiteral("Firma Główna"));
+                          SelectCompany(AForm, QStringLiteral("Biuro Kraków"));
+                          Click(AForm, "BOpen");
+                      }));
         runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            Type(AForm, "EName", QStringLiteral("Biuro Kraków"));
-            Click(AForm, "RBCreateEmpty");
-            Click(AForm, "BOK");
-        }));
+                          Type(AForm, "EName", QStringLiteral("Biuro Kraków"));
+                          Click(AForm, "RBCreateEmpty");
+                          Click(AForm, "BOK");
+                      }));
         boxes.Answer(IDOK).Answer(IDYES);
         GUI()->Execute();
         ASSERT_EQ(boxes.Shown().size(), 2);
@@ -292,14 +298,15 @@ TEST_F(MultiCompany, FromOneCompanyToSeveralAndBack)
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            SelectCompany(AForm, QStringLiteral("Firma Główna"));
-            Click(AForm, "BOpen");
-        }));
+                          SelectCompany(AForm, QStringLiteral("Firma Główna"));
+                          Click(AForm, "BOpen");
+                      }));
         boxes.Answer(IDYES);
         GUI()->Execute();
-        EXPECT_EQ(Events, refuse ? QStringList{QStringLiteral("BeforeCompanyOpen 002")}
-                                 : QStringList({QStringLiteral("BeforeCompanyOpen 002"), QStringLiteral("CompanyOpened 001"),
-                                                QStringLiteral("CompanyOpenReverted 002")}));
+        EXPECT_EQ(Events,
+                  refuse ? QStringList{QStringLiteral("BeforeCompanyOpen 002")}
+                         : QStringList({QStringLiteral("BeforeCompanyOpen 002"), QStringLiteral("CompanyOpened 001"),
+                                        QStringLiteral("CompanyOpenReverted 002")}));
         EXPECT_EQ(Selected(), QStringLiteral("002"));
         EXPECT_EQ(Dir.read("prog/multistorage.info"), infoBefore);
     }
@@ -315,11 +322,12 @@ TEST_F(MultiCompany, FromOneCompanyToSeveralAndBack)
         runner.Expect(QStringLiteral("TMultipleCompaniesWnd"),
                       TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BSwitch"); }));
         runner.Expect(QStringLiteral("TMultipleToSingleCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            EXPECT_TRUE(Child<QRadioButton>(AForm, "RBImport")->isChecked());
-            EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Biuro Kraków"));
-            SelectCompany(AForm, QStringLiteral("Firma Główna"));
-            Click(AForm, "BOK");
-        }));
+                          EXPECT_TRUE(Child<QRadioButton>(AForm, "RBImport")->isChecked());
+                          EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(),
+                                    QStringLiteral("Biuro Kraków"));
+                          SelectCompany(AForm, QStringLiteral("Firma Główna"));
+                          Click(AForm, "BOK");
+                      }));
         boxes.Answer(IDYES);
         GUI()->Execute();
         ASSERT_EQ(boxes.Shown().size(), 1);
@@ -390,10 +398,10 @@ TEST_F(MultiCompany, ANameInUseIsAskedForAgainWhateverItsLetterCase)
     ExpectSwitchToSeveral(runner, "RBCreateEmpty");
     runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("FIRMA GŁÓWNA")));
     runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QString()); // emptied again
-        Type(AForm, "EName", QStringLiteral("Oddział"));
-        Click(AForm, "BOK");
-    }));
+                      EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QString()); // emptied again
+                      Type(AForm, "EName", QStringLiteral("Oddział"));
+                      Click(AForm, "BOK");
+                  }));
     boxes.Answer(IDOK).Answer(IDYES);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 2);
@@ -432,9 +440,10 @@ TEST_F(MultiCompany, AFailedImportRemovesTheNewCompanyAndKeepsTheMode)
     boxes.Answer(IDYES).Answer(IDOK);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 2);
-    EXPECT_EQ(boxes.Shown()[1].Request.Text,
-              QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy programu nie zostanie "
-                             "dokonana."));
+    EXPECT_EQ(
+        boxes.Shown()[1].Request.Text,
+        QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy programu nie zostanie "
+                       "dokonana."));
     EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
     EXPECT_EQ(MultiStorage()->GetItemCount(), 0u);
     EXPECT_EQ(MultiStorage()->FMode, msSingle);
@@ -447,10 +456,10 @@ TEST_F(MultiCompany, DeletingTheActiveCompanyIsRefused)
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        SelectCompany(AForm, QStringLiteral("Alfa"));
-        Click(AForm, "BDelete");
-        AForm->close();
-    }));
+                      SelectCompany(AForm, QStringLiteral("Alfa"));
+                      Click(AForm, "BDelete");
+                      AForm->close();
+                  }));
     boxes.Answer(IDOK);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 1);
@@ -469,11 +478,11 @@ TEST_F(MultiCompany, TheLastCompanyThatIsNotActiveCannotBeDeletedEither)
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_FALSE(Child<QPushButton>(AForm, "BDelete")->isEnabled());
-        SelectCompany(AForm, QStringLiteral("Alfa"));
-        Click(AForm, "BDelete");
-        AForm->close();
-    }));
+                      EXPECT_FALSE(Child<QPushButton>(AForm, "BDelete")->isEnabled());
+                      SelectCompany(AForm, QStringLiteral("Alfa"));
+                      Click(AForm, "BDelete");
+                      AForm->close();
+                  }));
     boxes.Answer(IDOK);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 1);
@@ -487,21 +496,21 @@ TEST_F(MultiCompany, DeletingAndRenamingReportChangesEvenThroughTheCloseBox)
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        SelectCompany(AForm, QStringLiteral("Beta"));
-        Click(AForm, "BDelete");
-        EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Gamma")}));
-        SelectCompany(AForm, QStringLiteral("Gamma"));
-        Click(AForm, "BEdit");
-        // Renamed, it moves to its place in the list and stays selected.
-        EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Ąbecadło")}));
-        EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Ąbecadło"));
-        AForm->close();
-    }));
+                      SelectCompany(AForm, QStringLiteral("Beta"));
+                      Click(AForm, "BDelete");
+                      EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Gamma")}));
+                      SelectCompany(AForm, QStringLiteral("Gamma"));
+                      Click(AForm, "BEdit");
+                      // Renamed, it moves to its place in the list and stays selected.
+                      EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Ąbecadło")}));
+                      EXPECT_EQ(Child<QComboBox>(AForm, "CBCompanies")->currentText(), QStringLiteral("Ąbecadło"));
+                      AForm->close();
+                  }));
     runner.Expect(QStringLiteral("TEditCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral("Gamma"));
-        Type(AForm, "EName", QStringLiteral(" Ąbecadło "));
-        Click(AForm, "BOK");
-    }));
+                      EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral("Gamma"));
+                      Type(AForm, "EName", QStringLiteral(" Ąbecadło "));
+                      Click(AForm, "BOK");
+                  }));
     boxes.Answer(IDYES);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 1);
@@ -526,27 +535,27 @@ TEST_F(MultiCompany, ANewCompanyFromAFolderOrTheSingleCompany)
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Click(AForm, "BNew");
-        Click(AForm, "BNew");
-        AForm->close();
-    }));
+                      Click(AForm, "BNew");
+                      Click(AForm, "BNew");
+                      AForm->close();
+                  }));
     runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Type(AForm, "EName", QStringLiteral("Z folderu"));
-        Click(AForm, "RBImportFromDirectory");
-        EXPECT_TRUE(Child<QLineEdit>(AForm, "EImportDirectory")->isEnabled());
-        EXPECT_FALSE(Child<QPushButton>(AForm, "BOK")->isEnabled()); // no folder yet
-        Click(AForm, "SBImportDirectory");
-        Click(AForm, "BOK");
-    }));
+                      Type(AForm, "EName", QStringLiteral("Z folderu"));
+                      Click(AForm, "RBImportFromDirectory");
+                      EXPECT_TRUE(Child<QLineEdit>(AForm, "EImportDirectory")->isEnabled());
+                      EXPECT_FALSE(Child<QPushButton>(AForm, "BOK")->isEnabled()); // no folder yet
+                      Click(AForm, "SBImportDirectory");
+                      Click(AForm, "BOK");
+                  }));
     runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        // Emptied for the next company; the choice stays from the last time.
-        EXPECT_EQ(Child<QLineEdit>(AForm, "EImportDirectory")->text(), QString());
-        EXPECT_TRUE(Child<QRadioButton>(AForm, "RBImportFromDirectory")->isChecked());
-        Type(AForm, "EName", QStringLiteral("Z jednej firmy"));
-        Click(AForm, "RBImportFromSingle");
-        EXPECT_FALSE(Child<QLineEdit>(AForm, "EImportDirectory")->isEnabled());
-        Click(AForm, "BOK");
-    }));
+                      // Emptied for the next company; the choice stays from the last time.
+                      EXPECT_EQ(Child<QLineEdit>(AForm, "EImportDirectory")->text(), QString());
+                      EXPECT_TRUE(Child<QRadioButton>(AForm, "RBImportFromDirectory")->isChecked());
+                      Type(AForm, "EName", QStringLiteral("Z jednej firmy"));
+                      Click(AForm, "RBImportFromSingle");
+                      EXPECT_FALSE(Child<QLineEdit>(AForm, "EImportDirectory")->isEnabled());
+                      Click(AForm, "BOK");
+                  }));
     boxes.Answer(IDOK).Answer(IDOK);
     GUI()->Execute();
     ASSERT_EQ(dialogs.Requests().size(), 1);
@@ -566,20 +575,20 @@ TEST_F(MultiCompany, ANewCompanyNamedLikeAnotherIsAskedForAgainAndAFailedImportI
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Click(AForm, "BNew");
-        AForm->close();
-    }));
+                      Click(AForm, "BNew");
+                      AForm->close();
+                  }));
     runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Type(AForm, "EName", QStringLiteral("alfa"));
-        Click(AForm, "RBImportFromDirectory");
-        Type(AForm, "EImportDirectory", QStringLiteral("/tmp"));
-        Click(AForm, "BOK");
-    }));
+                      Type(AForm, "EName", QStringLiteral("alfa"));
+                      Click(AForm, "RBImportFromDirectory");
+                      Type(AForm, "EImportDirectory", QStringLiteral("/tmp"));
+                      Click(AForm, "BOK");
+                  }));
     runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral("alfa")); // kept
-        Type(AForm, "EName", QStringLiteral("Beta"));
-        Click(AForm, "BOK");
-    }));
+                      EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral("alfa")); // kept
+                      Type(AForm, "EName", QStringLiteral("Beta"));
+                      Click(AForm, "BOK");
+                  }));
     boxes.Answer(IDOK).Answer(IDOK);
     // The new company's folder cannot be made: its parent is missing.
     MultiStorage()->FMultiDirectory = Dir.file("missing/multi");
@@ -601,9 +610,9 @@ TEST_F(MultiCompany, AThousandthCompanyIsRefused)
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Click(AForm, "BNew");
-        AForm->close();
-    }));
+                      Click(AForm, "BNew");
+                      AForm->close();
+                  }));
     runner.Expect(QStringLiteral("TNewCompanyWnd"), Name(QStringLiteral("Tysięczna")));
     boxes.Answer(IDOK);
     GUI()->Execute();
@@ -617,18 +626,26 @@ TEST_F(MultiCompany, AThousandthCompanyIsRefused)
 TEST_F(MultiCompany, TheWindowsShowTheTextsOfTheLanguageFile)
 {
     CreateCompanyWindows();
-    struct TRow { QWidget *Form; const char *Section; QList<const char *> Keys; };
+    struct TRow
+    {
+        QWidget *Form;
+        const char *Section;
+        QList<const char *> Keys;
+    };
     const QList<TRow> rows = {
         {EditCompanyWnd, "EDITCOMPANYWND", {"LName", "BOK", "BCancel"}},
         {LoadingCompanyWnd, "LOADINGCOMPANYWND", {"LMessage"}},
-        {MultipleCompaniesWnd, "MULTIPLECOMPANIESWND",
+        {MultipleCompaniesWnd,
+         "MULTIPLECOMPANIESWND",
          {"LHeader", "LInformation", "BOpen", "BEdit", "BDelete", "BNew", "BSwitch", "LLegalNotice"}},
         {MultipleToSingleCompanyWnd, "MULTIPLETOSINGLECOMPANYWND", {"RBImport", "RBSwitchOnly", "BOK", "BCancel"}},
-        {NewCompanyWnd, "NEWCOMPANYWND",
+        {NewCompanyWnd,
+         "NEWCOMPANYWND",
          {"LName", "LInformation", "RBCreateEmpty", "RBImportFromSingle", "RBImportFromDirectory", "BOK", "BCancel"}},
         {NewCompanyParamsWnd, "NEWCOMPANYPARAMSWND", {"LName", "BOK", "BCancel"}},
         {SingleCompanyWnd, "SINGLECOMPANYWND", {"LHeader", "LInformation", "BSwitch"}},
-        {SingleToMultipleCompaniesWnd, "SINGLETOMULTIPLECOMPANIESWND",
+        {SingleToMultipleCompaniesWnd,
+         "SINGLETOMULTIPLECOMPANIESWND",
          {"LInformation", "RBCreateWithImport", "RBCreateEmpty", "RBSwitchOnly", "LStorageInfo", "BNext", "BCancel"}},
     };
     for (const TRow &row : rows) {
@@ -653,20 +670,21 @@ TEST_F(MultiCompany, TheWindowsShowTheTextsOfTheLanguageFile)
 
 TEST_F(MultiCompany, Screenshots)
 {
-    MakeCompanies({QStringLiteral("Przedsiębiorstwo Handlowe „Orzeł” Sp. z o.o."), QStringLiteral("Biuro Rachunkowe Kowalski")});
+    MakeCompanies(
+        {QStringLiteral("Przedsiębiorstwo Handlowe „Orzeł” Sp. z o.o."), QStringLiteral("Biuro Rachunkowe Kowalski")});
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     QStringList saved;
     runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([&saved](TBaseForm *AForm) {
-        saved << SaveScreenshot(AForm, QStringLiteral("companies_multiple"));
-        Click(AForm, "BNew");
-    }));
+                      saved << SaveScreenshot(AForm, QStringLiteral("companies_multiple"));
+                      Click(AForm, "BNew");
+                  }));
     runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([&saved](TBaseForm *AForm) {
-        Type(AForm, "EName", QStringLiteral("Oddział Gdańsk"));
-        Click(AForm, "RBImportFromDirectory");
-        Type(AForm, "EImportDirectory", QStringLiteral("/home/anna/Dokumenty/Delegacje/Gdańsk"));
-        saved << SaveScreenshot(AForm, QStringLiteral("companies_new"));
-    }));
+                      Type(AForm, "EName", QStringLiteral("Oddział Gdańsk"));
+                      Click(AForm, "RBImportFromDirectory");
+                      Type(AForm, "EImportDirectory", QStringLiteral("/home/anna/Dokumenty/Delegacje/Gdańsk"));
+                      saved << SaveScreenshot(AForm, QStringLiteral("companies_new"));
+                  }));
     GUI()->Execute();
     CreateCompanyWindows();
     SingleToMultipleCompaniesWnd->show();

@@ -51,11 +51,11 @@ TEST(ModalRunner, ScriptedWindowIsWorkedOnAndAnswersWithItsOwnResult)
 {
     TScriptedModalRunner runner;
     runner.Expect(QStringLiteral("TProbeWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        auto *edit = AForm->findChild<QLineEdit *>(QStringLiteral("EValue"));
-        ASSERT_NE(edit, nullptr);
-        TypeText(edit, QStringLiteral("Zażółć"));
-        QTest::mouseClick(AForm->findChild<QPushButton *>(QStringLiteral("BOK")), Qt::LeftButton);
-    }));
+                      auto *edit = AForm->findChild<QLineEdit *>(QStringLiteral("EValue"));
+                      ASSERT_NE(edit, nullptr);
+                      TypeText(edit, QStringLiteral("Zażółć"));
+                      QTest::mouseClick(AForm->findChild<QPushButton *>(QStringLiteral("BOK")), Qt::LeftButton);
+                  }));
     TProbeWnd wnd;
     EXPECT_EQ(wnd.ShowModal(), int(QDialog::Accepted));
     EXPECT_EQ(wnd.EValue->text(), QStringLiteral("Zażółć"));
@@ -125,9 +125,11 @@ TEST(Opener, OnlyWebAndMailLinksAreOpened)
         bool Opened;
     };
     const TRow rows[] = {
-        {"https://example.org/a?b=1", true}, {"http://example.org", true},  {"mailto:anna@example.org", true},
-        {"HTTPS://EXAMPLE.ORG", true},       {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"ftp://example.org/x", false},      {"", false},                   {"/usr/bin/xterm", false},
+        {"https://example.org/a?b=1", true}, {"http://example.org", true},
+        {"mailto:anna@example.org", true},   {"HTTPS://EXAMPLE.ORG", true},
+        {"file:///etc/passwd", false},       {"javascript:alert(1)", false},
+        {"ftp://example.org/x", false},      {"", false},
+        {"/usr/bin/xterm", false},
     };
     int expectedOpened = 0;
     for (const TRow &row : rows) {

@@ -35,15 +35,13 @@ void SweepStaleUsers()
     QFile f(QStringLiteral("/etc/passwd"));
     if (!f.open(QIODevice::ReadOnly))
         return;
-    for (const QByteArray &line : f.readAll().split('\n'))
-    {
+    for (const QByteArray &line : f.readAll().split('\n')) {
         const QString name = QString::fromLatin1(line.left(line.indexOf(':')));
         if (!name.startsWith(QLatin1String(UserPrefix)))
             continue;
         bool ok = false;
         const pid_t pid = static_cast<pid_t>(name.mid(int(strlen(UserPrefix))).toInt(&ok));
-        if (ok && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
-        {
+        if (ok && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
             QString error;
             Locked({QStringLiteral("userdel"), name}, QByteArray(), error);
         }
@@ -103,8 +101,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
                     const QString &AKey, QString &AError)
 {
     Q_UNUSED(AUser);
-    if (!FDir.isValid())
-    {
+    if (!FDir.isValid()) {
         AError = QStringLiteral("no temporary folder");
         return false;
     }
@@ -113,8 +110,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
     QFile::setPermissions(empty, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                      | QFileDevice::ExeOther);
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         FPort = FreePort();
         QStringList conf{
             QStringLiteral("listen=YES"),
@@ -163,8 +159,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
             conf << QStringLiteral("force_local_logins_ssl=NO") << QStringLiteral("force_local_data_ssl=NO");
         const QString confPath = FDir.filePath(QStringLiteral("vsftpd.conf"));
         QFile f(confPath);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             AError = QStringLiteral("cannot write ") + confPath;
             return false;
         }
@@ -182,8 +177,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("OPENSSL_CONF"), sslConf);
         FProcess = StartGrouped(QString::fromLatin1(VsftpdProgram), {confPath}, QProcess::MergedChannels, &env);
-        if (!FProcess->waitForStarted(10000))
-        {
+        if (!FProcess->waitForStarted(10000)) {
             AError = QStringLiteral("vsftpd did not start");
             FProcess.reset();
             return false;
@@ -212,8 +206,7 @@ QStringList TVsftpd::Commands() const
 {
     static const QRegularExpression command(QStringLiteral("FTP command: Client \"[^\"]*\", \"(.*)\"\\s*$"));
     QStringList result;
-    for (const QByteArray &line : Log().split('\n'))
-    {
+    for (const QByteArray &line : Log().split('\n')) {
         const QRegularExpressionMatch m = command.match(QString::fromUtf8(line));
         if (m.hasMatch())
             result << m.captured(1);
@@ -225,17 +218,14 @@ QStringList TVsftpd::Commands() const
 
 TServers *TServers::Instance(QString &AError)
 {
-    if (!GlobalTried)
-    {
+    if (!GlobalTried) {
         GlobalTried = true;
         GlobalError = Unavailable();
-        if (GlobalError.isEmpty())
-        {
+        if (GlobalError.isEmpty()) {
             std::unique_ptr<TServers> servers(new TServers());
             if (servers->Make(GlobalError))
                 Global() = std::move(servers);
-            else if (!servers->User.isEmpty())
-            {
+            else if (!servers->User.isEmpty()) {
                 QString ignored;
                 const QString user = servers->User;
                 servers.reset();
@@ -249,8 +239,7 @@ TServers *TServers::Instance(QString &AError)
 
 bool TServers::Make(QString &AError)
 {
-    if (!FDir.isValid())
-    {
+    if (!FDir.isValid()) {
         AError = QStringLiteral("no temporary folder");
         return false;
     }
@@ -274,10 +263,8 @@ bool TServers::Make(QString &AError)
         QFile pamFile(pamPath);
         const bool same = pamFile.open(QIODevice::ReadOnly) && pamFile.readAll() == pam;
         pamFile.close();
-        if (!same)
-        {
-            if (!pamFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || pamFile.write(pam) != pam.size())
-            {
+        if (!same) {
+            if (!pamFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || pamFile.write(pam) != pam.size()) {
                 AError = QStringLiteral("cannot write ") + pamPath;
                 return false;
             }
@@ -293,8 +280,7 @@ bool TServers::Make(QString &AError)
         return false;
     User = user;
     const QString password = RandomText(20);
-    if (!Locked({QStringLiteral("chpasswd")}, (user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8(),
-                AError)
+    if (!Locked({QStringLiteral("chpasswd")}, (user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8(), AError)
         || !Run(QStringLiteral("chown"), {user, Root}, QByteArray(), AError))
         return false;
     Password = password;

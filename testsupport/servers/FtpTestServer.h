@@ -26,8 +26,8 @@ public:
 
     // Plain logins with AUTH TLS on offer, or implicit TLS only. False with AError set
     // when it does not start.
-    bool Start(bool AImplicitTls, const QString &AUser, const QString &ARoot, const QString &ACert,
-               const QString &AKey, QString &AError);
+    bool Start(bool AImplicitTls, const QString &AUser, const QString &ARoot, const QString &ACert, const QString &AKey,
+               QString &AError);
     void Stop();
 
     quint16 Port() const { return FPort; }
@@ -51,11 +51,11 @@ public:
 
     QString User;
     QString Password;
-    QString Root;   // the user's FTP root, "/" on the server
-    QString CaFile; // the authority that signed the servers' certificate
+    QString Root;        // the user's FTP root, "/" on the server
+    QString CaFile;      // the authority that signed the servers' certificate
     QString OtherCaFile; // an authority that signed nothing here
-    TVsftpd Plain;    // plain FTP and AUTH TLS
-    TVsftpd Implicit; // implicit TLS
+    TVsftpd Plain;       // plain FTP and AUTH TLS
+    TVsftpd Implicit;    // implicit TLS
 
 private:
     TServers() = default;

@@ -53,7 +53,8 @@ bool TMockGoogle::RunOpenssl(const QStringList &AArgs)
             openssl.kill();
             openssl.waitForFinished();
         }
-        Error = QStringLiteral("openssl %1 failed: %2").arg(AArgs.value(0), QString::fromLocal8Bit(openssl.readAllStandardError()));
+        Error = QStringLiteral("openssl %1 failed: %2")
+                    .arg(AArgs.value(0), QString::fromLocal8Bit(openssl.readAllStandardError()));
         return false;
     }
     return true;
@@ -73,12 +74,14 @@ bool TMockGoogle::Start()
         return false;
     if (!RunOpenssl(QStringList{QStringLiteral("req")} + ec
                     + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                  QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}))
+                                  QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=127.0.0.1")}))
         return false;
-    if (!RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                     QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                     QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")}))
+    if (!RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                     QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                     QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                     QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                     QStringLiteral("-extfile"), QStringLiteral("server.ext")}))
         return false;
 
     QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
@@ -90,8 +93,9 @@ bool TMockGoogle::Start()
     }
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess->start(python, {ScriptPath(), FDir.file(QStringLiteral("server.pem")), FDir.file(QStringLiteral("server.key")),
-                             FDir.file(QStringLiteral("requests.jsonl")), FDir.file(QStringLiteral("scenario.json"))});
+    FProcess->start(python,
+                    {ScriptPath(), FDir.file(QStringLiteral("server.pem")), FDir.file(QStringLiteral("server.key")),
+                     FDir.file(QStringLiteral("requests.jsonl")), FDir.file(QStringLiteral("scenario.json"))});
     if (!FProcess->waitForStarted(30000)) {
         Error = QStringLiteral("the mock server did not start");
         return false;
@@ -99,7 +103,8 @@ bool TMockGoogle::Start()
     QByteArray line;
     while (!line.contains('\n')) {
         if (!FProcess->waitForReadyRead(30000)) {
-            Error = QStringLiteral("the mock server gave no port: ") + QString::fromLocal8Bit(FProcess->readAllStandardError());
+            Error = QStringLiteral("the mock server gave no port: ")
+                    + QString::fromLocal8Bit(FProcess->readAllStandardError());
             return false;
         }
         line += FProcess->readAllStandardOutput();

@@ -96,12 +96,10 @@ QString Unavailable()
 
 TMailServers *TMailServers::Instance(QString &AError)
 {
-    if (!GlobalTried)
-    {
+    if (!GlobalTried) {
         GlobalTried = true;
         GlobalError = Unavailable();
-        if (GlobalError.isEmpty())
-        {
+        if (GlobalError.isEmpty()) {
             std::unique_ptr<TMailServers> servers(new TMailServers());
             if (servers->Make(GlobalError))
                 Global() = std::move(servers);
@@ -124,8 +122,7 @@ void TMailServers::Stop()
 
 bool TMailServers::Make(QString &AError)
 {
-    if (!FDir.isValid())
-    {
+    if (!FDir.isValid()) {
         AError = QStringLiteral("no temporary folder");
         return false;
     }
@@ -142,11 +139,9 @@ bool TMailServers::Make(QString &AError)
     // Mail processes never run as root: as root the mailbox belongs to "nobody".
     FMailUid = geteuid();
     FMailGid = getegid();
-    if (FMailUid == 0)
-    {
+    if (FMailUid == 0) {
         const passwd *nobody = getpwnam("nobody");
-        if (!nobody)
-        {
+        if (!nobody) {
             AError = QStringLiteral("no user \"nobody\" for the mailbox");
             return false;
         }
@@ -154,12 +149,10 @@ bool TMailServers::Make(QString &AError)
         FMailGid = nobody->pw_gid;
     }
     Maildir = FDir.filePath(QStringLiteral("Maildir"));
-    for (const char *sub : {"", "/new", "/cur", "/tmp"})
-    {
+    for (const char *sub : {"", "/new", "/cur", "/tmp"}) {
         const QString path = Maildir + QLatin1String(sub);
         QDir().mkpath(path);
-        if (chown(QFile::encodeName(path).constData(), FMailUid, FMailGid) != 0)
-        {
+        if (chown(QFile::encodeName(path).constData(), FMailUid, FMailGid) != 0) {
             AError = QStringLiteral("cannot hand the Maildir to the mail user");
             return false;
         }
@@ -167,11 +160,9 @@ bool TMailServers::Make(QString &AError)
 
     // The POP3 server records each session's commands under the user's home.
     Home = FDir.filePath(QStringLiteral("home"));
-    for (const QString &path : {Home, Home + QStringLiteral("/dovecot.rawlog")})
-    {
+    for (const QString &path : {Home, Home + QStringLiteral("/dovecot.rawlog")}) {
         QDir().mkpath(path);
-        if (chown(QFile::encodeName(path).constData(), FMailUid, FMailGid) != 0)
-        {
+        if (chown(QFile::encodeName(path).constData(), FMailUid, FMailGid) != 0) {
             AError = QStringLiteral("cannot hand the home folder to the mail user");
             return false;
         }
@@ -188,12 +179,11 @@ bool TMailServers::StartSmtp(QString &AError)
     const QString script = FDir.filePath(QStringLiteral("smtpd.py"));
     if (!WriteFile(script, SmtpScript, AError))
         return false;
-    FSmtp = StartGrouped(QString::fromLatin1(PythonProgram),
-                         {script, Maildir, FDir.filePath(QStringLiteral("server.crt")),
-                          FDir.filePath(QStringLiteral("server.key")), User, Password,
-                          FDir.filePath(QStringLiteral("smtp.log"))});
-    if (!FSmtp->waitForStarted(10000))
-    {
+    FSmtp =
+        StartGrouped(QString::fromLatin1(PythonProgram), {script, Maildir, FDir.filePath(QStringLiteral("server.crt")),
+                                                          FDir.filePath(QStringLiteral("server.key")), User, Password,
+                                                          FDir.filePath(QStringLiteral("smtp.log"))});
+    if (!FSmtp->waitForStarted(10000)) {
         AError = QStringLiteral("the SMTP server did not start");
         FSmtp.reset();
         return false;
@@ -206,8 +196,7 @@ bool TMailServers::StartSmtp(QString &AError)
     if (FSmtp->canReadLine())
         line = FSmtp->readLine().trimmed();
     const QList<QByteArray> ports = line.split(' ');
-    if (ports.size() != 2 || ports[0].toUShort() == 0 || ports[1].toUShort() == 0)
-    {
+    if (ports.size() != 2 || ports[0].toUShort() == 0 || ports[1].toUShort() == 0) {
         AError = QStringLiteral("the SMTP server did not start: ")
                  + QString::fromUtf8(FSmtp->readAllStandardError()).trimmed();
         StopGrouped(FSmtp);
@@ -235,8 +224,7 @@ bool TMailServers::StartPop3(QString &AError)
         return false;
     QString users;
     QString loginChroot;
-    if (geteuid() != 0)
-    {
+    if (geteuid() != 0) {
         // Without root every process of the server runs as the one user there is.
         const passwd *me = getpwuid(geteuid());
         const QString name = me ? QString::fromLocal8Bit(me->pw_name) : QString();
@@ -247,8 +235,7 @@ bool TMailServers::StartPop3(QString &AError)
                 + QStringLiteral("\nservice anvil {\n  chroot =\n}\n");
         loginChroot = QStringLiteral("  chroot =\n");
     }
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         Pop3Port = FreePort();
         Pop3ImplicitPort = FreePort();
         if (Pop3Port == 0 || Pop3ImplicitPort == 0 || Pop3Port == Pop3ImplicitPort)
@@ -257,40 +244,40 @@ bool TMailServers::StartPop3(QString &AError)
         // no system instance, and no system configuration at all.
         const QString crt = FDir.filePath(QStringLiteral("server.crt"));
         const QString key = FDir.filePath(QStringLiteral("server.key"));
-        const QString conf = QStringLiteral("base_dir = ") + base + QStringLiteral("/run\n")
-                             + QStringLiteral("state_dir = ") + base + QStringLiteral("/state\n")
-                             + QStringLiteral("instance_name = trevio-mailtest-") + QString::number(getpid())
-                             + QStringLiteral("\nlog_path = ") + base + QStringLiteral("/dovecot.log\n"
-                                                                              "protocols = pop3\n"
-                                                                              "listen = 127.0.0.1\n"
-                                                                              "ssl = yes\n"
-                                                                              "ssl_cert = <")
-                             + crt + QStringLiteral("\nssl_key = <") + key
-                             + QStringLiteral("\nssl_min_protocol = TLSv1.2\n"
-                                              "disable_plaintext_auth = no\n"
-                                              "auth_mechanisms = plain login\n"
-                                              "mail_location = maildir:")
-                             + Maildir
-                             + QStringLiteral("\nfirst_valid_uid = 1\n"
-                                              "first_valid_gid = 1\n")
-                             + users + QStringLiteral("passdb {\n  driver = passwd-file\n  args = ") + passwdFile
-                             + QStringLiteral("\n}\nuserdb {\n  driver = passwd-file\n  args = ") + passwdFile
-                             + QStringLiteral("\n}\nservice pop3-login {\n") + loginChroot
-                             + QStringLiteral("  inet_listener pop3 {\n    address = 127.0.0.1\n    port = ")
-                             + QString::number(Pop3Port)
-                             + QStringLiteral("\n  }\n  inet_listener pop3s {\n    address = 127.0.0.1\n    port = ")
-                             + QString::number(Pop3ImplicitPort)
-                             + QStringLiteral("\n    ssl = yes\n  }\n}\n"
-                                              "service pop3 {\n  executable = pop3 pop3-postlogin\n}\n"
-                                              "service pop3-postlogin {\n  executable = script-login -d rawlog\n"
-                                              "  unix_listener pop3-postlogin {\n  }\n}\n"
-                                              "protocol pop3 {\n  pop3_uidl_format = %08Xu%08Xv\n}\n");
+        const QString conf =
+            QStringLiteral("base_dir = ") + base + QStringLiteral("/run\n") + QStringLiteral("state_dir = ") + base
+            + QStringLiteral("/state\n") + QStringLiteral("instance_name = trevio-mailtest-")
+            + QString::number(getpid()) + QStringLiteral("\nlog_path = ") + base
+            + QStringLiteral("/dovecot.log\n"
+                             "protocols = pop3\n"
+                             "listen = 127.0.0.1\n"
+                             "ssl = yes\n"
+                             "ssl_cert = <")
+            + crt + QStringLiteral("\nssl_key = <") + key
+            + QStringLiteral("\nssl_min_protocol = TLSv1.2\n"
+                             "disable_plaintext_auth = no\n"
+                             "auth_mechanisms = plain login\n"
+                             "mail_location = maildir:")
+            + Maildir
+            + QStringLiteral("\nfirst_valid_uid = 1\n"
+                             "first_valid_gid = 1\n")
+            + users + QStringLiteral("passdb {\n  driver = passwd-file\n  args = ") + passwdFile
+            + QStringLiteral("\n}\nuserdb {\n  driver = passwd-file\n  args = ") + passwdFile
+            + QStringLiteral("\n}\nservice pop3-login {\n") + loginChroot
+            + QStringLiteral("  inet_listener pop3 {\n    address = 127.0.0.1\n    port = ") + QString::number(Pop3Port)
+            + QStringLiteral("\n  }\n  inet_listener pop3s {\n    address = 127.0.0.1\n    port = ")
+            + QString::number(Pop3ImplicitPort)
+            + QStringLiteral("\n    ssl = yes\n  }\n}\n"
+                             "service pop3 {\n  executable = pop3 pop3-postlogin\n}\n"
+                             "service pop3-postlogin {\n  executable = script-login -d rawlog\n"
+                             "  unix_listener pop3-postlogin {\n  }\n}\n"
+                             "protocol pop3 {\n  pop3_uidl_format = %08Xu%08Xv\n}\n");
         const QString confPath = base + QStringLiteral("/dovecot.conf");
         if (!WriteFile(confPath, conf.toUtf8(), AError))
             return false;
-        FPop3 = StartGrouped(QString::fromLatin1(DovecotProgram), {QStringLiteral("-F"), QStringLiteral("-c"), confPath});
-        if (!FPop3->waitForStarted(10000))
-        {
+        FPop3 =
+            StartGrouped(QString::fromLatin1(DovecotProgram), {QStringLiteral("-F"), QStringLiteral("-c"), confPath});
+        if (!FPop3->waitForStarted(10000)) {
             AError = QStringLiteral("dovecot did not start");
             FPop3.reset();
             return false;
@@ -314,8 +301,7 @@ bool TMailServers::StartPop3(QString &AError)
 
 void TMailServers::ClearMailbox() const
 {
-    for (const char *sub : {"/new", "/cur", "/tmp"})
-    {
+    for (const char *sub : {"/new", "/cur", "/tmp"}) {
         QDir dir(Maildir + QLatin1String(sub));
         for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
             dir.remove(name);
@@ -325,8 +311,7 @@ void TMailServers::ClearMailbox() const
 QStringList TMailServers::MessageFiles() const
 {
     QStringList files;
-    for (const char *sub : {"/cur", "/new"})
-    {
+    for (const char *sub : {"/cur", "/new"}) {
         QDir dir(Maildir + QLatin1String(sub));
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
             files.append(dir.filePath(name));
@@ -337,7 +322,8 @@ QStringList TMailServers::MessageFiles() const
 QString TMailServers::Deliver(const QByteArray &AMessage, int AOrder) const
 {
     static int serial = 0;
-    const QString name = QStringLiteral("%1.M%2P%3.trevio").arg(AOrder, 10, 10, QLatin1Char('0')).arg(++serial).arg(getpid());
+    const QString name =
+        QStringLiteral("%1.M%2P%3.trevio").arg(AOrder, 10, 10, QLatin1Char('0')).arg(++serial).arg(getpid());
     const QString tmp = Maildir + QStringLiteral("/tmp/") + name;
     const QString target = Maildir + QStringLiteral("/new/") + name;
     QString error;
@@ -362,14 +348,12 @@ QList<QStringList> TMailServers::Pop3Sessions() const
 {
     QList<QStringList> sessions;
     QDir dir(Home + QStringLiteral("/dovecot.rawlog"));
-    for (const QString &name : dir.entryList({QStringLiteral("*.in")}, QDir::Files, QDir::Name))
-    {
+    for (const QString &name : dir.entryList({QStringLiteral("*.in")}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             continue;
         QStringList commands;
-        for (QByteArray line : f.readAll().split('\n'))
-        {
+        for (QByteArray line : f.readAll().split('\n')) {
             line = line.trimmed();
             if (!line.isEmpty())
                 commands.append(QString::fromUtf8(line));

@@ -28,11 +28,11 @@ public:
 
     QString User;
     QString Password;
-    QString Address;      // the mailbox's address
-    QString CaFile;       // signed the servers' certificate
-    QString OtherCaFile;  // signed nothing here
+    QString Address;     // the mailbox's address
+    QString CaFile;      // signed the servers' certificate
+    QString OtherCaFile; // signed nothing here
     QString Maildir;
-    QString Home; // the mail user's home
+    QString Home;                 // the mail user's home
     quint16 SmtpPort = 0;         // plain, STARTTLS on offer
     quint16 SmtpImplicitPort = 0; // TLS from the first byte
     quint16 Pop3Port = 0;         // plain, STLS on offer

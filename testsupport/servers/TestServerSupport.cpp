@@ -21,16 +21,14 @@ bool Run(const QString &AProgram, const QStringList &AArgs, const QByteArray &AI
 {
     QProcess p;
     p.start(AProgram, AArgs);
-    if (!p.waitForStarted(10000))
-    {
+    if (!p.waitForStarted(10000)) {
         AError = AProgram + QStringLiteral(" did not start");
         return false;
     }
     if (!AInput.isEmpty())
         p.write(AInput);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    {
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         AError = AProgram + QLatin1Char(' ') + AArgs.join(QLatin1Char(' ')) + QStringLiteral(": ")
                  + QString::fromUtf8(p.readAllStandardError()).trimmed();
         return false;
@@ -62,8 +60,7 @@ bool Listening(quint16 APort)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QString wanted = QStringLiteral("0100007F:%1").arg(APort, 4, 16, QLatin1Char('0')).toUpper();
-    for (const QByteArray &line : f.readAll().split('\n'))
-    {
+    for (const QByteArray &line : f.readAll().split('\n')) {
         const QStringList cols = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
         if (cols.size() > 3 && cols[1].toUpper() == wanted && cols[3] == QLatin1String("0A"))
             return true;
@@ -74,8 +71,7 @@ bool Listening(quint16 APort)
 bool WriteFile(const QString &APath, const QByteArray &AData, QString &AError)
 {
     QFile f(APath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(AData) != AData.size())
-    {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(AData) != AData.size()) {
         AError = QStringLiteral("cannot write ") + APath;
         return false;
     }
@@ -178,8 +174,7 @@ void StopGrouped(std::unique_ptr<QProcess> &AProcess)
     const qint64 pid = AProcess->processId();
     if (pid > 0)
         ::kill(-static_cast<pid_t>(pid), SIGTERM);
-    if (!AProcess->waitForFinished(5000))
-    {
+    if (!AProcess->waitForFinished(5000)) {
         if (pid > 0)
             ::kill(-static_cast<pid_t>(pid), SIGKILL);
         AProcess->waitForFinished(5000);

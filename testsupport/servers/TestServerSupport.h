@@ -14,8 +14,7 @@ class QTemporaryDir;
 namespace testserver {
 
 // How a client reaches a test server: in the clear, upgrading to TLS, or TLS from the start.
-enum TMode
-{
+enum TMode {
     mPlain,
     mExplicit,
     mImplicit

@@ -29,8 +29,7 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
     auto pick = [&random](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
     const TDictionaryOptions listed{0};
 
-    for (int i = 0; i < APersonCount; ++i)
-    {
+    for (int i = 0; i < APersonCount; ++i) {
         TPerson person;
         person.Name = Text("Pracownik %1", i + 1);
         person.Address = Text("ul. Kwiatowa %1\r\n30-001 Kraków", i + 1);
@@ -38,8 +37,7 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
         AStore.InsertObjectTree(&person);
         AStore.AddToDictionary(&person, &listed);
     }
-    for (int i = 0; i < 100; ++i)
-    {
+    for (int i = 0; i < 100; ++i) {
         TRoute route;
         route.From = QStringLiteral("Kraków");
         route.To = Text("Miasto %1", i + 1);
@@ -49,8 +47,7 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
 
     int domesticNumbers[13] = {};
     int foreignNumber = 0;
-    for (int t = 0; t < ATripCount; ++t)
-    {
+    for (int t = 0; t < ATripCount; ++t) {
         const bool foreign = pick(1, 5) == 1;
         const int month = pick(1, 12);
         const int day = pick(1, 20);
@@ -73,18 +70,14 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
         trip.Person->Name = Text("Pracownik %1", person);
         trip.Person->Address = Text("ul. Kwiatowa %1\r\n30-001 Kraków", person);
         trip.Person->Post = QStringLiteral("Specjalista");
-        if (foreign && pick(0, 1) == 1)
-        {
+        if (foreign && pick(0, 1) == 1) {
             trip.DestinationsMode = 2u;
-            for (const char *place : {"Berlin", "Wien"})
-            {
+            for (const char *place : {"Berlin", "Wien"}) {
                 auto *destination = static_cast<TDestination *>(trip.Destinations->AddNew());
                 destination->Place = QString::fromUtf8(place);
                 destination->Country = place[0] == 'B' ? 63u : 10u;
             }
-        }
-        else
-        {
+        } else {
             trip.DestinationsMode = 1u;
             trip.Destination->Place = foreign ? QStringLiteral("Praha") : Text("Miasto %1", pick(1, 100));
             trip.Destination->Country = foreign ? 55u : CountryPoland;
@@ -93,8 +86,7 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
         vehicle->Category = QStringLiteral("samochód osobowy");
         vehicle->RegNo = Text("KR %1", person);
         const int legs = pick(2, 6);
-        for (int i = 0; i < legs; ++i)
-        {
+        for (int i = 0; i < legs; ++i) {
             auto *leg = static_cast<TTravel *>(trip.Travels->AddNew());
             leg->From = QStringLiteral("Kraków");
             leg->To = Text("Miasto %1", i);
@@ -105,33 +97,28 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
             leg->CalculatedCost = Currency::FromDouble(138.58);
             leg->Stage = foreign ? 2u : 1u;
         }
-        for (int i = pick(1, 3); i > 0; --i)
-        {
+        for (int i = pick(1, 3); i > 0; --i) {
             auto *stay = static_cast<TStay *>(trip.Stays->AddNew());
             stay->Place = QStringLiteral("Hotel");
             stay->Nights = 1u;
             stay->InvoicedCost = Currency::FromDouble(250);
         }
-        for (int i = pick(1, 2); i > 0; --i)
-        {
+        for (int i = pick(1, 2); i > 0; --i) {
             auto *allowance = static_cast<TAllowance *>(trip.Allowances->AddNew());
             allowance->Days = 2;
             allowance->Amount = Currency::FromDouble(90);
         }
-        for (int i = pick(1, 2); i > 0; --i)
-        {
+        for (int i = pick(1, 2); i > 0; --i) {
             auto *local = static_cast<TLocalTravel *>(trip.LocalTravels->AddNew());
             local->Days = 2;
             local->CalculatedCost = Currency::FromDouble(18);
         }
-        for (int i = pick(1, 3); i > 0; --i)
-        {
+        for (int i = pick(1, 3); i > 0; --i) {
             auto *expense = static_cast<TGenericExpense *>(trip.GenericExpenses->AddNew());
             expense->Document = QStringLiteral("FV 1/2024");
             expense->Amount = Currency::FromDouble(35.5);
         }
-        if (pick(0, 1) == 1)
-        {
+        if (pick(0, 1) == 1) {
             auto *advance = static_cast<TDownpayment *>(trip.Downpayments->AddNew());
             advance->Amount = Currency::FromDouble(300);
         }

@@ -79,7 +79,8 @@ protected:
     }
 
     // A dictionary entry: stored and listed by its table's directory.
-    template <class T> T *AddListed(T *AObject)
+    template <class T>
+    T *AddListed(T *AObject)
     {
         Store->InsertObjectTree(AObject);
         const TDictionaryOptions option{0};
@@ -112,12 +113,9 @@ protected:
     // The code a query throws, 0 when it throws none.
     std::uint32_t QueryCode(std::int32_t AId, const QStringList &AParams = {})
     {
-        try
-        {
+        try {
             Query(AId, AParams);
-        }
-        catch (const Dbstorage::TStoreError &e)
-        {
+        } catch (const Dbstorage::TStoreError &e) {
             return e.Code;
         }
         return 0;
@@ -178,23 +176,19 @@ inline std::unique_ptr<TTrip> MakeFullTrip(std::uint32_t AKind, const QString &A
     trip->TotalGenericExpenses = Money("15");
     trip->TotalCost = Money("646.3");
     trip->TotalDownpayments = Money("300");
-    if (AKind == 1)
-    {
+    if (AKind == 1) {
         trip->DestinationsMode = dmOneDestination;
         trip->Destination->Place = QStringLiteral("Warszawa");
         trip->Destination->Address = QStringLiteral("ul. Prosta 3\r\nWarszawa");
         trip->Destination->Country = CountryPoland;
-    }
-    else
-    {
+    } else {
         trip->DestinationsMode = dmSeveralDestinations;
         const struct
         {
             const char *Place;
             std::uint32_t Country;
         } places[] = {{"Berlin", CountryGermany}, {" Berlin ", CountryGermany}, {"", 9999}, {"Wien", CountryAustria}};
-        for (const auto &p : places)
-        {
+        for (const auto &p : places) {
             auto *destination = static_cast<TDestination *>(trip->Destinations->AddNew());
             destination->Place = QString::fromUtf8(p.Place);
             destination->Country = p.Country;
@@ -203,8 +197,7 @@ inline std::unique_ptr<TTrip> MakeFullTrip(std::uint32_t AKind, const QString &A
     auto *vehicle = static_cast<TVehicle *>(trip->Vehicles->AddNew());
     vehicle->Category = QStringLiteral("samochód osobowy");
     vehicle->RegNo = QStringLiteral("KR 12345");
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         auto *leg = static_cast<TTravel *>(trip->Travels->AddNew());
         leg->From = i == 0 ? QStringLiteral("Kraków") : QStringLiteral("Warszawa");
         leg->To = i == 0 ? QStringLiteral("Warszawa") : QStringLiteral("Kraków");
@@ -246,8 +239,7 @@ inline void DescribeTree(TBasicDataObject *AObject, QStringList &ALines)
     for (std::int32_t i = 0; i < AObject->GetPropertyCount(); ++i)
         line += QStringLiteral(" %1=%2").arg(AObject->GetProperty(i)->GetId()).arg(AObject->GetProperty(i)->AsString());
     ALines << line;
-    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicDataObject *child = AObject->GetChild(i);
         if (auto *list = dynamic_cast<TBasicObjectList *>(child))
             for (std::int32_t k = 0; k < list->GetItemCount(); ++k)

@@ -46,8 +46,7 @@ protected:
         auto dictionary = std::make_unique<TSmartListDictionary>();
         Dbstorage::TGlobalContainer *currencies = Store.GetContainerByType(otCurrency);
         ASSERT_NE(currencies, nullptr);
-        for (std::int32_t i = 0; i < currencies->Count(); ++i)
-        {
+        for (std::int32_t i = 0; i < currencies->Count(); ++i) {
             auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
             currency->SetId(currencies->GetItem(i)->GetId());
             dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());

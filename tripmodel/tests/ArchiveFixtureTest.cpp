@@ -52,17 +52,17 @@ QString Escaped(QString AText)
 QStringList DescribeTables(Dbstorage::TTvDBStorage &AStore)
 {
     QStringList lines;
-    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i) {
         Dbstorage::TGlobalContainer *table = AStore.GetContainer(i);
         if (table->FileName.isEmpty())
             continue;
         lines << QStringLiteral("table %1 count %2 last %3").arg(table->TypeId).arg(table->Count()).arg(table->LastId);
-        for (TBasicDataObject *record : table->Records)
-        {
+        for (TBasicDataObject *record : table->Records) {
             QString line = QStringLiteral("  #%1:").arg(record->GetId());
             for (std::int32_t k = 0; k < record->GetPropertyCount(); ++k)
-                line += QStringLiteral(" %1=%2").arg(record->GetProperty(k)->GetId()).arg(Escaped(record->GetProperty(k)->AsString()));
+                line += QStringLiteral(" %1=%2")
+                            .arg(record->GetProperty(k)->GetId())
+                            .arg(Escaped(record->GetProperty(k)->AsString()));
             lines << line;
         }
     }
@@ -119,14 +119,12 @@ TEST_F(ArchiveFixture, AnArchiveOfAnEarlierBuildRestoresFieldByFieldAndIsWritten
     // From memory and from a file, each into a database that held something else before.
     testsupport::TempDir dir;
     const QString file = dir.write(QStringLiteral("trevio.dat"), archive);
-    for (const bool fromFile : {false, true})
-    {
+    for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile);
         AddTrip(1, QStringLiteral("before/restore"));
         if (fromFile)
             Store->RestoreArchiveFromFile(file);
-        else
-        {
+        else {
             QBuffer buffer;
             buffer.setData(archive);
             buffer.open(QIODevice::ReadOnly);

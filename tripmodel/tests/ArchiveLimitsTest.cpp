@@ -106,8 +106,7 @@ TEST_F(ArchiveLimits, AnEarlierVersionsArchiveWithoutTheLastTablesRestoresThemEm
     EXPECT_EQ(static_cast<TRoute *>(Table(otRoute)->GetItem(0))->To.AsString(), QStringLiteral("Zakopane"));
     ASSERT_EQ(Table(otTrip)->Count(), 1);
     EXPECT_EQ(Table(otTrip)->GetItem(0)->GetId(), trip);
-    for (const std::int32_t type : {otMemoDictItem, otTripSummaryRecord, otAttachment})
-    {
+    for (const std::int32_t type : {otMemoDictItem, otTripSummaryRecord, otAttachment}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(Table(type)->Count(), 0);
         EXPECT_EQ(Table(type)->LastId, 0u);
@@ -137,8 +136,7 @@ TEST_F(ArchiveLimits, AnArchiveThatEndsEarlyOtherwiseIsCorrupted)
         {"an earlier version without any block", earlier.left(FirstBlock)},
     };
     AddTrip(2, QStringLiteral("Z/2"));
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_THROW(Restore(*Store, c.Bytes), Dbstorage::ECorruptedStorage);
         EXPECT_EQ(Table(otTrip)->Count(), 2);

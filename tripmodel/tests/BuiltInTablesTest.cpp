@@ -15,7 +15,8 @@ protected:
         FillBuiltInTables(Store);
     }
 
-    template <class T> T *Row(std::int32_t AType, std::uint32_t AId)
+    template <class T>
+    T *Row(std::int32_t AType, std::uint32_t AId)
     {
         Dbstorage::TGlobalContainer *table = Store.GetContainerByType(AType);
         return table != nullptr ? dynamic_cast<T *>(table->FindById(AId)) : nullptr;
@@ -31,8 +32,7 @@ TEST_F(BuiltInTablesTest, EveryTableHoldsItsRowsNumberedFromOne)
         std::int32_t Type;
         std::int32_t Rows;
     } tables[] = {{otCountry, 197}, {otCurrency, 156}, {otTripType, 2}, {otTripStage, 2}};
-    for (const auto &t : tables)
-    {
+    for (const auto &t : tables) {
         SCOPED_TRACE(t.Type);
         Dbstorage::TGlobalContainer *table = Store.GetContainerByType(t.Type);
         ASSERT_NE(table, nullptr);
@@ -45,8 +45,7 @@ TEST_F(BuiltInTablesTest, EveryTableHoldsItsRowsNumberedFromOne)
 
 TEST_F(BuiltInTablesTest, EachTextStartsWithAByteOrderMarkAndEndsItsLinesWithCrLf)
 {
-    for (int resource : {11001, 11003, 11004, 11005})
-    {
+    for (int resource : {11001, 11003, 11004, 11005}) {
         SCOPED_TRACE(resource);
         QFile file(QStringLiteral(":/rcdata/%1").arg(resource));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -80,8 +79,7 @@ TEST_F(BuiltInTablesTest, CountriesCarryTheirPerDiemAndAccommodationLimit)
         {187, "Stany Zjednoczone", "United States", "USD", "59", "200"},
         {197, "Demokratyczna Republika Konga", "Democratic Republic of the Congo", "USD", "66", "220"},
     };
-    for (const auto &r : rows)
-    {
+    for (const auto &r : rows) {
         SCOPED_TRACE(r.Id);
         TCountry *country = Row<TCountry>(otCountry, r.Id);
         ASSERT_NE(country, nullptr);
@@ -100,8 +98,7 @@ TEST_F(BuiltInTablesTest, EveryCountryButPolandHasARateInAKnownCurrency)
     QStringList codes;
     for (std::int32_t i = 0; i < currencies->Count(); ++i)
         codes << static_cast<TCurrency *>(currencies->GetItem(i))->Iso.AsString();
-    for (std::int32_t i = 0; i < countries->Count(); ++i)
-    {
+    for (std::int32_t i = 0; i < countries->Count(); ++i) {
         auto *country = static_cast<TCountry *>(countries->GetItem(i));
         SCOPED_TRACE(country->NameEn.AsString().toStdString());
         if (country->GetId() == CountryPoland)
@@ -132,8 +129,7 @@ TEST_F(BuiltInTablesTest, CurrenciesCarryCodeTableAndUnit)
         {127, "dobra", "", "STD", "B", 10000},
         {156, "rubel białoruski (od 07.2016)", "", "BYN", "B", 1},
     };
-    for (const auto &r : rows)
-    {
+    for (const auto &r : rows) {
         SCOPED_TRACE(r.Id);
         TCurrency *currency = Row<TCurrency>(otCurrency, r.Id);
         ASSERT_NE(currency, nullptr);

@@ -29,8 +29,7 @@ struct TStayCase
 
 void CheckStays(const TStayCase *ACases, std::size_t ACount)
 {
-    for (std::size_t i = 0; i < ACount; ++i)
-    {
+    for (std::size_t i = 0; i < ACount; ++i) {
         const TStayCase &c = ACases[i];
         SCOPED_TRACE(c.Name);
         TStay stay;
@@ -91,8 +90,7 @@ struct TLocalCase
 
 void CheckLocalTravels(const TLocalCase *ACases, std::size_t ACount)
 {
-    for (std::size_t i = 0; i < ACount; ++i)
-    {
+    for (std::size_t i = 0; i < ACount; ++i) {
         const TLocalCase &c = ACases[i];
         SCOPED_TRACE(c.Name);
         TLocalTravel travel;
@@ -151,8 +149,7 @@ constexpr bool o = false, X = true;
 
 void CheckAllowances(const TAllowanceCase *ACases, std::size_t ACount)
 {
-    for (std::size_t i = 0; i < ACount; ++i)
-    {
+    for (std::size_t i = 0; i < ACount; ++i) {
         const TAllowanceCase &c = ACases[i];
         SCOPED_TRACE(c.Name);
         TTrip trip;
@@ -235,8 +232,7 @@ TEST_F(CalculationTest, RatesOfTheModel)
 {
     EXPECT_EQ(DomesticDailyRate, Money("45"));
     const char *mileage[] = {"0", "0.42", "0.69", "0.89", "1.15", "0"};
-    for (std::uint32_t category = 0; category <= 5; ++category)
-    {
+    for (std::uint32_t category = 0; category <= 5; ++category) {
         SCOPED_TRACE(category);
         EXPECT_EQ(MileageRate(category), Money(mileage[category]));
     }

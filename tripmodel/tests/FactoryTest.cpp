@@ -15,8 +15,7 @@ TEST_F(TvFactoryTest, CreatesEveryTypeOfTheModel)
         types.push_back(t);
     for (std::uint32_t t = 35; t <= 38; ++t)
         types.push_back(t);
-    for (std::uint32_t type : types)
-    {
+    for (std::uint32_t type : types) {
         SCOPED_TRACE(type);
         std::unique_ptr<TBasicDataObject> object(TvObjectFactory()->CreateObjectByType(type, false));
         ASSERT_NE(object, nullptr);
@@ -31,8 +30,7 @@ TEST_F(TvFactoryTest, CreatesEveryTypeOfTheModel)
 
 TEST_F(TvFactoryTest, RefusesTypesOutsideTheModel)
 {
-    for (std::uint32_t type : {0u, 10u, 12u, 15u, 34u, 39u, 40u, 65535u})
-    {
+    for (std::uint32_t type : {0u, 10u, 12u, 15u, 34u, 39u, 40u, 65535u}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(TvObjectFactory()->CreateObjectByType(type, false), nullptr);
         EXPECT_EQ(CreateDataObject(type), nullptr);
@@ -79,8 +77,7 @@ TEST_F(TvFactoryTest, ColumnExistsInVersion)
         {"TV120MRV12", "tv195mrv23", false},
         {"TV195MRV23", "TV194MRV23", false},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << '"' << c.Column << "\" in \"" << c.Data << '"');
         EXPECT_EQ(TvObjectFactory()->ColumnExistsInVersion(c.Column, c.Data), c.Exists);
     }
@@ -91,13 +88,11 @@ TEST_F(TvFactoryTest, IsKnownVersion)
     const char *known[] = {"TV100MRV09", "TV120MRV12", "TV130MRV12", "TV140MRV12", "TV150MRV13",
                            "TV160MRV13", "TV170MRV17", "TV171MRV17", "TV180MRV19", "TV190MRV21",
                            "TV191MRV22", "TV192MRV22", "TV193MRV22", "TV194MRV23", "TV195MRV23"};
-    for (const char *token : known)
-    {
+    for (const char *token : known) {
         SCOPED_TRACE(token);
         EXPECT_TRUE(TvObjectFactory()->IsKnownVersion(token));
     }
-    for (const char *token : {"tv171mrv17", "TMP", "", "TV195MRV23 ", "TV196MRV23"})
-    {
+    for (const char *token : {"tv171mrv17", "TMP", "", "TV195MRV23 ", "TV196MRV23"}) {
         SCOPED_TRACE(token);
         EXPECT_FALSE(TvObjectFactory()->IsKnownVersion(token));
     }
@@ -132,8 +127,7 @@ TEST_F(TvFactoryTest, ListsCarryTheirItemTypeLinkAndQuery)
         {trip.Attachments, otAttachment, ATTACHMENT_TRIP, lqAttachments},
         {trip.Destinations, otDestination, DESTINATION_TRIP, lqDestinations},
     };
-    for (const auto &l : lists)
-    {
+    for (const auto &l : lists) {
         SCOPED_TRACE(l.Type);
         ASSERT_NE(l.List, nullptr);
         EXPECT_EQ(l.List->GetType(), l.Type);
@@ -190,8 +184,7 @@ TEST_F(TvFactoryTest, PublicDictionariesNameTheirQueryAndColumns)
         {CountriesDictionary(), 19, 61, 62},
         {TripStagesDictionary(), 45, 631, 632},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Query);
         ASSERT_NE(c.Dictionary, nullptr);
         EXPECT_EQ(c.Dictionary->QueryId, c.Query);

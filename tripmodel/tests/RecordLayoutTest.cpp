@@ -49,17 +49,25 @@ const TLayout Layouts[] = {
 
 std::int32_t KindOf(QChar AKind)
 {
-    switch (AKind.unicode())
-    {
-    case u'u': return pkUnsignedInteger;
-    case u'v': return pkVarchar;
-    case u't': return pkText;
-    case u'd': return pkDouble;
-    case u'm': return pkCurrency;
-    case u'D': return pkDate;
-    case u'T': return pkDateTime;
-    case u'b': return pkBoolean;
-    default: return -1;
+    switch (AKind.unicode()) {
+    case u'u':
+        return pkUnsignedInteger;
+    case u'v':
+        return pkVarchar;
+    case u't':
+        return pkText;
+    case u'd':
+        return pkDouble;
+    case u'm':
+        return pkCurrency;
+    case u'D':
+        return pkDate;
+    case u'T':
+        return pkDateTime;
+    case u'b':
+        return pkBoolean;
+    default:
+        return -1;
     }
 }
 
@@ -67,8 +75,7 @@ std::int32_t KindOf(QChar AKind)
 void FillProperty(TObjectProperty *AProperty)
 {
     const std::uint16_t id = AProperty->GetId();
-    switch (AProperty->GetKind())
-    {
+    switch (AProperty->GetKind()) {
     case pkUnsignedInteger:
         AProperty->SetAsString(QString::number(100000 + id));
         break;
@@ -86,7 +93,9 @@ void FillProperty(TObjectProperty *AProperty)
         AProperty->SetAsString(QStringLiteral("2023-02-%1").arg(1 + id % 28, 2, 10, QLatin1Char('0')));
         break;
     case pkDateTime:
-        AProperty->SetAsString(QStringLiteral("2023-03-%1 07:%2:15").arg(1 + id % 28, 2, 10, QLatin1Char('0')).arg(id % 60, 2, 10, QLatin1Char('0')));
+        AProperty->SetAsString(QStringLiteral("2023-03-%1 07:%2:15")
+                                   .arg(1 + id % 28, 2, 10, QLatin1Char('0'))
+                                   .arg(id % 60, 2, 10, QLatin1Char('0')));
         break;
     case pkBoolean:
         AProperty->SetAsString(QStringLiteral("%1").arg(AProperty->AsString() == QStringLiteral("1") ? 0 : 1));
@@ -103,15 +112,13 @@ class RecordLayoutTest : public TvModelTest
 TEST_F(RecordLayoutTest, EveryEntityHasItsColumnsInRecordOrder)
 {
     static const QRegularExpression column(QStringLiteral("^(\\d+)([a-zA-Z])(?:@(\\w+))?$"));
-    for (const TLayout &layout : Layouts)
-    {
+    for (const TLayout &layout : Layouts) {
         SCOPED_TRACE(layout.Type);
         std::unique_ptr<TBasicDataObject> object(CreateDataObject(layout.Type));
         ASSERT_NE(object, nullptr);
         const QStringList columns = QString::fromLatin1(layout.Columns).split(u' ');
         ASSERT_EQ(object->GetPropertyCount(), columns.size());
-        for (qsizetype i = 0; i < columns.size(); ++i)
-        {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
             SCOPED_TRACE(columns[i].toStdString());
             const QRegularExpressionMatch m = column.match(columns[i]);
             ASSERT_TRUE(m.hasMatch());
@@ -125,8 +132,7 @@ TEST_F(RecordLayoutTest, EveryEntityHasItsColumnsInRecordOrder)
 
 TEST_F(RecordLayoutTest, EveryEntityRoundTripsAtTheCurrentFormat)
 {
-    for (const TLayout &layout : Layouts)
-    {
+    for (const TLayout &layout : Layouts) {
         SCOPED_TRACE(layout.Type);
         std::unique_ptr<TBasicDataObject> source(CreateDataObject(layout.Type, true));
         source->SetId(4242);
@@ -141,8 +147,7 @@ TEST_F(RecordLayoutTest, EveryEntityRoundTripsAtTheCurrentFormat)
         copy->ReadFromStream(buffer, TvCurrentFormatToken);
         EXPECT_TRUE(buffer.atEnd());
         EXPECT_EQ(copy->GetId(), 4242u);
-        for (std::int32_t i = 0; i < source->GetPropertyCount(); ++i)
-        {
+        for (std::int32_t i = 0; i < source->GetPropertyCount(); ++i) {
             SCOPED_TRACE(source->GetProperty(i)->GetId());
             EXPECT_EQ(copy->GetProperty(i)->AsString(), source->GetProperty(i)->AsString());
             EXPECT_NE(copy->GetProperty(i)->AsString(), fresh->GetProperty(i)->AsString());
@@ -158,8 +163,7 @@ QByteArray OldRecord(TBasicDataObject *AObject, const QByteArray &AToken)
     buffer.open(QIODevice::ReadWrite);
     const std::uint32_t id = AObject->GetId();
     buffer.write(reinterpret_cast<const char *>(&id), 4);
-    for (std::int32_t i = 0; i < AObject->GetPropertyCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < AObject->GetPropertyCount(); ++i) {
         TObjectProperty *p = AObject->GetProperty(i);
         if (p->GetSinceVersion().isEmpty() || FormatTokenRank(p->GetSinceVersion()) <= FormatTokenRank(AToken))
             p->WriteToStream(buffer);
@@ -170,10 +174,8 @@ QByteArray OldRecord(TBasicDataObject *AObject, const QByteArray &AToken)
 TEST_F(RecordLayoutTest, OlderFormatsAreReadWithoutTheLaterColumns)
 {
     const QByteArray tokens[] = {"TV100MRV09", "TV120MRV12", "TV140MRV12", "TV150MRV13", "TV194MRV23"};
-    for (const TLayout &layout : Layouts)
-    {
-        for (const QByteArray &token : tokens)
-        {
+    for (const TLayout &layout : Layouts) {
+        for (const QByteArray &token : tokens) {
             SCOPED_TRACE(::testing::Message() << layout.Type << " " << token.constData());
             std::unique_ptr<TBasicDataObject> source(CreateDataObject(layout.Type, true));
             source->SetId(77);
@@ -187,8 +189,7 @@ TEST_F(RecordLayoutTest, OlderFormatsAreReadWithoutTheLaterColumns)
             copy->ReadFromStream(buffer, token);
             EXPECT_TRUE(buffer.atEnd());
             EXPECT_EQ(copy->GetId(), 77u);
-            for (std::int32_t i = 0; i < source->GetPropertyCount(); ++i)
-            {
+            for (std::int32_t i = 0; i < source->GetPropertyCount(); ++i) {
                 TObjectProperty *p = source->GetProperty(i);
                 SCOPED_TRACE(p->GetId());
                 const bool held = FormatTokenRank(p->GetSinceVersion()) <= FormatTokenRank(token);

@@ -92,8 +92,7 @@ protected:
             {"212 to refund", Trip.TotalCostToRefund, AExpected.Refund},
             {"213 to return", Trip.DownpaymentsToReturn, AExpected.Return},
         };
-        for (const auto &t : totals)
-        {
+        for (const auto &t : totals) {
             SCOPED_TRACE(t.Name);
             EXPECT_EQ(t.Value, Money(t.Expected));
         }
@@ -175,8 +174,7 @@ TEST_F(SummaryTest, EveryCategoryGoesToItsOwnTotal)
     TTripSummaryRecord *record = Trip.Summary->FindByCurrency(PLN);
     ASSERT_NE(record, nullptr);
     const char *expected[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    for (int i = 0; i < TTripSummaryRecord::TotalsCount; ++i)
-    {
+    for (int i = 0; i < TTripSummaryRecord::TotalsCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(record->Totals[i], Money(expected[i]));
     }

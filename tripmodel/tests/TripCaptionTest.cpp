@@ -54,8 +54,7 @@ TEST_F(TripCaption, ColumnsTakeTheirTextsFromDbAliases)
         {0, ""},
         {4096, ""},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Id);
         EXPECT_EQ(Store->GetPropertyCaption(row.Id), QString::fromUtf8(row.Text));
     }
@@ -80,8 +79,7 @@ TEST_F(TripCaption, TablesAndQueriesTakeTheirTextsFromTheirSections)
         {30, "", ""},
         {11, "", ""},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Id);
         EXPECT_EQ(Store->GetContainerCaption(row.Id), QString::fromUtf8(row.Table));
         EXPECT_EQ(Store->GetQueryCaption(row.Id), QString::fromUtf8(row.Query));

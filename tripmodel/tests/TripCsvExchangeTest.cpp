@@ -21,8 +21,7 @@ std::vector<unsigned int> Members(const Dataexchange::TColsList &AList)
 QStringList RowsWithoutIds(const TQueryLists &AQuery)
 {
     QStringList rows;
-    for (std::int32_t r = 0; r < AQuery.RowCount(); ++r)
-    {
+    for (std::int32_t r = 0; r < AQuery.RowCount(); ++r) {
         QStringList cells;
         for (std::int32_t c = 1; c < AQuery.ColumnCount(); ++c)
             cells << AQuery.Cell(r, c);
@@ -50,18 +49,19 @@ TEST_F(TripCsvExchange, FiveItemsWithTheirQueriesColumnsAndDirections)
         std::vector<unsigned int> Possible;
         std::vector<unsigned int> Selected;
     } rows[] = {
-        {otTrip, lqTripsCsv, false,
-         {183, 184, 185, 186, 153, 154, 188, 84, 85, 43, 45, 193, 194, 196, 195, 204, 205, 202, 203, 207, 208, 206, 209,
-          210, 211},
-         {43, 45, 84, 85, 153, 154, 183, 184, 185, 186, 188, 193, 194, 195, 196, 202, 203, 204, 205, 206, 207, 208, 209,
-          210, 211}},
+        {otTrip,
+         lqTripsCsv,
+         false,
+         {183, 184, 185, 186, 153, 154, 188, 84,  85,  43,  45,  193, 194,
+          196, 195, 204, 205, 202, 203, 207, 208, 206, 209, 210, 211},
+         {43,  45,  84,  85,  153, 154, 183, 184, 185, 186, 188, 193, 194,
+          195, 196, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211}},
         {otPerson, lqPersonsDir, true, {83, 84, 85, 86}, {83, 84, 85, 86}},
         {otDestination, lqDestinationsDir, false, {43, 44, 45, 46}, {43, 44, 45, 46}},
         {otRoute, lqRoutes, true, {23, 25, 24, 26, 27}, {23, 24, 25, 26, 27}},
         {otVehicle, lqVehiclesDir, true, {124, 125, 126, 127}, {124, 125, 126, 127}},
     };
-    for (std::int32_t i = 0; i < 5; ++i)
-    {
+    for (std::int32_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         TCsvExchangeItem *item = utility->GetItem(i);
         EXPECT_EQ(item->FObjectType, rows[i].Type);
@@ -100,8 +100,7 @@ TEST_F(TripCsvExchange, EveryItemExportsAHeaderAndItsRows)
     AddListed(&vehicle);
 
     Dataexchange::TCsvExchangeUtility *utility = TvCsvExchangeUtility();
-    for (std::int32_t i = 0; i < utility->GetItemCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < utility->GetItemCount(); ++i) {
         TCsvExchangeItem *item = utility->GetItem(i);
         SCOPED_TRACE(item->FObjectType);
         QList<QByteArray> lines;
@@ -116,8 +115,7 @@ TEST_F(TripCsvExchange, PersonsRoutesAndVehiclesComeBackFromTheirExport)
     const char *names[] = {"Jan Kowalski", "Żaneta Źdźbło", "O'Brien \"Bob\"", "Ala; ma kota"};
     int n = 0;
     std::vector<std::unique_ptr<TBasicDataObject>> kept;
-    for (const char *name : names)
-    {
+    for (const char *name : names) {
         ++n;
         auto person = std::make_unique<TPerson>();
         person->Name = QString::fromUtf8(name);
@@ -149,8 +147,7 @@ TEST_F(TripCsvExchange, PersonsRoutesAndVehiclesComeBackFromTheirExport)
     // Line breaks travel as they are (the default writes them as spaces).
     const bool flatten = utility->FFlattenText;
     utility->FFlattenText = false;
-    for (std::int32_t i : {1, 3, 4})
-    {
+    for (std::int32_t i : {1, 3, 4}) {
         TCsvExchangeItem *item = utility->GetItem(i);
         SCOPED_TRACE(item->FObjectType);
         const std::int32_t query = static_cast<std::int32_t>(item->FQuery);

@@ -96,8 +96,7 @@ class TripDatabaseArchive : public TvDatabaseTest
 TEST_F(TripDatabaseArchive, RegistersTheTablesInOrderWithTheirKeysAndIndexes)
 {
     ASSERT_EQ(Store->GetContainerCount(), 23);
-    for (std::int32_t i = 0; i < 23; ++i)
-    {
+    for (std::int32_t i = 0; i < 23; ++i) {
         const TExpectedTable &expected = ExpectedTables[i];
         SCOPED_TRACE(expected.Type);
         Dbstorage::TGlobalContainer *table = Store->GetContainer(i);
@@ -108,8 +107,7 @@ TEST_F(TripDatabaseArchive, RegistersTheTablesInOrderWithTheirKeysAndIndexes)
         EXPECT_EQ(table->DirectoryTypeId, expected.Directory);
         EXPECT_EQ(table->KeyColumns.Members(), expected.Keys);
         EXPECT_EQ(table->GetMultiIndexCount(), expected.Index != 0 ? 1 : 0);
-        if (expected.Index != 0)
-        {
+        if (expected.Index != 0) {
             EXPECT_NE(table->GetMultiIndexByProperty(expected.Index), nullptr);
         }
     }
@@ -122,8 +120,7 @@ TEST_F(TripDatabaseArchive, AnEmptyDatabaseIs372BytesOfHeaderAndNineteenEmptySec
     ASSERT_EQ(archive.size(), 372);
     EXPECT_EQ(archive.left(14), QByteArray("TV100MRV09_BCK"));
     EXPECT_EQ(archive.mid(22, 8), QByteArray(8, '\0'));
-    for (int section = 0; section < 19; ++section)
-    {
+    for (int section = 0; section < 19; ++section) {
         SCOPED_TRACE(section);
         const qsizetype at = 30 + section * 18;
         EXPECT_EQ(archive.mid(at, 10), QByteArray("TV195MRV23"));
@@ -144,8 +141,7 @@ TEST_F(TripDatabaseArchive, SectionsFollowTheRegistrationOfThePersistedTables)
         Table(persisted[i])->LastId = 1000 + persisted[i];
     const QByteArray archive = Archive(*Store);
     ASSERT_EQ(archive.size(), 372);
-    for (std::size_t i = 0; i < persisted.size(); ++i)
-    {
+    for (std::size_t i = 0; i < persisted.size(); ++i) {
         SCOPED_TRACE(persisted[i]);
         EXPECT_EQ(UInt32At(archive, 30 + qsizetype(i) * 18 + 14), 1000u + persisted[i]);
     }
@@ -171,8 +167,7 @@ TEST_F(TripDatabaseArchive, ADatabaseWithATripOfEachKindRestoresToEqualObjectsAn
     Store->InsertObject(&memo);
 
     QStringList before;
-    for (TTrip *trip : {domestic.get(), foreign.get()})
-    {
+    for (TTrip *trip : {domestic.get(), foreign.get()}) {
         TTrip read;
         read.SetId(trip->GetId());
         Store->ReadObjectTree(&read);
@@ -184,8 +179,7 @@ TEST_F(TripDatabaseArchive, ADatabaseWithATripOfEachKindRestoresToEqualObjectsAn
     // The size is the header and, per persisted table, its section header and records.
     qsizetype expectedSize = 30;
     for (const TExpectedTable &t : ExpectedTables)
-        if (t.FileName[0] != '\0')
-        {
+        if (t.FileName[0] != '\0') {
             expectedSize += 18;
             for (TBasicDataObject *record : Table(t.Type)->Records)
                 expectedSize += RecordSize(record);
@@ -194,14 +188,12 @@ TEST_F(TripDatabaseArchive, ADatabaseWithATripOfEachKindRestoresToEqualObjectsAn
     EXPECT_EQ(plain.size(), expectedSize);
     const QByteArray zipped = Archive(*Store, true);
 
-    for (const bool compressed : {false, true})
-    {
+    for (const bool compressed : {false, true}) {
         SCOPED_TRACE(compressed);
         Store->ClearAll();
         FillBuiltInTables(*Store);
         QByteArray bytes = compressed ? zipped : plain;
-        if (compressed)
-        {
+        if (compressed) {
             QBuffer buffer;
             buffer.setData(zipped);
             buffer.open(QIODevice::ReadWrite);
@@ -211,8 +203,7 @@ TEST_F(TripDatabaseArchive, ADatabaseWithATripOfEachKindRestoresToEqualObjectsAn
         }
         Restore(*Store, bytes);
         QStringList after;
-        for (TTrip *trip : {domestic.get(), foreign.get()})
-        {
+        for (TTrip *trip : {domestic.get(), foreign.get()}) {
             TTrip read;
             read.SetId(trip->GetId());
             Store->ReadObjectTree(&read);
@@ -228,8 +219,7 @@ TEST_F(TripDatabaseArchive, TripKindsAndStagesComeFromTheBuiltInTablesWhateverAD
 {
     // A database saved by a program whose built-in names began with a blank.
     for (std::int32_t type : {std::int32_t(otTripType), std::int32_t(otTripStage)})
-        for (TBasicDataObject *record : Table(type)->Records)
-        {
+        for (TBasicDataObject *record : Table(type)->Records) {
             TObjectProperty *name = record->GetProperty(0);
             name->SetAsString(QLatin1Char(' ') + name->AsString());
         }
@@ -299,16 +289,12 @@ TEST_F(TripDatabaseArchive, DamagedArchivesAreCorruptedAndLeaveTheDatabaseAsItWa
         const char *Name;
         QByteArray Bytes;
     } cases[] = {
-        {"signature in small letters", lowerCase},
-        {"one letter of the signature in another case", otherCase},
-        {"shorter than the header", good.left(21)},
-        {"header without the reserved field", good.left(26)},
-        {"header and reserved field only", good.left(30)},
-        {"a section cut short", good.left(good.size() - 3)},
+        {"signature in small letters", lowerCase},         {"one letter of the signature in another case", otherCase},
+        {"shorter than the header", good.left(21)},        {"header without the reserved field", good.left(26)},
+        {"header and reserved field only", good.left(30)}, {"a section cut short", good.left(good.size() - 3)},
     };
     AddTrip(2, QStringLiteral("Z/9"));
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_THROW(Restore(*Store, c.Bytes), Dbstorage::ECorruptedStorage);
         EXPECT_EQ(Table(otTrip)->Count(), 2);
@@ -322,8 +308,7 @@ TEST_F(TripDatabaseArchive, OnlyTheSignatureTmpKeepsTablesFromReading)
         const char *Token;
         bool Readable;
     } rows[] = {{"TMP", false}, {"tmp", true}, {"TV100MRV09_BCK", true}, {"", true}, {"TMP ", true}};
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Token);
         EXPECT_EQ(Store->CanReadContainer(QByteArray("any"), QByteArray(row.Token)), row.Readable);
         EXPECT_EQ(Store->CanReadContainer(QByteArray(), QByteArray(row.Token)), row.Readable);

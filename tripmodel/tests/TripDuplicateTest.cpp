@@ -12,9 +12,9 @@ namespace {
 using TIds = std::vector<std::uint32_t>;
 
 // Every table that holds the items and copies of trips.
-const std::int32_t TripTables[] = {otTrip,    otOrganization, otPerson,     otDestination,  otVehicle,
-                                   otTravel,  otStay,         otAllowance,  otLocalTravel,  otGenericExpense,
-                                   otDownpayment, otAttachment, otTripSummaryRecord};
+const std::int32_t TripTables[] = {otTrip,        otOrganization, otPerson,           otDestination, otVehicle,
+                                   otTravel,      otStay,         otAllowance,        otLocalTravel, otGenericExpense,
+                                   otDownpayment, otAttachment,   otTripSummaryRecord};
 
 } // namespace
 
@@ -28,7 +28,8 @@ protected:
         return ids;
     }
 
-    template <class T> std::uint32_t Stored(T &AObject, bool AListed)
+    template <class T>
+    std::uint32_t Stored(T &AObject, bool AListed)
     {
         if (AListed)
             AddListed(&AObject);
@@ -60,11 +61,10 @@ TEST_F(TripDuplicates, RoutesCompareFromToAndViaRegardlessOfCaseButNotOfSpaces)
         const char *Via;
         bool Duplicate;
     } rows[] = {
-        {"Kraków", "Warszawa", "", true},  {"KRAKÓW", "warszawa", "", true}, {"Kraków ", "Warszawa", "", false},
+        {"Kraków", "Warszawa", "", true},        {"KRAKÓW", "warszawa", "", true},  {"Kraków ", "Warszawa", "", false},
         {"Kraków", "Warszawa", "Kielce", false}, {"Warszawa", "Kraków", "", false},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.From);
         TRoute tested;
         tested.From = QString::fromUtf8(row.From);
@@ -84,12 +84,14 @@ TEST_F(TripDuplicates, VehiclesCompareTheRegistrationNumberOrWithoutOneCategoryO
         const char *Owner;
         const char *RegNo;
     } stored[] = {
-        {"osobowy", "Jan", "KR 1"}, {"ciężarowy", "Anna", "kr 1"}, {"osobowy", "Jan", ""}, {"osobowy", "Jan", "  "},
+        {"osobowy", "Jan", "KR 1"},
+        {"ciężarowy", "Anna", "kr 1"},
+        {"osobowy", "Jan", ""},
+        {"osobowy", "Jan", "  "},
     };
     TIds ids;
     std::vector<std::unique_ptr<TVehicle>> vehicles;
-    for (const auto &s : stored)
-    {
+    for (const auto &s : stored) {
         auto vehicle = std::make_unique<TVehicle>();
         vehicle->Category = QString::fromUtf8(s.Category);
         vehicle->Owner = QString::fromUtf8(s.Owner);
@@ -110,8 +112,7 @@ TEST_F(TripDuplicates, VehiclesCompareTheRegistrationNumberOrWithoutOneCategoryO
         {"osobowy", "Ewa", "", {}},
         {"osobowy", "Jan", "KR 2", {}},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.RegNo);
         SCOPED_TRACE(row.Owner);
         TVehicle tested;
@@ -192,13 +193,10 @@ TEST_F(TripDuplicates, RefusingADuplicateThrows23AtTheFirst)
     AddTrip(1, QStringLiteral("5/2024"));
     TTrip tested;
     tested.SeqNo = QStringLiteral("5/2024");
-    try
-    {
+    try {
         Find(&tested, 0, 1);
         ADD_FAILURE() << "no code thrown";
-    }
-    catch (const Dbstorage::TStoreError &e)
-    {
+    } catch (const Dbstorage::TStoreError &e) {
         EXPECT_EQ(e.Code, 23u);
     }
     const TDuplicateOptions refuse{1, 1};
@@ -230,8 +228,7 @@ TEST_F(TripDuplicates, ReplacingATripRemovesTheOtherTripWithAllItsItems)
     // The second trip has as many items and copies as the first had: nothing of the first
     // is left behind.
     const auto after = Counts();
-    for (std::int32_t type : TripTables)
-    {
+    for (std::int32_t type : TripTables) {
         SCOPED_TRACE(type);
         const std::int32_t ofFirst = withOne.at(type) - empty.at(type);
         // The foreign trip has its four destinations besides its (unused) single one.

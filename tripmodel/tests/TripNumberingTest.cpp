@@ -7,18 +7,21 @@
 
 using namespace TvTest;
 
-
 class TripNumbering : public TvDatabaseTest
 {
 protected:
     QByteArray Next(int AKind, const QByteArray &ATemplate)
     {
-        return Request({"action=51", "exaction=1", "triptype=" + QByteArray::number(AKind), "seqnotemplate=" + ATemplate});
+        return Request(
+            {"action=51", "exaction=1", "triptype=" + QByteArray::number(AKind), "seqnotemplate=" + ATemplate});
     }
 
     QByteArray Last(int AKind) { return Request({"action=51", "exaction=2", "triptype=" + QByteArray::number(AKind)}); }
 
-    void SetToday(int AYear, int AMonth, int ADay) { Clock::SetFixed(QDateTime(QDate(AYear, AMonth, ADay), QTime(9, 0))); }
+    void SetToday(int AYear, int AMonth, int ADay)
+    {
+        Clock::SetFixed(QDateTime(QDate(AYear, AMonth, ADay), QTime(9, 0)));
+    }
 };
 
 TEST_F(TripNumbering, TheNextNumberFollowsTheHighestMatchingCounterOfTheKind)
@@ -59,8 +62,7 @@ TEST_F(TripNumbering, DateTokensAreReplacedOnceAndRegardlessOfCase)
         {"#NN#", "1"},
         {"#NN##NN#", "1#NN#"},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Template);
         EXPECT_EQ(Next(1, row.Template), QByteArray(row.Next));
     }
@@ -138,8 +140,7 @@ TEST_F(TripNumbering, MalformedExtendedRequestsGetTheirErrors)
         {{"action=51", "exaction=2"}, "7"},
         {{"action=51", "exaction=2", "triptype=-"}, "7"},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Lines.join(' ').constData());
         const QByteArray body = Request(row.Lines);
         EXPECT_TRUE(body.startsWith("FAIL\r\n" + QByteArray(row.Code) + "\r\n")) << body.constData();
@@ -172,8 +173,7 @@ TEST_F(TripNumbering, ReplaceFirstFindsThePatternInAnyCaseAndKeepsTheRest)
         {"#m##M#", "#M#", "3", "3#M#"},
         {"Żółw#D#", "#D#", "7", "Żółw7"},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Text);
         QByteArray text = row.Text;
         Store->ReplaceFirst(text, row.Pattern, row.Replacement);

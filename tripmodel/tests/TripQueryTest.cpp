@@ -19,12 +19,14 @@ struct TColumn
 using TColumns = std::vector<TColumn>;
 
 const TColumns TripColumns = {
-    {181, 3, "Id"},           {183, 3, "Rodzaj"},  {184, 6, "Numer"},
-    {185, 8, "Data wystawienia"}, {186, 6, "Delegujący"}, {153, 6, "Adres"},
-    {154, 6, "NIP (VAT ID)"}, {188, 6, "Delegowany"}, {84, 6, "Adres"},
-    {85, 6, "Stanowisko służbowe"}, {43, 6, "Miejsce"}, {45, 12, "Kraj"},
-    {193, 8, "Od kiedy"},     {194, 8, "Do kiedy"}, {196, 6, "Cel podróży"},
-    {195, 6, "Miejsce początkowe"},
+    {181, 3, "Id"},           {183, 3, "Rodzaj"},
+    {184, 6, "Numer"},        {185, 8, "Data wystawienia"},
+    {186, 6, "Delegujący"},   {153, 6, "Adres"},
+    {154, 6, "NIP (VAT ID)"}, {188, 6, "Delegowany"},
+    {84, 6, "Adres"},         {85, 6, "Stanowisko służbowe"},
+    {43, 6, "Miejsce"},       {45, 12, "Kraj"},
+    {193, 8, "Od kiedy"},     {194, 8, "Do kiedy"},
+    {196, 6, "Cel podróży"},  {195, 6, "Miejsce początkowe"},
 };
 
 TColumns TripsList(bool AWithTotals)
@@ -54,15 +56,28 @@ const struct
     int Query;
     TColumns Columns;
 } ExpectedColumns[] = {
-    {lqRoutes, {{21, 3, "Id"}, {23, 6, "Skąd"}, {25, 6, "Dokąd"}, {24, 6, "Przez"}, {26, 4, "Odległość (km)"},
-          {27, 10, "Komentarz"}}},
+    {lqRoutes,
+     {{21, 3, "Id"},
+      {23, 6, "Skąd"},
+      {25, 6, "Dokąd"},
+      {24, 6, "Przez"},
+      {26, 4, "Odległość (km)"},
+      {27, 10, "Komentarz"}}},
     {lqDestinationsDir, DestinationColumns},
     {lqDomesticDestinationsDir, DestinationColumns},
     {lqForeignDestinationsDir, DestinationColumns},
-    {lqPersonsDir, {{81, 3, "Id"}, {83, 6, "Imię/nazwisko"}, {84, 10, "Adres"}, {85, 6, "Stanowisko służbowe"},
-          {86, 10, "Komentarz"}}},
-    {lqVehiclesDir, {{121, 3, "Id"}, {124, 6, "Rodzaj"}, {125, 6, "Nr rejestracyjny"}, {126, 6, "Właściciel"},
-          {127, 10, "Komentarz"}}},
+    {lqPersonsDir,
+     {{81, 3, "Id"},
+      {83, 6, "Imię/nazwisko"},
+      {84, 10, "Adres"},
+      {85, 6, "Stanowisko służbowe"},
+      {86, 10, "Komentarz"}}},
+    {lqVehiclesDir,
+     {{121, 3, "Id"},
+      {124, 6, "Rodzaj"},
+      {125, 6, "Nr rejestracyjny"},
+      {126, 6, "Właściciel"},
+      {127, 10, "Komentarz"}}},
     {lqOrganizationsDir, OrganizationColumns},
     {lqOrganizationsWithVatIdDir, OrganizationColumns},
     {lqMemoDictItems, MemoColumns},
@@ -159,8 +174,7 @@ protected:
             std::uint32_t Dictionary;
             const char *Text;
         } memos[] = {{1, "pierwszy"}, {2, "drugi"}, {2, "trzeci"}};
-        for (const auto &m : memos)
-        {
+        for (const auto &m : memos) {
             TMemoDictItem item;
             item.DictionaryId = m.Dictionary;
             item.Text = QString::fromUtf8(m.Text);
@@ -185,17 +199,15 @@ protected:
 
 TEST_F(TripQuery, EveryQueryHasItsColumnsKindsAndCaptions)
 {
-    for (const auto &expected : ExpectedColumns)
-    {
+    for (const auto &expected : ExpectedColumns) {
         SCOPED_TRACE(expected.Query);
-        const bool child = expected.Query >= lqVehicles && expected.Query != lqCurrencies &&
-                           expected.Query != lqMemoDict1Items && expected.Query != lqMemoDict2Items &&
-                           expected.Query != lqTripTypes && expected.Query != lqDomesticDestinationsDir &&
-                           expected.Query != lqForeignDestinationsDir && expected.Query != lqTripStagesDictionary;
+        const bool child = expected.Query >= lqVehicles && expected.Query != lqCurrencies
+                           && expected.Query != lqMemoDict1Items && expected.Query != lqMemoDict2Items
+                           && expected.Query != lqTripTypes && expected.Query != lqDomesticDestinationsDir
+                           && expected.Query != lqForeignDestinationsDir && expected.Query != lqTripStagesDictionary;
         const TQueryLists query = Query(expected.Query, child ? QStringList{Id(Domestic->GetId())} : QStringList{});
         QStringList symbols, kinds, captions;
-        for (const TColumn &c : expected.Columns)
-        {
+        for (const TColumn &c : expected.Columns) {
             symbols << QString::number(c.Symbol);
             kinds << QString::number(c.Kind);
             captions << QString::fromUtf8(c.Caption);
@@ -211,8 +223,8 @@ TEST_F(TripQuery, RoutesListEveryRouteWithItsValuesEscapedForXml)
 {
     const TQueryLists query = Query(lqRoutes);
     ASSERT_EQ(query.RowCount(), 2);
-    EXPECT_EQ(Row(query, 0), QStringList({Id(Route1.GetId()), "Kraków", "Warszawa", "", "295.500000",
-                                          "Szybka &amp; tania"}));
+    EXPECT_EQ(Row(query, 0),
+              QStringList({Id(Route1.GetId()), "Kraków", "Warszawa", "", "295.500000", "Szybka &amp; tania"}));
     EXPECT_EQ(Row(query, 1), QStringList({Id(Route2.GetId()), "Kraków", "Gdańsk", "Kielce", "0.000000", ""}));
 }
 
@@ -240,8 +252,8 @@ TEST_F(TripQuery, PersonsVehiclesAndOrganizationsOfTheDictionary)
 {
     const TQueryLists persons = Query(lqPersonsDir);
     ASSERT_EQ(persons.RowCount(), 1);
-    EXPECT_EQ(Row(persons, 0), QStringList({Id(Person.GetId()), "Jan Kowalski",
-                                            "ul. Krótka 2&#13;&#10;30-001 Kraków", "Specjalista", ""}));
+    EXPECT_EQ(Row(persons, 0), QStringList({Id(Person.GetId()), "Jan Kowalski", "ul. Krótka 2&#13;&#10;30-001 Kraków",
+                                            "Specjalista", ""}));
     const TQueryLists vehicles = Query(lqVehiclesDir);
     ASSERT_EQ(vehicles.RowCount(), 1);
     EXPECT_EQ(Row(vehicles, 0), QStringList({Id(Vehicle.GetId()), "samochód osobowy", "KR 1", "", ""}));
@@ -279,15 +291,13 @@ TEST_F(TripQuery, CountriesWithAndWithoutPoland)
                 {lqCountriesDictionary, true, "Polska"},
                 {lqForeignCountries, false, ""},
                 {lqForeignCountriesDictionary, false, ""}};
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Query);
         const TQueryLists query = Query(row.Query);
         EXPECT_EQ(query.RowCount(), row.WithPoland ? countries : countries - 1);
         const qsizetype poland = Ids(query).indexOf(QStringLiteral("140"));
         EXPECT_EQ(poland >= 0, row.WithPoland);
-        if (poland >= 0)
-        {
+        if (poland >= 0) {
             EXPECT_EQ(query.Cell(std::int32_t(poland), 1), QString::fromUtf8(row.PolandCell));
         }
     }
@@ -314,13 +324,32 @@ TEST_F(TripQuery, TripsListTheirCopiesAndTotals)
 {
     const TQueryLists list = Query(lqTripsCsv);
     ASSERT_EQ(list.RowCount(), 2);
-    EXPECT_EQ(Row(list, 0),
-              QStringList({Id(Domestic->GetId()), "1", "1/2024", "2024-03-01", "Firma Sp. z o.o.",
-                           "ul. Długa 1&#13;&#10;31-000 Kraków", "676-000-00-00", "Jan Kowalski",
-                           "ul. Krótka 2&#13;&#10;30-001 Kraków", "Specjalista", "Warszawa", "Polska", "2024-03-04",
-                           "2024-03-06", "Szkolenie &amp; narada", "Kraków", "120.500000", "80.000000",
-                           "67.500000", "250.000000", "9.000000", "12.300000", "90.000000", "15.000000",
-                           "646.300000", "300.000000"}));
+    EXPECT_EQ(Row(list, 0), QStringList({Id(Domestic->GetId()),
+                                         "1",
+                                         "1/2024",
+                                         "2024-03-01",
+                                         "Firma Sp. z o.o.",
+                                         "ul. Długa 1&#13;&#10;31-000 Kraków",
+                                         "676-000-00-00",
+                                         "Jan Kowalski",
+                                         "ul. Krótka 2&#13;&#10;30-001 Kraków",
+                                         "Specjalista",
+                                         "Warszawa",
+                                         "Polska",
+                                         "2024-03-04",
+                                         "2024-03-06",
+                                         "Szkolenie &amp; narada",
+                                         "Kraków",
+                                         "120.500000",
+                                         "80.000000",
+                                         "67.500000",
+                                         "250.000000",
+                                         "9.000000",
+                                         "12.300000",
+                                         "90.000000",
+                                         "15.000000",
+                                         "646.300000",
+                                         "300.000000"}));
     // Several destinations: places and countries each joined without blanks and repeats.
     EXPECT_EQ(list.Cell(1, 10), QStringLiteral("Berlin;Wien"));
     EXPECT_EQ(list.Cell(1, 11), QStringLiteral("Niemcy;Austria"));
@@ -328,7 +357,8 @@ TEST_F(TripQuery, TripsListTheirCopiesAndTotals)
     const TQueryLists short_ = Query(lqTrips);
     ASSERT_EQ(short_.RowCount(), 2);
     QStringList expected = Row(list, 0).mid(0, 16);
-    expected << "646.300000" << "300.000000";
+    expected << "646.300000"
+             << "300.000000";
     EXPECT_EQ(Row(short_, 0), expected);
 }
 
@@ -352,14 +382,17 @@ TEST_F(TripQuery, ChildQueriesListTheItemsOfOneTripInOrder)
         int Query;
         TBasicObjectList *List;
     } rows[] = {
-        {lqVehicles, Domestic->Vehicles},         {lqGenericExpenses, Domestic->GenericExpenses},
-        {lqDownpayments, Domestic->Downpayments}, {lqTravels, Domestic->Travels},
-        {lqStays, Domestic->Stays},               {lqAllowances, Domestic->Allowances},
-        {lqLocalTravels, Domestic->LocalTravels}, {lqTripSummary, Domestic->Summary},
+        {lqVehicles, Domestic->Vehicles},
+        {lqGenericExpenses, Domestic->GenericExpenses},
+        {lqDownpayments, Domestic->Downpayments},
+        {lqTravels, Domestic->Travels},
+        {lqStays, Domestic->Stays},
+        {lqAllowances, Domestic->Allowances},
+        {lqLocalTravels, Domestic->LocalTravels},
+        {lqTripSummary, Domestic->Summary},
         {lqAttachments, Domestic->Attachments},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Query);
         QStringList expected;
         for (std::int32_t i = 0; i < row.List->GetItemCount(); ++i)
@@ -373,8 +406,7 @@ TEST_F(TripQuery, ChildQueriesListTheItemsOfOneTripInOrder)
 
 TEST_F(TripQuery, TheOrderFlagAndTheLimitChangeNothing)
 {
-    for (const int id : {lqRoutes, lqDestinationsDir, lqTripsCsv})
-    {
+    for (const int id : {lqRoutes, lqDestinationsDir, lqTripsCsv}) {
         SCOPED_TRACE(id);
         TQueryLists reversed;
         reversed.QueryId = id;
@@ -410,8 +442,7 @@ TEST_F(TripQuery, UnknownQueriesAndMissingOrUnreadableParametersGiveTheirCodes)
         {lqTravels, {"x"}, 0},
         {lqRoutes, {}, 0},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Query);
         SCOPED_TRACE(row.Params.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(QueryCode(row.Query, row.Params), row.Code);
@@ -429,22 +460,16 @@ TEST_F(TripQuery, FailuresAreTheStoresTypedErrorThatAnyCallerCatches)
     } rows[] = {
         {47, {}, 22}, {28, {}, 7}, {32, {"-"}, 7}, {36, {}, 7}, {37, {"1"}, 7}, {37, {"1", "#NN#/#YYYY#"}, 46},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Query);
-        try
-        {
+        try {
             Query(row.Query, row.Params);
             ADD_FAILURE() << "no error";
-        }
-        catch (const std::exception &e)
-        {
+        } catch (const std::exception &e) {
             const auto *error = dynamic_cast<const Dbstorage::TStoreError *>(&e);
             ASSERT_NE(error, nullptr) << e.what();
             EXPECT_EQ(error->Code, row.Code);
-        }
-        catch (...)
-        {
+        } catch (...) {
             ADD_FAILURE() << "an error that is no std::exception";
         }
     }
@@ -464,11 +489,10 @@ TEST_F(TripQuery, TheServerTurnsTheCodeIntoADatabaseErrorOrANumberedReply)
 
 TEST_F(TripQuery, TextWithoutReservedCharactersPassesTheEntityFilterUnchanged)
 {
-    const QString samples[] = {QStringLiteral("Kraków"), QStringLiteral("a & b"),   QStringLiteral("<x>"),
-                               QStringLiteral("\"q\""),  QStringLiteral("it's"),    QStringLiteral("line\r\nbreak"),
+    const QString samples[] = {QStringLiteral("Kraków"), QStringLiteral("a & b"),    QStringLiteral("<x>"),
+                               QStringLiteral("\"q\""),  QStringLiteral("it's"),     QStringLiteral("line\r\nbreak"),
                                QStringLiteral("tab\t"),  QStringLiteral("Żółć 1,5"), QString()};
-    for (const QString &sample : samples)
-    {
+    for (const QString &sample : samples) {
         SCOPED_TRACE(sample.toStdString());
         EXPECT_EQ(Dbstorage::TTvDBStorage::PassesEntityFilter(sample), Strconv::FilterEntitiesIn(sample, 0) == sample);
     }
@@ -477,16 +501,14 @@ TEST_F(TripQuery, TextWithoutReservedCharactersPassesTheEntityFilterUnchanged)
 TEST_F(TripQuery, CellsOfALongListAreTextsOfTheirOwn)
 {
     QStringList numbers;
-    for (int i = 0; i < 150; ++i)
-    {
+    for (int i = 0; i < 150; ++i) {
         const QString number = i % 3 == 0 ? QStringLiteral("Ż/%1").arg(i) : QStringLiteral("K/%1/2024").arg(i);
         numbers << number;
         AddTrip(1, number);
     }
     TQueryLists list = Query(lqTrips);
     ASSERT_EQ(list.RowCount(), 152);
-    for (std::int32_t row = 2; row < list.RowCount(); ++row)
-    {
+    for (std::int32_t row = 2; row < list.RowCount(); ++row) {
         SCOPED_TRACE(row);
         const auto *trip = static_cast<TTrip *>(Table(otTrip)->GetItem(row));
         EXPECT_EQ(list.Cell(row, 0), QString::number(trip->GetId()));
@@ -499,8 +521,7 @@ TEST_F(TripQuery, CellsOfALongListAreTextsOfTheirOwn)
     list.Values[100 * columns + 2][0] = u'?';
     list.Values[101 * columns].prepend(QStringLiteral("y"));
     list.Values[100 * columns].squeeze();
-    for (qsizetype i = 0; i < before.size(); ++i)
-    {
+    for (qsizetype i = 0; i < before.size(); ++i) {
         if (i == 100 * columns || i == 100 * columns + 2 || i == 101 * columns)
             continue;
         ASSERT_EQ(list.Values.at(i), before.at(i)) << i;

@@ -72,8 +72,7 @@ TEST_F(TripTest, ANewTripHasItsDefaultsAndThirteenChildren)
         {trip.Destinations, otDestination, DESTINATION_TRIP},
     };
     ASSERT_EQ(trip.GetChildCount(), 13);
-    for (int i = 0; i < 13; ++i)
-    {
+    for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(trip.GetChild(i), children[i].Child);
         EXPECT_EQ(children[i].Child->GetType(), children[i].Type);
@@ -130,8 +129,7 @@ struct TExpectedStage
 void ExpectStages(const std::vector<TStageInfo> &AStages, const std::vector<TExpectedStage> &AExpected)
 {
     ASSERT_EQ(AStages.size(), AExpected.size());
-    for (std::size_t i = 0; i < AStages.size(); ++i)
-    {
+    for (std::size_t i = 0; i < AStages.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(AStages[i].Begin, AExpected[i].Begin);
         EXPECT_EQ(AStages[i].End, AExpected[i].End);
@@ -173,7 +171,9 @@ TEST_F(TripTest, AForeignPartBeginsWithItsDepartureAndTheDomesticPartFollowsIt)
     AddLeg(trip, InWeek(0, 21), InWeek(0, 23), 1);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 12, 30), 1, 1}, {InWeek(0, 12, 30), InWeek(0, 20), 2, 1}, {InWeek(0, 20), InWeek(0, 23), 1, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 12, 30), 1, 1},
+                          {InWeek(0, 12, 30), InWeek(0, 20), 2, 1},
+                          {InWeek(0, 20), InWeek(0, 23), 1, 1}});
 }
 
 TEST_F(TripTest, LegsAreOrderedByDepartureAndJoinedWhileTheStageStays)
@@ -185,7 +185,9 @@ TEST_F(TripTest, LegsAreOrderedByDepartureAndJoinedWhileTheStageStays)
     AddLeg(trip, InWeek(2, 9), InWeek(2, 11), 2);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{InWeek(0, 8), InWeek(1, 6), 1, 1}, {InWeek(1, 6), InWeek(2, 11), 2, 2}, {InWeek(2, 11), InWeek(3, 18), 1, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(1, 6), 1, 1},
+                          {InWeek(1, 6), InWeek(2, 11), 2, 2},
+                          {InWeek(2, 11), InWeek(3, 18), 1, 1}});
 }
 
 TEST_F(TripTest, SeveralDestinationsChangeStageAtEveryCountry)
@@ -197,7 +199,9 @@ TEST_F(TripTest, SeveralDestinationsChangeStageAtEveryCountry)
     AddLeg(trip, InWeek(3, 8), InWeek(3, 16), 60);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{InWeek(0, 6), InWeek(1, 8), 140, 1}, {InWeek(1, 8), InWeek(3, 8), 55, 1}, {InWeek(3, 8), InWeek(3, 16), 60, 1}});
+    ExpectStages(stages, {{InWeek(0, 6), InWeek(1, 8), 140, 1},
+                          {InWeek(1, 8), InWeek(3, 8), 55, 1},
+                          {InWeek(3, 8), InWeek(3, 16), 60, 1}});
 }
 
 TEST_F(TripTest, AStageValueThatReturnsStartsANewStage)
@@ -208,7 +212,9 @@ TEST_F(TripTest, AStageValueThatReturnsStartsANewStage)
     AddLeg(trip, InWeek(0, 13), InWeek(0, 15), 2);
     std::vector<TStageInfo> stages;
     trip.BuildStages(stages);
-    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 10), 2, 1}, {InWeek(0, 10), InWeek(0, 13), 1, 1}, {InWeek(0, 13), InWeek(0, 15), 2, 1}});
+    ExpectStages(stages, {{InWeek(0, 8), InWeek(0, 10), 2, 1},
+                          {InWeek(0, 10), InWeek(0, 13), 1, 1},
+                          {InWeek(0, 13), InWeek(0, 15), 2, 1}});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -229,8 +235,7 @@ TEST_F(TripTest, SplitDuration)
         // A departure at midnight counts its day once: 1 + 0 + 0.5 is the time elapsed.
         {"midnight to noon the next day", InWeek(0, 0), InWeek(1, 12), 1, 0, 0.5},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TTrip trip;
         AddLeg(trip, c.Begin, c.End);
@@ -276,12 +281,10 @@ TEST_F(TripTest, StagePredicates)
         std::uint32_t Stage, Mode;
         bool Domestic, Foreign;
     } cases[] = {
-        {1, 1, true, false}, {2, 1, false, true}, {0, 1, false, false}, {140, 1, false, false},
-        {140, 2, true, false}, {63, 2, false, true}, {1, 2, false, true}, {0, 2, false, true},
-        {1, 0, false, false}, {2, 3, false, false},
+        {1, 1, true, false},  {2, 1, false, true}, {0, 1, false, false}, {140, 1, false, false}, {140, 2, true, false},
+        {63, 2, false, true}, {1, 2, false, true}, {0, 2, false, true},  {1, 0, false, false},   {2, 3, false, false},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Stage << " in mode " << c.Mode);
         EXPECT_EQ(IsDomesticStage(c.Stage, c.Mode), c.Domestic);
         EXPECT_EQ(IsForeignBoundaryStage(c.Stage, c.Mode), c.Foreign);
@@ -346,8 +349,7 @@ TEST_F(TripTest, StayWithinOneDay)
         {"out overnight, back on Tuesday", InWeek(0, 22), InWeek(1, 6), InWeek(1, 16), InWeek(1, 18), true},
         {"a night at the destination", InWeek(0, 8), InWeek(0, 10), InWeek(1, 16), InWeek(1, 18), false},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TTrip trip;
         AddLeg(trip, c.OutBegin, c.OutEnd);
@@ -369,8 +371,7 @@ TEST_F(TripTest, LegDescription)
         {"Warszawa", " ", "Kraków", "Warszawa -   - Kraków"},
         {"", "", "Kraków", " - Kraków"},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Expected);
         TTravel leg;
         leg.From = QString::fromUtf8(c.From);

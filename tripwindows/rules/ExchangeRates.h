@@ -115,7 +115,7 @@ QByteArray SummaryRowKey(std::int32_t ARow);
 struct TSummaryColumn
 {
     TTripSummaryRecord *Record = nullptr;
-    QByteArray Code;         // the caption: the currency's ISO code
+    QByteArray Code;           // the caption: the currency's ISO code
     bool RateEditable = false; // edit button, picture 3, four digits, the exchange-rate window
 };
 

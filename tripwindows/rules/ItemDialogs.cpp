@@ -267,8 +267,7 @@ TRulesMessage TLocalTravelCostDialogState::Validate() const
     return {};
 }
 
-bool TLocalTravelCostDialogState::Store(TLocalTravel *ALocalTravel, Currency &ACellAmount,
-                                        TRulesMessage &AError) const
+bool TLocalTravelCostDialogState::Store(TLocalTravel *ALocalTravel, Currency &ACellAmount, TRulesMessage &AError) const
 {
     AError = Validate();
     if (AError)

@@ -57,8 +57,7 @@ bool StageChangeReappliesDefaults(bool AStoringChange, std::uint32_t AStageBefor
 
 // A leg from a picked route: places, distance, the frame's kind and the trip's stage.
 // Nothing happens unless the source is a route and the target a leg; false then.
-bool PrepareLegFromRoute(TTrip *ATrip, TBasicDataObject *ASource, TBasicDataObject *ATarget,
-                         std::uint32_t AKind);
+bool PrepareLegFromRoute(TTrip *ATrip, TBasicDataObject *ASource, TBasicDataObject *ATarget, std::uint32_t AKind);
 
 // The leg back: a copy of the leg's stored values without identity, start and end exchanged,
 // appended to the list as inserted. No defaults are applied.

@@ -83,8 +83,8 @@ Currency AmountFromText(const QString &AText)
 QString PlainMoneyText(Currency AValue)
 {
     const bool negative = AValue.Raw < 0;
-    const std::uint64_t raw = negative ? static_cast<std::uint64_t>(-(AValue.Raw + 1)) + 1
-                                       : static_cast<std::uint64_t>(AValue.Raw);
+    const std::uint64_t raw =
+        negative ? static_cast<std::uint64_t>(-(AValue.Raw + 1)) + 1 : static_cast<std::uint64_t>(AValue.Raw);
     QString text = QString::number(raw / 10000);
     std::uint64_t fraction = raw % 10000;
     if (fraction != 0) {

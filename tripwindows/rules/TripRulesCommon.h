@@ -26,9 +26,9 @@ std::int64_t DayOf(TDateTime AValue);
 // A span between two date-times split into whole days and the rest of a day.
 struct TSpan
 {
-    std::int64_t Ms = 0;         // the whole span
-    std::int64_t WholeDays = 0;  // floor of the span in days
-    std::int64_t RestMs = 0;     // what is left after the whole days, 0 <= RestMs < one day
+    std::int64_t Ms = 0;          // the whole span
+    std::int64_t WholeDays = 0;   // floor of the span in days
+    std::int64_t RestMs = 0;      // what is left after the whole days, 0 <= RestMs < one day
     std::int32_t RestMinutes = 0; // hours × 60 + minutes of the rest; seconds do not count
 };
 TSpan SpanBetween(TDateTime ABegin, TDateTime AEnd);

@@ -30,8 +30,8 @@ TRulesMessage ValidateTripHeader(TTrip *ATrip)
 {
     if (Blank(ATrip->SeqNo))
         return {"TRIPWND", "ErrorNoSeqNo", "ESeqNo"};
-    if (!ATrip->Organization || ATrip->Organization->Name.AsString().isEmpty() ||
-        ATrip->Organization->VatId.AsString().isEmpty())
+    if (!ATrip->Organization || ATrip->Organization->Name.AsString().isEmpty()
+        || ATrip->Organization->VatId.AsString().isEmpty())
         return {"TRIPWND", "ErrorOrganizationBlank", "BOrganization"};
     if (!ATrip->Person || Blank(ATrip->Person->Name))
         return {"TRIPWND", "ErrorNoPersonName", "EPersonName"};
@@ -74,7 +74,8 @@ namespace {
 constexpr std::int32_t ErrorDuplicatedObject = 23;
 
 // Runs a save; a refusal for a duplicate becomes ETripDuplicate.
-template <class F> auto Duplicates(F ASave)
+template <class F>
+auto Duplicates(F ASave)
 {
     try {
         return ASave();
@@ -107,9 +108,9 @@ void TRequestTripStore::UpdateTrip(TTrip *ATrip, const TDuplicateOptions &AOptio
 void TRequestTripStore::DeleteDuplicateTrips(TTrip *ATrip)
 {
     std::vector<std::uint32_t> ids = FFindTrips ? FFindTrips(ATrip) : std::vector<std::uint32_t>();
-    ids.erase(std::remove_if(ids.begin(), ids.end(),
-                             [&](std::uint32_t AId) { return AId == 0 || AId == ATrip->GetId(); }),
-              ids.end());
+    ids.erase(
+        std::remove_if(ids.begin(), ids.end(), [&](std::uint32_t AId) { return AId == 0 || AId == ATrip->GetId(); }),
+        ids.end());
     if (!ids.empty())
         DeleteObjectsByIds(otTrip, ids.data(), static_cast<std::int32_t>(ids.size()));
 }

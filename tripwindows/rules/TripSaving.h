@@ -120,8 +120,7 @@ public:
     // Saves the trip (AObjectId: the window's object id, 0 for a new trip; set on insert),
     // adds the dictionary entries and writes the data file. False when the trip is not
     // saved: a refused replacement, a failed save, a data file that could not be written.
-    bool Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSettings &ASettings,
-              TTripSaveResult &AResult);
+    bool Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSettings &ASettings, TTripSaveResult &AResult);
 
     // A copy without identity of the object, with its changed columns, into its dictionary.
     void SaveObjectToDictionary(TBasicDataObject *AObject);

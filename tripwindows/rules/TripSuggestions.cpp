@@ -52,14 +52,12 @@ std::int64_t DomesticNights(TDateTime ABegin, TDateTime AEnd)
 
 } // namespace
 
-std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages,
-                                        const TStagePredicate &AIsDomestic)
+std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages, const TStagePredicate &AIsDomestic)
 {
     std::vector<TStayProposal> proposals;
     for (const TStageInfo &stage : AStages) {
-        const std::int64_t nights = AIsDomestic(stage.Stage)
-                                        ? DomesticNights(stage.Begin, stage.End)
-                                        : std::llabs(DayOf(stage.End) - DayOf(stage.Begin));
+        const std::int64_t nights = AIsDomestic(stage.Stage) ? DomesticNights(stage.Begin, stage.End)
+                                                             : std::llabs(DayOf(stage.End) - DayOf(stage.Begin));
         if (nights == 0)
             continue;
         proposals.push_back({stage.Stage, static_cast<std::uint32_t>(nights)});
@@ -226,8 +224,7 @@ bool TTripSuggestions::SuggestAllowances()
     TTrip *trip = FContext.Trip;
     if (!HasLegs("ErrorOnAllowancesTravelsEmpty"))
         return false;
-    if (trip->Allowances->CountNotDeleted() > 0 &&
-        !FPrompter.AskYesNo({"TRIPWND", "PromptClearAllowances", {}}))
+    if (trip->Allowances->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearAllowances", {}}))
         return false;
     trip->Allowances->MarkAllDeleted();
     auto domestic = [trip](std::uint32_t AStage) { return IsDomesticItemStage(trip, AStage); };
@@ -254,8 +251,7 @@ bool TTripSuggestions::SuggestLocalTravels()
         FPrompter.ShowError({"TRIPWND", "ErrorOnLocalTravelsSingleTravel", {}});
         return false;
     }
-    if (trip->LocalTravels->CountNotDeleted() > 0 &&
-        !FPrompter.AskYesNo({"TRIPWND", "PromptClearLocalTravels", {}}))
+    if (trip->LocalTravels->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearLocalTravels", {}}))
         return false;
     trip->LocalTravels->DeleteOfKind(ikLumpSum);
     TStagePredicate skip;

@@ -29,10 +29,10 @@ struct TStayProposal
 struct TAllowanceProposal
 {
     std::uint32_t Stage = 0;
-    bool HasDays = false;     // ALLOWANCE_DAYS set (else the default 1 stays)
+    bool HasDays = false; // ALLOWANCE_DAYS set (else the default 1 stays)
     std::int64_t Days = 0;
-    QString Fraction;         // "1/2" or "1/3" when set (else the default "100%" stays)
-    double Factor = 0;        // what the rate is multiplied by: the days or the fraction
+    QString Fraction;  // "1/2" or "1/3" when set (else the default "100%" stays)
+    double Factor = 0; // what the rate is multiplied by: the days or the fraction
 };
 
 struct TLocalTravelProposal
@@ -43,8 +43,7 @@ struct TLocalTravelProposal
 
 // One stay per stage that earns nights. A domestic stage counts the nights it covers for at
 // least 6 hours between 21:00 and 07:00; a foreign stage counts its date changes.
-std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages,
-                                        const TStagePredicate &AIsDomestic);
+std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages, const TStagePredicate &AIsDomestic);
 // Domestic stages: 8 hours and more give "1/2", above 12 hours a full day; after the first
 // day a begun day up to 8 hours "1/2", above 8 hours a full day. Foreign stages: full days,
 // the rest above 12 hours a full day, above 8 hours "1/2", else "1/3".

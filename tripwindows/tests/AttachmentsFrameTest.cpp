@@ -85,20 +85,21 @@ TEST_F(Attachments, AddEditAndDelete)
     boxes.Answer(IDOK);
     // Added: a kind of blanks is refused, then a kind outside the list is taken.
     runner.Expect("TAttachmentWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Załącznik"));
-        EXPECT_EQ(Child<QComboBox>(f, "CBType")->count(), 3);
-        EXPECT_EQ(Text(f, "CBType"), QString());
-        Retype(f, "CBType", QStringLiteral("   "));
-        Click(f, "BSave");
-        EXPECT_EQ(f->result(), int(QDialog::Rejected));
-        auto *type = Child<QComboBox>(f, "CBType");
-        EXPECT_TRUE(QApplication::focusWidget() == type || QApplication::focusWidget() == type->lineEdit());
-        Retype(f, "CBType", QStringLiteral(" paragon "));
-        Retype(f, "ESignature", QStringLiteral("P 7/2023"));
-        Retype(f, "EDescription", QStringLiteral("Parking przy dworcu"));
-        SaveScreenshot(f, QStringLiteral("AttachmentWnd"));
-        Click(f, "BSave");
-    }));
+                      EXPECT_EQ(f->windowTitle(), QStringLiteral("Załącznik"));
+                      EXPECT_EQ(Child<QComboBox>(f, "CBType")->count(), 3);
+                      EXPECT_EQ(Text(f, "CBType"), QString());
+                      Retype(f, "CBType", QStringLiteral("   "));
+                      Click(f, "BSave");
+                      EXPECT_EQ(f->result(), int(QDialog::Rejected));
+                      auto *type = Child<QComboBox>(f, "CBType");
+                      EXPECT_TRUE(QApplication::focusWidget() == type
+                                  || QApplication::focusWidget() == type->lineEdit());
+                      Retype(f, "CBType", QStringLiteral(" paragon "));
+                      Retype(f, "ESignature", QStringLiteral("P 7/2023"));
+                      Retype(f, "EDescription", QStringLiteral("Parking przy dworcu"));
+                      SaveScreenshot(f, QStringLiteral("AttachmentWnd"));
+                      Click(f, "BSave");
+                  }));
     Click(FFrame.get(), "BAdd");
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Należy wpisać rodzaj załącznika."));

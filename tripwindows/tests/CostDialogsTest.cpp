@@ -58,26 +58,28 @@ TEST_F(CostDialogs, ForeignAllowanceWithBoardBreakfastAndLunch)
     auto row = MakeRow(allowance, &wnd, dtCurr);
     TScriptedModalRunner runner;
     runner.Expect("TForeignAllowanceWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Dieta"));
-        EXPECT_EQ(Text(f, "LRate"), QStringLiteral("Stawka dzienna:"));
-        EXPECT_TRUE(Text(f, "LInfo").startsWith(QStringLiteral("Za każdą dobę podróży przysługuje dieta w pełnej "
-                                                               "wysokości. Za niepełną dobę podróży:\n* do 8 godzin")));
-        EXPECT_EQ(Text(f, "ERate"), QStringLiteral("0,00"));
-        EXPECT_EQ(Text(f, "EDays"), QStringLiteral("1"));
-        // A new allowance: the three meals checked but disabled until the board is checked.
-        EXPECT_TRUE(Checked(f, "CBBreakfast") && Checked(f, "CBDinner") && Checked(f, "CBSupper"));
-        EXPECT_FALSE(Enabled(f, "CBBreakfast"));
-        Retype(f, "ERate", QStringLiteral("49"));
-        Retype(f, "EDays", QStringLiteral("3"));
-        EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("147,00"));
-        Click(f, "CBBoard");
-        EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("36,75")); // all three meals at once
-        Click(f, "CBSupper");
-        EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("80,85"));
-        EXPECT_FALSE(Enabled(f, "CBHospitalized"));
-        SaveScreenshot(f, QStringLiteral("ForeignAllowanceWnd"));
-        Click(f, "BOK");
-    }));
+                      EXPECT_EQ(f->windowTitle(), QStringLiteral("Dieta"));
+                      EXPECT_EQ(Text(f, "LRate"), QStringLiteral("Stawka dzienna:"));
+                      EXPECT_TRUE(
+                          Text(f, "LInfo")
+                              .startsWith(QStringLiteral("Za każdą dobę podróży przysługuje dieta w pełnej "
+                                                         "wysokości. Za niepełną dobę podróży:\n* do 8 godzin")));
+                      EXPECT_EQ(Text(f, "ERate"), QStringLiteral("0,00"));
+                      EXPECT_EQ(Text(f, "EDays"), QStringLiteral("1"));
+                      // A new allowance: the three meals checked but disabled until the board is checked.
+                      EXPECT_TRUE(Checked(f, "CBBreakfast") && Checked(f, "CBDinner") && Checked(f, "CBSupper"));
+                      EXPECT_FALSE(Enabled(f, "CBBreakfast"));
+                      Retype(f, "ERate", QStringLiteral("49"));
+                      Retype(f, "EDays", QStringLiteral("3"));
+                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("147,00"));
+                      Click(f, "CBBoard");
+                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("36,75")); // all three meals at once
+                      Click(f, "CBSupper");
+                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("80,85"));
+                      EXPECT_FALSE(Enabled(f, "CBHospitalized"));
+                      SaveScreenshot(f, QStringLiteral("ForeignAllowanceWnd"));
+                      Click(f, "BOK");
+                  }));
     row->Open();
     EXPECT_EQ(runner.Shown(), QStringList{QStringLiteral("TForeignAllowanceWnd")});
     ASSERT_EQ(row->Changes.size(), 1u);
@@ -107,9 +109,24 @@ TEST_F(CostDialogs, AllowanceCheckBoxesFollowTheClicks)
         {"domestic: meals follow the board", false, {"CBBoard"}, true, true, true, true, false, "0,00"},
         {"domestic: board off again", false, {"CBBoard", "CBBoard"}, true, false, true, false, false, "90,00"},
         {"foreign: hospital disables the board", true, {"CBHospitalized"}, false, false, true, false, true, "24,50"},
-        {"foreign: hospital off frees the board", true, {"CBHospitalized", "CBHospitalized"}, true, false, true, false,
-         false, "98,00"},
-        {"foreign: board disables the hospital", true, {"CBBoard", "CBDinner"}, true, true, false, true, false, "53,90"},
+        {"foreign: hospital off frees the board",
+         true,
+         {"CBHospitalized", "CBHospitalized"},
+         true,
+         false,
+         true,
+         false,
+         false,
+         "98,00"},
+        {"foreign: board disables the hospital",
+         true,
+         {"CBBoard", "CBDinner"},
+         true,
+         true,
+         false,
+         true,
+         false,
+         "53,90"},
         {"foreign: courier on the full rate", true, {"CBDiplomatic"}, true, false, true, false, false, "122,50"},
     };
     for (const TRow &r : rows) {
@@ -245,20 +262,20 @@ TEST_F(CostDialogs, StayDialogsComputeAndStore)
         auto row = MakeRow(stay, wnd.get(), dtCurr);
         TScriptedModalRunner runner;
         runner.Expect(r.Class, TScriptedModalRunner::Do([&](TBaseForm *f) {
-            EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, r.BaseEdit));
-            Retype(f, r.BaseEdit, QString::fromUtf8(r.Base));
-            Retype(f, "ENights", QString::fromUtf8(r.Nights));
-            if (r.Fraction) {
-                auto *combo = Child<QComboBox>(f, "CBFraction");
-                EXPECT_EQ(combo->count(), 1);
-                EXPECT_EQ(combo->itemText(0), QString::fromUtf8(r.Fraction));
-                combo->setCurrentIndex(0);
-                Retype(f, "CBFraction", QString::fromUtf8(r.Fraction));
-            }
-            EXPECT_EQ(Text(f, "EAmount"), QString::fromUtf8(r.Shown));
-            SaveScreenshot(f, QString::fromLatin1(r.Class).mid(1));
-            Click(f, "BOK");
-        }));
+                          EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, r.BaseEdit));
+                          Retype(f, r.BaseEdit, QString::fromUtf8(r.Base));
+                          Retype(f, "ENights", QString::fromUtf8(r.Nights));
+                          if (r.Fraction) {
+                              auto *combo = Child<QComboBox>(f, "CBFraction");
+                              EXPECT_EQ(combo->count(), 1);
+                              EXPECT_EQ(combo->itemText(0), QString::fromUtf8(r.Fraction));
+                              combo->setCurrentIndex(0);
+                              Retype(f, "CBFraction", QString::fromUtf8(r.Fraction));
+                          }
+                          EXPECT_EQ(Text(f, "EAmount"), QString::fromUtf8(r.Shown));
+                          SaveScreenshot(f, QString::fromLatin1(r.Class).mid(1));
+                          Click(f, "BOK");
+                      }));
         row->Open();
         ASSERT_EQ(row->Changes.size(), 1u);
         EXPECT_EQ(Triprules::AmountFromText(QString::fromUtf8(r.Shown)).Raw, row->Value().AsCurr().Raw);
@@ -310,18 +327,18 @@ TEST_F(CostDialogs, DomesticLocalTravelAtTwentyPerCent)
     auto row = MakeRow(travel, &wnd, dtCurr);
     TScriptedModalRunner runner;
     runner.Expect("TLocalTravelsCostWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Ryczałt za przejazdy miejscowe"));
-        auto *combo = Child<QComboBox>(f, "CBFraction");
-        ASSERT_EQ(combo->count(), 1);
-        EXPECT_EQ(combo->itemText(0), QStringLiteral("20%"));
-        EXPECT_EQ(combo->currentText(), QStringLiteral("100%")); // the stored text, though not offered
-        Retype(f, "ERate", QStringLiteral("45"));
-        Retype(f, "EDays", QStringLiteral("3"));
-        Retype(f, "CBFraction", QStringLiteral("20%"));
-        EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("27,00"));
-        SaveScreenshot(f, QStringLiteral("LocalTravelsCostWnd"));
-        Click(f, "BOK");
-    }));
+                      EXPECT_EQ(f->windowTitle(), QStringLiteral("Ryczałt za przejazdy miejscowe"));
+                      auto *combo = Child<QComboBox>(f, "CBFraction");
+                      ASSERT_EQ(combo->count(), 1);
+                      EXPECT_EQ(combo->itemText(0), QStringLiteral("20%"));
+                      EXPECT_EQ(combo->currentText(), QStringLiteral("100%")); // the stored text, though not offered
+                      Retype(f, "ERate", QStringLiteral("45"));
+                      Retype(f, "EDays", QStringLiteral("3"));
+                      Retype(f, "CBFraction", QStringLiteral("20%"));
+                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("27,00"));
+                      SaveScreenshot(f, QStringLiteral("LocalTravelsCostWnd"));
+                      Click(f, "BOK");
+                  }));
     row->Open();
     ASSERT_EQ(row->Changes.size(), 1u);
     EXPECT_EQ(MoneyText(row->Value().AsCurr()), "27.00");
@@ -351,17 +368,17 @@ TEST_F(CostDialogs, MileageOfCategoryFour)
     Messageboxes::TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     runner.Expect("TTravelCostWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Kilometrówka"));
-        EXPECT_EQ(Text(f, "CBCarType"), QStringLiteral("samochód powyżej 900 cm3"));
-        EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,15"));
-        Retype(f, "EDistance", QStringLiteral("-0,01"));
-        Click(f, "BOK");
-        EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, "EDistance"));
-        Retype(f, "EDistance", QStringLiteral("250"));
-        EXPECT_EQ(Text(f, "ECost"), QStringLiteral("287,50"));
-        SaveScreenshot(f, QStringLiteral("TravelCostWnd"));
-        Click(f, "BOK");
-    }));
+                      EXPECT_EQ(f->windowTitle(), QStringLiteral("Kilometrówka"));
+                      EXPECT_EQ(Text(f, "CBCarType"), QStringLiteral("samochód powyżej 900 cm3"));
+                      EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,15"));
+                      Retype(f, "EDistance", QStringLiteral("-0,01"));
+                      Click(f, "BOK");
+                      EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, "EDistance"));
+                      Retype(f, "EDistance", QStringLiteral("250"));
+                      EXPECT_EQ(Text(f, "ECost"), QStringLiteral("287,50"));
+                      SaveScreenshot(f, QStringLiteral("TravelCostWnd"));
+                      Click(f, "BOK");
+                  }));
     row->Open();
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(boxes.Shown()[0].Request.Text,
@@ -394,13 +411,13 @@ TEST_F(CostDialogs, RouteEditorWritesTheJoinedRoute)
     auto row = MakeRow(leg, &wnd, dtStr);
     TScriptedModalRunner runner;
     runner.Expect("TTravelRouteEditWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, "EFrom"));
-        Retype(f, "EFrom", QStringLiteral(" Warszawa "));
-        Retype(f, "EVia", QStringLiteral("Łódź"));
-        Retype(f, "ETo", QStringLiteral("Poznań"));
-        SaveScreenshot(f, QStringLiteral("TravelRouteEditWnd"));
-        Click(f, "BOK");
-    }));
+                      EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, "EFrom"));
+                      Retype(f, "EFrom", QStringLiteral(" Warszawa "));
+                      Retype(f, "EVia", QStringLiteral("Łódź"));
+                      Retype(f, "ETo", QStringLiteral("Poznań"));
+                      SaveScreenshot(f, QStringLiteral("TravelRouteEditWnd"));
+                      Click(f, "BOK");
+                  }));
     row->Open();
     EXPECT_EQ(row->Value().AsText(), QStringLiteral("Warszawa - Łódź - Poznań"));
     EXPECT_EQ(leg->From.AsString(), QStringLiteral("Warszawa"));

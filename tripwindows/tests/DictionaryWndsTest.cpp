@@ -161,8 +161,8 @@ void Click(QWidget *AWindow, const char *AName)
 
 TEST_F(DictionaryWindows, DuplicatePersonYesReplacesTheOldEntry)
 {
-    const std::uint32_t old = AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"),
-                                        QStringLiteral("Kierownik"))->GetId();
+    const std::uint32_t old =
+        AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"), QStringLiteral("Kierownik"))->GetId();
     TPersonWnd wnd;
     wnd.OnShellLoaded();
     wnd.FObjectId = 0;
@@ -171,16 +171,17 @@ TEST_F(DictionaryWindows, DuplicatePersonYesReplacesTheOldEntry)
     boxes.Answer(IDYES);
     TScriptedModalRunner runner;
     runner.Expect("TPersonWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Type(AForm, "EName", QStringLiteral("  Jan Kowalski "));
-        Type(AForm, "MAddress", QStringLiteral("Kraków"));
-        Type(AForm, "EPost", QStringLiteral("Kierownik "));
-        Click(AForm, "BSave");
-    }));
+                      Type(AForm, "EName", QStringLiteral("  Jan Kowalski "));
+                      Type(AForm, "MAddress", QStringLiteral("Kraków"));
+                      Type(AForm, "EPost", QStringLiteral("Kierownik "));
+                      Click(AForm, "BSave");
+                  }));
     EXPECT_EQ(wnd.ShowModal(), QDialog::Accepted);
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Request.Text,
-              QStringLiteral("W słowniku jest już zapisana osoba delegowana o takiej samej kombinacji imienia/nazwiska, "
-                             "adresu i stanowiska służbowego. Czy chcesz zastąpić istniejący wpis aktualnie edytowanym?"));
+    EXPECT_EQ(
+        boxes.Shown()[0].Request.Text,
+        QStringLiteral("W słowniku jest już zapisana osoba delegowana o takiej samej kombinacji imienia/nazwiska, "
+                       "adresu i stanowiska służbowego. Czy chcesz zastąpić istniejący wpis aktualnie edytowanym?"));
     const std::vector<std::uint32_t> listed = Listed(lqPersonsDir, PERSON_ID);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_NE(listed[0], old);
@@ -196,8 +197,8 @@ TEST_F(DictionaryWindows, DuplicatePersonYesReplacesTheOldEntry)
 
 TEST_F(DictionaryWindows, DuplicatePersonNoKeepsTheWindowOpen)
 {
-    const std::uint32_t old = AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"),
-                                        QStringLiteral("Kierownik"))->GetId();
+    const std::uint32_t old =
+        AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"), QStringLiteral("Kierownik"))->GetId();
     TPersonWnd wnd;
     wnd.FObjectId = 0;
     wnd.LoadObject(1);
@@ -205,14 +206,15 @@ TEST_F(DictionaryWindows, DuplicatePersonNoKeepsTheWindowOpen)
     boxes.Answer(IDNO);
     TScriptedModalRunner runner;
     runner.Expect("TPersonWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Type(AForm, "EName", QStringLiteral("Jan Kowalski"));
-        Type(AForm, "MAddress", QStringLiteral("Kraków"));
-        Type(AForm, "EPost", QStringLiteral("Kierownik"));
-        Click(AForm, "BSave");
-        EXPECT_TRUE(AForm->isVisible());
-        EXPECT_EQ(AForm->findChild<QLineEdit *>(QStringLiteral("EName"))->text(), QStringLiteral("Jan Kowalski"));
-        Click(AForm, "BCancel");
-    }));
+                      Type(AForm, "EName", QStringLiteral("Jan Kowalski"));
+                      Type(AForm, "MAddress", QStringLiteral("Kraków"));
+                      Type(AForm, "EPost", QStringLiteral("Kierownik"));
+                      Click(AForm, "BSave");
+                      EXPECT_TRUE(AForm->isVisible());
+                      EXPECT_EQ(AForm->findChild<QLineEdit *>(QStringLiteral("EName"))->text(),
+                                QStringLiteral("Jan Kowalski"));
+                      Click(AForm, "BCancel");
+                  }));
     EXPECT_EQ(wnd.ShowModal(), QDialog::Rejected);
     EXPECT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(Listed(lqPersonsDir, PERSON_ID), std::vector<std::uint32_t>{old});
@@ -229,15 +231,30 @@ TEST_F(DictionaryWindows, EmptyMandatoryFieldsAreRefusedWithTheFocusOnTheField)
         const char *Message;
     };
     const TCase cases[] = {
-        {"destination", [] { return new TDestinationWnd; }, {{"EPlace", "  "}}, "EPlace",
+        {"destination",
+         [] { return new TDestinationWnd; },
+         {{"EPlace", "  "}},
+         "EPlace",
          "Pole \"Miejsce\" musi zostać wypełnione."},
-        {"organization", [] { return new TOrganizationWnd; }, {{"EName", "Firma"}, {"EVatId", " "}}, "EVatId",
+        {"organization",
+         [] { return new TOrganizationWnd; },
+         {{"EName", "Firma"}, {"EVatId", " "}},
+         "EVatId",
          "Pole \"VAT ID (NIP)\" musi zostać wypełnione."},
-        {"person", [] { return new TPersonWnd; }, {{"EName", ""}}, "EName",
+        {"person",
+         [] { return new TPersonWnd; },
+         {{"EName", ""}},
+         "EName",
          "Pole \"Imię/nazwisko\" musi zostać wypełnione."},
-        {"route", [] { return new TRouteWnd; }, {{"EFrom", "Kraków"}, {"ETo", "  "}}, "ETo",
+        {"route",
+         [] { return new TRouteWnd; },
+         {{"EFrom", "Kraków"}, {"ETo", "  "}},
+         "ETo",
          "Pole \"Dokąd\" musi zostać wypełnione."},
-        {"vehicle", [] { return new TVehicleWnd; }, {{"ECategory", ""}}, "ECategory",
+        {"vehicle",
+         [] { return new TVehicleWnd; },
+         {{"ECategory", ""}},
+         "ECategory",
          "Pole \"Rodzaj\" musi zostać wypełnione."},
     };
     for (const TCase &c : cases) {
@@ -276,9 +293,12 @@ TEST_F(DictionaryWindows, RouteLengthTable)
         const char *ShownAgain;
     };
     const TCase cases[] = {
-        {"1 234,56", false, 1234.56, "1 234,56"}, {"12,346", false, 12.35, "12,35"},
-        {"abc", false, 0, "0,00"},                {"", false, 0, "0,00"},
-        {"-0,001", true, 0, ""},                  {"-12", true, 0, ""},
+        {"1 234,56", false, 1234.56, "1 234,56"},
+        {"12,346", false, 12.35, "12,35"},
+        {"abc", false, 0, "0,00"},
+        {"", false, 0, "0,00"},
+        {"-0,001", true, 0, ""},
+        {"-12", true, 0, ""},
     };
     TRouteWnd wnd;
     for (const TCase &c : cases) {
@@ -415,7 +435,8 @@ TEST_F(DictionaryWindows, DestinationsPickWindowQueryFollowsTheTripKind)
         std::int32_t Query;
         int Rows;
     };
-    const TCase cases[] = {{1, lqDomesticDestinationsDir, 1}, {2, lqForeignDestinationsDir, 2}, {0, lqDestinationsDir, 3}};
+    const TCase cases[] = {
+        {1, lqDomesticDestinationsDir, 1}, {2, lqForeignDestinationsDir, 2}, {0, lqDestinationsDir, 3}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Kind);
         wnd.SetTripKind(c.Kind);
@@ -438,13 +459,13 @@ TEST_F(DictionaryWindows, PickingTwoRowsClosesWithOk)
     ASSERT_EQ(wnd.SelectResultFrame->GetRowCount(), 3);
     TScriptedModalRunner runner;
     runner.Expect("TPersonsPickWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        wnd.SelectResultFrame->ClearSelection();
-        wnd.APick->trigger(); // nothing selected: stays open
-        EXPECT_TRUE(wnd.isVisible());
-        wnd.SelectResultFrame->SelectRowByIndex(0);
-        wnd.SelectResultFrame->AddToSelectionByIndex(2);
-        Click(&wnd, "BPick");
-    }));
+                      wnd.SelectResultFrame->ClearSelection();
+                      wnd.APick->trigger(); // nothing selected: stays open
+                      EXPECT_TRUE(wnd.isVisible());
+                      wnd.SelectResultFrame->SelectRowByIndex(0);
+                      wnd.SelectResultFrame->AddToSelectionByIndex(2);
+                      Click(&wnd, "BPick");
+                  }));
     EXPECT_EQ(wnd.ShowModal(), QDialog::Accepted);
     EXPECT_EQ(wnd.GetPickedCount(), 2);
 }
@@ -545,10 +566,14 @@ TEST_F(DictionaryWindows, RoutesListShowsTheLengthWithTwoDecimals)
 
 TEST_F(DictionaryWindows, PersonsListScreenshot)
 {
-    AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("ul. Długa 1, 31-000 Kraków"), QStringLiteral("Kierownik działu"));
-    AddPerson(QStringLiteral("Anna Nowak"), QStringLiteral("ul. Piotrkowska 12, 90-001 Łódź"), QStringLiteral("Księgowa"));
-    AddPerson(QStringLiteral("Piotr Zieliński"), QStringLiteral("ul. Morska 5, 80-001 Gdańsk"), QStringLiteral("Handlowiec"));
-    AddPerson(QStringLiteral("Małgorzata Wiśniewska"), QStringLiteral("ul. Polna 7, 00-001 Warszawa"), QStringLiteral("Specjalista ds. sprzedaży"));
+    AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("ul. Długa 1, 31-000 Kraków"),
+              QStringLiteral("Kierownik działu"));
+    AddPerson(QStringLiteral("Anna Nowak"), QStringLiteral("ul. Piotrkowska 12, 90-001 Łódź"),
+              QStringLiteral("Księgowa"));
+    AddPerson(QStringLiteral("Piotr Zieliński"), QStringLiteral("ul. Morska 5, 80-001 Gdańsk"),
+              QStringLiteral("Handlowiec"));
+    AddPerson(QStringLiteral("Małgorzata Wiśniewska"), QStringLiteral("ul. Polna 7, 00-001 Warszawa"),
+              QStringLiteral("Specjalista ds. sprzedaży"));
     TPersonsListWnd list;
     list.OnShellLoaded();
     list.RunQuery();

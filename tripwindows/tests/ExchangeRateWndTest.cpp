@@ -36,7 +36,8 @@ protected:
         CER_DeleteAllTables();
         Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
         FServer.Serve(std::string(KPath) + "dir2022.txt", "a254z221230\r\nb052z221228\r\n");
-        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF" "a001z230102\r\nb001z230104\r\n");
+        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF"
+                                                      "a001z230102\r\nb001z230104\r\n");
         FServer.Serve(std::string(KPath) + "a001z230102.xml", testsupport::NbpTableA());
         FServer.Serve(std::string(KPath) + "b001z230104.xml", testsupport::NbpTableB());
         Currexchngrates::SetBankAddress(QByteArray::fromStdString(FServer.Base()) + KPath);
@@ -88,17 +89,17 @@ TEST_F(ExchangeRates, ADownloadFillsRateAndLabelAndOkStoresThem)
     auto row = MakeRow(nullptr, &wnd, dtFloat, FColumn, FColumn + 1);
     TScriptedModalRunner runner;
     runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Kurs wymiany"));
-        EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,2500"));
-        EXPECT_EQ(Text(f, "LRate"), QStringLiteral("PLN : 1 HUF"));
-        EXPECT_EQ(wnd.BDownload->text(), QStringLiteral("Pobierz"));
-        Click(f, "BDownload");
-        EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,1718"));
-        EXPECT_EQ(Text(f, "LRate"), QStringLiteral("PLN : 100 HUF"));
-        EXPECT_EQ(std::uint32_t(FRecord->Denominator), 1u); // nothing stored before OK
-        SaveScreenshot(f, QStringLiteral("ExchangeRateWnd"));
-        Click(f, "BOK");
-    }));
+                      EXPECT_EQ(f->windowTitle(), QStringLiteral("Kurs wymiany"));
+                      EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,2500"));
+                      EXPECT_EQ(Text(f, "LRate"), QStringLiteral("PLN : 1 HUF"));
+                      EXPECT_EQ(wnd.BDownload->text(), QStringLiteral("Pobierz"));
+                      Click(f, "BDownload");
+                      EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,1718"));
+                      EXPECT_EQ(Text(f, "LRate"), QStringLiteral("PLN : 100 HUF"));
+                      EXPECT_EQ(std::uint32_t(FRecord->Denominator), 1u); // nothing stored before OK
+                      SaveScreenshot(f, QStringLiteral("ExchangeRateWnd"));
+                      Click(f, "BOK");
+                  }));
     row->Open();
     EXPECT_FALSE(FServer.Requests().empty());
     ASSERT_EQ(row->Changes.size(), 1u);
@@ -174,46 +175,46 @@ TEST_F(TripWindows, CurrencyPickerRangesSortingAndChoice)
     row->Changes.clear();
     TScriptedModalRunner runner;
     runner.Expect("TCurrencySelectWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        auto *list = Child<QTreeWidget>(f, "List");
-        auto *range = Child<QComboBox>(f, "CBRange");
-        EXPECT_EQ(f->windowTitle(), QStringLiteral("Waluta"));
-        EXPECT_EQ(range->currentText(), QStringLiteral("Tabela A NBP"));
-        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Kod ISO"));
-        EXPECT_EQ(list->topLevelItemCount(), 39); // 38 of table A and PLN
-        ASSERT_EQ(list->selectedItems().size(), 1);
-        EXPECT_EQ(list->selectedItems()[0]->text(1), QStringLiteral("PLN"));
-        EXPECT_TRUE(wnd.BSelect->isEnabled());
-        const struct
-        {
-            int Range;
-            int Count;
-        } ranges[] = {{0, 156}, {2, 118}, {1, 39}};
-        for (const auto &r : ranges) {
-            range->setCurrentIndex(r.Range);
-            emit range->activated(r.Range);
-            EXPECT_EQ(list->topLevelItemCount(), r.Count) << r.Range;
-        }
-        // Sorted by name; a click on "Nazwa" keeps the order, on "Kod ISO" sorts by code.
-        const QStringList byName = Column(list, 0, 200);
-        EXPECT_EQ(byName.size(), 39);
-        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
-                          QPoint(list->header()->sectionViewportPosition(0) + 5, 5));
-        EXPECT_EQ(Column(list, 0, 200), byName);
-        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
-                          QPoint(list->header()->sectionViewportPosition(1) + 5, 5));
-        const QStringList codes = Column(list, 1, 200);
-        QStringList expected = codes;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(codes, expected);
-        EXPECT_NE(Column(list, 0, 200), byName);
-        ASSERT_EQ(list->selectedItems().size(), 1);
-        EXPECT_EQ(list->selectedItems()[0]->text(1), QStringLiteral("PLN")); // kept through the sort
-        SaveScreenshot(f, QStringLiteral("CurrencySelectWnd"));
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            if (list->topLevelItem(i)->text(1) == QStringLiteral("EUR"))
-                list->setCurrentItem(list->topLevelItem(i));
-        Click(f, "BSelect");
-    }));
+                      auto *list = Child<QTreeWidget>(f, "List");
+                      auto *range = Child<QComboBox>(f, "CBRange");
+                      EXPECT_EQ(f->windowTitle(), QStringLiteral("Waluta"));
+                      EXPECT_EQ(range->currentText(), QStringLiteral("Tabela A NBP"));
+                      EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Kod ISO"));
+                      EXPECT_EQ(list->topLevelItemCount(), 39); // 38 of table A and PLN
+                      ASSERT_EQ(list->selectedItems().size(), 1);
+                      EXPECT_EQ(list->selectedItems()[0]->text(1), QStringLiteral("PLN"));
+                      EXPECT_TRUE(wnd.BSelect->isEnabled());
+                      const struct
+                      {
+                          int Range;
+                          int Count;
+                      } ranges[] = {{0, 156}, {2, 118}, {1, 39}};
+                      for (const auto &r : ranges) {
+                          range->setCurrentIndex(r.Range);
+                          emit range->activated(r.Range);
+                          EXPECT_EQ(list->topLevelItemCount(), r.Count) << r.Range;
+                      }
+                      // Sorted by name; a click on "Nazwa" keeps the order, on "Kod ISO" sorts by code.
+                      const QStringList byName = Column(list, 0, 200);
+                      EXPECT_EQ(byName.size(), 39);
+                      QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
+                                        QPoint(list->header()->sectionViewportPosition(0) + 5, 5));
+                      EXPECT_EQ(Column(list, 0, 200), byName);
+                      QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
+                                        QPoint(list->header()->sectionViewportPosition(1) + 5, 5));
+                      const QStringList codes = Column(list, 1, 200);
+                      QStringList expected = codes;
+                      std::sort(expected.begin(), expected.end());
+                      EXPECT_EQ(codes, expected);
+                      EXPECT_NE(Column(list, 0, 200), byName);
+                      ASSERT_EQ(list->selectedItems().size(), 1);
+                      EXPECT_EQ(list->selectedItems()[0]->text(1), QStringLiteral("PLN")); // kept through the sort
+                      SaveScreenshot(f, QStringLiteral("CurrencySelectWnd"));
+                      for (int i = 0; i < list->topLevelItemCount(); ++i)
+                          if (list->topLevelItem(i)->text(1) == QStringLiteral("EUR"))
+                              list->setCurrentItem(list->topLevelItem(i));
+                      Click(f, "BSelect");
+                  }));
     row->Open();
     ASSERT_EQ(row->Changes.size(), 1u);
     EXPECT_EQ(row->Value().AsInt(), std::int64_t(CurrencyIdByCode("EUR")));

@@ -269,7 +269,8 @@ TEST_F(ItemFrames, SortingOrdersTheLegsOfTheKindAndTheReturnLegIsAppended)
     TTravel *mileage =
         AddLeg(trip, "Kraków", "Tarnów", At(2024, 4, 2, 7, 0), At(2024, 4, 2, 8, 30), TripStageDomestic, ikMileage);
     TTravel *first = AddLeg(trip, "Kraków", "Warszawa", At(2024, 4, 1, 6, 0), At(2024, 4, 1, 9, 0), TripStageDomestic);
-    TTravel *second = AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 4, 2, 10, 0), At(2024, 4, 2, 15, 0), TripStageDomestic);
+    TTravel *second =
+        AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 4, 2, 10, 0), At(2024, 4, 2, 15, 0), TripStageDomestic);
     first->Via = QStringLiteral("Kielce");
     first->InvoicedCost = Money("154.00");
     TTravelsFrame *frame = TravelsFrame(trip, ikInvoices);

@@ -153,10 +153,15 @@ TEST_F(TripCommands, NumberingModes)
     const TCase cases[] = {
         {"user", nmUser, 1, {{1, QStringLiteral("K/1/03/2024")}}, QString()},
         {"hint, none of the kind", nmHint, 1, {{2, QStringLiteral("Z/1/03/2024")}}, QString()},
-        {"hint, the last of the kind", nmHint, 2,
+        {"hint, the last of the kind",
+         nmHint,
+         2,
          {{2, QStringLiteral("Z/1/03/2024")}, {1, QStringLiteral("K/7/03/2024")}, {2, QStringLiteral("Z/2/03/2024")}},
          QStringLiteral("Z/2/03/2024")},
-        {"auto, domestic", nmAuto, 1, {{1, QStringLiteral("K/1/03/2024")}, {1, QStringLiteral("K/2/03/2024")}},
+        {"auto, domestic",
+         nmAuto,
+         1,
+         {{1, QStringLiteral("K/1/03/2024")}, {1, QStringLiteral("K/2/03/2024")}},
          QStringLiteral("K/3/03/2024")},
         {"auto, first foreign", nmAuto, 2, {{1, QStringLiteral("K/1/03/2024")}}, QStringLiteral("Z/1/03/2024")},
     };
@@ -208,10 +213,14 @@ TEST_F(TripCommands, ClonedTripGetsANewNumberTodayAndAClearedFlagWithAllItems)
     EXPECT_EQ(trip->Aim.AsString(), QStringLiteral("Szkolenie & narada"));
     EXPECT_EQ(trip->Person->Name.AsString(), QStringLiteral("Jan Kowalski"));
     const std::pair<TBasicObjectList *, TBasicObjectList *> lists[] = {
-        {source->Travels, trip->Travels},     {source->Stays, trip->Stays},
-        {source->Allowances, trip->Allowances}, {source->LocalTravels, trip->LocalTravels},
-        {source->GenericExpenses, trip->GenericExpenses}, {source->Downpayments, trip->Downpayments},
-        {source->Vehicles, trip->Vehicles},   {source->Attachments, trip->Attachments},
+        {source->Travels, trip->Travels},
+        {source->Stays, trip->Stays},
+        {source->Allowances, trip->Allowances},
+        {source->LocalTravels, trip->LocalTravels},
+        {source->GenericExpenses, trip->GenericExpenses},
+        {source->Downpayments, trip->Downpayments},
+        {source->Vehicles, trip->Vehicles},
+        {source->Attachments, trip->Attachments},
     };
     for (const auto &l : lists) {
         ASSERT_GT(l.first->GetItemCount(), 0);
@@ -299,8 +308,8 @@ TEST_F(TripPrinting, PrintFromThePreviewClearsThePreviewFlag)
     CreatePrintPreviewWindows();
     TScriptedModalRunner runner;
     runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        static_cast<TPrintPreviewWnd *>(AForm)->BPrint->click();
-    }));
+                      static_cast<TPrintPreviewWnd *>(AForm)->BPrint->click();
+                  }));
     auto trip = MakeFullTrip(1, QStringLiteral("K/1/03/2024"));
     bool preview = true;
     EXPECT_TRUE(PrintTrip(trip.get(), dkTravelOrder, false, preview, false, false));

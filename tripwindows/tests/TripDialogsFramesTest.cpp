@@ -102,9 +102,9 @@ TEST_F(TripDialogs, TheSummaryOfAPlnAndEurTripSetsTheEurRateThroughItsWindow)
     ASSERT_NE(euro, nullptr);
     TScriptedModalRunner runner;
     runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        Child<QLineEdit>(AForm, "ERate")->setText(QStringLiteral("4,3215"));
-        Click(AForm, "BOK");
-    }));
+                      Child<QLineEdit>(AForm, "ERate")->setText(QStringLiteral("4,3215"));
+                      Click(AForm, "BOK");
+                  }));
     QTest::mouseClick(Row(frame, 0)->Cells(eur)->EditButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(4.3215, Row(frame, 0)->GetValues(eur).AsFloat());
     EXPECT_DOUBLE_EQ(4.3215, static_cast<double>(euro->ExchangeRate));
@@ -153,24 +153,24 @@ TEST_F(TripDialogs, CancelInTheAdvancesWindowRemovesTheAddedAdvancesAndOkKeepsTh
         window->ResetAdded();
         TScriptedModalRunner runner;
         runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-            EXPECT_EQ(QStringLiteral("Zaliczki"), AForm->windowTitle());
-            TDownpaymentsFrame *frame = window->DownpaymentsFrame;
-            Click(AForm, "BAdd");
-            Click(AForm, "BAdd");
-            ASSERT_EQ(3, frame->GetItemCount());
-            Row(frame, 1)->SetValues(0, TSmartListValue::Curr(Money("350.00")));
-            Row(frame, 1)->SetValues(2, TSmartListValue::Bool(true));
-            Row(frame, 1)->SetValues(3, TSmartListValue::Text(QStringLiteral("Przelew na konto")));
-            Row(frame, 2)->SetValues(0, TSmartListValue::Curr(Money("120.50")));
-            Row(frame, 2)->SetValues(2, TSmartListValue::Bool(false));
-            Row(frame, 2)->SetValues(3, TSmartListValue::Text(QStringLiteral("Gotówka w euro")));
-            // The earlier advance edited in the window.
-            Row(frame, 0)->SetValues(3, TSmartListValue::Text(QStringLiteral("Zaliczka poprawiona")));
-            EXPECT_EQ(2u, window->Added().size());
-            if (ok)
-                SaveScreenshot(AForm, QStringLiteral("DownpaymentsWnd"));
-            Click(AForm, ok ? "BOK" : "BCancel");
-        }));
+                          EXPECT_EQ(QStringLiteral("Zaliczki"), AForm->windowTitle());
+                          TDownpaymentsFrame *frame = window->DownpaymentsFrame;
+                          Click(AForm, "BAdd");
+                          Click(AForm, "BAdd");
+                          ASSERT_EQ(3, frame->GetItemCount());
+                          Row(frame, 1)->SetValues(0, TSmartListValue::Curr(Money("350.00")));
+                          Row(frame, 1)->SetValues(2, TSmartListValue::Bool(true));
+                          Row(frame, 1)->SetValues(3, TSmartListValue::Text(QStringLiteral("Przelew na konto")));
+                          Row(frame, 2)->SetValues(0, TSmartListValue::Curr(Money("120.50")));
+                          Row(frame, 2)->SetValues(2, TSmartListValue::Bool(false));
+                          Row(frame, 2)->SetValues(3, TSmartListValue::Text(QStringLiteral("Gotówka w euro")));
+                          // The earlier advance edited in the window.
+                          Row(frame, 0)->SetValues(3, TSmartListValue::Text(QStringLiteral("Zaliczka poprawiona")));
+                          EXPECT_EQ(2u, window->Added().size());
+                          if (ok)
+                              SaveScreenshot(AForm, QStringLiteral("DownpaymentsWnd"));
+                          Click(AForm, ok ? "BOK" : "BCancel");
+                      }));
         const int result = window->ShowModal();
         EXPECT_EQ(ok ? QDialog::Accepted : QDialog::Rejected, result);
         if (!ok) {
@@ -243,9 +243,9 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
     {
         TScriptedModalRunner runner;
         runner.Expect("TForeignDestinationTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("Wiedeń"));
-            Click(AForm, "BCancel");
-        }));
+                          Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("Wiedeń"));
+                          Click(AForm, "BCancel");
+                      }));
         Click(frame, "BAdd");
     }
     EXPECT_EQ(1, trip->Destinations->GetItemCount());
@@ -258,23 +258,25 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        runner.Expect("TForeignDestinationTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-            EXPECT_EQ(QStringLiteral("Miejsce docelowe"), AForm->windowTitle());
-            EXPECT_EQ(QStringLiteral("Niemcy"), Child<TDictionaryComboFrm>(AForm, "CountryFrame")->GetSelectedText());
-            EXPECT_GT(Child<TDictionaryComboFrm>(AForm, "CountryFrame")->GetCount(), 100);
-            Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("   "));
-            Click(AForm, "BSave");
-            EXPECT_TRUE(AForm->isVisible());
-            ASSERT_EQ(1, boxes.Shown().size());
-            EXPECT_EQ(QStringLiteral("Należy podać opis miejsca docelowego."), boxes.Shown()[0].Request.Text);
-            EXPECT_EQ(Child<QLineEdit>(AForm, "EPlace"), QApplication::focusWidget());
-            Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("  Fabryka w Lyonie "));
-            Child<QPlainTextEdit>(AForm, "MAddress")->setPlainText(QStringLiteral("Lyon, rue de la République 1"));
-            Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(59);
-            SaveScreenshot(AForm, QStringLiteral("ForeignDestinationTripWnd"));
-            Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(0);
-            Click(AForm, "BSave");
-        }));
+        runner.Expect(
+            "TForeignDestinationTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                EXPECT_EQ(QStringLiteral("Miejsce docelowe"), AForm->windowTitle());
+                EXPECT_EQ(QStringLiteral("Niemcy"),
+                          Child<TDictionaryComboFrm>(AForm, "CountryFrame")->GetSelectedText());
+                EXPECT_GT(Child<TDictionaryComboFrm>(AForm, "CountryFrame")->GetCount(), 100);
+                Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("   "));
+                Click(AForm, "BSave");
+                EXPECT_TRUE(AForm->isVisible());
+                ASSERT_EQ(1, boxes.Shown().size());
+                EXPECT_EQ(QStringLiteral("Należy podać opis miejsca docelowego."), boxes.Shown()[0].Request.Text);
+                EXPECT_EQ(Child<QLineEdit>(AForm, "EPlace"), QApplication::focusWidget());
+                Child<QLineEdit>(AForm, "EPlace")->setText(QStringLiteral("  Fabryka w Lyonie "));
+                Child<QPlainTextEdit>(AForm, "MAddress")->setPlainText(QStringLiteral("Lyon, rue de la République 1"));
+                Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(59);
+                SaveScreenshot(AForm, QStringLiteral("ForeignDestinationTripWnd"));
+                Child<TDictionaryComboFrm>(AForm, "CountryFrame")->SelectById(0);
+                Click(AForm, "BSave");
+            }));
         Click(frame, "BAdd");
     }
     ASSERT_EQ(1u, added.size());
@@ -291,15 +293,15 @@ TEST_F(TripDialogs, TheNewForeignTripChoiceStaysFromOneUseToTheNext)
     EXPECT_EQ(std::uint32_t(dmOneDestination), window->GetDestinationMode());
     TScriptedModalRunner runner;
     runner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_TRUE(Child<QRadioButton>(AForm, "RBSingleDestination")->isChecked());
-        Click(AForm, "RBMultipleDestinations");
-        SaveScreenshot(AForm, QStringLiteral("NewForeignTripWnd"));
-        Click(AForm, "BOK");
-    }));
+                      EXPECT_TRUE(Child<QRadioButton>(AForm, "RBSingleDestination")->isChecked());
+                      Click(AForm, "RBMultipleDestinations");
+                      SaveScreenshot(AForm, QStringLiteral("NewForeignTripWnd"));
+                      Click(AForm, "BOK");
+                  }));
     runner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_TRUE(Child<QRadioButton>(AForm, "RBMultipleDestinations")->isChecked());
-        Click(AForm, "BCancel");
-    }));
+                      EXPECT_TRUE(Child<QRadioButton>(AForm, "RBMultipleDestinations")->isChecked());
+                      Click(AForm, "BCancel");
+                  }));
     EXPECT_EQ(QDialog::Accepted, window->ShowModal());
     EXPECT_EQ(std::uint32_t(dmSeveralDestinations), window->GetDestinationMode());
     EXPECT_EQ(QDialog::Rejected, window->ShowModal());
@@ -328,20 +330,21 @@ TEST_F(TripDialogs, TheOrganizationWindowOffersToSaveWhenASettingIsEmptyAndNeeds
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK).Answer(IDOK);
-        runner.Expect("TOrganizationTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-            EXPECT_EQ(r.Ticked, Child<QCheckBox>(AForm, "CBSaveSettings")->isChecked());
-            Click(AForm, "BSave");
-            EXPECT_EQ(Child<QLineEdit>(AForm, "EName"), QApplication::focusWidget());
-            Child<QLineEdit>(AForm, "EName")->setText(QStringLiteral("Zakłady Mechaniczne Wisła sp. z o.o."));
-            Click(AForm, "BSave");
-            EXPECT_EQ(Child<QPlainTextEdit>(AForm, "MAddress"), QApplication::focusWidget());
-            EXPECT_TRUE(QString(organization.Name).isEmpty());
-            Child<QPlainTextEdit>(AForm, "MAddress")->setPlainText(QStringLiteral("ul. Długa 12\n31-147 Kraków "));
-            Child<QLineEdit>(AForm, "EVatId")->setText(QStringLiteral(" 677-00-12-345"));
-            if (r.Ticked)
-                SaveScreenshot(AForm, QStringLiteral("OrganizationTripWnd"));
-            Click(AForm, "BSave");
-        }));
+        runner.Expect(
+            "TOrganizationTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                EXPECT_EQ(r.Ticked, Child<QCheckBox>(AForm, "CBSaveSettings")->isChecked());
+                Click(AForm, "BSave");
+                EXPECT_EQ(Child<QLineEdit>(AForm, "EName"), QApplication::focusWidget());
+                Child<QLineEdit>(AForm, "EName")->setText(QStringLiteral("Zakłady Mechaniczne Wisła sp. z o.o."));
+                Click(AForm, "BSave");
+                EXPECT_EQ(Child<QPlainTextEdit>(AForm, "MAddress"), QApplication::focusWidget());
+                EXPECT_TRUE(QString(organization.Name).isEmpty());
+                Child<QPlainTextEdit>(AForm, "MAddress")->setPlainText(QStringLiteral("ul. Długa 12\n31-147 Kraków "));
+                Child<QLineEdit>(AForm, "EVatId")->setText(QStringLiteral(" 677-00-12-345"));
+                if (r.Ticked)
+                    SaveScreenshot(AForm, QStringLiteral("OrganizationTripWnd"));
+                Click(AForm, "BSave");
+            }));
         EXPECT_EQ(QDialog::Accepted, window->ShowModal());
         ASSERT_EQ(2, boxes.Shown().size());
         EXPECT_EQ(QStringLiteral("Należy podać nazwę podmiotu delegującego."), boxes.Shown()[0].Request.Text);

@@ -138,17 +138,19 @@ protected:
         Control<QPlainTextEdit>("MPersonAddress")->setPlainText(QStringLiteral("ul. Długa 5 m. 12\n00-238 Warszawa"));
         TypeText(Control<QLineEdit>("EPersonPost"), QStringLiteral("Specjalista ds. sprzedaży"));
         TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Łódź, Polfarma S.A."));
-        Control<QPlainTextEdit>("MDestinationAddress")->setPlainText(QStringLiteral("ul. Piotrkowska 100\n90-001 Łódź"));
+        Control<QPlainTextEdit>("MDestinationAddress")
+            ->setPlainText(QStringLiteral("ul. Piotrkowska 100\n90-001 Łódź"));
         TypeText(Control<QLineEdit>("EStartPlace"), QStringLiteral("Warszawa"));
         TypeText(Control<QLineEdit>("EAim"), QStringLiteral("Negocjacje umowy dostaw"));
         TScriptedModalRunner runner;
         runner.Expect("TOrganizationTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            TypeText(AForm->findChild<QLineEdit *>("EName"), QStringLiteral("Trevio Sp. z o.o."));
-            AForm->findChild<QPlainTextEdit *>("MAddress")->setPlainText(QStringLiteral("ul. Marszałkowska 1, Warszawa"));
-            TypeText(AForm->findChild<QLineEdit *>("EVatId"), QStringLiteral("525-000-00-00"));
-            AForm->findChild<QCheckBox *>("CBSaveSettings")->setChecked(true);
-            QTest::mouseClick(AForm->findChild<QPushButton *>("BSave"), Qt::LeftButton);
-        }));
+                          TypeText(AForm->findChild<QLineEdit *>("EName"), QStringLiteral("Trevio Sp. z o.o."));
+                          AForm->findChild<QPlainTextEdit *>("MAddress")
+                              ->setPlainText(QStringLiteral("ul. Marszałkowska 1, Warszawa"));
+                          TypeText(AForm->findChild<QLineEdit *>("EVatId"), QStringLiteral("525-000-00-00"));
+                          AForm->findChild<QCheckBox *>("CBSaveSettings")->setChecked(true);
+                          QTest::mouseClick(AForm->findChild<QPushButton *>("BSave"), Qt::LeftButton);
+                      }));
         QTest::mouseClick(Control<QPushButton>("BOrganization"), Qt::LeftButton);
     }
 
@@ -227,9 +229,9 @@ TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
     {
         TScriptedModalRunner runner;
         runner.Expect("TRemarksWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            static_cast<TRemarksWnd *>(AForm)->SetText(QStringLiteral("Nocleg we własnym zakresie."));
-            QTest::mouseClick(AForm->findChild<QPushButton *>("BOK"), Qt::LeftButton);
-        }));
+                          static_cast<TRemarksWnd *>(AForm)->SetText(QStringLiteral("Nocleg we własnym zakresie."));
+                          QTest::mouseClick(AForm->findChild<QPushButton *>("BOK"), Qt::LeftButton);
+                      }));
         Window->PGC->setCurrentWidget(Window->TSTrip);
         QTest::mouseClick(Control<QPushButton>("BTripRemarks"), Qt::LeftButton);
     }
@@ -260,11 +262,12 @@ TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
     TTrip *stored = Window->FTrip;
     ASSERT_NE(stored, trip);
     ASSERT_EQ(1, stored->Allowances->CountNotDeleted());
-    EXPECT_EQ(Money("22.50"), static_cast<Currency>(
-                                  static_cast<TAllowance *>(stored->Allowances->GetNotDeletedItem(0))->Amount));
+    EXPECT_EQ(Money("22.50"),
+              static_cast<Currency>(static_cast<TAllowance *>(stored->Allowances->GetNotDeletedItem(0))->Amount));
     ASSERT_EQ(1, stored->LocalTravels->CountNotDeleted());
-    EXPECT_EQ(Money("9.00"), static_cast<Currency>(
-                                 static_cast<TLocalTravel *>(stored->LocalTravels->GetNotDeletedItem(0))->CalculatedCost));
+    EXPECT_EQ(
+        Money("9.00"),
+        static_cast<Currency>(static_cast<TLocalTravel *>(stored->LocalTravels->GetNotDeletedItem(0))->CalculatedCost));
     EXPECT_EQ(2, stored->Travels->CountNotDeleted());
     EXPECT_EQ(Money("128.50"), stored->Summary->FindByCurrencyCode("PLN")->TotalCost());
     EXPECT_EQ(2, Window->InvoicedTravelsFrame->GetItemCount());
@@ -397,12 +400,12 @@ TEST_F(TripForm, APickedPersonIsShownAndTheAdvancesWindowAddsAnAdvance)
     {
         TScriptedModalRunner runner;
         runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            auto *window = static_cast<TDownpaymentsWnd *>(AForm);
-            Click(window->DownpaymentsFrame, "BAdd");
-            ASSERT_EQ(1, window->DownpaymentsFrame->GetItemCount());
-            Row(window->DownpaymentsFrame, 0)->SetValues(0, TSmartListValue::Curr(Money("300.00")));
-            Click(AForm, "BOK");
-        }));
+                          auto *window = static_cast<TDownpaymentsWnd *>(AForm);
+                          Click(window->DownpaymentsFrame, "BAdd");
+                          ASSERT_EQ(1, window->DownpaymentsFrame->GetItemCount());
+                          Row(window->DownpaymentsFrame, 0)->SetValues(0, TSmartListValue::Curr(Money("300.00")));
+                          Click(AForm, "BOK");
+                      }));
         QTest::mouseClick(Control<QPushButton>("BDownpayments"), Qt::LeftButton);
     }
     EXPECT_EQ(1, trip->Downpayments->CountNotDeleted());
@@ -530,12 +533,13 @@ TEST_P(TripFormLayout, TheDestinationsFollowTheTripKindAndStagesAreFilledIn)
     Window->BCancelClick();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TripFormLayout,
-    ::testing::Values(TLayoutCase{"Domestic", 1, 1, true, false, false, 1},
-                      TLayoutCase{"ForeignOneDestination", 2, 1, true, true, false, 2},
-                      TLayoutCase{"ForeignSeveralDestinations", 2, 2, false, false, true, 2}),
-    [](const ::testing::TestParamInfo<TLayoutCase> &AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, TripFormLayout,
+                         ::testing::Values(TLayoutCase{"Domestic", 1, 1, true, false, false, 1},
+                                           TLayoutCase{"ForeignOneDestination", 2, 1, true, true, false, 2},
+                                           TLayoutCase{"ForeignSeveralDestinations", 2, 2, false, false, true, 2}),
+                         [](const ::testing::TestParamInfo<TLayoutCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 struct THeaderCase
 {
@@ -575,15 +579,16 @@ TEST_P(TripFormHeader, TheFirstFailingCheckShowsItsTextAndFocusesItsField)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, TripFormHeader,
-    ::testing::Values(
-        THeaderCase{"BlankNumber", [](TTripWnd *W) { W->ESeqNo->setText(QStringLiteral("   ")); }, "ErrorNoSeqNo", "ESeqNo"},
-        THeaderCase{"NoVatId", [](TTripWnd *W) { W->FTrip->Organization->VatId = QString(); }, "ErrorOrganizationBlank",
-                    "BOrganization"},
-        THeaderCase{"NoPerson", [](TTripWnd *W) { W->EPersonName->clear(); }, "ErrorNoPersonName", "EPersonName"},
-        THeaderCase{"NoPlace", [](TTripWnd *W) { W->EDestinationPlace->setText(QStringLiteral(" ")); },
-                    "ErrorNoDestinationPlace", "EDestinationPlace"},
-        THeaderCase{"EndBeforeBegin", [](TTripWnd *W) { W->EndFrame->SetDate(At(2024, 3, 14)); }, "ErrorEndLessThanBegin",
-                    "EndFrame"}),
+    ::testing::Values(THeaderCase{"BlankNumber", [](TTripWnd *W) { W->ESeqNo->setText(QStringLiteral("   ")); },
+                                  "ErrorNoSeqNo", "ESeqNo"},
+                      THeaderCase{"NoVatId", [](TTripWnd *W) { W->FTrip->Organization->VatId = QString(); },
+                                  "ErrorOrganizationBlank", "BOrganization"},
+                      THeaderCase{"NoPerson", [](TTripWnd *W) { W->EPersonName->clear(); }, "ErrorNoPersonName",
+                                  "EPersonName"},
+                      THeaderCase{"NoPlace", [](TTripWnd *W) { W->EDestinationPlace->setText(QStringLiteral(" ")); },
+                                  "ErrorNoDestinationPlace", "EDestinationPlace"},
+                      THeaderCase{"EndBeforeBegin", [](TTripWnd *W) { W->EndFrame->SetDate(At(2024, 3, 14)); },
+                                  "ErrorEndLessThanBegin", "EndFrame"}),
     [](const ::testing::TestParamInfo<THeaderCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

@@ -89,8 +89,8 @@ public:
         QString *values[] = {&FSettings->Name, &FSettings->Address, &FSettings->Name};
         const char *captions[] = {"Firma", "Adres firmy", "Trzecia"};
         for (int i = 0; i < FPageCount; ++i)
-            AddPage(new TTextPage(QStringLiteral("SettingsPage%1").arg(i + 1), QString::fromUtf8(captions[i]), values[i],
-                                  FLog),
+            AddPage(new TTextPage(QStringLiteral("SettingsPage%1").arg(i + 1), QString::fromUtf8(captions[i]),
+                                  values[i], FLog),
                     i == 0);
     }
     TTextPage *Page(int AIndex) { return static_cast<TTextPage *>(GetPage(AIndex)); }

@@ -178,11 +178,11 @@ TEST_F(DictionaryComboFrame, AddRenameAndDeleteGoToTheDatabaseWithSaveList)
         TScriptedModalRunner runner;
         // A blank name leaves OK disabled: the user can only cancel.
         runner.Expect("TValueWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            auto *prompt = qobject_cast<TValueWnd *>(AForm);
-            TypeText(prompt->EValue, QStringLiteral("   "));
-            EXPECT_FALSE(prompt->BOK->isEnabled());
-            Click(prompt, "BCancel");
-        }));
+                          auto *prompt = qobject_cast<TValueWnd *>(AForm);
+                          TypeText(prompt->EValue, QStringLiteral("   "));
+                          EXPECT_FALSE(prompt->BOK->isEnabled());
+                          Click(prompt, "BCancel");
+                      }));
         runner.Expect("TValueWnd", TypeAndAccept(QStringLiteral("Wyspa Łosia")));
         Click(Frame.get(), "SBAdd");
         EXPECT_EQ(loaded, Frame->GetCount());
@@ -192,9 +192,9 @@ TEST_F(DictionaryComboFrame, AddRenameAndDeleteGoToTheDatabaseWithSaveList)
         EXPECT_EQ(TvTest::CountryAustria, Frame->GetSelectedId());
 
         runner.Expect("TValueWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-            EXPECT_EQ(austria, qobject_cast<TValueWnd *>(AForm)->EValue->text());
-            TypeAndAccept(QStringLiteral("Republika Austrii"))(AForm);
-        }));
+                          EXPECT_EQ(austria, qobject_cast<TValueWnd *>(AForm)->EValue->text());
+                          TypeAndAccept(QStringLiteral("Republika Austrii"))(AForm);
+                      }));
         Click(Frame.get(), "SBEdit");
         EXPECT_EQ(QStringLiteral("Republika Austrii"), Frame->CBDictionary->currentText());
         EXPECT_EQ(TvTest::CountryAustria, Frame->GetSelectedId());

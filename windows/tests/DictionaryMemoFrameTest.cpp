@@ -76,8 +76,8 @@ TEST_F(DictionaryMemoFrame, SaveAddsNewTextsOnlyAndWritesThemOnSaveEntries)
         bool Added;
     } rows[] = {
         {"  Nocleg we własnym zakresie  ", false}, // the same once trimmed
-        {"nocleg we własnym zakresie", true},       // letter case counts
-        {"", true},                                 // an empty text once
+        {"nocleg we własnym zakresie", true},      // letter case counts
+        {"", true},                                // an empty text once
         {"   ", false},
     };
     int expected = 2;
@@ -93,8 +93,8 @@ TEST_F(DictionaryMemoFrame, SaveAddsNewTextsOnlyAndWritesThemOnSaveEntries)
     }
     EXPECT_EQ(Stored(1).size(), 2); // nothing written yet
     Frame->SaveEntries();
-    EXPECT_EQ(Stored(1), QStringList({"Nocleg we własnym zakresie", "Przejazd własnym autem",
-                                      "nocleg we własnym zakresie", ""}));
+    EXPECT_EQ(Stored(1),
+              QStringList({"Nocleg we własnym zakresie", "Przejazd własnym autem", "nocleg we własnym zakresie", ""}));
     EXPECT_EQ(Stored(2), QStringList({"Rozliczenie w walucie"}));
 }
 
@@ -166,14 +166,14 @@ TEST_F(DictionaryMemoFrame, RemarksWindowCancelRevertsTheStoredRemarks)
 
     TScriptedModalRunner runner;
     runner.Expect(QStringLiteral("TRemarksWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        auto *remarks = static_cast<TRemarksWnd *>(AForm);
-        Click(remarks, "SBSave");
-        remarks->DictFrame->CBDictionary->setCurrentIndex(0);
-        Click(remarks, "SBDelete");
-        EXPECT_EQ(Rows(remarks->DictFrame->CBDictionary),
-                  QStringList({"Przejazd własnym autem", "Wyjazd służbowy"}));
-        Click(remarks, "BCancel");
-    }));
+                      auto *remarks = static_cast<TRemarksWnd *>(AForm);
+                      Click(remarks, "SBSave");
+                      remarks->DictFrame->CBDictionary->setCurrentIndex(0);
+                      Click(remarks, "SBDelete");
+                      EXPECT_EQ(Rows(remarks->DictFrame->CBDictionary),
+                                QStringList({"Przejazd własnym autem", "Wyjazd służbowy"}));
+                      Click(remarks, "BCancel");
+                  }));
     EXPECT_EQ(wnd.ShowModal(), int(QDialog::Rejected));
     EXPECT_EQ(Rows(wnd.DictFrame->CBDictionary), QStringList({"Nocleg we własnym zakresie", "Przejazd własnym autem"}));
     wnd.SaveEntries();

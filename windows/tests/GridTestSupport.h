@@ -63,13 +63,13 @@ protected:
     // Stored trips with Polish data: numbers K/1/2024.., persons, places, begin dates, costs.
     std::vector<std::uint32_t> AddTrips(int ACount)
     {
-        static const char *persons[] = {"Jan Kowalski", "Anna Żółkiewska", "Piotr Nowak", "Ewa Ślusarczyk",
-                                        "Łukasz Wiśniewski", "Zofia Kamińska", "Marek Dąbrowski",
-                                        "Agnieszka Lewandowska"};
-        static const char *places[] = {"Warszawa", "Gdańsk", "Poznań", "Wrocław", "Łódź", "Szczecin", "Lublin", "Kraków"};
+        static const char *persons[] = {"Jan Kowalski",    "Anna Żółkiewska",      "Piotr Nowak",
+                                        "Ewa Ślusarczyk",  "Łukasz Wiśniewski",    "Zofia Kamińska",
+                                        "Marek Dąbrowski", "Agnieszka Lewandowska"};
+        static const char *places[] = {"Warszawa", "Gdańsk",   "Poznań", "Wrocław",
+                                       "Łódź",     "Szczecin", "Lublin", "Kraków"};
         std::vector<std::uint32_t> ids;
-        for (int i = 0; i < ACount; ++i)
-        {
+        for (int i = 0; i < ACount; ++i) {
             auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/%1/2024").arg(i + 1));
             trip->Person->Name = QString::fromUtf8(persons[i % 8]);
             trip->Destination->Place = QString::fromUtf8(places[i % 8]);

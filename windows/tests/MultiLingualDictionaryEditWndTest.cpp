@@ -107,32 +107,32 @@ TEST_F(MultiLingualDictionaryEditor, WithATestLanguageOkWritesBothRowsAndCancelN
 
     TScriptedModalRunner runner;
     runner.Expect("TMultiLingualDictionaryEditWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *window = qobject_cast<TMultiLingualDictionaryEditWnd *>(AForm);
-        ASSERT_NE(nullptr, window);
-        EXPECT_EQ(QStringLiteral("Wartości słownika"), window->windowTitle());
-        ASSERT_EQ(2, window->MultiLingualDictionaryEditFrame->GetItemCount());
-        EXPECT_EQ(QStringLiteral("(domyślny)"), Cell(window, 0, 0));
-        EXPECT_EQ(polish, Cell(window, 0, 1));
-        EXPECT_EQ(QStringLiteral("EN"), Cell(window, 1, 0));
-        EXPECT_EQ(english, Cell(window, 1, 1));
-        TypeValue(window, 0, QStringLiteral("Niemcy (RFN)"));
-        TypeValue(window, 1, QStringLiteral("Federal Republic"));
-        Click(window, "BCancel");
-    }));
+                      auto *window = qobject_cast<TMultiLingualDictionaryEditWnd *>(AForm);
+                      ASSERT_NE(nullptr, window);
+                      EXPECT_EQ(QStringLiteral("Wartości słownika"), window->windowTitle());
+                      ASSERT_EQ(2, window->MultiLingualDictionaryEditFrame->GetItemCount());
+                      EXPECT_EQ(QStringLiteral("(domyślny)"), Cell(window, 0, 0));
+                      EXPECT_EQ(polish, Cell(window, 0, 1));
+                      EXPECT_EQ(QStringLiteral("EN"), Cell(window, 1, 0));
+                      EXPECT_EQ(english, Cell(window, 1, 1));
+                      TypeValue(window, 0, QStringLiteral("Niemcy (RFN)"));
+                      TypeValue(window, 1, QStringLiteral("Federal Republic"));
+                      Click(window, "BCancel");
+                  }));
     Click(combo.get(), "SBEdit");
     EXPECT_EQ(polish, germany->GetProperty(0)->AsString());
     EXPECT_EQ(english, germany->GetProperty(1)->AsString());
     EXPECT_EQ(polish, combo->GetSelectedText());
 
     runner.Expect("TMultiLingualDictionaryEditWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *window = qobject_cast<TMultiLingualDictionaryEditWnd *>(AForm);
-        // Loaded afresh: the cancelled texts are gone.
-        EXPECT_EQ(polish, Cell(window, 0, 1));
-        TypeValue(window, 0, QStringLiteral("Niemcy (RFN)"));
-        TypeValue(window, 1, QStringLiteral("Federal Republic"));
-        Click(window, "BOK");
-        EXPECT_EQ(germany, window->Object);
-    }));
+                      auto *window = qobject_cast<TMultiLingualDictionaryEditWnd *>(AForm);
+                      // Loaded afresh: the cancelled texts are gone.
+                      EXPECT_EQ(polish, Cell(window, 0, 1));
+                      TypeValue(window, 0, QStringLiteral("Niemcy (RFN)"));
+                      TypeValue(window, 1, QStringLiteral("Federal Republic"));
+                      Click(window, "BOK");
+                      EXPECT_EQ(germany, window->Object);
+                  }));
     Click(combo.get(), "SBEdit");
     EXPECT_EQ(QStringLiteral("Niemcy (RFN)"), germany->GetProperty(0)->AsString());
     EXPECT_EQ(QStringLiteral("Federal Republic"), germany->GetProperty(1)->AsString());
@@ -142,12 +142,12 @@ TEST_F(MultiLingualDictionaryEditor, WithATestLanguageOkWritesBothRowsAndCancelN
     // A new entry: the editor fills a new object, which the frame's list takes.
     const std::int32_t objects = combo->List()->GetItemCount();
     runner.Expect("TMultiLingualDictionaryEditWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *window = qobject_cast<TMultiLingualDictionaryEditWnd *>(AForm);
-        EXPECT_EQ(QString(), Cell(window, 0, 1));
-        TypeValue(window, 0, QStringLiteral("Wyspa Łosia"));
-        TypeValue(window, 1, QStringLiteral("Moose Island"));
-        Click(window, "BOK");
-    }));
+                      auto *window = qobject_cast<TMultiLingualDictionaryEditWnd *>(AForm);
+                      EXPECT_EQ(QString(), Cell(window, 0, 1));
+                      TypeValue(window, 0, QStringLiteral("Wyspa Łosia"));
+                      TypeValue(window, 1, QStringLiteral("Moose Island"));
+                      Click(window, "BOK");
+                  }));
     Click(combo.get(), "SBAdd");
     ASSERT_EQ(objects + 1, combo->List()->GetItemCount());
     TBasicDataObject *added = combo->List()->GetItem(objects);

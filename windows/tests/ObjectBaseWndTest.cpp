@@ -72,15 +72,15 @@ TEST_F(ObjectListTest, AReadOnlyObjectIsNeverStoredAndOnlyAWritableOldOneIsUnloc
         Recorder.Requests.clear();
         TScriptedModalRunner runner;
         runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-            Editor->ENumber->setText(number);
-            WindowsTest::Click(Editor.get(), c.Save ? "BSave" : "BCancel");
-            EXPECT_EQ(Editor->isVisible(), !c.Closes);
-            if (!c.Closes) {
-                // Refused without a word; Cancel still closes it.
-                WindowsTest::Click(Editor.get(), "BCancel");
-                EXPECT_FALSE(Editor->isVisible());
-            }
-        }));
+                          Editor->ENumber->setText(number);
+                          WindowsTest::Click(Editor.get(), c.Save ? "BSave" : "BCancel");
+                          EXPECT_EQ(Editor->isVisible(), !c.Closes);
+                          if (!c.Closes) {
+                              // Refused without a word; Cancel still closes it.
+                              WindowsTest::Click(Editor.get(), "BCancel");
+                              EXPECT_FALSE(Editor->isVisible());
+                          }
+                      }));
         Messageboxes::TScriptedMessageBoxes boxes;
         const int result = Editor->ShowModal();
         EXPECT_EQ(result, c.Save && c.Closes ? int(QDialog::Accepted) : int(QDialog::Rejected));
@@ -252,13 +252,15 @@ protected:
         Certificate = In(QStringLiteral("jan.p12"));
         const QString key = In(QStringLiteral("key.pem")), cert = In(QStringLiteral("cert.pem"));
         QByteArray out;
-        ASSERT_TRUE(RunTool(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                                   "-out", cert, "-days", "2", "-subj", "/CN=Jan Kowalski/O=Alfa i Syn"},
-                        &out))
+        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
+                            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                             "2", "-subj", "/CN=Jan Kowalski/O=Alfa i Syn"},
+                            &out))
             << out.toStdString();
-        ASSERT_TRUE(RunTool(QStringLiteral("openssl"), {"pkcs12", "-export", "-inkey", key, "-in", cert, "-out",
-                                                   Certificate, "-passout", "pass:tajne hasło"},
-                        &out))
+        ASSERT_TRUE(RunTool(
+            QStringLiteral("openssl"),
+            {"pkcs12", "-export", "-inkey", key, "-in", cert, "-out", Certificate, "-passout", "pass:tajne hasło"},
+            &out))
             << out.toStdString();
         CreateDigitalSignatureWindows();
     }
@@ -297,7 +299,8 @@ protected:
         const QString text = QString::fromUtf8(report);
         EXPECT_TRUE(text.contains(QStringLiteral("Signature #1"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Signature #2"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Signer Certificate Common Name: Jan Kowalski"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Signer Certificate Common Name: Jan Kowalski")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Signature is Valid"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Signature Field Name: Digital signature"))) << text.toStdString();
     }
@@ -334,9 +337,9 @@ TEST_F(SignedOutputTest, SaveAsPdfSignsTheChosenFileAndRemembersTheCertificate)
     dialogs.Answer(second);
     editor.SaveAsPdf(false, false, true, true, false);
     ExpectSigned(second);
-    EXPECT_EQ(runner.Shown(), (QStringList{QStringLiteral("TDigitalSignatureWnd"),
-                                           QStringLiteral("TCertificatePasswordWnd"),
-                                           QStringLiteral("TDigitalSignatureWnd")}));
+    EXPECT_EQ(runner.Shown(),
+              (QStringList{QStringLiteral("TDigitalSignatureWnd"), QStringLiteral("TCertificatePasswordWnd"),
+                           QStringLiteral("TDigitalSignatureWnd")}));
 
     // The signature window cancelled: nothing written, nothing opened.
     runner.Expect("TDigitalSignatureWnd", TScriptedModalRunner::Reject());

@@ -83,23 +83,23 @@ TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
     TRecordingOpener opener;
 
     runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *csv = static_cast<TCsvReportWnd *>(AForm);
-        // Every shown column is offered and ticked; the hidden ones and the id are not.
-        ASSERT_EQ(csv->FColumnBoxes.size(), 4u);
-        for (QCheckBox *box : csv->FColumnBoxes)
-            EXPECT_TRUE(box->isChecked());
-        EXPECT_FALSE(csv->BSave->isEnabled()); // no file yet
-        csv->RBSemicolon->setChecked(true);
-        csv->CBIncludeHeadingRow->setChecked(true);
-        csv->CBDecimalSeparator->setCurrentIndex(1);
-        TypeText(csv->EFile, In(QStringLiteral("delegacje.csv")));
-        EXPECT_TRUE(csv->BSave->isEnabled());
-        SaveScreenshot(csv, QStringLiteral("CsvReportWnd"));
-        csv->PageControl->setCurrentWidget(csv->TSCSV);
-        SaveScreenshot(csv, QStringLiteral("CsvReportWnd-csv"));
-        csv->PageControl->setCurrentWidget(csv->TSReport);
-        WindowsTest::Click(csv, "BSave");
-    }));
+                      auto *csv = static_cast<TCsvReportWnd *>(AForm);
+                      // Every shown column is offered and ticked; the hidden ones and the id are not.
+                      ASSERT_EQ(csv->FColumnBoxes.size(), 4u);
+                      for (QCheckBox *box : csv->FColumnBoxes)
+                          EXPECT_TRUE(box->isChecked());
+                      EXPECT_FALSE(csv->BSave->isEnabled()); // no file yet
+                      csv->RBSemicolon->setChecked(true);
+                      csv->CBIncludeHeadingRow->setChecked(true);
+                      csv->CBDecimalSeparator->setCurrentIndex(1);
+                      TypeText(csv->EFile, In(QStringLiteral("delegacje.csv")));
+                      EXPECT_TRUE(csv->BSave->isEnabled());
+                      SaveScreenshot(csv, QStringLiteral("CsvReportWnd"));
+                      csv->PageControl->setCurrentWidget(csv->TSCSV);
+                      SaveScreenshot(csv, QStringLiteral("CsvReportWnd-csv"));
+                      csv->PageControl->setCurrentWidget(csv->TSReport);
+                      WindowsTest::Click(csv, "BSave");
+                  }));
     boxes.Answer(IDOK);
     wnd->ACsv->trigger();
     ASSERT_EQ(boxes.Shown().size(), 1);
@@ -108,14 +108,14 @@ TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
 
     // HTML without the person, shown after saving.
     runner.Expect("THtmlReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *html = static_cast<THtmlReportWnd *>(AForm);
-        EXPECT_EQ(html->ETitle->text(), QStringLiteral("Delegacje krajowe"));
-        Box(html, TRIP_PERSON)->click();
-        html->CBShowSaved->setChecked(true);
-        html->EFile->setText(In(QStringLiteral("delegacje.html")));
-        SaveScreenshot(html, QStringLiteral("HtmlReportWnd"));
-        WindowsTest::Click(html, "BSave");
-    }));
+                      auto *html = static_cast<THtmlReportWnd *>(AForm);
+                      EXPECT_EQ(html->ETitle->text(), QStringLiteral("Delegacje krajowe"));
+                      Box(html, TRIP_PERSON)->click();
+                      html->CBShowSaved->setChecked(true);
+                      html->EFile->setText(In(QStringLiteral("delegacje.html")));
+                      SaveScreenshot(html, QStringLiteral("HtmlReportWnd"));
+                      WindowsTest::Click(html, "BSave");
+                  }));
     wnd->AHtml->trigger();
     ASSERT_EQ(opener.Opened().size(), 1);
     EXPECT_EQ(opener.Opened()[0].toLocalFile(), In(QStringLiteral("delegacje.html")));
@@ -128,12 +128,12 @@ TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
     wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[2]));
     wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[0]));
     runner.Expect("TXlsReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *xls = static_cast<TXlsReportWnd *>(AForm);
-        xls->RBSelected->setChecked(true);
-        xls->EFile->setText(In(QStringLiteral("delegacje.xls")));
-        SaveScreenshot(xls, QStringLiteral("XlsReportWnd"));
-        WindowsTest::Click(xls, "BSave");
-    }));
+                      auto *xls = static_cast<TXlsReportWnd *>(AForm);
+                      xls->RBSelected->setChecked(true);
+                      xls->EFile->setText(In(QStringLiteral("delegacje.xls")));
+                      SaveScreenshot(xls, QStringLiteral("XlsReportWnd"));
+                      WindowsTest::Click(xls, "BSave");
+                  }));
     boxes.Answer(IDOK);
     wnd->AXls->trigger();
     const QByteArray xls = ListTest::ReadAll(In(QStringLiteral("delegacje.xls")));
@@ -148,38 +148,38 @@ TEST_F(ListExportTest, SaveNeedsATickedColumnAndAFileName)
     MakeExportList();
     TScriptedModalRunner runner;
     runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *csv = static_cast<TCsvReportWnd *>(AForm);
-        csv->EFile->setText(In(QStringLiteral("nic.csv")));
-        EXPECT_TRUE(csv->BSave->isEnabled());
-        for (QCheckBox *box : csv->FColumnBoxes)
-            box->click();
-        EXPECT_EQ(csv->GetCheckedCount(), 0);
-        EXPECT_FALSE(csv->BSave->isEnabled());
-        EXPECT_EQ(csv->GetCheckedColumn(0), 0);
-        Box(csv, TRIP_BEGIN)->click();
-        EXPECT_TRUE(csv->BSave->isEnabled());
-        EXPECT_EQ(csv->GetCheckedColumn(0), TRIP_BEGIN);
-        EXPECT_EQ(csv->GetCheckedColumn(1), 0);
-        csv->EFile->setText(QStringLiteral("   "));
-        EXPECT_FALSE(csv->BSave->isEnabled());
-        // The separators.
-        csv->RBOther->setChecked(true);
-        csv->EOther->setText(QString());
-        EXPECT_EQ(csv->GetSeparator(), ',');
-        csv->EOther->setText(QStringLiteral("|"));
-        EXPECT_EQ(csv->GetSeparator(), '|');
-        csv->RBTabulator->setChecked(true);
-        EXPECT_EQ(csv->GetSeparator(), '\t');
-        WindowsTest::Click(csv, "BClose");
-    }));
+                      auto *csv = static_cast<TCsvReportWnd *>(AForm);
+                      csv->EFile->setText(In(QStringLiteral("nic.csv")));
+                      EXPECT_TRUE(csv->BSave->isEnabled());
+                      for (QCheckBox *box : csv->FColumnBoxes)
+                          box->click();
+                      EXPECT_EQ(csv->GetCheckedCount(), 0);
+                      EXPECT_FALSE(csv->BSave->isEnabled());
+                      EXPECT_EQ(csv->GetCheckedColumn(0), 0);
+                      Box(csv, TRIP_BEGIN)->click();
+                      EXPECT_TRUE(csv->BSave->isEnabled());
+                      EXPECT_EQ(csv->GetCheckedColumn(0), TRIP_BEGIN);
+                      EXPECT_EQ(csv->GetCheckedColumn(1), 0);
+                      csv->EFile->setText(QStringLiteral("   "));
+                      EXPECT_FALSE(csv->BSave->isEnabled());
+                      // The separators.
+                      csv->RBOther->setChecked(true);
+                      csv->EOther->setText(QString());
+                      EXPECT_EQ(csv->GetSeparator(), ',');
+                      csv->EOther->setText(QStringLiteral("|"));
+                      EXPECT_EQ(csv->GetSeparator(), '|');
+                      csv->RBTabulator->setChecked(true);
+                      EXPECT_EQ(csv->GetSeparator(), '\t');
+                      WindowsTest::Click(csv, "BClose");
+                  }));
     List->ExportCsv();
     EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("nic.csv"))));
     // The same list again keeps the unticked columns.
     runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *csv = static_cast<TCsvReportWnd *>(AForm);
-        EXPECT_EQ(csv->GetCheckedCount(), 1);
-        AForm->reject();
-    }));
+                      auto *csv = static_cast<TCsvReportWnd *>(AForm);
+                      EXPECT_EQ(csv->GetCheckedCount(), 1);
+                      AForm->reject();
+                  }));
     List->ExportCsv();
 }
 
@@ -189,9 +189,9 @@ TEST_F(ListExportTest, AnUnwritableTargetRaisesAndLeavesNoFile)
     const QString target = In(QStringLiteral("brak/delegacje.csv"));
     TScriptedModalRunner runner;
     runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        static_cast<TCsvReportWnd *>(AForm)->EFile->setText(target);
-        WindowsTest::Click(AForm, "BSave");
-    }));
+                      static_cast<TCsvReportWnd *>(AForm)->EFile->setText(target);
+                      WindowsTest::Click(AForm, "BSave");
+                  }));
     EXPECT_THROW(List->ExportCsv(), Exception);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -246,12 +246,12 @@ TEST_F(ListExportTest, PdfExportAndPrintToAPdfPrinter)
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect("TPdfReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *pdf = static_cast<TPdfReportWnd *>(AForm);
-        pdf->ETitle->setText(QStringLiteral("Zestawienie delegacji"));
-        pdf->EFile->setText(In(QStringLiteral("delegacje.pdf")));
-        SaveScreenshot(pdf, QStringLiteral("PdfReportWnd"));
-        WindowsTest::Click(pdf, "BSave");
-    }));
+                      auto *pdf = static_cast<TPdfReportWnd *>(AForm);
+                      pdf->ETitle->setText(QStringLiteral("Zestawienie delegacji"));
+                      pdf->EFile->setText(In(QStringLiteral("delegacje.pdf")));
+                      SaveScreenshot(pdf, QStringLiteral("PdfReportWnd"));
+                      WindowsTest::Click(pdf, "BSave");
+                  }));
     boxes.Answer(IDOK);
     wnd->APdf->trigger();
     const QByteArray info = ListTest::PdfInfo(In(QStringLiteral("delegacje.pdf")));
@@ -263,12 +263,12 @@ TEST_F(ListExportTest, PdfExportAndPrintToAPdfPrinter)
     // Printing: the print window's Print button sends the list to the printer.
     Printer.setOutputFileName(In(QStringLiteral("wydruk.pdf")));
     runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *print = static_cast<TPrintReportWnd *>(AForm);
-        EXPECT_TRUE(print->BPrint->isEnabled());
-        print->ETitle->setText(QStringLiteral("Wydruk delegacji"));
-        SaveScreenshot(print, QStringLiteral("PrintReportWnd"));
-        WindowsTest::Click(print, "BPrint");
-    }));
+                      auto *print = static_cast<TPrintReportWnd *>(AForm);
+                      EXPECT_TRUE(print->BPrint->isEnabled());
+                      print->ETitle->setText(QStringLiteral("Wydruk delegacji"));
+                      SaveScreenshot(print, QStringLiteral("PrintReportWnd"));
+                      WindowsTest::Click(print, "BPrint");
+                  }));
     wnd->APrint->trigger();
     const QByteArray printed = ListTest::PdfInfo(In(QStringLiteral("wydruk.pdf")));
     ASSERT_FALSE(printed.isEmpty());
@@ -295,23 +295,23 @@ TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
     TTestListWnd *wnd = MakeExportList();
     TScriptedModalRunner runner;
     runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        EXPECT_EQ(format->GetFontSize(), 9);
-        EXPECT_EQ(format->GetMarginLeft(), 20);
-        format->SetMarginLeft(15);
-        format->SetFontSize(11);
-        SaveScreenshot(format, QStringLiteral("PrintReportFormatWnd"));
-        WindowsTest::Click(format, "BOK");
-    }));
+                      EXPECT_EQ(format->GetFontSize(), 9);
+                      EXPECT_EQ(format->GetMarginLeft(), 20);
+                      format->SetMarginLeft(15);
+                      format->SetFontSize(11);
+                      SaveScreenshot(format, QStringLiteral("PrintReportFormatWnd"));
+                      WindowsTest::Click(format, "BOK");
+                  }));
     wnd->APrintFormat->trigger();
     EXPECT_EQ(TObjectListBaseWnd::ListPrintMarginLeft, 15);
     EXPECT_EQ(TObjectListBaseWnd::ListPrintFontSize, 11);
     // Defaults do not close the dialog; cancel then discards them.
     runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        WindowsTest::Click(format, "BDefault");
-        EXPECT_TRUE(format->isVisible());
-        EXPECT_EQ(format->GetMarginLeft(), 20);
-        WindowsTest::Click(format, "BCancel");
-    }));
+                      WindowsTest::Click(format, "BDefault");
+                      EXPECT_TRUE(format->isVisible());
+                      EXPECT_EQ(format->GetMarginLeft(), 20);
+                      WindowsTest::Click(format, "BCancel");
+                  }));
     wnd->APrintFormat->trigger();
     EXPECT_EQ(TObjectListBaseWnd::ListPrintMarginLeft, 15);
 
@@ -330,11 +330,11 @@ TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
         params->FResolution = 123;
         params->FLandscape = true;
         runner.Expect("TPdfExportParamsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-            EXPECT_EQ(params->CBFormat->currentText(), QLatin1String(c.Shown));
-            EXPECT_EQ(params->CBResolution->currentText(), QStringLiteral("600"));
-            EXPECT_TRUE(params->RBLandscape->isChecked());
-            WindowsTest::Click(params, "BOK");
-        }));
+                          EXPECT_EQ(params->CBFormat->currentText(), QLatin1String(c.Shown));
+                          EXPECT_EQ(params->CBResolution->currentText(), QStringLiteral("600"));
+                          EXPECT_TRUE(params->RBLandscape->isChecked());
+                          WindowsTest::Click(params, "BOK");
+                      }));
         params->ShowModal();
         EXPECT_EQ(params->FPageWidth, c.OutWidth);
         EXPECT_EQ(params->FPageHeight, c.OutHeight);
@@ -416,8 +416,7 @@ TEST_F(ListExportTest, BatchPdfNamesRepeatsAndAsksBeforeReplacingAnOlderFile)
     wnd.Positions.clear();
     wnd.BatchOutput(true, true, false);
     EXPECT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(wnd.FBatchFiles,
-              (QStringList{first.toLower(), In(QStringLiteral("Delegacja (1).pdf")).toLower()}));
+    EXPECT_EQ(wnd.FBatchFiles, (QStringList{first.toLower(), In(QStringLiteral("Delegacja (1).pdf")).toLower()}));
     EXPECT_EQ(wnd.Positions, (QList<int>{0, 50}));
     if (ListTest::HavePdfInfo()) {
         EXPECT_EQ(ListTest::PdfInfoValue(ListTest::PdfInfo(first), QStringLiteral("Title")),

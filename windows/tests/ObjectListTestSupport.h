@@ -192,7 +192,8 @@ public:
             button->setObjectName(QLatin1String(b.Name));
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, b.Action, &QAction::trigger);
-            connect(b.Action, &QAction::changed, button, [button, a = b.Action] { button->setEnabled(a->isEnabled()); });
+            connect(b.Action, &QAction::changed, button,
+                    [button, a = b.Action] { button->setEnabled(a->isEnabled()); });
             ButtonsLayout->addWidget(button);
         }
         auto *close = new QPushButton(QStringLiteral("Zamknij"), this);

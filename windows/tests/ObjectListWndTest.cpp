@@ -44,24 +44,27 @@ TEST_F(ObjectListTest, ModeZeroShowsModallyHidesAndReuses)
     QMenu menu;
     XDI()->SetWindowMenu(&menu);
     int created = 0, queried = 0, filled = 0;
-    XDI()->FOnFormCreated = [&](TObjectListBaseWnd *, int AArg) { ++created; EXPECT_EQ(AArg, 1); };
+    XDI()->FOnFormCreated = [&](TObjectListBaseWnd *, int AArg) {
+        ++created;
+        EXPECT_EQ(AArg, 1);
+    };
     XDI()->FOnFormQueried = [&](TObjectListBaseWnd *, int) { ++queried; };
     XDI()->FOnFormFilled = [&](TObjectListBaseWnd *, int) { ++filled; };
     TTestListWnd *variable = nullptr;
     TScriptedModalRunner runner;
     runner.Expect("TTestListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        auto *wnd = static_cast<TTestListWnd *>(AForm);
-        EXPECT_FALSE(wnd->IsMdiChild());
-        EXPECT_FALSE(wnd->SelectResultFrame->FHeaderFiltersEnabled);
-        EXPECT_TRUE(wnd->FFilterPanel->isVisible());
-        EXPECT_TRUE(wnd->FSidePanel->isVisible());
-        EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), 12);
-        wnd->AShowSearch->setChecked(true);
-        wnd->ShowSearchPanel();
-        QApplication::processEvents();
-        SaveScreenshot(wnd, QStringLiteral("ObjectListWnd-mode0"));
-        WindowsTest::Click(wnd, "BClose");
-    }));
+                      auto *wnd = static_cast<TTestListWnd *>(AForm);
+                      EXPECT_FALSE(wnd->IsMdiChild());
+                      EXPECT_FALSE(wnd->SelectResultFrame->FHeaderFiltersEnabled);
+                      EXPECT_TRUE(wnd->FFilterPanel->isVisible());
+                      EXPECT_TRUE(wnd->FSidePanel->isVisible());
+                      EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), 12);
+                      wnd->AShowSearch->setChecked(true);
+                      wnd->ShowSearchPanel();
+                      QApplication::processEvents();
+                      SaveScreenshot(wnd, QStringLiteral("ObjectListWnd-mode0"));
+                      WindowsTest::Click(wnd, "BClose");
+                  }));
     XDI()->ShowForm(&variable, 1);
     ASSERT_NE(variable, nullptr);
     EXPECT_TRUE(variable->FCreatedByXDI);
@@ -74,9 +77,9 @@ TEST_F(ObjectListTest, ModeZeroShowsModallyHidesAndReuses)
     TTestListWnd *first = variable;
     AddTrips(2);
     runner.Expect("TTestListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-        EXPECT_EQ(static_cast<TTestListWnd *>(AForm)->SelectResultFrame->GetRowCount(), 14);
-        AForm->reject();
-    }));
+                      EXPECT_EQ(static_cast<TTestListWnd *>(AForm)->SelectResultFrame->GetRowCount(), 14);
+                      AForm->reject();
+                  }));
     XDI()->ShowForm(&variable, 1);
     EXPECT_EQ(variable, first);
     EXPECT_EQ(variable->Runs, 2);
@@ -200,9 +203,9 @@ TEST_F(ObjectListTest, SwitchingModesDestroysTheManagersWindowsOnly)
     // The next opening makes the window in the new style.
     TScriptedModalRunner runner;
     runner.Expect("TTestListWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-        EXPECT_FALSE(static_cast<TTestListWnd *>(AForm)->IsMdiChild());
-        AForm->reject();
-    }));
+                      EXPECT_FALSE(static_cast<TTestListWnd *>(AForm)->IsMdiChild());
+                      AForm->reject();
+                  }));
     XDI()->ShowForm(&a, 0);
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->IsMdiChild());
@@ -256,7 +259,7 @@ TEST_F(ObjectListTest, ActionsFollowTheSelection)
         bool Open, Delete, Pick;
     };
     const TCase cases[] = {
-        {0, true, false, false, false}, {1, true, true, true, true}, {2, true, false, true, true},
+        {0, true, false, false, false},  {1, true, true, true, true},  {2, true, false, true, true},
         {0, false, false, false, false}, {1, false, true, true, true},
     };
     for (const TCase &c : cases) {
@@ -283,13 +286,13 @@ TEST_F(ObjectListTest, OpenEditsTheFirstSelectedRowAndReselectsIt)
     const int runs = wnd->Runs;
     TScriptedModalRunner runner;
     runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        // The first selected row in the list's order.
-        EXPECT_EQ(Editor->FObjectId, static_cast<std::int32_t>(Ids[1]));
-        EXPECT_EQ(Editor->ENumber->text(), QStringLiteral("K/2/2024"));
-        EXPECT_EQ(Editor->PopupParent(), wnd);
-        Editor->ENumber->setText(QStringLiteral("K/2a/2024"));
-        WindowsTest::Click(Editor.get(), "BSave");
-    }));
+                      // The first selected row in the list's order.
+                      EXPECT_EQ(Editor->FObjectId, static_cast<std::int32_t>(Ids[1]));
+                      EXPECT_EQ(Editor->ENumber->text(), QStringLiteral("K/2/2024"));
+                      EXPECT_EQ(Editor->PopupParent(), wnd);
+                      Editor->ENumber->setText(QStringLiteral("K/2a/2024"));
+                      WindowsTest::Click(Editor.get(), "BSave");
+                  }));
     int edited = 0;
     wnd->FOnRecordEdited = [&](TObjectListBaseWnd *, std::int32_t AId, TSelectRecord *ARow) {
         ++edited;
@@ -309,9 +312,9 @@ TEST_F(ObjectListTest, OpenEditsTheFirstSelectedRowAndReselectsIt)
 
     // Cancel: no query and nothing stored.
     runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        Editor->ENumber->setText(QStringLiteral("zmiana"));
-        WindowsTest::Click(Editor.get(), "BCancel");
-    }));
+                      Editor->ENumber->setText(QStringLiteral("zmiana"));
+                      WindowsTest::Click(Editor.get(), "BCancel");
+                  }));
     wnd->OpenSelected();
     EXPECT_EQ(wnd->Runs, runs + 1);
     EXPECT_EQ(edited, 1);
@@ -325,10 +328,10 @@ TEST_F(ObjectListTest, AStoreThatFailsKeepsTheEditorOpenAndTheListAsItWas)
     Editor->FailStore = true;
     TScriptedModalRunner runner;
     runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        Editor->ENumber->setText(QStringLiteral("ZŁY"));
-        WindowsTest::Click(Editor.get(), "BSave");
-        EXPECT_TRUE(Editor->isVisible());
-    }));
+                      Editor->ENumber->setText(QStringLiteral("ZŁY"));
+                      WindowsTest::Click(Editor.get(), "BSave");
+                      EXPECT_TRUE(Editor->isVisible());
+                  }));
     wnd->OpenSelected();
     EXPECT_EQ(Editor->Stores, 1);
     EXPECT_EQ(wnd->Runs, runs);
@@ -340,11 +343,11 @@ TEST_F(ObjectListTest, AddSelectsTheNewRow)
     TTestListWnd *wnd = MakeList(5);
     TScriptedModalRunner runner;
     runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        EXPECT_EQ(Editor->FObjectId, 0);
-        EXPECT_EQ(Editor->FLoadMode, 1);
-        Editor->ENumber->setText(QStringLiteral("A/1/2024"));
-        WindowsTest::Click(Editor.get(), "BSave");
-    }));
+                      EXPECT_EQ(Editor->FObjectId, 0);
+                      EXPECT_EQ(Editor->FLoadMode, 1);
+                      Editor->ENumber->setText(QStringLiteral("A/1/2024"));
+                      WindowsTest::Click(Editor.get(), "BSave");
+                  }));
     wnd->AddObject();
     ASSERT_NE(Editor->FObjectId, 0);
     EXPECT_EQ(wnd->SelectResultFrame->GetRowCount(), 6);
@@ -390,9 +393,8 @@ TEST_F(ObjectListTest, DeleteSendsOneRequestForAllSelectedIds)
     QByteArray Expected;
     for (std::int32_t i = 0; i < 5; ++i)
         Expected += (i ? ";" : "") + QByteArray::number(wnd->SelectResultFrame->GetSelectedId(i));
-    EXPECT_EQ(Expected, QByteArray::number(Ids[0]) + ';' + QByteArray::number(Ids[1]) + ';' +
-                            QByteArray::number(Ids[3]) + ';' + QByteArray::number(Ids[4]) + ';' +
-                            QByteArray::number(Ids[6]));
+    EXPECT_EQ(Expected, QByteArray::number(Ids[0]) + ';' + QByteArray::number(Ids[1]) + ';' + QByteArray::number(Ids[3])
+                            + ';' + QByteArray::number(Ids[4]) + ';' + QByteArray::number(Ids[6]));
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);
     Recorder.Requests.clear();
@@ -474,10 +476,10 @@ TEST_F(ObjectListTest, ExtensionsDecideTheDeleteQuestionAndTheDeleting)
     {
         const char *Name;
         bool Allows, Answers, DeletesItself;
-        int Questions;   // delete questions shown (answered Yes)
-        int Requests;    // delete requests sent
-        int Requeries;   // the list's query runs
-        int Removed;     // trips gone from the database
+        int Questions; // delete questions shown (answered Yes)
+        int Requests;  // delete requests sent
+        int Requeries; // the list's query runs
+        int Removed;   // trips gone from the database
     } cases[] = {
         {"refused", false, false, false, 0, 0, 0, 0},
         {"refused although answered", false, true, false, 0, 0, 0, 0},

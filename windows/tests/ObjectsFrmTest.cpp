@@ -21,7 +21,12 @@ using WindowsTest::Click;
 
 namespace {
 
-enum TVehicleColumn { vcCheck, vcCategory, vcRegNo, vcActions };
+enum TVehicleColumn {
+    vcCheck,
+    vcCategory,
+    vcRegNo,
+    vcActions
+};
 
 // A concrete frame over vehicles: a check column, two texts and the row buttons. Its
 // objects write the registration number in capitals, so that a stored row shows a value
@@ -241,7 +246,9 @@ TEST_F(ObjectsFrame, PickingThreeWithTheSecondRefusedAddsTwoAndEditsTheThird)
         QStringList sources;
         Frame->OnPickSource = [&](QObject *, TBasicDataObject *ASource) {
             // Only the id is known yet.
-            sources << QStringLiteral("%1:%2").arg(ASource->GetId()).arg(static_cast<TVehicle *>(ASource)->RegNo.AsString());
+            sources << QStringLiteral("%1:%2")
+                           .arg(ASource->GetId())
+                           .arg(static_cast<TVehicle *>(ASource)->RegNo.AsString());
         };
         Frame->OnCheckPickSource = [&](QObject *, TBasicDataObject *ASource, bool &AReject) {
             AReject = row.BySource && static_cast<TVehicle *>(ASource)->RegNo == QStringLiteral("KR 1002");
@@ -469,9 +476,7 @@ TEST_F(ObjectsFrame, TheRowsDeleteButtonAsksTheHost)
         asked.push_back(AObject);
         AAllow = allow;
     };
-    auto deleteButton = [&](int ARow) {
-        return Row(ARow)->Bar()->findChild<QToolButton *>(QStringLiteral("BDelete"));
-    };
+    auto deleteButton = [&](int ARow) { return Row(ARow)->Bar()->findChild<QToolButton *>(QStringLiteral("BDelete")); };
     ASSERT_NE(nullptr, deleteButton(1));
     EXPECT_EQ(nullptr, Row(1)->Bar()->findChild<QToolButton *>(QStringLiteral("BUp")));
     QTest::mouseClick(deleteButton(1), Qt::LeftButton);
@@ -570,7 +575,8 @@ TEST_F(ObjectsFrame, ColumnRatiosNeedOneRatioPerColumn)
     QApplication::processEvents();
     Frame->Reload();
     EXPECT_GT(columns->Columns(vcCategory)->Width(), narrow);
-    const int usable = Frame->List()->contentsRect().width() - Frame->List()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int usable =
+        Frame->List()->contentsRect().width() - Frame->List()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     EXPECT_EQ(int(usable * 0.2), columns->Columns(vcCategory)->Width());
 }
 

@@ -98,8 +98,7 @@ TEST_F(GridGuiTest, SelectionFollowsItsRecordsAcrossASort)
     std::sort(selected.begin(), selected.end());
     const std::int32_t focusedId = grid->RowId(grid->GetRowRecord(grid->List->currentIndex().row()));
 
-    for (std::int32_t column : {TRIP_TOTALCOST, TRIP_BEGIN, TRIP_PERSON, TRIP_PERSON})
-    {
+    for (std::int32_t column : {TRIP_TOTALCOST, TRIP_BEGIN, TRIP_PERSON, TRIP_PERSON}) {
         SCOPED_TRACE(column);
         grid->ColumnClicked(column);
         std::vector<std::int32_t> after;
@@ -144,8 +143,7 @@ TEST_F(GridGuiTest, AClickTogglesACheckMarkOnlyInsideTheSquare)
         EXPECT_EQ(ASender, grid->List);
         ++clicks;
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, c.At);
         EXPECT_EQ(grid->IsRowChecked(1), c.Marked);
@@ -173,8 +171,8 @@ TEST_F(GridGuiTest, AChangeOfAHeaderFilterRefiltersTheRows)
     auto *window = static_cast<TFakeFilterWnd *>(filter->FFilterWnd);
     EXPECT_EQ(window->Items.size(), 8);
     // The button sits in the header at the left edge of its column, with room in the caption.
-    const int column = static_cast<int>(std::find(grid->FColumnSymbols.begin(), grid->FColumnSymbols.end(), TRIP_PERSON) -
-                                        grid->FColumnSymbols.begin());
+    const int column = static_cast<int>(std::find(grid->FColumnSymbols.begin(), grid->FColumnSymbols.end(), TRIP_PERSON)
+                                        - grid->FColumnSymbols.begin());
     QHeaderView *header = grid->List->horizontalHeader();
     EXPECT_EQ(window->parentWidget(), header->viewport());
     EXPECT_TRUE(window->isVisible());
@@ -188,15 +186,14 @@ TEST_F(GridGuiTest, AChangeOfAHeaderFilterRefiltersTheRows)
     EXPECT_EQ(grid->GetRowCount(), 6);
     const std::int32_t person = Query.Result->IndexOfColumn(TRIP_PERSON);
     const std::int32_t cost = Query.Result->IndexOfColumn(TRIP_TOTALCOST);
-    for (std::int32_t i = 0; i < grid->GetRowCount(); ++i)
-    {
+    for (std::int32_t i = 0; i < grid->GetRowCount(); ++i) {
         const QString name = grid->GetRowRecord(i)->GetField(person)->Text;
         EXPECT_NE(name, QStringLiteral("Jan Kowalski"));
         EXPECT_NE(name, QStringLiteral("Piotr Nowak"));
         // The local sort holds after the refilter.
-        if (i > 0)
-        {
-            EXPECT_LE(grid->GetRowRecord(i - 1)->GetField(cost)->AsFloat(), grid->GetRowRecord(i)->GetField(cost)->AsFloat());
+        if (i > 0) {
+            EXPECT_LE(grid->GetRowRecord(i - 1)->GetField(cost)->AsFloat(),
+                      grid->GetRowRecord(i)->GetField(cost)->AsFloat());
         }
     }
     // Scrolling moves the button with its column.
@@ -211,8 +208,8 @@ TEST_F(GridGuiTest, TheViewAsksOnlyForTheRowsOnScreen)
     std::vector<QStringList> rows;
     rows.reserve(20000);
     for (int i = 0; i < 20000; ++i)
-        rows.push_back({QString::number(i + 1), QStringLiteral("Pracownik %1").arg(i % 500), QStringLiteral("2024-03-15"),
-                        QStringLiteral("%1.50").arg(i)});
+        rows.push_back({QString::number(i + 1), QStringLiteral("Pracownik %1").arg(i % 500),
+                        QStringLiteral("2024-03-15"), QStringLiteral("%1.50").arg(i)});
     FillResult(*Query.Result, {{1, 3, "Id"}, {2, 6, "Delegowany"}, {3, 8, "Data"}, {4, 5, "Kwota"}}, rows);
     TSelectResultFrame *grid = MakeGrid(400, 220);
     grid->FIdColumn = 1;
@@ -245,16 +242,15 @@ TEST_F(GridGuiTest, SearchFindAndNext)
     grid->LoadFromQuery();
     grid->SetSort(TRIP_SEQNO, true);
     // Only text columns are offered, none hidden.
-    for (const TListSearchFrame::TColumn &c : panel.FColumns)
-    {
+    for (const TListSearchFrame::TColumn &c : panel.FColumns) {
         const std::int32_t type = Query.Result->GetColumnType(Query.Result->IndexOfColumn(c.Id));
         EXPECT_TRUE(type == 6 || type == 10) << c.Id;
     }
     EXPECT_TRUE(panel.HasColumn(TRIP_PERSON));
     EXPECT_FALSE(panel.HasColumn(TRIP_BEGIN));
     panel.CBColumn->setCurrentIndex(static_cast<int>(
-        std::find_if(panel.FColumns.begin(), panel.FColumns.end(), [](const auto &c) { return c.Id == TRIP_PERSON; }) -
-        panel.FColumns.begin()));
+        std::find_if(panel.FColumns.begin(), panel.FColumns.end(), [](const auto &c) { return c.Id == TRIP_PERSON; })
+        - panel.FColumns.begin()));
 
     Messageboxes::TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
@@ -401,7 +397,8 @@ TEST_F(GridGuiTest, Screenshot)
     grid->AddToSelectionByIndex(4);
     grid->GetRowRecord(0)->CheckMark = true;
     grid->GetRowRecord(2)->CheckMark = true;
-    static_cast<TFakeFilterWnd *>(grid->GetHeaderFilter(TRIP_PERSON)->FFilterWnd)->Untick({QStringLiteral("Ewa Ślusarczyk")});
+    static_cast<TFakeFilterWnd *>(grid->GetHeaderFilter(TRIP_PERSON)->FFilterWnd)
+        ->Untick({QStringLiteral("Ewa Ślusarczyk")});
     grid->SelectRowByIndex(1);
     grid->AddToSelectionByIndex(2);
     grid->AddToSelectionByIndex(4);

@@ -11,7 +11,7 @@
 namespace {
 
 // Ids 1..4 with a text, a date, a money, an integer, a date-time and a Boolean column.
-const std::vector<TTestColumn> Columns = {{1, 3, "Id"},    {2, 6, "Nazwa"},    {3, 8, "Data"},  {4, 5, "Kwota"},
+const std::vector<TTestColumn> Columns = {{1, 3, "Id"},     {2, 6, "Nazwa"},     {3, 8, "Data"},     {4, 5, "Kwota"},
                                           {5, 2, "Liczba"}, {6, 7, "Utworzono"}, {7, 1, "Zamknięta"}};
 const std::vector<QStringList> Rows = {
     {"1", "zebra", "2024-03-02", "10.5", "10", "2023-05-11 14:30:00", "1"},
@@ -52,14 +52,12 @@ TEST_F(SelectResultFrameTest, SortOrderPerColumnType)
         {"date-time", 6, {4, 2, 1, 3}},
     };
     TSelectResultFrame *grid = Loaded();
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         grid->SetSort(c.Column, true);
         EXPECT_EQ(Ids(), c.Ascending);
         // The comparison of the rows agrees with the order.
-        for (std::int32_t i = 0; i + 1 < grid->GetRowCount(); ++i)
-        {
+        for (std::int32_t i = 0; i + 1 < grid->GetRowCount(); ++i) {
             int result = 0;
             grid->CompareRows(grid, grid->GetRowRecord(i), result, grid->GetRowRecord(i + 1));
             EXPECT_LT(result, 0);
@@ -131,8 +129,7 @@ TEST_F(SelectResultFrameTest, ColumnRatios)
         {"a zero ratio: equal widths", {0.5, 0.0, 0.5}, 3, 300, {100, 100, 100}},
         {"no columns", {}, 0, 300, {}},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(TSelectResultFrame::WidthsFromRatios(c.Ratios, c.Count, c.Width), c.Expected);
     }
@@ -161,8 +158,14 @@ TEST_F(SelectResultFrameTest, StoredRatiosGiveTheColumnsTheirShare)
 TEST_F(SelectResultFrameTest, DisplayTexts)
 {
     FillResult(*Query.Result,
-               {{1, 3, "Id"}, {2, 10, "Uwagi"}, {3, 4, "Ilość"}, {4, 5, "Kwota"}, {5, 8, "Data"}, {6, 9, "Godzina"},
-                {7, 1, "Tak/nie"}, {8, 7, "Chwila"}},
+               {{1, 3, "Id"},
+                {2, 10, "Uwagi"},
+                {3, 4, "Ilość"},
+                {4, 5, "Kwota"},
+                {5, 8, "Data"},
+                {6, 9, "Godzina"},
+                {7, 1, "Tak/nie"},
+                {8, 7, "Chwila"}},
                {{"1", "dwie\r\nlinie", "1234.5", "12.345", "2024-03-15", "00:00:00", "1", "2024-03-15 14:30:00"},
                 {"2", "", "0.126", "7", "", "08:15:00", "0", ""}});
     TSelectResultFrame *grid = MakeGrid();
@@ -243,8 +246,11 @@ TEST_F(SelectResultFrameTest, FloatToCsvText)
         char Decimal;
         const char *Expected;
     };
-    const TCase cases[] = {{1234.5, ',', "1234,5"}, {-0.25, ',', "-0,25"}, {100, ',', "100"},
-                           {1234.5, '.', "1234.5"}, {1234567.125, ',', "1234567,125"}};
+    const TCase cases[] = {{1234.5, ',', "1234,5"},
+                           {-0.25, ',', "-0,25"},
+                           {100, ',', "100"},
+                           {1234.5, '.', "1234.5"},
+                           {1234567.125, ',', "1234567,125"}};
     for (const TCase &c : cases)
         EXPECT_EQ(grid->FloatToCsvText(c.Value, c.Decimal), QByteArray(c.Expected)) << c.Value;
 }
@@ -262,13 +268,21 @@ TEST_F(SelectResultFrameTest, CsvOutput)
         QList<QByteArray> Expected;
     };
     const TCase cases[] = {
-        {"every column of the result, hidden and id too", false, {}, ',', "YYYY-MM-DD", true,
-         {"Id;Nazwa;Data;Kwota;Liczba;Utworzono;Zamknięta",
-          "1;zebra;2024-03-02;10,5;10;2023-05-11 14:30:00.000;1",
-          "2;Zebra;1899-12-30;-2;-5;2023-05-11 08:00:00.000;0",
-          "3;ąbc;2024-03-01;100;abc7;2023-05-12 00:00:00.000;1",
+        {"every column of the result, hidden and id too",
+         false,
+         {},
+         ',',
+         "YYYY-MM-DD",
+         true,
+         {"Id;Nazwa;Data;Kwota;Liczba;Utworzono;Zamknięta", "1;zebra;2024-03-02;10,5;10;2023-05-11 14:30:00.000;1",
+          "2;Zebra;1899-12-30;-2;-5;2023-05-11 08:00:00.000;0", "3;ąbc;2024-03-01;100;abc7;2023-05-12 00:00:00.000;1",
           "4;abc;2024-03-10;9,99;3;2023-05-10 23:59:59.000;0"}},
-        {"chosen columns, decimal point and a date pattern", false, {2, 3, 4}, '.', "DD.MM.YYYY", false,
+        {"chosen columns, decimal point and a date pattern",
+         false,
+         {2, 3, 4},
+         '.',
+         "DD.MM.YYYY",
+         false,
          {"zebra;02.03.2024;10.5", "Zebra;30.12.1899;-2", "ąbc;01.03.2024;100", "abc;10.03.2024;9.99"}},
         {"selected only with nothing selected: the heading", true, {2}, ',', "YYYY", true, {"Nazwa"}},
         {"selected only without heading: nothing", true, {2}, ',', "YYYY", false, {}},
@@ -277,8 +291,7 @@ TEST_F(SelectResultFrameTest, CsvOutput)
     TSelectResultFrame *grid = Loaded();
     grid->FHiddenColumns << 5u;
     grid->LoadFromQuery();
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TSelectResultFrameCsvSettings settings;
         settings.SelectedOnly = c.SelectedOnly;
@@ -338,7 +351,7 @@ TEST_F(SelectResultFrameTest, SumTexts)
     };
     // Nothing selected: zero.
     EXPECT_EQ(cellText(4), QStringLiteral("0,00"));
-    grid->SelectRowByIndex(0);  // 10.5 and 10
+    grid->SelectRowByIndex(0);      // 10.5 and 10
     grid->AddToSelectionByIndex(2); // 100 and abc7
     EXPECT_EQ(cellText(4), QStringLiteral("110,50"));
     EXPECT_EQ(cellText(5), QStringLiteral("17"));
@@ -395,15 +408,13 @@ TEST_F(SelectResultFrameTest, CombinationOfFilterOptions)
         {"exactly one of two", {{2, {"1", "2"}}, {2, {"2", "3"}}}, {1, 3}},
         {"must match and any of", {{0, {"1", "2", "3"}}, {1, {"3", "4"}}}, {3}},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         FillResult(*Query.Result, Columns, Rows);
         TSelectResultFrame *grid = MakeGrid();
         grid->FIdColumn = 1;
         std::vector<std::unique_ptr<TPanelFilterWnd>> windows;
-        for (const auto &[option, accepted] : c.Filters)
-        {
+        for (const auto &[option, accepted] : c.Filters) {
             windows.push_back(std::make_unique<TPanelFilterWnd>());
             windows.back()->Accepted = accepted;
             grid->AddFilter(1, 1, windows.back().get(), option);
@@ -411,8 +422,7 @@ TEST_F(SelectResultFrameTest, CombinationOfFilterOptions)
         grid->LoadFromQuery();
         EXPECT_EQ(Ids(), c.Shown);
         // A switched-off filter takes no part.
-        if (c.Filters.size() == 1)
-        {
+        if (c.Filters.size() == 1) {
             windows.front()->Active = false;
             windows.front()->Fire();
             EXPECT_EQ(grid->GetRowCount(), 4);
@@ -469,15 +479,11 @@ TEST_F(SelectResultFrameTest, CanHaveHeaderFilter)
         bool Expected;
     };
     const TCase cases[] = {
-        {"an ordinary column", true, 2, false, true},
-        {"header filters off", false, 2, false, false},
-        {"a hidden column", true, 3, false, false},
-        {"a column that never gets one", true, 4, false, false},
-        {"the id column left out", true, 1, false, false},
-        {"the id column shown", true, 1, true, true},
+        {"an ordinary column", true, 2, false, true},      {"header filters off", false, 2, false, false},
+        {"a hidden column", true, 3, false, false},        {"a column that never gets one", true, 4, false, false},
+        {"the id column left out", true, 1, false, false}, {"the id column shown", true, 1, true, true},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TSelectResultFrame grid;
         grid.FHeaderFiltersEnabled = c.Enabled;
@@ -537,8 +543,7 @@ TEST_F(SelectResultFrameTest, SyncHeaderFiltersAddsAndDrops)
         {"the id column shown gets one", [&] { grid->FShowIdColumn = true; }, {2, 8, 1}},
         {"header filters off drop all", [&] { grid->FHeaderFiltersEnabled = false; }, {}},
     };
-    for (const TStep &s : steps)
-    {
+    for (const TStep &s : steps) {
         SCOPED_TRACE(s.Name);
         s.Change();
         grid->LoadFromQuery();
@@ -577,15 +582,15 @@ TEST_F(HeaderFiltersXmlTest, WrittenLines)
         const char *Filter;
     };
     const TCase cases[] = {
-        {"one of three unticked: that value", {"c"},
+        {"one of three unticked: that value",
+         {"c"},
          "<filter column=\"2\" rows=\"3\" positive=\"0\" >\r\n<value>c</value>\r\n</filter>\r\n"},
-        {"two of three unticked: the ticked value", {"c", "R&D \"x\""},
+        {"two of three unticked: the ticked value",
+         {"c", "R&D \"x\""},
          "<filter column=\"2\" rows=\"3\" positive=\"1\" >\r\n<value>a&lt;b</value>\r\n</filter>\r\n"},
-        {"none unticked: no value line", {},
-         "<filter column=\"2\" rows=\"3\" positive=\"0\" >\r\n</filter>\r\n"},
+        {"none unticked: no value line", {}, "<filter column=\"2\" rows=\"3\" positive=\"0\" >\r\n</filter>\r\n"},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         Names->Unticked = c.Unticked;
         const QByteArray places = "<filter column=\"3\" rows=\"3\" positive=\"0\" >\r\n</filter>\r\n";
@@ -625,13 +630,17 @@ TEST_F(HeaderFiltersXmlTest, BadTextRestoresNothingItCannotRead)
     const TCase cases[] = {
         {"not XML", "<filters><filter", 0},
         {"empty", "", 0},
-        {"more values than rows", "<filters><filter column=\"2\" rows=\"2\" positive=\"1\"><value>a</value><value>b</value><value>c</value></filter></filters>", 1},
-        {"unknown column", "<filters><filter column=\"99\" rows=\"1\" positive=\"1\"><value>a</value></filter></filters>", 1},
+        {"more values than rows",
+         "<filters><filter column=\"2\" rows=\"2\" "
+         "positive=\"1\"><value>a</value><value>b</value><value>c</value></filter></filters>",
+         1},
+        {"unknown column",
+         "<filters><filter column=\"99\" rows=\"1\" positive=\"1\"><value>a</value></filter></filters>", 1},
         {"an attribute missing", "<filters><filter column=\"2\" rows=\"3\"><value>c</value></filter></filters>", 1},
-        {"numbers that are no numbers", "<filters><x column=\"abc\" rows=\"-\" positive=\"\"><value>c</value></x></filters>", 1},
+        {"numbers that are no numbers",
+         "<filters><x column=\"abc\" rows=\"-\" positive=\"\"><value>c</value></x></filters>", 1},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         int refreshes = 0;
         Grid->OnRowsLoaded = [&](QObject *) { ++refreshes; };
@@ -653,7 +662,8 @@ TEST_F(HeaderFiltersXmlTest, PanelFilterFirstInItsColumnIsNotRestored)
     HeaderWindows.clear();
     grid->LoadFromQuery();
     ASSERT_TRUE(grid->HasHeaderFilter(2));
-    grid->ReadHeaderFiltersXml("<filters><filter column=\"2\" rows=\"3\" positive=\"1\"><value>c</value></filter></filters>");
+    grid->ReadHeaderFiltersXml(
+        "<filters><filter column=\"2\" rows=\"3\" positive=\"1\"><value>c</value></filter></filters>");
     for (TFakeFilterWnd *w : HeaderWindows)
         EXPECT_TRUE(w->Applied.isEmpty());
 }

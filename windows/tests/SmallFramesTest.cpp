@@ -52,7 +52,8 @@ TEST(DateFormatFrame, ShownPatternsGiveTheRuntimePatterns)
     struct Row
     {
         const char *Shown, *Pattern;
-    } rows[] = {{"RRMMDD", "YYMMDD"}, {"DD.MM.RRRR", "DD.MM.YYYY"}, {"MM/DD/RR", "MM/DD/YY"}, {"RRRR-MM-DD", "YYYY-MM-DD"}};
+    } rows[] = {
+        {"RRMMDD", "YYMMDD"}, {"DD.MM.RRRR", "DD.MM.YYYY"}, {"MM/DD/RR", "MM/DD/YY"}, {"RRRR-MM-DD", "YYYY-MM-DD"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Shown);
         const int index = frame.CBDateFormat()->findText(QString::fromLatin1(row.Shown));
@@ -114,11 +115,11 @@ TEST_F(TDateFrameTest, CalendarPickRaisesExactlyOneChange)
     FFrame->SetEditable(true);
     TScriptedModalRunner runner;
     runner.Expect("TCalendarWnd", TScriptedModalRunner::Do([](TBaseForm *form) {
-        auto *window = static_cast<TCalendarWnd *>(form);
-        EXPECT_EQ(QDate(2023, 3, 10), window->Calendar()->selectedDate());
-        window->Calendar()->setSelectedDate(QDate(2023, 5, 17));
-        form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
-    }));
+                      auto *window = static_cast<TCalendarWnd *>(form);
+                      EXPECT_EQ(QDate(2023, 3, 10), window->Calendar()->selectedDate());
+                      window->Calendar()->setSelectedDate(QDate(2023, 5, 17));
+                      form->findChild<QPushButton *>(QStringLiteral("BOK"))->click();
+                  }));
     QTest::mouseClick(FFrame->BChange(), Qt::LeftButton);
     EXPECT_EQ(1, FChanges);
     EXPECT_EQ(EncodeDate(2023, 5, 17), FFrame->Date);
@@ -141,8 +142,10 @@ TEST_F(TDateFrameTest, TypedDatesAreReadAndUnreadableOnesKeepTheValue)
     {
         const char *Text;
         TDateTime Expected;
-    } rows[] = {{"31-12-2023", EncodeDate(2023, 12, 31)}, {"31-02-2023", EncodeDate(2023, 12, 31)},
-                {"abc", EncodeDate(2023, 12, 31)}, {" 1-4-2024 ", EncodeDate(2024, 4, 1)}};
+    } rows[] = {{"31-12-2023", EncodeDate(2023, 12, 31)},
+                {"31-02-2023", EncodeDate(2023, 12, 31)},
+                {"abc", EncodeDate(2023, 12, 31)},
+                {" 1-4-2024 ", EncodeDate(2024, 4, 1)}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Text);
         FChanges = 0;

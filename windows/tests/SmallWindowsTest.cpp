@@ -40,8 +40,8 @@ TEST_F(SmallWindows, ValueWndEnablesOkAndTakesEnter)
         const char *Typed;
         bool Enabled;
     } rows[] = {
-        {true, "", true},        {true, "   ", true},          {false, "", false},
-        {false, "   ", false},   {false, " Gdańsk ", true},    {true, "Kraków", true},
+        {true, "", true},      {true, "   ", true},       {false, "", false},
+        {false, "   ", false}, {false, " Gdańsk ", true}, {true, "Kraków", true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Typed);
@@ -50,11 +50,11 @@ TEST_F(SmallWindows, ValueWndEnablesOkAndTakesEnter)
         wnd.SetAllowEmpty(row.AllowEmpty);
         TScriptedModalRunner runner;
         runner.Expect(QStringLiteral("TValueWnd"), TScriptedModalRunner::Do([&](TBaseForm *) {
-            EXPECT_TRUE(wnd.EValue->hasFocus());
-            TypeText(wnd.EValue, QString::fromUtf8(row.Typed));
-            EXPECT_EQ(wnd.BOK->isEnabled(), row.Enabled);
-            QTest::keyClick(wnd.EValue, Qt::Key_Return);
-        }));
+                          EXPECT_TRUE(wnd.EValue->hasFocus());
+                          TypeText(wnd.EValue, QString::fromUtf8(row.Typed));
+                          EXPECT_EQ(wnd.BOK->isEnabled(), row.Enabled);
+                          QTest::keyClick(wnd.EValue, Qt::Key_Return);
+                      }));
         EXPECT_EQ(wnd.ShowModal(), row.Enabled ? int(QDialog::Accepted) : int(QDialog::Rejected));
         EXPECT_EQ(wnd.GetValue(), QString::fromUtf8(row.Typed).trimmed());
     }
@@ -172,7 +172,8 @@ TEST_F(SmallWindows, AgreementTitleLinksAndNoRemoteResources)
     wnd.SetDocumentText(QStringLiteral("<p>Warunki <a href=\"https://www.morvane.pl/regulamin\">regulamin</a>"
                                        "<img src=\"https://tracker.example/x.png\"></p>"));
     EXPECT_TRUE(wnd.Browser->toPlainText().startsWith(QStringLiteral("Warunki regulamin")));
-    EXPECT_FALSE(wnd.Browser->loadResource(QTextDocument::ImageResource, QUrl("https://tracker.example/x.png")).isValid());
+    EXPECT_FALSE(
+        wnd.Browser->loadResource(QTextDocument::ImageResource, QUrl("https://tracker.example/x.png")).isValid());
     TRecordingOpener opener;
     emit wnd.Browser->anchorClicked(QUrl("https://www.morvane.pl/regulamin"));
     emit wnd.Browser->anchorClicked(QUrl("file:///etc/passwd"));

@@ -338,7 +338,11 @@ TEST_F(CsvWnd, AnExportInWindows1250WritesTheChosenColumnsInTheirOrder)
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines.at(0).startsWith(Store->GetPropertyCaption(85).toUtf8().left(3)));
     // "Ż" is 0xAF in Windows-1250, "ź" 0x9F.
-    EXPECT_TRUE(bytes.contains("Kierowca;\xAF" "aneta \x8F" "d\x9F" "b\xB3o")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("Kierowca;\xAF"
+                               "aneta \x8F"
+                               "d\x9F"
+                               "b\xB3o"))
+        << bytes.toStdString();
 }
 
 TEST_F(CsvWnd, AnExportWithShowFileOpensItWithoutAMessage)
@@ -401,8 +405,9 @@ TEST_F(CsvWnd, AnImportWithAByteOrderMarkInWindows1250AddsThePersons)
     ASSERT_EQ(2, boxes.Shown().size());
     EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportPrompt"), boxes.Shown().at(0).Request.Text);
     EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
-    EXPECT_EQ((QStringList{QStringLiteral("Jan Kowalski"), QStringLiteral("Łucja Wójcik"), QStringLiteral("Żaneta Źdźbło")}),
-              PersonNames());
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("Jan Kowalski"), QStringLiteral("Łucja Wójcik"), QStringLiteral("Żaneta Źdźbło")}),
+        PersonNames());
     EXPECT_EQ(1, requeries);
 }
 
@@ -445,7 +450,8 @@ TEST_F(CsvWnd, AFileThatCannotBeReadSaysWhy)
     boxes.Answer(IDYES).Answer(IDOK);
     wnd->BExecute->click();
     ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_TRUE(boxes.Shown().at(1).Request.Text.startsWith(QStringLiteral("Nie można załadować zawartości pliku źródłowego.")))
+    EXPECT_TRUE(
+        boxes.Shown().at(1).Request.Text.startsWith(QStringLiteral("Nie można załadować zawartości pliku źródłowego.")))
         << boxes.Shown().at(1).Request.Text.toStdString();
 }
 
@@ -453,7 +459,8 @@ TEST_F(CsvWnd, AnExportOnlyPartSwitchesToExportAndLocksTheOperation)
 {
     int trips = -1;
     for (int i = 0; i < wnd->CBDatabase->count(); ++i)
-        if (reinterpret_cast<Dataexchange::TCsvExchangeItem *>(wnd->CBDatabase->itemData(i).value<quintptr>())->FObjectType
+        if (reinterpret_cast<Dataexchange::TCsvExchangeItem *>(wnd->CBDatabase->itemData(i).value<quintptr>())
+                ->FObjectType
             == otTrip)
             trips = i;
     ASSERT_GE(trips, 0);

@@ -48,7 +48,8 @@ inline void LoadLanguage()
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 }
 
-template <class T> T *Child(QWidget *AWindow, const char *AName)
+template <class T>
+T *Child(QWidget *AWindow, const char *AName)
 {
     T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
     EXPECT_NE(child, nullptr) << AName;
@@ -159,7 +160,7 @@ public:
             const QString name = QString::fromLatin1(AForm->metaObject()->className());
             Shown << name;
             if (auto *value = qobject_cast<TValueWnd *>(AForm)) {
-                value->SetValue(name.contains(QLatin1String("Username")) ? AUser
+                value->SetValue(name.contains(QLatin1String("Username"))  ? AUser
                                 : name.contains(QLatin1String("DirName")) ? DirectoryName
                                                                           : APassword);
                 return int(QDialog::Accepted);

@@ -41,9 +41,9 @@ protected:
     {
         TScriptedModalRunner runner;
         runner.Expect("TFtpFileStoragePasswordWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
-            TypeText(Child<QLineEdit>(AForm, "EValue"), QStringLiteral("tajne"));
-            Click(AForm, "BOK");
-        }));
+                          TypeText(Child<QLineEdit>(AForm, "EValue"), QStringLiteral("tajne"));
+                          Click(AForm, "BOK");
+                      }));
         wnd->show();
         wnd->AConnect->trigger();
         ASSERT_TRUE(client.IsConnected());
@@ -371,10 +371,10 @@ TEST_F(FtpStorageWnd, TheAccountsWindowAddsEditsAndDeletes)
     for (const char *name : {"Biuro", "Dom"}) {
         TScriptedModalRunner runner;
         runner.Expect("TFtpFileStorageAccountWnd", TScriptedModalRunner::Do([name](TBaseForm *AForm) {
-            Retype(AForm, "ESessionName", QString::fromLatin1(name));
-            Retype(AForm, "EHost", QStringLiteral("ftp.firma.pl"));
-            Click(AForm, "BOK");
-        }));
+                          Retype(AForm, "ESessionName", QString::fromLatin1(name));
+                          Retype(AForm, "EHost", QStringLiteral("ftp.firma.pl"));
+                          Click(AForm, "BOK");
+                      }));
         settings.BAddClick();
     }
     ASSERT_EQ(2u, fresh.GetAccounts()->Count());
@@ -387,7 +387,8 @@ TEST_F(FtpStorageWnd, TheAccountsWindowAddsEditsAndDeletes)
         settings.BDeleteClick();
     }
     ASSERT_EQ(1u, fresh.GetAccounts()->Count());
-    EXPECT_EQ(QStringLiteral("Biuro <ftp.firma.pl:21>"), settings.FtpFileStorageAccountsFrame->CBAccounts->currentText());
+    EXPECT_EQ(QStringLiteral("Biuro <ftp.firma.pl:21>"),
+              settings.FtpFileStorageAccountsFrame->CBAccounts->currentText());
     {
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDYES);

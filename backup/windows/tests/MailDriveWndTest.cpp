@@ -94,7 +94,7 @@ TEST_F(MailDriveWnd, PortsFollowTlsAndOutOfRangePortsAskFirst)
     editor.Account = &account;
     editor.LoadFromAccount();
     editor.show();
-    EXPECT_FALSE(editor.EPop3Username->isEnabled()); // one user for both
+    EXPECT_FALSE(editor.EPop3Username->isEnabled());    // one user for both
     EXPECT_EQ(1, editor.CBSmtpTLSMode->currentIndex()); // implicit by default
     editor.CBSmtpUseTLS->click();
     EXPECT_EQ(QStringLiteral("465"), editor.ESmtpPort->text());
@@ -140,18 +140,19 @@ TEST_F(MailDriveWnd, TheMailAccountsWindowMakesTheFirstAccountActive)
     for (const char *address : {"biuro@firma.pl", "kadry@firma.pl"}) {
         TScriptedModalRunner runner;
         runner.Expect("TEmailFileStorageAccountWnd", TScriptedModalRunner::Do([address](TBaseForm *AForm) {
-            Retype(AForm, "ESenderAddress", QString::fromLatin1(address));
-            Retype(AForm, "ESenderName", QStringLiteral("Firma"));
-            Retype(AForm, "ESmtpHost", QStringLiteral("smtp.firma.pl"));
-            Retype(AForm, "ESmtpUsername", QStringLiteral("biuro"));
-            Retype(AForm, "EPop3Host", QStringLiteral("pop3.firma.pl"));
-            Click(AForm, "BOK");
-        }));
+                          Retype(AForm, "ESenderAddress", QString::fromLatin1(address));
+                          Retype(AForm, "ESenderName", QStringLiteral("Firma"));
+                          Retype(AForm, "ESmtpHost", QStringLiteral("smtp.firma.pl"));
+                          Retype(AForm, "ESmtpUsername", QStringLiteral("biuro"));
+                          Retype(AForm, "EPop3Host", QStringLiteral("pop3.firma.pl"));
+                          Click(AForm, "BOK");
+                      }));
         settings.BAddClick();
     }
     ASSERT_EQ(2u, client.GetAccounts()->Count());
     EXPECT_EQ(client.GetAccounts()->GetAccount(0), client.GetAccounts()->Active);
-    EXPECT_EQ(QStringLiteral("Firma <kadry@firma.pl>"), settings.EmailFileStorageAccountsFrame->CBAccounts->currentText());
+    EXPECT_EQ(QStringLiteral("Firma <kadry@firma.pl>"),
+              settings.EmailFileStorageAccountsFrame->CBAccounts->currentText());
 }
 
 TEST_F(MailDriveWnd, AMailboxAboveTheLimitAsksBeforeItsHeadersAreRead)
@@ -234,7 +235,8 @@ TEST_F(MailDriveWnd, MailRowsShowKindsAndSizes)
     EXPECT_EQ(QStringLiteral("???"), model->index(row, 3).data().toString());
     EXPECT_EQ(QStringLiteral("USTAWIENIA"), model->index(row, 4).data().toString());
     EXPECT_EQ(QString(), model->index(1 - row, 4).data().toString());
-    EXPECT_EQ(QStringLiteral("<unknown>"), TEmailFileStorageAccountsFrame().GetAccountCaption(client.GetAccounts()->AddAccount()));
+    EXPECT_EQ(QStringLiteral("<unknown>"),
+              TEmailFileStorageAccountsFrame().GetAccountCaption(client.GetAccounts()->AddAccount()));
 }
 
 // ---------------------------------------------------------------- Google Drive
@@ -314,7 +316,8 @@ TEST_F(MailDriveWnd, TheDriveCaptionNamesTheAccountAndTheOwnActionsNeedOneItem)
     EXPECT_EQ(QStringLiteral("Zdalny magazyn danych - Google Drive [jan@example.com]"), wnd.windowTitle());
     client.UserDisplayName = QStringLiteral("Jan Kowalski");
     wnd.UpdateActionStates();
-    EXPECT_EQ(QStringLiteral("Zdalny magazyn danych - Google Drive [Jan Kowalski / jan@example.com]"), wnd.windowTitle());
+    EXPECT_EQ(QStringLiteral("Zdalny magazyn danych - Google Drive [Jan Kowalski / jan@example.com]"),
+              wnd.windowTitle());
     for (QAction *a : {wnd.AItemProperties, wnd.AItemDescription, wnd.ASwitchStarred, wnd.ARenameDirectory})
         EXPECT_FALSE(a->isEnabled());
     EXPECT_TRUE(wnd.AConnect->isVisible());
@@ -421,8 +424,9 @@ TEST_F(MailDriveWnd, TheWindowsAsTheyLook)
     {
         TGoogleDriveFileStorageItemInformationWnd wnd;
         GTL_UpdateMe(&wnd);
-        wnd.SetContent(QStringLiteral("{\n  \"id\": \"1AbC\",\n  \"name\": \"TV_010905_DAT_20240315103000_52428_123\",\n"
-                                      "  \"mimeType\": \"application/octet-stream\",\n  \"starred\": false\n}"));
+        wnd.SetContent(
+            QStringLiteral("{\n  \"id\": \"1AbC\",\n  \"name\": \"TV_010905_DAT_20240315103000_52428_123\",\n"
+                           "  \"mimeType\": \"application/octet-stream\",\n  \"starred\": false\n}"));
         SaveScreenshot(&wnd, QStringLiteral("gdrive_item_information"));
         TGoogleDriveFileStorageDescriptionWnd description;
         GTL_UpdateMe(&description);

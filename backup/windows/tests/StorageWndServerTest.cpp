@@ -41,7 +41,8 @@ protected:
     }
 
     // What the main window hands the storage windows: the database archive and its restore.
-    template <class W> void WireDatabase(W &AWnd)
+    template <class W>
+    void WireDatabase(W &AWnd)
     {
         AWnd.OnGetDatabase = [this](TRemoteFileStorageClient *, QIODevice *ADestination) {
             QBuffer archive;
@@ -124,7 +125,8 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
     ASSERT_EQ(folder, wnd.Frame()->GetFirstSelectedItem()->Name);
     wnd.OpenSelectedItem();
     ASSERT_EQ(folder, client.Current->Name);
-    EXPECT_TRUE(wnd.LPath->text().endsWith(QLatin1Char('\\') + folder + QLatin1Char('\\'))) << wnd.LPath->text().toStdString();
+    EXPECT_TRUE(wnd.LPath->text().endsWith(QLatin1Char('\\') + folder + QLatin1Char('\\')))
+        << wnd.LPath->text().toStdString();
 
     AddTrip(1, QStringLiteral("1/2024"));
     const std::int32_t saved = Trips();

@@ -31,7 +31,14 @@ TEST(CurrExRatesParse, TableOfTheBankInItsOwnEncoding)
     EXPECT_EQ(t.No, "001/A/NBP/2023");
     EXPECT_EQ(t.Date, 44928.0); // 2023-01-02
     ASSERT_EQ(t.Currencies.size(), 4u);
-    struct TRow { const char *Code; const char *Name; const char *Country; uint32_t Denominator; double Rate; };
+    struct TRow
+    {
+        const char *Code;
+        const char *Name;
+        const char *Country;
+        uint32_t Denominator;
+        double Rate;
+    };
     const TRow rows[] = {
         {"THB", "bat (Tajlandia)", "Tajlandia", 1, 0.1267},
         {"USD", "dolar amerykański", "", 1, 4.3957},
@@ -56,7 +63,11 @@ TEST(CurrExRatesParse, DamagedTablesAreRefused)
         s.replace(s.find(AFrom), AFrom.size(), ATo);
         return s;
     };
-    struct TRow { const char *Case; std::string Xml; };
+    struct TRow
+    {
+        const char *Case;
+        std::string Xml;
+    };
     const TRow rows[] = {
         {"not XML", "garbage"},
         {"cut short", good.substr(0, good.size() / 2)},

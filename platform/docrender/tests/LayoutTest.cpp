@@ -41,7 +41,8 @@ QImage RenderPage(docrender::TDocRenderObject &AObj, int APage)
     QImage img(int(std::ceil(AObj.Layout()->PaperW)), int(std::ceil(AObj.Layout()->PaperH)), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    docrender::PaintPage(*AObj.Layout(), APage, p, 1.0, QPointF(0, 0), QDateTime(QDate(2026, 12, 13), QTime(8, 5)), true);
+    docrender::PaintPage(*AObj.Layout(), APage, p, 1.0, QPointF(0, 0), QDateTime(QDate(2026, 12, 13), QTime(8, 5)),
+                         true);
     return img;
 }
 
@@ -49,8 +50,8 @@ QImage RenderPage(docrender::TDocRenderObject &AObj, int APage)
 
 TEST(Layout, TableBreaksBeforeTheFirstRowThatDoesNotFitOnAnA5Page)
 {
-    auto o = Paginated(Page("<p>Tytuł</p><table cellpadding=\"0px\"><columns><col width=\"100%\"/></columns>" +
-                            Rows(1, 40) + "</table>"));
+    auto o = Paginated(Page("<p>Tytuł</p><table cellpadding=\"0px\"><columns><col width=\"100%\"/></columns>"
+                            + Rows(1, 40) + "</table>"));
     const auto &L = *o->Layout();
     const int n = RowsBelowOneLine(L);
     ASSERT_GT(n, 10);
@@ -293,8 +294,9 @@ TEST(Layout, EveryDevicePaginatesAlike)
 {
     QByteArray body;
     for (int i = 0; i < 60; ++i)
-        body += "<p>Wiersz " + QByteArray::number(i) + " z tekstem, który zawija się w wąskiej kolumnie strony A5 "
-                "kilka razy</p>";
+        body += "<p>Wiersz " + QByteArray::number(i)
+                + " z tekstem, który zawija się w wąskiej kolumnie strony A5 "
+                  "kilka razy</p>";
     const QByteArray markup = Page(body);
     DOCRENDER screen{};
     screen.uResolution = 96;

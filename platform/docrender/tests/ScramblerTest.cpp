@@ -16,8 +16,8 @@ TEST(Scrambler, EveryLengthRoundTripsAndChangesTheBytes)
         SCOPED_TRACE(len);
         const QByteArray plain = source.left(len);
         QByteArray enc(len, '\0'), dec(len, '\0');
-        s.Encode(reinterpret_cast<const std::uint8_t *>(plain.constData()), reinterpret_cast<std::uint8_t *>(enc.data()),
-                 std::size_t(len));
+        s.Encode(reinterpret_cast<const std::uint8_t *>(plain.constData()),
+                 reinterpret_cast<std::uint8_t *>(enc.data()), std::size_t(len));
         s.Decode(reinterpret_cast<const std::uint8_t *>(enc.constData()), reinterpret_cast<std::uint8_t *>(dec.data()),
                  std::size_t(len));
         EXPECT_NE(enc, plain);

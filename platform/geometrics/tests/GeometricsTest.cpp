@@ -18,7 +18,13 @@ static bool operator==(const GEOM_RECT &a, const GEOM_RECT &b)
 
 TEST(Geometrics, FitRectangleIntoAreaKeepsProportions)
 {
-    struct TRow { uint32_t W, H; GEOM_RECT In; bool Center; GEOM_RECT Out; };
+    struct TRow
+    {
+        uint32_t W, H;
+        GEOM_RECT In;
+        bool Center;
+        GEOM_RECT Out;
+    };
     const TRow rows[] = {
         // A4 portrait page into a wide window: height decides.
         {800, 600, {0, 0, 210, 297}, true, {188, 0, 612, 600}},
@@ -42,8 +48,13 @@ TEST(Geometrics, FitRectangleIntoAreaKeepsProportions)
 
 TEST(Geometrics, WidthAndHeight)
 {
-    struct TRow { GEOM_RECT R; int32_t W, H; };
-    const TRow rows[] = {{{0, 0, 10, 20}, 10, 20}, {{-5, -7, 5, 3}, 10, 10}, {{10, 10, 4, 2}, -6, -8}, {{7, 7, 7, 7}, 0, 0}};
+    struct TRow
+    {
+        GEOM_RECT R;
+        int32_t W, H;
+    };
+    const TRow rows[] = {
+        {{0, 0, 10, 20}, 10, 20}, {{-5, -7, 5, 3}, 10, 10}, {{10, 10, 4, 2}, -6, -8}, {{7, 7, 7, 7}, 0, 0}};
     for (const TRow &row : rows) {
         SCOPED_TRACE(::testing::Message() << row.R);
         EXPECT_EQ(RectWidth(&row.R), row.W);
@@ -53,7 +64,11 @@ TEST(Geometrics, WidthAndHeight)
 
 TEST(Geometrics, NormalizeDoublePrecisionSetAddsUpToTheTotal)
 {
-    struct TRow { std::vector<double> In; std::vector<double> Out; };
+    struct TRow
+    {
+        std::vector<double> In;
+        std::vector<double> Out;
+    };
     const TRow rows[] = {
         {{1, 1, 2}, {0.25, 0.25, 0.5}},
         {{0.2, 0.2, 0.2}, {1.0 / 3, 1.0 / 3, 1.0 / 3}},

@@ -124,8 +124,8 @@ void DeliverResult(Make AMake, char **AOutput, int ASize, std::string &AKeep, bo
 }
 
 // The conversion out of UTF-16 into a character set; false when a character had no exact form.
-bool DeliverFromUnicode(const char16_t *AInput, char **AOutput, int ASize, std::uint8_t AEncoding,
-                        bool ABareLetters, std::string &AKeep)
+bool DeliverFromUnicode(const char16_t *AInput, char **AOutput, int ASize, std::uint8_t AEncoding, bool ABareLetters,
+                        std::string &AKeep)
 {
     try {
         std::string bytes;
@@ -304,8 +304,7 @@ STRCONV_EXPORT int StrConv_GetBase64EncodeOutputSize(int nSourceLen)
     return size > std::size_t(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(size);
 }
 
-STRCONV_EXPORT int StrConv_Base64Encode(const std::uint8_t *lpSource, int nSourceLen, char *lpOutput,
-                                        int nOutputLen)
+STRCONV_EXPORT int StrConv_Base64Encode(const std::uint8_t *lpSource, int nSourceLen, char *lpOutput, int nOutputLen)
 {
     if (nSourceLen < 0 || (nSourceLen > 0 && !lpSource) || !lpOutput || nOutputLen < 0)
         return -1;

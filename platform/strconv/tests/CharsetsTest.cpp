@@ -63,8 +63,8 @@ std::string Hex(const std::string &ABytes)
 
 TEST(Charsets, TableHasTheTwentySevenCodesInListOrder)
 {
-    const std::uint8_t order[] = {1, 2, 15, 16, 17, 13, 14, 18, 19, 20, 21, 22, 23, 24,
-                                  25, 26, 27, 11, 10, 9, 8, 7, 6, 5, 4, 3, 12};
+    const std::uint8_t order[] = {1,  2,  15, 16, 17, 13, 14, 18, 19, 20, 21, 22, 23, 24,
+                                  25, 26, 27, 11, 10, 9,  8,  7,  6,  5,  4,  3,  12};
     ASSERT_EQ(Charsets().size(), std::size(order));
     std::set<std::uint8_t> seen;
     for (std::size_t i = 0; i < std::size(order); ++i) {
@@ -87,9 +87,9 @@ TEST(Charsets, NamesCompareWithoutCaseAndPunctuation)
         const char *Name;
         std::uint8_t Code;
     } rows[] = {
-        {"windows-1250", 11}, {"Windows1250", 11}, {"CP1250", 11},  {"iso8859-2", 2},
-        {"ISO_8859_2", 2},    {"utf8", 12},        {"UTF-8", 12},   {"\"koi8-u\"", 14},
-        {"ISO-8859-8-I", 20}, {"ISO-8859-8", 20},  {"latin2", 2},   {"", 0},
+        {"windows-1250", 11}, {"Windows1250", 11}, {"CP1250", 11}, {"iso8859-2", 2},
+        {"ISO_8859_2", 2},    {"utf8", 12},        {"UTF-8", 12},  {"\"koi8-u\"", 14},
+        {"ISO-8859-8-I", 20}, {"ISO-8859-8", 20},  {"latin2", 2},  {"", 0},
         {"EBCDIC", 0},        {"ISO-8859-12", 0},
     };
     for (const Row &r : rows) {

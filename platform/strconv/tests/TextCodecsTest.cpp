@@ -26,10 +26,10 @@ TEST(Utf, MalformedUtf8BecomesReplacementAndNeverGrows)
         std::u16string Out;
     } rows[] = {
         {"a\x80z", u"a\uFFFDz"},
-        {"\xC3", u"\uFFFD"},                  // cut off
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong
+        {"\xC3", u"\uFFFD"},           // cut off
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong
         {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
         {"\xE2\x82", u"\uFFFD"},
         {"\xE2\x82z", u"\uFFFDz"},
@@ -78,7 +78,8 @@ TEST(Entities, EveryReferenceFitsEightCharacters)
 TEST(Entities, MultiLineTextSurvivesAnXmlAttribute)
 {
     const std::u16string text = u"first line\r\nsecond \"line\"\tx < y & 'z'";
-    const std::string xml = "<r a=\"" + Utf16ToUtf8(EntitiesIn(text, 0)) + "\">" + Utf16ToUtf8(EntitiesIn(text, 0)) + "</r>";
+    const std::string xml =
+        "<r a=\"" + Utf16ToUtf8(EntitiesIn(text, 0)) + "\">" + Utf16ToUtf8(EntitiesIn(text, 0)) + "</r>";
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_eol));
     EXPECT_EQ(Utf8ToUtf16(doc.child("r").attribute("a").value()), text);
@@ -92,18 +93,10 @@ TEST(Entities, OutResolvesNumericReferencesAndKeepsWhatItDoesNotKnow)
         std::u16string In;
         std::u16string Out;
     } rows[] = {
-        {u"&#65;&#x42;&#X43;", u"ABC"},
-        {u"&#x1F600;", u"😀"},
-        {u"&#261;", u"ą"},
-        {u"&nbsp;", u"&nbsp;"},
-        {u"&#0;", u"&#0;"},
-        {u"&#xD800;", u"&#xD800;"},
-        {u"&#x110000;", u"&#x110000;"},
-        {u"&#12a;", u"&#12a;"},
-        {u"a & b", u"a & b"},
-        {u"&amp;lt;", u"&lt;"},
-        {u"&", u"&"},
-        {u"&amp", u"&amp"},
+        {u"&#65;&#x42;&#X43;", u"ABC"}, {u"&#x1F600;", u"😀"},   {u"&#261;", u"ą"},
+        {u"&nbsp;", u"&nbsp;"},         {u"&#0;", u"&#0;"},     {u"&#xD800;", u"&#xD800;"},
+        {u"&#x110000;", u"&#x110000;"}, {u"&#12a;", u"&#12a;"}, {u"a & b", u"a & b"},
+        {u"&amp;lt;", u"&lt;"},         {u"&", u"&"},           {u"&amp", u"&amp"},
     };
     for (const Row &r : rows) {
         const std::u16string out = EntitiesOut(r.In);
@@ -126,8 +119,13 @@ TEST(FormEncoding, EncodesAsHtmlForms)
 TEST(Base64, Rfc4648Vectors)
 {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto &[plain, encoded] : vectors) {
         SCOPED_TRACE(plain);

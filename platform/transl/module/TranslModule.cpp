@@ -175,8 +175,8 @@ void GTL_UpdateAll()
     Lib().UpdateAll();
 }
 
-void GTL_GetString(const char *secname, const char *fldname, const char *const *args, std::int32_t argc,
-                   char *result, std::int32_t resultsize)
+void GTL_GetString(const char *secname, const char *fldname, const char *const *args, std::int32_t argc, char *result,
+                   std::int32_t resultsize)
 {
     GTL_GetString_2(Lib().ActiveShell(), secname, fldname, args, argc, result, resultsize);
 }
@@ -205,8 +205,8 @@ bool GTL_GetString_2(std::uint32_t shell, const char *secname, const char *fldna
     return Put8(Lib().GetString(shell, Name8(secname), Name8(fldname), Args8(args, argc)), result, resultsize);
 }
 
-bool GTL_GetStringW_2(std::uint32_t shell, const char *secname, const char *fldname,
-                      const char16_t *const *args, std::int32_t argc, char16_t *result, std::int32_t resultsize)
+bool GTL_GetStringW_2(std::uint32_t shell, const char *secname, const char *fldname, const char16_t *const *args,
+                      std::int32_t argc, char16_t *result, std::int32_t resultsize)
 {
     return Put16(Lib().GetString(shell, Name8(secname), Name8(fldname), Args16(args, argc)), result, resultsize);
 }
@@ -217,8 +217,8 @@ bool GTL_GetStringRes_2(std::uint32_t shell, std::int32_t resid, const char *con
     return Put8(Lib().GetStringRes(shell, resid, Args8(args, argc)), result, resultsize);
 }
 
-bool GTL_GetStringResW_2(std::uint32_t shell, std::int32_t resid, const char16_t *const *args,
-                         std::int32_t argc, char16_t *result, std::int32_t resultsize)
+bool GTL_GetStringResW_2(std::uint32_t shell, std::int32_t resid, const char16_t *const *args, std::int32_t argc,
+                         char16_t *result, std::int32_t resultsize)
 {
     return Put16(Lib().GetStringRes(shell, resid, Args16(args, argc)), result, resultsize);
 }
@@ -235,8 +235,8 @@ void GTL_GetListItemW(const char *secname, const char *fldname, std::int32_t ind
     GTL_GetListItemW_2(Lib().ActiveShell(), secname, fldname, index, result, resultsize);
 }
 
-bool GTL_GetListItem_2(std::uint32_t shell, const char *secname, const char *fldname, std::int32_t index,
-                       char *result, std::int32_t resultsize)
+bool GTL_GetListItem_2(std::uint32_t shell, const char *secname, const char *fldname, std::int32_t index, char *result,
+                       std::int32_t resultsize)
 {
     return Put8(Lib().GetListItem(shell, Name8(secname), Name8(fldname), index), result, resultsize);
 }
@@ -430,8 +430,7 @@ std::int32_t GTL_GetListItemCount_2(std::uint32_t shell, std::int32_t section, c
     return Lib().GetListItemCount(shell, section, Name8(fldname));
 }
 
-std::int32_t GTL_GetListItemIndex_2(std::uint32_t shell, const char *secname, const char *fldname,
-                                    const char *item)
+std::int32_t GTL_GetListItemIndex_2(std::uint32_t shell, const char *secname, const char *fldname, const char *item)
 {
     return Lib().GetListItemIndex(shell, Name8(secname), Name8(fldname), Text8(item));
 }

@@ -97,7 +97,8 @@ TEST(LangFileSize, IncludeDepthIsBounded)
             EXPECT_EQ(r.Sections, shell.ResolvedValues("S0").size());
         } else {
             EXPECT_TRUE(shell.IsEmpty());
-            EXPECT_TRUE(error.contains(QStringLiteral("$include nested more than 16 levels deep"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("$include nested more than 16 levels deep")))
+                << error.toStdString();
             EXPECT_TRUE(error.startsWith(QStringLiteral("line "))) << error.toStdString();
         }
     }

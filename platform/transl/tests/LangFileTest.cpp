@@ -196,8 +196,8 @@ TEST(LangFile, ListItems)
 
 TEST(LangFile, WrittenShellReadsBackAndPassesTheStrictCheck)
 {
-    TLangShell shell = Parsed({"[HEAD]", "Symbol=PL", "Name=Polski", "[MAINWND]", "$include=EDITMENU;",
-                               "Empty=", "Caption=Zapis||odczyt"});
+    TLangShell shell = Parsed(
+        {"[HEAD]", "Symbol=PL", "Name=Polski", "[MAINWND]", "$include=EDITMENU;", "Empty=", "Caption=Zapis||odczyt"});
     ASSERT_GE(shell.AddValue(1, "Typed", QStringLiteral("linia 1\r\nlinia 2\nlinia 3")), 0);
     const QByteArray written = WriteLanguage(shell);
     EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF[HEAD]\r\nSymbol=PL\r\n"));
@@ -248,8 +248,8 @@ TEST(LangFile, StrictCheckFindsFormatErrors)
 TEST(LangFile, StrictCheckNotesWhatIsAllowed)
 {
     QStringList notes;
-    const QByteArray content = LangFile({"[A]", "Key\t=v", "a line without a key", "Key=w", "", "", "[B]",
-                                         "$include=A;C;", "Empty="});
+    const QByteArray content =
+        LangFile({"[A]", "Key\t=v", "a line without a key", "Key=w", "", "", "[B]", "$include=A;C;", "Empty="});
     EXPECT_EQ(CheckLanguageFormat(content, &notes), QStringList());
     ASSERT_EQ(notes.size(), 2);
     EXPECT_TRUE(notes.at(0).startsWith(QLatin1String("line 3:")));

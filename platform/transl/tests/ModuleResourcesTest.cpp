@@ -19,9 +19,11 @@ TEST(ModuleResources, BuiltInLanguageComesFromTheProgram)
     const QByteArray path = QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath("transl.so"));
     void *handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    auto load = reinterpret_cast<bool (*)(const std::int32_t *, std::int32_t)>(dlsym(handle, "GTL_LoadMultiPartShellRes"));
-    auto text = reinterpret_cast<void (*)(const char *, const char *, const char *const *, std::int32_t, char *,
-                                          std::int32_t)>(dlsym(handle, "GTL_GetString"));
+    auto load =
+        reinterpret_cast<bool (*)(const std::int32_t *, std::int32_t)>(dlsym(handle, "GTL_LoadMultiPartShellRes"));
+    auto text =
+        reinterpret_cast<void (*)(const char *, const char *, const char *const *, std::int32_t, char *, std::int32_t)>(
+            dlsym(handle, "GTL_GetString"));
     ASSERT_NE(load, nullptr);
     ASSERT_NE(text, nullptr);
     const std::int32_t parts[] = {10102, 10002, 10202, 10402};

@@ -28,8 +28,8 @@ class TranslLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FDir.write("10102", LangFile({"[HEAD]", "Symbol=PL", "Name=Polski", "[REMARKSWND]", "BOK=OK",
-                                      "[PERIODFILTERS]", "Months=Wszystkie;Styczeń;Luty;"}));
+        FDir.write("10102", LangFile({"[HEAD]", "Symbol=PL", "Name=Polski", "[REMARKSWND]", "BOK=OK", "[PERIODFILTERS]",
+                                      "Months=Wszystkie;Styczeń;Luty;"}));
         FDir.write("10002", LangFile({"[REMARKSWND]", "BOK=OK", "BCancel=Anuluj", "[STRINGS]", "7=Tekst nr %s"}));
         FDir.write("10202", QByteArray("\xEF\xBB\xBF"));
         FDir.write("666", QByteArray("Key=before any section\r\n"));

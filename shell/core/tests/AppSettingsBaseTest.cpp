@@ -69,7 +69,8 @@ TEST(SpecialChars, MappingBothWays)
     EXPECT_EQ(QStringLiteral("\u00FA\u0171\u00F7\u016Fx"),
               TAppSettingsBase::EncodeSpecialChars(QStringLiteral("\n\r \"x")));
     // A stored text that itself holds one of the four characters reads back mapped.
-    EXPECT_EQ(QStringLiteral("\n\r \"ż"), TAppSettingsBase::DecodeSpecialChars(QStringLiteral("\u00FA\u0171\u00F7\u016Fż")));
+    EXPECT_EQ(QStringLiteral("\n\r \"ż"),
+              TAppSettingsBase::DecodeSpecialChars(QStringLiteral("\u00FA\u0171\u00F7\u016Fż")));
 }
 
 TEST(SpecialChars, RoundTripThroughAnIniFile)
@@ -79,7 +80,8 @@ TEST(SpecialChars, RoundTripThroughAnIniFile)
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), TAppSettingsBase::EncodeSpecialChars(text));
     TDBSafeMemIniFile back;
     back.LoadFromBytes(ini.ToBytes());
-    EXPECT_EQ(text, TAppSettingsBase::DecodeSpecialChars(back.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString())));
+    EXPECT_EQ(text, TAppSettingsBase::DecodeSpecialChars(
+                        back.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString())));
 }
 
 TEST(IntegralRange, Rules)
@@ -104,8 +106,8 @@ TEST_F(AppSettingsBaseTest, MissingFileLoadsNothing)
 TEST_F(AppSettingsBaseTest, SaveKeepsOtherSectionsAndReplacesTheHeader)
 {
     TempDir dir;
-    dir.write(QStringLiteral("s.ini"),
-              "[HEAD]\r\nCreationDateTime=2001-01-01 00:00:00\r\n\r\n[OTHER]\r\nKeep=me\r\n\r\n[TEST]\r\nValue=old\r\nExtra=1\r\n");
+    dir.write(QStringLiteral("s.ini"), "[HEAD]\r\nCreationDateTime=2001-01-01 "
+                                       "00:00:00\r\n\r\n[OTHER]\r\nKeep=me\r\n\r\n[TEST]\r\nValue=old\r\nExtra=1\r\n");
     TOneValueSettings s;
     s.Value = QStringLiteral("new one");
     s.SaveToFile(dir.file(QStringLiteral("s.ini")));
@@ -135,7 +137,8 @@ TEST_F(AppSettingsBaseTest, HooksRunAfterLoadAndSave)
     });
     s.SetOnExtSettingsIniSaveEvent([](TAppSettingsBase *, TMemIniFile *) { calls << QStringLiteral("saveevent"); });
     s.SetOnExtSettingsIniLoadProc([](TAppSettingsBase *, TMemIniFile *AIni) {
-        calls << QStringLiteral("loadproc:") + AIni->ReadString(QStringLiteral("EXT"), QStringLiteral("Plugin"), QString());
+        calls << QStringLiteral("loadproc:")
+                     + AIni->ReadString(QStringLiteral("EXT"), QStringLiteral("Plugin"), QString());
     });
     s.SetOnExtSettingsIniLoadEvent([](TAppSettingsBase *, TMemIniFile *) { calls << QStringLiteral("loadevent"); });
     s.SaveToFile(dir.file(QStringLiteral("s.ini")));
@@ -154,8 +157,9 @@ TEST_F(AppSettingsBaseTest, StreamRoundTripLeavesNoTemporaryFile)
     QBuffer buffer;
     buffer.setData("stale content that must go");
     s.SaveToStream(buffer);
-    EXPECT_EQ(QByteArray("[HEAD]\r\nCreationDateTime=2024-03-05 14:07:09\r\n\r\n[TEST]\r\nValue=two\xC3\xBAlines\r\n\r\n"),
-              buffer.data());
+    EXPECT_EQ(
+        QByteArray("[HEAD]\r\nCreationDateTime=2024-03-05 14:07:09\r\n\r\n[TEST]\r\nValue=two\xC3\xBAlines\r\n\r\n"),
+        buffer.data());
     EXPECT_EQ(0, buffer.pos());
 
     TOneValueSettings t;

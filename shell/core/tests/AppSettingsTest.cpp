@@ -12,63 +12,64 @@ namespace {
 
 using testsupport::TempDir;
 
-const QByteArray DefaultFile = QByteArray(
-    "[HEAD]\r\n"
-    "CreationDateTime=2024-03-05 14:07:09\r\n"
-    "\r\n"
-    "[LANGUAGES]\r\n"
-    "GUILanguage=0\r\n"
-    "\r\n"
-    "[GENERAL]\r\n"
-    "View=0\r\n"
-    "AutoSaveOrganizations=1\r\n"
-    "AutoSavePersons=1\r\n"
-    "AutoSaveRoutes=1\r\n"
-    "AutoSaveVehicles=1\r\n"
-    "AutoSaveDestinations=1\r\n"
-    "DoAutobackup=1\r\n"
-    "CompressAutobackup=0\r\n"
-    "\r\n"
-    "[DOCUMENTS]\r\n"
-    "OrganizationName=\r\n"
-    "OrganizationAddress=\r\n"
-    "OrganizationVatId=\r\n"
-    "TripType=0\r\n"
-    "Country=1\r\n"
-    "RequireConfirmation=1\r\n"
-    "DomesticPrefix=K/\r\n"
-    "DomesticSuffix=/#MM#/#RRRR#\r\n"
-    "ForeignPrefix=Z/\r\n"
-    "ForeignSuffix=/#MM#/#RRRR#\r\n"
-    "NumberingMode=0\r\n"
-    "FontName=Arial\r\n"
-    "FontSize=9\r\n"
-    "Interline=15\r\n"
-    "PageTopMargin=20\r\n"
-    "PageLeftMargin=20\r\n"
-    "PageBottomMargin=20\r\n"
-    "PageRightMargin=20\r\n"
-    "TripCopyCount=1\r\n"
-    "SettlementCopyCount=1\r\n"
-    "IncludeDownpaymentsRequest=0\r\n"
-    "IncludeTravelsTable=0\r\n"
-    // "Wydruk z programu Morvane Trevio - więcej informacji na www.morvane.pl", blanks as U+00F7
-    "Footer=Wydruk\xC3\xB7z\xC3\xB7programu\xC3\xB7Morvane\xC3\xB7Trevio\xC3\xB7-\xC3\xB7wi\xC4\x99" "cej\xC3\xB7"
-    "informacji\xC3\xB7na\xC3\xB7www.morvane.pl\r\n"
-    "\r\n"
-    "[HINTS]\r\n"
-    "ShowWelcomeHint=1\r\n"
-    "ShowBackupHint=1\r\n"
-    "ShowOnlineBackupHint=1\r\n"
-    "ShowAutoSaveHint=1\r\n"
-    "ShowAutoNumber1Hint=1\r\n"
-    "ShowAutoNumber2Hint=1\r\n"
-    "ShowContextMenusHint=1\r\n"
-    "ShowDictionariesHint=1\r\n"
-    "ShowEditHint=1\r\n"
-    "ShowTripsHint=1\r\n"
-    "ShowGUIHint=1\r\n"
-    "\r\n");
+const QByteArray DefaultFile =
+    QByteArray("[HEAD]\r\n"
+               "CreationDateTime=2024-03-05 14:07:09\r\n"
+               "\r\n"
+               "[LANGUAGES]\r\n"
+               "GUILanguage=0\r\n"
+               "\r\n"
+               "[GENERAL]\r\n"
+               "View=0\r\n"
+               "AutoSaveOrganizations=1\r\n"
+               "AutoSavePersons=1\r\n"
+               "AutoSaveRoutes=1\r\n"
+               "AutoSaveVehicles=1\r\n"
+               "AutoSaveDestinations=1\r\n"
+               "DoAutobackup=1\r\n"
+               "CompressAutobackup=0\r\n"
+               "\r\n"
+               "[DOCUMENTS]\r\n"
+               "OrganizationName=\r\n"
+               "OrganizationAddress=\r\n"
+               "OrganizationVatId=\r\n"
+               "TripType=0\r\n"
+               "Country=1\r\n"
+               "RequireConfirmation=1\r\n"
+               "DomesticPrefix=K/\r\n"
+               "DomesticSuffix=/#MM#/#RRRR#\r\n"
+               "ForeignPrefix=Z/\r\n"
+               "ForeignSuffix=/#MM#/#RRRR#\r\n"
+               "NumberingMode=0\r\n"
+               "FontName=Arial\r\n"
+               "FontSize=9\r\n"
+               "Interline=15\r\n"
+               "PageTopMargin=20\r\n"
+               "PageLeftMargin=20\r\n"
+               "PageBottomMargin=20\r\n"
+               "PageRightMargin=20\r\n"
+               "TripCopyCount=1\r\n"
+               "SettlementCopyCount=1\r\n"
+               "IncludeDownpaymentsRequest=0\r\n"
+               "IncludeTravelsTable=0\r\n"
+               // "Wydruk z programu Morvane Trevio - więcej informacji na www.morvane.pl", blanks as U+00F7
+               "Footer=Wydruk\xC3\xB7z\xC3\xB7programu\xC3\xB7Morvane\xC3\xB7Trevio\xC3\xB7-\xC3\xB7wi\xC4\x99"
+               "cej\xC3\xB7"
+               "informacji\xC3\xB7na\xC3\xB7www.morvane.pl\r\n"
+               "\r\n"
+               "[HINTS]\r\n"
+               "ShowWelcomeHint=1\r\n"
+               "ShowBackupHint=1\r\n"
+               "ShowOnlineBackupHint=1\r\n"
+               "ShowAutoSaveHint=1\r\n"
+               "ShowAutoNumber1Hint=1\r\n"
+               "ShowAutoNumber2Hint=1\r\n"
+               "ShowContextMenusHint=1\r\n"
+               "ShowDictionariesHint=1\r\n"
+               "ShowEditHint=1\r\n"
+               "ShowTripsHint=1\r\n"
+               "ShowGUIHint=1\r\n"
+               "\r\n");
 
 class SettingsFileTest : public ::testing::Test
 {
@@ -124,7 +125,8 @@ void ExpectDefaults(const TMySettings &s)
     EXPECT_EQ(20u, s.PageBottomMargin());
     EXPECT_EQ(1u, s.TripCopyCount());
     EXPECT_EQ(1u, s.SettlementCopyCount());
-    EXPECT_EQ(QStringLiteral("Wydruk z programu Morvane Trevio - więcej informacji na www.morvane.pl").toUtf8(), s.Footer());
+    EXPECT_EQ(QStringLiteral("Wydruk z programu Morvane Trevio - więcej informacji na www.morvane.pl").toUtf8(),
+              s.Footer());
     EXPECT_EQ(s.DefaultFooter(), s.Footer());
     EXPECT_FALSE(s.IncludeDownpaymentsRequest());
     EXPECT_FALSE(s.IncludeTravelsTable());
@@ -231,7 +233,8 @@ TEST_F(SettingsFileTest, LanguageInTheFileIsIgnoredAndTheNextSaveWritesZero)
     EXPECT_EQ(0, s.GUILanguage());
     s.SaveToFile(dir.file(QStringLiteral("trevio.ini")));
     TMemIniFile ini(dir.file(QStringLiteral("trevio.ini")));
-    EXPECT_EQ(QStringLiteral("0"), ini.ReadString(QStringLiteral("LANGUAGES"), QStringLiteral("GUILanguage"), QString()));
+    EXPECT_EQ(QStringLiteral("0"),
+              ini.ReadString(QStringLiteral("LANGUAGES"), QStringLiteral("GUILanguage"), QString()));
 }
 
 TEST_F(SettingsFileTest, OldKeyNameIsIgnored)
@@ -367,10 +370,9 @@ TEST_F(SettingsFileTest, KeysAbsentFromTheFileKeepTheCurrentValues)
 
 TEST_F(SettingsFileTest, UnknownSectionsAndKeysSurviveLoadAndSave)
 {
-    dir.write(QStringLiteral("trevio.ini"),
-              "[HEAD]\r\nCreationDateTime=2020-01-01 10:00:00\r\n\r\n"
-              "[PLUGIN]\r\nMode=\"raw value\" ; kept\r\n\r\n"
-              "[DOCUMENTS]\r\nFontName=Verdana\r\nFutureKey=42\r\n\r\n");
+    dir.write(QStringLiteral("trevio.ini"), "[HEAD]\r\nCreationDateTime=2020-01-01 10:00:00\r\n\r\n"
+                                            "[PLUGIN]\r\nMode=\"raw value\" ; kept\r\n\r\n"
+                                            "[DOCUMENTS]\r\nFontName=Verdana\r\nFutureKey=42\r\n\r\n");
     TMySettings s;
     s.LoadFromFile(dir.file(QStringLiteral("trevio.ini")));
     EXPECT_EQ(QByteArray("Verdana"), s.DocumentFontName());
@@ -380,8 +382,10 @@ TEST_F(SettingsFileTest, UnknownSectionsAndKeysSurviveLoadAndSave)
     EXPECT_EQ((QStringList{QStringLiteral("HEAD"), QStringLiteral("PLUGIN"), QStringLiteral("DOCUMENTS"),
                            QStringLiteral("LANGUAGES"), QStringLiteral("GENERAL"), QStringLiteral("HINTS")}),
               ini.ReadSections());
-    EXPECT_EQ(QStringLiteral("\"raw value\" ; kept"), ini.ReadString(QStringLiteral("PLUGIN"), QStringLiteral("Mode"), QString()));
-    EXPECT_EQ(QStringLiteral("42"), ini.ReadString(QStringLiteral("DOCUMENTS"), QStringLiteral("FutureKey"), QString()));
+    EXPECT_EQ(QStringLiteral("\"raw value\" ; kept"),
+              ini.ReadString(QStringLiteral("PLUGIN"), QStringLiteral("Mode"), QString()));
+    EXPECT_EQ(QStringLiteral("42"),
+              ini.ReadString(QStringLiteral("DOCUMENTS"), QStringLiteral("FutureKey"), QString()));
     EXPECT_EQ(QStringLiteral("2024-03-05 14:07:09"),
               ini.ReadString(QStringLiteral("HEAD"), QStringLiteral("CreationDateTime"), QString()));
     const QStringList docKeys = ini.ReadSection(QStringLiteral("DOCUMENTS"));
@@ -393,7 +397,8 @@ TEST_F(SettingsFileTest, FileMadeOnWindowsLoads)
 {
     // Windows-1250 with CR LF: "Spółka" and an address over two lines.
     dir.write(QStringLiteral("trevio.ini"),
-              "[DOCUMENTS]\r\nOrganizationName=Sp\xF3\xB3ka\xF7z\xF7o.o.\r\nOrganizationAddress=ul.\xF7\xA3\xB9kowa\xF7" "1\xFA\x4B\xB3odzko\r\n");
+              "[DOCUMENTS]\r\nOrganizationName=Sp\xF3\xB3ka\xF7z\xF7o.o.\r\nOrganizationAddress=ul.\xF7\xA3\xB9kowa\xF7"
+              "1\xFA\x4B\xB3odzko\r\n");
     TMySettings s;
     s.LoadFromFile(dir.file(QStringLiteral("trevio.ini")));
     EXPECT_EQ(QStringLiteral("Spółka z o.o.").toUtf8(), s.OrganizationName());
@@ -417,7 +422,9 @@ TEST(SettingsSingleton, RecreateGivesAFreshObjectWithDefaults)
     EXPECT_EQ(Settings(), Settings());
 }
 
-void NoPause(int) {}
+void NoPause(int)
+{
+}
 
 TEST(SettingsSingleton, RestoreFromAStreamReplacesTheSettingsOnlyOnSuccess)
 {

@@ -22,7 +22,10 @@ class TOther : public TCommonObject
 class TTrackedList : public TCommonContainer
 {
 public:
-    TTracked *getPointer(int AIndex) const override { return TypedItem<TTracked>(TCommonContainer::getPointer(AIndex)); }
+    TTracked *getPointer(int AIndex) const override
+    {
+        return TypedItem<TTracked>(TCommonContainer::getPointer(AIndex));
+    }
 };
 
 TEST(CommonContainer, NewListIsEmpty)
@@ -116,10 +119,10 @@ TEST(CommonContainer, InsertPutsTheObjectAtTheIndex)
     auto *d = new TTracked(&destroyed);
     auto *e = new TTracked(&destroyed);
     list->Add(b);
-    list->Insert(a, 0);  // first
-    list->Insert(d, 2);  // at the count: last
-    list->Insert(c, 2);  // between
-    list->Insert(e, 9);  // beyond the end: appended
+    list->Insert(a, 0); // first
+    list->Insert(d, 2); // at the count: last
+    list->Insert(c, 2); // between
+    list->Insert(e, 9); // beyond the end: appended
     const TCommonObject *expected[] = {a, b, c, d, e};
     ASSERT_EQ(5, list->getCount());
     for (int i = 0; i < 5; ++i) {

@@ -17,27 +17,26 @@ using testsupport::TempDir;
 const QList<std::int32_t> BuiltInParts{10102, 10002, 10202, 10402};
 
 // A document language used as the reference, published as resource 30001.
-const QByteArray ReferenceLanguage = QByteArray(
-    "\xEF\xBB\xBF[HEAD]\r\n"
-    "Symbol=PL\r\n"
-    "Name=Polski\r\n"
-    "\r\n"
-    "[Numbers]\r\n"
-    "DecimalSeparator=,\r\n"
-    "ThousandSeparator=.\r\n"
-    "CurrencySignPos=after\r\n"
-    "CurrencyISOCodePos=before\r\n"
-    "NumbersToWords=pl\r\n"
-    "DateFormat=dd-mm-yyyy\r\n"
-    "Months=I;II;III;IV;V;VI;VII;VIII;IX;X;XI;XII;\r\n"
-    "Digits=0;1;2;3;4;5;6;7;8;9;\r\n"
-    "\r\n"
-    "[Payments]\r\n"
-    "PaymentDateToWords=pl\r\n"
-    "\r\n"
-    "[Commons]\r\n"
-    "DrawerVatID=NIP: %s\r\n"
-    "Footer=koniec\r\n");
+const QByteArray ReferenceLanguage = QByteArray("\xEF\xBB\xBF[HEAD]\r\n"
+                                                "Symbol=PL\r\n"
+                                                "Name=Polski\r\n"
+                                                "\r\n"
+                                                "[Numbers]\r\n"
+                                                "DecimalSeparator=,\r\n"
+                                                "ThousandSeparator=.\r\n"
+                                                "CurrencySignPos=after\r\n"
+                                                "CurrencyISOCodePos=before\r\n"
+                                                "NumbersToWords=pl\r\n"
+                                                "DateFormat=dd-mm-yyyy\r\n"
+                                                "Months=I;II;III;IV;V;VI;VII;VIII;IX;X;XI;XII;\r\n"
+                                                "Digits=0;1;2;3;4;5;6;7;8;9;\r\n"
+                                                "\r\n"
+                                                "[Payments]\r\n"
+                                                "PaymentDateToWords=pl\r\n"
+                                                "\r\n"
+                                                "[Commons]\r\n"
+                                                "DrawerVatID=NIP: %s\r\n"
+                                                "Footer=koniec\r\n");
 
 struct TMessage
 {
@@ -102,8 +101,8 @@ TEST(LanguageCodes, Symbols)
         std::int32_t Code;
         const char *Expected;
     };
-    for (const Row &r : {Row{0, "PL"}, Row{1, "EN"}, Row{2, "DE"}, Row{3, "IT"}, Row{4, "SE"}, Row{5, "NL"}, Row{6, "ES"},
-                         Row{7, "unchanged"}, Row{-1, "unchanged"}}) {
+    for (const Row &r : {Row{0, "PL"}, Row{1, "EN"}, Row{2, "DE"}, Row{3, "IT"}, Row{4, "SE"}, Row{5, "NL"},
+                         Row{6, "ES"}, Row{7, "unchanged"}, Row{-1, "unchanged"}}) {
         SCOPED_TRACE(r.Code);
         QString s = QStringLiteral("unchanged");
         LanguageCodeToString(r.Code, s);
@@ -182,7 +181,8 @@ TEST_F(LanguagesTest, UserInterfaceLanguageIsRegisteredWithItsHeaderBeforeLoadin
 
     ASSERT_TRUE(pl->Load());
     EXPECT_EQ(QByteArray("PL"), pl->ISOCode());
-    EXPECT_EQ(QStringLiteral("Nie udało się przywrócić prawidłowego pliku a.lng, gdyż jest on niedostępny do zapisu.").toUtf8(),
+    EXPECT_EQ(QStringLiteral("Nie udało się przywrócić prawidłowego pliku a.lng, gdyż jest on niedostępny do zapisu.")
+                  .toUtf8(),
               GTL_LngStr("INIT", "ErrorCannotRestoreDocTransl", QByteArray("a.lng")));
     // The parts are one language: texts of the last part are there too.
     EXPECT_FALSE(GTL_LngStr("NUMBERS", "DateFormat").isEmpty());
@@ -337,7 +337,8 @@ TEST_F(LanguagesTest, VerifyResourceBringsTheStructureInLine)
              EXPECT_EQ(QStringLiteral("<none>"), StoredValue(d, "Commons", "A"));
              EXPECT_EQ(QStringLiteral("<none>"), StoredValue(d, "Commons", "B"));
          }},
-        {"surplus sections, the last one included", "[Old]\r\nx=1\r\n" + ReferenceLanguage + "\r\n[Older]\r\ny=2\r\n", true,
+        {"surplus sections, the last one included", "[Old]\r\nx=1\r\n" + ReferenceLanguage + "\r\n[Older]\r\ny=2\r\n",
+         true,
          [](TLanguageRecord *d) {
              EXPECT_FALSE(HasSection(d, "Old"));
              EXPECT_FALSE(HasSection(d, "Older"));

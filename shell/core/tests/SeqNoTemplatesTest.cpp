@@ -60,9 +60,9 @@ TEST(SeqNoMatchesTemplate, Cases)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.SeqNo);
-        EXPECT_EQ(r.Expected, TSeqNoTemplates::SeqNoMatchesTemplate(QString::fromLatin1(r.SeqNo),
-                                                                    QString::fromLatin1(r.Prefix),
-                                                                    QString::fromLatin1(r.Suffix)));
+        EXPECT_EQ(r.Expected,
+                  TSeqNoTemplates::SeqNoMatchesTemplate(QString::fromLatin1(r.SeqNo), QString::fromLatin1(r.Prefix),
+                                                        QString::fromLatin1(r.Suffix)));
     }
 }
 
@@ -87,9 +87,9 @@ TEST(GetSeqNoCounter, Cases)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.SeqNo);
-        EXPECT_EQ(r.Expected, TSeqNoTemplates::GetSeqNoCounter(QString::fromLatin1(r.SeqNo),
-                                                               QString::fromLatin1(r.Prefix),
-                                                               QString::fromLatin1(r.Suffix)));
+        EXPECT_EQ(r.Expected,
+                  TSeqNoTemplates::GetSeqNoCounter(QString::fromLatin1(r.SeqNo), QString::fromLatin1(r.Prefix),
+                                                   QString::fromLatin1(r.Suffix)));
     }
 }
 
@@ -128,7 +128,8 @@ TEST(SeqNoTemplates, SaveToIniWritesMappedTextsByPosition)
     TMemIniFile ini;
     list.SaveToIni(ini, QStringLiteral("NUMBERING"));
     EXPECT_EQ(QByteArray("[NUMBERING]\r\n"
-                         "Template0Prefix=DEL\xC3\xB7\xC5\xAF" "A\xC5\xAF\r\n"
+                         "Template0Prefix=DEL\xC3\xB7\xC5\xAF"
+                         "A\xC5\xAF\r\n"
                          "Template0Suffix=/#RRRR#\r\n"
                          "Template0LPadding=4\r\n"
                          "Template1Prefix=Z/\r\n"

@@ -225,20 +225,20 @@ TEST_F(MainWindow, TheBackupWindowKeepsTheViewAndLanguageAcrossASettingsRestore)
     XDI()->SetMode(1);
     TScriptedModalRunner runner;
     runner.Expect("TBackupWnd", TScriptedModalRunner::Do([this](TBaseForm *AForm) {
-        auto *wnd = qobject_cast<TBackupWnd *>(AForm);
-        ASSERT_NE(wnd, nullptr);
-        EXPECT_EQ(wnd, BackupWnd);
-        EXPECT_EQ(wnd->parent(), Wnd);
-        EXPECT_EQ(wnd->windowTitle(), QStringLiteral("Archiwizacja lokalna"));
-        ASSERT_TRUE(wnd->OnBeforeSettingsRestore);
-        ASSERT_TRUE(wnd->OnSettingsRestored);
-        // What a restored settings file would bring: another view and language.
-        wnd->OnBeforeSettingsRestore(wnd);
-        Settings()->SetView(0);
-        Settings()->SetGUILanguage(1045);
-        wnd->OnSettingsRestored(wnd);
-        QTest::mouseClick(wnd->BClose, Qt::LeftButton);
-    }));
+                      auto *wnd = qobject_cast<TBackupWnd *>(AForm);
+                      ASSERT_NE(wnd, nullptr);
+                      EXPECT_EQ(wnd, BackupWnd);
+                      EXPECT_EQ(wnd->parent(), Wnd);
+                      EXPECT_EQ(wnd->windowTitle(), QStringLiteral("Archiwizacja lokalna"));
+                      ASSERT_TRUE(wnd->OnBeforeSettingsRestore);
+                      ASSERT_TRUE(wnd->OnSettingsRestored);
+                      // What a restored settings file would bring: another view and language.
+                      wnd->OnBeforeSettingsRestore(wnd);
+                      Settings()->SetView(0);
+                      Settings()->SetGUILanguage(1045);
+                      wnd->OnSettingsRestored(wnd);
+                      QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+                  }));
     Wnd->ABackup->trigger();
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_EQ(Settings()->View(), 1);
@@ -260,14 +260,14 @@ TEST_F(MainWindow, TheDataExchangeOpensTheCsvWindowOnTheTripExchange)
 {
     TScriptedModalRunner runner;
     runner.Expect("TCsvWnd", TScriptedModalRunner::Do([this](TBaseForm *AForm) {
-        auto *wnd = qobject_cast<TCsvWnd *>(AForm);
-        ASSERT_NE(wnd, nullptr);
-        EXPECT_EQ(wnd, CsvWnd);
-        EXPECT_EQ(wnd->parent(), Wnd);
-        EXPECT_EQ(wnd->CsvUtility, TvCsvExchangeUtility());
-        EXPECT_GT(wnd->CBDatabase->count(), 0);
-        QTest::mouseClick(wnd->BClose, Qt::LeftButton);
-    }));
+                      auto *wnd = qobject_cast<TCsvWnd *>(AForm);
+                      ASSERT_NE(wnd, nullptr);
+                      EXPECT_EQ(wnd, CsvWnd);
+                      EXPECT_EQ(wnd->parent(), Wnd);
+                      EXPECT_EQ(wnd->CsvUtility, TvCsvExchangeUtility());
+                      EXPECT_GT(wnd->CBDatabase->count(), 0);
+                      QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+                  }));
     Wnd->ADataExchange->trigger();
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_FALSE(CsvWnd->isVisible());
@@ -285,7 +285,8 @@ TEST_F(MainWindow, EachRemoteStorageActionOpensItsWindowWithTheMainWindowsEvents
         std::function<TRemoteFileStorageBaseWnd *()> Window;
         std::function<TRemoteFileStorageClient *()> Client;
     } storages[] = {
-        {Wnd->AFtpFileStorage, "TFtpFileStorageWnd", [] { return FtpFileStorageWnd; }, [] { return FtpStorageClient(); }},
+        {Wnd->AFtpFileStorage, "TFtpFileStorageWnd", [] { return FtpFileStorageWnd; },
+         [] { return FtpStorageClient(); }},
         {Wnd->AEmailFileStorage, "TEmailFileStorageWnd", [] { return EmailFileStorageWnd; },
          [] { return EmailStorageClient(); }},
         {Wnd->AGoogleFileStorage, "TGoogleDriveFileStorageWnd", [] { return GoogleDriveFileStorageWnd; },
@@ -297,50 +298,50 @@ TEST_F(MainWindow, EachRemoteStorageActionOpensItsWindowWithTheMainWindowsEvents
         QFile::remove(DataFile("remote.ini"));
         TScriptedModalRunner runner;
         runner.Expect(QString::fromLatin1(storage.ClassName), TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-            auto *wnd = qobject_cast<TRemoteFileStorageBaseWnd *>(AForm);
-            ASSERT_NE(wnd, nullptr);
-            EXPECT_EQ(wnd, storage.Window());
-            EXPECT_EQ(wnd->parent(), Wnd);
-            EXPECT_EQ(wnd->Client, storage.Client());
-            ASSERT_TRUE(wnd->OnGetDatabase && wnd->OnGetSettings && wnd->OnDatabaseRetrieved &&
-                        wnd->OnSettingsRetrieved && wnd->OnNotify);
-            // Stored: the database compressed, the settings as their file.
-            QBuffer database;
-            database.open(QIODevice::ReadWrite);
-            EXPECT_TRUE(wnd->OnGetDatabase(wnd->Client, &database));
-            EXPECT_TRUE(database.data().startsWith("PK\x03\x04"));
-            QBuffer settings;
-            settings.open(QIODevice::ReadWrite);
-            EXPECT_TRUE(wnd->OnGetSettings(wnd->Client, &settings));
-            EXPECT_TRUE(settings.data().contains("[DOCUMENTS]"));
-            // Retrieved: the database comes back after the question.
-            Dbstorage::TvTripDBStorage()->ClearAll();
-            {
-                TScriptedMessageBoxes boxes;
-                boxes.Answer(IDYES).Answer(IDOK);
-                database.seek(0);
-                EXPECT_TRUE(wnd->OnDatabaseRetrieved(wnd->Client, nullptr, &database));
-                EXPECT_EQ(boxes.Shown().size(), 2);
-            }
-            EXPECT_EQ(Trips(), 1);
-            {
-                Settings()->SetOrganizationName("Inna firma");
-                TScriptedMessageBoxes boxes;
-                boxes.Answer(IDYES).Answer(IDOK);
-                settings.seek(0);
-                EXPECT_TRUE(wnd->OnSettingsRetrieved(wnd->Client, nullptr, &settings));
-            }
-            EXPECT_EQ(Settings()->OrganizationName(), QByteArray("Biuro Rachunkowe Nowak"));
-            // Edited accounts are written at once.
-            wnd->OnNotify(wnd);
-            EXPECT_TRUE(QFile::exists(DataFile("remote.ini")));
-        }));
+                          auto *wnd = qobject_cast<TRemoteFileStorageBaseWnd *>(AForm);
+                          ASSERT_NE(wnd, nullptr);
+                          EXPECT_EQ(wnd, storage.Window());
+                          EXPECT_EQ(wnd->parent(), Wnd);
+                          EXPECT_EQ(wnd->Client, storage.Client());
+                          ASSERT_TRUE(wnd->OnGetDatabase && wnd->OnGetSettings && wnd->OnDatabaseRetrieved
+                                      && wnd->OnSettingsRetrieved && wnd->OnNotify);
+                          // Stored: the database compressed, the settings as their file.
+                          QBuffer database;
+                          database.open(QIODevice::ReadWrite);
+                          EXPECT_TRUE(wnd->OnGetDatabase(wnd->Client, &database));
+                          EXPECT_TRUE(database.data().startsWith("PK\x03\x04"));
+                          QBuffer settings;
+                          settings.open(QIODevice::ReadWrite);
+                          EXPECT_TRUE(wnd->OnGetSettings(wnd->Client, &settings));
+                          EXPECT_TRUE(settings.data().contains("[DOCUMENTS]"));
+                          // Retrieved: the database comes back after the question.
+                          Dbstorage::TvTripDBStorage()->ClearAll();
+                          {
+                              TScriptedMessageBoxes boxes;
+                              boxes.Answer(IDYES).Answer(IDOK);
+                              database.seek(0);
+                              EXPECT_TRUE(wnd->OnDatabaseRetrieved(wnd->Client, nullptr, &database));
+                              EXPECT_EQ(boxes.Shown().size(), 2);
+                          }
+                          EXPECT_EQ(Trips(), 1);
+                          {
+                              Settings()->SetOrganizationName("Inna firma");
+                              TScriptedMessageBoxes boxes;
+                              boxes.Answer(IDYES).Answer(IDOK);
+                              settings.seek(0);
+                              EXPECT_TRUE(wnd->OnSettingsRetrieved(wnd->Client, nullptr, &settings));
+                          }
+                          EXPECT_EQ(Settings()->OrganizationName(), QByteArray("Biuro Rachunkowe Nowak"));
+                          // Edited accounts are written at once.
+                          wnd->OnNotify(wnd);
+                          EXPECT_TRUE(QFile::exists(DataFile("remote.ini")));
+                      }));
         storage.Action->trigger();
         EXPECT_EQ(runner.Pending(), 0);
         TRemoteFileStorageBaseWnd *wnd = storage.Window();
         ASSERT_NE(wnd, nullptr);
-        EXPECT_FALSE(wnd->OnGetDatabase || wnd->OnGetSettings || wnd->OnDatabaseRetrieved ||
-                     wnd->OnSettingsRetrieved || wnd->OnNotify);
+        EXPECT_FALSE(wnd->OnGetDatabase || wnd->OnGetSettings || wnd->OnDatabaseRetrieved || wnd->OnSettingsRetrieved
+                     || wnd->OnNotify);
         EXPECT_FALSE(wnd->isVisible());
     }
 }
@@ -356,8 +357,8 @@ TEST_F(MainWindow, AStorageWindowTakesTheClientMadeByACompanySwitch)
     }
     Remotefilestorage::TRemoteFileStorageClient *seen = nullptr;
     runner.Expect("TFtpFileStorageWnd", TScriptedModalRunner::Do([&seen](TBaseForm *AForm) {
-        seen = qobject_cast<TRemoteFileStorageBaseWnd *>(AForm)->Client;
-    }));
+                      seen = qobject_cast<TRemoteFileStorageBaseWnd *>(AForm)->Client;
+                  }));
     Wnd->AFtpFileStorage->trigger();
     EXPECT_EQ(seen, Remotefilestorage::FtpStorageClient());
 }
@@ -368,10 +369,11 @@ TEST_F(MainWindow, AMissingCalculatorShowsTheErrorBox)
     boxes.Answer(IDOK);
     Wnd->ACalcMileage->trigger();
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Request.Text,
-              QStringLiteral("Nie można uruchomić kalkulatora %1. Sprawdź, czy kalkulator jest zainstalowany w katalogu "
-                             "programu.")
-                  .arg(Dir.file("program/calcmileage")));
+    EXPECT_EQ(
+        boxes.Shown()[0].Request.Text,
+        QStringLiteral("Nie można uruchomić kalkulatora %1. Sprawdź, czy kalkulator jest zainstalowany w katalogu "
+                       "programu.")
+            .arg(Dir.file("program/calcmileage")));
 }
 
 TEST_F(MainWindow, TheStorageEventsWriteAndRestoreTheDatabasePlainAndZipped)

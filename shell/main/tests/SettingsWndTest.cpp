@@ -97,41 +97,43 @@ TEST_F(SettingsWindow, ThePagesShowTheSettings)
     FillSettings();
     TScriptedModalRunner runner;
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        TSettingsPageTrip *trip = SettingsPageTrip;
-        EXPECT_EQ(trip->EOrganizationName->text(), QStringLiteral("Przedsiębiorstwo Budowlane \"Żuraw\" Sp. z o.o."));
-        EXPECT_EQ(trip->MOrganizationAddress->toPlainText(), QStringLiteral("ul. Świętokrzyska 12\n00-916 Warszawa"));
-        EXPECT_EQ(trip->CBTripType->currentIndex(), 1);
-        EXPECT_TRUE(trip->CBRequireConfirmation->isChecked());
-        EXPECT_EQ(trip->CBNumbering->currentIndex(), 2);
-        EXPECT_TRUE(trip->BSeqNoTemplates->isEnabled());
-        EXPECT_GT(trip->CountryFrame->GetCount(), 100);
-        EXPECT_FALSE(trip->CountryFrame->ButtonsVisible());
-        trip->CountryFrame->SelectByText(QStringLiteral("Niemcy"));
-        SaveScreenshot(Wnd, QStringLiteral("settings_trip"));
+                      TSettingsPageTrip *trip = SettingsPageTrip;
+                      EXPECT_EQ(trip->EOrganizationName->text(),
+                                QStringLiteral("Przedsiębiorstwo Budowlane \"Żuraw\" Sp. z o.o."));
+                      EXPECT_EQ(trip->MOrganizationAddress->toPlainText(),
+                                QStringLiteral("ul. Świętokrzyska 12\n00-916 Warszawa"));
+                      EXPECT_EQ(trip->CBTripType->currentIndex(), 1);
+                      EXPECT_TRUE(trip->CBRequireConfirmation->isChecked());
+                      EXPECT_EQ(trip->CBNumbering->currentIndex(), 2);
+                      EXPECT_TRUE(trip->BSeqNoTemplates->isEnabled());
+                      EXPECT_GT(trip->CountryFrame->GetCount(), 100);
+                      EXPECT_FALSE(trip->CountryFrame->ButtonsVisible());
+                      trip->CountryFrame->SelectByText(QStringLiteral("Niemcy"));
+                      SaveScreenshot(Wnd, QStringLiteral("settings_trip"));
 
-        TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
-        EXPECT_EQ(doc->UDInterline->value(), 20);
-        EXPECT_EQ(doc->UDLeftMargin->value(), 25);
-        EXPECT_EQ(doc->UDBottomMargin->value(), 12);
-        EXPECT_EQ(doc->UDSettlementCopyCount->value(), 3);
-        EXPECT_EQ(doc->CBFontSize->currentText(), QStringLiteral("10"));
-        EXPECT_TRUE(doc->CBIncludeDownpaymentsRequest->isChecked());
-        EXPECT_EQ(doc->EFooter->text(), QStringLiteral("Wydruk z programu Trevio"));
-        Wnd->SelectPage(doc);
-        SaveScreenshot(Wnd, QStringLiteral("settings_documents"));
+                      TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                      EXPECT_EQ(doc->UDInterline->value(), 20);
+                      EXPECT_EQ(doc->UDLeftMargin->value(), 25);
+                      EXPECT_EQ(doc->UDBottomMargin->value(), 12);
+                      EXPECT_EQ(doc->UDSettlementCopyCount->value(), 3);
+                      EXPECT_EQ(doc->CBFontSize->currentText(), QStringLiteral("10"));
+                      EXPECT_TRUE(doc->CBIncludeDownpaymentsRequest->isChecked());
+                      EXPECT_EQ(doc->EFooter->text(), QStringLiteral("Wydruk z programu Trevio"));
+                      Wnd->SelectPage(doc);
+                      SaveScreenshot(Wnd, QStringLiteral("settings_documents"));
 
-        TSettingsPageDatabase *db = SettingsPageDatabase;
-        EXPECT_FALSE(db->CBDoAutobackup->isChecked());
-        EXPECT_FALSE(db->CBCompressAutobackup->isEnabled());
-        EXPECT_TRUE(db->CBCompressAutobackup->isChecked());
-        EXPECT_TRUE(db->CBAutoSaveRoutes->isChecked());
-        EXPECT_FALSE(db->CBAutoSaveVehicles->isChecked());
-        QTest::mouseClick(db->CBDoAutobackup, Qt::LeftButton);
-        EXPECT_TRUE(db->CBCompressAutobackup->isEnabled());
-        Wnd->SelectPage(db);
-        SaveScreenshot(Wnd, QStringLiteral("settings_database"));
-        Wnd->BCancel->click();
-    }));
+                      TSettingsPageDatabase *db = SettingsPageDatabase;
+                      EXPECT_FALSE(db->CBDoAutobackup->isChecked());
+                      EXPECT_FALSE(db->CBCompressAutobackup->isEnabled());
+                      EXPECT_TRUE(db->CBCompressAutobackup->isChecked());
+                      EXPECT_TRUE(db->CBAutoSaveRoutes->isChecked());
+                      EXPECT_FALSE(db->CBAutoSaveVehicles->isChecked());
+                      QTest::mouseClick(db->CBDoAutobackup, Qt::LeftButton);
+                      EXPECT_TRUE(db->CBCompressAutobackup->isEnabled());
+                      Wnd->SelectPage(db);
+                      SaveScreenshot(Wnd, QStringLiteral("settings_database"));
+                      Wnd->BCancel->click();
+                  }));
     EXPECT_EQ(Wnd->ShowModal(), int(QDialog::Rejected));
     EXPECT_TRUE(Settings()->CompressAutobackup());
     EXPECT_FALSE(Settings()->DoAutobackup());
@@ -142,28 +144,28 @@ TEST_F(SettingsWindow, OkStoresEveryPage)
     FillSettings();
     TScriptedModalRunner runner;
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        TSettingsPageTrip *trip = SettingsPageTrip;
-        trip->EOrganizationName->setText(QStringLiteral("  Hurtownia Kowalski  "));
-        trip->MOrganizationAddress->setPlainText(QStringLiteral(" ul. Długa 1\n80-831 Gdańsk \n"));
-        trip->EOrganizationVatId->setText(QStringLiteral(" 583-000-11-22 "));
-        trip->CBTripType->setCurrentIndex(0);
-        trip->CountryFrame->SelectByText(QStringLiteral("Niemcy"));
-        trip->CBRequireConfirmation->setChecked(false);
-        trip->CBNumbering->setCurrentIndex(1);
+                      TSettingsPageTrip *trip = SettingsPageTrip;
+                      trip->EOrganizationName->setText(QStringLiteral("  Hurtownia Kowalski  "));
+                      trip->MOrganizationAddress->setPlainText(QStringLiteral(" ul. Długa 1\n80-831 Gdańsk \n"));
+                      trip->EOrganizationVatId->setText(QStringLiteral(" 583-000-11-22 "));
+                      trip->CBTripType->setCurrentIndex(0);
+                      trip->CountryFrame->SelectByText(QStringLiteral("Niemcy"));
+                      trip->CBRequireConfirmation->setChecked(false);
+                      trip->CBNumbering->setCurrentIndex(1);
 
-        TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
-        doc->CBFontSize->setEditText(QStringLiteral("1x2"));
-        doc->UDInterline->setValue(30);
-        doc->UDTopMargin->setValue(5);
-        doc->UDTripCopyCount->setValue(4);
-        doc->CBIncludeTravelsTable->setChecked(true);
-        doc->EFooter->setText(QStringLiteral("  Stopka  "));
+                      TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                      doc->CBFontSize->setEditText(QStringLiteral("1x2"));
+                      doc->UDInterline->setValue(30);
+                      doc->UDTopMargin->setValue(5);
+                      doc->UDTripCopyCount->setValue(4);
+                      doc->CBIncludeTravelsTable->setChecked(true);
+                      doc->EFooter->setText(QStringLiteral("  Stopka  "));
 
-        TSettingsPageDatabase *db = SettingsPageDatabase;
-        db->CBAutoSaveDestinations->setChecked(true);
-        db->CBAutoSavePersons->setChecked(false);
-        Wnd->BOK->click();
-    }));
+                      TSettingsPageDatabase *db = SettingsPageDatabase;
+                      db->CBAutoSaveDestinations->setChecked(true);
+                      db->CBAutoSavePersons->setChecked(false);
+                      Wnd->BOK->click();
+                  }));
     EXPECT_EQ(Wnd->ShowModal(), int(QDialog::Accepted));
     TMySettings *s = Settings();
     EXPECT_EQ(s->OrganizationName(), QByteArray("Hurtownia Kowalski"));
@@ -193,13 +195,13 @@ TEST_F(SettingsWindow, AFontSizeWithoutDigitsAndAnUnknownFont)
     TScriptedModalRunner runner;
     QString first;
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
-        ASSERT_GT(doc->CBFontName->count(), 0);
-        first = doc->CBFontName->itemText(0);
-        EXPECT_EQ(doc->CBFontName->currentIndex(), 0);
-        doc->CBFontSize->setEditText(QStringLiteral("abc"));
-        Wnd->BOK->click();
-    }));
+                      TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                      ASSERT_GT(doc->CBFontName->count(), 0);
+                      first = doc->CBFontName->itemText(0);
+                      EXPECT_EQ(doc->CBFontName->currentIndex(), 0);
+                      doc->CBFontSize->setEditText(QStringLiteral("abc"));
+                      Wnd->BOK->click();
+                  }));
     Wnd->ShowModal();
     EXPECT_EQ(Settings()->DocumentFontSize(), 10u);
     EXPECT_EQ(Settings()->DocumentFontName(), first.toUtf8());
@@ -210,19 +212,19 @@ TEST_F(SettingsWindow, DefaultsSetTheControlsAndTheFooterOfTheSettings)
     FillSettings();
     TScriptedModalRunner runner;
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
-        doc->EFooter->setText(QStringLiteral("zmieniona"));
-        doc->CBIncludeTravelsTable->setChecked(true);
-        doc->BDefaultPrinting->click();
-        EXPECT_EQ(doc->CBFontSize->currentText(), QStringLiteral("9"));
-        EXPECT_EQ(doc->UDInterline->value(), 15);
-        EXPECT_EQ(doc->UDLeftMargin->value(), 20);
-        EXPECT_EQ(doc->UDBottomMargin->value(), 20);
-        EXPECT_EQ(doc->UDTripCopyCount->value(), 1);
-        EXPECT_EQ(doc->EFooter->text(), QStringLiteral("Wydruk z programu Trevio"));
-        EXPECT_TRUE(doc->CBIncludeTravelsTable->isChecked());
-        Wnd->BCancel->click();
-    }));
+                      TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                      doc->EFooter->setText(QStringLiteral("zmieniona"));
+                      doc->CBIncludeTravelsTable->setChecked(true);
+                      doc->BDefaultPrinting->click();
+                      EXPECT_EQ(doc->CBFontSize->currentText(), QStringLiteral("9"));
+                      EXPECT_EQ(doc->UDInterline->value(), 15);
+                      EXPECT_EQ(doc->UDLeftMargin->value(), 20);
+                      EXPECT_EQ(doc->UDBottomMargin->value(), 20);
+                      EXPECT_EQ(doc->UDTripCopyCount->value(), 1);
+                      EXPECT_EQ(doc->EFooter->text(), QStringLiteral("Wydruk z programu Trevio"));
+                      EXPECT_TRUE(doc->CBIncludeTravelsTable->isChecked());
+                      Wnd->BCancel->click();
+                  }));
     Wnd->ShowModal();
     EXPECT_EQ(Settings()->DocumentInterline(), 20u);
 }
@@ -234,16 +236,16 @@ TEST_F(SettingsWindow, AutomaticNumberingEnablesTheTemplates)
     Settings()->SetShowAutoNumber2Hint(false);
     TScriptedModalRunner runner;
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        TSettingsPageTrip *trip = SettingsPageTrip;
-        EXPECT_FALSE(trip->BSeqNoTemplates->isEnabled());
-        trip->CBNumbering->setCurrentIndex(2);
-        emit trip->CBNumbering->activated(2);
-        EXPECT_TRUE(trip->BSeqNoTemplates->isEnabled());
-        trip->CBNumbering->setCurrentIndex(0);
-        emit trip->CBNumbering->activated(0);
-        EXPECT_FALSE(trip->BSeqNoTemplates->isEnabled());
-        Wnd->BCancel->click();
-    }));
+                      TSettingsPageTrip *trip = SettingsPageTrip;
+                      EXPECT_FALSE(trip->BSeqNoTemplates->isEnabled());
+                      trip->CBNumbering->setCurrentIndex(2);
+                      emit trip->CBNumbering->activated(2);
+                      EXPECT_TRUE(trip->BSeqNoTemplates->isEnabled());
+                      trip->CBNumbering->setCurrentIndex(0);
+                      emit trip->CBNumbering->activated(0);
+                      EXPECT_FALSE(trip->BSeqNoTemplates->isEnabled());
+                      Wnd->BCancel->click();
+                  }));
     Wnd->ShowModal();
 }
 
@@ -251,35 +253,33 @@ TEST_F(SettingsWindow, TemplatesReachTheSettingsOnlyWithOk)
 {
     FillSettings();
     TScriptedModalRunner runner;
-    auto editTemplates = [&](TBaseForm *) {
-        SettingsPageTrip->BSeqNoTemplates->click();
-    };
+    auto editTemplates = [&](TBaseForm *) { SettingsPageTrip->BSeqNoTemplates->click(); };
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        runner.Expect("TSeqNoTemplatesWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-            TSeqNoTemplatesWnd *t = SeqNoTemplatesWnd;
-            EXPECT_EQ(t->EPrefix->text(), QStringLiteral("K/"));
-            EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/#MM#/#RRRR#"));
-            TypeText(t->EPrefix, QStringLiteral("D"));
-            EXPECT_EQ(t->EExample->text(), QStringLiteral("K/D12/#MM#/#RRRR#"));
-            t->BOK->click();
-        }));
-        editTemplates(f);
-        Wnd->BCancel->click();
-    }));
+                      runner.Expect("TSeqNoTemplatesWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                                        TSeqNoTemplatesWnd *t = SeqNoTemplatesWnd;
+                                        EXPECT_EQ(t->EPrefix->text(), QStringLiteral("K/"));
+                                        EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/#MM#/#RRRR#"));
+                                        TypeText(t->EPrefix, QStringLiteral("D"));
+                                        EXPECT_EQ(t->EExample->text(), QStringLiteral("K/D12/#MM#/#RRRR#"));
+                                        t->BOK->click();
+                                    }));
+                      editTemplates(f);
+                      Wnd->BCancel->click();
+                  }));
     Wnd->ShowModal();
     EXPECT_EQ(Settings()->DomesticPrefix(), QByteArray("K/"));
 
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
-        runner.Expect("TSeqNoTemplatesWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-            TSeqNoTemplatesWnd *t = SeqNoTemplatesWnd;
-            // The templates start again from the settings.
-            EXPECT_EQ(t->EPrefix->text(), QStringLiteral("K/"));
-            t->EPrefix->setText(QStringLiteral("DK/ "));
-            t->BOK->click();
-        }));
-        editTemplates(f);
-        Wnd->BOK->click();
-    }));
+                      runner.Expect("TSeqNoTemplatesWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                                        TSeqNoTemplatesWnd *t = SeqNoTemplatesWnd;
+                                        // The templates start again from the settings.
+                                        EXPECT_EQ(t->EPrefix->text(), QStringLiteral("K/"));
+                                        t->EPrefix->setText(QStringLiteral("DK/ "));
+                                        t->BOK->click();
+                                    }));
+                      editTemplates(f);
+                      Wnd->BOK->click();
+                  }));
     Wnd->ShowModal();
     EXPECT_EQ(Settings()->DomesticPrefix(), QByteArray("DK/"));
 }
@@ -291,18 +291,18 @@ TEST_F(SettingsWindow, TheTemplatesWindowShowsTheNextNumberAndCancelRestoresAllF
     t->LoadFromSettings();
     TScriptedModalRunner runner;
     runner.Expect("TSeqNoTemplatesWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-        EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/#MM#/#RRRR#"));
-        t->ESuffix->setText(QStringLiteral("/2024 "));
-        EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/2024"));
-        t->CBTripType->setCurrentIndex(1);
-        emit t->CBTripType->activated(1);
-        EXPECT_EQ(t->EPrefix->text(), QStringLiteral("Z/"));
-        EXPECT_EQ(t->EExample->text(), QStringLiteral("Z/3/#RRRR#"));
-        t->EPrefix->setText(QStringLiteral("ZAG/"));
-        SaveScreenshot(t, QStringLiteral("seqno_templates"));
-        EXPECT_EQ(t->Current[1], QByteArray("/2024"));
-        t->BCancel->click();
-    }));
+                      EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/#MM#/#RRRR#"));
+                      t->ESuffix->setText(QStringLiteral("/2024 "));
+                      EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/2024"));
+                      t->CBTripType->setCurrentIndex(1);
+                      emit t->CBTripType->activated(1);
+                      EXPECT_EQ(t->EPrefix->text(), QStringLiteral("Z/"));
+                      EXPECT_EQ(t->EExample->text(), QStringLiteral("Z/3/#RRRR#"));
+                      t->EPrefix->setText(QStringLiteral("ZAG/"));
+                      SaveScreenshot(t, QStringLiteral("seqno_templates"));
+                      EXPECT_EQ(t->Current[1], QByteArray("/2024"));
+                      t->BCancel->click();
+                  }));
     EXPECT_EQ(t->ShowModal(), int(QDialog::Rejected));
     EXPECT_EQ(t->Current[0], QByteArray("K/"));
     EXPECT_EQ(t->Current[1], QByteArray("/#MM#/#RRRR#"));

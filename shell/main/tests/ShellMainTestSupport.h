@@ -30,8 +30,8 @@ struct TExitCalled
 
 inline const QStringList &AllModules()
 {
-    static const QStringList modules = {"transl.so", "strconv.so", "docrender.so", "currexrates.so", "geometrics.so",
-                                        "imagelib.so"};
+    static const QStringList modules = {"transl.so",      "strconv.so",    "docrender.so",
+                                        "currexrates.so", "geometrics.so", "imagelib.so"};
     return modules;
 }
 
@@ -78,7 +78,8 @@ protected:
         const QString built = QCoreApplication::applicationDirPath();
         for (const QString &m : AllModules()) {
             if (!AMissing.contains(m)) {
-                ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + m, folder + QLatin1Char('/') + m)) << m.toStdString();
+                ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + m, folder + QLatin1Char('/') + m))
+                    << m.toStdString();
             }
         }
         Bindings::SetProgramFolder(folder);

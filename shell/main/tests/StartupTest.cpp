@@ -45,8 +45,8 @@ TEST_F(Startup_, AFreshUserStartsWithAnEmptyDatabaseAndThePrivateDataFolder)
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(data.filePath()) & others, QFileDevice::Permissions());
-    EXPECT_TRUE(QFile::permissions(data.filePath()).testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                              | QFileDevice::ExeOwner));
+    EXPECT_TRUE(QFile::permissions(data.filePath())
+                    .testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     EXPECT_EQ(MultiStorage()->GetDataDirectory(), Dir.file("data") + QLatin1Char('/'));
     EXPECT_EQ(MultiStorage()->FDataFiles.mid(0, 3), QStringList({"trevio.dat", "trevio.ini", "remote.ini"}));
     EXPECT_EQ(MultiStorage()->FDataFolders.first(), QStringLiteral("Autobackup"));
@@ -63,13 +63,15 @@ TEST_F(Startup_, AMissingModuleIsNamedAndEndsBeforeTheLaterOnes)
     boxes.Answer(IDOK);
     EXPECT_EQ(Start(), 0);
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Request.Text,
-              QStringLiteral("Nie można załadować biblioteki imagelib.so lub jej wersja jest nieprawidłowa. Program nie "
-                             "może kontynuować pracy. Ponowna instalacja programu może rozwiązać problem."));
+    EXPECT_EQ(
+        boxes.Shown()[0].Request.Text,
+        QStringLiteral("Nie można załadować biblioteki imagelib.so lub jej wersja jest nieprawidłowa. Program nie "
+                       "może kontynuować pracy. Ponowna instalacja programu może rozwiązać problem."));
     // The splash was up, and nothing after the libraries ran: no data folder contents.
     ASSERT_NE(SplashWnd, nullptr);
     EXPECT_EQ(SplashWnd->GetLabel(), QByteArray("Inicjowanie aplikacji..."));
-    EXPECT_FALSE(QFile::exists(Dir.file("lock/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".lock"));
+    EXPECT_FALSE(
+        QFile::exists(Dir.file("lock/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".lock"));
 }
 
 TEST_F(Startup_, AMissingTranslationModuleShowsTheFixedTextInTwoLanguages)

@@ -28,7 +28,8 @@ protected:
         InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath("currexrates.so").toUtf8());
         CER_DeleteAllTables();
         Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
-        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF" "a001z230102\r\nb001z230104\r\na002z230103\r\n");
+        FServer.Serve(std::string(KPath) + "dir.txt", "\xEF\xBB\xBF"
+                                                      "a001z230102\r\nb001z230104\r\na002z230103\r\n");
         FServer.Serve(std::string(KPath) + "dir2022.txt", "a254z221230\r\nb052z221228\r\n");
         FServer.Serve(std::string(KPath) + "a002z230103.xml", testsupport::NbpTableA("002/A/NBP/2023", "2023-01-03"));
         FServer.Serve(std::string(KPath) + "b001z230104.xml", testsupport::NbpTableB());
@@ -179,7 +180,8 @@ TEST_F(ExchangeRates, TheShownRateReadsBackAsTheSameNumber)
 {
     TTripSummary *summary = SummaryOf("EUR");
     summary->NotDeletedRecord(0)->ExchangeRate = 4.5678;
-    for (const TRegionalSettings &settings : {TRegionalSettings{u',', u' ', u':'}, TRegionalSettings{u'.', u',', u':'}}) {
+    for (const TRegionalSettings &settings :
+         {TRegionalSettings{u',', u' ', u':'}, TRegionalSettings{u'.', u',', u':'}}) {
         FixRegionalSettings(settings);
         TExchangeRateDialog dialog = Dialog(summary);
         dialog.Load(1, CurrenciesList());

@@ -22,9 +22,9 @@ TEST(FrameColumns, IndexesByKindAndTripType)
                                 invoicedForeign.InvoicedCost, invoicedForeign.CalculatedCost, invoicedForeign.Currency,
                                 invoicedForeign.Stage}));
     const TTravelColumns mileageDomestic = TravelColumns(2, false);
-    EXPECT_EQ((std::vector<int>{-1, 3, -1, -1}), (std::vector<int>{mileageDomestic.InvoicedCost,
-                                                                  mileageDomestic.CalculatedCost,
-                                                                  mileageDomestic.Currency, mileageDomestic.Stage}));
+    EXPECT_EQ((std::vector<int>{-1, 3, -1, -1}),
+              (std::vector<int>{mileageDomestic.InvoicedCost, mileageDomestic.CalculatedCost, mileageDomestic.Currency,
+                                mileageDomestic.Stage}));
     EXPECT_EQ(4, TravelColumns(2, true).Stage);
     const TStayColumns lump = StayColumns(2, true);
     EXPECT_EQ((std::vector<int>{0, -1, 1, 2, 3}),
@@ -34,8 +34,9 @@ TEST(FrameColumns, IndexesByKindAndTripType)
     EXPECT_EQ(2, AllowanceColumns(true).Stage);
     EXPECT_EQ(-1, AllowanceColumns(false).Stage);
     const TLocalTravelColumns invoicedLocal = LocalTravelColumns(1, true);
-    EXPECT_EQ((std::vector<int>{0, -1, 1, 2}), (std::vector<int>{invoicedLocal.InvoicedCost, invoicedLocal.CalculatedCost,
-                                                                invoicedLocal.Currency, invoicedLocal.Stage}));
+    EXPECT_EQ((std::vector<int>{0, -1, 1, 2}),
+              (std::vector<int>{invoicedLocal.InvoicedCost, invoicedLocal.CalculatedCost, invoicedLocal.Currency,
+                                invoicedLocal.Stage}));
     EXPECT_EQ(0, LocalTravelColumns(2, false).CalculatedCost);
 }
 

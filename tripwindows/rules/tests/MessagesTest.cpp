@@ -80,8 +80,7 @@ private:
 
 TEST_F(RuleMessages, EveryMessageOfTheRulesHasItsPolishText)
 {
-    for (const TRulesMessage &message : RaisedMessages)
-    {
+    for (const TRulesMessage &message : RaisedMessages) {
         SCOPED_TRACE(message.Section.toStdString() + "/" + message.Key.toStdString());
         EXPECT_FALSE(MessageText(message).isEmpty());
     }
@@ -104,8 +103,7 @@ TEST_F(RuleMessages, DialogsOfOneKindShareTheirTextsAndEachSectionKeepsItsOwn)
         {{"EXCHANGERATEWND", "ErrorCurrencyNotFound", {}},
          "Nie znaleziono informacji o kursie wymiany dla wybranej waluty."},
     };
-    for (const auto &row : rows)
-    {
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.Message.Section.toStdString() + "/" + row.Message.Key.toStdString());
         EXPECT_EQ(MessageText(row.Message).toStdString(), std::string(row.Text));
     }
@@ -116,8 +114,10 @@ TEST_F(RuleMessages, AMissingKeyGivesAnEmptyTextAndAWarningThatNamesIt)
     EXPECT_TRUE(MessageText({"TRIPWND", "NoSuchMessage", {}}).isEmpty());
     EXPECT_TRUE(MessageText({"NOSUCHWND", "ErrorNoSeqNo", {}}).isEmpty());
     ASSERT_EQ(GWarnings.size(), 2);
-    EXPECT_TRUE(GWarnings[0].contains(QStringLiteral("TRIPWND")) && GWarnings[0].contains(QStringLiteral("NoSuchMessage")))
+    EXPECT_TRUE(GWarnings[0].contains(QStringLiteral("TRIPWND"))
+                && GWarnings[0].contains(QStringLiteral("NoSuchMessage")))
         << GWarnings[0].toStdString();
-    EXPECT_TRUE(GWarnings[1].contains(QStringLiteral("NOSUCHWND")) && GWarnings[1].contains(QStringLiteral("ErrorNoSeqNo")))
+    EXPECT_TRUE(GWarnings[1].contains(QStringLiteral("NOSUCHWND"))
+                && GWarnings[1].contains(QStringLiteral("ErrorNoSeqNo")))
         << GWarnings[1].toStdString();
 }

@@ -53,7 +53,8 @@ TEST_F(RequestStore, YesReplacesTheStoredTripWithItsItems)
     TTrip *first = TripWithLegs("7/2026", 2);
     std::uint32_t firstId = 0;
     TTripSaveResult result;
-    ASSERT_TRUE(saver.Save(first, firstId, {}, result)) << (Prompter.ErrorTexts.empty() ? std::string() : Prompter.ErrorTexts[0].toStdString());
+    ASSERT_TRUE(saver.Save(first, firstId, {}, result))
+        << (Prompter.ErrorTexts.empty() ? std::string() : Prompter.ErrorTexts[0].toStdString());
     ASSERT_NE(0u, firstId);
     const std::uint32_t leg0 = first->Travels->NotDeletedItem(0)->GetId();
     const std::uint32_t leg1 = first->Travels->NotDeletedItem(1)->GetId();

@@ -67,9 +67,9 @@ public:
         if (probe) {
             const std::uint32_t columns[4][3] = {{83, 84, 85}, {43, 44, 45}, {124, 125, 126}, {23, 25, 24}};
             for (int k = 0; k < 4; ++k)
-                entry.ColumnsChanged[k] = probe->GetChangedColumns().Contains(columns[k][0]) &&
-                                          probe->GetChangedColumns().Contains(columns[k][1]) &&
-                                          probe->GetChangedColumns().Contains(columns[k][2]);
+                entry.ColumnsChanged[k] = probe->GetChangedColumns().Contains(columns[k][0])
+                                          && probe->GetChangedColumns().Contains(columns[k][1])
+                                          && probe->GetChangedColumns().Contains(columns[k][2]);
             NoIdentity = NoIdentity && probe->GetId() == 0;
         }
         entry.Options = AOptions;

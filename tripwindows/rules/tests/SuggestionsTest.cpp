@@ -215,7 +215,7 @@ TEST(LocalTravelRounding, ModelProposalAndDialogKeepTheirOwnOrder)
     model.Fraction = QStringLiteral("1/3");
     model.Days = 7;
     model.Recalculate();
-    EXPECT_EQ(Money("114.33"), model.CalculatedCost); // money(7 × 1/3) × 49
+    EXPECT_EQ(Money("114.33"), model.CalculatedCost);                           // money(7 × 1/3) × 49
     EXPECT_EQ(Money("114.32"), ProposedLocalTravelCost(Money("49"), "1/3", 7)); // (49 × 0.3333) × 7
     TLocalTravelCostDialogState dialog;
     dialog.Load(&model);

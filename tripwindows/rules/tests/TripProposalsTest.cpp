@@ -10,7 +10,8 @@ namespace {
 class Proposals : public RulesFixture
 {
 protected:
-    template <class T> std::vector<T *> Alive(TItemsListBase<T, T::ObjectType, 0> *AList)
+    template <class T>
+    std::vector<T *> Alive(TItemsListBase<T, T::ObjectType, 0> *AList)
     {
         std::vector<T *> items;
         for (std::int32_t n = 0; T *item = AList->NotDeletedItem(n); ++n)
@@ -203,8 +204,8 @@ TEST_F(Proposals, TripToGermanyWithDomesticLegs)
     TTripSummaryRecord *record = trip->Summary->FindByCurrency(eur);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(Money("114.33"), record->Totals[TTripSummaryRecord::tsAllowances]);
-    EXPECT_EQ(Money("214.03"), record->TotalCost()); // 114.33 + 85.00 + 14.70
-    EXPECT_EQ(Money("491.62"), trip->TotalAllowances); // 114.33 × 4.3 = 491.619
+    EXPECT_EQ(Money("214.03"), record->TotalCost());            // 114.33 + 85.00 + 14.70
+    EXPECT_EQ(Money("491.62"), trip->TotalAllowances);          // 114.33 × 4.3 = 491.619
     EXPECT_EQ(Money("365.50"), trip->TotalStaysCalculatedCost); // 85.00 × 4.3
     EXPECT_EQ(Money("63.21"), trip->TotalLocalTravelsCalculatedCost);
     EXPECT_EQ(Money("920.33"), trip->TotalCost);
