@@ -14,6 +14,7 @@
 #include "backup/windows/FtpFileStorageWnd.h"
 #include "backup/windows/GoogleDriveFileStorageWnd.h"
 #include "backup/windows/StorageWndSupport.h"
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
@@ -73,27 +74,29 @@ const int SimpleButtonHeight = 78;
 const int AdvancedButtonSize = 56;
 const qint64 CopyBlock = 1048576;
 
-void CopyStream(QIODevice &AFrom, QIODevice &ATo)
+// False when the target takes less than it is given (a full disk, a closed socket).
+bool CopyStream(QIODevice &AFrom, QIODevice &ATo)
 {
     for (;;) {
         const QByteArray block = AFrom.read(CopyBlock);
         if (block.isEmpty())
-            break;
-        ATo.write(block);
+            return true;
+        if (ATo.write(block) != block.size())
+            return false;
     }
 }
 
-// Clean-up that runs also when the step before it raises.
-template <typename F>
-class TAtScopeEnd
+// The style draws some of its icons only at 16 pixels; the tool bars want every button's
+// icon at one size, so the small ones are scaled up rather than left tiny beside the others.
+QIcon ToolIcon(QStyle *AStyle, QStyle::StandardPixmap AKind)
 {
-public:
-    explicit TAtScopeEnd(F AWork) : FWork(std::move(AWork)) {}
-    ~TAtScopeEnd() { FWork(); }
-
-private:
-    F FWork;
-};
+    constexpr int Size = 32;
+    const QIcon icon = AStyle->standardIcon(AKind);
+    const QPixmap pixmap = icon.pixmap(QSize(Size, Size));
+    if (pixmap.isNull() || pixmap.width() >= Size)
+        return icon;
+    return QIcon(pixmap.scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 } // namespace
 
@@ -137,19 +140,19 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     AAbout = NewAction("AAbout", &TTV195MRV23::AAboutExecute);
 
     QStyle *st = style();
-    ANewDomestic->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    ANewForeign->setIcon(st->standardIcon(QStyle::SP_FileLinkIcon));
-    ANewTrip->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    ASavedDomestic->setIcon(st->standardIcon(QStyle::SP_DirIcon));
-    ASavedForeign->setIcon(st->standardIcon(QStyle::SP_DirLinkIcon));
-    ASavedPersons->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
-    ASavedDestinations->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
-    ASavedRoutes->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
-    ASavedMeans->setIcon(st->standardIcon(QStyle::SP_ComputerIcon));
-    ABackup->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    ASettings->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    AAbout->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
-    AExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+    ANewDomestic->setIcon(ToolIcon(st, QStyle::SP_FileIcon));
+    ANewForeign->setIcon(ToolIcon(st, QStyle::SP_FileLinkIcon));
+    ANewTrip->setIcon(ToolIcon(st, QStyle::SP_FileIcon));
+    ASavedDomestic->setIcon(ToolIcon(st, QStyle::SP_DirIcon));
+    ASavedForeign->setIcon(ToolIcon(st, QStyle::SP_DirLinkIcon));
+    ASavedPersons->setIcon(ToolIcon(st, QStyle::SP_FileDialogContentsView));
+    ASavedDestinations->setIcon(ToolIcon(st, QStyle::SP_DriveNetIcon));
+    ASavedRoutes->setIcon(ToolIcon(st, QStyle::SP_ArrowRight));
+    ASavedMeans->setIcon(ToolIcon(st, QStyle::SP_ComputerIcon));
+    ABackup->setIcon(ToolIcon(st, QStyle::SP_DialogSaveButton));
+    ASettings->setIcon(ToolIcon(st, QStyle::SP_FileDialogDetailedView));
+    AAbout->setIcon(ToolIcon(st, QStyle::SP_MessageBoxInformation));
+    AExit->setIcon(ToolIcon(st, QStyle::SP_DialogCloseButton));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -223,12 +226,12 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     NameButton(SimpleToolBar, ASavedForeign, "TBForeign");
     SimpleToolBar->addSeparator();
     DropDownButton(SimpleToolBar, "TBRemoteFileStorage", popRemoteFileStorage, nullptr)
-        ->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+        ->setIcon(ToolIcon(st, QStyle::SP_DriveNetIcon));
     NameButton(SimpleToolBar, ASettings, "TBSettings");
     NameButton(SimpleToolBar, AAbout, "TBHelp");
     SimpleToolBar->addSeparator();
     DropDownButton(SimpleToolBar, "TBCalculators", CalculatorsMenu, nullptr)
-        ->setIcon(st->standardIcon(QStyle::SP_DesktopIcon));
+        ->setIcon(ToolIcon(st, QStyle::SP_DesktopIcon));
     for (QToolButton *b : SimpleToolBar->findChildren<QToolButton *>()) {
         b->setFixedSize(SimpleButtonWidth, SimpleButtonHeight);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -254,14 +257,14 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     NameButton(AdvancedToolBar, ASavedMeans, "TBSavedMeans2");
     AdvancedToolBar->addSeparator();
     DropDownButton(AdvancedToolBar, "TBRemoteFileStorage2", popRemoteFileStorage, nullptr)
-        ->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+        ->setIcon(ToolIcon(st, QStyle::SP_DriveNetIcon));
     NameButton(AdvancedToolBar, ABackup, "TBBackup2");
     NameButton(AdvancedToolBar, ASettings, "TBSettings2");
     AdvancedToolBar->addSeparator();
     NameButton(AdvancedToolBar, AAbout, "TBHelp2");
     AdvancedToolBar->addSeparator();
     DropDownButton(AdvancedToolBar, "TBCalculators2", CalculatorsMenu, nullptr)
-        ->setIcon(st->standardIcon(QStyle::SP_DesktopIcon));
+        ->setIcon(ToolIcon(st, QStyle::SP_DesktopIcon));
     for (QToolButton *b : AdvancedToolBar->findChildren<QToolButton *>())
         b->setFixedSize(AdvancedButtonSize, AdvancedButtonSize);
     AdvancedToolBar->hide();
@@ -619,7 +622,7 @@ void TTV195MRV23::ABackupExecute()
     if (!BackupWnd)
         BackupWnd = Translated(new TBackupWnd(this));
     TBackupWnd *wnd = BackupWnd;
-    TAtScopeEnd after([this, wnd] {
+    const TScopeExit after([this, wnd] {
         UpdateCaption();
         wnd->OnBeforeSettingsRestore = nullptr;
         wnd->OnSettingsRestored = nullptr;
@@ -645,7 +648,7 @@ void TTV195MRV23::ShowRemoteStorage(TRemoteFileStorageBaseWnd *AWindow,
     using namespace Remotefilestorage;
     // A company switch makes the clients anew: the window takes the current one each time.
     AWindow->SetClient(AClient);
-    TAtScopeEnd after([AWindow] {
+    const TScopeExit after([AWindow] {
         AWindow->OnGetDatabase = nullptr;
         AWindow->OnGetSettings = nullptr;
         AWindow->OnDatabaseRetrieved = nullptr;
@@ -709,7 +712,7 @@ void TTV195MRV23::ASettingsExecute()
 {
     if (!AppSettingsWnd)
         return;
-    TAtScopeEnd after([this] { UpdateCaption(); });
+    const TScopeExit after([this] { UpdateCaption(); });
     const TDynamicPopupScope popup(AppSettingsWnd, this);
     AppSettingsWnd->SelectPage(AppSettingsWnd->GetPage(0));
     AppSettingsWnd->ShowModal();
@@ -797,8 +800,7 @@ bool TTV195MRV23::WriteDatabaseToStream(QObject *, QIODevice &AStream)
     buffer.open(QIODevice::ReadWrite);
     Dbstorage::TvTripDBStorage()->WriteArchive(buffer, true);
     buffer.seek(0);
-    CopyStream(buffer, AStream);
-    return true;
+    return CopyStream(buffer, AStream);
 }
 
 bool TTV195MRV23::WriteSettingsToStream(QObject *, QIODevice &AStream)
@@ -807,8 +809,7 @@ bool TTV195MRV23::WriteSettingsToStream(QObject *, QIODevice &AStream)
     buffer.open(QIODevice::ReadWrite);
     Settings()->SaveToStream(buffer);
     buffer.seek(0);
-    CopyStream(buffer, AStream);
-    return true;
+    return CopyStream(buffer, AStream);
 }
 
 bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
@@ -887,7 +888,7 @@ void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)
             LoadingCompanyWnd->repaint();
         }
         setEnabled(false);
-        TAtScopeEnd restore([this] {
+        const TScopeExit restore([this] {
             setEnabled(true);
             if (LoadingCompanyWnd) {
                 LoadingCompanyWnd->hide();

@@ -347,7 +347,6 @@ bool OtherInstanceRunning()
 void StartApplication(bool AFirst)
 {
     if (AFirst) {
-        QGuiApplication::setApplicationDisplayName(MyApp()->Title());
         RegisterDataObjectFactory(InitTvObjectFactory());
         InitTvDatabase();
         SetTripNumberSource(&TvNextTripNumber, &TvLastTripNumber);

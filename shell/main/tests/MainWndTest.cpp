@@ -28,6 +28,7 @@
 #include "shell/Messageboxes.h"
 #include "shell/Multicompanygui.h"
 #include "shell/core/AppCommons.h"
+#include "testsupport/FailingDevice.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -374,6 +375,18 @@ TEST_F(MainWindow, AMissingCalculatorShowsTheErrorBox)
         QStringLiteral("Nie można uruchomić kalkulatora %1. Sprawdź, czy kalkulator jest zainstalowany w katalogu "
                        "programu.")
             .arg(Dir.file("program/calcmileage")));
+}
+
+TEST_F(MainWindow, AStreamThatTakesLessThanTheArchiveIsAFailedWrite)
+{
+    AddTrip(QStringLiteral("K/1/03/2024"));
+    // A full disk after 100 bytes: the storage window must not hear of a written archive.
+    testsupport::FailingDevice database(100);
+    database.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(Wnd->WriteDatabaseToStream(nullptr, database));
+    testsupport::FailingDevice settings(100);
+    settings.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(Wnd->WriteSettingsToStream(nullptr, settings));
 }
 
 TEST_F(MainWindow, TheStorageEventsWriteAndRestoreTheDatabasePlainAndZipped)
