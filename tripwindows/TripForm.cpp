@@ -226,7 +226,7 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     const int pagesWidth = PGC->width() > 100 ? PGC->width() : width() - 20;
     PGC->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; min-height: %2px; }")
                                      .arg(int(pagesWidth * 0.2))
-                                     .arg(BSave->sizeHint().height()));
+                                     .arg(BPrint->sizeHint().height()));
     PaintStepBars();
 }
 

@@ -747,6 +747,13 @@ TEST_F(TripFormOutput, TheMenusHoldTheirActionsInOrderWithTheirCaptions)
         }
         menu->close();
     }
+    // The menu's corner is the control's corner on the screen (where the screen has room).
+    Window->move(0, 0);
+    QApplication::processEvents();
+    Window->PopupButtonMenu(Window->ESeqNo, Window->PrintPopupMenu);
+    EXPECT_TRUE(Window->PrintPopupMenu->isVisible());
+    EXPECT_EQ(Window->ESeqNo->mapToGlobal(QPoint(0, 0)), Window->PrintPopupMenu->pos());
+    Window->PrintPopupMenu->close();
     Window->BCancelClick();
 }
 
