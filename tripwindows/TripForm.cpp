@@ -2,9 +2,9 @@
 
 #include "AttachmentsFrm.h"
 #include "SmallTripWnds.h"
+#include "TripCommands.h"
 #include "TripItemFrames.h"
 #include "TripListFrames.h"
-#include "TripCommands.h"
 #include "TripSummaryFrm.h"
 #include "rules/TripSuggestions.h"
 

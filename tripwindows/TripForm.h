@@ -2,7 +2,8 @@
 
 // The edit window of one business trip: the header of the travel order on the first page and
 // the trip's item frames on the other three, wired to the trip editor's rules (new-item
-// defaults, recalculation, suggestions, saving).
+// defaults, recalculation, suggestions, saving); below the pages, the menus that print,
+// preview or save as PDF the trip's documents.
 
 #include "MessageBoxPrompter.h"
 #include "rules/TripEditContext.h"
