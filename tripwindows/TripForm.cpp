@@ -2,6 +2,7 @@
 
 #include "AttachmentsFrm.h"
 #include "SmallTripWnds.h"
+#include "TripCommands.h"
 #include "TripItemFrames.h"
 #include "TripListFrames.h"
 #include "TripSummaryFrm.h"
@@ -9,6 +10,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "documents/TripScript.h"
 #include "shell/DataSaving.h"
 #include "shell/Hints.h"
 #include "shell/WaitCursor.h"
@@ -19,6 +21,7 @@
 #include "windows/RemarksWnd.h"
 #include "windows/TDateFrame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
@@ -29,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -222,7 +226,7 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     const int pagesWidth = PGC->width() > 100 ? PGC->width() : width() - 20;
     PGC->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; min-height: %2px; }")
                                      .arg(int(pagesWidth * 0.2))
-                                     .arg(BSave->sizeHint().height()));
+                                     .arg(BPrint->sizeHint().height()));
     PaintStepBars();
 }
 
@@ -435,6 +439,15 @@ void TTripWnd::CreateControls()
 
     // -- below the pages
     auto *buttons = new QHBoxLayout;
+    BPrinter = NewButton(this, "BPrinter", QStringLiteral("Drukarka..."));
+    BPreview = NewButton(this, "BPreview", QStringLiteral("Podgląd..."));
+    BPrint = NewButton(this, "BPrint", QStringLiteral("Drukuj..."));
+    BPDF = NewButton(this, "BPDF", QStringLiteral("PDF..."));
+    for (QPushButton *output : {BPrinter, BPreview, BPrint, BPDF}) {
+        output->setMinimumWidth(90);
+        output->setAutoDefault(false);
+        buttons->addWidget(output);
+    }
     buttons->addStretch(1);
     BSave = NewButton(this, "BSave", QStringLiteral("&Zapisz"));
     BCancel = NewButton(this, "BCancel", QStringLiteral("Porzuć"));
@@ -468,6 +481,11 @@ void TTripWnd::CreateControls()
     setTabOrder(UDDownpaymentsSettlementDays, BTripRemarks);
     setTabOrder(BTripRemarks, CBRequireConfirmation);
     setTabOrder(CBRequireConfirmation, CBIncludeTravelsTable);
+    setTabOrder(BPrinter, BPreview);
+    setTabOrder(BPreview, BPrint);
+    setTabOrder(BPrint, BPDF);
+    setTabOrder(BPDF, BSave);
+    setTabOrder(BSave, BCancel);
 
     ESeqNo->installEventFilter(this);
     connect(PGC, &QTabWidget::currentChanged, this, &TTripWnd::PGCChange);
@@ -482,6 +500,60 @@ void TTripWnd::CreateControls()
     connect(BSummaryRemarks, &QPushButton::clicked, this, &TTripWnd::BSummaryRemarksClick);
     connect(TravelsTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
     connect(StaysTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
+    connect(BPrinter, &QPushButton::clicked, this, &TTripWnd::BPrinterClick);
+    connect(BPreview, &QPushButton::clicked, this, &TTripWnd::BPreviewClick);
+    connect(BPrint, &QPushButton::clicked, this, &TTripWnd::BPrintClick);
+    connect(BPDF, &QPushButton::clicked, this, &TTripWnd::BPDFClick);
+    CreateOutputMenus();
+}
+
+void TTripWnd::CreateOutputMenus()
+{
+    using THandler = void (TTripWnd::*)();
+    struct TEntry
+    {
+        QAction **Action;
+        const char *Name;
+        const char *Caption;
+        THandler Handler;
+    };
+    const auto fill = [this](QMenu *&AMenu, const char *AMenuName, std::initializer_list<TEntry> AEntries) {
+        AMenu = new QMenu(this);
+        AMenu->setObjectName(QString::fromLatin1(AMenuName));
+        int n = 0;
+        for (const TEntry &entry : AEntries) {
+            // The three documents, then the two extras.
+            if (n++ == 3)
+                AMenu->addSeparator();
+            QAction *action = new QAction(QString::fromUtf8(entry.Caption), this);
+            action->setObjectName(QString::fromLatin1(entry.Name));
+            connect(action, &QAction::triggered, this, entry.Handler);
+            AMenu->addAction(action);
+            *entry.Action = action;
+        }
+    };
+    fill(PrintPopupMenu, "PrintPopupMenu",
+         {{&APrintTrip, "APrintTrip", "Polecenie wyjazdu", &TTripWnd::APrintTripExecute},
+          {&APrintSettlement, "APrintSettlement", "Rozliczenie", &TTripWnd::APrintSettlementExecute},
+          {&APrintBoth, "APrintBoth", "Polecenie + rozliczenie", &TTripWnd::APrintBothExecute},
+          {&APrintDownpaymentsRequest, "APrintDownpaymentsRequest", "Wniosek o zaliczkę",
+           &TTripWnd::APrintDownpaymentsRequestExecute},
+          {&APrintTravelsTable, "APrintTravelsTable", "Tabela przejazdów", &TTripWnd::APrintTravelsTableExecute}});
+    fill(PreviewPopupMenu, "PreviewPopupMenu",
+         {{&APreviewTrip, "APreviewTrip", "Polecenie wyjazdu...", &TTripWnd::APreviewTripExecute},
+          {&APreviewSettlement, "APreviewSettlement", "Rozliczenie...", &TTripWnd::APreviewSettlementExecute},
+          {&APreviewBoth, "APreviewBoth", "Polecenie + rozliczenie...", &TTripWnd::APreviewBothExecute},
+          {&APreviewDownpaymentsRequest, "APreviewDownpaymentsRequest", "Wniosek o zaliczkę...",
+           &TTripWnd::APreviewDownpaymentsRequestExecute},
+          {&APreviewTravelsTable, "APreviewTravelsTable", "Tabela przejazdów...",
+           &TTripWnd::APreviewTravelsTableExecute}});
+    fill(PdfPopupMenu, "PdfPopupMenu",
+         {{&APdfTrip, "APdfTrip", "Polecenie wyjazdu", &TTripWnd::APdfTripExecute},
+          {&APdfSettlement, "APdfSettlement", "Rozliczenie", &TTripWnd::APdfSettlementExecute},
+          {&APdfBoth, "APdfBoth", "Polecenie + rozliczenie", &TTripWnd::APdfBothExecute},
+          {&APdfDownpaymentsRequest, "APdfDownpaymentsRequest", "Wniosek o zaliczkę",
+           &TTripWnd::APdfDownpaymentsRequestExecute},
+          {&APdfTravelsTable, "APdfTravelsTable", "Tabela przejazdów", &TTripWnd::APdfTravelsTableExecute}});
 }
 
 void TTripWnd::WireFrames()
@@ -547,6 +619,10 @@ void TTripWnd::OnShellLoaded()
     DestinationCountryFrame->IdColumn = number("COUNTRY_ID");
     DestinationCountryFrame->ValueColumn = number("COUNTRY_VALUE");
     DestinationCountryFrame->Load(otCountry);
+    for (QMenu *menu : {PrintPopupMenu, PreviewPopupMenu, PdfPopupMenu})
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                action->setText(GTL_LngStrW("TRIPWND", action->objectName().toLatin1()));
     PaintStepBars();
     FTripRemarksWnd->OnShellLoaded();
     FSummaryRemarksWnd->OnShellLoaded();
@@ -1254,4 +1330,135 @@ void TTripWnd::SuggestLocalTravels(QObject *)
     CalculatedLocalTravelsFrame->RedrawList();
     InvoicedLocalTravelsFrame->RedrawList();
     Recalculate(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Document output
+
+void TTripWnd::PopupButtonMenu(QWidget *AControl, QMenu *AMenu)
+{
+    if (!AControl || !AMenu)
+        return;
+    AMenu->popup(AControl->mapToGlobal(QPoint(0, 0)));
+}
+
+void TTripWnd::OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, bool AWithDownpaymentsRequest,
+                              bool AWithTravelsTable)
+{
+    if (!FTrip)
+        return;
+    if (APdf && !CheckOutputAvailable(false))
+        return;
+    // Printing and PDF save the trip first; a preview only copies the window into it. A
+    // read-only trip is never saved, so its documents are made from the window as it is.
+    const bool readOnly = FTrip->FReadOnly;
+    if (!StoreTrip(APreview || readOnly))
+        return;
+    FTrip->Summary->RebuildSummary();
+    SummaryFrame->RedrawList();
+    bool preview = APreview;
+    PrintTrip(FTrip, AKind, APdf, preview, AWithDownpaymentsRequest, AWithTravelsTable);
+    // A preview printed from comes back false: the document went out.
+    FDocumentOutput = !preview && !readOnly;
+}
+
+void TTripWnd::OutputWithOptions(std::uint32_t AKind, bool APdf, bool APreview)
+{
+    OutputDocument(AKind, APdf, APreview, CBIncludeDownpaymentsRequest->isChecked(),
+                   CBIncludeTravelsTable->isChecked());
+}
+
+void TTripWnd::BPrintClick()
+{
+    PopupButtonMenu(BPrint, PrintPopupMenu);
+}
+
+void TTripWnd::BPreviewClick()
+{
+    PopupButtonMenu(BPreview, PreviewPopupMenu);
+}
+
+void TTripWnd::BPDFClick()
+{
+    PopupButtonMenu(BPDF, PdfPopupMenu);
+}
+
+void TTripWnd::BPrinterClick()
+{
+    PrinterSetup();
+}
+
+void TTripWnd::APrintTripExecute()
+{
+    OutputWithOptions(dkTravelOrder, false, false);
+}
+
+void TTripWnd::APrintSettlementExecute()
+{
+    OutputWithOptions(dkSettlement, false, false);
+}
+
+void TTripWnd::APrintBothExecute()
+{
+    OutputWithOptions(dkOrderAndSettlement, false, false);
+}
+
+void TTripWnd::APrintDownpaymentsRequestExecute()
+{
+    OutputDocument(dkDownpaymentsRequest, false, false, true, false);
+}
+
+void TTripWnd::APrintTravelsTableExecute()
+{
+    OutputDocument(dkDownpaymentsRequest, false, false, false, true);
+}
+
+void TTripWnd::APreviewTripExecute()
+{
+    OutputWithOptions(dkTravelOrder, false, true);
+}
+
+void TTripWnd::APreviewSettlementExecute()
+{
+    OutputWithOptions(dkSettlement, false, true);
+}
+
+void TTripWnd::APreviewBothExecute()
+{
+    OutputWithOptions(dkOrderAndSettlement, false, true);
+}
+
+void TTripWnd::APreviewDownpaymentsRequestExecute()
+{
+    OutputDocument(dkDownpaymentsRequest, false, true, true, false);
+}
+
+void TTripWnd::APreviewTravelsTableExecute()
+{
+    OutputDocument(dkDownpaymentsRequest, false, true, false, true);
+}
+
+void TTripWnd::APdfTripExecute()
+{
+    OutputWithOptions(dkTravelOrder, true, false);
+}
+
+void TTripWnd::APdfSettlementExecute()
+{
+    OutputWithOptions(dkSettlement, true, false);
+}
+
+void TTripWnd::APdfBothExecute()
+{
+    OutputWithOptions(dkOrderAndSettlement, true, false);
+}
+
+void TTripWnd::APdfDownpaymentsRequestExecute()
+{
+    OutputDocument(dkDownpaymentsRequest, true, false, true, false);
+}
+
+void TTripWnd::APdfTravelsTableExecute()
+{
+    OutputDocument(dkDownpaymentsRequest, true, false, false, true);
 }

@@ -2,7 +2,8 @@
 
 // The edit window of one business trip: the header of the travel order on the first page and
 // the trip's item frames on the other three, wired to the trip editor's rules (new-item
-// defaults, recalculation, suggestions, saving).
+// defaults, recalculation, suggestions, saving); below the pages, the menus that print,
+// preview or save as PDF the trip's documents.
 
 #include "MessageBoxPrompter.h"
 #include "rules/TripEditContext.h"
@@ -17,9 +18,11 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -59,6 +62,7 @@ public:
 
     void OnShellLoaded() override;
     bool StoreAndValidate(bool AClosing) override;
+    void PopupButtonMenu(QWidget *AControl, QMenu *AMenu) override;
     void LoadObject(std::int32_t AMode) override;
 
     virtual bool StoreTrip(bool AStoreOnly);
@@ -76,6 +80,10 @@ public:
     virtual void ItemAdded(QObject *ASender, TBasicDataObject *AObject);
     virtual void ItemCellChanged(QObject *ASender, TBasicDataObject *AObject, int AColumn);
     virtual void Recalculate(bool AStoreFirst);
+    // AKind is a TTripDocumentKind (0: only the extras the two flags ask for); APdf and
+    // APreview both false print.
+    virtual void OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, bool AWithDownpaymentsRequest,
+                                bool AWithTravelsTable);
     virtual void SaveListToDictionary(TBasicObjectList *AList);
     virtual void SaveObjectToDictionary(TBasicDataObject *AObject);
     virtual void PaintStepBar(QLabel *AImage, const QString &AText, const QColor &AColour);
@@ -179,8 +187,31 @@ public:
     TAttachmentsFrame *AttachmentsFrame = nullptr;
     QPushButton *BSummaryRemarks = nullptr;
 
+    QPushButton *BPrinter = nullptr;
+    QPushButton *BPreview = nullptr;
+    QPushButton *BPrint = nullptr;
+    QPushButton *BPDF = nullptr;
     QPushButton *BSave = nullptr;
     QPushButton *BCancel = nullptr;
+
+    QMenu *PrintPopupMenu = nullptr;
+    QMenu *PreviewPopupMenu = nullptr;
+    QMenu *PdfPopupMenu = nullptr;
+    QAction *APrintTrip = nullptr;
+    QAction *APrintSettlement = nullptr;
+    QAction *APrintBoth = nullptr;
+    QAction *APrintDownpaymentsRequest = nullptr;
+    QAction *APrintTravelsTable = nullptr;
+    QAction *APreviewTrip = nullptr;
+    QAction *APreviewSettlement = nullptr;
+    QAction *APreviewBoth = nullptr;
+    QAction *APreviewDownpaymentsRequest = nullptr;
+    QAction *APreviewTravelsTable = nullptr;
+    QAction *APdfTrip = nullptr;
+    QAction *APdfSettlement = nullptr;
+    QAction *APdfBoth = nullptr;
+    QAction *APdfDownpaymentsRequest = nullptr;
+    QAction *APdfTravelsTable = nullptr;
 
 public slots:
     void FormShow();
@@ -197,6 +228,25 @@ public slots:
     void BTripRemarksClick();
     void BSummaryRemarksClick();
     void TravelsTabControlChange();
+    void BPrintClick();
+    void BPreviewClick();
+    void BPDFClick();
+    void BPrinterClick();
+    void APrintTripExecute();
+    void APrintSettlementExecute();
+    void APrintBothExecute();
+    void APrintDownpaymentsRequestExecute();
+    void APrintTravelsTableExecute();
+    void APreviewTripExecute();
+    void APreviewSettlementExecute();
+    void APreviewBothExecute();
+    void APreviewDownpaymentsRequestExecute();
+    void APreviewTravelsTableExecute();
+    void APdfTripExecute();
+    void APdfSettlementExecute();
+    void APdfBothExecute();
+    void APdfDownpaymentsRequestExecute();
+    void APdfTravelsTableExecute();
 
 protected:
     void done(int AResult) override;
@@ -206,6 +256,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateOutputMenus();
+    // One of the three document actions of a menu: the check boxes decide the extras.
+    void OutputWithOptions(std::uint32_t AKind, bool APdf, bool APreview);
     void WireFrames();
     void PaintStepBars();
     void ArrangePage();

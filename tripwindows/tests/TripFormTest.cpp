@@ -1,19 +1,35 @@
 // The trip editor on a test trip database: a new domestic trip filled in, its allowances and
 // local travels proposed from the legs, saved into a company folder and opened again; the
-// duplicate number question; the header checks with the focus on the faulty field.
+// duplicate number question; the header checks with the focus on the faulty field; the
+// trip's documents printed, previewed and saved as PDF from the editor's menus; a trip to
+// Germany with its euro column and the bank's rate.
 
 #include "TripFramesTestSupport.h"
 
+#include "ExchangeRateWnd.h"
 #include "SmallTripWnds.h"
+#include "TripCommands.h"
+#include "TripDialogs.h"
 #include "TripForm.h"
 #include "TripItemFrames.h"
 #include "TripListFrames.h"
 #include "TripSummaryFrm.h"
 
 #include "base/Clock.h"
+#include "bindings/Currexchngrates.h"
+#include "bindings/Docrenderer.h"
+#include "bindings/ModuleLoader.h"
+#include "bindings/Strconv.h"
+#include "documents/DocPreprocessorBase.h"
+#include "documents/PrintPreviewForm.h"
+#include "documents/TripScript.h"
 #include "dbengine/Multistorage.h"
 #include "shell/DataSaving.h"
 #include "shell/core/AppSettings.h"
+#include "testsupport/LoopbackHttpServer.h"
+#include "testsupport/NbpFixtures.h"
+#include "testsupport/RecordingOpener.h"
+#include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
 #include "tripmodel/Tvdbstorage.h"
@@ -21,10 +37,18 @@
 #include "windows/RemarksWnd.h"
 #include "windows/TDateFrame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -590,5 +614,654 @@ INSTANTIATE_TEST_SUITE_P(
                       THeaderCase{"EndBeforeBegin", [](TTripWnd *W) { W->EndFrame->SetDate(At(2024, 3, 14)); },
                                   "ErrorEndLessThanBegin", "EndFrame"}),
     [](const ::testing::TestParamInfo<THeaderCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// ---------------------------------------------------------------------------------------
+// Document output
+
+// Printing needs the renderer, a PDF-format printer and the preview window.
+class TripFormOutput : public TripForm
+{
+protected:
+    void SetUp() override
+    {
+        TripForm::SetUp();
+        if (!Strconv::StrConvLoaded())
+            Strconv::InitStrConv("strconv.so");
+        if (!DocRendererLoaded())
+            InitDocRenderer("docrender.dll");
+        Settings()->SetTripCopyCount(1);
+        Settings()->SetSettlementCopyCount(1);
+        FPrinter.setOutputFormat(QPrinter::PdfFormat);
+        FPrinter.setFullPage(true);
+        FPrinter.setPageSize(QPageSize(QPageSize::A4));
+        FPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        FPrinter.setOutputFileName(Printed());
+        SetCurrentPrinter(&FPrinter);
+        CreatePrintPreviewWindows();
+    }
+    void TearDown() override
+    {
+        SetCurrentPrinter(nullptr);
+        TripForm::TearDown();
+    }
+
+    // A new domestic trip with its header, two legs and an advance paid before the journey,
+    // shown in the editor.
+    TTrip *ReadyTrip(const QString &ANumber = QStringLiteral("DK/7/2024"))
+    {
+        TTrip *trip = NewDomesticTrip();
+        auto *advance = new TDownpayment();
+        trip->Downpayments->AddItem(advance);
+        advance->Amount = Money("300.00");
+        advance->CurrencyId = CurrencyId("PLN");
+        advance->BeforeTravel = true;
+        advance->Description = QStringLiteral("bilety");
+        advance->FInserted = true;
+        Open(trip);
+        AddLegs();
+        FillHeader(ANumber);
+        return trip;
+    }
+
+    QString Printed() const { return QDir(Dir.path()).filePath(QStringLiteral("wydruk.pdf")); }
+
+    // What a PDF says in words; empty when it cannot be read.
+    static QString PdfText(const QString &APath)
+    {
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {APath, QStringLiteral("-")});
+        process.waitForFinished(60000);
+        return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+    }
+
+    // Forgets what the document script was given last.
+    static void ForgetScript()
+    {
+        TTripScript *script = TripScript();
+        script->Trip = nullptr;
+        script->DocumentKind = 99;
+        script->IncludeDownpaymentsRequest = false;
+        script->IncludeTravelsTable = false;
+    }
+
+    QPrinter FPrinter{QPrinter::HighResolution};
+};
+
+TEST_F(TripFormOutput, TheMenusHoldTheirActionsInOrderWithTheirCaptions)
+{
+    const struct
+    {
+        const char *Button, *ButtonCaption, *Menu;
+        const char *Names[5];
+        const char *Captions[5];
+    } menus[] = {
+        {"BPrint",
+         "Drukuj...",
+         "PrintPopupMenu",
+         {"APrintTrip", "APrintSettlement", "APrintBoth", "APrintDownpaymentsRequest", "APrintTravelsTable"},
+         {"Polecenie wyjazdu", "Rozliczenie", "Polecenie + rozliczenie", "Wniosek o zaliczkę", "Tabela przejazdów"}},
+        {"BPreview",
+         "Podgląd...",
+         "PreviewPopupMenu",
+         {"APreviewTrip", "APreviewSettlement", "APreviewBoth", "APreviewDownpaymentsRequest", "APreviewTravelsTable"},
+         {"Polecenie wyjazdu...", "Rozliczenie...", "Polecenie + rozliczenie...", "Wniosek o zaliczkę...",
+          "Tabela przejazdów..."}},
+        {"BPDF",
+         "PDF...",
+         "PdfPopupMenu",
+         {"APdfTrip", "APdfSettlement", "APdfBoth", "APdfDownpaymentsRequest", "APdfTravelsTable"},
+         {"Polecenie wyjazdu", "Rozliczenie", "Polecenie + rozliczenie", "Wniosek o zaliczkę", "Tabela przejazdów"}}};
+    Open(NewDomesticTrip());
+    EXPECT_EQ(QStringLiteral("Drukarka..."), Control<QPushButton>("BPrinter")->text());
+    for (const auto &m : menus) {
+        SCOPED_TRACE(m.Menu);
+        auto *button = Control<QPushButton>(m.Button);
+        auto *menu = Control<QMenu>(m.Menu);
+        ASSERT_TRUE(button && menu);
+        EXPECT_EQ(QString::fromUtf8(m.ButtonCaption), button->text());
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(6, actions.size());
+        EXPECT_TRUE(actions[3]->isSeparator());
+        for (int i = 0, a = 0; i < 5; ++i, ++a) {
+            if (a == 3)
+                ++a;
+            EXPECT_EQ(QString::fromLatin1(m.Names[i]), actions[a]->objectName());
+            EXPECT_EQ(QString::fromUtf8(m.Captions[i]), actions[a]->text());
+        }
+        // The button pops its menu up at its top-left corner.
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(menu->isVisible());
+        if (menu == Window->PdfPopupMenu) {
+            // The editor with the menu over its button row, as the user sees them together.
+            const QPixmap window = Window->grab();
+            const QPixmap popup = menu->grab();
+            const QPoint at = menu->pos() - Window->mapToGlobal(QPoint(0, 0));
+            const QRect all = QRect(QPoint(0, 0), window.size()).united(QRect(at, popup.size()));
+            QPixmap canvas(all.size());
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            painter.drawPixmap(-all.topLeft(), window);
+            painter.drawPixmap(at - all.topLeft(), popup);
+            painter.end();
+            EXPECT_TRUE(canvas.save(QDir(ScreenshotFolder()).filePath(QStringLiteral("tripwnd_pdf_menu.png"))));
+        }
+        menu->close();
+    }
+    // The menu's corner is the control's corner on the screen (where the screen has room).
+    Window->move(0, 0);
+    QApplication::processEvents();
+    Window->PopupButtonMenu(Window->ESeqNo, Window->PrintPopupMenu);
+    EXPECT_TRUE(Window->PrintPopupMenu->isVisible());
+    EXPECT_EQ(Window->ESeqNo->mapToGlobal(QPoint(0, 0)), Window->PrintPopupMenu->pos());
+    Window->PrintPopupMenu->close();
+    Window->BCancelClick();
+}
+
+TEST_F(TripFormOutput, ThePrinterButtonRunsThePrinterSetup)
+{
+    int runs = 0;
+    const TPrintPreviewWnd::TPrinterSetupRunner former =
+        TPrintPreviewWnd::SetPrinterSetupRunner([&runs](QWidget *) { return ++runs > 0; });
+    Open(NewDomesticTrip());
+    QTest::mouseClick(Control<QPushButton>("BPrinter"), Qt::LeftButton);
+    TPrintPreviewWnd::SetPrinterSetupRunner(former);
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    Window->BCancelClick();
+}
+
+// A check box column: the extra follows the box, is always asked for, or never.
+enum TExtra {
+    exBox,
+    exYes,
+    exNo
+};
+
+struct TOutputCase
+{
+    const char *Name;
+    QAction *TTripWnd::*Action;
+    std::uint32_t Kind;
+    bool Pdf, Preview;
+    TExtra Request, Table;
+};
+
+class TripFormOutputActions : public TripFormOutput, public ::testing::WithParamInterface<TOutputCase>
+{
+};
+
+TEST_P(TripFormOutputActions, TheActionPassesItsDocumentAndOptions)
+{
+    const TOutputCase &c = GetParam();
+    TTrip *trip = ReadyTrip();
+    int n = 0;
+    for (const bool requestBox : {true, false}) {
+        SCOPED_TRACE(requestBox ? "request box ticked" : "travels table box ticked");
+        Window->CBIncludeDownpaymentsRequest->setChecked(requestBox);
+        Window->CBIncludeTravelsTable->setChecked(!requestBox);
+        const bool request = c.Request == exYes || (c.Request == exBox && requestBox);
+        const bool table = c.Table == exYes || (c.Table == exBox && !requestBox);
+        const QString pdf = QDir(Dir.path()).filePath(QStringLiteral("delegacja%1.pdf").arg(++n));
+        QFile::remove(Printed());
+        ForgetScript();
+        {
+            TScriptedMessageBoxes boxes;
+            TScriptedFileDialogs dialogs;
+            TRecordingOpener opener;
+            TScriptedModalRunner runner;
+            if (c.Pdf)
+                dialogs.Answer(pdf);
+            if (c.Preview)
+                runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Reject());
+            (Window.get()->*c.Action)->trigger();
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+            if (c.Pdf) {
+                EXPECT_GT(QFileInfo(pdf).size(), 0);
+                ASSERT_EQ(1, opener.Opened().size());
+                EXPECT_EQ(pdf, opener.Opened()[0].toLocalFile());
+            } else {
+                EXPECT_TRUE(dialogs.Requests().isEmpty());
+                EXPECT_TRUE(opener.Opened().isEmpty());
+            }
+        }
+        const TTripScript *script = TripScript();
+        EXPECT_EQ(trip, script->Trip);
+        EXPECT_EQ(c.Kind, script->DocumentKind);
+        EXPECT_EQ(request, script->IncludeDownpaymentsRequest);
+        EXPECT_EQ(table, script->IncludeTravelsTable);
+        // A preview only copies the window into the trip; the other outputs save it first.
+        EXPECT_EQ(!c.Preview, Window->FDocumentOutput);
+        EXPECT_EQ(c.Preview ? 0 : 1, Store->GetObjectCount(otTrip));
+        EXPECT_EQ(c.Preview, Window->FObjectId == 0);
+        if (c.Pdf || c.Preview) {
+            EXPECT_FALSE(QFileInfo::exists(Printed()));
+            continue;
+        }
+        // What went to the printer: the documents asked for and nothing else.
+        const QString text = PdfText(Printed());
+        ASSERT_FALSE(text.isEmpty());
+        const bool order = c.Kind == dkTravelOrder || c.Kind == dkOrderAndSettlement;
+        const bool settlement = c.Kind == dkSettlement || c.Kind == dkOrderAndSettlement;
+        EXPECT_EQ(order, text.contains(QStringLiteral("POLECENIE WYJAZDU SŁUŻBOWEGO NR DK/7/2024")))
+            << text.toStdString();
+        EXPECT_EQ(settlement, text.contains(QStringLiteral("RACHUNEK KOSZTÓW PODRÓŻY"))) << text.toStdString();
+        EXPECT_EQ(request && c.Kind != dkSettlement, text.contains(QStringLiteral("UDZIELONE ZALICZKI")));
+        EXPECT_EQ(table && c.Kind != dkSettlement, text.contains(QStringLiteral("TABELA PRZEJAZDÓW")));
+    }
+    Window->BCancelClick();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TripFormOutputActions,
+    ::testing::Values(
+        TOutputCase{"PrintTrip", &TTripWnd::APrintTrip, dkTravelOrder, false, false, exBox, exBox},
+        TOutputCase{"PrintSettlement", &TTripWnd::APrintSettlement, dkSettlement, false, false, exBox, exBox},
+        TOutputCase{"PrintBoth", &TTripWnd::APrintBoth, dkOrderAndSettlement, false, false, exBox, exBox},
+        TOutputCase{"PrintDownpaymentsRequest", &TTripWnd::APrintDownpaymentsRequest, dkDownpaymentsRequest, false,
+                    false, exYes, exNo},
+        TOutputCase{"PrintTravelsTable", &TTripWnd::APrintTravelsTable, dkDownpaymentsRequest, false, false, exNo,
+                    exYes},
+        TOutputCase{"PreviewTrip", &TTripWnd::APreviewTrip, dkTravelOrder, false, true, exBox, exBox},
+        TOutputCase{"PreviewSettlement", &TTripWnd::APreviewSettlement, dkSettlement, false, true, exBox, exBox},
+        TOutputCase{"PreviewBoth", &TTripWnd::APreviewBoth, dkOrderAndSettlement, false, true, exBox, exBox},
+        TOutputCase{"PreviewDownpaymentsRequest", &TTripWnd::APreviewDownpaymentsRequest, dkDownpaymentsRequest, false,
+                    true, exYes, exNo},
+        TOutputCase{"PreviewTravelsTable", &TTripWnd::APreviewTravelsTable, dkDownpaymentsRequest, false, true, exNo,
+                    exYes},
+        TOutputCase{"PdfTrip", &TTripWnd::APdfTrip, dkTravelOrder, true, false, exBox, exBox},
+        TOutputCase{"PdfSettlement", &TTripWnd::APdfSettlement, dkSettlement, true, false, exBox, exBox},
+        TOutputCase{"PdfBoth", &TTripWnd::APdfBoth, dkOrderAndSettlement, true, false, exBox, exBox},
+        TOutputCase{"PdfDownpaymentsRequest", &TTripWnd::APdfDownpaymentsRequest, dkDownpaymentsRequest, true, false,
+                    exYes, exNo},
+        TOutputCase{"PdfTravelsTable", &TTripWnd::APdfTravelsTable, dkDownpaymentsRequest, true, false, exNo, exYes}),
+    [](const ::testing::TestParamInfo<TOutputCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(TripFormOutput, AnEmptyNumberIsPreviewedSilentlyButNotPrinted)
+{
+    TTrip *trip = ReadyTrip(QString());
+    {
+        TScriptedMessageBoxes boxes;
+        TScriptedModalRunner runner;
+        runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Reject());
+        ForgetScript();
+        Window->APreviewTrip->trigger();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_EQ(trip, TripScript()->Trip);
+    }
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        ForgetScript();
+        Window->APrintTrip->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(MessageText({"TRIPWND", "ErrorNoSeqNo", {}}), boxes.Shown()[0].Request.Text);
+    }
+    EXPECT_EQ(nullptr, TripScript()->Trip);
+    EXPECT_FALSE(QFileInfo::exists(Printed()));
+    EXPECT_EQ(Window->TSTrip, Window->PGC->currentWidget());
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    EXPECT_FALSE(Window->FDocumentOutput);
+    Window->BCancelClick();
+    EXPECT_EQ(QDialog::Rejected, Window->result());
+}
+
+TEST_F(TripFormOutput, PrintingANewTripSavesItAndCancelThenEndsWithOk)
+{
+    ReadyTrip();
+    {
+        TScriptedMessageBoxes boxes;
+        Window->APrintSettlement->trigger();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    EXPECT_GT(QFileInfo(Printed()).size(), 0);
+    const std::int32_t id = Window->FObjectId;
+    EXPECT_NE(0, id);
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+    EXPECT_EQ(2, Store->GetObjectCount(otTravel));
+    // The data file was written by the save.
+    QStringList files = QDir(Dir.path()).entryList(QDir::Files);
+    EXPECT_TRUE(files.removeOne(QStringLiteral("wydruk.pdf")));
+    EXPECT_FALSE(files.isEmpty());
+    QTest::mouseClick(Control<QPushButton>("BCancel"), Qt::LeftButton);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+    EXPECT_EQ(id, Window->FObjectId);
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+}
+
+TEST_F(TripFormOutput, APreviewAfterAPrintMakesCancelACancelAgain)
+{
+    ReadyTrip();
+    Window->APrintTrip->trigger();
+    EXPECT_TRUE(Window->FDocumentOutput);
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+    {
+        TScriptedModalRunner runner;
+        runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Reject());
+        Window->APreviewBoth->trigger();
+    }
+    EXPECT_FALSE(Window->FDocumentOutput);
+    QTest::mouseClick(Control<QPushButton>("BCancel"), Qt::LeftButton);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(QDialog::Rejected, Window->result());
+    // The print had saved the trip; the cancel does not take it back.
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+}
+
+TEST_F(TripFormOutput, PrintingFromThePreviewCountsAsOutput)
+{
+    ReadyTrip();
+    TScriptedModalRunner runner;
+    runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      static_cast<TPrintPreviewWnd *>(AForm)->BPrint->click();
+                  }));
+    Window->APreviewTrip->trigger();
+    EXPECT_GT(QFileInfo(Printed()).size(), 0);
+    EXPECT_TRUE(Window->FDocumentOutput);
+    // Only copied into the trip: a preview does not save, even when printed from.
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    Window->BCancelClick();
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+}
+
+TEST_F(TripFormOutput, AReadOnlyTripIsPrintedButNeverSaved)
+{
+    TTrip *trip = NewDomesticTrip();
+    trip->FReadOnly = true;
+    trip->SeqNo = QStringLiteral("DK/5/2024");
+    Open(trip);
+    AddLegs();
+    {
+        TScriptedMessageBoxes boxes;
+        Window->APrintBoth->trigger();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    const QString text = PdfText(Printed());
+    EXPECT_TRUE(text.contains(QStringLiteral("POLECENIE WYJAZDU SŁUŻBOWEGO NR DK/5/2024"))) << text.toStdString();
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    EXPECT_EQ(0, Window->FObjectId);
+    // Nothing but the printout: no data file.
+    EXPECT_EQ(QStringList{QStringLiteral("wydruk.pdf")}, QDir(Dir.path()).entryList(QDir::Files));
+    EXPECT_FALSE(Window->FDocumentOutput);
+    Window->BCancelClick();
+    EXPECT_EQ(QDialog::Rejected, Window->result());
+}
+
+// The editor on a system where the PDF writer cannot run.
+class TNoPdfTripWnd : public TTripWnd
+{
+public:
+    bool CheckOutputAvailable(bool AForEmail) override
+    {
+        Checks.push_back(AForEmail);
+        return false;
+    }
+    std::vector<bool> Checks;
+};
+
+TEST_F(TripFormOutput, UnavailablePdfOutputStoresNothing)
+{
+    auto *window = new TNoPdfTripWnd();
+    Window.reset(window);
+    Window->OnShellLoaded();
+    TTrip *trip = ReadyTrip();
+    {
+        TScriptedFileDialogs dialogs;
+        TRecordingOpener opener;
+        ForgetScript();
+        Window->APdfSettlement->trigger();
+        EXPECT_TRUE(dialogs.Requests().isEmpty());
+        EXPECT_TRUE(opener.Opened().isEmpty());
+    }
+    EXPECT_EQ(std::vector<bool>{false}, window->Checks);
+    EXPECT_EQ(nullptr, TripScript()->Trip);
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    EXPECT_EQ(0, Window->FObjectId);
+    // Not even copied from the window into the trip.
+    EXPECT_TRUE(trip->SeqNo.AsString().isEmpty());
+    EXPECT_FALSE(Window->FDocumentOutput);
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
+    // Printing asks no such question.
+    Window->APrintTrip->trigger();
+    EXPECT_EQ(1u, window->Checks.size());
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+    Window->BCancelClick();
+}
+
+// The settlement of the one-day domestic trip saved as PDF and turned into a picture.
+TEST_F(TripFormOutput, TheSettlementOfADomesticTripIsSavedAsPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed; scripts/install-deps.sh installs it";
+    TTrip *trip = NewDomesticTrip();
+    Open(trip);
+    AddLegs();
+    FillHeader(QStringLiteral("DK/7/2024"));
+    Suggest("AllowancesFrame");
+    Suggest("CalculatedLocalTravelsFrame");
+    ASSERT_EQ(Money("128.50"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
+    const QString pdf = QDir(ScreenshotFolder()).filePath(QStringLiteral("tripwnd_settlement.pdf"));
+    ASSERT_TRUE(QDir().mkpath(ScreenshotFolder()));
+    QFile::remove(pdf);
+    {
+        TScriptedMessageBoxes boxes;
+        TScriptedFileDialogs dialogs;
+        TRecordingOpener opener;
+        dialogs.Answer(pdf);
+        Window->APdfSettlement->trigger();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        ASSERT_EQ(1, dialogs.Requests().size());
+        ASSERT_EQ(1, opener.Opened().size());
+    }
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(Window->FDocumentOutput);
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+    const QString prefix = QDir(ScreenshotFolder()).filePath(QStringLiteral("tripwnd_settlement"));
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, prefix});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(0, process.exitCode());
+    const QStringList pages = QDir(ScreenshotFolder()).entryList({QStringLiteral("tripwnd_settlement-*.png")});
+    EXPECT_FALSE(pages.isEmpty());
+    Window->BCancelClick();
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+}
+
+// ---------------------------------------------------------------------------------------
+// A foreign trip
+
+const char *const KNbpPath = "/dane/kursy/xml/";
+
+// The bank's tables of March 2024 served on the loopback interface.
+class TripFormForeign : public TripForm
+{
+protected:
+    void SetUp() override
+    {
+        TripForm::SetUp();
+        InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath(QStringLiteral("currexrates.dll")).toUtf8());
+        CER_DeleteAllTables();
+        const std::string path(KNbpPath);
+        FServer.Serve(path + "dir2023.txt", "a252z231229\r\nb052z231227\r\n");
+        FServer.Serve(path + "a252z231229.xml", testsupport::NbpTableA("252/A/NBP/2023", "2023-12-29", "4,3480"));
+        FServer.Serve(path + "b052z231227.xml", testsupport::NbpTableB("052/B/NBP/2023", "2023-12-27"));
+        FServer.Serve(path + "dir.txt", "a051z240313\r\nb011z240313\r\na052z240314\r\n");
+        FServer.Serve(path + "a051z240313.xml", testsupport::NbpTableA("051/A/NBP/2024", "2024-03-13", "4,3012"));
+        FServer.Serve(path + "a052z240314.xml", testsupport::NbpTableA("052/A/NBP/2024", "2024-03-14", "4,3197"));
+        FServer.Serve(path + "b011z240313.xml", testsupport::NbpTableB("011/B/NBP/2024", "2024-03-13"));
+        Currexchngrates::SetBankAddress(QByteArray::fromStdString(FServer.Base()) + KNbpPath);
+    }
+    void TearDown() override
+    {
+        Currexchngrates::SetBankAddress(QByteArray());
+        CER_DeleteAllTables();
+        TripForm::TearDown();
+    }
+
+    // The summary frame's column of a currency.
+    int SummaryColumn(const char *ACode)
+    {
+        return int(Captions(Window->SummaryFrame).indexOf(QString::fromLatin1(ACode)));
+    }
+
+    testsupport::LoopbackHttpServer FServer;
+};
+
+// Warszawa to Berlin by train over Słubice, back the next day: the legs abroad make the
+// euro allowances, the summary gets a euro column, and its rate comes from the bank.
+TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
+{
+    TTrip *trip = NewTrip(2, 1, GermanyId);
+    trip->IssueDate = At(2024, 3, 12);
+    trip->Begin = At(2024, 3, 13);
+    trip->End = At(2024, 3, 14);
+    trip->DownpaymentsSettlementDays = 14u;
+    Open(trip);
+    EXPECT_EQ(QStringLiteral("Nowa delegacja zagraniczna"), Window->windowTitle());
+    EXPECT_TRUE(Control<QWidget>("DestinationCountryFrame")->isVisible());
+    EXPECT_EQ(GermanyId, Window->DestinationCountryFrame->GetSelectedId());
+    FillHeader(QStringLiteral("DZ/3/2024"));
+    Control<QLineEdit>("EDestinationPlace")->clear();
+    TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Berlin, Messe Berlin GmbH"));
+    Control<QPlainTextEdit>("MDestinationAddress")->setPlainText(QStringLiteral("Messedamm 22\n14055 Berlin"));
+
+    const std::uint32_t pln = CurrencyId("PLN"), eur = CurrencyId("EUR");
+    const struct
+    {
+        const char *From, *To;
+        int Day, BeginHour, BeginMinute, EndHour, EndMinute;
+        std::uint32_t Stage;
+        const char *Cost;
+        std::uint32_t Currency;
+        const char *StageText;
+    } legs[] = {{"Warszawa", "Słubice", 13, 6, 0, 11, 0, 1, "89.00", pln, "krajowy"},
+                {"Słubice", "Berlin", 13, 11, 30, 13, 30, 2, "25.00", eur, "zagraniczny"},
+                {"Berlin", "Słubice", 14, 14, 0, 16, 0, 2, "25.00", eur, "zagraniczny"},
+                {"Słubice", "Warszawa", 14, 16, 30, 21, 30, 1, "89.00", pln, "krajowy"}};
+    Window->PGC->setCurrentWidget(Window->TSTravels);
+    TTravelsFrame *frame = Window->InvoicedTravelsFrame;
+    std::vector<TTravel *> travels;
+    for (const auto &leg : legs) {
+        auto *travel = static_cast<TTravel *>(frame->AddNewObject());
+        ASSERT_NE(travel, nullptr);
+        travel->From = QString::fromUtf8(leg.From);
+        travel->To = QString::fromUtf8(leg.To);
+        travel->Begin = At(2024, 3, leg.Day, leg.BeginHour, leg.BeginMinute);
+        travel->End = At(2024, 3, leg.Day, leg.EndHour, leg.EndMinute);
+        travel->InvoicedCost = Money(leg.Cost);
+        travel->CurrencyId = leg.Currency;
+        travels.push_back(travel);
+    }
+    frame->RedrawList();
+    // The stage of each leg is chosen in its row.
+    ASSERT_GE(frame->FStageCol, 0);
+    for (int i = 0; i < 4; ++i)
+        Row(frame, i)->SetValues(frame->FStageCol, TSmartListValue::Int(legs[i].Stage));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QString::fromUtf8(legs[i].StageText), CellText(frame, i, frame->FStageCol));
+    }
+
+    // Abroad from Wednesday 11:30 to Thursday 16:00: a day and 4.5 hours at 49 EUR; the
+    // 5.5 hours at home on either side earn nothing.
+    Window->PGC->setCurrentWidget(Window->TSStays);
+    {
+        TScriptedMessageBoxes boxes;
+        Suggest("AllowancesFrame");
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(legs[i].Stage, static_cast<std::uint32_t>(travels[std::size_t(i)]->Stage)) << i;
+    ASSERT_EQ(2, trip->Allowances->CountNotDeleted());
+    auto *day = static_cast<TAllowance *>(trip->Allowances->GetNotDeletedItem(0));
+    auto *part = static_cast<TAllowance *>(trip->Allowances->GetNotDeletedItem(1));
+    EXPECT_EQ(1.0, static_cast<double>(day->Days));
+    EXPECT_EQ(Money("49.00"), static_cast<Currency>(day->Amount));
+    EXPECT_EQ(QStringLiteral("1/3"), part->Fraction.AsString());
+    EXPECT_EQ(Money("16.33"), static_cast<Currency>(part->Amount));
+    for (TAllowance *a : {day, part}) {
+        EXPECT_EQ(eur, static_cast<std::uint32_t>(a->CurrencyId));
+        EXPECT_EQ(2u, static_cast<std::uint32_t>(a->Stage));
+    }
+    EXPECT_EQ(2, Window->AllowancesFrame->GetItemCount());
+
+    // The summary: a PLN and a EUR column; the euro rate from the bank's table of 14 March.
+    Window->PGC->setCurrentWidget(Window->TSSummary);
+    QApplication::processEvents();
+    // One column per currency, in the order of the summary's records.
+    ASSERT_EQ((QStringList{QStringLiteral("Wartość"), QStringLiteral("EUR"), QStringLiteral("PLN")}),
+              Captions(Window->SummaryFrame));
+    const int eurColumn = SummaryColumn("EUR"), plnColumn = SummaryColumn("PLN");
+    ASSERT_EQ(QStringLiteral("Koszty razem"), CellText(Window->SummaryFrame, 9, 0));
+    EXPECT_EQ(QStringLiteral("115,33"), CellText(Window->SummaryFrame, 9, eurColumn));
+    EXPECT_EQ(QStringLiteral("178,00"), CellText(Window->SummaryFrame, 9, plnColumn));
+    TSmartListCell *rate = Row(Window->SummaryFrame, 0)->Cells(eurColumn);
+    ASSERT_NE(rate->EditButton(), nullptr);
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          EXPECT_EQ(QStringLiteral("PLN : 1 EUR"), AForm->findChild<QLabel *>("LRate")->text());
+                          Click(AForm, "BDownload");
+                          EXPECT_EQ(QStringLiteral("4,3197"), AForm->findChild<QLineEdit *>("ERate")->text());
+                          Click(AForm, "BOK");
+                      }));
+        QTest::mouseClick(rate->EditButton(), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    EXPECT_FALSE(FServer.Requests().empty());
+    TTripSummaryRecord *euro = trip->Summary->FindByCurrencyCode("EUR");
+    ASSERT_NE(euro, nullptr);
+    EXPECT_EQ(4.3197, static_cast<double>(euro->ExchangeRate));
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(euro->Denominator));
+    EXPECT_EQ(Money("115.33"), euro->TotalCost());
+    // In PLN at 4.3197: 65.33 EUR of allowances are 282.21, 50.00 EUR of tickets 215.99; with
+    // the 178.00 PLN of tickets at home the trip costs 676.20 PLN.
+    EXPECT_EQ(Money("282.21"), euro->AllowancesPLN());
+    EXPECT_EQ(Money("215.99"), euro->TravelsInvoicedCostPLN());
+    EXPECT_EQ(Money("676.20"), static_cast<Currency>(trip->TotalCost));
+    EXPECT_EQ(QStringLiteral("4,3197"), CellText(Window->SummaryFrame, 0, eurColumn));
+    EXPECT_EQ(QStringLiteral("115,33"), CellText(Window->SummaryFrame, 9, eurColumn));
+    SaveScreenshot(Window.get(), QStringLiteral("tripwnd_foreign_TSSummary"));
+
+    {
+        TScriptedMessageBoxes boxes;
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+    const std::int32_t id = Window->FObjectId;
+    ASSERT_NE(0, id);
+
+    Window->FObjectId = id;
+    Window->LoadObject(1);
+    Window->show();
+    Window->PGC->setCurrentWidget(Window->TSSummary);
+    QApplication::processEvents();
+    EXPECT_EQ(QStringLiteral("Delegacja zagraniczna nr DZ/3/2024"), Window->windowTitle());
+    EXPECT_EQ(GermanyId, Window->DestinationCountryFrame->GetSelectedId());
+    EXPECT_EQ(QStringLiteral("Berlin, Messe Berlin GmbH"), Control<QLineEdit>("EDestinationPlace")->text());
+    TTrip *stored = Window->FTrip;
+    ASSERT_NE(stored, trip);
+    ASSERT_EQ(2, stored->Allowances->CountNotDeleted());
+    ASSERT_EQ(4, stored->Travels->CountNotDeleted());
+    for (int i = 0; i < 4; ++i) {
+        auto *travel = static_cast<TTravel *>(stored->Travels->GetNotDeletedItem(i));
+        EXPECT_EQ(legs[i].Stage, static_cast<std::uint32_t>(travel->Stage)) << i;
+    }
+    TTripSummaryRecord *reopened = stored->Summary->FindByCurrencyCode("EUR");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(4.3197, static_cast<double>(reopened->ExchangeRate));
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(reopened->Denominator));
+    EXPECT_EQ(Money("115.33"), reopened->TotalCost());
+    EXPECT_EQ(Money("676.20"), static_cast<Currency>(stored->TotalCost));
+    EXPECT_EQ(eurColumn, SummaryColumn("EUR"));
+    EXPECT_EQ(QStringLiteral("4,3197"), CellText(Window->SummaryFrame, 0, eurColumn));
+    EXPECT_EQ(QStringLiteral("115,33"), CellText(Window->SummaryFrame, 9, eurColumn));
+    EXPECT_EQ(QStringLiteral("178,00"), CellText(Window->SummaryFrame, 9, plnColumn));
+    Window->BCancelClick();
+}
 
 } // namespace
