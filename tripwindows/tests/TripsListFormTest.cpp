@@ -25,6 +25,8 @@
 #include "shell/DataSaving.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
+#include "testsupport/RecordingOpener.h"
+#include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestDates.h"
 #include "tripmodel/Tvdbstorage.h"
@@ -35,6 +37,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -533,6 +536,55 @@ TEST_F(TripsList, TheSettlementsOfTwoSelectedTripsArePrinted)
     Select({});
     List->APrintSettlements->trigger();
     EXPECT_EQ(2, jobs.Jobs.size());
+}
+
+TEST_F(TripsList, OrdersAndSettlementsComeTripByTrip)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
+    const std::vector<std::uint32_t> ids = StoreSample();
+    MakeList();
+    Select({ids[0], ids[1]});
+    TJobCollector jobs(Printer, Dir.path());
+    List->APrintBoth->trigger();
+    ASSERT_EQ(2, jobs.Jobs.size());
+    const struct
+    {
+        int Job;
+        const char *Number;
+    } cases[] = {{0, "K/1/03/2024"}, {1, "Z/1/03/2024"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Number);
+        const QString text = PdfText(jobs.Jobs[c.Job]);
+        const qsizetype order = text.indexOf(QStringLiteral("POLECENIE WYJAZDU"));
+        const qsizetype settlement =
+            text.indexOf(QStringLiteral("RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR %1").arg(QLatin1String(c.Number)));
+        EXPECT_GE(order, 0) << text.toStdString();
+        EXPECT_GT(settlement, order) << text.toStdString();
+    }
+}
+
+TEST_F(TripsList, SettlementsAsPdfAskForAFilePerTrip)
+{
+    const std::vector<std::uint32_t> ids = StoreSample();
+    MakeList();
+    Select({ids[0], ids[1], ids[3]});
+    const QString first = QDir(Dir.path()).filePath(QStringLiteral("pierwsza.pdf"));
+    const QString third = QDir(Dir.path()).filePath(QStringLiteral("trzecia.pdf"));
+    TScriptedFileDialogs dialogs;
+    // The second trip's dialog is cancelled: its file is skipped, the batch goes on.
+    dialogs.Answer(first).Cancel().Answer(third);
+    TRecordingOpener opener;
+    List->APdfSettlements->trigger();
+    ASSERT_EQ(3, dialogs.Requests().size());
+    ASSERT_EQ(2, opener.Opened().size());
+    EXPECT_EQ(first, opener.Opened()[0].toLocalFile());
+    EXPECT_EQ(third, opener.Opened()[1].toLocalFile());
+    EXPECT_GT(QFileInfo(first).size(), 0);
+    EXPECT_GT(QFileInfo(third).size(), 0);
+    QFile written(third);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
 }
 
 TEST_F(TripsList, AdvanceRequestsSkipTripsWithoutAnAdvanceBeforeTravel)
