@@ -311,6 +311,9 @@ TEST_F(TripsList, TheKindFilterShowsOneKind)
     shown = ShownIds();
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ((std::vector<std::int32_t>{std::int32_t(ids[1]), std::int32_t(ids[4])}), shown);
+    // The rows shown again keep their icons.
+    EXPECT_EQ(1, Grid()->GetItemImageIndex(0));
+    EXPECT_EQ(1, Grid()->GetItemImageIndex(1));
     QTest::mouseClick(kind->SBCheck, Qt::LeftButton);
     EXPECT_EQ(6, Grid()->GetRowCount());
 }
