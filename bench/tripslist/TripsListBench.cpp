@@ -242,8 +242,12 @@ int main(int argc, char **argv)
          {"query", "query + fill", "sort by date", "month filter", "month filter off", "open in editor"})
         PrintFigure(name);
     if (Seconds.count("query") != 0 && Seconds.count("query + fill") != 0)
-        std::printf("  filling after the query: %.3f ms (goal: under 100 ms)\n",
+        std::printf("  of which the filling of the window: %.3f ms\n",
                     (Seconds["query + fill"] - Seconds["query"]) * 1000.0);
+    bool met = true;
+    for (const char *name : {"sort by date", "month filter", "month filter off", "open in editor"})
+        met = met && Seconds.count(name) != 0 && Seconds[name] < 0.1;
+    std::printf("  every step after the query under 100 ms: %s\n", met ? "yes" : "no");
     benchmark::Shutdown();
     TripWnd = nullptr;
     Messageboxes::SetBackend(nullptr);
