@@ -253,6 +253,16 @@ void TSelectResultDelegate::paint(QPainter *APainter, const QStyleOptionViewItem
         return;
     r.setLeft(r.left() + c);
     APainter->fillRect(r, brush);
+    if (column == 0 && FGrid->FSmallImages != nullptr) {
+        const auto found = FGrid->FImageIndexes.find(row);
+        const std::int32_t image = found != FGrid->FImageIndexes.end() ? found->second : -1;
+        if (image >= 0 && image < FGrid->FSmallImages->size()) {
+            const int side = std::min(16, r.height() - 2);
+            const QRect place(r.left() + 1, r.top() + (r.height() + 1 - side) / 2, side, side);
+            FGrid->FSmallImages->at(image).paint(APainter, place);
+            r.setLeft(r.left() + side + 2);
+        }
+    }
     const Qt::Alignment alignment = static_cast<std::size_t>(column) < FGrid->FListAlignments.size()
                                         ? FGrid->FListAlignments[static_cast<std::size_t>(column)]
                                         : Qt::AlignLeft;
@@ -441,6 +451,7 @@ void TSelectResultFrame::LoadFromQuery()
     BeginRowsUpdate();
     FListCleared = false;
     FRows.clear();
+    FImageIndexes.clear();
     {
         const TScopeExit endUpdate([this] { EndRowsUpdate(); });
         auto notLoadingOnError = qScopeGuard([this] { FLoading = false; });
@@ -506,6 +517,7 @@ void TSelectResultFrame::LoadFromQuery()
     UpdateSums();
     if (FSearchPanel != nullptr)
         FSearchPanel->Reset();
+    FillItems();
     DoRowsLoaded();
     DoSelectionChange();
 }
@@ -722,6 +734,7 @@ void TSelectResultFrame::RefreshRows()
         Sort();
     }
     PlaceHeaderFilters();
+    FillItems();
     DoRowsLoaded();
 }
 
@@ -1901,6 +1914,40 @@ QColor TSelectResultFrame::GetCellTextColor(const QColor &AColor)
 void TSelectResultFrame::SetOnDrawCell(TDrawCellEvent AEvent)
 {
     OnDrawCell = std::move(AEvent);
+}
+
+void TSelectResultFrame::SetSmallImages(const QList<QIcon> *AImages)
+{
+    FSmallImages = AImages;
+    List->viewport()->update();
+}
+
+const QList<QIcon> *TSelectResultFrame::GetSmallImages()
+{
+    return FSmallImages;
+}
+
+void TSelectResultFrame::SetItemImageIndex(std::int32_t ARow, std::int32_t AIndex)
+{
+    if (ARow < 0 || static_cast<std::size_t>(ARow) >= FRows.size())
+        return;
+    FImageIndexes[FRows[static_cast<std::size_t>(ARow)]] = AIndex;
+}
+
+std::int32_t TSelectResultFrame::GetItemImageIndex(std::int32_t ARow)
+{
+    if (ARow < 0 || static_cast<std::size_t>(ARow) >= FRows.size())
+        return -1;
+    const auto found = FImageIndexes.find(FRows[static_cast<std::size_t>(ARow)]);
+    return found != FImageIndexes.end() ? found->second : -1;
+}
+
+void TSelectResultFrame::FillItems()
+{
+    if (!OnFillItem)
+        return;
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        OnFillItem(this, static_cast<std::int32_t>(i));
 }
 
 // ---- CSV

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QFrame>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QLabel;
@@ -164,6 +166,12 @@ public:
     virtual TListFilter *GetHeaderFilter(std::int32_t AColumn);
     virtual void PlaceHeaderFilters();
     virtual void SetOnDrawCell(TDrawCellEvent AEvent);
+    // Small images drawn at the left of the first column (not owned; null: none), and the
+    // image of a shown row (-1: none), usually set by OnFillItem.
+    virtual void SetSmallImages(const QList<QIcon> *AImages);
+    virtual const QList<QIcon> *GetSmallImages();
+    virtual void SetItemImageIndex(std::int32_t ARow, std::int32_t AIndex);
+    virtual std::int32_t GetItemImageIndex(std::int32_t ARow);
     // Sum row.
     virtual void CreateSumCells();
     virtual void ArrangeSumCells();
@@ -338,6 +346,8 @@ private:
 
     void BeginRowsUpdate();
     void EndRowsUpdate();
+    // Fires OnFillItem for every shown row.
+    void FillItems();
     void ApplyWidths(const std::vector<int> &AWidths);
 
     TSelectResultModel *FModel;
@@ -349,5 +359,7 @@ private:
     bool FPendingRatios = false;
     int FUpdateDepth = 0;
     bool FListCleared = false;
+    const QList<QIcon> *FSmallImages = nullptr;
+    std::unordered_map<const TSelectRecord *, std::int32_t> FImageIndexes;
     std::vector<std::pair<TListFilter *, QMetaObject::Connection>> FWindowLinks;
 };

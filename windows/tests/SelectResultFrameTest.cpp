@@ -741,3 +741,40 @@ TEST_F(SelectResultFrameTest, VisibleColumns)
 }
 
 } // namespace
+
+TEST_F(SelectResultFrameTest, RowImagesComeFromTheFillHandlerAndFollowTheirRows)
+{
+    FillResult(*Query.Result, Columns, Rows);
+    Query.SetOrderMode(0);
+    TSelectResultFrame *grid = MakeGrid();
+    grid->FIdColumn = 1;
+    grid->FShowIdColumn = true;
+    grid->FLocalSort = true;
+    const QList<QIcon> images{QIcon(), QIcon()};
+    grid->SetSmallImages(&images);
+    EXPECT_EQ(&images, grid->GetSmallImages());
+    std::vector<std::int32_t> filled;
+    // Image 1 for the odd ids, none for the even ones.
+    grid->OnFillItem = [&](QObject *, std::int32_t ARow) {
+        const std::int32_t id = grid->RowId(grid->GetRowRecord(ARow));
+        filled.push_back(id);
+        if (id % 2 == 1)
+            grid->SetItemImageIndex(ARow, 1);
+    };
+    grid->LoadFromQuery();
+    EXPECT_EQ(filled, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    grid->SortByColumn(2);
+    for (std::int32_t i = 0; i < grid->GetRowCount(); ++i) {
+        const std::int32_t id = grid->RowId(grid->GetRowRecord(i));
+        EXPECT_EQ(grid->GetItemImageIndex(i), id % 2 == 1 ? 1 : -1) << id;
+    }
+    EXPECT_EQ(grid->GetItemImageIndex(-1), -1);
+    EXPECT_EQ(grid->GetItemImageIndex(4), -1);
+
+    // A new load asks the handler again; images set before are gone.
+    grid->OnFillItem = nullptr;
+    grid->LoadFromQuery();
+    for (std::int32_t i = 0; i < grid->GetRowCount(); ++i)
+        EXPECT_EQ(grid->GetItemImageIndex(i), -1);
+    grid->SetSmallImages(nullptr);
+}

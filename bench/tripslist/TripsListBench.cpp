@@ -1,0 +1,255 @@
+// The whole list of saved trips over the 20,000-trip database: the query with the filling of
+// the window's grid (filters, icons, columns), a local sort of all trips by the issue date,
+// the month filter switched to another month and ticked off and on, and one trip opened in
+// the trip editor.
+// Goal: under 100 ms for every step after the query.
+
+#include "tripwindows/TripCommands.h"
+#include "tripwindows/TripForm.h"
+#include "tripwindows/TripsListForm.h"
+
+#include "lists/ListMonthFilterWnd.h"
+#include "windows/SelectResultFrm.h"
+#include "windows/Xdi.h"
+
+#include "base/Clock.h"
+#include "bindings/Guitransl.h"
+#include "core/Datacore2Select.h"
+#include "lists/SmartListView.h"
+#include "shell/Messageboxes.h"
+#include "shell/QtTranslHost.h"
+#include "shell/core/AppSettings.h"
+#include "testsupport/tripdb/TripDatabaseBuilder.h"
+#include "tripmodel/BuiltInTables.h"
+#include "tripmodel/Tvdata.h"
+#include "tripmodel/TvdataIds.h"
+#include "tripmodel/Tvdbstorage.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using Clock_ = std::chrono::steady_clock;
+
+constexpr int TripCount = 20000;
+
+std::map<std::string, double> Seconds;
+TTripsListWnd *List = nullptr;
+TTripWnd *Editor = nullptr;
+
+class TSilentBoxes : public Messageboxes::TMsgBoxBackend
+{
+public:
+    int Show(const Messageboxes::TMsgBoxRequest &) override { return IDNO; }
+};
+
+double Elapsed(Clock_::time_point AStart)
+{
+    return std::chrono::duration<double>(Clock_::now() - AStart).count();
+}
+
+template <class F>
+void Timed(benchmark::State &AState, const std::string &AName, F &&AWork)
+{
+    double total = 0;
+    int runs = 0;
+    for (auto _ : AState) {
+        const double seconds = AWork(AState);
+        AState.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    if (runs > 0)
+        Seconds[AName] = total / runs;
+}
+
+void BM_Query(benchmark::State &AState)
+{
+    Timed(AState, "query", [](benchmark::State &) {
+        const Clock_::time_point start = Clock_::now();
+        List->RunQuery();
+        const double seconds = Elapsed(start);
+        List->FillGrid();
+        return seconds;
+    });
+}
+BENCHMARK(BM_Query)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_QueryAndFill(benchmark::State &AState)
+{
+    Timed(AState, "query + fill", [](benchmark::State &AS) {
+        const Clock_::time_point start = Clock_::now();
+        List->RunQuery();
+        List->FillGrid();
+        const double seconds = Elapsed(start);
+        if (List->SelectResultFrame->GetRowCount() == 0)
+            AS.SkipWithError("no rows shown");
+        return seconds;
+    });
+}
+BENCHMARK(BM_QueryAndFill)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The list shows one month at a time; with the month filter ticked off it shows every trip.
+void ShowAllMonths(bool AAll)
+{
+    TListMonthFilterWnd *filter = List->PeriodFilter->GetFilterWnd();
+    if (filter->IsActive() == AAll) {
+        filter->SetActive(!AAll);
+        filter->SBCheckClick();
+    }
+}
+
+void BM_SortByIssueDate(benchmark::State &AState)
+{
+    ShowAllMonths(true);
+    Timed(AState, "sort by date", [](benchmark::State &AS) {
+        TSelectResultFrame *grid = List->SelectResultFrame;
+        const Clock_::time_point start = Clock_::now();
+        grid->SortByColumn(TRIP_ISSUEDATE);
+        const double seconds = Elapsed(start);
+        if (grid->GetRowCount() != TripCount)
+            AS.SkipWithError("not every trip is shown");
+        return seconds;
+    });
+    ShowAllMonths(false);
+}
+BENCHMARK(BM_SortByIssueDate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_MonthFilter(benchmark::State &AState)
+{
+    int month = 0;
+    Timed(AState, "month filter", [&](benchmark::State &AS) {
+        TListMonthFilterWnd *filter = List->PeriodFilter->GetFilterWnd();
+        const QByteArray date = QStringLiteral("2024-%1-10").arg(month % 12 + 1, 2, 10, QLatin1Char('0')).toUtf8();
+        ++month;
+        const Clock_::time_point start = Clock_::now();
+        filter->SelectValue(date);
+        const double seconds = Elapsed(start);
+        if (List->SelectResultFrame->GetRowCount() == 0)
+            AS.SkipWithError("the month shows no rows");
+        return seconds;
+    });
+}
+BENCHMARK(BM_MonthFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_MonthFilterOff(benchmark::State &AState)
+{
+    bool all = false;
+    Timed(AState, "month filter off", [&](benchmark::State &AS) {
+        all = !all;
+        const Clock_::time_point start = Clock_::now();
+        ShowAllMonths(all);
+        const double seconds = Elapsed(start);
+        if (all && List->SelectResultFrame->GetRowCount() != TripCount)
+            AS.SkipWithError("not every trip is shown");
+        return seconds;
+    });
+    ShowAllMonths(false);
+}
+BENCHMARK(BM_MonthFilterOff)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_OpenInEditor(benchmark::State &AState)
+{
+    Timed(AState, "open in editor", [](benchmark::State &AS) {
+        TSelectResultFrame *grid = List->SelectResultFrame;
+        const std::int32_t id = grid->RowId(grid->GetRowRecord(grid->GetRowCount() / 2));
+        const Clock_::time_point start = Clock_::now();
+        Editor->FObjectId = id;
+        Editor->LoadObject(1);
+        const double seconds = Elapsed(start);
+        if (Editor->FObject == nullptr || Editor->FObject->GetId() != static_cast<std::uint32_t>(id))
+            AS.SkipWithError("the trip was not loaded");
+        return seconds;
+    });
+}
+BENCHMARK(BM_OpenInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void PrintFigure(const char *AName)
+{
+    const auto found = Seconds.find(AName);
+    if (found != Seconds.end())
+        std::printf("  %-16s %10.3f ms\n", AName, found->second * 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    RegisterDataObjectFactory(InitTvObjectFactory());
+    InitTvDatabase();
+    InitGUITransl("transl.so");
+    GTL_ActivateShell(0);
+    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
+    GTL_LoadMultiPartShellRes(parts, 4);
+    InstallTranslHost();
+    Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    Dbstorage::TTvDBStorage *store = Dbstorage::TvTripDBStorage();
+    store->ClearAll();
+    FillBuiltInTables(*store);
+    TripDatabase::Build(*store, TripCount, 500, 2024);
+
+    // The program's currency list, as start-up reads it.
+    auto *currencies = new TCurrenciesList;
+    auto *dictionary = new TSmartListDictionary;
+    Dbstorage::TGlobalContainer *stored = store->GetContainerByType(otCurrency);
+    for (std::int32_t i = 0; i < stored->Count(); ++i) {
+        auto *currency = static_cast<TCurrency *>(stored->GetItem(i)->Clone());
+        currency->SetId(stored->GetItem(i)->GetId());
+        dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
+        currencies->AddItem(currency);
+    }
+    delete ReplaceCurrenciesList(currencies);
+    delete ReplaceCurrenciesDictionary(dictionary);
+    Settings()->SetShowDictionariesHint(false);
+    Settings()->SetShowTripsHint(false);
+
+    TSilentBoxes boxes;
+    Messageboxes::SetBackend(&boxes);
+    TTripWnd editor;
+    editor.OnShellLoaded();
+    TripWnd = &editor;
+    Editor = &editor;
+    XDI()->SetMode(0);
+    TTripsListWnd list;
+    list.OnShellLoaded();
+    list.resize(1100, 600);
+    list.show();
+    list.RunQuery();
+    list.FillGrid();
+    // The first activation puts the month filter on the current month.
+    list.FormActivate();
+    List = &list;
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("\nMean times of this run (%d trips):\n", TripCount);
+    for (const char *name :
+         {"query", "query + fill", "sort by date", "month filter", "month filter off", "open in editor"})
+        PrintFigure(name);
+    if (Seconds.count("query") != 0 && Seconds.count("query + fill") != 0)
+        std::printf("  of which the filling of the window: %.3f ms\n",
+                    (Seconds["query + fill"] - Seconds["query"]) * 1000.0);
+    bool met = true;
+    for (const char *name : {"sort by date", "month filter", "month filter off", "open in editor"})
+        met = met && Seconds.count(name) != 0 && Seconds[name] < 0.1;
+    std::printf("  every step after the query under 100 ms: %s\n", met ? "yes" : "no");
+    benchmark::Shutdown();
+    TripWnd = nullptr;
+    Messageboxes::SetBackend(nullptr);
+    return 0;
+}
