@@ -31,6 +31,8 @@
 #include "shell/Opener.h"
 #include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
+#include "tripwindows/TripsListForm.h"
+#include "lists/ListDictionaryFilterWnd.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdataexchange.h"
 #include "tripmodel/Tvdbstorage.h"
@@ -63,7 +65,6 @@ TGoogleDriveFileStorageWnd *GoogleDriveFileStorageWnd = nullptr;
 
 namespace MainWndHooks {
 std::function<void(int)> NewTrip;
-std::function<void(int)> ShowTripsList;
 std::function<void(TDictionaryList)> ShowDictionaryList;
 } // namespace MainWndHooks
 
@@ -569,8 +570,12 @@ void TTV195MRV23::ANewTripExecute()
 
 void TTV195MRV23::ShowTripsList(int AKind)
 {
-    if (MainWndHooks::ShowTripsList)
-        MainWndHooks::ShowTripsList(AKind);
+    // Only this opening presets the kind; a list opened otherwise keeps its own filters.
+    XDI()->FOnFormQueried = [this](TObjectListBaseWnd *AForm, int AArgument) {
+        SelectTripKindFilter(AForm, AArgument);
+    };
+    const TScopeExit reset([] { XDI()->FOnFormQueried = nullptr; });
+    XDI()->ShowForm(&TripsListWnd, AKind);
 }
 
 void TTV195MRV23::ASavedDomesticExecute()
@@ -583,9 +588,16 @@ void TTV195MRV23::ASavedForeignExecute()
     ShowTripsList(2);
 }
 
-void TTV195MRV23::SelectTripKindFilter(QWidget *, int)
+void TTV195MRV23::SelectTripKindFilter(QWidget *, int AKind)
 {
-    // The trips list sets its own kind filter when it is queried (see ShowTripsList).
+    if (!TripsListWnd)
+        return;
+    TListDictionaryFilterFrame *frame =
+        XDI()->Mode() == 0 ? TripsListWnd->TypeFilter : TripsListWnd->AdvancedTypeFilter;
+    if (!frame || !frame->GetFilterWnd())
+        return;
+    frame->GetFilterWnd()->SetActive(true);
+    frame->GetFilterWnd()->SelectValue(QByteArray::number(AKind));
 }
 
 void TTV195MRV23::AExitExecute()

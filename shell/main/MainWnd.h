@@ -176,8 +176,6 @@ extern bool FirstActivation;
 namespace MainWndHooks {
 // Trip kind 1 domestic, 2 foreign.
 extern std::function<void(int AKind)> NewTrip;
-// The trips list of a kind (1, 2), with its kind filter set through SelectTripKindFilter.
-extern std::function<void(int AKind)> ShowTripsList;
 enum TDictionaryList {
     dlPersons,
     dlDestinations,

@@ -20,6 +20,9 @@
 #include "tripwindows/DictionaryListWnds.h"
 #include "tripwindows/TripCommands.h"
 #include "tripwindows/TripForm.h"
+#include "tripwindows/TripsListForm.h"
+#include "lists/ListDictionaryFilterWnd.h"
+#include "core/Datacore2Select.h"
 
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
@@ -97,7 +100,6 @@ protected:
     void TearDown() override
     {
         MainWndHooks::NewTrip = nullptr;
-        MainWndHooks::ShowTripsList = nullptr;
         MainWndHooks::ShowDictionaryList = nullptr;
         XDI()->SetMode(0);
         delete Wnd;
@@ -206,17 +208,84 @@ TEST_F(MainWindow, TheActionsOpenTheirWindows)
     EXPECT_EQ(trips, QList<int>({1, 2, 2}));
 
     QList<int> lists;
-    MainWndHooks::ShowTripsList = [&](int AKind) { lists << AKind; };
     MainWndHooks::ShowDictionaryList = [&](MainWndHooks::TDictionaryList AList) { lists << 10 + AList; };
-    Wnd->ASavedDomestic->trigger();
-    Wnd->ASavedForeign->trigger();
     Wnd->ASavedPersons->trigger();
     Wnd->ASavedMeans->trigger();
-    EXPECT_EQ(lists, QList<int>({1, 2, 10, 13}));
+    EXPECT_EQ(lists, QList<int>({10, 13}));
 
     // Windows not given yet: their actions do nothing.
-    MainWndHooks::ShowTripsList = nullptr;
+    MainWndHooks::ShowDictionaryList = nullptr;
+    Wnd->ASavedPersons->trigger();
+}
+
+namespace {
+
+// The trip kinds of the rows the trips list shows.
+QList<int> ShownKinds(TTripsListWnd *AList)
+{
+    QList<int> kinds;
+    TSelectResultFrame *grid = AList->SelectResultFrame;
+    for (std::int32_t i = 0; i < grid->GetRowCount(); ++i) {
+        TSelectRecord *row = grid->GetRowRecord(i);
+        kinds << row->GetField(row->Result->IndexOfColumn(TRIP_TYPE))->AsInteger();
+    }
+    return kinds;
+}
+
+} // namespace
+
+TEST_F(MainWindow, TheSavedTripsCommandsOpenTheTripsListOnTheirKindInBothViews)
+{
+    AddTrip(QStringLiteral("K/1/03/2024"));
+    AddTrip(QStringLiteral("K/2/03/2024"));
+    {
+        TTrip foreign;
+        foreign.Type = 2u;
+        foreign.SeqNo = QStringLiteral("Z/1/03/2024");
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(&foreign);
+    }
+    // The list's first activation would show the dictionaries hint.
+    Settings()->SetShowDictionariesHint(false);
+    Wnd->show();
+
+    // The simple view: a modal list with the kind in its filter row.
+    TScriptedModalRunner runner;
+    QList<int> shown;
+    QByteArray kind;
+    const auto look = [&](TBaseForm *AForm) {
+        auto *list = qobject_cast<TTripsListWnd *>(AForm);
+        EXPECT_NE(list, nullptr);
+        if (list) {
+            shown = ShownKinds(list);
+            kind = list->TypeFilter->GetFilterWnd()->GetValue(0);
+        }
+        return int(QDialog::Rejected);
+    };
+    runner.Expect("TTripsListWnd", look);
     Wnd->ASavedDomestic->trigger();
+    EXPECT_EQ(shown, QList<int>({1, 1}));
+    EXPECT_EQ(kind, "1");
+    runner.Expect("TTripsListWnd", look);
+    Wnd->ASavedForeign->trigger();
+    EXPECT_EQ(shown, QList<int>({2}));
+    EXPECT_EQ(kind, "2");
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_FALSE(XDI()->FOnFormQueried);
+
+    // The advanced view: an MDI child filtered in its left panel.
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Wnd->AAdvancedView->trigger();
+    }
+    ASSERT_EQ(Wnd->ViewMode(), 1);
+    EXPECT_EQ(TripsListWnd, nullptr);
+    Wnd->ASavedForeign->trigger();
+    ASSERT_NE(TripsListWnd, nullptr);
+    EXPECT_EQ(ShownKinds(TripsListWnd), QList<int>({2}));
+    EXPECT_EQ(TripsListWnd->AdvancedTypeFilter->GetFilterWnd()->GetValue(0), "2");
+    EXPECT_EQ(Wnd->MdiArea->subWindowList().size(), 1);
+    EXPECT_FALSE(XDI()->FOnFormQueried);
 }
 
 TEST_F(MainWindow, TheBackupWindowKeepsTheViewAndLanguageAcrossASettingsRestore)
