@@ -247,6 +247,8 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     SelectResultFrame->SetColumnRatios(&ratios);
     SelectResultFrame->FillColumnDecimals(2, 9);
     SelectResultFrame->FAutoAlign = true;
+    // Wide enough that a trip number and the dates are not cut at the nine columns' shares.
+    resize(1100, 560);
 
     BNew = NewButton(this, "BNew", QStringLiteral("&Nowa..."));
     BMenu = NewButton(this, "BMenu", QStringLiteral("&Menu..."));
