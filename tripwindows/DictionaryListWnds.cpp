@@ -143,15 +143,8 @@ TDictionaryListWnd::TDictionaryListWnd(QWidget *AOwner, const TDictionaryListSet
     setWindowTitle(QString::fromUtf8(ASetup.Caption));
     setMinimumSize(840, 480);
 
-    AOpen = NewAction("AOpen", QStringLiteral("Edytuj..."));
+    NewListActions();
     AAdd = NewAction("AAdd", QStringLiteral("Dodaj..."));
-    ADelete = NewAction("ADelete", QStringLiteral("Usuń"));
-    ASelectAll = NewAction("ASelectAll", QStringLiteral("Zaznacz wszystko"));
-    APrint = NewAction("APrint", QStringLiteral("Drukuj zestawienie..."));
-    AHtml = NewAction("AHtml", QStringLiteral("HTML..."));
-    AXls = NewAction("AXls", QStringLiteral("XLS..."));
-    APdf = NewAction("APdf", QStringLiteral("PDF..."));
-    ACsv = NewAction("ACsv", QStringLiteral("CSV..."));
     SetActionShortcuts();
 
     FEditWnd = AEditWnd;

@@ -118,14 +118,7 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     setWindowTitle(QStringLiteral("Zapisane delegacje"));
     setMinimumSize(900, 480);
 
-    AOpen = NewAction("AOpen", QStringLiteral("Edytuj..."));
-    ADelete = NewAction("ADelete", QStringLiteral("Usuń"));
-    ASelectAll = NewAction("ASelectAll", QStringLiteral("Zaznacz wszystko"));
-    APrint = NewAction("APrint", QStringLiteral("Drukuj zestawienie..."));
-    AHtml = NewAction("AHtml", QStringLiteral("HTML..."));
-    APdf = NewAction("APdf", QStringLiteral("PDF..."));
-    AXls = NewAction("AXls", QStringLiteral("XLS..."));
-    ACsv = NewAction("ACsv", QStringLiteral("CSV..."));
+    NewListActions();
     SetActionShortcuts();
 
     const struct

@@ -123,6 +123,18 @@ TObjectListBaseWnd::~TObjectListBaseWnd()
     delete FQuery;
 }
 
+void TObjectListBaseWnd::NewListActions()
+{
+    AOpen = NewAction("AOpen", QStringLiteral("Edytuj..."));
+    ADelete = NewAction("ADelete", QStringLiteral("Usuń"));
+    ASelectAll = NewAction("ASelectAll", QStringLiteral("Zaznacz wszystko"));
+    APrint = NewAction("APrint", QStringLiteral("Drukuj zestawienie..."));
+    AHtml = NewAction("AHtml", QStringLiteral("HTML..."));
+    APdf = NewAction("APdf", QStringLiteral("PDF..."));
+    AXls = NewAction("AXls", QStringLiteral("XLS..."));
+    ACsv = NewAction("ACsv", QStringLiteral("CSV..."));
+}
+
 QAction *TObjectListBaseWnd::NewAction(const char *AName, const QString &ACaption, bool ACheckable)
 {
     auto *action = new QAction(ACaption, this);

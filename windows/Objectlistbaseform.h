@@ -219,6 +219,9 @@ public:
 protected:
     // A new action of the window with its name and caption (its shortcut works in the window).
     QAction *NewAction(const char *AName, const QString &ACaption = QString(), bool ACheckable = false);
+    // The actions every list of data objects offers: open, delete, select all, print the list
+    // and save it as HTML, PDF, XLS or CSV (their texts come with the window's language).
+    void NewListActions();
     // Put the concrete window's panels in their places.
     void PlaceFilterPanel(QWidget *APanel);
     void PlaceSearchPanel(QWidget *APanel);

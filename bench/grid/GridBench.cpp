@@ -43,13 +43,14 @@
 #include <map>
 #include <string>
 
+#include "bench/main/BenchFigures.h"
+
 namespace {
 
-using Clock_ = std::chrono::steady_clock;
+using namespace BenchFigures;
 
 constexpr int TripCount = 20000;
 
-std::map<std::string, double> Seconds;
 TSelectQuery *Query = nullptr;
 TSelectResultFrame *Grid = nullptr;
 
@@ -86,29 +87,9 @@ public:
     QStringList Unticked;
 };
 
-double Elapsed(Clock_::time_point AStart)
-{
-    return std::chrono::duration<double>(Clock_::now() - AStart).count();
-}
-
-template <class F>
-void Timed(benchmark::State &AState, const std::string &AName, F &&AWork)
-{
-    double total = 0;
-    int runs = 0;
-    for (auto _ : AState) {
-        const double seconds = AWork(AState);
-        AState.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-    }
-    if (runs > 0)
-        Seconds[AName] = total / runs;
-}
-
 void BM_Query(benchmark::State &AState)
 {
-    Timed(AState, "query 25", [](benchmark::State &) {
+    TimedPart(AState, "query 25", [](benchmark::State &) {
         const Clock_::time_point start = Clock_::now();
         Query->Execute();
         return Elapsed(start);
@@ -118,7 +99,7 @@ BENCHMARK(BM_Query)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 void BM_Load(benchmark::State &AState)
 {
-    Timed(AState, "load", [](benchmark::State &AS) {
+    TimedPart(AState, "load", [](benchmark::State &AS) {
         Grid->Reselect(true); // lets go of the rows before the query frees them
         Query->Execute();
         const Clock_::time_point start = Clock_::now();
@@ -138,7 +119,7 @@ void BM_Sort(benchmark::State &AState)
                              : column == TRIP_TOTALCOST ? "sort by money"
                                                         : "sort by text";
     bool ascending = true;
-    Timed(AState, name, [&](benchmark::State &) {
+    TimedPart(AState, name, [&](benchmark::State &) {
         const Clock_::time_point start = Clock_::now();
         Grid->SetSort(column, ascending);
         ascending = !ascending;
@@ -161,7 +142,7 @@ void BM_Refilter(benchmark::State &AState)
         AState.SkipWithError("no header filter");
         return;
     }
-    Timed(AState, "refilter", [&](benchmark::State &) {
+    TimedPart(AState, "refilter", [&](benchmark::State &) {
         const Clock_::time_point start = Clock_::now();
         window->Toggle(QStringLiteral("Pracownik 7"));
         return Elapsed(start);
@@ -176,7 +157,7 @@ void BM_WriteCsv(benchmark::State &AState)
     TSelectResultFrameCsvSettings settings;
     settings.Charset = Strconv::csWindows1250;
     settings.DateFormat = "DD-MM-YYYY";
-    Timed(AState, "csv", [&](benchmark::State &AS) {
+    TimedPart(AState, "csv", [&](benchmark::State &AS) {
         QList<QByteArray> lines;
         const Clock_::time_point start = Clock_::now();
         Grid->WriteCsv(lines, settings);
@@ -193,7 +174,7 @@ void BM_DistinctValues(benchmark::State &AState)
     const auto column = static_cast<std::int32_t>(AState.range(0));
     const std::string name = column == TRIP_PERSON ? "values persons" : "values places";
     TListHeaderMultifilterWnd window;
-    Timed(AState, name, [&](benchmark::State &AS) {
+    TimedPart(AState, name, [&](benchmark::State &AS) {
         const Clock_::time_point start = Clock_::now();
         window.LoadValues(Query->Result, column);
         const double seconds = Elapsed(start);
@@ -223,7 +204,7 @@ void BM_HeaderTick(benchmark::State &AState)
         picker->BOKClick();
         return picker->result();
     });
-    Timed(AState, "header tick", [&](benchmark::State &AS) {
+    TimedPart(AState, "header tick", [&](benchmark::State &AS) {
         const std::int32_t before = Grid->GetRowCount();
         const Clock_::time_point start = Clock_::now();
         window->SpeedButtonClick();
@@ -287,7 +268,7 @@ void BM_ListExport(benchmark::State &AState)
     const char *suffixes[] = {".csv", ".html", ".xls"};
     QTemporaryDir dir;
     ExportPath = dir.filePath(QStringLiteral("lista") + QLatin1String(suffixes[kind]));
-    Timed(AState, names[kind], [&](benchmark::State &AS) {
+    TimedPart(AState, names[kind], [&](benchmark::State &AS) {
         const Clock_::time_point start = Clock_::now();
         if (kind == 0)
             List->ExportCsv();
@@ -305,7 +286,7 @@ BENCHMARK(BM_ListExport)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmar
 
 void BM_ListPrintScript(benchmark::State &AState)
 {
-    Timed(AState, "list print doc", [&](benchmark::State &AS) {
+    TimedPart(AState, "list print doc", [&](benchmark::State &AS) {
         QStringList lines;
         const Clock_::time_point start = Clock_::now();
         List->BuildPrintScript(lines);
@@ -322,7 +303,7 @@ void BM_ReopenModeZero(benchmark::State &AState)
     static TBenchListWnd *variable = nullptr;
     XDI()->SetMode(0);
     XDI()->ShowForm(&variable, 0);
-    Timed(AState, "reopen mode 0", [&](benchmark::State &AS) {
+    TimedPart(AState, "reopen mode 0", [&](benchmark::State &AS) {
         const int fills = variable->Fills;
         const Clock_::time_point start = Clock_::now();
         XDI()->ShowForm(&variable, 0);
@@ -333,13 +314,6 @@ void BM_ReopenModeZero(benchmark::State &AState)
     });
 }
 BENCHMARK(BM_ReopenModeZero)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-void PrintFigure(const char *AName)
-{
-    const auto found = Seconds.find(AName);
-    if (found != Seconds.end())
-        std::printf("  %-14s %10.3f ms\n", AName, found->second * 1000.0);
-}
 
 } // namespace
 
@@ -402,7 +376,7 @@ int main(int argc, char **argv)
     for (const char *name :
          {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",
           "values places", "header tick", "list csv", "list html", "list xls", "list print doc", "reopen mode 0"})
-        PrintFigure(name);
+        PrintFigure(name, 14);
     if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
         std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);
     benchmark::Shutdown();

@@ -53,25 +53,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/main/BenchFigures.h"
+
 namespace {
 
-using Clock_ = std::chrono::steady_clock;
+using namespace BenchFigures;
 
 int TripCount = 20000;
 constexpr int PersonCount = 500;
 constexpr int Year = 2024;
 const QByteArray NumberTemplate = "K/#NN#/#MM#/#YYYY#";
 
-std::map<std::string, double> Seconds;
 QByteArray PlainArchive;
 QByteArray ZipArchive;
 QString PlainFile;
 QString ZipFile;
-
-double Elapsed(Clock_::time_point AStart)
-{
-    return std::chrono::duration<double>(Clock_::now() - AStart).count();
-}
 
 Dbstorage::TTvDBStorage *Store()
 {
@@ -92,27 +88,10 @@ void Restore(const QString &AFileName)
     Store()->RestoreArchiveFromFile(AFileName);
 }
 
-template <class F>
-void Timed(benchmark::State &AState, const char *AName, F &&AWork)
-{
-    double total = 0;
-    int runs = 0;
-    for (auto _ : AState) {
-        const Clock_::time_point start = Clock_::now();
-        AWork(AState);
-        const double seconds = Elapsed(start);
-        AState.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-    }
-    if (runs > 0)
-        Seconds[AName] = total / runs;
-}
-
 void BM_Restore(benchmark::State &AState)
 {
     const bool zipped = AState.range(0) != 0;
-    Timed(AState, zipped ? "restore zip" : "restore", [&](benchmark::State &AS) {
+    TimedWhole(AState, zipped ? "restore zip" : "restore", [&](benchmark::State &AS) {
         Restore(zipped ? ZipFile : PlainFile);
         if (Store()->GetObjectCount(otTrip) != TripCount)
             AS.SkipWithError("restore lost trips");
@@ -123,7 +102,8 @@ BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillise
 void BM_Save(benchmark::State &AState)
 {
     const bool zipped = AState.range(0) != 0;
-    Timed(AState, zipped ? "save zip" : "save", [&](benchmark::State &) { benchmark::DoNotOptimize(Archive(zipped)); });
+    TimedWhole(AState, zipped ? "save zip" : "save",
+               [&](benchmark::State &) { benchmark::DoNotOptimize(Archive(zipped)); });
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -131,7 +111,7 @@ void BM_TripsList(benchmark::State &AState)
 {
     const int queryId = static_cast<int>(AState.range(0));
     const std::string name = "trips list " + std::to_string(queryId);
-    Timed(AState, name.c_str(), [&](benchmark::State &AS) {
+    TimedWhole(AState, name.c_str(), [&](benchmark::State &AS) {
         TQueryLists query;
         query.QueryId = queryId;
         Network::TvDBServer()->ExecuteQuery(query);
@@ -144,7 +124,7 @@ BENCHMARK(BM_TripsList)->Arg(25)->Arg(26)->UseManualTime()->Unit(benchmark::kMil
 void BM_NextNumber(benchmark::State &AState)
 {
     const Network::TRequestLines lines = {"action=51", "exaction=1", "triptype=1", "seqnotemplate=" + NumberTemplate};
-    Timed(AState, "next number", [&](benchmark::State &AS) {
+    TimedWhole(AState, "next number", [&](benchmark::State &AS) {
         QBuffer reply;
         reply.open(QIODevice::ReadWrite);
         Network::TvDBServer()->ProcessRequest(lines, &reply);
@@ -189,13 +169,6 @@ void MeasureRatio()
     std::printf("\nTrips list (%d rows) against restore, in turns (median of 7 rounds):\n", TripCount);
     std::printf("  restore %.0f ms, trips list %.1f ms: the list takes 1/%.1f of the restore (goal: below 1/20)\n",
                 Median(restores) * 1000.0, Median(lists) * 1000.0, Median(ratios));
-}
-
-void PrintFigure(const char *AName)
-{
-    const auto found = Seconds.find(AName);
-    if (found != Seconds.end())
-        std::printf("  %-16s %10.3f ms\n", AName, found->second * 1000.0);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -35,13 +35,14 @@
 #include <map>
 #include <string>
 
+#include "bench/main/BenchFigures.h"
+
 namespace {
 
-using Clock_ = std::chrono::steady_clock;
+using namespace BenchFigures;
 
 constexpr int TripCount = 20000;
 
-std::map<std::string, double> Seconds;
 TTripsListWnd *List = nullptr;
 TTripWnd *Editor = nullptr;
 
@@ -51,29 +52,9 @@ public:
     int Show(const Messageboxes::TMsgBoxRequest &) override { return IDNO; }
 };
 
-double Elapsed(Clock_::time_point AStart)
-{
-    return std::chrono::duration<double>(Clock_::now() - AStart).count();
-}
-
-template <class F>
-void Timed(benchmark::State &AState, const std::string &AName, F &&AWork)
-{
-    double total = 0;
-    int runs = 0;
-    for (auto _ : AState) {
-        const double seconds = AWork(AState);
-        AState.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-    }
-    if (runs > 0)
-        Seconds[AName] = total / runs;
-}
-
 void BM_Query(benchmark::State &AState)
 {
-    Timed(AState, "query", [](benchmark::State &) {
+    TimedPart(AState, "query", [](benchmark::State &) {
         const Clock_::time_point start = Clock_::now();
         List->RunQuery();
         const double seconds = Elapsed(start);
@@ -85,7 +66,7 @@ BENCHMARK(BM_Query)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 void BM_QueryAndFill(benchmark::State &AState)
 {
-    Timed(AState, "query + fill", [](benchmark::State &AS) {
+    TimedPart(AState, "query + fill", [](benchmark::State &AS) {
         const Clock_::time_point start = Clock_::now();
         List->RunQuery();
         List->FillGrid();
@@ -110,7 +91,7 @@ void ShowAllMonths(bool AAll)
 void BM_SortByIssueDate(benchmark::State &AState)
 {
     ShowAllMonths(true);
-    Timed(AState, "sort by date", [](benchmark::State &AS) {
+    TimedPart(AState, "sort by date", [](benchmark::State &AS) {
         TSelectResultFrame *grid = List->SelectResultFrame;
         const Clock_::time_point start = Clock_::now();
         grid->SortByColumn(TRIP_ISSUEDATE);
@@ -126,7 +107,7 @@ BENCHMARK(BM_SortByIssueDate)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 void BM_MonthFilter(benchmark::State &AState)
 {
     int month = 0;
-    Timed(AState, "month filter", [&](benchmark::State &AS) {
+    TimedPart(AState, "month filter", [&](benchmark::State &AS) {
         TListMonthFilterWnd *filter = List->PeriodFilter->GetFilterWnd();
         const QByteArray date = QStringLiteral("2024-%1-10").arg(month % 12 + 1, 2, 10, QLatin1Char('0')).toUtf8();
         ++month;
@@ -143,7 +124,7 @@ BENCHMARK(BM_MonthFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTi
 void BM_MonthFilterOff(benchmark::State &AState)
 {
     bool all = false;
-    Timed(AState, "month filter off", [&](benchmark::State &AS) {
+    TimedPart(AState, "month filter off", [&](benchmark::State &AS) {
         all = !all;
         const Clock_::time_point start = Clock_::now();
         ShowAllMonths(all);
@@ -158,7 +139,7 @@ BENCHMARK(BM_MonthFilterOff)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 void BM_OpenInEditor(benchmark::State &AState)
 {
-    Timed(AState, "open in editor", [](benchmark::State &AS) {
+    TimedPart(AState, "open in editor", [](benchmark::State &AS) {
         TSelectResultFrame *grid = List->SelectResultFrame;
         const std::int32_t id = grid->RowId(grid->GetRowRecord(grid->GetRowCount() / 2));
         const Clock_::time_point start = Clock_::now();
@@ -171,13 +152,6 @@ void BM_OpenInEditor(benchmark::State &AState)
     });
 }
 BENCHMARK(BM_OpenInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-void PrintFigure(const char *AName)
-{
-    const auto found = Seconds.find(AName);
-    if (found != Seconds.end())
-        std::printf("  %-16s %10.3f ms\n", AName, found->second * 1000.0);
-}
 
 } // namespace
 

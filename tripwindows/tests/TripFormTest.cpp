@@ -55,6 +55,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <optional>
+
 using Messageboxes::TScriptedMessageBoxes;
 using Triprules::MessageText;
 using namespace TripFramesTest;
@@ -67,15 +69,7 @@ protected:
     void SetUp() override
     {
         TripFrames::SetUp();
-        Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-        FFormerMode = MultiStorage()->FMode;
-        FFormerSingle = MultiStorage()->FSingleDirectory;
-        MultiStorage()->FMode = msSingle;
-        MultiStorage()->FSingleDirectory = Dir.path() + QLatin1Char('/');
-        FFormerSettings = *Settings();
-        Settings()->SetShowTripsHint(false);
-        Settings()->SetShowAutoNumber1Hint(false);
-        Settings()->SetDoAutobackup(false);
+        Company.emplace(Dir.path());
         Settings()->SetAutoSavePersons(false);
         Settings()->SetAutoSaveDestinations(false);
         Settings()->SetAutoSaveVehicles(false);
@@ -91,10 +85,7 @@ protected:
     void TearDown() override
     {
         Window.reset();
-        *Settings() = FFormerSettings;
-        MultiStorage()->FMode = FFormerMode;
-        MultiStorage()->FSingleDirectory = FFormerSingle;
-        Clock::Release();
+        Company.reset();
         TripFrames::TearDown();
     }
 
@@ -189,9 +180,7 @@ protected:
     std::unique_ptr<TTripWnd> Window;
 
 private:
-    TMultiStorageMode FFormerMode = msUndecided;
-    QString FFormerSingle;
-    TMySettings FFormerSettings;
+    std::optional<TTestCompany> Company;
 };
 
 TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)

@@ -8,7 +8,10 @@
 #include "TripRulesTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
+#include "base/Clock.h"
 #include "bindings/Guitransl.h"
+#include "dbengine/Multistorage.h"
+#include "shell/core/AppSettings.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "lists/SmartListView.h"
 #include "shell/BaseForm.h"
@@ -20,6 +23,7 @@
 #include "windows/ObjectsFrm.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
@@ -27,6 +31,39 @@
 #include <vector>
 
 namespace TripFramesTest {
+
+// For a test's run: the company kept in AFolder, the clock fixed on 15 March 2024 at 9:00 and
+// the hints and the automatic backup off. The former company, settings and clock come back
+// at the end.
+class TTestCompany
+{
+public:
+    explicit TTestCompany(const QString &AFolder)
+        : FFormerMode(MultiStorage()->FMode), FFormerSingle(MultiStorage()->FSingleDirectory),
+          FFormerSettings(*Settings())
+    {
+        Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        MultiStorage()->FMode = msSingle;
+        MultiStorage()->FSingleDirectory = AFolder + QLatin1Char('/');
+        Settings()->SetShowTripsHint(false);
+        Settings()->SetShowAutoNumber1Hint(false);
+        Settings()->SetDoAutobackup(false);
+    }
+    ~TTestCompany()
+    {
+        *Settings() = FFormerSettings;
+        MultiStorage()->FMode = FFormerMode;
+        MultiStorage()->FSingleDirectory = FFormerSingle;
+        Clock::Release();
+    }
+    TTestCompany(const TTestCompany &) = delete;
+    TTestCompany &operator=(const TTestCompany &) = delete;
+
+private:
+    TMultiStorageMode FFormerMode;
+    QString FFormerSingle;
+    TMySettings FFormerSettings;
+};
 
 using RulesTest::At;
 using RulesTest::Money;

@@ -49,6 +49,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 using namespace TripFramesTest;
 
@@ -111,16 +112,8 @@ protected:
             Strconv::InitStrConv("strconv.so");
         if (!DocRendererLoaded())
             InitDocRenderer("docrender.dll");
-        Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-        FFormerMode = MultiStorage()->FMode;
-        FFormerSingle = MultiStorage()->FSingleDirectory;
-        MultiStorage()->FMode = msSingle;
-        MultiStorage()->FSingleDirectory = Dir.path() + QLatin1Char('/');
-        FFormerSettings = *Settings();
-        Settings()->SetShowTripsHint(false);
-        Settings()->SetShowAutoNumber1Hint(false);
+        Company.emplace(Dir.path());
         Settings()->SetShowDictionariesHint(false);
-        Settings()->SetDoAutobackup(false);
         Settings()->SetNumberingMode(nmAuto);
         Settings()->SetDomesticPrefix("K/");
         Settings()->SetDomesticSuffix("/#MM#/#RRRR#");
@@ -156,10 +149,7 @@ protected:
         SetCurrentPrinter(nullptr);
         SetNewForeignTripQuestion({}, {});
         SetTripNumberSource(nullptr, nullptr);
-        *Settings() = FFormerSettings;
-        MultiStorage()->FMode = FFormerMode;
-        MultiStorage()->FSingleDirectory = FFormerSingle;
-        Clock::Release();
+        Company.reset();
         TripFrames::TearDown();
     }
 
@@ -251,9 +241,7 @@ protected:
     QPrinter Printer{QPrinter::HighResolution};
 
 private:
-    TMultiStorageMode FFormerMode = msUndecided;
-    QString FFormerSingle;
-    TMySettings FFormerSettings;
+    std::optional<TTestCompany> Company;
     TObjectBaseWnd *FFormerTripWnd = nullptr;
 };
 
