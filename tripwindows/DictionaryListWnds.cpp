@@ -190,10 +190,8 @@ TDictionaryListWnd::TDictionaryListWnd(QWidget *AOwner, const TDictionaryListSet
     PlaceSearchPanel(SearchPanel);
     SidePanelFrame = new TObjListSidePanelFrame(this);
     SidePanelFrame->setObjectName(QStringLiteral("SidePanelFrame"));
+    // Placing the strip points it at the filter and search panels and the grid.
     PlaceSidePanel(SidePanelFrame);
-    SidePanelFrame->FSearchPanel = SearchPanel;
-    SidePanelFrame->FFiltersPanel = FiltersPanel;
-    SidePanelFrame->FResultGrid = SelectResultFrame;
 
     SelectResultFrame->SetColumnRatios(&ASetup.Ratios);
     SelectResultFrame->FAutoAlign = true;

@@ -209,10 +209,8 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     PlaceSearchPanel(SearchPanel);
     SidePanelFrame = new TObjListSidePanelFrame(this);
     SidePanelFrame->setObjectName(QStringLiteral("SidePanelFrame"));
+    // Placing the strip points it at the filter and search panels and the grid.
     PlaceSidePanel(SidePanelFrame);
-    SidePanelFrame->FSearchPanel = SearchPanel;
-    SidePanelFrame->FFiltersPanel = FiltersPanel;
-    SidePanelFrame->FResultGrid = SelectResultFrame;
     BuildAdvancedPanel();
 
     FViewMode = XDI()->Mode();
