@@ -11,15 +11,18 @@
 #include "TripCommands.h"
 #include "TripDialogs.h"
 #include "TripForm.h"
+#include "TripsListForm.h"
 #include "TripItemFrames.h"
 #include "TripListFrames.h"
 #include "TripSummaryFrm.h"
 
 #include "base/Clock.h"
+#include "base/ScopeExit.h"
 #include "bindings/Currexchngrates.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/ModuleLoader.h"
 #include "bindings/Strconv.h"
+#include "core/Datacore2Select.h"
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "documents/TripScript.h"
@@ -35,6 +38,7 @@
 #include "tripmodel/Tvdbstorage.h"
 #include "windows/DictionaryComboFrm.h"
 #include "windows/RemarksWnd.h"
+#include "windows/SelectResultFrm.h"
 #include "windows/TDateFrame.h"
 
 #include <QAction>
@@ -262,6 +266,36 @@ TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
     EXPECT_FALSE(QDir(Dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QByteArray("525-000-00-00"), Settings()->OrganizationVatId());
 
+    // The trips list shows the saved trip and opens it in the editor.
+    TObjectBaseWnd *formerTripWnd = TripWnd;
+    TripWnd = Window.get();
+    const TScopeExit restoreTripWnd([formerTripWnd] { TripWnd = formerTripWnd; });
+    TTripsListWnd list;
+    list.OnShellLoaded();
+    list.RunQuery();
+    list.FillGrid();
+    TSelectResultFrame *grid = list.SelectResultFrame;
+    ASSERT_EQ(1, grid->GetRowCount());
+    TSelectRecord *row = grid->GetRowRecord(0);
+    EXPECT_EQ(id, grid->RowId(row));
+    const auto cell = [row](std::int32_t AColumn) {
+        return TSelectResultFrame::CellText(row->GetField(row->Result->IndexOfColumn(AColumn)));
+    };
+    EXPECT_EQ(QStringLiteral("DK/7/2024"), cell(TRIP_SEQNO));
+    EXPECT_EQ(QStringLiteral("Jan Kowalski"), cell(TRIP_PERSON));
+    EXPECT_EQ(QStringLiteral("Łódź, Polfarma S.A."), cell(DESTINATION_PLACE));
+    grid->AddToSelectionById(id);
+    {
+        TScriptedModalRunner runner;
+        runner.Expect("TTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          EXPECT_EQ(QStringLiteral("Delegacja krajowa nr DK/7/2024"), AForm->windowTitle());
+                          QTest::mouseClick(AForm->findChild<QPushButton *>("BCancel"), Qt::LeftButton);
+                      }));
+        list.OpenSelected();
+        EXPECT_EQ(0, runner.Pending());
+    }
+
+    // What the list opened is what was saved.
     Window->FObjectId = id;
     Window->LoadObject(1);
     Window->show();
