@@ -1,5 +1,7 @@
 #include "TripCommands.h"
 
+#include "base/ScopeExit.h"
+
 #include "Tvdata.h"
 #include "TvdataIds.h"
 
@@ -165,6 +167,8 @@ bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, b
 {
     TTripScript *script = TripScript();
     script->Trip = ATrip;
+    // The batch printing frees its trips one by one; the script must not keep pointing at one.
+    const TScopeExit forgetTrip([script] { script->Trip = nullptr; });
     double width = 0, height = 0;
     GetPrintablePageDimensionsMm(width, height);
     script->PageWidth = static_cast<std::int32_t>(width);

@@ -315,6 +315,8 @@ TEST_F(TripPrinting, PrintFromThePreviewClearsThePreviewFlag)
     EXPECT_TRUE(PrintTrip(trip.get(), dkTravelOrder, false, preview, false, false));
     EXPECT_FALSE(preview);
     EXPECT_GT(QFileInfo(printed).size(), 0);
+    // The caller may free the trip now: the document script holds no pointer to it.
+    EXPECT_EQ(TripScript()->Trip, nullptr);
 
     // Closing the preview prints nothing and keeps the flag.
     QFile::remove(printed);

@@ -698,11 +698,13 @@ protected:
     }
 
     // Forgets what the document script was given last.
+    // No document kind: what the script shows when nothing reached it since ForgetScript.
+    static constexpr std::uint32_t NoDocument = 99;
     static void ForgetScript()
     {
         TTripScript *script = TripScript();
         script->Trip = nullptr;
-        script->DocumentKind = 99;
+        script->DocumentKind = NoDocument;
         script->IncludeDownpaymentsRequest = false;
         script->IncludeTravelsTable = false;
     }
@@ -816,7 +818,7 @@ class TripFormOutputActions : public TripFormOutput, public ::testing::WithParam
 TEST_P(TripFormOutputActions, TheActionPassesItsDocumentAndOptions)
 {
     const TOutputCase &c = GetParam();
-    TTrip *trip = ReadyTrip();
+    ReadyTrip();
     int n = 0;
     for (const bool requestBox : {true, false}) {
         SCOPED_TRACE(requestBox ? "request box ticked" : "travels table box ticked");
@@ -847,8 +849,9 @@ TEST_P(TripFormOutputActions, TheActionPassesItsDocumentAndOptions)
                 EXPECT_TRUE(opener.Opened().isEmpty());
             }
         }
+        // The script is done with the trip once the document is out.
         const TTripScript *script = TripScript();
-        EXPECT_EQ(trip, script->Trip);
+        EXPECT_EQ(nullptr, script->Trip);
         EXPECT_EQ(c.Kind, script->DocumentKind);
         EXPECT_EQ(request, script->IncludeDownpaymentsRequest);
         EXPECT_EQ(table, script->IncludeTravelsTable);
@@ -901,7 +904,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TripFormOutput, AnEmptyNumberIsPreviewedSilentlyButNotPrinted)
 {
-    TTrip *trip = ReadyTrip(QString());
+    ReadyTrip(QString());
     {
         TScriptedMessageBoxes boxes;
         TScriptedModalRunner runner;
@@ -909,7 +912,7 @@ TEST_F(TripFormOutput, AnEmptyNumberIsPreviewedSilentlyButNotPrinted)
         ForgetScript();
         Window->APreviewTrip->trigger();
         EXPECT_TRUE(boxes.Shown().isEmpty());
-        EXPECT_EQ(trip, TripScript()->Trip);
+        EXPECT_EQ(std::uint32_t(dkTravelOrder), TripScript()->DocumentKind);
     }
     {
         TScriptedMessageBoxes boxes;
@@ -919,7 +922,7 @@ TEST_F(TripFormOutput, AnEmptyNumberIsPreviewedSilentlyButNotPrinted)
         ASSERT_EQ(1, boxes.Shown().size());
         EXPECT_EQ(MessageText({"TRIPWND", "ErrorNoSeqNo", {}}), boxes.Shown()[0].Request.Text);
     }
-    EXPECT_EQ(nullptr, TripScript()->Trip);
+    EXPECT_EQ(NoDocument, TripScript()->DocumentKind);
     EXPECT_FALSE(QFileInfo::exists(Printed()));
     EXPECT_EQ(Window->TSTrip, Window->PGC->currentWidget());
     EXPECT_EQ(0, Store->GetObjectCount(otTrip));
@@ -1037,7 +1040,7 @@ TEST_F(TripFormOutput, UnavailablePdfOutputStoresNothing)
         EXPECT_TRUE(opener.Opened().isEmpty());
     }
     EXPECT_EQ(std::vector<bool>{false}, window->Checks);
-    EXPECT_EQ(nullptr, TripScript()->Trip);
+    EXPECT_EQ(NoDocument, TripScript()->DocumentKind);
     EXPECT_EQ(0, Store->GetObjectCount(otTrip));
     EXPECT_EQ(0, Window->FObjectId);
     // Not even copied from the window into the trip.
