@@ -1,6 +1,7 @@
 #include "DigitalSignatureForm.h"
 
 #include "Printing.h"
+#include "base/WipeBytes.h"
 #include "shell/FileDialogs.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 TDigitalSignatureWnd *DigitalSignatureWnd = nullptr;
 TCertificatePasswordWnd *CertificatePasswordWnd = nullptr;
 
@@ -26,13 +25,6 @@ void DeleteWindows()
     DigitalSignatureWnd = nullptr;
     delete CertificatePasswordWnd;
     CertificatePasswordWnd = nullptr;
-}
-
-void Wipe(QByteArray &ABytes)
-{
-    if (!ABytes.isEmpty())
-        std::memset(ABytes.data(), 0, size_t(ABytes.size()));
-    ABytes.clear();
 }
 
 } // namespace
@@ -320,13 +312,13 @@ bool SignSavedPDF(const QByteArray &AFileName)
     try {
         SignPDF(params);
     } catch (...) {
-        Wipe(password);
-        Wipe(params.PFXPassword);
+        WipeBytes(password);
+        WipeBytes(params.PFXPassword);
         throw;
     }
     PDFCertificatePassword = password;
     PDFCertificateFile = certificate;
-    Wipe(password);
-    Wipe(params.PFXPassword);
+    WipeBytes(password);
+    WipeBytes(params.PFXPassword);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "PdfSigner.h"
 #include "PrintPreviewForm.h"
 #include "base/Exception.h"
+#include "base/WipeBytes.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Guitransl.h"
 #include "shell/FileDialogs.h"
@@ -22,7 +23,6 @@
 #include <QSaveFile>
 
 #include <cmath>
-#include <cstring>
 
 QByteArray PDFCertificateFile;
 QByteArray PDFCertificatePassword;
@@ -58,13 +58,6 @@ struct TJob
 TJob GJob;
 QString GPdfDialogPath; // the previous file of the PDF save dialog
 QString GDocumentTitle; // of the last job
-
-void WipeBytes(QByteArray &ABytes)
-{
-    if (!ABytes.isEmpty())
-        std::memset(ABytes.data(), 0, size_t(ABytes.size()));
-    ABytes.clear();
-}
 
 // Clears the certificate when the program ends.
 struct TFinalization
