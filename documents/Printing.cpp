@@ -4,6 +4,7 @@
 #include "PdfSigner.h"
 #include "PrintPreviewForm.h"
 #include "base/Exception.h"
+#include "base/ScopeExit.h"
 #include "base/WipeBytes.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Guitransl.h"
@@ -234,6 +235,16 @@ std::uint32_t PixelsOf(std::uint32_t AMm, std::uint32_t ADpi)
     return std::uint32_t(std::floor(double(AMm) * ADpi / 25.4));
 }
 
+// AWindow, or the program's preview window (made when missing).
+TPrintPreviewWnd *PreviewWindow(TPrintPreviewWnd *AWindow)
+{
+    if (AWindow)
+        return AWindow;
+    if (!PrintPreviewWnd)
+        CreatePrintPreviewWindows();
+    return PrintPreviewWnd;
+}
+
 int PreviewJob(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
 {
     TJobScope job(TJobKind::jkPreview, AShowProgress);
@@ -247,14 +258,8 @@ int PreviewJob(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow
     DOCRENDER &block = GJob.Block;
     block.hDevice = nullptr;
     AWindow->SetPrecisePreview(APrecise);
-    std::int64_t res;
-    if (APrecise) {
-        res = std::min<std::int64_t>(resX, 600);
-        AWindow->SetPage(int(paper.width() * ppi / resX), int(paper.height() * ppi / resY));
-    } else {
-        res = ppi;
-        AWindow->SetPage(int(paper.width() * ppi / resX), int(paper.height() * ppi / resY));
-    }
+    const std::int64_t res = APrecise ? std::min<std::int64_t>(resX, 600) : ppi;
+    AWindow->SetPage(int(paper.width() * ppi / resX), int(paper.height() * ppi / resY));
     block.uResolution = std::uint32_t(res);
     block.uPhysicalWidth = std::uint32_t(paper.width() * res / resX);
     block.uPhysicalHeight = std::uint32_t(paper.height() * res / resY);
@@ -262,15 +267,10 @@ int PreviewJob(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow
     block.bCountPages = 1;
     block.lpPageBreakProc = &PreviewPageBreak;
     AWindow->SetRenderParams(&block);
-    struct TDetach
-    {
-        TPrintPreviewWnd *Wnd;
-        ~TDetach()
-        {
-            Wnd->SetRendObj(0);
-            Wnd->SetRenderParams(nullptr);
-        }
-    } detach{AWindow};
+    const TScopeExit detach([AWindow] {
+        AWindow->SetRendObj(0);
+        AWindow->SetRenderParams(nullptr);
+    });
     if (!DocRend_Paginate(GJob.RendObj, &block) || !ContinueJob())
         return 2;
     if (AShowProgress && PreviewProgressWnd)
@@ -379,27 +379,14 @@ bool PrintDocument(const QString &AScript, bool AShowProgress, int AFirstPage, i
 
 int PreviewDocument(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
 {
-    if (!AWindow) {
-        if (!PrintPreviewWnd)
-            CreatePrintPreviewWindows();
-        AWindow = PrintPreviewWnd;
-    }
-    return PreviewJob(AScript, AShowProgress, AWindow, APrecise);
+    return PreviewJob(AScript, AShowProgress, PreviewWindow(AWindow), APrecise);
 }
 
 int PreviewDocument(QStringList &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
 {
-    if (!AWindow) {
-        if (!PrintPreviewWnd)
-            CreatePrintPreviewWindows();
-        AWindow = PrintPreviewWnd;
-    }
+    AWindow = PreviewWindow(AWindow);
     // The window keeps the list only while it shows it: the list is the caller's.
-    struct TScriptScope
-    {
-        TPrintPreviewWnd *Wnd;
-        ~TScriptScope() { Wnd->SetScript(nullptr); }
-    } scope{AWindow};
+    const TScopeExit scope([AWindow] { AWindow->SetScript(nullptr); });
     AWindow->SetScript(&AScript);
     QByteArray bytes = ScriptBytes(AScript);
     QBuffer buffer(&bytes);
