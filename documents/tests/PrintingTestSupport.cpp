@@ -6,34 +6,11 @@
 #include "documents/PrintPreviewForm.h"
 #include "shell/Messageboxes.h"
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 QStringList TableReport(int ARows, const QString &ATitle, int APageWidth, int APageHeight)
 {
     return TableReportScript(ARows, ATitle, APageWidth, APageHeight, QStringLiteral("Łódź, szkolenie"));
-}
-
-bool ToolInstalled(const QString &ATool)
-{
-    return !QStandardPaths::findExecutable(ATool).isEmpty();
-}
-
-bool RunTool(const QString &ATool, const QStringList &AArguments, QByteArray *AOutput, int *AExitCode)
-{
-    const QString program = QStandardPaths::findExecutable(ATool);
-    if (program.isEmpty())
-        return false;
-    QProcess process;
-    process.start(program, AArguments);
-    if (!process.waitForFinished(120000))
-        return false;
-    if (AOutput)
-        *AOutput = process.readAllStandardOutput() + process.readAllStandardError();
-    if (AExitCode)
-        *AExitCode = process.exitCode();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QString PdfInfoValue(const QByteArray &AInfo, const QString &AKey)

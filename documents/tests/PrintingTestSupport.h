@@ -4,6 +4,7 @@
 // table reports of a chosen length and the PDF tools of poppler and qpdf.
 
 #include "DocumentsTestSupport.h"
+#include "testsupport/ExternalTools.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,11 +13,6 @@
 // A six-column report of ARows rows on A4 (about 40 rows a page) with the title ATitle.
 QStringList TableReport(int ARows, const QString &ATitle = QStringLiteral("Zestawienie delegacji"),
                         int APageWidth = 210, int APageHeight = 297);
-
-// Runs a command-line tool; false when it is missing, did not finish or failed.
-bool RunTool(const QString &ATool, const QStringList &AArguments, QByteArray *AOutput = nullptr,
-             int *AExitCode = nullptr);
-bool ToolInstalled(const QString &ATool);
 
 // Skips the running test with a clear message when a tool is not installed (on CI they are,
 // through scripts/install-deps.sh).

@@ -12,6 +12,7 @@
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestCertificate.h"
 #include "testsupport/TypeText.h"
 
 #include <QDir>
@@ -52,18 +53,9 @@ protected:
         InitPDFParams(params);
         ASSERT_TRUE(SaveDocumentToPDF(TableReport(50, QStringLiteral("Do podpisu")), FPdf.toUtf8(), params, false));
         FCertificate = In(QStringLiteral("jan.p12"));
-        const QString key = In(QStringLiteral("key.pem")), cert = In(QStringLiteral("cert.pem"));
+        QString cert;
+        ASSERT_NO_FATAL_FAILURE(MakeTestCertificate(FDir.path(), FCertificate, &cert));
         QByteArray out;
-        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
-                            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
-                             "2", "-subj", "/CN=Jan Kowalski/O=Alfa i Syn"},
-                            &out))
-            << out.toStdString();
-        ASSERT_TRUE(RunTool(
-            QStringLiteral("openssl"),
-            {"pkcs12", "-export", "-inkey", key, "-in", cert, "-out", FCertificate, "-passout", "pass:tajne hasło"},
-            &out))
-            << out.toStdString();
         FNoKey = In(QStringLiteral("bezklucza.p12"));
         ASSERT_TRUE(RunTool(
             QStringLiteral("openssl"),

@@ -5,6 +5,7 @@
 
 #include "bindings/Docrenderer.h"
 #include "documents/TripScript.h"
+#include "testsupport/ExternalTools.h"
 #include "testsupport/TempDir.h"
 #include "tripmodel/Tvdata.h"
 
@@ -13,9 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -61,21 +60,6 @@ std::uint32_t RenderToPdf(const QStringList &ALines, const QString &APath)
     }
     DocRend_FreeObject(object);
     return pages;
-}
-
-// Runs a poppler tool; its standard output, or an empty text when it failed.
-QByteArray Poppler(const QString &ATool, const QStringList &AArguments, bool &AOk)
-{
-    AOk = false;
-    const QString program = QStandardPaths::findExecutable(ATool);
-    if (program.isEmpty())
-        return {};
-    QProcess process;
-    process.start(program, AArguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    AOk = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return process.readAllStandardOutput();
 }
 
 struct TRenderCase
@@ -159,15 +143,13 @@ TEST_P(TripScriptRender, PagesAndAmountInWordsInTheVectorPdf)
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("trip.pdf"));
     EXPECT_EQ(RenderToPdf(lines, pdf), std::uint32_t(c.Pages));
 
-    bool ok = false;
-    Poppler(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf,
-             QDir(dir.path()).filePath(QStringLiteral("page"))},
-            ok);
+    bool ok = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                                   pdf, QDir(dir.path()).filePath(QStringLiteral("page"))});
     ASSERT_TRUE(ok) << "pdftoppm (poppler-utils) did not run";
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files).size(), c.Pages);
 
-    const QByteArray text = Poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, ok);
+    QByteArray text;
+    ok = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text);
     ASSERT_TRUE(ok) << "pdftotext (poppler-utils) did not run";
     // Words wrapped in a cell come back on separate lines.
     const QString flat = QString::fromUtf8(text).simplified();
