@@ -11,13 +11,10 @@
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdbstorage.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
-#include <functional>
 
 namespace {
 
@@ -25,13 +22,6 @@ bool &Replaceable()
 {
     static bool replaceable = true;
     return replaceable;
-}
-
-QByteArray MessageOf(const std::exception &AError)
-{
-    if (const auto *e = dynamic_cast<const Exception *>(&AError))
-        return e->Message().toUtf8();
-    return QByteArray(AError.what());
 }
 
 QString CompanyFolder()
@@ -77,7 +67,7 @@ bool SaveSettings(bool ASilent)
         Settings()->SaveToFile(path);
     } catch (const std::exception &e) {
         if (!ASilent
-            && MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
+            && MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
                       MB_YESNO | MB_ICONWARNING)
                    != IDYES)
             return false;
@@ -94,7 +84,8 @@ bool SaveRemoteStorageSettings(bool ASilent)
     } catch (const std::exception &e) {
         if (ASilent)
             return true;
-        return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings", GTL_StrArgsA(name, MessageOf(e)), 2),
+        return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings",
+                                 GTL_StrArgsA(name, QByteArray(e.what())), 2),
                       MB_YESNO | MB_ICONWARNING)
                == IDYES;
     }
@@ -107,7 +98,7 @@ bool SaveDataFileOnClose()
     try {
         SaveDataFileTo(path);
     } catch (const std::exception &e) {
-        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
+        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
                       MB_YESNO | MB_ICONSTOP)
                == IDYES;
     }
@@ -121,7 +112,7 @@ bool SaveDataFile(bool ASilent)
         SaveDataFileTo(path);
     } catch (const std::exception &e) {
         if (!ASilent)
-            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), MessageOf(e)), 2),
+            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
                    MB_OK | MB_ICONWARNING);
         return false;
     }
@@ -145,7 +136,8 @@ bool MakeAutobackup(bool ASilent)
     } catch (const std::exception &e) {
         if (ASilent)
             return true;
-        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", MessageOf(e)), MB_YESNO | MB_ICONWARNING) == IDYES;
+        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", QByteArray(e.what())), MB_YESNO | MB_ICONWARNING)
+               == IDYES;
     }
     return true;
 }
