@@ -7,9 +7,6 @@
 #include "bindings/Guitransl.h"
 #include "dbengine/Multistorage.h"
 
-#include <QApplication>
-#include <QCursor>
-
 namespace {
 
 const QByteArray KSection = "MULTICOMPANYGUI";
@@ -17,6 +14,24 @@ const QByteArray KSection = "MULTICOMPANYGUI";
 bool Confirmed(const char *AKey)
 {
     return MsgBox(GTL_LngStr(KSection, AKey), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+// Whether the handler (if any) lets the step go on.
+bool Allowed(const TMultiCompanyGUI::TAllowEvent &AEvent, TMultiCompanyGUI *ASender)
+{
+    bool allow = true;
+    if (AEvent)
+        AEvent(ASender, allow);
+    return allow;
+}
+
+// Whether the handler (if any) asks for the step just made to be undone.
+bool RevertAsked(const TMultiCompanyGUI::TRevertEvent &AEvent, TMultiCompanyGUI *ASender)
+{
+    bool revert = false;
+    if (AEvent)
+        AEvent(ASender, revert);
+    return revert;
 }
 
 } // namespace
@@ -68,10 +83,7 @@ void TMultiCompanyGUI::ExecuteSingle()
         return;
 
     TWaitCursor cursor;
-    bool allow = true;
-    if (OnBeforeModeSwitch)
-        OnBeforeModeSwitch(this, allow);
-    if (!allow)
+    if (!Allowed(OnBeforeModeSwitch, this))
         return;
 
     TMultiStorageItem *item = nullptr;
@@ -90,10 +102,7 @@ void TMultiCompanyGUI::ExecuteSingle()
     else if (!store->FSelected && store->GetItem(0))
         store->GetItem(0)->Select();
 
-    bool revert = false;
-    if (OnModeSwitched)
-        OnModeSwitched(this, revert);
-    if (revert) {
+    if (RevertAsked(OnModeSwitched, this)) {
         store->FMode = msSingle;
         if (OnModeSwitchReverted)
             OnModeSwitchReverted(this);
@@ -136,10 +145,7 @@ void TMultiCompanyGUI::SwitchToSingle()
     if (!Confirmed(choice == 1 ? "MtsImportFromSelectedPrompt" : "MtsSwitchOnlyPrompt"))
         return;
 
-    bool allow = true;
-    if (OnBeforeModeSwitch)
-        OnBeforeModeSwitch(this, allow);
-    if (!allow)
+    if (!Allowed(OnBeforeModeSwitch, this))
         return;
 
     if (choice == 1) {
@@ -151,10 +157,7 @@ void TMultiCompanyGUI::SwitchToSingle()
     }
 
     store->FMode = msSingle;
-    bool revert = false;
-    if (OnModeSwitched)
-        OnModeSwitched(this, revert);
-    if (revert) {
+    if (RevertAsked(OnModeSwitched, this)) {
         store->FMode = msMultiple;
         if (OnModeSwitchReverted)
             OnModeSwitchReverted(this);
@@ -170,18 +173,12 @@ void TMultiCompanyGUI::OpenSelected()
     TMultiStorageItem *target = MultipleCompaniesWnd->GetSelectedItem();
     if (!target)
         return;
-    bool allow = true;
-    if (OnBeforeCompanyOpen)
-        OnBeforeCompanyOpen(this, allow);
-    if (!allow)
+    if (!Allowed(OnBeforeCompanyOpen, this))
         return;
 
     TMultiStorageItem *previous = store->FSelected;
     target->Select();
-    bool revert = false;
-    if (OnCompanyOpened)
-        OnCompanyOpened(this, revert);
-    if (revert) {
+    if (RevertAsked(OnCompanyOpened, this)) {
         if (previous)
             previous->Select();
         else
