@@ -15,12 +15,16 @@ const QByteArray KBom("\xEF\xBB\xBF");
 const QByteArray KInclude("$include");
 
 // Names are told apart regardless of ASCII case.
+char FoldedChar(char AChar)
+{
+    return AChar >= 'a' && AChar <= 'z' ? char(AChar - 'a' + 'A') : AChar;
+}
+
 QByteArray Folded(const QByteArray &AName)
 {
     QByteArray folded = AName;
     for (char &c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        c = FoldedChar(c);
     return folded;
 }
 
@@ -28,15 +32,9 @@ bool SameName(const QByteArray &A, const QByteArray &B)
 {
     if (A.size() != B.size())
         return false;
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        char a = A.at(i), b = B.at(i);
-        if (a >= 'a' && a <= 'z')
-            a = char(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z')
-            b = char(b - 'a' + 'A');
-        if (a != b)
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (FoldedChar(A.at(i)) != FoldedChar(B.at(i)))
             return false;
-    }
     return true;
 }
 
