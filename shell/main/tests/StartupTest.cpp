@@ -89,18 +89,9 @@ TEST_F(Startup_, AMissingTranslationModuleShowsTheFixedTextInTwoLanguages)
 
 TEST_F(Startup_, ACorruptDataFileIsCopiedAsideAndTheDatabaseStartsEmpty)
 {
-    QDir().mkpath(Dir.file("data"));
     const QByteArray garbage("to nie jest plik danych");
-    {
-        QFile f(DataFile("trevio.dat"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
-    }
-    {
-        QFile old(DataFile("trevio.dat_bck"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("starsza kopia");
-    }
+    Dir.write("data/trevio.dat", garbage);
+    Dir.write("data/trevio.dat_bck", "starsza kopia");
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     EXPECT_EQ(Start(), -1);
@@ -118,13 +109,8 @@ TEST_F(Startup_, ACorruptDataFileIsCopiedAsideAndTheDatabaseStartsEmpty)
 
 TEST_F(Startup_, AFailedCopyAsideLeavesTheDamagedFileUntouchedAfterClosing)
 {
-    QDir().mkpath(Dir.file("data"));
     const QByteArray garbage("uszkodzony plik danych");
-    {
-        QFile f(DataFile("trevio.dat"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
-    }
+    Dir.write("data/trevio.dat", garbage);
     // A folder where the copy should go: the copy cannot be made.
     ASSERT_TRUE(QDir().mkpath(DataFile("trevio.dat_bck/inside")));
     TScriptedMessageBoxes boxes;
