@@ -15,15 +15,12 @@
 #include "windows/SelectResultFrm.h"
 #include "windows/Xdi.h"
 
-#include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2Select.h"
 #include "documents/DocPreprocessorBase.h"
 #include "shell/Messageboxes.h"
 #include "shell/ModalRunner.h"
-#include "testsupport/tripdb/TripDatabaseBuilder.h"
-#include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/TvdataIds.h"
 #include "tripmodel/Tvdbstorage.h"
@@ -44,6 +41,9 @@
 #include <string>
 
 #include "bench/main/BenchFigures.h"
+#include "bench/main/BenchMain.h"
+#include "bench/main/BenchMessageBoxes.h"
+#include "bench/main/BenchTripDatabase.h"
 
 namespace {
 
@@ -255,12 +255,6 @@ int AnswerWindow(TBaseForm *AForm)
     return QDialog::Rejected;
 }
 
-class TSilentBoxes : public Messageboxes::TMsgBoxBackend
-{
-public:
-    int Show(const Messageboxes::TMsgBoxRequest &) override { return IDOK; }
-};
-
 void BM_ListExport(benchmark::State &AState)
 {
     const int kind = static_cast<int>(AState.range(0));
@@ -319,11 +313,9 @@ BENCHMARK(BM_ReopenModeZero)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!TakeBenchmarkArguments(argc, argv))
         return 1;
 
     RegisterDataObjectFactory(InitTvObjectFactory());
@@ -331,11 +323,7 @@ int main(int argc, char **argv)
     InitGUITransl("transl.so");
     const std::int32_t parts[] = {10102, 10002, 10202, 10402};
     GTL_LoadMultiPartShellRes(parts, 4);
-    Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-    Dbstorage::TTvDBStorage *store = Dbstorage::TvTripDBStorage();
-    store->ClearAll();
-    FillBuiltInTables(*store);
-    TripDatabase::Build(*store, TripCount, 500, 2024);
+    BuildBenchTripDatabase(TripCount, 500, 2024);
 
     TSelectResultFrame::SetHeaderFilterFactory([] { return new TBenchHeaderFilter(); });
     TSelectQuery query;
@@ -362,7 +350,7 @@ int main(int argc, char **argv)
     SetCurrentPrinter(&printer);
     CreateExportReportWindows();
     ModalRunner::SetRunner(AnswerWindow);
-    TSilentBoxes boxes;
+    TSilentBoxes boxes(IDOK);
     Messageboxes::SetBackend(&boxes);
     TBenchListWnd list;
     list.resize(900, 500);

@@ -10,17 +10,30 @@
 
 #include <functional>
 
+// Benchmarks draw on the offscreen platform unless another is set; called before the
+// application object is made.
+inline void UseOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Takes the benchmark library's arguments; false (after naming them) when others are left.
+inline bool TakeBenchmarkArguments(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
 template <class TApp>
 int RunBenchmarks(int argc, char **argv, const std::function<void()> &ASetUp = {},
                   benchmark::BenchmarkReporter *AReporter = nullptr)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     TApp app(argc, argv);
     if (ASetUp)
         ASetUp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!TakeBenchmarkArguments(argc, argv))
         return 1;
     if (AReporter)
         benchmark::RunSpecifiedBenchmarks(AReporter);

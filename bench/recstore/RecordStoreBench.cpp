@@ -7,6 +7,8 @@
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/DbstoragecoreDetail.h"
 
+#include "bench/main/BenchMain.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -408,8 +410,7 @@ void PrintRatio(const char *ATitle, const char *AWork, const char *ABase, const 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!TakeBenchmarkArguments(argc, argv))
         return 1;
     TFixture fixture;
     Fixture = &fixture;

@@ -7,6 +7,7 @@
 #include "bindings/ModuleLoader.h"
 #include "core/Datacore2.h"
 #include "tripmodel/Tvdata.h"
+#include "bench/main/BenchMessageBoxes.h"
 #include "shell/Messageboxes.h"
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
@@ -19,12 +20,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class TSilentBoxes : public Messageboxes::TMsgBoxBackend
-{
-public:
-    int Show(const Messageboxes::TMsgBoxRequest &) override { return IDYES; }
-};
 
 QTemporaryDir *Folder = nullptr;
 
@@ -67,7 +62,7 @@ int main(int argc, char **argv)
     Folder = &folder;
     Startup::SetUserDataFolder(folder.filePath(QStringLiteral("data")));
     Startup::SetInstanceLockFolder(folder.path());
-    TSilentBoxes boxes;
+    TSilentBoxes boxes(IDYES);
     Messageboxes::SetBackend(&boxes);
     RegisterDataObjectFactory(InitTvObjectFactory());
     PrepareDataFile();

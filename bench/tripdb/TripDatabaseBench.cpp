@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "bench/main/BenchFigures.h"
+#include "bench/main/BenchMain.h"
 
 namespace {
 
@@ -466,8 +467,7 @@ int main(int argc, char **argv)
     argv = rest.data();
 
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!TakeBenchmarkArguments(argc, argv))
         return 1;
 
     SetUpModel();

@@ -12,15 +12,12 @@
 #include "windows/SelectResultFrm.h"
 #include "windows/Xdi.h"
 
-#include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Select.h"
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
 #include "shell/core/AppSettings.h"
-#include "testsupport/tripdb/TripDatabaseBuilder.h"
-#include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/TvdataIds.h"
 #include "tripmodel/Tvdbstorage.h"
@@ -36,6 +33,9 @@
 #include <string>
 
 #include "bench/main/BenchFigures.h"
+#include "bench/main/BenchMain.h"
+#include "bench/main/BenchMessageBoxes.h"
+#include "bench/main/BenchTripDatabase.h"
 
 namespace {
 
@@ -45,12 +45,6 @@ constexpr int TripCount = 20000;
 
 TTripsListWnd *List = nullptr;
 TTripWnd *Editor = nullptr;
-
-class TSilentBoxes : public Messageboxes::TMsgBoxBackend
-{
-public:
-    int Show(const Messageboxes::TMsgBoxRequest &) override { return IDNO; }
-};
 
 void BM_Query(benchmark::State &AState)
 {
@@ -157,11 +151,9 @@ BENCHMARK(BM_OpenInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinT
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!TakeBenchmarkArguments(argc, argv))
         return 1;
 
     RegisterDataObjectFactory(InitTvObjectFactory());
@@ -171,11 +163,7 @@ int main(int argc, char **argv)
     const std::int32_t parts[] = {10102, 10002, 10202, 10402};
     GTL_LoadMultiPartShellRes(parts, 4);
     InstallTranslHost();
-    Clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-    Dbstorage::TTvDBStorage *store = Dbstorage::TvTripDBStorage();
-    store->ClearAll();
-    FillBuiltInTables(*store);
-    TripDatabase::Build(*store, TripCount, 500, 2024);
+    Dbstorage::TTvDBStorage *store = BuildBenchTripDatabase(TripCount, 500, 2024);
 
     // The program's currency list, as start-up reads it.
     auto *currencies = new TCurrenciesList;
@@ -192,7 +180,7 @@ int main(int argc, char **argv)
     Settings()->SetShowDictionariesHint(false);
     Settings()->SetShowTripsHint(false);
 
-    TSilentBoxes boxes;
+    TSilentBoxes boxes(IDNO);
     Messageboxes::SetBackend(&boxes);
     TTripWnd editor;
     editor.OnShellLoaded();

@@ -1,6 +1,7 @@
 // Translating every window of the program at start-up: about a hundred windows of a few
 // dozen components each, with the built-in language.
 
+#include "bench/main/BenchMain.h"
 #include "bindings/Guitransl.h"
 #include "shell/BaseForm.h"
 #include "shell/QtTranslHost.h"
@@ -60,8 +61,7 @@ BENCHMARK(BM_UpdateAllHundredWindows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatform();
     QApplication app(argc, argv);
     InitGUITransl("transl.so");
     const std::int32_t parts[] = {10102, 10002, 10202, 10402};
