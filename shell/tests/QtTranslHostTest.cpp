@@ -3,6 +3,7 @@
 #include "shell/LangMessages.h"
 #include "shell/QtTranslHost.h"
 #include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/LangFileText.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -26,11 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray LangFile(const QStringList &ALines)
-{
-    return QByteArray("\xEF\xBB\xBF") + ALines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-}
 
 void LoadLanguage(const QStringList &ALines)
 {

@@ -1,18 +1,13 @@
 #include "LangFile.h"
 
 #include "QtPrint.h"
+#include "testsupport/LangFileText.h"
 
 #include <gtest/gtest.h>
 
 using namespace Transl;
 
 namespace {
-
-// A language file as shipped: byte-order mark, CR LF.
-QByteArray LangFile(const QStringList &ALines)
-{
-    return QByteArray("\xEF\xBB\xBF") + ALines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-}
 
 QString Value(const TLangShell &AShell, const char *ASection, const char *AKey)
 {

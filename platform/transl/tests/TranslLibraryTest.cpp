@@ -5,17 +5,13 @@
 #include <QFile>
 
 #include "QtPrint.h"
+#include "testsupport/LangFileText.h"
 
 #include <gtest/gtest.h>
 
 using namespace Transl;
 
 namespace {
-
-QByteArray LangFile(const QStringList &ALines)
-{
-    return QByteArray("\xEF\xBB\xBF") + ALines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-}
 
 QString Text(const TTranslLibrary &ALib, const char *ASection, const char *AKey,
              const QStringList &AArgs = QStringList())
