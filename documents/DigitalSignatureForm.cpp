@@ -1,6 +1,7 @@
 #include "DigitalSignatureForm.h"
 
 #include "Printing.h"
+#include "base/ScopeExit.h"
 #include "base/WipeBytes.h"
 #include "shell/FileDialogs.h"
 
@@ -309,16 +310,12 @@ bool SignSavedPDF(const QByteArray &AFileName)
     params.Reason = DigitalSignatureWnd->GetSignatureReason().toUtf8();
     params.Location = DigitalSignatureWnd->GetSignatureLocation().toUtf8();
     params.ContactInfo = DigitalSignatureWnd->GetSignatureContact().toUtf8();
-    try {
-        SignPDF(params);
-    } catch (...) {
+    const TScopeExit wipe([&] {
         WipeBytes(password);
         WipeBytes(params.PFXPassword);
-        throw;
-    }
+    });
+    SignPDF(params);
     PDFCertificatePassword = password;
     PDFCertificateFile = certificate;
-    WipeBytes(password);
-    WipeBytes(params.PFXPassword);
     return true;
 }
