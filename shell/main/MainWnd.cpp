@@ -99,6 +99,13 @@ QIcon ToolIcon(QStyle *AStyle, QStyle::StandardPixmap AKind)
     return QIcon(pixmap.scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+// The list window of a dictionary, through the hook of the trip windows (none: nothing).
+void OpenDictionaryList(MainWndHooks::TDictionaryList AList)
+{
+    if (MainWndHooks::ShowDictionaryList)
+        MainWndHooks::ShowDictionaryList(AList);
+}
+
 } // namespace
 
 TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
@@ -607,26 +614,22 @@ void TTV195MRV23::AExitExecute()
 
 void TTV195MRV23::ASavedPersonsExecute()
 {
-    if (MainWndHooks::ShowDictionaryList)
-        MainWndHooks::ShowDictionaryList(MainWndHooks::dlPersons);
+    OpenDictionaryList(MainWndHooks::dlPersons);
 }
 
 void TTV195MRV23::ASavedDestinationsExecute()
 {
-    if (MainWndHooks::ShowDictionaryList)
-        MainWndHooks::ShowDictionaryList(MainWndHooks::dlDestinations);
+    OpenDictionaryList(MainWndHooks::dlDestinations);
 }
 
 void TTV195MRV23::ASavedRoutesExecute()
 {
-    if (MainWndHooks::ShowDictionaryList)
-        MainWndHooks::ShowDictionaryList(MainWndHooks::dlRoutes);
+    OpenDictionaryList(MainWndHooks::dlRoutes);
 }
 
 void TTV195MRV23::ASavedMeansExecute()
 {
-    if (MainWndHooks::ShowDictionaryList)
-        MainWndHooks::ShowDictionaryList(MainWndHooks::dlVehicles);
+    OpenDictionaryList(MainWndHooks::dlVehicles);
 }
 
 void TTV195MRV23::ABackupExecute()
