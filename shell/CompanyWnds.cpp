@@ -105,6 +105,12 @@ QLineEdit *MakeNameEdit(QWidget *AParent, QLabel *ALabel)
     return edit;
 }
 
+// An entry of the list carries its company.
+QVariant DataOf(TMultiStorageItem *AItem)
+{
+    return QVariant::fromValue(reinterpret_cast<quintptr>(AItem));
+}
+
 TMultiStorageItem *ItemOf(const QVariant &AData)
 {
     return reinterpret_cast<TMultiStorageItem *>(AData.value<quintptr>());
@@ -153,12 +159,9 @@ void TCompaniesFrame::FillList()
         TMultiStorageItem *item = store->GetItem(i);
         if (!item)
             continue;
-        CBCompanies->insertItem(SortedPosition(item->FDescription), item->FDescription,
-                                QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+        CBCompanies->insertItem(SortedPosition(item->FDescription), item->FDescription, DataOf(item));
     }
-    CBCompanies->setCurrentIndex(
-        store->FSelected ? CBCompanies->findData(QVariant::fromValue(reinterpret_cast<quintptr>(store->FSelected)))
-                         : -1);
+    CBCompanies->setCurrentIndex(store->FSelected ? CBCompanies->findData(DataOf(store->FSelected)) : -1);
     blocker.unblock();
     emit SelectionChanged();
 }
@@ -173,10 +176,8 @@ void TCompaniesFrame::RefreshCaptions()
     CBCompanies->clear();
     // A renamed company moves to its place in the sorted list and stays selected.
     for (TMultiStorageItem *item : items)
-        CBCompanies->insertItem(SortedPosition(item->FDescription), item->FDescription,
-                                QVariant::fromValue(reinterpret_cast<quintptr>(item)));
-    CBCompanies->setCurrentIndex(
-        selected ? CBCompanies->findData(QVariant::fromValue(reinterpret_cast<quintptr>(selected))) : -1);
+        CBCompanies->insertItem(SortedPosition(item->FDescription), item->FDescription, DataOf(item));
+    CBCompanies->setCurrentIndex(selected ? CBCompanies->findData(DataOf(selected)) : -1);
 }
 
 // ---------------------------------------------------------------- TCompanyDialog
