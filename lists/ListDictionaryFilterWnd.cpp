@@ -155,12 +155,7 @@ void TListDictionaryFilterWnd::SBCheckClick()
     DoChange();
 }
 
-TListDictionaryFilterFrame::TListDictionaryFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListDictionaryFilterFrame::TListDictionaryFilterFrame(QWidget *AOwner)
+    : TListFilterHostFrame(AOwner, QStringLiteral("ListDictionaryFilterFrame"))
 {
-    setObjectName(QStringLiteral("ListDictionaryFilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListDictionaryFilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }

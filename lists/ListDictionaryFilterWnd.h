@@ -54,14 +54,10 @@ public slots:
 };
 
 // Places a dictionary filter window in a list window's filter panel.
-class TListDictionaryFilterFrame : public QFrame
+class TListDictionaryFilterFrame : public TListFilterHostFrame<TListDictionaryFilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListDictionaryFilterFrame(QWidget *AOwner = nullptr);
-    TListDictionaryFilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListDictionaryFilterWnd *FFilterWnd;
 };

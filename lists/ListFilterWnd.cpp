@@ -248,14 +248,8 @@ void TListFilterWnd::CBDictionaryChange()
         DoChange();
 }
 
-TListFilterFrame::TListFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListFilterFrame::TListFilterFrame(QWidget *AOwner) : TListFilterHostFrame(AOwner, QStringLiteral("ListFilterFrame"))
 {
-    setObjectName(QStringLiteral("ListFilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListFilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -56,16 +56,12 @@ public slots:
 };
 
 // Places a text filter window in a list window's filter panel.
-class TListFilterFrame : public QFrame
+class TListFilterFrame : public TListFilterHostFrame<TListFilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListFilterFrame(QWidget *AOwner = nullptr);
-    TListFilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListFilterWnd *FFilterWnd;
 };
 
 // Yes or no; the other answer is the excluded value.

@@ -456,12 +456,7 @@ void TListPeriodFilterWnd::SBCheckClick()
 // ---------------------------------------------------------------------------------------
 // TListMonthFilterFrame
 
-TListMonthFilterFrame::TListMonthFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListMonthFilterFrame::TListMonthFilterFrame(QWidget *AOwner)
+    : TListFilterHostFrame(AOwner, QStringLiteral("ListMonthFilterFrame"))
 {
-    setObjectName(QStringLiteral("ListMonthFilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListMonthFilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }

@@ -116,14 +116,10 @@ private:
 };
 
 // Places a month filter window in a list window's filter panel.
-class TListMonthFilterFrame : public QFrame
+class TListMonthFilterFrame : public TListFilterHostFrame<TListMonthFilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListMonthFilterFrame(QWidget *AOwner = nullptr);
-    TListMonthFilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListMonthFilterWnd *FFilterWnd;
 };

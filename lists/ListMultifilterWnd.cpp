@@ -478,14 +478,9 @@ void TListMultifilterWnd::SBSelectClick()
     DoChange();
 }
 
-TListMultifilterFrame::TListMultifilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListMultifilterFrame::TListMultifilterFrame(QWidget *AOwner)
+    : TListFilterHostFrame(AOwner, QStringLiteral("ListMultifilterFrame"))
 {
-    setObjectName(QStringLiteral("ListMultifilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListMultifilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }
 
 // ---------------------------------------------------------------------------------------

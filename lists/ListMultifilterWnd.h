@@ -153,16 +153,12 @@ public slots:
     void SBSelectClick();
 };
 
-class TListMultifilterFrame : public QFrame
+class TListMultifilterFrame : public TListFilterHostFrame<TListMultifilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListMultifilterFrame(QWidget *AOwner = nullptr);
-    TListMultifilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListMultifilterWnd *FFilterWnd;
 };
 
 // The small button that the result grid shows in a column header; on while any value is
