@@ -1,5 +1,6 @@
 #include "FilterGlyphs.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -85,6 +86,14 @@ QPixmap HeaderPicture(int AIndex, qreal ADevicePixelRatio)
     const QPointF points[] = {{2.0, 4.0}, {9.0, 4.0}, {5.5, 8.0}};
     painter.drawPolygon(points, 3);
     return pixmap;
+}
+
+QLabel *MakeDescription(QWidget *AParent)
+{
+    auto *label = new QLabel(QStringLiteral("Opis filtra:"), AParent);
+    label->setObjectName(QStringLiteral("LDescription"));
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QToolButton *MakeCheckButton(QWidget *AParent)

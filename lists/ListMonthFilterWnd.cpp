@@ -1,7 +1,6 @@
 #include "ListMonthFilterWnd.h"
 
 #include "FilterDates.h"
-#include "FilterGlyphs.h"
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -42,32 +40,18 @@ void SortByBegin(std::vector<T> &AEntries)
 // ---------------------------------------------------------------------------------------
 // TListMonthFilterWnd
 
-TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {
     setObjectName(QStringLiteral("ListMonthFilterWnd"));
-    LDescription = new QLabel(QStringLiteral("Opis filtra:"), this);
-    LDescription->setObjectName(QStringLiteral("LDescription"));
-    LDescription->setTextFormat(Qt::PlainText);
     CBMonths = new QComboBox(this);
     CBMonths->setObjectName(QStringLiteral("CBMonths"));
     CBMonths->setMaxVisibleItems(16);
     CBMonths->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBMonths->setMinimumContentsLength(16);
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
+    AddControl(CBMonths, 1);
+    AddCheckButton();
     LDescription->setBuddy(CBMonths);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(LDescription);
-    FRow = new QHBoxLayout;
-    FRow->setSpacing(2);
-    FRow->addWidget(CBMonths, 1);
-    FRow->addWidget(SBCheck);
-    layout->addLayout(FRow);
-    layout->addStretch(1);
-
-    connect(SBCheck, &QToolButton::clicked, this, &TListMonthFilterWnd::SBCheckClick);
     connect(CBMonths, &QComboBox::activated, this, &TListMonthFilterWnd::CBMonthsSelect);
 }
 
@@ -99,16 +83,6 @@ TListMonthFilterWnd::TMonth *TListMonthFilterWnd::ChosenMonth()
     return &FMonths[static_cast<std::size_t>(index)];
 }
 
-bool TListMonthFilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListMonthFilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
-}
-
 std::uint32_t TListMonthFilterWnd::GetValueCount()
 {
     return 2;
@@ -124,34 +98,6 @@ QByteArray TListMonthFilterWnd::GetValue(std::uint32_t AIndex)
     if (AIndex == 1)
         return DateToDBString(month->End);
     return QByteArray();
-}
-
-std::uint32_t TListMonthFilterWnd::GetExcludedCount()
-{
-    return 0;
-}
-
-QByteArray TListMonthFilterWnd::GetExcludedValue(std::uint32_t)
-{
-    return QByteArray();
-}
-
-void TListMonthFilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    CBMonths->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListMonthFilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListMonthFilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
 }
 
 void TListMonthFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
@@ -253,11 +199,6 @@ void TListMonthFilterWnd::ResetMonths()
     LoadMonths(QStringList());
 }
 
-void TListMonthFilterWnd::SBCheckClick()
-{
-    DoChange();
-}
-
 void TListMonthFilterWnd::CBMonthsSelect()
 {
     if (IsActive())
@@ -277,6 +218,7 @@ TListPeriodFilterWnd::TListPeriodFilterWnd(QWidget *AOwner) : TListMonthFilterWn
     SBPeriodType->setFocusPolicy(Qt::TabFocus);
     SBPeriodType->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     FRow->insertWidget(1, SBPeriodType);
+    AddLockable(SBPeriodType);
     connect(SBPeriodType, &QToolButton::clicked, this, &TListPeriodFilterWnd::SBPeriodTypeClick);
 }
 
@@ -303,12 +245,6 @@ QByteArray TListPeriodFilterWnd::GetValue(std::uint32_t AIndex)
     if (AIndex == 1)
         return DateToDBString(quarter.End);
     return QByteArray();
-}
-
-void TListPeriodFilterWnd::SetLocked(bool ALocked)
-{
-    TListMonthFilterWnd::SetLocked(ALocked);
-    SBPeriodType->setEnabled(!ALocked);
 }
 
 void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
@@ -446,11 +382,6 @@ void TListPeriodFilterWnd::SBPeriodTypeClick()
     ProvisionalChoice();
     if (FOnPeriodTypeChange)
         FOnPeriodTypeChange(this);
-}
-
-void TListPeriodFilterWnd::SBCheckClick()
-{
-    DoChange();
 }
 
 // ---------------------------------------------------------------------------------------

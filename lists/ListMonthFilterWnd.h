@@ -4,7 +4,7 @@
 // the chosen one gives the first and the last day of its period.
 
 #include "core/Systypes.h"
-#include "lists/Listfilter.h"
+#include "lists/ListCheckFilterWnd.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,11 +12,9 @@
 #include <vector>
 
 class QComboBox;
-class QHBoxLayout;
-class QLabel;
 class QToolButton;
 
-class TListMonthFilterWnd : public TListFilterBaseFrame
+class TListMonthFilterWnd : public TListCheckFilterBaseFrame
 {
     Q_OBJECT
 
@@ -31,15 +29,8 @@ public:
 
     explicit TListMonthFilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
     std::uint32_t GetValueCount() override;
     QByteArray GetValue(std::uint32_t AIndex) override;
-    std::uint32_t GetExcludedCount() override;
-    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
     void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
     void SelectValue(const QByteArray &AValue) override;
     void ClearValue() override;
@@ -55,20 +46,16 @@ public:
     static TMonth MonthEntry(int AMonth, int AYear);
     static TMonth AllMonthsEntry();
 
-    QLabel *LDescription;
     QComboBox *CBMonths;
-    QToolButton *SBCheck;
 
     std::vector<TMonth> FMonths;
     bool FAddCurrentMonth = false;
     bool FAddAllEntry = false;
 
 public slots:
-    virtual void SBCheckClick();
     void CBMonthsSelect();
 
 protected:
-    QHBoxLayout *FRow;
     // The entry chosen in the combo box when it is one of FMonths, else null.
     TMonth *ChosenMonth();
     // The dates of ADates (with today's when asked for) that read as dates.
@@ -91,7 +78,6 @@ public:
     explicit TListPeriodFilterWnd(QWidget *AOwner = nullptr);
 
     QByteArray GetValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
     void SelectValue(const QByteArray &AValue) override;
     void LoadMonths(const QStringList &ADates) override;
     void SelectCurrentMonth() override;
@@ -109,7 +95,6 @@ public:
 
 public slots:
     void SBPeriodTypeClick();
-    void SBCheckClick() override;
 
 private:
     void ProvisionalChoice();

@@ -339,13 +339,10 @@ bool RunMultifilterPicker(QWidget *AButton, TMultifilterDict &ADictionary)
 // ---------------------------------------------------------------------------------------
 // TListMultifilterWnd
 
-TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {
     setObjectName(QStringLiteral("ListMultifilterWnd"));
     FMultiValue = true;
-    LDescription = new QLabel(QStringLiteral("Opis filtra:"), this);
-    LDescription->setObjectName(QStringLiteral("LDescription"));
-    LDescription->setTextFormat(Qt::PlainText);
     EValues = new QLineEdit(this);
     EValues->setObjectName(QStringLiteral("EValues"));
     EValues->setReadOnly(true);
@@ -357,34 +354,14 @@ TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListFilterBaseFrame
     SBSelect->setObjectName(QStringLiteral("SBSelect"));
     SBSelect->setIcon(FilterGlyphs::SelectIcon());
     SBSelect->setFocusPolicy(Qt::TabFocus);
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(LDescription);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(1); // the field ends one pixel left of the button
-    row->addWidget(EValues, 1);
-    row->addWidget(SBSelect);
-    row->addSpacing(1);
-    row->addWidget(SBCheck);
-    layout->addLayout(row);
-    layout->addStretch(1);
+    FRow->setSpacing(1); // the field ends one pixel left of the button
+    AddControl(EValues, 1);
+    AddControl(SBSelect);
+    FRow->addSpacing(1);
+    AddCheckButton();
     LDescription->setBuddy(SBSelect);
 
-    connect(SBCheck, &QToolButton::clicked, this, &TListMultifilterWnd::SBCheckClick);
     connect(SBSelect, &QToolButton::clicked, this, &TListMultifilterWnd::SBSelectClick);
-}
-
-bool TListMultifilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListMultifilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
 }
 
 std::uint32_t TListMultifilterWnd::GetValueCount()
@@ -407,25 +384,6 @@ QByteArray TListMultifilterWnd::GetExcludedValue(std::uint32_t AIndex)
 {
     TMultifilterDictItem *item = FDict.GetUncheckedItem(AIndex);
     return item != nullptr ? item->FValue : QByteArray();
-}
-
-void TListMultifilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    EValues->setEnabled(!ALocked);
-    SBSelect->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListMultifilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListMultifilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
 }
 
 void TListMultifilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
@@ -462,11 +420,6 @@ void TListMultifilterWnd::UpdateValuesText()
     TMultifilterDictItem *first = FDict.FirstChecked();
     EValues->setText(first != nullptr ? QString::fromUtf8(first->FCaption) + QStringLiteral(" ...") : QString());
     EValues->setCursorPosition(0);
-}
-
-void TListMultifilterWnd::SBCheckClick()
-{
-    DoChange();
 }
 
 void TListMultifilterWnd::SBSelectClick()

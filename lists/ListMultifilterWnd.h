@@ -4,7 +4,7 @@
 // and the header button that filter by them, and the check list in which both are ticked.
 
 #include "core/CommonContainer.h"
-#include "lists/Listfilter.h"
+#include "lists/ListCheckFilterWnd.h"
 #include "shell/BaseForm.h"
 
 #include <QByteArray>
@@ -16,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -118,22 +117,17 @@ bool RunMultifilterPicker(QWidget *AButton, TMultifilterDict &ADictionary);
 
 // A multi-value filter in a list window's filter panel: a caption, the first ticked value,
 // the button that opens the check list and the on/off toggle.
-class TListMultifilterWnd : public TListFilterBaseFrame
+class TListMultifilterWnd : public TListCheckFilterBaseFrame
 {
     Q_OBJECT
 
 public:
     explicit TListMultifilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
     std::uint32_t GetValueCount() override;
     QByteArray GetValue(std::uint32_t AIndex) override;
     std::uint32_t GetExcludedCount() override;
     QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
     void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
     void SelectValue(const QByteArray &AValue) override;
     void ClearValue() override;
@@ -141,15 +135,12 @@ public:
     virtual void SetItems(const QStringList &AItems);
     void UpdateValuesText();
 
-    QLabel *LDescription;
     QLineEdit *EValues;
     QToolButton *SBSelect;
-    QToolButton *SBCheck;
 
     TMultifilterDict FDict;
 
 public slots:
-    void SBCheckClick();
     void SBSelectClick();
 };
 
