@@ -339,10 +339,9 @@ bool RunMultifilterPicker(QWidget *AButton, TMultifilterDict &ADictionary)
 // ---------------------------------------------------------------------------------------
 // TListMultifilterWnd
 
-TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
+TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TMultifilterWndOf(AOwner)
 {
     setObjectName(QStringLiteral("ListMultifilterWnd"));
-    FMultiValue = true;
     EValues = new QLineEdit(this);
     EValues->setObjectName(QStringLiteral("EValues"));
     EValues->setReadOnly(true);
@@ -364,57 +363,6 @@ TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListCheckFilterBase
     connect(SBSelect, &QToolButton::clicked, this, &TListMultifilterWnd::SBSelectClick);
 }
 
-std::uint32_t TListMultifilterWnd::GetValueCount()
-{
-    return FDict.GetCheckedCount();
-}
-
-QByteArray TListMultifilterWnd::GetValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetCheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
-std::uint32_t TListMultifilterWnd::GetExcludedCount()
-{
-    return FDict.GetUncheckedCount();
-}
-
-QByteArray TListMultifilterWnd::GetExcludedValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetUncheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
-void TListMultifilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
-{
-    QStringList values;
-    LoadColumnValues(AResult, AColumn, values);
-    SetItems(values);
-}
-
-void TListMultifilterWnd::SelectValue(const QByteArray &AValue)
-{
-    FDict.CheckValue(AValue);
-    FDict.RebuildIndex();
-    UpdateValuesText();
-    DoChange();
-}
-
-void TListMultifilterWnd::ClearValue()
-{
-    FDict.UncheckAll();
-    FDict.RebuildIndex();
-    UpdateValuesText();
-}
-
-void TListMultifilterWnd::SetItems(const QStringList &AItems)
-{
-    FDict.LoadItems(AItems, false);
-    FDict.RebuildIndex();
-    UpdateValuesText();
-}
-
 void TListMultifilterWnd::UpdateValuesText()
 {
     TMultifilterDictItem *first = FDict.FirstChecked();
@@ -424,11 +372,7 @@ void TListMultifilterWnd::UpdateValuesText()
 
 void TListMultifilterWnd::SBSelectClick()
 {
-    if (!RunMultifilterPicker(SBSelect, FDict))
-        return;
-    FDict.RebuildIndex();
-    UpdateValuesText();
-    DoChange();
+    Pick(SBSelect);
 }
 
 TListMultifilterFrame::TListMultifilterFrame(QWidget *AOwner)
@@ -439,10 +383,10 @@ TListMultifilterFrame::TListMultifilterFrame(QWidget *AOwner)
 // ---------------------------------------------------------------------------------------
 // TListHeaderMultifilterWnd
 
-TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget *AOwner) : TListHeaderFilterBaseFrame(AOwner)
+TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget *AOwner) : TMultifilterWndOf(AOwner)
 {
     setObjectName(QStringLiteral("ListHeaderMultifilterWnd"));
-    FMultiValue = true;
+    FNewValuesTicked = true;
     setFixedSize(13, 13);
     SpeedButton = new QToolButton(this);
     SpeedButton->setObjectName(QStringLiteral("SpeedButton"));
@@ -463,28 +407,6 @@ void TListHeaderMultifilterWnd::SetActive(bool)
 {
 }
 
-std::uint32_t TListHeaderMultifilterWnd::GetValueCount()
-{
-    return FDict.GetCheckedCount();
-}
-
-QByteArray TListHeaderMultifilterWnd::GetValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetCheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
-std::uint32_t TListHeaderMultifilterWnd::GetExcludedCount()
-{
-    return FDict.GetUncheckedCount();
-}
-
-QByteArray TListHeaderMultifilterWnd::GetExcludedValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetUncheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
 void TListHeaderMultifilterWnd::SetLocked(bool)
 {
 }
@@ -499,35 +421,6 @@ void TListHeaderMultifilterWnd::SetDescription(const QByteArray &ADescription)
     FDescription = ADescription;
 }
 
-void TListHeaderMultifilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
-{
-    QStringList values;
-    LoadColumnValues(AResult, AColumn, values);
-    SetItems(values);
-}
-
-void TListHeaderMultifilterWnd::SelectValue(const QByteArray &AValue)
-{
-    FDict.CheckValue(AValue);
-    FDict.RebuildIndex();
-    UpdateGlyph();
-    DoChange();
-}
-
-void TListHeaderMultifilterWnd::ClearValue()
-{
-    FDict.UncheckAll();
-    FDict.RebuildIndex();
-    UpdateGlyph();
-}
-
-void TListHeaderMultifilterWnd::SetItems(const QStringList &AItems)
-{
-    FDict.LoadItems(AItems, true);
-    FDict.RebuildIndex();
-    UpdateGlyph();
-}
-
 void TListHeaderMultifilterWnd::UpdateGlyph()
 {
     const int glyph = FDict.GetUncheckedCount() != 0 ? 1 : 0;
@@ -540,15 +433,10 @@ void TListHeaderMultifilterWnd::UpdateGlyph()
 void TListHeaderMultifilterWnd::ApplySelection(const QStringList &AValues, std::int32_t ATotal, bool AListTicked)
 {
     FDict.ApplySelection(AValues, ATotal, AListTicked, true);
-    FDict.RebuildIndex();
-    UpdateGlyph();
+    TicksChanged();
 }
 
 void TListHeaderMultifilterWnd::SpeedButtonClick()
 {
-    if (!RunMultifilterPicker(SpeedButton, FDict))
-        return;
-    FDict.RebuildIndex();
-    UpdateGlyph();
-    DoChange();
+    Pick(SpeedButton);
 }
