@@ -2,6 +2,8 @@
 
 #include "FilterGlyphs.h"
 
+#include "core/Dbappcommonsnumutils.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -21,6 +23,15 @@ TListCheckFilterBaseFrame::TListCheckFilterBaseFrame(QWidget *AOwner) : TListFil
     FRow->setSpacing(2);
     layout->addLayout(FRow);
     layout->addStretch(1);
+}
+
+std::int32_t TListCheckFilterBaseFrame::IntOf(const QByteArray &AValue)
+{
+    try {
+        return TolerantStrToInt(QString::fromUtf8(AValue));
+    } catch (...) {
+        return 0;
+    }
 }
 
 void TListCheckFilterBaseFrame::AddControl(QWidget *AControl, int AStretch, bool ALockable)

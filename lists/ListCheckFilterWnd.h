@@ -40,6 +40,8 @@ public slots:
     virtual void SBCheckClick();
 
 protected:
+    // The whole number written in AValue; a text of nothing but minus signs reads as 0.
+    static std::int32_t IntOf(const QByteArray &AValue);
     // Adds AControl to the row; a lockable one is disabled while the window is locked.
     void AddControl(QWidget *AControl, int AStretch = 0, bool ALockable = true);
     // A control placed in the row by other means that is disabled while the window is locked.

@@ -2,22 +2,7 @@
 
 #include "windows/DictionaryComboFrm.h"
 
-#include "core/Dbappcommonsnumutils.h"
-
 #include <QLabel>
-
-namespace {
-
-std::int32_t IntOf(const QByteArray &AText)
-{
-    try {
-        return TolerantStrToInt(QString::fromUtf8(AText));
-    } catch (...) {
-        return 0;
-    }
-}
-
-} // namespace
 
 TListDictionaryFilterWnd::TListDictionaryFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {

@@ -6,7 +6,6 @@
 #include "windows/TDateFrame.h"
 
 #include "core/Dbappcommonsdateutils.h"
-#include "core/Dbappcommonsnumutils.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,16 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-
-// The readers raise only for texts of nothing but minus signs; such a text reads as 0 here.
-std::int32_t IntOf(const QByteArray &AText)
-{
-    try {
-        return TolerantStrToInt(QString::fromUtf8(AText));
-    } catch (...) {
-        return 0;
-    }
-}
 
 TDateTime DateOf(const QByteArray &AText)
 {
