@@ -90,14 +90,32 @@ std::uint32_t TListMonthFilterWnd::GetValueCount()
 
 QByteArray TListMonthFilterWnd::GetValue(std::uint32_t AIndex)
 {
-    const TMonth *month = ChosenMonth();
-    if (month == nullptr)
+    TDateTime begin = 0, end = 0;
+    if (!ChosenPeriod(begin, end))
         return QByteArray();
     if (AIndex == 0)
-        return DateToDBString(month->Begin);
+        return DateToDBString(begin);
     if (AIndex == 1)
-        return DateToDBString(month->End);
+        return DateToDBString(end);
     return QByteArray();
+}
+
+bool TListMonthFilterWnd::ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd)
+{
+    const TMonth *month = ChosenMonth();
+    if (month == nullptr)
+        return false;
+    ABegin = month->Begin;
+    AEnd = month->End;
+    return true;
+}
+
+int TListMonthFilterWnd::EntryIndex(int AMonth, int AYear)
+{
+    for (std::size_t i = 0; i < FMonths.size(); ++i)
+        if (FMonths[i].Month == AMonth && FMonths[i].Year == AYear)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void TListMonthFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
@@ -156,12 +174,11 @@ void TListMonthFilterWnd::SelectValue(const QByteArray &AValue)
     const TDateTime d = ReadDate(QString::fromUtf8(AValue));
     int y = 0, m = 0, day = 0;
     DecodeDate(d, y, m, day);
-    for (std::size_t i = 0; i < FMonths.size(); ++i)
-        if (FMonths[i].Month == m && FMonths[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            DoChange();
-            return;
-        }
+    const int index = EntryIndex(m, y);
+    if (index < 0)
+        return;
+    CBMonths->setCurrentIndex(index);
+    DoChange();
 }
 
 void TListMonthFilterWnd::ClearValue()
@@ -185,13 +202,12 @@ void TListMonthFilterWnd::SelectCurrentMonth()
 {
     int y = 0, m = 0, day = 0;
     DecodeDate(TodayDate(), y, m, day);
-    for (std::size_t i = 0; i < FMonths.size(); ++i)
-        if (FMonths[i].Month == m && FMonths[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            if (IsActive())
-                DoChange();
-            return;
-        }
+    const int index = EntryIndex(m, y);
+    if (index < 0)
+        return;
+    CBMonths->setCurrentIndex(index);
+    if (IsActive())
+        DoChange();
 }
 
 void TListMonthFilterWnd::ResetMonths()
@@ -232,19 +248,28 @@ TListPeriodFilterWnd::TQuarter TListPeriodFilterWnd::QuarterEntry(int AQuarter, 
     return entry;
 }
 
-QByteArray TListPeriodFilterWnd::GetValue(std::uint32_t AIndex)
+bool TListPeriodFilterWnd::ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd)
 {
     if (FPeriodType != 1)
-        return TListMonthFilterWnd::GetValue(AIndex);
+        return TListMonthFilterWnd::ChosenPeriod(ABegin, AEnd);
     const int index = CBMonths->currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= FQuarters.size())
-        return QByteArray();
+        return false;
     const TQuarter &quarter = FQuarters[static_cast<std::size_t>(index)];
-    if (AIndex == 0)
-        return DateToDBString(quarter.Begin);
-    if (AIndex == 1)
-        return DateToDBString(quarter.End);
-    return QByteArray();
+    ABegin = quarter.Begin;
+    AEnd = quarter.End;
+    return true;
+}
+
+int TListPeriodFilterWnd::EntryIndex(int AMonth, int AYear)
+{
+    if (FPeriodType != 1)
+        return TListMonthFilterWnd::EntryIndex(AMonth, AYear);
+    const int q = (AMonth - 1) / 3 + 1;
+    for (std::size_t i = 0; i < FQuarters.size(); ++i)
+        if (FQuarters[i].Quarter == q && FQuarters[i].Year == AYear)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
@@ -325,42 +350,6 @@ void TListPeriodFilterWnd::ProvisionalChoice()
         CBMonths->setCurrentIndex(1);
     else
         CBMonths->setCurrentIndex(CBMonths->count() > 0 ? 0 : -1);
-}
-
-void TListPeriodFilterWnd::SelectValue(const QByteArray &AValue)
-{
-    if (FPeriodType != 1) {
-        TListMonthFilterWnd::SelectValue(AValue);
-        return;
-    }
-    const TDateTime d = ReadDate(QString::fromUtf8(AValue));
-    int y = 0, m = 0, day = 0;
-    DecodeDate(d, y, m, day);
-    const int q = (m - 1) / 3 + 1;
-    for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            DoChange();
-            return;
-        }
-}
-
-void TListPeriodFilterWnd::SelectCurrentMonth()
-{
-    if (FPeriodType != 1) {
-        TListMonthFilterWnd::SelectCurrentMonth();
-        return;
-    }
-    int y = 0, m = 0, day = 0;
-    DecodeDate(TodayDate(), y, m, day);
-    const int q = (m - 1) / 3 + 1;
-    for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            if (IsActive())
-                DoChange();
-            return;
-        }
 }
 
 void TListPeriodFilterWnd::SetPeriodType(std::int32_t AType)

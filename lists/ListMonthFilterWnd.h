@@ -58,6 +58,10 @@ public slots:
 protected:
     // The entry chosen in the combo box when it is one of FMonths, else null.
     TMonth *ChosenMonth();
+    // The first and the last day of the chosen entry; false when none is chosen.
+    virtual bool ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd);
+    // The index of the entry that holds month AMonth of AYear, -1 when none does.
+    virtual int EntryIndex(int AMonth, int AYear);
     // The dates of ADates (with today's when asked for) that read as dates.
     std::vector<TDateTime> EntryDates(const QStringList &ADates);
 };
@@ -77,10 +81,7 @@ public:
 
     explicit TListPeriodFilterWnd(QWidget *AOwner = nullptr);
 
-    QByteArray GetValue(std::uint32_t AIndex) override;
-    void SelectValue(const QByteArray &AValue) override;
     void LoadMonths(const QStringList &ADates) override;
-    void SelectCurrentMonth() override;
     // 0 months, 1 quarters.
     virtual void SetPeriodType(std::int32_t AType);
 
@@ -95,6 +96,10 @@ public:
 
 public slots:
     void SBPeriodTypeClick();
+
+protected:
+    bool ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd) override;
+    int EntryIndex(int AMonth, int AYear) override;
 
 private:
     void ProvisionalChoice();
