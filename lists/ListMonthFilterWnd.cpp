@@ -29,6 +29,12 @@ QString QuarterName(int AQuarter)
     return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Quarters", AQuarter));
 }
 
+// The text of a period's entry: the name of part APart of year AYear, or of the "all" entry.
+QString EntryText(QString (*AName)(int), int APart, int AYear)
+{
+    return APart == 0 ? AName(0) : AName(APart) + QStringLiteral(" %1").arg(AYear, 4, 10, QLatin1Char('0'));
+}
+
 template <class T>
 void SortByBegin(std::vector<T> &AEntries)
 {
@@ -142,33 +148,27 @@ void TListMonthFilterWnd::LoadMonths(const QStringList &ADates)
     const TMonth *chosen = ChosenMonth();
     const bool remembered = chosen != nullptr;
     const TMonth previous = remembered ? *chosen : TMonth();
+    FillMonths(EntryDates(ADates));
+    const int index = remembered ? TListMonthFilterWnd::EntryIndex(previous.Month, previous.Year) : -1;
+    CBMonths->setCurrentIndex(index >= 0 ? index : CBMonths->count() > 0 ? 0 : -1);
+}
+
+void TListMonthFilterWnd::FillMonths(const std::vector<TDateTime> &ADates)
+{
     FMonths.clear();
     if (FAddAllEntry)
         FMonths.push_back(AllMonthsEntry());
-    for (const TDateTime d : EntryDates(ADates)) {
+    for (const TDateTime d : ADates) {
         int y = 0, m = 0, day = 0;
         DecodeDate(d, y, m, day);
-        const bool known =
-            std::any_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; });
-        if (!known)
+        if (std::none_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
             FMonths.push_back(MonthEntry(m, y));
     }
     SortByBegin(FMonths);
     CBMonths->clear();
     for (const TMonth &e : FMonths)
-        CBMonths->addItem(e.Month == 0
-                              ? MonthName(0)
-                              : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
-    int index = CBMonths->count() > 0 ? 0 : -1;
-    if (remembered)
-        for (std::size_t i = 0; i < FMonths.size(); ++i)
-            if (FMonths[i].Month == previous.Month && FMonths[i].Year == previous.Year) {
-                index = static_cast<int>(i);
-                break;
-            }
-    CBMonths->setCurrentIndex(index);
+        CBMonths->addItem(EntryText(MonthName, e.Month, e.Year));
 }
-
 void TListMonthFilterWnd::SelectValue(const QByteArray &AValue)
 {
     const TDateTime d = ReadDate(QString::fromUtf8(AValue));
@@ -265,13 +265,8 @@ int TListPeriodFilterWnd::EntryIndex(int AMonth, int AYear)
 {
     if (FPeriodType != 1)
         return TListMonthFilterWnd::EntryIndex(AMonth, AYear);
-    const int q = (AMonth - 1) / 3 + 1;
-    for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == AYear)
-            return static_cast<int>(i);
-    return -1;
+    return QuarterIndex((AMonth - 1) / 3 + 1, AYear);
 }
-
 void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
 {
     // The chosen entry is kept only while the type stayed what the combo box shows.
@@ -293,55 +288,50 @@ void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
     FMonths.clear();
     FQuarters.clear();
     const std::vector<TDateTime> dates = EntryDates(ADates);
-    CBMonths->clear();
     int index = -1;
     if (FPeriodType == 1) {
-        if (FAddAllEntry) {
-            const TMonth all = AllMonthsEntry();
-            FQuarters.push_back(TQuarter{0, all.Year, all.Begin, all.End});
-        }
-        for (const TDateTime d : dates) {
-            int y = 0, m = 0, day = 0;
-            DecodeDate(d, y, m, day);
-            const int q = (m - 1) / 3 + 1;
-            if (std::none_of(FQuarters.begin(), FQuarters.end(),
-                             [&](const TQuarter &e) { return e.Quarter == q && e.Year == y; }))
-                FQuarters.push_back(QuarterEntry(q, y));
-        }
-        SortByBegin(FQuarters);
-        for (std::size_t i = 0; i < FQuarters.size(); ++i) {
-            const TQuarter &e = FQuarters[i];
-            CBMonths->addItem(e.Quarter == 0 ? QuarterName(0)
-                                             : QuarterName(e.Quarter)
-                                                   + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
-            if (remembered && index < 0 && e.Quarter == previousPart && e.Year == previousYear)
-                index = static_cast<int>(i);
-        }
+        FillQuarters(dates);
+        if (remembered)
+            index = QuarterIndex(previousPart, previousYear);
     } else {
-        if (FAddAllEntry)
-            FMonths.push_back(AllMonthsEntry());
-        for (const TDateTime d : dates) {
-            int y = 0, m = 0, day = 0;
-            DecodeDate(d, y, m, day);
-            if (std::none_of(FMonths.begin(), FMonths.end(),
-                             [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
-                FMonths.push_back(MonthEntry(m, y));
-        }
-        SortByBegin(FMonths);
-        for (std::size_t i = 0; i < FMonths.size(); ++i) {
-            const TMonth &e = FMonths[i];
-            CBMonths->addItem(e.Month == 0
-                                  ? MonthName(0)
-                                  : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
-            if (remembered && index < 0 && e.Month == previousPart && e.Year == previousYear)
-                index = static_cast<int>(i);
-        }
+        FillMonths(dates);
+        if (remembered)
+            index = TListMonthFilterWnd::EntryIndex(previousPart, previousYear);
     }
     if (index >= 0)
         CBMonths->setCurrentIndex(index);
     else
         ProvisionalChoice();
     FPrevPeriodType = FPeriodType;
+}
+
+void TListPeriodFilterWnd::FillQuarters(const std::vector<TDateTime> &ADates)
+{
+    FQuarters.clear();
+    if (FAddAllEntry) {
+        const TMonth all = AllMonthsEntry();
+        FQuarters.push_back(TQuarter{0, all.Year, all.Begin, all.End});
+    }
+    for (const TDateTime d : ADates) {
+        int y = 0, m = 0, day = 0;
+        DecodeDate(d, y, m, day);
+        const int q = (m - 1) / 3 + 1;
+        if (std::none_of(FQuarters.begin(), FQuarters.end(),
+                         [&](const TQuarter &e) { return e.Quarter == q && e.Year == y; }))
+            FQuarters.push_back(QuarterEntry(q, y));
+    }
+    SortByBegin(FQuarters);
+    CBMonths->clear();
+    for (const TQuarter &e : FQuarters)
+        CBMonths->addItem(EntryText(QuarterName, e.Quarter, e.Year));
+}
+
+int TListPeriodFilterWnd::QuarterIndex(int AQuarter, int AYear)
+{
+    for (std::size_t i = 0; i < FQuarters.size(); ++i)
+        if (FQuarters[i].Quarter == AQuarter && FQuarters[i].Year == AYear)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void TListPeriodFilterWnd::ProvisionalChoice()

@@ -64,6 +64,9 @@ protected:
     virtual int EntryIndex(int AMonth, int AYear);
     // The dates of ADates (with today's when asked for) that read as dates.
     std::vector<TDateTime> EntryDates(const QStringList &ADates);
+    // Rebuilds FMonths from ADates, with the "all" entry when asked for, and the combo box's
+    // items from them.
+    void FillMonths(const std::vector<TDateTime> &ADates);
 };
 
 class TListPeriodFilterWnd : public TListMonthFilterWnd
@@ -103,6 +106,9 @@ protected:
 
 private:
     void ProvisionalChoice();
+    // FQuarters and the combo box's items from ADates, as FillMonths for months.
+    void FillQuarters(const std::vector<TDateTime> &ADates);
+    int QuarterIndex(int AQuarter, int AYear);
 };
 
 // Places a month filter window in a list window's filter panel.
