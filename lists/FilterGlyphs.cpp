@@ -1,5 +1,6 @@
 #include "FilterGlyphs.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -20,11 +21,30 @@ QPainterPath Funnel(qreal ASize)
     return path;
 }
 
-QPixmap FunnelPixmap(int ASize, qreal ARatio, bool AOn)
+// A transparent square of ASize logical pixels at ARatio device pixels to one.
+QPixmap BlankPixmap(int ASize, qreal ARatio)
 {
     QPixmap pixmap(QSize(ASize, ASize) * ARatio);
     pixmap.setDevicePixelRatio(ARatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A filled triangle pointing down.
+QPixmap ArrowPixmap(int ASize, qreal ARatio, const QColor &AColor, const QPointF (&APoints)[3])
+{
+    QPixmap pixmap = BlankPixmap(ASize, ARatio);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AColor);
+    painter.drawPolygon(APoints, 3);
+    return pixmap;
+}
+
+QPixmap FunnelPixmap(int ASize, qreal ARatio, bool AOn)
+{
+    QPixmap pixmap = BlankPixmap(ASize, ARatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = Funnel(ASize);
@@ -56,18 +76,9 @@ QIcon CheckIcon()
 QIcon SelectIcon()
 {
     QIcon icon;
-    for (qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(16, 16) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x30, 0x30, 0x30));
-        const QPointF points[] = {{3.5, 6.0}, {12.5, 6.0}, {8.0, 11.0}};
-        painter.drawPolygon(points, 3);
-        icon.addPixmap(pixmap);
-    }
+    const QPointF points[] = {{3.5, 6.0}, {12.5, 6.0}, {8.0, 11.0}};
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(ArrowPixmap(16, ratio, QColor(0x30, 0x30, 0x30), points));
     return icon;
 }
 
@@ -75,16 +86,16 @@ QPixmap HeaderPicture(int AIndex, qreal ADevicePixelRatio)
 {
     if (AIndex == 1)
         return FunnelPixmap(11, ADevicePixelRatio, true);
-    QPixmap pixmap(QSize(11, 11) * ADevicePixelRatio);
-    pixmap.setDevicePixelRatio(ADevicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x60, 0x60, 0x60));
     const QPointF points[] = {{2.0, 4.0}, {9.0, 4.0}, {5.5, 8.0}};
-    painter.drawPolygon(points, 3);
-    return pixmap;
+    return ArrowPixmap(11, ADevicePixelRatio, QColor(0x60, 0x60, 0x60), points);
+}
+
+QLabel *MakeDescription(QWidget *AParent)
+{
+    auto *label = new QLabel(QStringLiteral("Opis filtra:"), AParent);
+    label->setObjectName(QStringLiteral("LDescription"));
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QToolButton *MakeCheckButton(QWidget *AParent)

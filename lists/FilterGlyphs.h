@@ -1,11 +1,12 @@
 #pragma once
 
 // The small pictures of the filter windows, drawn rather than loaded so that they stay sharp
-// at any scale.
+// at any scale, and the caption and toggle that the filter windows start with.
 
 #include <QIcon>
 #include <QPixmap>
 
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -18,6 +19,8 @@ QIcon SelectIcon();
 // The header filter button: 0 the filter is off, 1 it filters.
 QPixmap HeaderPicture(int AIndex, qreal ADevicePixelRatio);
 
+// The caption LDescription, "Opis filtra:" until the window is described.
+QLabel *MakeDescription(QWidget *AParent);
 // The checkable tool button SBCheck.
 QToolButton *MakeCheckButton(QWidget *AParent);
 

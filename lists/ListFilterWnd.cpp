@@ -6,53 +6,17 @@
 #include "windows/TDateFrame.h"
 
 #include "core/Dbappcommonsdateutils.h"
-#include "core/Dbappcommonsnumutils.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-
-// The readers raise only for texts of nothing but minus signs; such a text reads as 0 here.
-std::int32_t IntOf(const QByteArray &AText)
-{
-    try {
-        return TolerantStrToInt(QString::fromUtf8(AText));
-    } catch (...) {
-        return 0;
-    }
-}
 
 TDateTime DateOf(const QByteArray &AText)
 {
     return FilterDates::ReadDate(QString::fromUtf8(AText));
-}
-
-QLabel *MakeDescription(QWidget *AParent)
-{
-    auto *label = new QLabel(QStringLiteral("Opis filtra:"), AParent);
-    label->setObjectName(QStringLiteral("LDescription"));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// Caption above, the row of controls below.
-QHBoxLayout *CaptionAbove(QWidget *AWindow, QLabel *ALabel)
-{
-    auto *layout = new QVBoxLayout(AWindow);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(ALabel);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(2);
-    layout->addLayout(row);
-    layout->addStretch(1);
-    return row;
 }
 
 // Runs a call with the window's change event emptied, so that it refreshes nothing.
@@ -75,35 +39,21 @@ void Silently(TListFilterBaseFrame *AWindow, F ACall)
 // ---------------------------------------------------------------------------------------
 // TListFilterWnd
 
-TListFilterWnd::TListFilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListFilterWnd::TListFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {
     setObjectName(QStringLiteral("ListFilterWnd"));
-    LDescription = MakeDescription(this);
     CBDictionary = new QComboBox(this);
     CBDictionary->setObjectName(QStringLiteral("CBDictionary"));
     CBDictionary->setMaxVisibleItems(16);
     CBDictionary->setInsertPolicy(QComboBox::NoInsert);
     CBDictionary->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBDictionary->setMinimumContentsLength(10);
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
-    QHBoxLayout *row = CaptionAbove(this, LDescription);
-    row->addWidget(CBDictionary, 1);
-    row->addWidget(SBCheck);
+    AddControl(CBDictionary, 1);
+    AddCheckButton();
     LDescription->setBuddy(CBDictionary);
 
-    connect(SBCheck, &QToolButton::clicked, this, &TListFilterWnd::SBCheckClick);
     connect(CBDictionary, &QComboBox::activated, this, &TListFilterWnd::CBDictionarySelect);
     connect(CBDictionary, &QComboBox::editTextChanged, this, &TListFilterWnd::CBDictionaryChange);
-}
-
-bool TListFilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListFilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
 }
 
 std::uint32_t TListFilterWnd::GetValueCount()
@@ -119,34 +69,6 @@ QByteArray TListFilterWnd::GetValue(std::uint32_t AIndex)
         return CBDictionary->currentText().toUtf8();
     const int index = CBDictionary->currentIndex();
     return index >= 0 ? CBDictionary->itemText(index).toUtf8() : QByteArray();
-}
-
-std::uint32_t TListFilterWnd::GetExcludedCount()
-{
-    return 0;
-}
-
-QByteArray TListFilterWnd::GetExcludedValue(std::uint32_t)
-{
-    return QByteArray();
-}
-
-void TListFilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    CBDictionary->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListFilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListFilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
 }
 
 void TListFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
@@ -231,11 +153,6 @@ bool TListFilterWnd::HasItemContaining()
     return false;
 }
 
-void TListFilterWnd::SBCheckClick()
-{
-    DoChange();
-}
-
 void TListFilterWnd::CBDictionarySelect()
 {
     if (IsActive())
@@ -248,45 +165,25 @@ void TListFilterWnd::CBDictionaryChange()
         DoChange();
 }
 
-TListFilterFrame::TListFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListFilterFrame::TListFilterFrame(QWidget *AOwner) : TListFilterHostFrame(AOwner, QStringLiteral("ListFilterFrame"))
 {
-    setObjectName(QStringLiteral("ListFilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListFilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }
 
 // ---------------------------------------------------------------------------------------
 // TListBoolFilterWnd
 
-TListBoolFilterWnd::TListBoolFilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListBoolFilterWnd::TListBoolFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {
     setObjectName(QStringLiteral("ListBoolFilterWnd"));
-    LDescription = MakeDescription(this);
     CBOptions = new QComboBox(this);
     CBOptions->setObjectName(QStringLiteral("CBOptions"));
     CBOptions->addItems({QStringLiteral("NIE"), QStringLiteral("TAK")});
     CBOptions->setCurrentIndex(1);
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
-    QHBoxLayout *row = CaptionAbove(this, LDescription);
-    row->addWidget(CBOptions, 1);
-    row->addWidget(SBCheck);
+    AddControl(CBOptions, 1);
+    AddCheckButton();
     LDescription->setBuddy(CBOptions);
 
-    connect(SBCheck, &QToolButton::clicked, this, &TListBoolFilterWnd::SBCheckClick);
     connect(CBOptions, &QComboBox::activated, this, &TListBoolFilterWnd::CBOptionsSelect);
-}
-
-bool TListBoolFilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListBoolFilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
 }
 
 std::uint32_t TListBoolFilterWnd::GetValueCount()
@@ -313,40 +210,9 @@ QByteArray TListBoolFilterWnd::GetExcludedValue(std::uint32_t AIndex)
     return CBOptions->currentIndex() == 0 ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
-void TListBoolFilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    CBOptions->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListBoolFilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListBoolFilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
-}
-
-void TListBoolFilterWnd::LoadValues(TSelectResult *, std::int32_t)
-{
-}
-
 void TListBoolFilterWnd::SelectValue(const QByteArray &AValue)
 {
     CBOptions->setCurrentIndex(IntOf(AValue) != 0 ? 1 : 0);
-    DoChange();
-}
-
-void TListBoolFilterWnd::ClearValue()
-{
-}
-
-void TListBoolFilterWnd::SBCheckClick()
-{
     DoChange();
 }
 
@@ -358,40 +224,26 @@ void TListBoolFilterWnd::CBOptionsSelect()
 // ---------------------------------------------------------------------------------------
 // TListDateRangeFilterWnd
 
-TListDateRangeFilterWnd::TListDateRangeFilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListDateRangeFilterWnd::TListDateRangeFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {
     setObjectName(QStringLiteral("ListDateRangeFilterWnd"));
     FUseExclusion = false;
-    LDescription = MakeDescription(this);
     StartDate = new TTDateFrame(this);
     StartDate->setObjectName(QStringLiteral("StartDate"));
     Label1 = new QLabel(QStringLiteral("::"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     EndDate = new TTDateFrame(this);
     EndDate->setObjectName(QStringLiteral("EndDate"));
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
-    QHBoxLayout *row = CaptionAbove(this, LDescription);
-    row->addWidget(StartDate, 1);
-    row->addWidget(Label1);
-    row->addWidget(EndDate, 1);
-    row->addWidget(SBCheck);
+    AddControl(StartDate, 1);
+    AddControl(Label1, 0, false);
+    AddControl(EndDate, 1);
+    AddCheckButton();
 
     const TDateTime today = FilterDates::TodayDate();
     StartDate->SetDate(today);
     EndDate->SetDate(today);
     StartDate->OnChange = [this](TTDateFrame *) { DateChanged(); };
     EndDate->OnChange = [this](TTDateFrame *) { DateChanged(); };
-    connect(SBCheck, &QToolButton::clicked, this, &TListDateRangeFilterWnd::SBCheckClick);
-}
-
-bool TListDateRangeFilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListDateRangeFilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
 }
 
 std::uint32_t TListDateRangeFilterWnd::GetValueCount()
@@ -412,39 +264,6 @@ QByteArray TListDateRangeFilterWnd::GetValue(std::uint32_t AIndex)
     return QByteArray();
 }
 
-std::uint32_t TListDateRangeFilterWnd::GetExcludedCount()
-{
-    return 0;
-}
-
-QByteArray TListDateRangeFilterWnd::GetExcludedValue(std::uint32_t)
-{
-    return QByteArray();
-}
-
-void TListDateRangeFilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    StartDate->setEnabled(!ALocked);
-    EndDate->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListDateRangeFilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListDateRangeFilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
-}
-
-void TListDateRangeFilterWnd::LoadValues(TSelectResult *, std::int32_t)
-{
-}
-
 void TListDateRangeFilterWnd::SelectValue(const QByteArray &AValue)
 {
     const QList<QByteArray> parts = AValue.split(';');
@@ -455,19 +274,10 @@ void TListDateRangeFilterWnd::SelectValue(const QByteArray &AValue)
     DoChange();
 }
 
-void TListDateRangeFilterWnd::ClearValue()
-{
-}
-
 void TListDateRangeFilterWnd::DateChanged()
 {
     if (IsActive())
         DoChange();
-}
-
-void TListDateRangeFilterWnd::SBCheckClick()
-{
-    DoChange();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -479,7 +289,7 @@ TListAutoSearchFilterWnd::TListAutoSearchFilterWnd(QWidget *AOwner) : TListFilte
     FPartialMatch = true;
     FMultiValue = false;
     FUseExclusion = false;
-    LDescription = MakeDescription(this);
+    LDescription = FilterGlyphs::MakeDescription(this);
     EValue = new QLineEdit(this);
     EValue->setObjectName(QStringLiteral("EValue"));
     LDescription->setBuddy(EValue);

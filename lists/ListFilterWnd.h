@@ -3,7 +3,7 @@
 // The simple filter windows: a text from a list or typed in, yes or no, a date range, and a
 // text typed for search-as-you-type filtering; the host frame of the text window.
 
-#include "lists/Listfilter.h"
+#include "lists/ListCheckFilterWnd.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,26 +12,18 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QToolButton;
 class TTDateFrame;
 
 // A text chosen from the column's distinct values, or typed in when editable.
-class TListFilterWnd : public TListFilterBaseFrame
+class TListFilterWnd : public TListCheckFilterBaseFrame
 {
     Q_OBJECT
 
 public:
     explicit TListFilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
     std::uint32_t GetValueCount() override;
     QByteArray GetValue(std::uint32_t AIndex) override;
-    std::uint32_t GetExcludedCount() override;
-    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
     void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
     void SelectValue(const QByteArray &AValue) override;
     void ClearValue() override;
@@ -43,94 +35,63 @@ public:
     virtual bool IsEditable();
     virtual bool HasItemContaining();
 
-    QLabel *LDescription;
     QComboBox *CBDictionary;
-    QToolButton *SBCheck;
 
     bool FUpdating = false;
 
 public slots:
-    void SBCheckClick();
     void CBDictionarySelect();
     void CBDictionaryChange();
 };
 
 // Places a text filter window in a list window's filter panel.
-class TListFilterFrame : public QFrame
+class TListFilterFrame : public TListFilterHostFrame<TListFilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListFilterFrame(QWidget *AOwner = nullptr);
-    TListFilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListFilterWnd *FFilterWnd;
 };
 
 // Yes or no; the other answer is the excluded value.
-class TListBoolFilterWnd : public TListFilterBaseFrame
+class TListBoolFilterWnd : public TListCheckFilterBaseFrame
 {
     Q_OBJECT
 
 public:
     explicit TListBoolFilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
     std::uint32_t GetValueCount() override;
     QByteArray GetValue(std::uint32_t AIndex) override;
     std::uint32_t GetExcludedCount() override;
     QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
-    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
     void SelectValue(const QByteArray &AValue) override;
-    void ClearValue() override;
 
-    QLabel *LDescription;
     QComboBox *CBOptions;
-    QToolButton *SBCheck;
 
 public slots:
-    void SBCheckClick();
     void CBOptionsSelect();
 };
 
 // Two dates; a row passes when its date lies between them, both included.
-class TListDateRangeFilterWnd : public TListFilterBaseFrame
+class TListDateRangeFilterWnd : public TListCheckFilterBaseFrame
 {
     Q_OBJECT
 
 public:
     explicit TListDateRangeFilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
     std::uint32_t GetValueCount() override;
     // 0 the earlier date, 1 the later, as "yyyy-mm-dd", whichever frame holds it.
     QByteArray GetValue(std::uint32_t AIndex) override;
-    std::uint32_t GetExcludedCount() override;
-    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
-    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
     // "start;end"
     void SelectValue(const QByteArray &AValue) override;
-    void ClearValue() override;
 
     virtual void DateChanged();
 
-    QLabel *LDescription;
     TTDateFrame *StartDate;
     QLabel *Label1;
     TTDateFrame *EndDate;
-    QToolButton *SBCheck;
-
-public slots:
-    void SBCheckClick();
 };
 
 // Rows whose text contains what is typed; on while the typed text is not empty.

@@ -1,7 +1,6 @@
 #include "ListMonthFilterWnd.h"
 
 #include "FilterDates.h"
-#include "FilterGlyphs.h"
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -31,6 +29,12 @@ QString QuarterName(int AQuarter)
     return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Quarters", AQuarter));
 }
 
+// The text of a period's entry: the name of part APart of year AYear, or of the "all" entry.
+QString EntryText(QString (*AName)(int), int APart, int AYear)
+{
+    return APart == 0 ? AName(0) : AName(APart) + QStringLiteral(" %1").arg(AYear, 4, 10, QLatin1Char('0'));
+}
+
 template <class T>
 void SortByBegin(std::vector<T> &AEntries)
 {
@@ -42,32 +46,18 @@ void SortByBegin(std::vector<T> &AEntries)
 // ---------------------------------------------------------------------------------------
 // TListMonthFilterWnd
 
-TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
 {
     setObjectName(QStringLiteral("ListMonthFilterWnd"));
-    LDescription = new QLabel(QStringLiteral("Opis filtra:"), this);
-    LDescription->setObjectName(QStringLiteral("LDescription"));
-    LDescription->setTextFormat(Qt::PlainText);
     CBMonths = new QComboBox(this);
     CBMonths->setObjectName(QStringLiteral("CBMonths"));
     CBMonths->setMaxVisibleItems(16);
     CBMonths->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBMonths->setMinimumContentsLength(16);
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
+    AddControl(CBMonths, 1);
+    AddCheckButton();
     LDescription->setBuddy(CBMonths);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(LDescription);
-    FRow = new QHBoxLayout;
-    FRow->setSpacing(2);
-    FRow->addWidget(CBMonths, 1);
-    FRow->addWidget(SBCheck);
-    layout->addLayout(FRow);
-    layout->addStretch(1);
-
-    connect(SBCheck, &QToolButton::clicked, this, &TListMonthFilterWnd::SBCheckClick);
     connect(CBMonths, &QComboBox::activated, this, &TListMonthFilterWnd::CBMonthsSelect);
 }
 
@@ -99,16 +89,6 @@ TListMonthFilterWnd::TMonth *TListMonthFilterWnd::ChosenMonth()
     return &FMonths[static_cast<std::size_t>(index)];
 }
 
-bool TListMonthFilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListMonthFilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
-}
-
 std::uint32_t TListMonthFilterWnd::GetValueCount()
 {
     return 2;
@@ -116,42 +96,32 @@ std::uint32_t TListMonthFilterWnd::GetValueCount()
 
 QByteArray TListMonthFilterWnd::GetValue(std::uint32_t AIndex)
 {
-    const TMonth *month = ChosenMonth();
-    if (month == nullptr)
+    TDateTime begin = 0, end = 0;
+    if (!ChosenPeriod(begin, end))
         return QByteArray();
     if (AIndex == 0)
-        return DateToDBString(month->Begin);
+        return DateToDBString(begin);
     if (AIndex == 1)
-        return DateToDBString(month->End);
+        return DateToDBString(end);
     return QByteArray();
 }
 
-std::uint32_t TListMonthFilterWnd::GetExcludedCount()
+bool TListMonthFilterWnd::ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd)
 {
-    return 0;
+    const TMonth *month = ChosenMonth();
+    if (month == nullptr)
+        return false;
+    ABegin = month->Begin;
+    AEnd = month->End;
+    return true;
 }
 
-QByteArray TListMonthFilterWnd::GetExcludedValue(std::uint32_t)
+int TListMonthFilterWnd::EntryIndex(int AMonth, int AYear)
 {
-    return QByteArray();
-}
-
-void TListMonthFilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    CBMonths->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListMonthFilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListMonthFilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
+    for (std::size_t i = 0; i < FMonths.size(); ++i)
+        if (FMonths[i].Month == AMonth && FMonths[i].Year == AYear)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void TListMonthFilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
@@ -178,44 +148,37 @@ void TListMonthFilterWnd::LoadMonths(const QStringList &ADates)
     const TMonth *chosen = ChosenMonth();
     const bool remembered = chosen != nullptr;
     const TMonth previous = remembered ? *chosen : TMonth();
+    FillMonths(EntryDates(ADates));
+    const int index = remembered ? TListMonthFilterWnd::EntryIndex(previous.Month, previous.Year) : -1;
+    CBMonths->setCurrentIndex(index >= 0 ? index : CBMonths->count() > 0 ? 0 : -1);
+}
+
+void TListMonthFilterWnd::FillMonths(const std::vector<TDateTime> &ADates)
+{
     FMonths.clear();
     if (FAddAllEntry)
         FMonths.push_back(AllMonthsEntry());
-    for (const TDateTime d : EntryDates(ADates)) {
+    for (const TDateTime d : ADates) {
         int y = 0, m = 0, day = 0;
         DecodeDate(d, y, m, day);
-        const bool known =
-            std::any_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; });
-        if (!known)
+        if (std::none_of(FMonths.begin(), FMonths.end(), [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
             FMonths.push_back(MonthEntry(m, y));
     }
     SortByBegin(FMonths);
     CBMonths->clear();
     for (const TMonth &e : FMonths)
-        CBMonths->addItem(e.Month == 0
-                              ? MonthName(0)
-                              : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
-    int index = CBMonths->count() > 0 ? 0 : -1;
-    if (remembered)
-        for (std::size_t i = 0; i < FMonths.size(); ++i)
-            if (FMonths[i].Month == previous.Month && FMonths[i].Year == previous.Year) {
-                index = static_cast<int>(i);
-                break;
-            }
-    CBMonths->setCurrentIndex(index);
+        CBMonths->addItem(EntryText(MonthName, e.Month, e.Year));
 }
-
 void TListMonthFilterWnd::SelectValue(const QByteArray &AValue)
 {
     const TDateTime d = ReadDate(QString::fromUtf8(AValue));
     int y = 0, m = 0, day = 0;
     DecodeDate(d, y, m, day);
-    for (std::size_t i = 0; i < FMonths.size(); ++i)
-        if (FMonths[i].Month == m && FMonths[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            DoChange();
-            return;
-        }
+    const int index = EntryIndex(m, y);
+    if (index < 0)
+        return;
+    CBMonths->setCurrentIndex(index);
+    DoChange();
 }
 
 void TListMonthFilterWnd::ClearValue()
@@ -239,23 +202,17 @@ void TListMonthFilterWnd::SelectCurrentMonth()
 {
     int y = 0, m = 0, day = 0;
     DecodeDate(TodayDate(), y, m, day);
-    for (std::size_t i = 0; i < FMonths.size(); ++i)
-        if (FMonths[i].Month == m && FMonths[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            if (IsActive())
-                DoChange();
-            return;
-        }
+    const int index = EntryIndex(m, y);
+    if (index < 0)
+        return;
+    CBMonths->setCurrentIndex(index);
+    if (IsActive())
+        DoChange();
 }
 
 void TListMonthFilterWnd::ResetMonths()
 {
     LoadMonths(QStringList());
-}
-
-void TListMonthFilterWnd::SBCheckClick()
-{
-    DoChange();
 }
 
 void TListMonthFilterWnd::CBMonthsSelect()
@@ -277,6 +234,7 @@ TListPeriodFilterWnd::TListPeriodFilterWnd(QWidget *AOwner) : TListMonthFilterWn
     SBPeriodType->setFocusPolicy(Qt::TabFocus);
     SBPeriodType->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     FRow->insertWidget(1, SBPeriodType);
+    AddLockable(SBPeriodType);
     connect(SBPeriodType, &QToolButton::clicked, this, &TListPeriodFilterWnd::SBPeriodTypeClick);
 }
 
@@ -290,27 +248,25 @@ TListPeriodFilterWnd::TQuarter TListPeriodFilterWnd::QuarterEntry(int AQuarter, 
     return entry;
 }
 
-QByteArray TListPeriodFilterWnd::GetValue(std::uint32_t AIndex)
+bool TListPeriodFilterWnd::ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd)
 {
     if (FPeriodType != 1)
-        return TListMonthFilterWnd::GetValue(AIndex);
+        return TListMonthFilterWnd::ChosenPeriod(ABegin, AEnd);
     const int index = CBMonths->currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= FQuarters.size())
-        return QByteArray();
+        return false;
     const TQuarter &quarter = FQuarters[static_cast<std::size_t>(index)];
-    if (AIndex == 0)
-        return DateToDBString(quarter.Begin);
-    if (AIndex == 1)
-        return DateToDBString(quarter.End);
-    return QByteArray();
+    ABegin = quarter.Begin;
+    AEnd = quarter.End;
+    return true;
 }
 
-void TListPeriodFilterWnd::SetLocked(bool ALocked)
+int TListPeriodFilterWnd::EntryIndex(int AMonth, int AYear)
 {
-    TListMonthFilterWnd::SetLocked(ALocked);
-    SBPeriodType->setEnabled(!ALocked);
+    if (FPeriodType != 1)
+        return TListMonthFilterWnd::EntryIndex(AMonth, AYear);
+    return QuarterIndex((AMonth - 1) / 3 + 1, AYear);
 }
-
 void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
 {
     // The chosen entry is kept only while the type stayed what the combo box shows.
@@ -332,49 +288,15 @@ void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
     FMonths.clear();
     FQuarters.clear();
     const std::vector<TDateTime> dates = EntryDates(ADates);
-    CBMonths->clear();
     int index = -1;
     if (FPeriodType == 1) {
-        if (FAddAllEntry) {
-            const TMonth all = AllMonthsEntry();
-            FQuarters.push_back(TQuarter{0, all.Year, all.Begin, all.End});
-        }
-        for (const TDateTime d : dates) {
-            int y = 0, m = 0, day = 0;
-            DecodeDate(d, y, m, day);
-            const int q = (m - 1) / 3 + 1;
-            if (std::none_of(FQuarters.begin(), FQuarters.end(),
-                             [&](const TQuarter &e) { return e.Quarter == q && e.Year == y; }))
-                FQuarters.push_back(QuarterEntry(q, y));
-        }
-        SortByBegin(FQuarters);
-        for (std::size_t i = 0; i < FQuarters.size(); ++i) {
-            const TQuarter &e = FQuarters[i];
-            CBMonths->addItem(e.Quarter == 0 ? QuarterName(0)
-                                             : QuarterName(e.Quarter)
-                                                   + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
-            if (remembered && index < 0 && e.Quarter == previousPart && e.Year == previousYear)
-                index = static_cast<int>(i);
-        }
+        FillQuarters(dates);
+        if (remembered)
+            index = QuarterIndex(previousPart, previousYear);
     } else {
-        if (FAddAllEntry)
-            FMonths.push_back(AllMonthsEntry());
-        for (const TDateTime d : dates) {
-            int y = 0, m = 0, day = 0;
-            DecodeDate(d, y, m, day);
-            if (std::none_of(FMonths.begin(), FMonths.end(),
-                             [&](const TMonth &e) { return e.Month == m && e.Year == y; }))
-                FMonths.push_back(MonthEntry(m, y));
-        }
-        SortByBegin(FMonths);
-        for (std::size_t i = 0; i < FMonths.size(); ++i) {
-            const TMonth &e = FMonths[i];
-            CBMonths->addItem(e.Month == 0
-                                  ? MonthName(0)
-                                  : MonthName(e.Month) + QStringLiteral(" %1").arg(e.Year, 4, 10, QLatin1Char('0')));
-            if (remembered && index < 0 && e.Month == previousPart && e.Year == previousYear)
-                index = static_cast<int>(i);
-        }
+        FillMonths(dates);
+        if (remembered)
+            index = TListMonthFilterWnd::EntryIndex(previousPart, previousYear);
     }
     if (index >= 0)
         CBMonths->setCurrentIndex(index);
@@ -383,48 +305,41 @@ void TListPeriodFilterWnd::LoadMonths(const QStringList &ADates)
     FPrevPeriodType = FPeriodType;
 }
 
+void TListPeriodFilterWnd::FillQuarters(const std::vector<TDateTime> &ADates)
+{
+    FQuarters.clear();
+    if (FAddAllEntry) {
+        const TMonth all = AllMonthsEntry();
+        FQuarters.push_back(TQuarter{0, all.Year, all.Begin, all.End});
+    }
+    for (const TDateTime d : ADates) {
+        int y = 0, m = 0, day = 0;
+        DecodeDate(d, y, m, day);
+        const int q = (m - 1) / 3 + 1;
+        if (std::none_of(FQuarters.begin(), FQuarters.end(),
+                         [&](const TQuarter &e) { return e.Quarter == q && e.Year == y; }))
+            FQuarters.push_back(QuarterEntry(q, y));
+    }
+    SortByBegin(FQuarters);
+    CBMonths->clear();
+    for (const TQuarter &e : FQuarters)
+        CBMonths->addItem(EntryText(QuarterName, e.Quarter, e.Year));
+}
+
+int TListPeriodFilterWnd::QuarterIndex(int AQuarter, int AYear)
+{
+    for (std::size_t i = 0; i < FQuarters.size(); ++i)
+        if (FQuarters[i].Quarter == AQuarter && FQuarters[i].Year == AYear)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void TListPeriodFilterWnd::ProvisionalChoice()
 {
     if (FAddAllEntry && CBMonths->count() > 1)
         CBMonths->setCurrentIndex(1);
     else
         CBMonths->setCurrentIndex(CBMonths->count() > 0 ? 0 : -1);
-}
-
-void TListPeriodFilterWnd::SelectValue(const QByteArray &AValue)
-{
-    if (FPeriodType != 1) {
-        TListMonthFilterWnd::SelectValue(AValue);
-        return;
-    }
-    const TDateTime d = ReadDate(QString::fromUtf8(AValue));
-    int y = 0, m = 0, day = 0;
-    DecodeDate(d, y, m, day);
-    const int q = (m - 1) / 3 + 1;
-    for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            DoChange();
-            return;
-        }
-}
-
-void TListPeriodFilterWnd::SelectCurrentMonth()
-{
-    if (FPeriodType != 1) {
-        TListMonthFilterWnd::SelectCurrentMonth();
-        return;
-    }
-    int y = 0, m = 0, day = 0;
-    DecodeDate(TodayDate(), y, m, day);
-    const int q = (m - 1) / 3 + 1;
-    for (std::size_t i = 0; i < FQuarters.size(); ++i)
-        if (FQuarters[i].Quarter == q && FQuarters[i].Year == y) {
-            CBMonths->setCurrentIndex(static_cast<int>(i));
-            if (IsActive())
-                DoChange();
-            return;
-        }
 }
 
 void TListPeriodFilterWnd::SetPeriodType(std::int32_t AType)
@@ -448,20 +363,10 @@ void TListPeriodFilterWnd::SBPeriodTypeClick()
         FOnPeriodTypeChange(this);
 }
 
-void TListPeriodFilterWnd::SBCheckClick()
-{
-    DoChange();
-}
-
 // ---------------------------------------------------------------------------------------
 // TListMonthFilterFrame
 
-TListMonthFilterFrame::TListMonthFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListMonthFilterFrame::TListMonthFilterFrame(QWidget *AOwner)
+    : TListFilterHostFrame(AOwner, QStringLiteral("ListMonthFilterFrame"))
 {
-    setObjectName(QStringLiteral("ListMonthFilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListMonthFilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }

@@ -4,7 +4,7 @@
 // the chosen one gives the first and the last day of its period.
 
 #include "core/Systypes.h"
-#include "lists/Listfilter.h"
+#include "lists/ListCheckFilterWnd.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,11 +12,9 @@
 #include <vector>
 
 class QComboBox;
-class QHBoxLayout;
-class QLabel;
 class QToolButton;
 
-class TListMonthFilterWnd : public TListFilterBaseFrame
+class TListMonthFilterWnd : public TListCheckFilterBaseFrame
 {
     Q_OBJECT
 
@@ -31,15 +29,8 @@ public:
 
     explicit TListMonthFilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
     std::uint32_t GetValueCount() override;
     QByteArray GetValue(std::uint32_t AIndex) override;
-    std::uint32_t GetExcludedCount() override;
-    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
     void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
     void SelectValue(const QByteArray &AValue) override;
     void ClearValue() override;
@@ -55,24 +46,27 @@ public:
     static TMonth MonthEntry(int AMonth, int AYear);
     static TMonth AllMonthsEntry();
 
-    QLabel *LDescription;
     QComboBox *CBMonths;
-    QToolButton *SBCheck;
 
     std::vector<TMonth> FMonths;
     bool FAddCurrentMonth = false;
     bool FAddAllEntry = false;
 
 public slots:
-    virtual void SBCheckClick();
     void CBMonthsSelect();
 
 protected:
-    QHBoxLayout *FRow;
     // The entry chosen in the combo box when it is one of FMonths, else null.
     TMonth *ChosenMonth();
+    // The first and the last day of the chosen entry; false when none is chosen.
+    virtual bool ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd);
+    // The index of the entry that holds month AMonth of AYear, -1 when none does.
+    virtual int EntryIndex(int AMonth, int AYear);
     // The dates of ADates (with today's when asked for) that read as dates.
     std::vector<TDateTime> EntryDates(const QStringList &ADates);
+    // Rebuilds FMonths from ADates, with the "all" entry when asked for, and the combo box's
+    // items from them.
+    void FillMonths(const std::vector<TDateTime> &ADates);
 };
 
 class TListPeriodFilterWnd : public TListMonthFilterWnd
@@ -90,11 +84,7 @@ public:
 
     explicit TListPeriodFilterWnd(QWidget *AOwner = nullptr);
 
-    QByteArray GetValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    void SelectValue(const QByteArray &AValue) override;
     void LoadMonths(const QStringList &ADates) override;
-    void SelectCurrentMonth() override;
     // 0 months, 1 quarters.
     virtual void SetPeriodType(std::int32_t AType);
 
@@ -109,21 +99,23 @@ public:
 
 public slots:
     void SBPeriodTypeClick();
-    void SBCheckClick() override;
+
+protected:
+    bool ChosenPeriod(TDateTime &ABegin, TDateTime &AEnd) override;
+    int EntryIndex(int AMonth, int AYear) override;
 
 private:
     void ProvisionalChoice();
+    // FQuarters and the combo box's items from ADates, as FillMonths for months.
+    void FillQuarters(const std::vector<TDateTime> &ADates);
+    int QuarterIndex(int AQuarter, int AYear);
 };
 
 // Places a month filter window in a list window's filter panel.
-class TListMonthFilterFrame : public QFrame
+class TListMonthFilterFrame : public TListFilterHostFrame<TListMonthFilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListMonthFilterFrame(QWidget *AOwner = nullptr);
-    TListMonthFilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListMonthFilterWnd *FFilterWnd;
 };

@@ -339,13 +339,9 @@ bool RunMultifilterPicker(QWidget *AButton, TMultifilterDict &ADictionary)
 // ---------------------------------------------------------------------------------------
 // TListMultifilterWnd
 
-TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListFilterBaseFrame(AOwner)
+TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TMultifilterWndOf(AOwner)
 {
     setObjectName(QStringLiteral("ListMultifilterWnd"));
-    FMultiValue = true;
-    LDescription = new QLabel(QStringLiteral("Opis filtra:"), this);
-    LDescription->setObjectName(QStringLiteral("LDescription"));
-    LDescription->setTextFormat(Qt::PlainText);
     EValues = new QLineEdit(this);
     EValues->setObjectName(QStringLiteral("EValues"));
     EValues->setReadOnly(true);
@@ -357,104 +353,14 @@ TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TListFilterBaseFrame
     SBSelect->setObjectName(QStringLiteral("SBSelect"));
     SBSelect->setIcon(FilterGlyphs::SelectIcon());
     SBSelect->setFocusPolicy(Qt::TabFocus);
-    SBCheck = FilterGlyphs::MakeCheckButton(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addWidget(LDescription);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(1); // the field ends one pixel left of the button
-    row->addWidget(EValues, 1);
-    row->addWidget(SBSelect);
-    row->addSpacing(1);
-    row->addWidget(SBCheck);
-    layout->addLayout(row);
-    layout->addStretch(1);
+    FRow->setSpacing(1); // the field ends one pixel left of the button
+    AddControl(EValues, 1);
+    AddControl(SBSelect);
+    FRow->addSpacing(1);
+    AddCheckButton();
     LDescription->setBuddy(SBSelect);
 
-    connect(SBCheck, &QToolButton::clicked, this, &TListMultifilterWnd::SBCheckClick);
     connect(SBSelect, &QToolButton::clicked, this, &TListMultifilterWnd::SBSelectClick);
-}
-
-bool TListMultifilterWnd::IsActive()
-{
-    return SBCheck->isChecked();
-}
-
-void TListMultifilterWnd::SetActive(bool AActive)
-{
-    SBCheck->setChecked(AActive);
-}
-
-std::uint32_t TListMultifilterWnd::GetValueCount()
-{
-    return FDict.GetCheckedCount();
-}
-
-QByteArray TListMultifilterWnd::GetValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetCheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
-std::uint32_t TListMultifilterWnd::GetExcludedCount()
-{
-    return FDict.GetUncheckedCount();
-}
-
-QByteArray TListMultifilterWnd::GetExcludedValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetUncheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
-void TListMultifilterWnd::SetLocked(bool ALocked)
-{
-    FLocked = ALocked;
-    LDescription->setEnabled(!ALocked);
-    EValues->setEnabled(!ALocked);
-    SBSelect->setEnabled(!ALocked);
-    SBCheck->setEnabled(!ALocked);
-}
-
-QByteArray TListMultifilterWnd::GetDescription()
-{
-    return LDescription->text().toUtf8();
-}
-
-void TListMultifilterWnd::SetDescription(const QByteArray &ADescription)
-{
-    LDescription->setText(QString::fromUtf8(ADescription));
-}
-
-void TListMultifilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
-{
-    QStringList values;
-    LoadColumnValues(AResult, AColumn, values);
-    SetItems(values);
-}
-
-void TListMultifilterWnd::SelectValue(const QByteArray &AValue)
-{
-    FDict.CheckValue(AValue);
-    FDict.RebuildIndex();
-    UpdateValuesText();
-    DoChange();
-}
-
-void TListMultifilterWnd::ClearValue()
-{
-    FDict.UncheckAll();
-    FDict.RebuildIndex();
-    UpdateValuesText();
-}
-
-void TListMultifilterWnd::SetItems(const QStringList &AItems)
-{
-    FDict.LoadItems(AItems, false);
-    FDict.RebuildIndex();
-    UpdateValuesText();
 }
 
 void TListMultifilterWnd::UpdateValuesText()
@@ -464,37 +370,23 @@ void TListMultifilterWnd::UpdateValuesText()
     EValues->setCursorPosition(0);
 }
 
-void TListMultifilterWnd::SBCheckClick()
-{
-    DoChange();
-}
-
 void TListMultifilterWnd::SBSelectClick()
 {
-    if (!RunMultifilterPicker(SBSelect, FDict))
-        return;
-    FDict.RebuildIndex();
-    UpdateValuesText();
-    DoChange();
+    Pick(SBSelect);
 }
 
-TListMultifilterFrame::TListMultifilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TListMultifilterFrame::TListMultifilterFrame(QWidget *AOwner)
+    : TListFilterHostFrame(AOwner, QStringLiteral("ListMultifilterFrame"))
 {
-    setObjectName(QStringLiteral("ListMultifilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TListMultifilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }
 
 // ---------------------------------------------------------------------------------------
 // TListHeaderMultifilterWnd
 
-TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget *AOwner) : TListHeaderFilterBaseFrame(AOwner)
+TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget *AOwner) : TMultifilterWndOf(AOwner)
 {
     setObjectName(QStringLiteral("ListHeaderMultifilterWnd"));
-    FMultiValue = true;
+    FNewValuesTicked = true;
     setFixedSize(13, 13);
     SpeedButton = new QToolButton(this);
     SpeedButton->setObjectName(QStringLiteral("SpeedButton"));
@@ -515,28 +407,6 @@ void TListHeaderMultifilterWnd::SetActive(bool)
 {
 }
 
-std::uint32_t TListHeaderMultifilterWnd::GetValueCount()
-{
-    return FDict.GetCheckedCount();
-}
-
-QByteArray TListHeaderMultifilterWnd::GetValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetCheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
-std::uint32_t TListHeaderMultifilterWnd::GetExcludedCount()
-{
-    return FDict.GetUncheckedCount();
-}
-
-QByteArray TListHeaderMultifilterWnd::GetExcludedValue(std::uint32_t AIndex)
-{
-    TMultifilterDictItem *item = FDict.GetUncheckedItem(AIndex);
-    return item != nullptr ? item->FValue : QByteArray();
-}
-
 void TListHeaderMultifilterWnd::SetLocked(bool)
 {
 }
@@ -551,35 +421,6 @@ void TListHeaderMultifilterWnd::SetDescription(const QByteArray &ADescription)
     FDescription = ADescription;
 }
 
-void TListHeaderMultifilterWnd::LoadValues(TSelectResult *AResult, std::int32_t AColumn)
-{
-    QStringList values;
-    LoadColumnValues(AResult, AColumn, values);
-    SetItems(values);
-}
-
-void TListHeaderMultifilterWnd::SelectValue(const QByteArray &AValue)
-{
-    FDict.CheckValue(AValue);
-    FDict.RebuildIndex();
-    UpdateGlyph();
-    DoChange();
-}
-
-void TListHeaderMultifilterWnd::ClearValue()
-{
-    FDict.UncheckAll();
-    FDict.RebuildIndex();
-    UpdateGlyph();
-}
-
-void TListHeaderMultifilterWnd::SetItems(const QStringList &AItems)
-{
-    FDict.LoadItems(AItems, true);
-    FDict.RebuildIndex();
-    UpdateGlyph();
-}
-
 void TListHeaderMultifilterWnd::UpdateGlyph()
 {
     const int glyph = FDict.GetUncheckedCount() != 0 ? 1 : 0;
@@ -592,15 +433,10 @@ void TListHeaderMultifilterWnd::UpdateGlyph()
 void TListHeaderMultifilterWnd::ApplySelection(const QStringList &AValues, std::int32_t ATotal, bool AListTicked)
 {
     FDict.ApplySelection(AValues, ATotal, AListTicked, true);
-    FDict.RebuildIndex();
-    UpdateGlyph();
+    TicksChanged();
 }
 
 void TListHeaderMultifilterWnd::SpeedButtonClick()
 {
-    if (!RunMultifilterPicker(SpeedButton, FDict))
-        return;
-    FDict.RebuildIndex();
-    UpdateGlyph();
-    DoChange();
+    Pick(SpeedButton);
 }

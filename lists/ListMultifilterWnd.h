@@ -4,7 +4,7 @@
 // and the header button that filter by them, and the check list in which both are ticked.
 
 #include "core/CommonContainer.h"
-#include "lists/Listfilter.h"
+#include "lists/ListCheckFilterWnd.h"
 #include "shell/BaseForm.h"
 
 #include <QByteArray>
@@ -16,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -116,58 +115,107 @@ TListMultifilterPickerWnd *MultifilterPicker();
 // are then written into the items).
 bool RunMultifilterPicker(QWidget *AButton, TMultifilterDict &ADictionary);
 
+// What a multi-value filter window answers from its values FDict, over the window's base B.
+// ShowTicks shows the ticks once they changed.
+template <class B>
+class TMultifilterWndOf : public B
+{
+public:
+    explicit TMultifilterWndOf(QWidget *AOwner) : B(AOwner) { this->FMultiValue = true; }
+
+    std::uint32_t GetValueCount() override { return FDict.GetCheckedCount(); }
+    QByteArray GetValue(std::uint32_t AIndex) override { return ValueOf(FDict.GetCheckedItem(AIndex)); }
+    std::uint32_t GetExcludedCount() override { return FDict.GetUncheckedCount(); }
+    QByteArray GetExcludedValue(std::uint32_t AIndex) override { return ValueOf(FDict.GetUncheckedItem(AIndex)); }
+
+    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override
+    {
+        QStringList values;
+        this->LoadColumnValues(AResult, AColumn, values);
+        SetItems(values);
+    }
+
+    void SelectValue(const QByteArray &AValue) override
+    {
+        FDict.CheckValue(AValue);
+        TicksChanged();
+        this->DoChange();
+    }
+
+    void ClearValue() override
+    {
+        FDict.UncheckAll();
+        TicksChanged();
+    }
+
+    // A new value takes the tick that most values had, FNewValuesTicked when there were none.
+    virtual void SetItems(const QStringList &AItems)
+    {
+        FDict.LoadItems(AItems, FNewValuesTicked);
+        TicksChanged();
+    }
+
+    TMultifilterDict FDict;
+
+protected:
+    virtual void ShowTicks() = 0;
+
+    void TicksChanged()
+    {
+        FDict.RebuildIndex();
+        ShowTicks();
+    }
+
+    // Opens the check list under AButton; the ticks change and FOnChange fires on OK.
+    void Pick(QWidget *AButton)
+    {
+        if (!RunMultifilterPicker(AButton, FDict))
+            return;
+        TicksChanged();
+        this->DoChange();
+    }
+
+    bool FNewValuesTicked = false;
+
+private:
+    static QByteArray ValueOf(const TMultifilterDictItem *AItem)
+    {
+        return AItem != nullptr ? AItem->FValue : QByteArray();
+    }
+};
+
 // A multi-value filter in a list window's filter panel: a caption, the first ticked value,
 // the button that opens the check list and the on/off toggle.
-class TListMultifilterWnd : public TListFilterBaseFrame
+class TListMultifilterWnd : public TMultifilterWndOf<TListCheckFilterBaseFrame>
 {
     Q_OBJECT
 
 public:
     explicit TListMultifilterWnd(QWidget *AOwner = nullptr);
 
-    bool IsActive() override;
-    void SetActive(bool AActive) override;
-    std::uint32_t GetValueCount() override;
-    QByteArray GetValue(std::uint32_t AIndex) override;
-    std::uint32_t GetExcludedCount() override;
-    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
-    void SetLocked(bool ALocked) override;
-    QByteArray GetDescription() override;
-    void SetDescription(const QByteArray &ADescription) override;
-    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
-    void SelectValue(const QByteArray &AValue) override;
-    void ClearValue() override;
-
-    virtual void SetItems(const QStringList &AItems);
     void UpdateValuesText();
 
-    QLabel *LDescription;
     QLineEdit *EValues;
     QToolButton *SBSelect;
-    QToolButton *SBCheck;
-
-    TMultifilterDict FDict;
 
 public slots:
-    void SBCheckClick();
     void SBSelectClick();
+
+protected:
+    void ShowTicks() override { UpdateValuesText(); }
 };
 
-class TListMultifilterFrame : public QFrame
+class TListMultifilterFrame : public TListFilterHostFrame<TListMultifilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TListMultifilterFrame(QWidget *AOwner = nullptr);
-    TListMultifilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TListMultifilterWnd *FFilterWnd;
 };
 
 // The small button that the result grid shows in a column header; on while any value is
 // unticked.
-class TListHeaderMultifilterWnd : public TListHeaderFilterBaseFrame
+class TListHeaderMultifilterWnd : public TMultifilterWndOf<TListHeaderFilterBaseFrame>
 {
     Q_OBJECT
 
@@ -176,18 +224,10 @@ public:
 
     bool IsActive() override;
     void SetActive(bool AActive) override;
-    std::uint32_t GetValueCount() override;
-    QByteArray GetValue(std::uint32_t AIndex) override;
-    std::uint32_t GetExcludedCount() override;
-    QByteArray GetExcludedValue(std::uint32_t AIndex) override;
     void SetLocked(bool ALocked) override;
     QByteArray GetDescription() override;
     void SetDescription(const QByteArray &ADescription) override;
-    void LoadValues(TSelectResult *AResult, std::int32_t AColumn) override;
-    void SelectValue(const QByteArray &AValue) override;
-    void ClearValue() override;
 
-    virtual void SetItems(const QStringList &AItems);
     virtual void UpdateGlyph();
     void ApplySelection(const QStringList &AValues, std::int32_t ATotal, bool AListTicked) override;
 
@@ -196,11 +236,13 @@ public:
 
     QToolButton *SpeedButton;
 
-    TMultifilterDict FDict;
     QByteArray FDescription;
 
 public slots:
     void SpeedButtonClick();
+
+protected:
+    void ShowTicks() override { UpdateGlyph(); }
 
 private:
     int FGlyph = -1;

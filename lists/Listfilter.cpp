@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QHash>
 #include <QSet>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <set>
@@ -103,6 +104,19 @@ void TListFilterBaseFrame::DoChange()
 {
     if (FOnChange)
         FOnChange(this);
+}
+
+TListFilterHostFrameBase::TListFilterHostFrameBase(QWidget *AOwner, const QString &AName) : QFrame(AOwner)
+{
+    setObjectName(AName);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void TListFilterHostFrameBase::Place(QWidget *AWindow)
+{
+    layout()->addWidget(AWindow);
+    AWindow->show();
 }
 
 void TListFilterBaseFrame::LoadColumnValues(TSelectResult *AResult, std::int32_t AColumn, QStringList &AValues)

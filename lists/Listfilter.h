@@ -78,6 +78,33 @@ public:
     virtual void ApplySelection(const QStringList &AValues, std::int32_t ATotal, bool AListTicked) = 0;
 };
 
+// The frame that places a filter window of type W in a list window's filter panel, filling it.
+class TListFilterHostFrameBase : public QFrame
+{
+    Q_OBJECT
+
+protected:
+    TListFilterHostFrameBase(QWidget *AOwner, const QString &AName);
+    void Place(QWidget *AWindow);
+};
+
+template <class W>
+class TListFilterHostFrame : public TListFilterHostFrameBase
+{
+public:
+    W *GetFilterWnd() const { return FFilterWnd; }
+
+protected:
+    TListFilterHostFrame(QWidget *AOwner, const QString &AName)
+        : TListFilterHostFrameBase(AOwner, AName), FFilterWnd(new W(this))
+    {
+        Place(FFilterWnd);
+    }
+
+private:
+    W *FFilterWnd;
+};
+
 // Binds a filter window to a column of the grid's result with a kind and a combination
 // option (0 must match, 1 any of a group, 2 exactly one of a group).
 class TListFilter

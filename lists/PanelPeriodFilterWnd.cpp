@@ -386,12 +386,7 @@ void TPanelPeriodFilterWnd::TreeViewChange()
 // ---------------------------------------------------------------------------------------
 // TPanelPeriodFilterFrame
 
-TPanelPeriodFilterFrame::TPanelPeriodFilterFrame(QWidget *AOwner) : QFrame(AOwner)
+TPanelPeriodFilterFrame::TPanelPeriodFilterFrame(QWidget *AOwner)
+    : TListFilterHostFrame(AOwner, QStringLiteral("PanelPeriodFilterFrame"))
 {
-    setObjectName(QStringLiteral("PanelPeriodFilterFrame"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FFilterWnd = new TPanelPeriodFilterWnd(this);
-    layout->addWidget(FFilterWnd);
-    FFilterWnd->show();
 }

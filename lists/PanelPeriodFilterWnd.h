@@ -96,14 +96,10 @@ private:
 };
 
 // Places a panel period filter window in a list window's side panel.
-class TPanelPeriodFilterFrame : public QFrame
+class TPanelPeriodFilterFrame : public TListFilterHostFrame<TPanelPeriodFilterWnd>
 {
     Q_OBJECT
 
 public:
     explicit TPanelPeriodFilterFrame(QWidget *AOwner = nullptr);
-    TPanelPeriodFilterWnd *GetFilterWnd() const { return FFilterWnd; }
-
-private:
-    TPanelPeriodFilterWnd *FFilterWnd;
 };

@@ -43,8 +43,33 @@ void SetTicks(TMultifilterDict &ADict, const QString &ATicks)
     ADict.RebuildIndex();
 }
 
+// One operation on a fresh multi-value window of type W, and how often it fires.
+template <class W>
+struct TFiringRow
+{
+    const char *Operation;
+    std::function<void(W *, TScriptedModalRunner &)> Act;
+    int Fires;
+};
+
 class MultifilterTest : public FilterWndTest
 {
+protected:
+    // Runs every row on a fresh shown window loaded with AItems and checks how often it fired.
+    template <class W, std::size_t N>
+    void CheckFiring(const QStringList &AItems, const TFiringRow<W> (&ARows)[N])
+    {
+        for (const TFiringRow<W> &row : ARows) {
+            SCOPED_TRACE(row.Operation);
+            W w;
+            w.show();
+            w.SetItems(AItems);
+            Count(&w);
+            TScriptedModalRunner runner;
+            row.Act(&w, runner);
+            EXPECT_EQ(row.Fires, Fires);
+        }
+    }
 };
 
 TEST_F(MultifilterTest, TicksSurviveAReloadWithANewValue)
@@ -259,12 +284,7 @@ TEST_F(MultifilterTest, PickerButtonsAndCancel)
 TEST_F(MultifilterTest, PanelWindowFiringValuesAndText)
 {
     const QStringList items{QStringLiteral("Gdańsk"), QStringLiteral("Łódź"), QStringLiteral("Opole")};
-    struct Row
-    {
-        const char *Operation;
-        std::function<void(TListMultifilterWnd *, TScriptedModalRunner &)> Act;
-        int Fires;
-    } rows[] = {
+    const TFiringRow<TListMultifilterWnd> rows[] = {
         {"toggle",
          [](TListMultifilterWnd *w, TScriptedModalRunner &) { QTest::mouseClick(w->SBCheck, Qt::LeftButton); }, 1},
         {"check list OK",
@@ -289,16 +309,7 @@ TEST_F(MultifilterTest, PanelWindowFiringValuesAndText)
         {"ClearValue", [](TListMultifilterWnd *w, TScriptedModalRunner &) { w->ClearValue(); }, 0},
         {"SetItems", [&](TListMultifilterWnd *w, TScriptedModalRunner &) { w->SetItems(items); }, 0},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.Operation);
-        TListMultifilterWnd w;
-        w.show();
-        w.SetItems(items);
-        Count(&w);
-        TScriptedModalRunner runner;
-        row.Act(&w, runner);
-        EXPECT_EQ(row.Fires, Fires);
-    }
+    CheckFiring(items, rows);
 
     TListMultifilterWnd w;
     w.SetItems(items);
@@ -344,12 +355,7 @@ TEST_F(MultifilterTest, PanelWindowFiringValuesAndText)
 TEST_F(MultifilterTest, HeaderWindowFiringValuesAndPicture)
 {
     const QStringList items{QStringLiteral("Gdańsk"), QStringLiteral("Łódź"), QStringLiteral("Opole")};
-    struct Row
-    {
-        const char *Operation;
-        std::function<void(TListHeaderMultifilterWnd *, TScriptedModalRunner &)> Act;
-        int Fires;
-    } rows[] = {
+    const TFiringRow<TListHeaderMultifilterWnd> rows[] = {
         {"check list OK",
          [](TListHeaderMultifilterWnd *w, TScriptedModalRunner &r) {
              r.Expect("TListMultifilterPickerWnd", TScriptedModalRunner::Do([](TBaseForm *f) {
@@ -374,16 +380,7 @@ TEST_F(MultifilterTest, HeaderWindowFiringValuesAndPicture)
          0},
         {"SetItems", [&](TListHeaderMultifilterWnd *w, TScriptedModalRunner &) { w->SetItems(items); }, 0},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.Operation);
-        TListHeaderMultifilterWnd w;
-        w.show();
-        w.SetItems(items);
-        Count(&w);
-        TScriptedModalRunner runner;
-        row.Act(&w, runner);
-        EXPECT_EQ(row.Fires, Fires);
-    }
+    CheckFiring(items, rows);
 
     TListHeaderMultifilterWnd w;
     EXPECT_EQ(QSize(13, 13), w.size());
