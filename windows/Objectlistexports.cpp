@@ -479,26 +479,14 @@ void TObjectListBaseWnd::PreviewAndPrint()
 
 void TObjectListBaseWnd::LoadPrintFormatWnd()
 {
-    if (!FPrintReportFormatWnd)
-        return;
-    FPrintReportFormatWnd->SetFontName(QString::fromUtf8(ListPrintFontName));
-    FPrintReportFormatWnd->SetFontSize(ListPrintFontSize);
-    FPrintReportFormatWnd->SetMarginLeft(ListPrintMarginLeft);
-    FPrintReportFormatWnd->SetMarginTop(ListPrintMarginTop);
-    FPrintReportFormatWnd->SetMarginRight(ListPrintMarginRight);
-    FPrintReportFormatWnd->SetMarginBottom(ListPrintMarginBottom);
+    if (FPrintReportFormatWnd)
+        LoadListPrintFormat(FPrintReportFormatWnd);
 }
 
 void TObjectListBaseWnd::StorePrintFormatWnd()
 {
-    if (!FPrintReportFormatWnd)
-        return;
-    ListPrintFontName = FPrintReportFormatWnd->GetFontName().toUtf8();
-    ListPrintFontSize = FPrintReportFormatWnd->GetFontSize();
-    ListPrintMarginLeft = FPrintReportFormatWnd->GetMarginLeft();
-    ListPrintMarginTop = FPrintReportFormatWnd->GetMarginTop();
-    ListPrintMarginRight = FPrintReportFormatWnd->GetMarginRight();
-    ListPrintMarginBottom = FPrintReportFormatWnd->GetMarginBottom();
+    if (FPrintReportFormatWnd)
+        StoreListPrintFormat(FPrintReportFormatWnd);
 }
 
 void TObjectListBaseWnd::RunPrintFormatWnd()
