@@ -104,26 +104,14 @@ protected:
         InstallTranslHost();
         FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
-        auto list = std::make_unique<TCurrenciesList>();
-        auto dictionary = std::make_unique<TSmartListDictionary>();
-        Dbstorage::TGlobalContainer *currencies = Store->GetContainerByType(otCurrency);
-        ASSERT_NE(currencies, nullptr);
-        for (std::int32_t i = 0; i < currencies->Count(); ++i) {
-            auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
-            currency->SetId(currencies->GetItem(i)->GetId());
-            dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
-            list->AddItem(currency);
-        }
-        FFormerList = ReplaceCurrenciesList(list.release());
-        FFormerDictionary = ReplaceCurrenciesDictionary(dictionary.release());
+        ASSERT_NO_FATAL_FAILURE(FCurrencies.Install(*Store));
         LoadCountries(*Store);
     }
 
     void TearDown() override
     {
         Host.reset();
-        delete ReplaceCurrenciesList(FFormerList);
-        delete ReplaceCurrenciesDictionary(FFormerDictionary);
+        FCurrencies.Restore();
         Messageboxes::SetTitleSource({});
         ReleaseRegionalSettings();
         TvDatabaseTest::TearDown();
@@ -148,8 +136,7 @@ protected:
     std::unique_ptr<QWidget> Host;
 
 private:
-    TCurrenciesList *FFormerList = nullptr;
-    TSmartListDictionary *FFormerDictionary = nullptr;
+    TvTest::TInstalledCurrencies FCurrencies;
 };
 
 inline TSmartListItem *Row(TObjectsFrame *AFrame, int AIndex)
