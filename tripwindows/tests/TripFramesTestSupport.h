@@ -6,6 +6,7 @@
 // trips built with the rules' helpers, and a host window for a frame.
 
 #include "TripRulesTestSupport.h"
+#include "TripWindowsTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
 #include "base/Clock.h"
@@ -167,18 +168,7 @@ inline QStringList DictionaryCaptions(const TSmartListDictionary &ADictionary)
     return captions;
 }
 
-template <class T>
-T *Child(QWidget *AWindow, const char *AName)
-{
-    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    if (auto *button = Child<QAbstractButton>(AWindow, AButton))
-        QTest::mouseClick(button, Qt::LeftButton);
-}
+using TripWindowsTest::Child;
+using TripWindowsTest::Click;
 
 } // namespace TripFramesTest
