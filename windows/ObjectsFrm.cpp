@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,20 +23,6 @@
 #include <optional>
 
 namespace {
-
-// Sets a flag for a scope and gives it back its former value on every way out.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &AFlag) : FFlag(AFlag), FFormer(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FFormer; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FFormer;
-};
 
 bool FocusInside(const QWidget *AWidget)
 {
@@ -338,7 +325,7 @@ TSmartListItem *TObjectsFrame::AddItem(TBasicDataObject *AObject)
 {
     TSmartListItem *item = FList->Items()->Add();
     item->Data = AObject;
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     ObjectToItem(item);
     return item;
 }
@@ -347,7 +334,7 @@ void TObjectsFrame::FillList()
 {
     if (!FObjects)
         return;
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     const std::int32_t n = FObjects->GetItemCount();
     for (std::int32_t i = 0; i < n; ++i) {
         TBasicDataObject *object = FObjects->GetItem(i);
@@ -398,7 +385,7 @@ void TObjectsFrame::RebuildRows()
 
 std::int32_t TObjectsFrame::UpdateAllItems()
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TSmartListItems *items = FList->Items();
     for (int i = 0; i < items->Count(); ++i)
         ObjectToItem(items->Items(i));
@@ -418,7 +405,7 @@ bool TObjectsFrame::StoreAllItems(bool AValidate)
 
 void TObjectsFrame::ClearAll()
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     // The rows go first: they point at objects that the marking may free.
     FList->Clear();
     if (!FObjects)
@@ -730,7 +717,7 @@ bool TObjectsFrame::ExchangeContents(TSmartListItem *AItem, TSmartListItem *AOth
 
 bool TObjectsFrame::MoveItemUp(TSmartListItem *AItem)
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TSmartListItems *items = FList->Items();
     const int index = items->ItemIndex(AItem);
     if (index <= 0 || !FObjects || !ItemObject(AItem) || !ItemObject(items->Items(index - 1)))
@@ -750,7 +737,7 @@ bool TObjectsFrame::MoveItemUp(TSmartListItem *AItem)
 
 bool TObjectsFrame::MoveItemDown(TSmartListItem *AItem)
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TSmartListItems *items = FList->Items();
     const int index = items->ItemIndex(AItem);
     if (index < 0 || index > items->Count() - 2 || !FObjects || !ItemObject(AItem)
@@ -775,7 +762,7 @@ void TObjectsFrame::ExchangeItems(TSmartListItem *AItemA, TSmartListItem *AItemB
     if (!FObjects || items->ItemIndex(AItemA) < 0 || items->ItemIndex(AItemB) < 0 || !ItemObject(AItemA)
         || !ItemObject(AItemB))
         return;
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     if (ExchangeContents(AItemA, AItemB))
         DoItemMoved(ItemObject(AItemA), ItemObject(AItemB));
 }
@@ -810,8 +797,8 @@ bool TObjectsFrame::MoveSelectedDown()
 void TObjectsFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, int AColumn)
 {
     if (!FUpdating && FStoreOnChange) {
-        const TFlagScope updating(FUpdating);
-        const TFlagScope storing(FStoringChange);
+        const QScopedValueRollback updating(FUpdating, true);
+        const QScopedValueRollback storing(FStoringChange, true);
         ItemToObject(AItem, false);
         ObjectToItem(AItem);
     }
