@@ -2,6 +2,7 @@
 
 #include "ProgressWnd.h"
 
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
@@ -23,6 +24,20 @@
 #include <optional>
 
 namespace {
+
+// Refills the list with its updates and arranging held until the end, however it ends.
+template <class F>
+void RefillHeld(TSmartListView *AList, F ARefill)
+{
+    AList->BeginUpdate();
+    AList->AutoArrange = false;
+    const TScopeExit end([AList] {
+        AList->AutoArrange = true;
+        AList->Arrange();
+        AList->EndUpdate();
+    });
+    ARefill();
+}
 
 bool FocusInside(const QWidget *AWidget)
 {
@@ -348,39 +363,19 @@ void TObjectsFrame::FillList()
 
 void TObjectsFrame::RedrawList()
 {
-    FList->BeginUpdate();
-    FList->AutoArrange = false;
-    struct TEnd
-    {
-        TSmartListView *List;
-        ~TEnd()
-        {
-            List->AutoArrange = true;
-            List->Arrange();
-            List->EndUpdate();
-        }
-    } end{FList};
-    FList->Clear();
-    SetupColumns();
-    FillList();
+    RefillHeld(FList, [this] {
+        FList->Clear();
+        SetupColumns();
+        FillList();
+    });
 }
 
 void TObjectsFrame::RebuildRows()
 {
-    FList->BeginUpdate();
-    FList->AutoArrange = false;
-    struct TEnd
-    {
-        TSmartListView *List;
-        ~TEnd()
-        {
-            List->AutoArrange = true;
-            List->Arrange();
-            List->EndUpdate();
-        }
-    } end{FList};
-    FList->Items()->Clear();
-    FillList();
+    RefillHeld(FList, [this] {
+        FList->Items()->Clear();
+        FillList();
+    });
 }
 
 std::int32_t TObjectsFrame::UpdateAllItems()
