@@ -516,15 +516,9 @@ void TSelectResultFrame::Reselect(bool AKeepQuery)
     }
     LoadFromQuery();
     if (id > 0) {
-        TSelectResult *result = Result();
-        const std::int32_t index = result != nullptr ? result->IndexOfColumn(FIdColumn) : -1;
-        if (index >= 0)
-            for (std::size_t i = 0; i < FRows.size(); ++i)
-                if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text))
-                    == static_cast<std::uint32_t>(id)) {
-                    SelectRowByIndex(static_cast<std::int32_t>(i));
-                    break;
-                }
+        const std::int32_t row = RowOfId(IdFieldIndex(), id);
+        if (row >= 0)
+            SelectRowByIndex(row);
         ScrollToFirstSelected();
     }
     UpdateSums();
@@ -1758,35 +1752,41 @@ void TSelectResultFrame::SelectRecord(TSelectRecord *ARow)
     UpdateSums();
 }
 
-void TSelectResultFrame::SelectById(std::int32_t AId)
+std::int32_t TSelectResultFrame::IdFieldIndex()
 {
     TSelectResult *result = Result();
-    if (FIdColumn == 0 || result == nullptr)
-        return;
-    const std::int32_t index = result->IndexOfColumn(FIdColumn);
-    if (index < 0)
-        return;
+    return FIdColumn != 0 && result != nullptr ? result->IndexOfColumn(FIdColumn) : -1;
+}
+
+std::int32_t TSelectResultFrame::RowOfId(std::int32_t AField, std::int32_t AId)
+{
+    if (AField < 0)
+        return -1;
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId)) {
-            SelectRowByIndex(static_cast<std::int32_t>(i));
-            break;
-        }
+        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(AField)->Text)) == static_cast<std::uint32_t>(AId))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void TSelectResultFrame::SelectById(std::int32_t AId)
+{
+    const std::int32_t field = IdFieldIndex();
+    if (field < 0)
+        return;
+    const std::int32_t row = RowOfId(field, AId);
+    if (row >= 0)
+        SelectRowByIndex(row);
     UpdateSums();
 }
 
 void TSelectResultFrame::AddToSelectionById(std::int32_t AId)
 {
-    TSelectResult *result = Result();
-    if (FIdColumn == 0 || result == nullptr)
+    const std::int32_t field = IdFieldIndex();
+    if (field < 0)
         return;
-    const std::int32_t index = result->IndexOfColumn(FIdColumn);
-    if (index < 0)
-        return;
-    for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId)) {
-            SetRowSelected(static_cast<std::int32_t>(i), true);
-            break;
-        }
+    const std::int32_t row = RowOfId(field, AId);
+    if (row >= 0)
+        SetRowSelected(row, true);
     UpdateSums();
 }
 
