@@ -551,23 +551,15 @@ TBasicDataObject *TObjectsFrame::Pick()
     TSmartListItem *lastRow = nullptr;
     std::optional<TWaitCursor> wait;
     // Runs on every way out, an exception from reading a source included.
-    struct TCleanUp
-    {
-        TObjectsFrame *Frame;
-        std::optional<TWaitCursor> &Wait;
-        TSmartListItem *&LastRow;
-        ~TCleanUp()
-        {
-            Wait.reset();
-            Frame->ClosePickWnd();
-            TSmartListView *list = Frame->FList;
-            list->AutoArrange = true;
-            list->Arrange();
-            if (LastRow)
-                Frame->StartEditingItem(LastRow);
-            list->EndUpdate();
-        }
-    } cleanUp{this, wait, lastRow};
+    const TScopeExit cleanUp([this, &wait, &lastRow] {
+        wait.reset();
+        ClosePickWnd();
+        FList->AutoArrange = true;
+        FList->Arrange();
+        if (lastRow)
+            StartEditingItem(lastRow);
+        FList->EndUpdate();
+    });
 
     if (!PreparePickWnd() || !ExecutePickWnd() || !FObjects)
         return nullptr;

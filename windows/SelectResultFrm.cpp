@@ -1112,20 +1112,12 @@ void TSelectResultFrame::ApplyFilters()
     for (TListFilter *filter : FFilters)
         if (filter->FFilterWnd != nullptr && filter->FFilterWnd->IsActive())
             active.push_back(filter);
-    struct TMatching
-    {
-        std::vector<TListFilter *> &Filters;
-        explicit TMatching(std::vector<TListFilter *> &AFilters) : Filters(AFilters)
-        {
-            for (TListFilter *f : Filters)
-                f->BeginMatching();
-        }
-        ~TMatching()
-        {
-            for (TListFilter *f : Filters)
-                f->EndMatching();
-        }
-    } matching(active);
+    for (TListFilter *f : active)
+        f->BeginMatching();
+    const TScopeExit endMatching([&active] {
+        for (TListFilter *f : active)
+            f->EndMatching();
+    });
     const std::int32_t count = result->GetRecordCount();
     FRows.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
