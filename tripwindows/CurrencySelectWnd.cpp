@@ -86,20 +86,35 @@ void TCurrencySelectWnd::FillList()
     const std::int64_t id = CellValue();
     std::vector<TCurrency *> shown = Triprules::CurrenciesInRange(CurrenciesList(), CBRange->currentIndex());
     Triprules::SortCurrencies(shown, FSortColumn);
+    TCurrency *wanted = nullptr;
+    for (TCurrency *currency : shown)
+        if (id != 0 && currency->GetId() == std::uint64_t(id))
+            wanted = currency;
     List->setUpdatesEnabled(false);
+    QTreeWidgetItem *current = ShowCurrencies(shown, wanted);
+    List->setUpdatesEnabled(true);
+    MakeCurrent(current);
+}
+
+QTreeWidgetItem *TCurrencySelectWnd::ShowCurrencies(const std::vector<TCurrency *> &AShown, TCurrency *ACurrent)
+{
     List->clear();
     QTreeWidgetItem *current = nullptr;
-    for (TCurrency *currency : shown) {
+    for (TCurrency *currency : AShown) {
         auto *item = new QTreeWidgetItem(List);
         item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(currency)));
         FillItem(item);
-        if (id != 0 && currency->GetId() == std::uint64_t(id))
+        if (currency == ACurrent)
             current = item;
     }
-    List->setUpdatesEnabled(true);
-    if (current) {
-        List->setCurrentItem(current);
-        List->scrollToItem(current);
+    return current;
+}
+
+void TCurrencySelectWnd::MakeCurrent(QTreeWidgetItem *AItem)
+{
+    if (AItem) {
+        List->setCurrentItem(AItem);
+        List->scrollToItem(AItem);
     }
     UpdateButtons();
 }
@@ -139,20 +154,7 @@ void TCurrencySelectWnd::SortList()
         shown.push_back(ItemCurrency(List->topLevelItem(i)));
     Triprules::SortCurrencies(shown, FSortColumn);
     const QSignalBlocker blocker(List);
-    List->clear();
-    QTreeWidgetItem *current = nullptr;
-    for (TCurrency *currency : shown) {
-        auto *item = new QTreeWidgetItem(List);
-        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(currency)));
-        FillItem(item);
-        if (currency == selectedCurrency)
-            current = item;
-    }
-    if (current) {
-        List->setCurrentItem(current);
-        List->scrollToItem(current);
-    }
-    UpdateButtons();
+    MakeCurrent(ShowCurrencies(shown, selectedCurrency));
 }
 
 void TCurrencySelectWnd::ListSelectItem()

@@ -4,6 +4,8 @@
 
 #include "CostEditDialog.h"
 
+#include <vector>
+
 class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -42,6 +44,10 @@ protected:
 private:
     // The list in the order of FSortColumn, keeping the selected row.
     void SortList();
+    // Lists AShown in its order; the item of ACurrent is returned.
+    QTreeWidgetItem *ShowCurrencies(const std::vector<TCurrency *> &AShown, TCurrency *ACurrent);
+    // AItem, when there is one, becomes the current row in view.
+    void MakeCurrent(QTreeWidgetItem *AItem);
     std::int64_t CellValue() const;
     bool FWidthsSet = false;
 };

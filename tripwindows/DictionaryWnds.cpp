@@ -6,6 +6,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "dbengine/Databaseclient.h"
+#include "dbengine/Dberrorcodes.h"
 #include "shell/DataSaving.h"
 #include "shell/Messageboxes.h"
 #include "windows/DictionaryComboFrm.h"
@@ -25,9 +26,6 @@ TRouteWnd *RouteWnd = nullptr;
 TVehicleWnd *VehicleWnd = nullptr;
 
 namespace {
-
-// The error code of the database for an entry that duplicates a stored one.
-constexpr std::int32_t ErrorDuplicatedObject = 23;
 
 constexpr std::int32_t DuplicateRefuse = 1;
 constexpr std::int32_t DuplicateReplace = 2;
@@ -176,7 +174,7 @@ bool TDictionaryEditWnd::SaveEntry()
             }
             return true;
         } catch (...) {
-            if (Network::DatabaseClient()->LastErrorCode != ErrorDuplicatedObject)
+            if (Network::DatabaseClient()->LastErrorCode != static_cast<std::int32_t>(ecDuplicatedObject))
                 throw;
         }
         if (MsgBox(GTL_LngStrW(FSection, "DuplicatePrompt"), MB_YESNO | MB_ICONWARNING) != IDYES)

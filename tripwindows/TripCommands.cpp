@@ -91,19 +91,13 @@ int NewTrip(std::uint32_t AKind, TPerson *APerson, TDestination *ADestination)
     TTrip trip;
     TObjectBaseWnd *editor = TripWnd;
     // The working trip goes, and the editor forgets it, however the editing ends.
-    struct TRelease
-    {
-        TObjectBaseWnd *Editor;
-        TBasicDataObject *Trip;
-        ~TRelease()
-        {
-            if (!Editor)
-                return;
-            Editor->FSourceObject = nullptr;
-            if (Editor->FObject == Trip)
-                Editor->FObject = nullptr;
-        }
-    } release{editor, &trip};
+    const TScopeExit release([editor, &trip] {
+        if (!editor)
+            return;
+        editor->FSourceObject = nullptr;
+        if (editor->FObject == &trip)
+            editor->FObject = nullptr;
+    });
     trip.Type = AKind;
     InitNewTrip(&trip, APerson, ADestination);
     if (!editor)

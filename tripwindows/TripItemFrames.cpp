@@ -1,11 +1,11 @@
 #include "TripItemFrames.h"
 
 #include "AllowanceWnds.h"
-#include "CurrencySelectWnd.h"
 #include "LocalTravelsCostWnd.h"
 #include "MessageBoxPrompter.h"
 #include "StayCostWnds.h"
 #include "TravelCostWnd.h"
+#include "TripColumns.h"
 #include "TripDialogs.h"
 
 #include "rules/ItemDialogs.h"
@@ -111,10 +111,7 @@ void TTripItemFrame::BeginColumns()
 
 TSmartListColumn *TTripItemFrame::AddColumn(const char *ACaptionKey, TDataType AType, Qt::Alignment AAlignment)
 {
-    TSmartListColumn *column = FList->Columns()->Add();
-    if (ACaptionKey)
-        column->SetCaption(QString::fromUtf8(GTL_LngStr("DBALIASES", ACaptionKey)));
-    column->SetDataType(AType);
+    TSmartListColumn *column = AddAliasColumn(FList, ACaptionKey, AType);
     column->SetAlignment(AAlignment);
     return column;
 }
@@ -132,8 +129,7 @@ TSmartListColumn *TTripItemFrame::AddEditButtonColumn(const char *ACaptionKey, T
 
 void TTripItemFrame::AddCurrencyColumn(const char *ACaptionKey)
 {
-    TSmartListColumn *column = AddEditButtonColumn(ACaptionKey, dtInt, Qt::AlignCenter, CurrencySelectWnd());
-    column->Dictionary().Copy(*CurrenciesDictionary());
+    AddCurrencyPickColumn(FList, ACaptionKey)->SetAlignment(Qt::AlignCenter);
 }
 
 void TTripItemFrame::AddStageColumn(const char *ACaptionKey)

@@ -1,11 +1,10 @@
 #include "TripListFrames.h"
 
-#include "CurrencySelectWnd.h"
 #include "MessageBoxPrompter.h"
 #include "SmallTripWnds.h"
+#include "TripColumns.h"
 #include "TripDialogs.h"
 
-#include "bindings/Guitransl.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
 
@@ -35,26 +34,6 @@ enum TDestinationColumn {
     tcCountry
 };
 
-TSmartListColumn *AddColumn(TSmartListView *AList, const char *ACaptionKey, TDataType AType)
-{
-    TSmartListColumn *column = AList->Columns()->Add();
-    if (ACaptionKey)
-        column->SetCaption(QString::fromUtf8(GTL_LngStr("DBALIASES", ACaptionKey)));
-    column->SetDataType(AType);
-    return column;
-}
-
-// A currency id shown as its ISO code, changed through the currency picker.
-void AddCurrencyColumn(TSmartListView *AList, const char *ACaptionKey)
-{
-    TSmartListColumn *column = AddColumn(AList, ACaptionKey, dtInt);
-    column->Editable = false;
-    column->Dictionary().Copy(*CurrenciesDictionary());
-    column->ShowEditButton = true;
-    column->EditButtonPicture = 3;
-    column->EditDialog = CurrencySelectWnd();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -81,12 +60,12 @@ void TDownpaymentsFrame::SetupColumns()
 {
     if (FList->Columns()->Count() > 0)
         return;
-    AddColumn(FList, "DOWNPAYMENT_AMOUNT", dtCurr);
-    AddCurrencyColumn(FList, "DOWNPAYMENT_CURRENCY");
-    TSmartListColumn *before = AddColumn(FList, "DOWNPAYMENT_BEFORETRAVEL", dtBool);
+    AddAliasColumn(FList, "DOWNPAYMENT_AMOUNT", dtCurr);
+    AddCurrencyPickColumn(FList, "DOWNPAYMENT_CURRENCY");
+    TSmartListColumn *before = AddAliasColumn(FList, "DOWNPAYMENT_BEFORETRAVEL", dtBool);
     before->EditMode = emCombo;
-    AddColumn(FList, "DOWNPAYMENT_DESCRIPTION", dtStr);
-    AddColumn(FList, nullptr, dtActions);
+    AddAliasColumn(FList, "DOWNPAYMENT_DESCRIPTION", dtStr);
+    AddAliasColumn(FList, nullptr, dtActions);
     FList->AllowUp = false;
     FList->AllowDown = false;
     SetColumnRatios({0.21, 0.19, 0.17, 0.34, 0.09});
@@ -140,10 +119,10 @@ void TGenericExpensesFrame::SetupColumns()
 {
     if (FList->Columns()->Count() > 0)
         return;
-    AddColumn(FList, "GENERICEXPENSE_AMOUNT", dtCurr);
-    AddCurrencyColumn(FList, "GENERICEXPENSE_CURRENCY");
-    AddColumn(FList, "GENERICEXPENSE_DESCRIPTION", dtStr);
-    AddColumn(FList, nullptr, dtActions);
+    AddAliasColumn(FList, "GENERICEXPENSE_AMOUNT", dtCurr);
+    AddCurrencyPickColumn(FList, "GENERICEXPENSE_CURRENCY");
+    AddAliasColumn(FList, "GENERICEXPENSE_DESCRIPTION", dtStr);
+    AddAliasColumn(FList, nullptr, dtActions);
     FList->AllowUp = false;
     FList->AllowDown = false;
     SetColumnRatios({0.20, 0.16, 0.56, 0.08});
@@ -194,10 +173,10 @@ void TVehiclesFrame::SetupColumns()
 {
     if (FList->Columns()->Count() > 0)
         return;
-    AddColumn(FList, "VEHICLE_CATEGORY", dtStr);
-    AddColumn(FList, "VEHICLE_REGNO", dtStr);
-    AddColumn(FList, "VEHICLE_OWNER", dtStr);
-    AddColumn(FList, nullptr, dtActions);
+    AddAliasColumn(FList, "VEHICLE_CATEGORY", dtStr);
+    AddAliasColumn(FList, "VEHICLE_REGNO", dtStr);
+    AddAliasColumn(FList, "VEHICLE_OWNER", dtStr);
+    AddAliasColumn(FList, nullptr, dtActions);
     FList->AllowUp = false;
     FList->AllowDown = false;
     SetColumnRatios({0.37, 0.20, 0.35, 0.07});
@@ -269,15 +248,15 @@ void TDestinationsFrame::SetupColumns()
         FList->Columns()->Clear();
         FList->SetShowColumnHeaders(true);
     }
-    TSmartListColumn *place = AddColumn(FList, nullptr, dtStr);
+    TSmartListColumn *place = AddAliasColumn(FList, nullptr, dtStr);
     place->SetCaption(QStringLiteral("Miejsce"));
     place->Editable = false;
-    TSmartListColumn *country = AddColumn(FList, nullptr, dtInt);
+    TSmartListColumn *country = AddAliasColumn(FList, nullptr, dtInt);
     country->SetCaption(QStringLiteral("Kraj"));
     country->Editable = false;
     country->SetAlignment(Qt::AlignCenter);
     LoadDictionary(country->Dictionary(), CountriesDictionary()->GetDictionary());
-    AddColumn(FList, nullptr, dtActions)->SetAlignment(Qt::AlignCenter);
+    AddAliasColumn(FList, nullptr, dtActions)->SetAlignment(Qt::AlignCenter);
     FList->AllowUp = false;
     FList->AllowDown = false;
     SetColumnRatios({0.60, 0.25, 0.15});

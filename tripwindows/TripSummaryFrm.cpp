@@ -5,6 +5,7 @@
 
 #include "rules/ExchangeRates.h"
 
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "tripmodel/Tvdata.h"
 
@@ -100,15 +101,10 @@ void TTripSummaryFrame::RedrawList()
 {
     FList->BeginUpdate();
     FRebuilding = true;
-    struct TEnd
-    {
-        TTripSummaryFrame *Frame;
-        ~TEnd()
-        {
-            Frame->FRebuilding = false;
-            Frame->FList->EndUpdate();
-        }
-    } end{this};
+    const TScopeExit end([this] {
+        FRebuilding = false;
+        FList->EndUpdate();
+    });
     FList->Clear();
     SetupColumns();
     const Triprules::TSummaryGrid grid = Triprules::BuildSummaryGrid(FSummary, CurrencyIdByCode("PLN"));

@@ -3,6 +3,7 @@
 #include "MultiLingualDictionaryEditWnd.h"
 #include "ValueWnd.h"
 
+#include "base/ScopeExit.h"
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
 #include "core/Dbappcommonsnumutils.h"
@@ -451,11 +452,7 @@ bool EditTexts(QWidget *AOver, TBasicDataObject *AObject)
         editor = own.get();
     }
     // The editor keeps no pointer to the object once it is done with it.
-    struct TRelease
-    {
-        TMultiLingualDictionaryEditWnd *Editor;
-        ~TRelease() { Editor->Object = nullptr; }
-    } release{editor};
+    const TScopeExit release([editor] { editor->Object = nullptr; });
     editor->Object = AObject;
     editor->LoadObject();
     int result;

@@ -46,8 +46,10 @@ QWidget *ButtonRow(QWidget *AParent, QHBoxLayout *&ALayout)
     return row;
 }
 
-// The PDF and the print window share the list's print format settings.
-void LoadPrintFormat(TPrintReportFormatWnd *AWnd)
+} // namespace
+
+// The PDF and the print window and the list windows share the list's print format settings.
+void LoadListPrintFormat(TPrintReportFormatWnd *AWnd)
 {
     AWnd->SetFontName(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName));
     AWnd->SetFontSize(TObjectListBaseWnd::ListPrintFontSize);
@@ -57,7 +59,7 @@ void LoadPrintFormat(TPrintReportFormatWnd *AWnd)
     AWnd->SetMarginBottom(TObjectListBaseWnd::ListPrintMarginBottom);
 }
 
-void StorePrintFormat(TPrintReportFormatWnd *AWnd)
+void StoreListPrintFormat(TPrintReportFormatWnd *AWnd)
 {
     TObjectListBaseWnd::ListPrintFontName = AWnd->GetFontName().toUtf8();
     TObjectListBaseWnd::ListPrintFontSize = AWnd->GetFontSize();
@@ -66,8 +68,6 @@ void StorePrintFormat(TPrintReportFormatWnd *AWnd)
     TObjectListBaseWnd::ListPrintMarginRight = AWnd->GetMarginRight();
     TObjectListBaseWnd::ListPrintMarginBottom = AWnd->GetMarginBottom();
 }
-
-} // namespace
 
 bool RunPrinterSetupDialog(QWidget *AOwner)
 {
@@ -631,14 +631,14 @@ void TPdfReportWnd::LoadFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    LoadPrintFormat(FFormatWnd);
+    LoadListPrintFormat(FFormatWnd);
 }
 
 void TPdfReportWnd::StoreFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    StorePrintFormat(FFormatWnd);
+    StoreListPrintFormat(FFormatWnd);
 }
 
 void TPdfReportWnd::LoadParamsWnd()
@@ -766,14 +766,14 @@ void TPrintReportWnd::LoadFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    LoadPrintFormat(FFormatWnd);
+    LoadListPrintFormat(FFormatWnd);
 }
 
 void TPrintReportWnd::StoreFormatWnd()
 {
     if (!FFormatWnd)
         return;
-    StorePrintFormat(FFormatWnd);
+    StoreListPrintFormat(FFormatWnd);
 }
 
 void TPrintReportWnd::BPrintClick()

@@ -275,3 +275,6 @@ extern TPrintReportWnd *PrintReportWnd;
 void CreateExportReportWindows();
 // The printer set-up dialog over AOwner; true when it was confirmed.
 bool RunPrinterSetupDialog(QWidget *AOwner);
+// The list's print format (font and margins) into the format window and back from it.
+void LoadListPrintFormat(TPrintReportFormatWnd *AWnd);
+void StoreListPrintFormat(TPrintReportFormatWnd *AWnd);

@@ -9,6 +9,7 @@
 #include "windows/SelectResultFrm.h"
 
 #include "base/Exception.h"
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "core/Datacore2Select.h"
@@ -479,26 +480,14 @@ void TObjectListBaseWnd::PreviewAndPrint()
 
 void TObjectListBaseWnd::LoadPrintFormatWnd()
 {
-    if (!FPrintReportFormatWnd)
-        return;
-    FPrintReportFormatWnd->SetFontName(QString::fromUtf8(ListPrintFontName));
-    FPrintReportFormatWnd->SetFontSize(ListPrintFontSize);
-    FPrintReportFormatWnd->SetMarginLeft(ListPrintMarginLeft);
-    FPrintReportFormatWnd->SetMarginTop(ListPrintMarginTop);
-    FPrintReportFormatWnd->SetMarginRight(ListPrintMarginRight);
-    FPrintReportFormatWnd->SetMarginBottom(ListPrintMarginBottom);
+    if (FPrintReportFormatWnd)
+        LoadListPrintFormat(FPrintReportFormatWnd);
 }
 
 void TObjectListBaseWnd::StorePrintFormatWnd()
 {
-    if (!FPrintReportFormatWnd)
-        return;
-    ListPrintFontName = FPrintReportFormatWnd->GetFontName().toUtf8();
-    ListPrintFontSize = FPrintReportFormatWnd->GetFontSize();
-    ListPrintMarginLeft = FPrintReportFormatWnd->GetMarginLeft();
-    ListPrintMarginTop = FPrintReportFormatWnd->GetMarginTop();
-    ListPrintMarginRight = FPrintReportFormatWnd->GetMarginRight();
-    ListPrintMarginBottom = FPrintReportFormatWnd->GetMarginBottom();
+    if (FPrintReportFormatWnd)
+        StoreListPrintFormat(FPrintReportFormatWnd);
 }
 
 void TObjectListBaseWnd::RunPrintFormatWnd()
@@ -566,18 +555,12 @@ void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign
     progress->InitializeDynamicPopup(this);
     progress->show();
     // Runs on every way out, an exception included.
-    struct TCleanUp
-    {
-        TObjectListBaseWnd *Window;
-        TProgressWnd *Progress;
-        ~TCleanUp()
-        {
-            Window->FBatchRunning = false;
-            Window->setEnabled(true);
-            Progress->hide();
-            Progress->UninitializeDynamicPopup();
-        }
-    } cleanUp{this, progress};
+    const TScopeExit cleanUp([this, progress] {
+        FBatchRunning = false;
+        setEnabled(true);
+        progress->hide();
+        progress->UninitializeDynamicPopup();
+    });
 
     const std::int32_t rows = SelectResultFrame->GetRowCount();
     const std::int32_t total = ASelectedOnly ? SelectResultFrame->GetSelCount() : rows;
@@ -587,16 +570,10 @@ void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign
         if (ASelectedOnly && !SelectResultFrame->IsRowSelected(i))
             continue;
         ++handled;
-        struct TStep
-        {
-            TProgressWnd *Progress;
-            std::int32_t Handled, Total;
-            ~TStep()
-            {
-                Progress->SetPosition(Total > 0 ? int(100LL * Handled / Total) : 100);
-                QApplication::processEvents();
-            }
-        } step{progress, handled, total};
+        const TScopeExit step([progress, handled, total] {
+            progress->SetPosition(total > 0 ? int(100LL * handled / total) : 100);
+            QApplication::processEvents();
+        });
         TSelectRecord *row = SelectResultFrame->GetRowRecord(i);
         std::unique_ptr<TBasicDataObject> object(BatchOutputHook(row));
         if (!object) {

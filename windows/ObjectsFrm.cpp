@@ -2,6 +2,7 @@
 
 #include "ProgressWnd.h"
 
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,19 +25,19 @@
 
 namespace {
 
-// Sets a flag for a scope and gives it back its former value on every way out.
-class TFlagScope
+// Refills the list with its updates and arranging held until the end, however it ends.
+template <class F>
+void RefillHeld(TSmartListView *AList, F ARefill)
 {
-public:
-    explicit TFlagScope(bool &AFlag) : FFlag(AFlag), FFormer(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FFormer; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FFormer;
-};
+    AList->BeginUpdate();
+    AList->AutoArrange = false;
+    const TScopeExit end([AList] {
+        AList->AutoArrange = true;
+        AList->Arrange();
+        AList->EndUpdate();
+    });
+    ARefill();
+}
 
 bool FocusInside(const QWidget *AWidget)
 {
@@ -338,7 +340,7 @@ TSmartListItem *TObjectsFrame::AddItem(TBasicDataObject *AObject)
 {
     TSmartListItem *item = FList->Items()->Add();
     item->Data = AObject;
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     ObjectToItem(item);
     return item;
 }
@@ -347,7 +349,7 @@ void TObjectsFrame::FillList()
 {
     if (!FObjects)
         return;
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     const std::int32_t n = FObjects->GetItemCount();
     for (std::int32_t i = 0; i < n; ++i) {
         TBasicDataObject *object = FObjects->GetItem(i);
@@ -361,44 +363,24 @@ void TObjectsFrame::FillList()
 
 void TObjectsFrame::RedrawList()
 {
-    FList->BeginUpdate();
-    FList->AutoArrange = false;
-    struct TEnd
-    {
-        TSmartListView *List;
-        ~TEnd()
-        {
-            List->AutoArrange = true;
-            List->Arrange();
-            List->EndUpdate();
-        }
-    } end{FList};
-    FList->Clear();
-    SetupColumns();
-    FillList();
+    RefillHeld(FList, [this] {
+        FList->Clear();
+        SetupColumns();
+        FillList();
+    });
 }
 
 void TObjectsFrame::RebuildRows()
 {
-    FList->BeginUpdate();
-    FList->AutoArrange = false;
-    struct TEnd
-    {
-        TSmartListView *List;
-        ~TEnd()
-        {
-            List->AutoArrange = true;
-            List->Arrange();
-            List->EndUpdate();
-        }
-    } end{FList};
-    FList->Items()->Clear();
-    FillList();
+    RefillHeld(FList, [this] {
+        FList->Items()->Clear();
+        FillList();
+    });
 }
 
 std::int32_t TObjectsFrame::UpdateAllItems()
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TSmartListItems *items = FList->Items();
     for (int i = 0; i < items->Count(); ++i)
         ObjectToItem(items->Items(i));
@@ -418,7 +400,7 @@ bool TObjectsFrame::StoreAllItems(bool AValidate)
 
 void TObjectsFrame::ClearAll()
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     // The rows go first: they point at objects that the marking may free.
     FList->Clear();
     if (!FObjects)
@@ -569,23 +551,15 @@ TBasicDataObject *TObjectsFrame::Pick()
     TSmartListItem *lastRow = nullptr;
     std::optional<TWaitCursor> wait;
     // Runs on every way out, an exception from reading a source included.
-    struct TCleanUp
-    {
-        TObjectsFrame *Frame;
-        std::optional<TWaitCursor> &Wait;
-        TSmartListItem *&LastRow;
-        ~TCleanUp()
-        {
-            Wait.reset();
-            Frame->ClosePickWnd();
-            TSmartListView *list = Frame->FList;
-            list->AutoArrange = true;
-            list->Arrange();
-            if (LastRow)
-                Frame->StartEditingItem(LastRow);
-            list->EndUpdate();
-        }
-    } cleanUp{this, wait, lastRow};
+    const TScopeExit cleanUp([this, &wait, &lastRow] {
+        wait.reset();
+        ClosePickWnd();
+        FList->AutoArrange = true;
+        FList->Arrange();
+        if (lastRow)
+            StartEditingItem(lastRow);
+        FList->EndUpdate();
+    });
 
     if (!PreparePickWnd() || !ExecutePickWnd() || !FObjects)
         return nullptr;
@@ -730,7 +704,7 @@ bool TObjectsFrame::ExchangeContents(TSmartListItem *AItem, TSmartListItem *AOth
 
 bool TObjectsFrame::MoveItemUp(TSmartListItem *AItem)
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TSmartListItems *items = FList->Items();
     const int index = items->ItemIndex(AItem);
     if (index <= 0 || !FObjects || !ItemObject(AItem) || !ItemObject(items->Items(index - 1)))
@@ -750,7 +724,7 @@ bool TObjectsFrame::MoveItemUp(TSmartListItem *AItem)
 
 bool TObjectsFrame::MoveItemDown(TSmartListItem *AItem)
 {
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TSmartListItems *items = FList->Items();
     const int index = items->ItemIndex(AItem);
     if (index < 0 || index > items->Count() - 2 || !FObjects || !ItemObject(AItem)
@@ -775,7 +749,7 @@ void TObjectsFrame::ExchangeItems(TSmartListItem *AItemA, TSmartListItem *AItemB
     if (!FObjects || items->ItemIndex(AItemA) < 0 || items->ItemIndex(AItemB) < 0 || !ItemObject(AItemA)
         || !ItemObject(AItemB))
         return;
-    const TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     if (ExchangeContents(AItemA, AItemB))
         DoItemMoved(ItemObject(AItemA), ItemObject(AItemB));
 }
@@ -810,8 +784,8 @@ bool TObjectsFrame::MoveSelectedDown()
 void TObjectsFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, int AColumn)
 {
     if (!FUpdating && FStoreOnChange) {
-        const TFlagScope updating(FUpdating);
-        const TFlagScope storing(FStoringChange);
+        const QScopedValueRollback updating(FUpdating, true);
+        const QScopedValueRollback storing(FStoringChange, true);
         ItemToObject(AItem, false);
         ObjectToItem(AItem);
     }

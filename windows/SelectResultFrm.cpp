@@ -14,6 +14,7 @@
 #include "core/Dbappcommonsstrutils.h"
 #include "core/Dbappcommonsxml.h"
 #include "dbengine/Dataexchangecore.h"
+#include "shell/WaitCursor.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -62,29 +65,6 @@ TSelectResultFrame::THeaderFilterFactory &HeaderFilterFactory()
     static TSelectResultFrame::THeaderFilterFactory factory = DefaultHeaderFilter;
     return factory;
 }
-
-// The hourglass for the time of a long operation.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-// Sets a flag for its lifetime; the flag is cleared also when an exception passes.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &AFlag) : FFlag(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-};
 
 // The tolerant readers raise only for a text of nothing but minus signs: that reads as 0.
 std::int64_t SafeInt64(const QString &AText)
@@ -446,7 +426,7 @@ void TSelectResultFrame::ApplyWidths(const std::vector<int> &AWidths)
 
 void TSelectResultFrame::LoadFromQuery()
 {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     TSelectResult *result = Result();
     BeginRowsUpdate();
     FListCleared = false;
@@ -495,7 +475,7 @@ void TSelectResultFrame::LoadFromQuery()
             SetColumnAlignments(&alignments);
         }
         {
-            TFlagScope loading(FLoading);
+            const QScopedValueRollback loading(FLoading, true);
             SetupColumns();
             ApplyFilters();
             FSortColumn = 0;
@@ -536,15 +516,9 @@ void TSelectResultFrame::Reselect(bool AKeepQuery)
     }
     LoadFromQuery();
     if (id > 0) {
-        TSelectResult *result = Result();
-        const std::int32_t index = result != nullptr ? result->IndexOfColumn(FIdColumn) : -1;
-        if (index >= 0)
-            for (std::size_t i = 0; i < FRows.size(); ++i)
-                if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text))
-                    == static_cast<std::uint32_t>(id)) {
-                    SelectRowByIndex(static_cast<std::int32_t>(i));
-                    break;
-                }
+        const std::int32_t row = RowOfId(IdFieldIndex(), id);
+        if (row >= 0)
+            SelectRowByIndex(row);
         ScrollToFirstSelected();
     }
     UpdateSums();
@@ -720,7 +694,7 @@ void TSelectResultFrame::NumberRows()
 
 void TSelectResultFrame::RefreshRows()
 {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     BeginRowsUpdate();
     {
         const TScopeExit endUpdate([this] {
@@ -728,7 +702,7 @@ void TSelectResultFrame::RefreshRows()
             NumberRows();
         });
         {
-            TFlagScope loading(FLoading);
+            const QScopedValueRollback loading(FLoading, true);
             ApplyFilters();
         }
         Sort();
@@ -1138,20 +1112,12 @@ void TSelectResultFrame::ApplyFilters()
     for (TListFilter *filter : FFilters)
         if (filter->FFilterWnd != nullptr && filter->FFilterWnd->IsActive())
             active.push_back(filter);
-    struct TMatching
-    {
-        std::vector<TListFilter *> &Filters;
-        explicit TMatching(std::vector<TListFilter *> &AFilters) : Filters(AFilters)
-        {
-            for (TListFilter *f : Filters)
-                f->BeginMatching();
-        }
-        ~TMatching()
-        {
-            for (TListFilter *f : Filters)
-                f->EndMatching();
-        }
-    } matching(active);
+    for (TListFilter *f : active)
+        f->BeginMatching();
+    const TScopeExit endMatching([&active] {
+        for (TListFilter *f : active)
+            f->EndMatching();
+    });
     const std::int32_t count = result->GetRecordCount();
     FRows.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -1312,7 +1278,7 @@ void TSelectResultFrame::CreateSumCells()
 
 double TSelectResultFrame::SumColumn(std::int32_t AColumn, bool ASelectedOnly)
 {
-    TFlagScope busy(FBusy);
+    const QScopedValueRollback busy(FBusy, true);
     TSelectResult *result = Result();
     const std::int32_t index = result != nullptr ? result->IndexOfColumn(AColumn) : -1;
     if (index < 0)
@@ -1351,9 +1317,9 @@ void TSelectResultFrame::UpdateSums()
         for (auto &cell : FSumCells)
             cell->Panel->setText(QStringLiteral("-"));
     } else if (!FSumCells.empty()) {
-        std::unique_ptr<TBusyCursor> cursor;
+        std::optional<TWaitCursor> cursor;
         if (GetSelCount() > 1)
-            cursor = std::make_unique<TBusyCursor>();
+            cursor.emplace();
         for (auto &cell : FSumCells) {
             if (OnSumCellFilter) {
                 bool include = true;
@@ -1562,7 +1528,7 @@ void TSelectResultFrame::Sort()
 {
     if (FLoading || !FLocalSort || FSortColumn == 0 || FSortColumnIndex < 0 || Result() == nullptr)
         return;
-    TFlagScope busy(FBusy);
+    const QScopedValueRollback busy(FBusy, true);
     if (FRows.empty())
         return;
     DoBeforeSort();
@@ -1600,7 +1566,7 @@ void TSelectResultFrame::Sort()
 
 void TSelectResultFrame::ColumnClicked(std::int32_t AColumn)
 {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     if (!FLocalSort && AColumn != FSortColumn) {
         if (FQuery != nullptr) {
             FQuery->SetOrderByColumn(AColumn);
@@ -1635,7 +1601,7 @@ void TSelectResultFrame::SetSort(std::int32_t AColumn, bool AAscending)
 {
     if (!FLocalSort)
         return;
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     FSortColumn = AColumn;
     FSortColumnIndex = Result() != nullptr ? Result()->IndexOfColumn(AColumn) : -1;
     FAscending = AAscending;
@@ -1686,7 +1652,7 @@ std::int32_t TSelectResultFrame::GetSelCount()
 
 TSelectRecord *TSelectResultFrame::GetSelectedRow(std::int32_t AN)
 {
-    TFlagScope busy(FBusy);
+    const QScopedValueRollback busy(FBusy, true);
     QModelIndexList selected = List->selectionModel()->selectedRows();
     if (AN < 0 || AN >= selected.size())
         return nullptr;
@@ -1734,14 +1700,14 @@ void TSelectResultFrame::SelectAll()
 
 void TSelectResultFrame::DeselectAll()
 {
-    TFlagScope busy(FBusy);
+    const QScopedValueRollback busy(FBusy, true);
     List->selectionModel()->clearSelection();
     UpdateSums();
 }
 
 void TSelectResultFrame::ClearSelection()
 {
-    TFlagScope busy(FBusy);
+    const QScopedValueRollback busy(FBusy, true);
     if (GetSelCount() == 0)
         return;
     List->selectionModel()->clearSelection();
@@ -1766,7 +1732,7 @@ void TSelectResultFrame::SelectRowByIndex(std::int32_t AIndex)
 void TSelectResultFrame::SelectRecord(TSelectRecord *ARow)
 {
     {
-        TFlagScope busy(FBusy);
+        const QScopedValueRollback busy(FBusy, true);
         const std::int32_t index = IndexOfRecord(ARow);
         List->selectionModel()->clear();
         if (index >= 0) {
@@ -1778,35 +1744,41 @@ void TSelectResultFrame::SelectRecord(TSelectRecord *ARow)
     UpdateSums();
 }
 
-void TSelectResultFrame::SelectById(std::int32_t AId)
+std::int32_t TSelectResultFrame::IdFieldIndex()
 {
     TSelectResult *result = Result();
-    if (FIdColumn == 0 || result == nullptr)
-        return;
-    const std::int32_t index = result->IndexOfColumn(FIdColumn);
-    if (index < 0)
-        return;
+    return FIdColumn != 0 && result != nullptr ? result->IndexOfColumn(FIdColumn) : -1;
+}
+
+std::int32_t TSelectResultFrame::RowOfId(std::int32_t AField, std::int32_t AId)
+{
+    if (AField < 0)
+        return -1;
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId)) {
-            SelectRowByIndex(static_cast<std::int32_t>(i));
-            break;
-        }
+        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(AField)->Text)) == static_cast<std::uint32_t>(AId))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void TSelectResultFrame::SelectById(std::int32_t AId)
+{
+    const std::int32_t field = IdFieldIndex();
+    if (field < 0)
+        return;
+    const std::int32_t row = RowOfId(field, AId);
+    if (row >= 0)
+        SelectRowByIndex(row);
     UpdateSums();
 }
 
 void TSelectResultFrame::AddToSelectionById(std::int32_t AId)
 {
-    TSelectResult *result = Result();
-    if (FIdColumn == 0 || result == nullptr)
+    const std::int32_t field = IdFieldIndex();
+    if (field < 0)
         return;
-    const std::int32_t index = result->IndexOfColumn(FIdColumn);
-    if (index < 0)
-        return;
-    for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (static_cast<std::uint32_t>(SafeInt64(FRows[i]->GetField(index)->Text)) == static_cast<std::uint32_t>(AId)) {
-            SetRowSelected(static_cast<std::int32_t>(i), true);
-            break;
-        }
+    const std::int32_t row = RowOfId(field, AId);
+    if (row >= 0)
+        SetRowSelected(row, true);
     UpdateSums();
 }
 
@@ -1989,7 +1961,7 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
             values.append(convert(result->GetColumnAlias(c)));
         ALines.append(Strconv::CSVEncodeValues(values, separator));
     }
-    TFlagScope busy(FBusy);
+    const QScopedValueRollback busy(FBusy, true);
     const QString dateFormat = QString::fromUtf8(ASettings.DateFormat);
     const QString timeFormat = QStringLiteral("hh:nn:ss.zzz");
     QList<QByteArray> values;

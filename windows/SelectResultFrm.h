@@ -343,6 +343,9 @@ private:
     void SetRowSelected(std::int32_t AIndex, bool ASelected);
     void SetRowFocused(std::int32_t AIndex);
     bool IsRowFocused(std::int32_t AIndex);
+    // The result index of the id column (-1 without one) and the row holding AId there (-1 if none).
+    std::int32_t IdFieldIndex();
+    std::int32_t RowOfId(std::int32_t AField, std::int32_t AId);
 
     void BeginRowsUpdate();
     void EndRowsUpdate();

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 
@@ -20,19 +21,6 @@ QToolButton *FrameButton(QWidget *AParent, const QString &AName)
     button->setAutoRaise(true);
     return button;
 }
-
-// Restores a flag when the scope ends, also when an exception passes.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &AFlag) : FFlag(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-};
 
 } // namespace
 
@@ -62,7 +50,7 @@ TTDateFrame::TTDateFrame(QWidget *AParent) : QFrame(AParent), Date(QDateTimeToDa
 void TTDateFrame::SetDate(TDateTime AValue)
 {
     {
-        TFlagScope updating(FUpdating);
+        const QScopedValueRollback updating(FUpdating, true);
         Date = AValue;
         FEDate->setText(AValue == 0 ? QString() : SmartListLogic::ShortDateText(AValue));
     }
@@ -100,7 +88,7 @@ void TTDateFrame::resizeEvent(QResizeEvent *AEvent)
 
 void TTDateFrame::BChangeClick()
 {
-    TFlagScope updating(FUpdating);
+    const QScopedValueRollback updating(FUpdating, true);
     TDateTime date = Date == 0 ? QDateTimeToDateTime(Clock::CurrentDateTime()) : Date;
     if (CalendarWnd()->PickDateToEditField(date, FEDate)) {
         Date = date;

@@ -34,17 +34,16 @@ private:
     TDataObjectFactory *FFormerFactory = nullptr;
 };
 
-// Also the currencies of the built-in table as CurrenciesList and CurrenciesDictionary.
-class TvCurrenciesTest : public TvModelTest
+// The currencies of a store as the program-wide currencies list and dictionary, as the
+// database would fill them; Restore puts the former ones back.
+class TInstalledCurrencies
 {
-protected:
-    void SetUp() override
+public:
+    void Install(Dbstorage::TDBStorageCore &AStore)
     {
-        TvModelTest::SetUp();
-        FillBuiltInTables(Store);
         auto list = std::make_unique<TCurrenciesList>();
         auto dictionary = std::make_unique<TSmartListDictionary>();
-        Dbstorage::TGlobalContainer *currencies = Store.GetContainerByType(otCurrency);
+        Dbstorage::TGlobalContainer *currencies = AStore.GetContainerByType(otCurrency);
         ASSERT_NE(currencies, nullptr);
         for (std::int32_t i = 0; i < currencies->Count(); ++i) {
             auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
@@ -55,18 +54,38 @@ protected:
         FFormerList = ReplaceCurrenciesList(list.release());
         FFormerDictionary = ReplaceCurrenciesDictionary(dictionary.release());
     }
-    void TearDown() override
+
+    void Restore()
     {
         delete ReplaceCurrenciesList(FFormerList);
         delete ReplaceCurrenciesDictionary(FFormerDictionary);
+    }
+
+private:
+    TCurrenciesList *FFormerList = nullptr;
+    TSmartListDictionary *FFormerDictionary = nullptr;
+};
+
+// Also the currencies of the built-in table as CurrenciesList and CurrenciesDictionary.
+class TvCurrenciesTest : public TvModelTest
+{
+protected:
+    void SetUp() override
+    {
+        TvModelTest::SetUp();
+        FillBuiltInTables(Store);
+        ASSERT_NO_FATAL_FAILURE(FCurrencies.Install(Store));
+    }
+    void TearDown() override
+    {
+        FCurrencies.Restore();
         TvModelTest::TearDown();
     }
 
     TBuiltInStore Store;
 
 private:
-    TCurrenciesList *FFormerList = nullptr;
-    TSmartListDictionary *FFormerDictionary = nullptr;
+    TInstalledCurrencies FCurrencies;
 };
 
 } // namespace TvTest

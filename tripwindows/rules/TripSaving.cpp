@@ -3,6 +3,7 @@
 #include "TripEditContext.h"
 #include "core/Datacore2Requests.h"
 #include "dbengine/Databaseclient.h"
+#include "dbengine/Dberrorcodes.h"
 #include "tripmodel/Tvdata.h"
 
 #include <algorithm>
@@ -70,9 +71,6 @@ std::unique_ptr<TRoutesList> RoutesFromLegs(TTrip *ATrip)
 
 namespace {
 
-// The error code of the database for an object that duplicates a stored one.
-constexpr std::int32_t ErrorDuplicatedObject = 23;
-
 // Runs a save; a refusal for a duplicate becomes ETripDuplicate.
 template <class F>
 auto Duplicates(F ASave)
@@ -80,7 +78,7 @@ auto Duplicates(F ASave)
     try {
         return ASave();
     } catch (const Network::EDatabaseError &e) {
-        if (Network::DatabaseClient()->LastErrorCode == ErrorDuplicatedObject)
+        if (Network::DatabaseClient()->LastErrorCode == static_cast<std::int32_t>(ecDuplicatedObject))
             throw ETripDuplicate(e.Message());
         throw;
     }

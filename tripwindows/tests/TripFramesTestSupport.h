@@ -6,6 +6,7 @@
 // trips built with the rules' helpers, and a host window for a frame.
 
 #include "TripRulesTestSupport.h"
+#include "TripWindowsTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
 #include "base/Clock.h"
@@ -104,26 +105,14 @@ protected:
         InstallTranslHost();
         FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
-        auto list = std::make_unique<TCurrenciesList>();
-        auto dictionary = std::make_unique<TSmartListDictionary>();
-        Dbstorage::TGlobalContainer *currencies = Store->GetContainerByType(otCurrency);
-        ASSERT_NE(currencies, nullptr);
-        for (std::int32_t i = 0; i < currencies->Count(); ++i) {
-            auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
-            currency->SetId(currencies->GetItem(i)->GetId());
-            dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
-            list->AddItem(currency);
-        }
-        FFormerList = ReplaceCurrenciesList(list.release());
-        FFormerDictionary = ReplaceCurrenciesDictionary(dictionary.release());
+        ASSERT_NO_FATAL_FAILURE(FCurrencies.Install(*Store));
         LoadCountries(*Store);
     }
 
     void TearDown() override
     {
         Host.reset();
-        delete ReplaceCurrenciesList(FFormerList);
-        delete ReplaceCurrenciesDictionary(FFormerDictionary);
+        FCurrencies.Restore();
         Messageboxes::SetTitleSource({});
         ReleaseRegionalSettings();
         TvDatabaseTest::TearDown();
@@ -148,8 +137,7 @@ protected:
     std::unique_ptr<QWidget> Host;
 
 private:
-    TCurrenciesList *FFormerList = nullptr;
-    TSmartListDictionary *FFormerDictionary = nullptr;
+    TvTest::TInstalledCurrencies FCurrencies;
 };
 
 inline TSmartListItem *Row(TObjectsFrame *AFrame, int AIndex)
@@ -180,18 +168,7 @@ inline QStringList DictionaryCaptions(const TSmartListDictionary &ADictionary)
     return captions;
 }
 
-template <class T>
-T *Child(QWidget *AWindow, const char *AName)
-{
-    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    if (auto *button = Child<QAbstractButton>(AWindow, AButton))
-        QTest::mouseClick(button, Qt::LeftButton);
-}
+using TripWindowsTest::Child;
+using TripWindowsTest::Click;
 
 } // namespace TripFramesTest

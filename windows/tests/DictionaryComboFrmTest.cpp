@@ -16,16 +16,9 @@
 #include <QToolButton>
 
 using WindowsTest::Click;
+using WindowsTest::Rows;
 
 namespace {
-
-QStringList Rows(QComboBox *ACombo)
-{
-    QStringList rows;
-    for (int i = 0; i < ACombo->count(); ++i)
-        rows << ACombo->itemText(i);
-    return rows;
-}
 
 // Answers the value prompt with a typed text and OK.
 TScriptedModalRunner::THandler TypeAndAccept(const QString &AText)

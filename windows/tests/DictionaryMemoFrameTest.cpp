@@ -12,16 +12,9 @@
 #include <QToolButton>
 
 using WindowsTest::Click;
+using WindowsTest::Rows;
 
 namespace {
-
-QStringList Rows(QComboBox *ACombo)
-{
-    QStringList rows;
-    for (int i = 0; i < ACombo->count(); ++i)
-        rows << ACombo->itemText(i);
-    return rows;
-}
 
 class DictionaryMemoFrame : public WindowsTest::MemoStoreTest
 {

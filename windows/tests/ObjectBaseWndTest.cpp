@@ -184,25 +184,12 @@ TEST_F(ObjectListTest, ReloadFramesReachesEveryEmbeddedObjectFrame)
 // ---------------------------------------------------------------------------------------
 // Signed PDF output
 
-void TripDocument(TBasicDataObject *AObject, QStringList &ALines)
-{
-    QStringList fields{QStringLiteral("Numer"), static_cast<TTrip *>(AObject)->SeqNo.AsString()};
-    TTableScriptParams p;
-    p.OutputForm = tsDocRender;
-    InitTableScriptParams(p);
-    p.Fields = &fields;
-    p.Output = &ALines;
-    p.ColCount = 1;
-    p.Title = "Polecenie wyjazdu";
-    MakeTableScript(p);
-}
-
 class TPrintableTripWnd : public TFakeTripWnd
 {
 public:
     using TFakeTripWnd::TFakeTripWnd;
     bool CanOutput(std::int32_t) override { return true; }
-    void BuildDocumentScript(QStringList &ADocument) override { TripDocument(FObject, ADocument); }
+    void BuildDocumentScript(QStringList &ADocument) override { ListTest::TripDocument(FObject, ADocument); }
     void PdfWrittenHook() override { ++Written; }
     int Written = 0;
 };
@@ -213,7 +200,7 @@ public:
     using TTestListWnd::TTestListWnd;
     void BuildBatchDocumentScript(TBasicDataObject *AObject, QStringList &ALines) override
     {
-        TripDocument(AObject, ALines);
+        ListTest::TripDocument(AObject, ALines);
     }
     void GetBatchPdfFileName(TBasicDataObject *AObject, QString &AFolder, QString &AName) override
     {

@@ -350,15 +350,7 @@ public:
     using TTestListWnd::TTestListWnd;
     void BuildBatchDocumentScript(TBasicDataObject *AObject, QStringList &ALines) override
     {
-        QStringList fields{QStringLiteral("Numer"), static_cast<TTrip *>(AObject)->SeqNo.AsString()};
-        TTableScriptParams p;
-        p.OutputForm = tsDocRender;
-        InitTableScriptParams(p);
-        p.Fields = &fields;
-        p.Output = &ALines;
-        p.ColCount = 1;
-        p.Title = "Polecenie wyjazdu";
-        MakeTableScript(p);
+        ListTest::TripDocument(AObject, ALines);
     }
     void GetBatchPdfFileName(TBasicDataObject *, QString &AFolder, QString &AName) override
     {

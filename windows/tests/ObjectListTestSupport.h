@@ -17,6 +17,7 @@
 #include "lists/ListSearchFrame.h"
 
 #include "documents/DigitalSignatureForm.h"
+#include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "shell/QtTranslHost.h"
 #include "bindings/Docrenderer.h"
@@ -215,8 +216,22 @@ public:
     static TObjectBaseWnd *EditWnd;
 };
 
-// Reads files and runs the PDF tools.
+// A trip document for the outputs, and the tools that read the written files and PDFs.
 namespace ListTest {
+
+// A one-line document of a trip: its number under the title of the travel order.
+inline void TripDocument(TBasicDataObject *AObject, QStringList &ALines)
+{
+    QStringList fields{QStringLiteral("Numer"), static_cast<TTrip *>(AObject)->SeqNo.AsString()};
+    TTableScriptParams p;
+    p.OutputForm = tsDocRender;
+    InitTableScriptParams(p);
+    p.Fields = &fields;
+    p.Output = &ALines;
+    p.ColCount = 1;
+    p.Title = "Polecenie wyjazdu";
+    MakeTableScript(p);
+}
 
 inline QByteArray ReadAll(const QString &APath)
 {

@@ -8,6 +8,7 @@
 #include "shell/QtTranslHost.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QtTest/QTest>
 
 namespace WindowsTest {
@@ -20,6 +21,15 @@ inline void LoadBuiltInLanguage()
     const std::int32_t parts[] = {10102, 10002, 10202, 10402};
     ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
     InstallTranslHost();
+}
+
+// The texts of a combo box's rows, in order.
+inline QStringList Rows(QComboBox *ACombo)
+{
+    QStringList rows;
+    for (int i = 0; i < ACombo->count(); ++i)
+        rows << ACombo->itemText(i);
+    return rows;
 }
 
 inline void Click(QWidget *AWindow, const char *AButton)

@@ -7,6 +7,7 @@
 #include "TripRulesTestSupport.h"
 
 #include "BuiltInStore.h"
+#include "TvTestSupport.h"
 #include "dbengine/QueryLists.h"
 #include "tripmodel/BuiltInTables.h"
 
@@ -23,25 +24,13 @@ protected:
     {
         FFormerFactory = ReplaceCurrentDataObjectFactory(InitTvObjectFactory());
         FillBuiltInTables(FStore);
-        auto list = std::make_unique<TCurrenciesList>();
-        auto dictionary = std::make_unique<TSmartListDictionary>();
-        Dbstorage::TGlobalContainer *currencies = FStore.GetContainerByType(otCurrency);
-        ASSERT_NE(currencies, nullptr);
-        for (std::int32_t i = 0; i < currencies->Count(); ++i) {
-            auto *currency = static_cast<TCurrency *>(currencies->GetItem(i)->Clone());
-            currency->SetId(currencies->GetItem(i)->GetId());
-            dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
-            list->AddItem(currency);
-        }
-        FFormerList = ReplaceCurrenciesList(list.release());
-        FFormerDictionary = ReplaceCurrenciesDictionary(dictionary.release());
+        ASSERT_NO_FATAL_FAILURE(FCurrencies.Install(FStore));
         LoadCountries(FStore);
     }
 
     void TearDown() override
     {
-        delete ReplaceCurrenciesList(FFormerList);
-        delete ReplaceCurrenciesDictionary(FFormerDictionary);
+        FCurrencies.Restore();
         ReplaceCurrentDataObjectFactory(FFormerFactory);
     }
 
@@ -51,8 +40,7 @@ protected:
 
 private:
     TDataObjectFactory *FFormerFactory = nullptr;
-    TCurrenciesList *FFormerList = nullptr;
-    TSmartListDictionary *FFormerDictionary = nullptr;
+    TvTest::TInstalledCurrencies FCurrencies;
 };
 
 // The Polish regional settings (decimal comma) for the length of a test.
