@@ -333,9 +333,7 @@ void TEmailFileStorageWnd::FormShow()
     {
         TFlagScope loading(Loading);
         if (EmailClient) {
-            AccountsFrame->SetAccountsLib(EmailClient->GetAccounts());
-            AccountsFrame->FillAccounts();
-            AccountsFrame->SelectAccount(EmailClient->GetAccounts()->Active);
+            ShowActiveAccount(AccountsFrame, EmailClient->GetAccounts());
             Frame()->Directory = EmailClient->Current;
         }
         Frame()->ShowDirectory();
@@ -347,8 +345,6 @@ void TEmailFileStorageWnd::FormShow()
 void TEmailFileStorageWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
-    if (!connected && Frame()->GetShownCount() > 0)
-        Frame()->ClearList();
     TopPanel->setVisible(connected);
     TRemoteFileStorageBaseWnd::UpdateActionStates();
     ACreateDirectory->setVisible(false);
@@ -388,13 +384,8 @@ void TEmailFileStorageWnd::Connect()
 {
     if (!EmailClient || EmailClient->IsConnected())
         return;
-    TEmailAccountsLib *accounts = EmailClient->GetAccounts();
-    if (TAccessAccount *selected = AccountsFrame->GetSelectedAccount())
-        accounts->SetActive(selected);
-    if (!accounts->Active) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorNoAccountConnect"));
+    if (!ActivateSelectedAccount(AccountsFrame, EmailClient->GetAccounts(), WndSection))
         return;
-    }
     EmailClient->OnMailboxCreateError = [this](TEmailStorageClient *, const QString &AMessage, bool &AAbort) {
         DoMailboxCreateError(AMessage, AAbort);
     };
@@ -429,14 +420,8 @@ void TEmailFileStorageWnd::Connect()
 
 void TEmailFileStorageWnd::Disconnect()
 {
-    if (!EmailClient || !EmailClient->IsConnected())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (EmailClient->Disconnect()) {
-        Frame()->Directory = EmailClient->Current;
-        Frame()->ShowDirectory();
-    }
+    if (EmailClient && EmailClient->IsConnected())
+        DisconnectClient();
 }
 
 void TEmailFileStorageWnd::AskPassword(QString &AValue, bool &ACancel)
@@ -454,24 +439,9 @@ void TEmailFileStorageWnd::Store(int AKind)
     if (!EmailClient || (AKind != 0 && AKind != 1))
         return;
     TFinally end([this] {
-        EmailClient->OnStoreBegin = nullptr;
-        EmailClient->OnStoreProgress = nullptr;
-        EmailClient->OnStoreEnd = nullptr;
-        EmailClient->OnGetDatabase = nullptr;
-        EmailClient->OnGetSettings = nullptr;
         EmailClient->OnAskSmtpPassword = nullptr;
         EmailClient->OnAskSmtpUsername = nullptr;
-        CloseProgress();
-        UpdateActionStates();
-        Frame()->FocusList();
     });
-    TWaitCursor wait;
-    EmailClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    EmailClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                          std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    EmailClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
-    EmailClient->OnGetDatabase = OnGetDatabase;
-    EmailClient->OnGetSettings = OnGetSettings;
     SetPromptCaptions("SmtpCaption");
     EmailClient->OnAskSmtpPassword = [this](TEmailStorageClient *, QString &AValue, bool &ACancel) {
         AskPassword(AValue, ACancel);
@@ -479,15 +449,23 @@ void TEmailFileStorageWnd::Store(int AKind)
     EmailClient->OnAskSmtpUsername = [this](TEmailStorageClient *, QString &AValue, bool &ACancel) {
         AskUsername(AValue, ACancel);
     };
-    Uploading = true;
-    AbortConfirmed = false;
-    TRemoteFile *created = nullptr;
-    const bool stored = AKind == 0 ? EmailClient->StoreDatabase(&created) : EmailClient->StoreSettings(&created);
-    if (stored && created) {
-        if (auto *mail = dynamic_cast<TEmailFile *>(created))
+    // A message just sent is not in the mailbox's listing yet.
+    StoreArchive(AKind == 1, true, [](TRemoteFile *ACreated) {
+        if (auto *mail = dynamic_cast<TEmailFile *>(ACreated))
             mail->IsNew = true;
-        Frame()->AddShown(created, true);
-    }
+    });
+}
+
+TRemoteFileStorageBaseWnd::TTransferHooks TEmailFileStorageWnd::TransferHooks(bool AUpload)
+{
+    Uploading = AUpload;
+    AbortConfirmed = false;
+    return {
+        [this, AUpload] { AUpload ? DoStoreBegin() : DoRetrieveBegin(); },
+        [this](bool &AAbort, std::int64_t ADone, std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); },
+        [this] { DoTransferEnd(); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveDatabaseToFile(AFile, AStream); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveSettingsToFile(AFile, AStream); }};
 }
 
 void TEmailFileStorageWnd::StoreDatabase()
@@ -510,45 +488,12 @@ void TEmailFileStorageWnd::Retrieve(bool ASaveToFile)
 {
     if (!EmailClient)
         return;
-    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
-    if (!file)
-        return;
-    if (IsNewItem()) {
+    RetrieveSelected(ASaveToFile, WndSection, [this] {
+        if (!IsNewItem())
+            return true;
         ErrorMsg(GTL_LngStr(WndSection, "ErrorNoRetrieveAvailable"));
-        return;
-    }
-    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
-        return;
-    }
-    TFinally end([this] {
-        EmailClient->OnRetrieveBegin = nullptr;
-        EmailClient->OnRetrieveProgress = nullptr;
-        EmailClient->OnRetrieveEnd = nullptr;
-        EmailClient->OnDatabaseRetrieved = nullptr;
-        EmailClient->OnSettingsRetrieved = nullptr;
-        CloseProgress();
-        UpdateActionStates();
+        return false;
     });
-    TWaitCursor wait;
-    EmailClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { DoRetrieveBegin(); };
-    EmailClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                             std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    EmailClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
-    Uploading = false;
-    AbortConfirmed = false;
-    if (ASaveToFile) {
-        EmailClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveDatabaseToFile(AFile, AStream);
-        };
-        EmailClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveSettingsToFile(AFile, AStream);
-        };
-    } else {
-        EmailClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
-        EmailClient->OnSettingsRetrieved = OnSettingsRetrieved;
-    }
-    EmailClient->Retrieve(file);
 }
 
 bool TEmailFileStorageWnd::SaveDatabaseToFile(TRemoteFile *AItem, QIODevice *AStream)
@@ -654,11 +599,8 @@ void TEmailFileStorageWnd::DoSelectionChange()
 
 void TEmailFileStorageWnd::CBShowOnlyRecognizedFilesClick()
 {
-    if (Loading || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
-        return;
-    TWaitCursor wait;
-    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
-    Frame()->ShowDirectory();
+    if (!Loading)
+        ApplyShowOnlyRecognized(CBShowOnlyRecognizedFiles->isChecked());
 }
 
 void TEmailFileStorageWnd::AItemPropertiesExecute()

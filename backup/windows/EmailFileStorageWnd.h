@@ -118,7 +118,7 @@ public:
     virtual void DoTransferProgress(bool &AAbort, std::int64_t ADone, std::int64_t ATotal);
     virtual void DoTransferEnd();
     virtual void PrepareProgress();
-    virtual void CloseProgress();
+    void CloseProgress() override;
     virtual bool SaveDatabaseToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveSettingsToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual void AskPassword(QString &AValue, bool &ACancel);
@@ -159,6 +159,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    TTransferHooks TransferHooks(bool AUpload) override;
 
 private:
     void SetListingEvents(bool ASet);

@@ -455,9 +455,7 @@ void TFtpFileStorageWnd::FormShow()
     {
         TFlagScope loading(Loading);
         if (FtpClient) {
-            AccountsFrame->SetAccountsLib(FtpClient->GetAccounts());
-            AccountsFrame->FillAccounts();
-            AccountsFrame->SelectAccount(FtpClient->GetAccounts()->Active);
+            ShowActiveAccount(AccountsFrame, FtpClient->GetAccounts());
             Frame()->Directory = FtpClient->Current;
         }
         Frame()->ShowDirectory();
@@ -471,12 +469,8 @@ void TFtpFileStorageWnd::Connect()
     if (!FtpClient || FtpClient->IsConnected())
         return;
     TFtpAccountsLib *accounts = FtpClient->GetAccounts();
-    if (TAccessAccount *selected = AccountsFrame->GetSelectedAccount())
-        accounts->SetActive(selected);
-    if (!accounts->Active) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorNoAccountConnect"));
+    if (!ActivateSelectedAccount(AccountsFrame, accounts, WndSection))
         return;
-    }
     TWaitCursor wait;
     FtpClient->OnAskPassword = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) {
         AskPassword(AValue, ACancel);
@@ -529,41 +523,19 @@ void TFtpFileStorageWnd::AskDirectoryName(QString &AValue, bool &ACancel)
 
 void TFtpFileStorageWnd::Disconnect()
 {
-    if (!FtpClient || !FtpClient->IsConnected())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (FtpClient->Disconnect()) {
-        Frame()->Directory = FtpClient->Current;
-        Frame()->ShowDirectory();
-    }
+    if (FtpClient && FtpClient->IsConnected())
+        DisconnectClient();
 }
 
 void TFtpFileStorageWnd::RefreshList()
 {
-    if (!FtpClient || !FtpClient->IsConnected())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (FtpClient->Refresh())
-        Frame()->ShowDirectory();
+    if (FtpClient && FtpClient->IsConnected())
+        RefreshShown();
 }
 
-void TFtpFileStorageWnd::ShowNewCurrent(const QString &ASelectName)
+void TFtpFileStorageWnd::LeftDirectorySelected()
 {
-    TFinally end([this, ASelectName] {
-        Frame()->Directory = FtpClient->Current;
-        Frame()->ShowDirectory();
-        if (!ASelectName.isEmpty() && FtpClient->Current)
-            if (TRemoteItem *left = FtpClient->Current->FindByName(ASelectName)) {
-                Frame()->SelectShownItem(left, true, true);
-                Frame()->NotifySelectionChange();
-            }
-        UpdateActionStates();
-    });
-    if (FtpClient->Current)
-        FtpClient->Current->Clear();
-    FtpClient->Refresh();
+    Frame()->NotifySelectionChange();
 }
 
 void TFtpFileStorageWnd::OpenSelectedItem()
@@ -584,25 +556,6 @@ void TFtpFileStorageWnd::OpenSelectedItem()
     }
     if (changed)
         ShowNewCurrent(left);
-}
-
-void TFtpFileStorageWnd::GoUp()
-{
-    if (!FtpClient || !FtpClient->Current || !FtpClient->Current->Parent)
-        return;
-    TWaitCursor wait;
-    const QString left = FtpClient->Current->Name;
-    if (FtpClient->ChangeDirectoryUp())
-        ShowNewCurrent(left);
-}
-
-void TFtpFileStorageWnd::ReturnToRoot()
-{
-    if (!FtpClient || FtpClient->Current == FtpClient->Root)
-        return;
-    TWaitCursor wait;
-    if (FtpClient->ChangeDirectory(FtpClient->Root))
-        ShowNewCurrent(QString());
 }
 
 void TFtpFileStorageWnd::GoToDefaultDirectory()
@@ -635,36 +588,7 @@ void TFtpFileStorageWnd::DoSelectionChange()
 
 void TFtpFileStorageWnd::DoListKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
 {
-    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
-    switch (AKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        OpenSelectedItem();
-        break;
-    case Qt::Key_Backspace:
-        GoUp();
-        break;
-    case Qt::Key_Delete:
-        DeleteSelected();
-        break;
-    case Qt::Key_R:
-        if (ctrl)
-            RefreshList();
-        else
-            return;
-        break;
-    case Qt::Key_Slash:
-    case Qt::Key_Backslash:
-        if (ctrl)
-            ReturnToRoot();
-        else
-            return;
-        break;
-    default:
-        return;
-    }
-    AKey = 0;
+    HandleListKey(AKey, AShift, [this] { OpenSelectedItem(); });
 }
 
 void TFtpFileStorageWnd::UpdatePathLabel()
@@ -673,19 +597,12 @@ void TFtpFileStorageWnd::UpdatePathLabel()
         return;
     TFtpAccount *account = FtpClient->GetAccounts()->GetActiveFtpAccount();
     QString path = account ? account->Host + QLatin1Char(':') + QString::number(account->Port) : QString();
-    QStringList names;
-    for (TRemoteItem *dir = FtpClient->Current; dir; dir = dir->Parent)
-        names.prepend(dir->Name);
-    for (const QString &name : names)
-        path += name + QLatin1Char('\\');
-    LPath->setText(path);
+    LPath->setText(path + DirectoryPath(FtpClient->Current));
 }
 
 void TFtpFileStorageWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
-    if (!connected && Frame()->GetShownCount() > 0)
-        Frame()->ClearList();
     TRemoteFileStorageBaseWnd::UpdateActionStates();
     TRemoteItem *first = GetFirstSelectedItem();
     AItemProperties->setEnabled(connected && GetSelectedCount() == 1 && first && !IsUpEntry(first));
@@ -698,11 +615,8 @@ void TFtpFileStorageWnd::UpdateActionStates()
 
 void TFtpFileStorageWnd::CBShowOnlyRecognizedFilesClick()
 {
-    if (Loading || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
-        return;
-    TWaitCursor wait;
-    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
-    Frame()->ShowDirectory();
+    if (!Loading)
+        ApplyShowOnlyRecognized(CBShowOnlyRecognizedFiles->isChecked());
 }
 
 void TFtpFileStorageWnd::BReturnToRootClick()
@@ -715,99 +629,33 @@ void TFtpFileStorageWnd::BGoToDefaultClick()
     GoToDefaultDirectory();
 }
 
-void TFtpFileStorageWnd::ClearTransferEvents()
+TRemoteFileStorageBaseWnd::TTransferHooks TFtpFileStorageWnd::TransferHooks(bool AUpload)
 {
-    FtpClient->OnStoreBegin = nullptr;
-    FtpClient->OnStoreProgress = nullptr;
-    FtpClient->OnStoreEnd = nullptr;
-    FtpClient->OnRetrieveBegin = nullptr;
-    FtpClient->OnRetrieveProgress = nullptr;
-    FtpClient->OnRetrieveEnd = nullptr;
-    FtpClient->OnGetDatabase = nullptr;
-    FtpClient->OnGetSettings = nullptr;
-    FtpClient->OnDatabaseRetrieved = nullptr;
-    FtpClient->OnSettingsRetrieved = nullptr;
-}
-
-void TFtpFileStorageWnd::SetStoreEvents()
-{
-    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                        std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    Uploading = AUpload;
+    return {
+        [this, AUpload] { AUpload ? DoStoreBegin() : DoRetrieveBegin(); },
+        [this](bool &AAbort, std::int64_t ADone, std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); },
+        [this] { DoTransferEnd(); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveDatabaseToFile(AFile, AStream); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveSettingsToFile(AFile, AStream); }};
 }
 
 void TFtpFileStorageWnd::StoreDatabase()
 {
-    if (!FtpClient)
-        return;
-    TFinally end([this] {
-        ClearTransferEvents();
-        CloseProgress();
-        UpdateActionStates();
-    });
-    TWaitCursor wait;
-    SetStoreEvents();
-    FtpClient->OnGetDatabase = OnGetDatabase;
-    Uploading = true;
-    TRemoteFile *created = nullptr;
-    if (FtpClient->StoreDatabase(&created) && created)
-        Frame()->AddShown(created, true);
+    if (FtpClient)
+        StoreArchive(false, false);
 }
 
 void TFtpFileStorageWnd::StoreSettings()
 {
-    if (!FtpClient)
-        return;
-    TFinally end([this] {
-        ClearTransferEvents();
-        CloseProgress();
-        UpdateActionStates();
-        Frame()->FocusList();
-    });
-    TWaitCursor wait;
-    SetStoreEvents();
-    FtpClient->OnGetSettings = OnGetSettings;
-    Uploading = true;
-    TRemoteFile *created = nullptr;
-    if (FtpClient->StoreSettings(&created) && created)
-        Frame()->AddShown(created, true);
+    if (FtpClient)
+        StoreArchive(true, true);
 }
 
 void TFtpFileStorageWnd::Retrieve(bool ASaveToFile)
 {
-    if (!FtpClient)
-        return;
-    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
-    if (!file)
-        return;
-    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
-        return;
-    }
-    TFinally end([this] {
-        ClearTransferEvents();
-        CloseProgress();
-        UpdateActionStates();
-    });
-    TWaitCursor wait;
-    FtpClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { DoRetrieveBegin(); };
-    FtpClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                           std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    FtpClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
-    Uploading = false;
-    if (ASaveToFile) {
-        FtpClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveDatabaseToFile(AFile, AStream);
-        };
-        FtpClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveSettingsToFile(AFile, AStream);
-        };
-    } else {
-        FtpClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
-        FtpClient->OnSettingsRetrieved = OnSettingsRetrieved;
-    }
-    FtpClient->Retrieve(file);
+    if (FtpClient)
+        RetrieveSelected(ASaveToFile, WndSection);
 }
 
 bool TFtpFileStorageWnd::SaveDatabaseToFile(TRemoteFile *AItem, QIODevice *AStream)

@@ -96,7 +96,6 @@ public:
 
     virtual bool SaveDatabaseToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveSettingsToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
-    virtual void ReturnToRoot();
     virtual void AskPassword(QString &AValue, bool &ACancel);
     virtual void AskUsername(QString &AValue, bool &ACancel);
     virtual void DoStoreBegin();
@@ -105,7 +104,7 @@ public:
     virtual void DoTransferEnd();
     virtual void AskDirectoryName(QString &AValue, bool &ACancel);
     virtual void PrepareProgress();
-    virtual void CloseProgress();
+    void CloseProgress() override;
     virtual void DoItemDblClick();
     virtual void DoAccountSelect();
     virtual void UpdatePathLabel();
@@ -144,15 +143,10 @@ public slots:
 protected:
     void showEvent(QShowEvent *AEvent) override;
 
-private:
-    // Leaves the current directory upward and selects the one just left.
-    void GoUp();
-    // Re-reads the new current directory and shows it, also when the listing fails.
-    void ShowNewCurrent(const QString &ASelectName);
-    void ClearTransferEvents();
-    // Hands the client this window's progress hooks for one upload.
-    void SetStoreEvents();
+    TTransferHooks TransferHooks(bool AUpload) override;
+    void LeftDirectorySelected() override;
 
+private:
     std::unique_ptr<TFtpFileStorageProgressWnd> FProgress;
     TFtpFileStorageUsernameWnd *FUsernameWnd = nullptr;
     TFtpFileStoragePasswordWnd *FPasswordWnd = nullptr;

@@ -6,6 +6,7 @@
 #include "dbengine/Dataexchangecore.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
+#include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
 #include "windows/ProgressWnd.h"
 
@@ -845,6 +846,8 @@ bool TRemoteFileStorageBaseWnd::IsConnected()
 void TRemoteFileStorageBaseWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
+    if (!connected && DirectoryFrame && DirectoryFrame->GetShownCount() > 0)
+        DirectoryFrame->ClearList();
     const int selected = GetSelectedCount();
     AConnect->setVisible(!connected);
     ADisconnect->setVisible(connected);
@@ -972,4 +975,221 @@ void TRemoteFileStorageBaseWnd::ProgressClose(TProgressWnd *AProgress)
         AProgress->hide();
     }
     QApplication::processEvents();
+}
+
+void TRemoteFileStorageBaseWnd::ClearTransferEvents()
+{
+    Client->OnStoreBegin = nullptr;
+    Client->OnStoreProgress = nullptr;
+    Client->OnStoreEnd = nullptr;
+    Client->OnRetrieveBegin = nullptr;
+    Client->OnRetrieveProgress = nullptr;
+    Client->OnRetrieveEnd = nullptr;
+    Client->OnGetDatabase = nullptr;
+    Client->OnGetSettings = nullptr;
+    Client->OnDatabaseRetrieved = nullptr;
+    Client->OnSettingsRetrieved = nullptr;
+}
+
+void TRemoteFileStorageBaseWnd::StoreArchive(bool ASettingsFile, bool AFocusList,
+                                             const std::function<void(TRemoteFile *ACreated)> &AOnCreated)
+{
+    if (!Client)
+        return;
+    TFinally end([this, AFocusList] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+        if (AFocusList)
+            DirectoryFrame->FocusList();
+    });
+    TWaitCursor wait;
+    const TTransferHooks hooks = TransferHooks(true);
+    Client->OnStoreBegin = [begin = hooks.Begin](TRemoteFileStorageClient *) { begin(); };
+    Client->OnStoreProgress = [progress = hooks.Progress](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                                          std::int64_t ATotal) { progress(AAbort, ADone, ATotal); };
+    Client->OnStoreEnd = [finish = hooks.End](TRemoteFileStorageClient *) { finish(); };
+    TRemoteFile *created = nullptr;
+    bool stored = false;
+    if (ASettingsFile) {
+        Client->OnGetSettings = OnGetSettings;
+        stored = Client->StoreSettings(&created);
+    } else {
+        Client->OnGetDatabase = OnGetDatabase;
+        stored = Client->StoreDatabase(&created);
+    }
+    if (!stored || !created)
+        return;
+    if (AOnCreated)
+        AOnCreated(created);
+    DirectoryFrame->AddShown(created, true);
+}
+
+void TRemoteFileStorageBaseWnd::RetrieveSelected(bool ASaveToFile, const QByteArray &ASection,
+                                                 const std::function<bool()> &ACanRetrieve)
+{
+    if (!Client)
+        return;
+    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
+    if (!file)
+        return;
+    if (ACanRetrieve && !ACanRetrieve())
+        return;
+    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
+        ErrorMsg(GTL_LngStr(ASection, "ErrorUnsupportedFileType"));
+        return;
+    }
+    TFinally end([this] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    const TTransferHooks hooks = TransferHooks(false);
+    Client->OnRetrieveBegin = [begin = hooks.Begin](TRemoteFileStorageClient *) { begin(); };
+    Client->OnRetrieveProgress = [progress = hooks.Progress](TRemoteFileStorageClient *, bool &AAbort,
+                                                             std::int64_t ADone,
+                                                             std::int64_t ATotal) { progress(AAbort, ADone, ATotal); };
+    Client->OnRetrieveEnd = [finish = hooks.End](TRemoteFileStorageClient *) { finish(); };
+    if (ASaveToFile) {
+        Client->OnDatabaseRetrieved = [save = hooks.SaveDatabase](TRemoteFileStorageClient *, TRemoteFile *AFile,
+                                                                  QIODevice *AStream) { return save(AFile, AStream); };
+        Client->OnSettingsRetrieved = [save = hooks.SaveSettings](TRemoteFileStorageClient *, TRemoteFile *AFile,
+                                                                  QIODevice *AStream) { return save(AFile, AStream); };
+    } else {
+        Client->OnDatabaseRetrieved = OnDatabaseRetrieved;
+        Client->OnSettingsRetrieved = OnSettingsRetrieved;
+    }
+    Client->Retrieve(file);
+}
+
+void TRemoteFileStorageBaseWnd::DisconnectClient()
+{
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (Client->Disconnect()) {
+        DirectoryFrame->Directory = Client->Current;
+        DirectoryFrame->ShowDirectory();
+    }
+}
+
+void TRemoteFileStorageBaseWnd::RefreshShown()
+{
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (Client->Refresh())
+        DirectoryFrame->ShowDirectory();
+}
+
+void TRemoteFileStorageBaseWnd::ShowNewCurrent(const QString &ASelectName)
+{
+    TFinally end([this, ASelectName] {
+        DirectoryFrame->Directory = Client->Current;
+        DirectoryFrame->ShowDirectory();
+        if (!ASelectName.isEmpty() && Client->Current)
+            if (TRemoteItem *left = Client->Current->FindByName(ASelectName)) {
+                DirectoryFrame->SelectShownItem(left, true, true);
+                LeftDirectorySelected();
+            }
+        UpdateActionStates();
+    });
+    if (Client->Current)
+        Client->Current->Clear();
+    Client->Refresh();
+}
+
+void TRemoteFileStorageBaseWnd::LeftDirectorySelected()
+{
+    DirectoryFrame->FocusList();
+}
+
+void TRemoteFileStorageBaseWnd::GoUp()
+{
+    if (!Client || !Client->Current || !Client->Current->Parent)
+        return;
+    TWaitCursor wait;
+    const QString left = Client->Current->Name;
+    if (Client->ChangeDirectoryUp())
+        ShowNewCurrent(left);
+}
+
+void TRemoteFileStorageBaseWnd::ReturnToRoot()
+{
+    if (!Client || Client->Current == Client->Root)
+        return;
+    TWaitCursor wait;
+    if (Client->ChangeDirectory(Client->Root))
+        ShowNewCurrent(QString());
+}
+
+void TRemoteFileStorageBaseWnd::HandleListKey(int &AKey, Qt::KeyboardModifiers AShift,
+                                              const std::function<void()> &AOpen)
+{
+    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
+    switch (AKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        AOpen();
+        break;
+    case Qt::Key_Backspace:
+        GoUp();
+        break;
+    case Qt::Key_Delete:
+        DeleteSelected();
+        break;
+    case Qt::Key_R:
+        if (!ctrl)
+            return;
+        RefreshList();
+        break;
+    case Qt::Key_Slash:
+    case Qt::Key_Backslash:
+        if (!ctrl)
+            return;
+        ReturnToRoot();
+        break;
+    default:
+        return;
+    }
+    AKey = 0;
+}
+
+void TRemoteFileStorageBaseWnd::ApplyShowOnlyRecognized(bool AChecked)
+{
+    if (AChecked == DirectoryFrame->ShowOnlyRecognized)
+        return;
+    TWaitCursor wait;
+    DirectoryFrame->ShowOnlyRecognized = AChecked;
+    DirectoryFrame->ShowDirectory();
+}
+
+QString TRemoteFileStorageBaseWnd::DirectoryPath(TRemoteItem *ACurrent)
+{
+    QStringList names;
+    for (TRemoteItem *dir = ACurrent; dir; dir = dir->Parent)
+        names.prepend(dir->Name);
+    QString path;
+    for (const QString &name : names)
+        path += name + QLatin1Char('\\');
+    return path;
+}
+
+void TRemoteFileStorageBaseWnd::ShowActiveAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                                  TAccessAccountsLib *ALib)
+{
+    AFrame->SetAccountsLib(ALib);
+    AFrame->FillAccounts();
+    AFrame->SelectAccount(ALib->Active);
+}
+
+bool TRemoteFileStorageBaseWnd::ActivateSelectedAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                                        TAccessAccountsLib *ALib, const QByteArray &ASection)
+{
+    if (TAccessAccount *selected = AFrame->GetSelectedAccount())
+        ALib->SetActive(selected);
+    if (ALib->Active)
+        return true;
+    ErrorMsg(GTL_LngStr(ASection, "ErrorNoAccountConnect"));
+    return false;
 }

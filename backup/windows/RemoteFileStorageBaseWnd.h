@@ -238,6 +238,9 @@ public:
     virtual void RefreshList() = 0;
     virtual void EditSettings() = 0;
     virtual void CreateDirectory() = 0;
+    virtual void CloseProgress() = 0;
+    // Back to the top of the store, the list re-read.
+    virtual void ReturnToRoot();
     virtual void UpdateActionStates();
     virtual int GetSelectedCount();
     virtual int GetSelectedFileCount();
@@ -297,4 +300,51 @@ protected:
     void ProgressStep(TProgressWnd *AProgress, bool &AAbort, std::int64_t ADone, std::int64_t ATotal,
                       const QByteArray &AQuestion, bool *AConfirmed);
     void ProgressClose(TProgressWnd *AProgress);
+
+    // The window's side of one transfer: its progress steps and, for a download kept in a
+    // local file, where the database and the settings go.
+    struct TTransferHooks
+    {
+        std::function<void()> Begin;
+        std::function<void(bool &AAbort, std::int64_t ADone, std::int64_t ATotal)> Progress;
+        std::function<void()> End;
+        std::function<bool(Remotefilestorage::TRemoteFile *AFile, QIODevice *AStream)> SaveDatabase;
+        std::function<bool(Remotefilestorage::TRemoteFile *AFile, QIODevice *AStream)> SaveSettings;
+    };
+    // The hooks of one upload (AUpload) or download; the window notes the direction here.
+    virtual TTransferHooks TransferHooks(bool AUpload) = 0;
+    // Takes every closure of a transfer back from the client.
+    void ClearTransferEvents();
+    // Uploads the database or (ASettingsFile) the settings from the main window's source; the new
+    // entry, marked by AOnCreated, is shown selected. Closures, progress and actions are
+    // tidied after, also when the upload fails.
+    void StoreArchive(bool ASettingsFile, bool AFocusList,
+                      const std::function<void(Remotefilestorage::TRemoteFile *ACreated)> &AOnCreated = {});
+    // Downloads the selected archive to the main window or (ASaveToFile) to a local file;
+    // ACanRetrieve may refuse first, an entry of another kind is refused with the error
+    // of ASection.
+    void RetrieveSelected(bool ASaveToFile, const QByteArray &ASection, const std::function<bool()> &ACanRetrieve = {});
+    // Disconnects the client and shows what is left of the list.
+    void DisconnectClient();
+    // Re-reads the current directory and shows it.
+    void RefreshShown();
+    // Re-reads the new current directory and shows it, also when the listing fails; selects
+    // ASelectName when given.
+    void ShowNewCurrent(const QString &ASelectName);
+    // After ShowNewCurrent selected the directory just left.
+    virtual void LeftDirectorySelected();
+    // Leaves the current directory upward and selects the one just left.
+    void GoUp();
+    // The list's keys: open, up, delete, refresh (Ctrl+R) and back to the top (Ctrl+/).
+    void HandleListKey(int &AKey, Qt::KeyboardModifiers AShift, const std::function<void()> &AOpen);
+    void ApplyShowOnlyRecognized(bool AChecked);
+    // The names from the top down to ACurrent, each closed by a backslash.
+    static QString DirectoryPath(Remotefilestorage::TRemoteItem *ACurrent);
+    // Fills the accounts frame from ALib and selects its active account.
+    static void ShowActiveAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                  Remotefilestorage::TAccessAccountsLib *ALib);
+    // Makes the frame's account the active one; false, after the error of ASection, when
+    // there is none to connect with.
+    static bool ActivateSelectedAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                        Remotefilestorage::TAccessAccountsLib *ALib, const QByteArray &ASection);
 };
