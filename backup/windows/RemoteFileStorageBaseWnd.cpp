@@ -1,5 +1,7 @@
 #include "RemoteFileStorageBaseWnd.h"
 
+#include "StorageWndSupport.h"
+
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
@@ -14,8 +16,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -1192,4 +1197,83 @@ bool TRemoteFileStorageBaseWnd::ActivateSelectedAccount(TRemoteFileStorageAccess
         return true;
     ErrorMsg(GTL_LngStr(ASection, "ErrorNoAccountConnect"));
     return false;
+}
+
+// ---------------------------------------------------------------- accounts window
+
+TRemoteFileStorageSettingsWnd::TRemoteFileStorageSettingsWnd(QWidget *AOwner, const QByteArray &ASection)
+    : TBaseForm(AOwner), FSection(ASection)
+{
+}
+
+void TRemoteFileStorageSettingsWnd::BuildAccounts(TRemoteFileStorageAccessAccountsFrame *AFrame, const char *AFrameName)
+{
+    FAccountsFrame = AFrame;
+    SetDialogFlags(this);
+    auto *layout = new QVBoxLayout(this);
+    LAccounts = NewLabel(this, "LAccounts", "Konta:");
+    layout->addWidget(LAccounts);
+    AFrame->setObjectName(QString::fromLatin1(AFrameName));
+    layout->addWidget(AFrame);
+    BAdd = NewButton(this, "BAdd", "Nowe...");
+    BEdit = NewButton(this, "BEdit", "Edytuj...");
+    BDelete = NewButton(this, "BDelete", "Usuń");
+    BClose = NewButton(this, "BClose", "Zamknij");
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BAdd, BEdit, BDelete})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BClose);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setMinimumWidth(440);
+    connect(BAdd, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BAddClick);
+    connect(BEdit, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BEditClick);
+    connect(BDelete, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BDeleteClick);
+    connect(BClose, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BCloseClick);
+    AFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
+}
+
+void TRemoteFileStorageSettingsWnd::UpdateButtons()
+{
+    const bool selected = FAccountsFrame->GetSelectedAccount() != nullptr;
+    BEdit->setEnabled(selected);
+    BDelete->setEnabled(selected);
+}
+
+void TRemoteFileStorageSettingsWnd::BAddClick()
+{
+    TAccessAccountsLib *lib = ClientAccounts();
+    if (!lib)
+        return;
+    TAccessAccount *account = lib->AddAccount();
+    // The first account becomes the one to connect with.
+    if (!EditAccount(account, [lib, account] {
+            if (!lib->Active)
+                lib->SetActive(account);
+        })) {
+        lib->DeleteAccount(account);
+        return;
+    }
+    FAccountsFrame->FillAccounts();
+    FAccountsFrame->SelectAccount(account);
+    UpdateButtons();
+}
+
+void TRemoteFileStorageSettingsWnd::BEditClick()
+{
+    TAccessAccount *account = FAccountsFrame->GetSelectedAccount();
+    if (account && EditAccount(account, [] {}))
+        FAccountsFrame->RefreshCaptions();
+}
+
+void TRemoteFileStorageSettingsWnd::BDeleteClick()
+{
+    if (FAccountsFrame->DeleteSelectedAccount(ClientAccounts(), FSection))
+        UpdateButtons();
+}
+
+void TRemoteFileStorageSettingsWnd::BCloseClick()
+{
+    accept();
 }

@@ -21,6 +21,8 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QIODevice;
+class QLabel;
+class QPushButton;
 class TProgressWnd;
 
 using TSenderEvent = std::function<void(QObject *ASender)>;
@@ -219,6 +221,43 @@ public:
 
 private:
     std::function<void()> FWork;
+};
+
+// The accounts window of a store: its accounts with add, edit and delete. Each store
+// supplies the accounts frame, the client's accounts and the editor of one account.
+class TRemoteFileStorageSettingsWnd : public TBaseForm
+{
+    Q_OBJECT
+public:
+    void UpdateButtons();
+
+    QLabel *LAccounts = nullptr;
+    QPushButton *BAdd = nullptr;
+    QPushButton *BEdit = nullptr;
+    QPushButton *BDelete = nullptr;
+    QPushButton *BClose = nullptr;
+
+public slots:
+    void BAddClick();
+    void BEditClick();
+    void BDeleteClick();
+    void BCloseClick();
+
+protected:
+    // ASection holds the delete question.
+    TRemoteFileStorageSettingsWnd(QWidget *AOwner, const QByteArray &ASection);
+    // Lays the window out round AFrame, made by the store with this window as its parent.
+    void BuildAccounts(TRemoteFileStorageAccessAccountsFrame *AFrame, const char *AFrameName);
+    // The client's accounts; null without a client.
+    virtual Remotefilestorage::TAccessAccountsLib *ClientAccounts() = 0;
+    // Edits AAccount in the store's editor; when accepted, ABeforeStore runs and the values are
+    // stored. True when accepted.
+    virtual bool EditAccount(Remotefilestorage::TAccessAccount *AAccount,
+                             const std::function<void()> &ABeforeStore) = 0;
+
+private:
+    TRemoteFileStorageAccessAccountsFrame *FAccountsFrame = nullptr;
+    QByteArray FSection;
 };
 
 class TRemoteFileStorageBaseWnd : public TBaseForm
