@@ -166,17 +166,10 @@ TEmailFileStorageItemPropertiesWnd::TEmailFileStorageItemPropertiesWnd(QWidget *
     ESubject = NewEdit(this, "ESubject");
     ESubject->setReadOnly(true);
     grid->addWidget(ESubject, 0, 1);
-    const char *labels[][3] = {{"LFrom", "Od:", "LFromValue"},
-                               {"LRecipients", "Do:", "LRecipientsValue"},
-                               {"LSize", "Rozmiar:", "LSizeValue"},
-                               {"LDateTime", "Data / czas:", "LDateTimeValue"}};
-    QLabel **values[] = {&LFromValue, &LRecipientsValue, &LSizeValue, &LDateTimeValue};
-    for (int i = 0; i < 4; ++i) {
-        grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
-        *values[i] = NewLabel(this, labels[i][2], "");
-        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(*values[i], i + 1, 1);
-    }
+    LFromValue = AddValueRow(this, grid, 1, "LFrom", "Od:", "LFromValue");
+    LRecipientsValue = AddValueRow(this, grid, 2, "LRecipients", "Do:", "LRecipientsValue");
+    LSizeValue = AddValueRow(this, grid, 3, "LSize", "Rozmiar:", "LSizeValue");
+    LDateTimeValue = AddValueRow(this, grid, 4, "LDateTime", "Data / czas:", "LDateTimeValue");
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     BShowHeaders = NewButton(this, "BShowHeaders", "Pokaż nagłówki...");
@@ -251,12 +244,7 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
                                          "Pokazuj tylko elementy rozpoznane jako archiwa danych i ustawień");
     top->addWidget(CBShowOnlyRecognizedFiles);
     layout->addWidget(TopPanel);
-    DirectoryPanel = new QWidget(this);
-    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    auto *directory = new QVBoxLayout(DirectoryPanel);
-    directory->setContentsMargins(0, 0, 0, 0);
-    DirectoryFrame = new TEmailFileStorageDirectoryFrame(DirectoryPanel);
-    directory->addWidget(DirectoryFrame);
+    DirectoryPanel = NewDirectoryPanel([](QWidget *AParent) { return new TEmailFileStorageDirectoryFrame(AParent); });
     layout->addWidget(DirectoryPanel, 1);
 
     BottomPanel = new QWidget(this);
@@ -264,29 +252,18 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
     auto *bottom = new QVBoxLayout(BottomPanel);
     bottom->setContentsMargins(0, 4, 0, 0);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
-                                {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore},
-                                {"SBRetrieve", ASave},
-                                {"SBDelete", ADelete},
-                                {"SBItemProperties", AItemProperties},
-                                {"SBRefresh", ARefresh},
-                                {"SBSettings", ASettings}})
-        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
-    buttons->addStretch(1);
+    AddSpeedButtons(buttons, BottomPanel,
+                    {{"SBStoreData", AStoreDatabase},
+                     {"SBStoreSettings", AStoreSettings},
+                     {"SBRestore", ARestore},
+                     {"SBRetrieve", ASave},
+                     {"SBDelete", ADelete},
+                     {"SBItemProperties", AItemProperties},
+                     {"SBRefresh", ARefresh},
+                     {"SBSettings", ASettings}});
     bottom->addLayout(buttons);
-    auto *account = new QHBoxLayout;
-    LAccount = NewLabel(BottomPanel, "LAccount", "Konto:");
     AccountsFrame = new TEmailFileStorageAccountsFrame(BottomPanel);
-    AccountsFrame->setObjectName(QStringLiteral("AccountsFrame"));
-    AccountsFrame->setMinimumWidth(373);
-    account->addWidget(LAccount);
-    account->addWidget(AccountsFrame);
-    account->addStretch(1);
-    bottom->addLayout(account);
+    LAccount = AddAccountRow(bottom, BottomPanel, AccountsFrame);
     layout->addWidget(BottomPanel);
     ACreateDirectory->setVisible(false);
 

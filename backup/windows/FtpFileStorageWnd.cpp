@@ -259,17 +259,11 @@ TFtpFileStorageItemPropertiesWnd::TFtpFileStorageItemPropertiesWnd(QWidget *AOwn
     EFileName->setReadOnly(true);
     EFileName->setFrame(false);
     grid->addWidget(EFileName, 0, 1);
-    const char *labels[][3] = {{"LItemType", "Rodzaj:", "LItemTypeValue"},
-                               {"LSize", "Rozmiar:", "LSizeValue"},
-                               {"LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue"},
-                               {"LPermissionDisplay", "Uprawnienia:", "LPermissionDisplayValue"}};
-    QLabel **values[] = {&LItemTypeValue, &LSizeValue, &LModifiedDateValue, &LPermissionDisplayValue};
-    for (int i = 0; i < 4; ++i) {
-        grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
-        *values[i] = NewLabel(this, labels[i][2], "");
-        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(*values[i], i + 1, 1);
-    }
+    LItemTypeValue = AddValueRow(this, grid, 1, "LItemType", "Rodzaj:", "LItemTypeValue");
+    LSizeValue = AddValueRow(this, grid, 2, "LSize", "Rozmiar:", "LSizeValue");
+    LModifiedDateValue = AddValueRow(this, grid, 3, "LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue");
+    LPermissionDisplayValue =
+        AddValueRow(this, grid, 4, "LPermissionDisplay", "Uprawnienia:", "LPermissionDisplayValue");
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     BClose = NewButton(this, "BClose", "Zamknij");
@@ -368,12 +362,7 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     top->setColumnStretch(0, 1);
     layout->addWidget(TopPanel);
 
-    DirectoryPanel = new QWidget(this);
-    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    auto *directory = new QVBoxLayout(DirectoryPanel);
-    directory->setContentsMargins(0, 0, 0, 0);
-    DirectoryFrame = new TFtpFileStorageDirectoryFrame(DirectoryPanel);
-    directory->addWidget(DirectoryFrame);
+    DirectoryPanel = NewDirectoryPanel([](QWidget *AParent) { return new TFtpFileStorageDirectoryFrame(AParent); });
     layout->addWidget(DirectoryPanel, 1);
 
     BottomPanel = new QWidget(this);
@@ -381,30 +370,19 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     auto *bottom = new QVBoxLayout(BottomPanel);
     bottom->setContentsMargins(0, 4, 0, 0);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
-                                {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore},
-                                {"SBRetrieve", ASave},
-                                {"SBItemProperties", AItemProperties},
-                                {"SBDelete", ADelete},
-                                {"SBCreateDirectory", ACreateDirectory},
-                                {"SBRefresh", ARefresh},
-                                {"SBSettings", ASettings}})
-        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
-    buttons->addStretch(1);
+    AddSpeedButtons(buttons, BottomPanel,
+                    {{"SBStoreData", AStoreDatabase},
+                     {"SBStoreSettings", AStoreSettings},
+                     {"SBRestore", ARestore},
+                     {"SBRetrieve", ASave},
+                     {"SBItemProperties", AItemProperties},
+                     {"SBDelete", ADelete},
+                     {"SBCreateDirectory", ACreateDirectory},
+                     {"SBRefresh", ARefresh},
+                     {"SBSettings", ASettings}});
     bottom->addLayout(buttons);
-    auto *account = new QHBoxLayout;
-    LAccount = NewLabel(BottomPanel, "LAccount", "Konto:");
     AccountsFrame = new TFtpFileStorageAccountsFrame(BottomPanel);
-    AccountsFrame->setObjectName(QStringLiteral("AccountsFrame"));
-    AccountsFrame->setMinimumWidth(373);
-    account->addWidget(LAccount);
-    account->addWidget(AccountsFrame);
-    account->addStretch(1);
-    bottom->addLayout(account);
+    LAccount = AddAccountRow(bottom, BottomPanel, AccountsFrame);
     layout->addWidget(BottomPanel);
 
     DirectoryFrame->OnItemDblClick = [this](QObject *) { DoItemDblClick(); };

@@ -71,35 +71,27 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     top->setColumnStretch(0, 1);
     layout->addWidget(TopPanel);
 
-    DirectoryPanel = new QWidget(this);
-    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    auto *directory = new QVBoxLayout(DirectoryPanel);
-    directory->setContentsMargins(0, 0, 0, 0);
-    DirectoryFrame = new TGoogleDriveFileStorageDirectoryFrame(DirectoryPanel);
-    directory->addWidget(DirectoryFrame);
+    DirectoryPanel =
+        NewDirectoryPanel([](QWidget *AParent) { return new TGoogleDriveFileStorageDirectoryFrame(AParent); });
     layout->addWidget(DirectoryPanel, 1);
 
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     auto *buttons = new QHBoxLayout(BottomPanel);
     buttons->setContentsMargins(0, 4, 0, 0);
-    buttons->setSpacing(4);
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
-                                {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore},
-                                {"SBRetrieve", ASave},
-                                {"SBDelete", ADelete},
-                                {"SBItemDescription", AItemDescription},
-                                {"SBSwitchStarred", ASwitchStarred},
-                                {"SBItemProperties", AItemProperties},
-                                {"SBCreateDirectory", ACreateDirectory},
-                                {"SBRenameDirectory", ARenameDirectory},
-                                {"SBRefresh", ARefresh},
-                                {"SBSettings", ASettings}})
-        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
-    buttons->addStretch(1);
+    AddSpeedButtons(buttons, BottomPanel,
+                    {{"SBStoreData", AStoreDatabase},
+                     {"SBStoreSettings", AStoreSettings},
+                     {"SBRestore", ARestore},
+                     {"SBRetrieve", ASave},
+                     {"SBDelete", ADelete},
+                     {"SBItemDescription", AItemDescription},
+                     {"SBSwitchStarred", ASwitchStarred},
+                     {"SBItemProperties", AItemProperties},
+                     {"SBCreateDirectory", ACreateDirectory},
+                     {"SBRenameDirectory", ARenameDirectory},
+                     {"SBRefresh", ARefresh},
+                     {"SBSettings", ASettings}});
     layout->addWidget(BottomPanel);
 
     ConnectingTimer = new QTimer(this);

@@ -1277,3 +1277,40 @@ void TRemoteFileStorageSettingsWnd::BCloseClick()
 {
     accept();
 }
+
+QWidget *TRemoteFileStorageBaseWnd::NewDirectoryPanel(
+    const std::function<TRemoteFileStorageDirectoryFrame *(QWidget *AParent)> &AMakeFrame)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("DirectoryPanel"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    DirectoryFrame = AMakeFrame(panel);
+    layout->addWidget(DirectoryFrame);
+    return panel;
+}
+
+void TRemoteFileStorageBaseWnd::AddSpeedButtons(QBoxLayout *ARow, QWidget *AParent,
+                                                std::initializer_list<std::pair<const char *, QAction *>> AButtons)
+{
+    ARow->setSpacing(4);
+    ARow->addWidget(NewSpeedButton(AParent, "SBConnect", AConnect));
+    ARow->addWidget(NewSpeedButton(AParent, "SBDisconnect", ADisconnect));
+    for (auto [name, action] : AButtons)
+        ARow->addWidget(NewSpeedButton(AParent, name, action));
+    ARow->addStretch(1);
+}
+
+QLabel *TRemoteFileStorageBaseWnd::AddAccountRow(QBoxLayout *ALayout, QWidget *AParent,
+                                                 TRemoteFileStorageAccessAccountsFrame *AFrame)
+{
+    auto *row = new QHBoxLayout;
+    QLabel *label = NewLabel(AParent, "LAccount", "Konto:");
+    AFrame->setObjectName(QStringLiteral("AccountsFrame"));
+    AFrame->setMinimumWidth(373);
+    row->addWidget(label);
+    row->addWidget(AFrame);
+    row->addStretch(1);
+    ALayout->addLayout(row);
+    return label;
+}

@@ -20,6 +20,7 @@ class QComboBox;
 class QTableView;
 class QTimer;
 class QToolButton;
+class QBoxLayout;
 class QIODevice;
 class QLabel;
 class QPushButton;
@@ -329,6 +330,14 @@ protected:
     QAction *NewAction(const char *AName, QStyle::StandardPixmap AIcon);
     // A 48 x 48 button of an action; it shows and hides with the action.
     QToolButton *NewSpeedButton(QWidget *AParent, const char *AName, QAction *AAction);
+    // The panel of the list with the frame AMakeFrame makes in it edge to edge; the frame
+    // becomes the window's list frame.
+    QWidget *NewDirectoryPanel(const std::function<TRemoteFileStorageDirectoryFrame *(QWidget *AParent)> &AMakeFrame);
+    // The 48 x 48 buttons in ARow: connect and disconnect, then AButtons, then space.
+    void AddSpeedButtons(QBoxLayout *ARow, QWidget *AParent,
+                         std::initializer_list<std::pair<const char *, QAction *>> AButtons);
+    // The row of the account to connect with, AFrame made in AParent; its label is returned.
+    QLabel *AddAccountRow(QBoxLayout *ALayout, QWidget *AParent, TRemoteFileStorageAccessAccountsFrame *AFrame);
     // Caption and hint of an action from its key in ASection, as the two flags say.
     void TranslateAction(QAction *AAction, const QByteArray &ASection);
     bool IsConnected();

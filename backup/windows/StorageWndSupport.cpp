@@ -46,6 +46,16 @@ QLineEdit *AddEdit(QWidget *AParent, QGridLayout *AGrid, int ARow, const char *A
     return edit;
 }
 
+QLabel *AddValueRow(QWidget *AParent, QGridLayout *AGrid, int ARow, const char *ALabel, const char *AText,
+                    const char *AValue)
+{
+    AGrid->addWidget(NewLabel(AParent, ALabel, AText), ARow, 0);
+    QLabel *value = NewLabel(AParent, AValue, "");
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    AGrid->addWidget(value, ARow, 1);
+    return value;
+}
+
 QCheckBox *NewCheck(QWidget *AParent, const char *AName, const char *AText)
 {
     auto *check = new QCheckBox(QString::fromUtf8(AText), AParent);

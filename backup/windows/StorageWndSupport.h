@@ -26,6 +26,9 @@ QLineEdit *NewEdit(QWidget *AParent, const char *AName);
 // A label and an edit in one row of a grid; the label is the edit's buddy.
 QLineEdit *AddEdit(QWidget *AParent, QGridLayout *AGrid, int ARow, const char *ALabel, const char *AText,
                    const char *AEdit);
+// A caption and a selectable value in one row of a grid; the value label is returned.
+QLabel *AddValueRow(QWidget *AParent, QGridLayout *AGrid, int ARow, const char *ALabel, const char *AText,
+                    const char *AValue);
 QCheckBox *NewCheck(QWidget *AParent, const char *AName, const char *AText);
 QComboBox *NewList(QWidget *AParent, const char *AName, const QStringList &AItems);
 QPushButton *NewButton(QWidget *AParent, const char *AName, const char *AText);
