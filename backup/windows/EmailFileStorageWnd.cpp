@@ -291,18 +291,7 @@ void TEmailFileStorageWnd::OnShellLoaded()
 
 TRemoteFileStorageClient *TEmailFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
 {
-    auto *client = dynamic_cast<TEmailStorageClient *>(AClient);
-    if (!client)
-        return nullptr;
-    Client = client;
-    EmailClient = client;
-    return client;
-}
-
-void TEmailFileStorageWnd::showEvent(QShowEvent *AEvent)
-{
-    TRemoteFileStorageBaseWnd::showEvent(AEvent);
-    FormShow();
+    return AdoptClient(AClient, EmailClient);
 }
 
 void TEmailFileStorageWnd::FormShow()

@@ -153,12 +153,11 @@ public:
     QAction *AItemProperties = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void CBShowOnlyRecognizedFilesClick();
     void AItemPropertiesExecute();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
     TTransferHooks TransferHooks(bool AUpload) override;
 
 private:

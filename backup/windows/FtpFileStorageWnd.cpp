@@ -414,18 +414,7 @@ void TFtpFileStorageWnd::OnShellLoaded()
 
 TRemoteFileStorageClient *TFtpFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
 {
-    auto *client = dynamic_cast<TFtpStorageClient *>(AClient);
-    if (!client)
-        return nullptr;
-    Client = client;
-    FtpClient = client;
-    return client;
-}
-
-void TFtpFileStorageWnd::showEvent(QShowEvent *AEvent)
-{
-    TRemoteFileStorageBaseWnd::showEvent(AEvent);
-    FormShow();
+    return AdoptClient(AClient, FtpClient);
 }
 
 void TFtpFileStorageWnd::FormShow()

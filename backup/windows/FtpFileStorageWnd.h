@@ -134,15 +134,13 @@ public:
     QAction *AItemProperties = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void CBShowOnlyRecognizedFilesClick();
     void BReturnToRootClick();
     void BGoToDefaultClick();
     void AItemPropertiesExecute();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
-
     TTransferHooks TransferHooks(bool AUpload) override;
     void LeftDirectorySelected() override;
 

@@ -136,18 +136,7 @@ void TGoogleDriveFileStorageWnd::OnShellLoaded()
 
 TRemoteFileStorageClient *TGoogleDriveFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
 {
-    auto *client = dynamic_cast<TGoogleDriveStorageClient *>(AClient);
-    if (!client)
-        return nullptr;
-    Client = client;
-    GoogleDriveClient = client;
-    return client;
-}
-
-void TGoogleDriveFileStorageWnd::showEvent(QShowEvent *AEvent)
-{
-    TRemoteFileStorageBaseWnd::showEvent(AEvent);
-    FormShow();
+    return AdoptClient(AClient, GoogleDriveClient);
 }
 
 bool TGoogleDriveFileStorageWnd::event(QEvent *AEvent)

@@ -89,7 +89,7 @@ public:
     QTimer *ConnectingTimer = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
     void ConnectingTimerTimer();
     void CBShowOnlyRecognizedFilesClick();
@@ -100,9 +100,7 @@ public slots:
     void ASwitchStarredExecute();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
     bool event(QEvent *AEvent) override;
-
     TTransferHooks TransferHooks(bool AUpload) override;
 
 private:

@@ -1314,3 +1314,9 @@ QLabel *TRemoteFileStorageBaseWnd::AddAccountRow(QBoxLayout *ALayout, QWidget *A
     ALayout->addLayout(row);
     return label;
 }
+
+void TRemoteFileStorageBaseWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    FormShow();
+}

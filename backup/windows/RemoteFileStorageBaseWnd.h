@@ -290,6 +290,8 @@ public:
     virtual Remotefilestorage::TRemoteFileStorageClient *
     SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) = 0;
     virtual void DoNotify();
+    // Shows the client's state each time the window is shown.
+    virtual void FormShow() = 0;
 
     void OnShellLoaded() override;
 
@@ -327,6 +329,19 @@ public:
     QAction *ACreateDirectory = nullptr;
 
 protected:
+    void showEvent(QShowEvent *AEvent) override;
+    // Takes AClient, also as ATyped, when it is of the store's kind; null otherwise.
+    template <class TClient>
+    Remotefilestorage::TRemoteFileStorageClient *AdoptClient(Remotefilestorage::TRemoteFileStorageClient *AClient,
+                                                             TClient *&ATyped)
+    {
+        auto *client = dynamic_cast<TClient *>(AClient);
+        if (!client)
+            return nullptr;
+        Client = client;
+        ATyped = client;
+        return client;
+    }
     QAction *NewAction(const char *AName, QStyle::StandardPixmap AIcon);
     // A 48 x 48 button of an action; it shows and hides with the action.
     QToolButton *NewSpeedButton(QWidget *AParent, const char *AName, QAction *AAction);
