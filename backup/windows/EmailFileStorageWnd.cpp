@@ -1,7 +1,6 @@
 #include "EmailFileStorageWnd.h"
 
 #include "EmailFileStorageAccountWnds.h"
-#include "FtpFileStorageWnd.h"
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
@@ -29,12 +28,6 @@ namespace {
 const QByteArray WndSection = "EMAILFILESTORAGEWND";
 const QByteArray FrameSection = "EMAILFILESTORAGEDIRECTORYFRAME";
 
-template <class T>
-int CompareDescending(T A, T B)
-{
-    return A > B ? -1 : (A < B ? 1 : 0);
-}
-
 int KindRank(TRemoteItem *AItem)
 {
     auto *file = dynamic_cast<TRemoteFile *>(AItem);
@@ -58,13 +51,7 @@ TEmailFileStorageDirectoryFrame::TEmailFileStorageDirectoryFrame(QWidget *AParen
 
 void TEmailFileStorageDirectoryFrame::SetupColumns()
 {
-    RemoveColumns();
-    AddColumn(GTL_LngStrW(FrameSection, "NameCol"), Qt::AlignLeft);
-    AddColumn(GTL_LngStrW(FrameSection, "DateCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ArchSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ServSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "TypeCol"), Qt::AlignHCenter);
-    SetColumnWidths({0.3, 0.25, 0.15, 0.15, 0.15});
+    SetupArchiveColumns(FrameSection);
 }
 
 void TEmailFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteListRow &ARow)
@@ -74,10 +61,7 @@ void TEmailFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteLi
         return;
     ARow.Caption = file->GetDisplayName();
     if (file->IsRecognized()) {
-        const bool settings = file->Kind == rfkSettings;
-        ARow.SubItems = {DateTimeText(file->ArchiveDate), KiloText(file->ArchiveSize), KiloText(file->StoredSize),
-                         GTL_LngStrW(FrameSection, settings ? "Settings" : "Data")};
-        ARow.StateIndex = settings ? 1 : 0;
+        FillArchiveRow(file, ARow, FrameSection);
     } else {
         ARow.SubItems = {DateTimeText(file->Time), QString(), QString(), QString()};
         ARow.StateIndex = 2;
@@ -88,31 +72,7 @@ int TEmailFileStorageDirectoryFrame::CompareItems(TRemoteItem *A, TRemoteItem *B
 {
     if (A->IsDirectory() != B->IsDirectory())
         return A->IsDirectory() ? -1 : 1;
-    auto *fa = dynamic_cast<TRemoteFile *>(A);
-    auto *fb = dynamic_cast<TRemoteFile *>(B);
-    int result = 0;
-    switch (SortColumn) {
-    case 0:
-        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
-        if (A->GetDisplayName() == B->GetDisplayName())
-            result = QString::localeAwareCompare(A->Name, B->Name);
-        break;
-    case 1:
-        result = CompareDescending(A->Time, B->Time);
-        break;
-    case 2:
-        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
-        break;
-    case 3:
-        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
-        break;
-    case 4:
-        result = fa && fb ? KindRank(A) - KindRank(B) : 0;
-        break;
-    default:
-        break;
-    }
-    return SortAscending ? result : -result;
+    return CompareArchiveColumns(A, B, KindRank);
 }
 
 QString TEmailFileStorageAccountsFrame::GetAccountCaption(TAccessAccount *AAccount)

@@ -3,8 +3,6 @@
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
-#include "core/Dbappcommonsdateutils.h"
-#include "core/Dbappcommonsnumutils.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 
@@ -15,9 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -43,109 +38,7 @@ int KindRank(TRemoteItem *AItem)
     return file->Kind == rfkDatabase ? 3 : (file->Kind == rfkSettings ? 2 : (file->Kind == rfkUnknown ? 1 : 0));
 }
 
-template <class T>
-int CompareDescending(T A, T B)
-{
-    return A > B ? -1 : (A < B ? 1 : 0);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- shared texts and pictures
-
-void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel)
-{
-    QString value;
-    if (EditValue(AWnd, AParent, value))
-        AValue = value;
-    else
-        ACancel = true;
-}
-
-QString DateTimeText(TDateTime AValue)
-{
-    if (AValue == 0)
-        return QString();
-    return QLocale().toString(DateTimeToQDateTime(AValue), QLocale::ShortFormat);
-}
-
-QString KiloText(std::uint32_t ASize)
-{
-    if (ASize == UnknownRemoteSize)
-        return QStringLiteral("???");
-    return QString::number(std::uint64_t(double(ASize) / 1024.0 + 0.5)) + QLatin1Char('K');
-}
-
-QString WholeNumberText(double AValue)
-{
-    return QString::fromUtf8(FloatToNumberText(AValue, 0, true, false));
-}
-
-QIcon StorageStateIcon(int AKind, bool AStarred)
-{
-    // Drawn here: the program has no picture files for the store lists.
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (AKind) {
-    case 0: { // database archive: a cylinder
-        p.setPen(QColor(20, 60, 130));
-        p.setBrush(QColor(70, 130, 210));
-        p.drawRect(QRectF(4, 5, 12, 11));
-        p.drawEllipse(QRectF(4, 13, 12, 5));
-        p.setBrush(QColor(130, 180, 240));
-        p.drawEllipse(QRectF(4, 2.5, 12, 5));
-        break;
-    }
-    case 1: { // settings file: a sheet with lines
-        p.setPen(QColor(120, 80, 10));
-        p.setBrush(QColor(250, 220, 120));
-        p.drawRect(QRectF(4, 2, 12, 16));
-        for (int y = 6; y <= 14; y += 4)
-            p.drawLine(QPointF(6.5, y), QPointF(13.5, y));
-        break;
-    }
-    case 2: { // any other file
-        p.setPen(QColor(110, 110, 110));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4, 2, 12, 16));
-        break;
-    }
-    case 3: { // folder
-        p.setPen(QColor(150, 110, 20));
-        p.setBrush(QColor(240, 200, 90));
-        p.drawRect(QRectF(2, 6, 16, 11));
-        p.drawRect(QRectF(2, 4, 7, 3));
-        break;
-    }
-    default: { // the way up
-        p.setPen(QPen(QColor(60, 60, 60), 2));
-        p.drawLine(QPointF(10, 4), QPointF(10, 16));
-        p.drawLine(QPointF(10, 4), QPointF(5, 9));
-        p.drawLine(QPointF(10, 4), QPointF(15, 9));
-        break;
-    }
-    }
-    if (AStarred) {
-        QPainterPath star;
-        star.moveTo(15, 10);
-        star.lineTo(16.3, 13.2);
-        star.lineTo(19.5, 13.3);
-        star.lineTo(17, 15.4);
-        star.lineTo(17.9, 18.7);
-        star.lineTo(15, 16.8);
-        star.lineTo(12.1, 18.7);
-        star.lineTo(13, 15.4);
-        star.lineTo(10.5, 13.3);
-        star.lineTo(13.7, 13.2);
-        star.closeSubpath();
-        p.setPen(QColor(160, 110, 0));
-        p.setBrush(QColor(255, 200, 0));
-        p.drawPath(star);
-    }
-    return QIcon(pixmap);
-}
 
 // ---------------------------------------------------------------- directory frame
 
@@ -161,13 +54,7 @@ TFtpFileStorageDirectoryFrame::TFtpFileStorageDirectoryFrame(QWidget *AParent)
 
 void TFtpFileStorageDirectoryFrame::SetupColumns()
 {
-    RemoveColumns();
-    AddColumn(GTL_LngStrW(FrameSection, "NameCol"), Qt::AlignLeft);
-    AddColumn(GTL_LngStrW(FrameSection, "DateCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ArchSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ServSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "TypeCol"), Qt::AlignHCenter);
-    SetColumnWidths({0.30, 0.25, 0.15, 0.15, 0.15});
+    SetupArchiveColumns(FrameSection);
 }
 
 void TFtpFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteListRow &ARow)
@@ -191,10 +78,7 @@ void TFtpFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteList
         ARow.StateIndex = 2;
         return;
     }
-    const bool settings = file->Kind == rfkSettings;
-    ARow.SubItems = {DateTimeText(file->ArchiveDate), KiloText(file->ArchiveSize), KiloText(file->StoredSize),
-                     GTL_LngStrW(FrameSection, settings ? "Settings" : "Data")};
-    ARow.StateIndex = settings ? 1 : 0;
+    FillArchiveRow(file, ARow, FrameSection);
 }
 
 bool TFtpFileStorageDirectoryFrame::IsItemShown(TRemoteItem *AItem)
@@ -218,31 +102,7 @@ int TFtpFileStorageDirectoryFrame::CompareItems(TRemoteItem *A, TRemoteItem *B)
         return A->IsDirectory() ? -1 : 1;
     if (A->IsDirectory() && IsUpEntry(A) != IsUpEntry(B))
         return IsUpEntry(A) ? -1 : 1;
-    int result = 0;
-    auto *fa = dynamic_cast<TRemoteFile *>(A);
-    auto *fb = dynamic_cast<TRemoteFile *>(B);
-    switch (SortColumn) {
-    case 0:
-        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
-        if (A->GetDisplayName() == B->GetDisplayName())
-            result = QString::localeAwareCompare(A->Name, B->Name);
-        break;
-    case 1:
-        result = CompareDescending(A->Time, B->Time);
-        break;
-    case 2:
-        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
-        break;
-    case 3:
-        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
-        break;
-    case 4:
-        result = fa && fb ? KindRank(A) - KindRank(B) : 0;
-        break;
-    default:
-        break;
-    }
-    return SortAscending ? result : -result;
+    return CompareArchiveColumns(A, B, KindRank);
 }
 
 // ---------------------------------------------------------------- small windows

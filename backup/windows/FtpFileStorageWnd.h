@@ -4,6 +4,7 @@
 // and retrieving archives, deleting, new directories and an entry's server data.
 
 #include "FtpFileStorageAccountWnds.h"
+#include "StorageWndSupport.h"
 #include "windows/ProgressWnd.h"
 #include "windows/ValueWnd.h"
 
@@ -152,15 +153,3 @@ private:
     TFtpFileStorageItemPropertiesWnd *FPropertiesWnd = nullptr;
     TFtpFileStorageSettingsWnd *FSettingsWnd = nullptr;
 };
-
-// Shows a one-line prompt empty; OK gives its trimmed text, anything else cancels.
-void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel);
-// Date and time as the system writes them; empty for a zero time.
-QString DateTimeText(TDateTime AValue);
-// Kilobytes of a size rounded half up with "K", or "???" for the unknown size.
-QString KiloText(std::uint32_t ASize);
-// A whole number with the system's thousands separator.
-QString WholeNumberText(double AValue);
-// The pictures of the list rows: database, settings, file, folder, up; each with a star
-// when AStarred.
-QIcon StorageStateIcon(int AKind, bool AStarred = false);

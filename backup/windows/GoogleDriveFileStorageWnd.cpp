@@ -1,6 +1,5 @@
 #include "GoogleDriveFileStorageWnd.h"
 
-#include "FtpFileStorageWnd.h"
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"

@@ -1320,3 +1320,63 @@ void TRemoteFileStorageBaseWnd::showEvent(QShowEvent *AEvent)
     TBaseForm::showEvent(AEvent);
     FormShow();
 }
+
+void TRemoteFileStorageDirectoryFrame::SetupArchiveColumns(const QByteArray &ASection)
+{
+    RemoveColumns();
+    AddColumn(GTL_LngStrW(ASection, "NameCol"), Qt::AlignLeft);
+    AddColumn(GTL_LngStrW(ASection, "DateCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(ASection, "ArchSizeCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(ASection, "ServSizeCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(ASection, "TypeCol"), Qt::AlignHCenter);
+    SetColumnWidths({0.30, 0.25, 0.15, 0.15, 0.15});
+}
+
+void TRemoteFileStorageDirectoryFrame::FillArchiveRow(TRemoteFile *AFile, TRemoteListRow &ARow,
+                                                      const QByteArray &ASection)
+{
+    const bool settings = AFile->Kind == rfkSettings;
+    ARow.SubItems = {DateTimeText(AFile->ArchiveDate), KiloText(AFile->ArchiveSize), KiloText(AFile->StoredSize),
+                     GTL_LngStrW(ASection, settings ? "Settings" : "Data")};
+    ARow.StateIndex = settings ? 1 : 0;
+}
+
+namespace {
+
+template <class T>
+int CompareDescending(T A, T B)
+{
+    return A > B ? -1 : (A < B ? 1 : 0);
+}
+
+} // namespace
+
+int TRemoteFileStorageDirectoryFrame::CompareArchiveColumns(TRemoteItem *A, TRemoteItem *B,
+                                                            int (*AKindRank)(TRemoteItem *AItem))
+{
+    auto *fa = dynamic_cast<TRemoteFile *>(A);
+    auto *fb = dynamic_cast<TRemoteFile *>(B);
+    int result = 0;
+    switch (SortColumn) {
+    case 0:
+        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
+        if (A->GetDisplayName() == B->GetDisplayName())
+            result = QString::localeAwareCompare(A->Name, B->Name);
+        break;
+    case 1:
+        result = CompareDescending(A->Time, B->Time);
+        break;
+    case 2:
+        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
+        break;
+    case 3:
+        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
+        break;
+    case 4:
+        result = fa && fb ? AKindRank(A) - AKindRank(B) : 0;
+        break;
+    default:
+        break;
+    }
+    return SortAscending ? result : -result;
+}

@@ -169,6 +169,14 @@ public slots:
     void ResizeTimerTimer();
 
 protected:
+    // The name, date, archive size, stored size and kind columns of the archive lists, their
+    // captions from ASection.
+    void SetupArchiveColumns(const QByteArray &ASection);
+    // The row of a recognised archive: its date, both sizes and its kind from ASection.
+    static void FillArchiveRow(Remotefilestorage::TRemoteFile *AFile, TRemoteListRow &ARow, const QByteArray &ASection);
+    // The order of those columns as SortColumn and SortAscending say; AKindRank ranks the kinds.
+    int CompareArchiveColumns(Remotefilestorage::TRemoteItem *A, Remotefilestorage::TRemoteItem *B,
+                              int (*AKindRank)(Remotefilestorage::TRemoteItem *AItem));
     void AddColumn(const QString &ACaption, Qt::Alignment AAlignment);
     void RemoveColumns();
     void SetStateIcons(const QList<QIcon> &AIcons) { FStateIcons = AIcons; }
