@@ -285,8 +285,7 @@ TEmailFileStorageAccountWnd *TEmailFileStorageSettingsWnd::AccountWnd()
 
 void TEmailFileStorageSettingsWnd::Init()
 {
-    EmailFileStorageAccountsFrame->ShowAccounts(ClientAccounts());
-    UpdateButtons();
+    ShowClientAccounts();
 }
 
 TAccessAccountsLib *TEmailFileStorageSettingsWnd::ClientAccounts()

@@ -497,16 +497,8 @@ void TEmailFileStorageWnd::EditSettings()
         return;
     if (!FSettingsWnd)
         FSettingsWnd = Translated(new TEmailFileStorageSettingsWnd(this));
-    TFinally end([this] {
-        AccountsFrame->FillAccounts();
-        AccountsFrame->SelectAccount(EmailClient->GetAccounts()->Active);
-        UpdateActionStates();
-        DoNotify();
-    });
-    TDynamicPopupScope popup(FSettingsWnd, this);
     FSettingsWnd->Client = EmailClient;
-    FSettingsWnd->Init();
-    FSettingsWnd->ShowModal();
+    EditAccounts(FSettingsWnd, AccountsFrame, EmailClient->GetAccounts());
 }
 
 void TEmailFileStorageWnd::CreateDirectory()

@@ -235,8 +235,7 @@ TFtpFileStorageAccountWnd *TFtpFileStorageSettingsWnd::AccountWnd()
 
 void TFtpFileStorageSettingsWnd::Initialize()
 {
-    FtpFileStorageAccountsFrame->ShowAccounts(ClientAccounts());
-    UpdateButtons();
+    ShowClientAccounts();
 }
 
 TAccessAccountsLib *TFtpFileStorageSettingsWnd::ClientAccounts()

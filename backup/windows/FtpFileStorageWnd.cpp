@@ -598,16 +598,6 @@ void TFtpFileStorageWnd::EditSettings()
         return;
     if (!FSettingsWnd)
         FSettingsWnd = Translated(new TFtpFileStorageSettingsWnd(this));
-    {
-        TFinally end([this] {
-            AccountsFrame->FillAccounts();
-            AccountsFrame->SelectAccount(FtpClient->GetAccounts()->Active);
-            UpdateActionStates();
-            DoNotify();
-        });
-        TDynamicPopupScope popup(FSettingsWnd, this);
-        FSettingsWnd->Client = FtpClient;
-        FSettingsWnd->Initialize();
-        FSettingsWnd->ShowModal();
-    }
+    FSettingsWnd->Client = FtpClient;
+    EditAccounts(FSettingsWnd, AccountsFrame, FtpClient->GetAccounts());
 }

@@ -1234,6 +1234,12 @@ void TRemoteFileStorageSettingsWnd::BuildAccounts(TRemoteFileStorageAccessAccoun
     AFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
 }
 
+void TRemoteFileStorageSettingsWnd::ShowClientAccounts()
+{
+    FAccountsFrame->ShowAccounts(ClientAccounts());
+    UpdateButtons();
+}
+
 void TRemoteFileStorageSettingsWnd::UpdateButtons()
 {
     const bool selected = FAccountsFrame->GetSelectedAccount() != nullptr;
@@ -1379,4 +1385,18 @@ int TRemoteFileStorageDirectoryFrame::CompareArchiveColumns(TRemoteItem *A, TRem
         break;
     }
     return SortAscending ? result : -result;
+}
+
+void TRemoteFileStorageBaseWnd::EditAccounts(TRemoteFileStorageSettingsWnd *AWnd,
+                                             TRemoteFileStorageAccessAccountsFrame *AFrame, TAccessAccountsLib *ALib)
+{
+    TFinally end([this, AFrame, ALib] {
+        AFrame->FillAccounts();
+        AFrame->SelectAccount(ALib->Active);
+        UpdateActionStates();
+        DoNotify();
+    });
+    TDynamicPopupScope popup(AWnd, this);
+    AWnd->ShowClientAccounts();
+    AWnd->ShowModal();
 }

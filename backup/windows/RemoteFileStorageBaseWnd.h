@@ -239,6 +239,8 @@ class TRemoteFileStorageSettingsWnd : public TBaseForm
     Q_OBJECT
 public:
     void UpdateButtons();
+    // Shows the client's accounts.
+    void ShowClientAccounts();
 
     QLabel *LAccounts = nullptr;
     QPushButton *BAdd = nullptr;
@@ -361,6 +363,10 @@ protected:
                          std::initializer_list<std::pair<const char *, QAction *>> AButtons);
     // The row of the account to connect with, AFrame made in AParent; its label is returned.
     QLabel *AddAccountRow(QBoxLayout *ALayout, QWidget *AParent, TRemoteFileStorageAccessAccountsFrame *AFrame);
+    // Shows the accounts window AWnd over this one; after it the accounts frame shows the
+    // accounts of ALib with the active one selected.
+    void EditAccounts(TRemoteFileStorageSettingsWnd *AWnd, TRemoteFileStorageAccessAccountsFrame *AFrame,
+                      Remotefilestorage::TAccessAccountsLib *ALib);
     // Caption and hint of an action from its key in ASection, as the two flags say.
     void TranslateAction(QAction *AAction, const QByteArray &ASection);
     bool IsConnected();
