@@ -267,34 +267,13 @@ void TEmailFileStorageAccountWnd::BCancelClick()
 
 // ---------------------------------------------------------------- accounts window
 
-TEmailFileStorageSettingsWnd::TEmailFileStorageSettingsWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TEmailFileStorageSettingsWnd::TEmailFileStorageSettingsWnd(QWidget *AOwner)
+    : TRemoteFileStorageSettingsWnd(AOwner, "EMAILFILESTORAGESETTINGSWND")
 {
     setObjectName(QStringLiteral("EmailFileStorageSettingsWnd"));
     setWindowTitle(QStringLiteral("Konfiguracja email"));
-    SetDialogFlags(this);
-    auto *layout = new QVBoxLayout(this);
-    LAccounts = NewLabel(this, "LAccounts", "Konta:");
-    layout->addWidget(LAccounts);
     EmailFileStorageAccountsFrame = new TEmailFileStorageAccountsFrame(this);
-    EmailFileStorageAccountsFrame->setObjectName(QStringLiteral("EmailFileStorageAccountsFrame"));
-    layout->addWidget(EmailFileStorageAccountsFrame);
-    BAdd = NewButton(this, "BAdd", "Nowe...");
-    BEdit = NewButton(this, "BEdit", "Edytuj...");
-    BDelete = NewButton(this, "BDelete", "Usuń");
-    BClose = NewButton(this, "BClose", "Zamknij");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {BAdd, BEdit, BDelete})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(BClose);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    setMinimumWidth(440);
-    connect(BAdd, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BAddClick);
-    connect(BEdit, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BEditClick);
-    connect(BDelete, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BDeleteClick);
-    connect(BClose, &QPushButton::clicked, this, &TEmailFileStorageSettingsWnd::BCloseClick);
-    EmailFileStorageAccountsFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
+    BuildAccounts(EmailFileStorageAccountsFrame, "EmailFileStorageAccountsFrame");
 }
 
 TEmailFileStorageAccountWnd *TEmailFileStorageSettingsWnd::AccountWnd()
@@ -306,65 +285,25 @@ TEmailFileStorageAccountWnd *TEmailFileStorageSettingsWnd::AccountWnd()
 
 void TEmailFileStorageSettingsWnd::Init()
 {
-    EmailFileStorageAccountsFrame->ShowAccounts(Client ? Client->GetAccounts() : nullptr);
-    UpdateButtons();
+    ShowClientAccounts();
 }
 
-void TEmailFileStorageSettingsWnd::UpdateButtons()
+TAccessAccountsLib *TEmailFileStorageSettingsWnd::ClientAccounts()
 {
-    const bool selected = EmailFileStorageAccountsFrame->GetSelectedAccount() != nullptr;
-    BEdit->setEnabled(selected);
-    BDelete->setEnabled(selected);
+    return Client ? Client->GetAccounts() : nullptr;
 }
 
-void TEmailFileStorageSettingsWnd::BAddClick()
+bool TEmailFileStorageSettingsWnd::EditAccount(TAccessAccount *AAccount, const std::function<void()> &ABeforeStore)
 {
-    if (!Client)
-        return;
-    TEmailAccountsLib *lib = Client->GetAccounts();
-    auto *account = static_cast<TEmailAccount *>(lib->AddAccount());
     TEmailFileStorageAccountWnd *editor = AccountWnd();
     TDynamicPopupScope popup(editor, this);
-    editor->Account = account;
+    editor->Account = static_cast<TEmailAccount *>(AAccount);
     editor->LoadFromAccount();
-    if (editor->ShowModal() != QDialog::Accepted) {
-        editor->Account = nullptr;
-        lib->DeleteAccount(account);
-        return;
-    }
-    if (!lib->Active)
-        lib->SetActive(account);
-    editor->StoreToAccount();
-    editor->Account = nullptr;
-    EmailFileStorageAccountsFrame->FillAccounts();
-    EmailFileStorageAccountsFrame->SelectAccount(account);
-    UpdateButtons();
-}
-
-void TEmailFileStorageSettingsWnd::BEditClick()
-{
-    auto *account = static_cast<TEmailAccount *>(EmailFileStorageAccountsFrame->GetSelectedAccount());
-    if (!account)
-        return;
-    TEmailFileStorageAccountWnd *editor = AccountWnd();
-    TDynamicPopupScope popup(editor, this);
-    editor->Account = account;
-    editor->LoadFromAccount();
-    if (editor->ShowModal() == QDialog::Accepted) {
+    const bool accepted = editor->ShowModal() == QDialog::Accepted;
+    if (accepted) {
+        ABeforeStore();
         editor->StoreToAccount();
-        EmailFileStorageAccountsFrame->RefreshCaptions();
     }
     editor->Account = nullptr;
-}
-
-void TEmailFileStorageSettingsWnd::BDeleteClick()
-{
-    if (EmailFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr,
-                                                             "EMAILFILESTORAGESETTINGSWND"))
-        UpdateButtons();
-}
-
-void TEmailFileStorageSettingsWnd::BCloseClick()
-{
-    accept();
+    return accepted;
 }

@@ -67,29 +67,21 @@ private:
     void Fail(QWidget *APage, QWidget *AControl, const char *AKey);
 };
 
-class TEmailFileStorageSettingsWnd : public TBaseForm
+class TEmailFileStorageSettingsWnd : public TRemoteFileStorageSettingsWnd
 {
     Q_OBJECT
 public:
     explicit TEmailFileStorageSettingsWnd(QWidget *AOwner = nullptr);
 
     void Init();
-    void UpdateButtons();
     TEmailFileStorageAccountWnd *AccountWnd();
 
     Remotefilestorage::TEmailStorageClient *Client = nullptr;
-    QLabel *LAccounts = nullptr;
     TEmailFileStorageAccountsFrame *EmailFileStorageAccountsFrame = nullptr;
-    QPushButton *BAdd = nullptr;
-    QPushButton *BEdit = nullptr;
-    QPushButton *BDelete = nullptr;
-    QPushButton *BClose = nullptr;
 
-public slots:
-    void BAddClick();
-    void BEditClick();
-    void BDeleteClick();
-    void BCloseClick();
+protected:
+    Remotefilestorage::TAccessAccountsLib *ClientAccounts() override;
+    bool EditAccount(Remotefilestorage::TAccessAccount *AAccount, const std::function<void()> &ABeforeStore) override;
 
 private:
     TEmailFileStorageAccountWnd *FAccountWnd = nullptr;

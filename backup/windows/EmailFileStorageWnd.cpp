@@ -1,7 +1,6 @@
 #include "EmailFileStorageWnd.h"
 
 #include "EmailFileStorageAccountWnds.h"
-#include "FtpFileStorageWnd.h"
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
@@ -29,12 +28,6 @@ namespace {
 const QByteArray WndSection = "EMAILFILESTORAGEWND";
 const QByteArray FrameSection = "EMAILFILESTORAGEDIRECTORYFRAME";
 
-template <class T>
-int CompareDescending(T A, T B)
-{
-    return A > B ? -1 : (A < B ? 1 : 0);
-}
-
 int KindRank(TRemoteItem *AItem)
 {
     auto *file = dynamic_cast<TRemoteFile *>(AItem);
@@ -58,13 +51,7 @@ TEmailFileStorageDirectoryFrame::TEmailFileStorageDirectoryFrame(QWidget *AParen
 
 void TEmailFileStorageDirectoryFrame::SetupColumns()
 {
-    RemoveColumns();
-    AddColumn(GTL_LngStrW(FrameSection, "NameCol"), Qt::AlignLeft);
-    AddColumn(GTL_LngStrW(FrameSection, "DateCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ArchSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ServSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "TypeCol"), Qt::AlignHCenter);
-    SetColumnWidths({0.3, 0.25, 0.15, 0.15, 0.15});
+    SetupArchiveColumns(FrameSection);
 }
 
 void TEmailFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteListRow &ARow)
@@ -74,10 +61,7 @@ void TEmailFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteLi
         return;
     ARow.Caption = file->GetDisplayName();
     if (file->IsRecognized()) {
-        const bool settings = file->Kind == rfkSettings;
-        ARow.SubItems = {DateTimeText(file->ArchiveDate), KiloText(file->ArchiveSize), KiloText(file->StoredSize),
-                         GTL_LngStrW(FrameSection, settings ? "Settings" : "Data")};
-        ARow.StateIndex = settings ? 1 : 0;
+        FillArchiveRow(file, ARow, FrameSection);
     } else {
         ARow.SubItems = {DateTimeText(file->Time), QString(), QString(), QString()};
         ARow.StateIndex = 2;
@@ -88,31 +72,7 @@ int TEmailFileStorageDirectoryFrame::CompareItems(TRemoteItem *A, TRemoteItem *B
 {
     if (A->IsDirectory() != B->IsDirectory())
         return A->IsDirectory() ? -1 : 1;
-    auto *fa = dynamic_cast<TRemoteFile *>(A);
-    auto *fb = dynamic_cast<TRemoteFile *>(B);
-    int result = 0;
-    switch (SortColumn) {
-    case 0:
-        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
-        if (A->GetDisplayName() == B->GetDisplayName())
-            result = QString::localeAwareCompare(A->Name, B->Name);
-        break;
-    case 1:
-        result = CompareDescending(A->Time, B->Time);
-        break;
-    case 2:
-        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
-        break;
-    case 3:
-        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
-        break;
-    case 4:
-        result = fa && fb ? KindRank(A) - KindRank(B) : 0;
-        break;
-    default:
-        break;
-    }
-    return SortAscending ? result : -result;
+    return CompareArchiveColumns(A, B, KindRank);
 }
 
 QString TEmailFileStorageAccountsFrame::GetAccountCaption(TAccessAccount *AAccount)
@@ -166,17 +126,10 @@ TEmailFileStorageItemPropertiesWnd::TEmailFileStorageItemPropertiesWnd(QWidget *
     ESubject = NewEdit(this, "ESubject");
     ESubject->setReadOnly(true);
     grid->addWidget(ESubject, 0, 1);
-    const char *labels[][3] = {{"LFrom", "Od:", "LFromValue"},
-                               {"LRecipients", "Do:", "LRecipientsValue"},
-                               {"LSize", "Rozmiar:", "LSizeValue"},
-                               {"LDateTime", "Data / czas:", "LDateTimeValue"}};
-    QLabel **values[] = {&LFromValue, &LRecipientsValue, &LSizeValue, &LDateTimeValue};
-    for (int i = 0; i < 4; ++i) {
-        grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
-        *values[i] = NewLabel(this, labels[i][2], "");
-        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(*values[i], i + 1, 1);
-    }
+    LFromValue = AddValueRow(this, grid, 1, "LFrom", "Od:", "LFromValue");
+    LRecipientsValue = AddValueRow(this, grid, 2, "LRecipients", "Do:", "LRecipientsValue");
+    LSizeValue = AddValueRow(this, grid, 3, "LSize", "Rozmiar:", "LSizeValue");
+    LDateTimeValue = AddValueRow(this, grid, 4, "LDateTime", "Data / czas:", "LDateTimeValue");
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     BShowHeaders = NewButton(this, "BShowHeaders", "Pokaż nagłówki...");
@@ -251,12 +204,7 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
                                          "Pokazuj tylko elementy rozpoznane jako archiwa danych i ustawień");
     top->addWidget(CBShowOnlyRecognizedFiles);
     layout->addWidget(TopPanel);
-    DirectoryPanel = new QWidget(this);
-    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    auto *directory = new QVBoxLayout(DirectoryPanel);
-    directory->setContentsMargins(0, 0, 0, 0);
-    DirectoryFrame = new TEmailFileStorageDirectoryFrame(DirectoryPanel);
-    directory->addWidget(DirectoryFrame);
+    DirectoryPanel = NewDirectoryPanel([](QWidget *AParent) { return new TEmailFileStorageDirectoryFrame(AParent); });
     layout->addWidget(DirectoryPanel, 1);
 
     BottomPanel = new QWidget(this);
@@ -264,29 +212,18 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
     auto *bottom = new QVBoxLayout(BottomPanel);
     bottom->setContentsMargins(0, 4, 0, 0);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
-                                {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore},
-                                {"SBRetrieve", ASave},
-                                {"SBDelete", ADelete},
-                                {"SBItemProperties", AItemProperties},
-                                {"SBRefresh", ARefresh},
-                                {"SBSettings", ASettings}})
-        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
-    buttons->addStretch(1);
+    AddSpeedButtons(buttons, BottomPanel,
+                    {{"SBStoreData", AStoreDatabase},
+                     {"SBStoreSettings", AStoreSettings},
+                     {"SBRestore", ARestore},
+                     {"SBRetrieve", ASave},
+                     {"SBDelete", ADelete},
+                     {"SBItemProperties", AItemProperties},
+                     {"SBRefresh", ARefresh},
+                     {"SBSettings", ASettings}});
     bottom->addLayout(buttons);
-    auto *account = new QHBoxLayout;
-    LAccount = NewLabel(BottomPanel, "LAccount", "Konto:");
     AccountsFrame = new TEmailFileStorageAccountsFrame(BottomPanel);
-    AccountsFrame->setObjectName(QStringLiteral("AccountsFrame"));
-    AccountsFrame->setMinimumWidth(373);
-    account->addWidget(LAccount);
-    account->addWidget(AccountsFrame);
-    account->addStretch(1);
-    bottom->addLayout(account);
+    LAccount = AddAccountRow(bottom, BottomPanel, AccountsFrame);
     layout->addWidget(BottomPanel);
     ACreateDirectory->setVisible(false);
 
@@ -314,18 +251,7 @@ void TEmailFileStorageWnd::OnShellLoaded()
 
 TRemoteFileStorageClient *TEmailFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
 {
-    auto *client = dynamic_cast<TEmailStorageClient *>(AClient);
-    if (!client)
-        return nullptr;
-    Client = client;
-    EmailClient = client;
-    return client;
-}
-
-void TEmailFileStorageWnd::showEvent(QShowEvent *AEvent)
-{
-    TRemoteFileStorageBaseWnd::showEvent(AEvent);
-    FormShow();
+    return AdoptClient(AClient, EmailClient);
 }
 
 void TEmailFileStorageWnd::FormShow()
@@ -333,9 +259,7 @@ void TEmailFileStorageWnd::FormShow()
     {
         TFlagScope loading(Loading);
         if (EmailClient) {
-            AccountsFrame->SetAccountsLib(EmailClient->GetAccounts());
-            AccountsFrame->FillAccounts();
-            AccountsFrame->SelectAccount(EmailClient->GetAccounts()->Active);
+            ShowActiveAccount(AccountsFrame, EmailClient->GetAccounts());
             Frame()->Directory = EmailClient->Current;
         }
         Frame()->ShowDirectory();
@@ -347,8 +271,6 @@ void TEmailFileStorageWnd::FormShow()
 void TEmailFileStorageWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
-    if (!connected && Frame()->GetShownCount() > 0)
-        Frame()->ClearList();
     TopPanel->setVisible(connected);
     TRemoteFileStorageBaseWnd::UpdateActionStates();
     ACreateDirectory->setVisible(false);
@@ -388,13 +310,8 @@ void TEmailFileStorageWnd::Connect()
 {
     if (!EmailClient || EmailClient->IsConnected())
         return;
-    TEmailAccountsLib *accounts = EmailClient->GetAccounts();
-    if (TAccessAccount *selected = AccountsFrame->GetSelectedAccount())
-        accounts->SetActive(selected);
-    if (!accounts->Active) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorNoAccountConnect"));
+    if (!ActivateSelectedAccount(AccountsFrame, EmailClient->GetAccounts(), WndSection))
         return;
-    }
     EmailClient->OnMailboxCreateError = [this](TEmailStorageClient *, const QString &AMessage, bool &AAbort) {
         DoMailboxCreateError(AMessage, AAbort);
     };
@@ -429,14 +346,8 @@ void TEmailFileStorageWnd::Connect()
 
 void TEmailFileStorageWnd::Disconnect()
 {
-    if (!EmailClient || !EmailClient->IsConnected())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (EmailClient->Disconnect()) {
-        Frame()->Directory = EmailClient->Current;
-        Frame()->ShowDirectory();
-    }
+    if (EmailClient && EmailClient->IsConnected())
+        DisconnectClient();
 }
 
 void TEmailFileStorageWnd::AskPassword(QString &AValue, bool &ACancel)
@@ -454,24 +365,9 @@ void TEmailFileStorageWnd::Store(int AKind)
     if (!EmailClient || (AKind != 0 && AKind != 1))
         return;
     TFinally end([this] {
-        EmailClient->OnStoreBegin = nullptr;
-        EmailClient->OnStoreProgress = nullptr;
-        EmailClient->OnStoreEnd = nullptr;
-        EmailClient->OnGetDatabase = nullptr;
-        EmailClient->OnGetSettings = nullptr;
         EmailClient->OnAskSmtpPassword = nullptr;
         EmailClient->OnAskSmtpUsername = nullptr;
-        CloseProgress();
-        UpdateActionStates();
-        Frame()->FocusList();
     });
-    TWaitCursor wait;
-    EmailClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    EmailClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                          std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    EmailClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
-    EmailClient->OnGetDatabase = OnGetDatabase;
-    EmailClient->OnGetSettings = OnGetSettings;
     SetPromptCaptions("SmtpCaption");
     EmailClient->OnAskSmtpPassword = [this](TEmailStorageClient *, QString &AValue, bool &ACancel) {
         AskPassword(AValue, ACancel);
@@ -479,15 +375,23 @@ void TEmailFileStorageWnd::Store(int AKind)
     EmailClient->OnAskSmtpUsername = [this](TEmailStorageClient *, QString &AValue, bool &ACancel) {
         AskUsername(AValue, ACancel);
     };
-    Uploading = true;
-    AbortConfirmed = false;
-    TRemoteFile *created = nullptr;
-    const bool stored = AKind == 0 ? EmailClient->StoreDatabase(&created) : EmailClient->StoreSettings(&created);
-    if (stored && created) {
-        if (auto *mail = dynamic_cast<TEmailFile *>(created))
+    // A message just sent is not in the mailbox's listing yet.
+    StoreArchive(AKind == 1, true, [](TRemoteFile *ACreated) {
+        if (auto *mail = dynamic_cast<TEmailFile *>(ACreated))
             mail->IsNew = true;
-        Frame()->AddShown(created, true);
-    }
+    });
+}
+
+TRemoteFileStorageBaseWnd::TTransferHooks TEmailFileStorageWnd::TransferHooks(bool AUpload)
+{
+    Uploading = AUpload;
+    AbortConfirmed = false;
+    return {
+        [this, AUpload] { AUpload ? DoStoreBegin() : DoRetrieveBegin(); },
+        [this](bool &AAbort, std::int64_t ADone, std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); },
+        [this] { DoTransferEnd(); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveDatabaseToFile(AFile, AStream); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveSettingsToFile(AFile, AStream); }};
 }
 
 void TEmailFileStorageWnd::StoreDatabase()
@@ -510,45 +414,12 @@ void TEmailFileStorageWnd::Retrieve(bool ASaveToFile)
 {
     if (!EmailClient)
         return;
-    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
-    if (!file)
-        return;
-    if (IsNewItem()) {
+    RetrieveSelected(ASaveToFile, WndSection, [this] {
+        if (!IsNewItem())
+            return true;
         ErrorMsg(GTL_LngStr(WndSection, "ErrorNoRetrieveAvailable"));
-        return;
-    }
-    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
-        return;
-    }
-    TFinally end([this] {
-        EmailClient->OnRetrieveBegin = nullptr;
-        EmailClient->OnRetrieveProgress = nullptr;
-        EmailClient->OnRetrieveEnd = nullptr;
-        EmailClient->OnDatabaseRetrieved = nullptr;
-        EmailClient->OnSettingsRetrieved = nullptr;
-        CloseProgress();
-        UpdateActionStates();
+        return false;
     });
-    TWaitCursor wait;
-    EmailClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { DoRetrieveBegin(); };
-    EmailClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                             std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    EmailClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
-    Uploading = false;
-    AbortConfirmed = false;
-    if (ASaveToFile) {
-        EmailClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveDatabaseToFile(AFile, AStream);
-        };
-        EmailClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveSettingsToFile(AFile, AStream);
-        };
-    } else {
-        EmailClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
-        EmailClient->OnSettingsRetrieved = OnSettingsRetrieved;
-    }
-    EmailClient->Retrieve(file);
 }
 
 bool TEmailFileStorageWnd::SaveDatabaseToFile(TRemoteFile *AItem, QIODevice *AStream)
@@ -626,16 +497,8 @@ void TEmailFileStorageWnd::EditSettings()
         return;
     if (!FSettingsWnd)
         FSettingsWnd = Translated(new TEmailFileStorageSettingsWnd(this));
-    TFinally end([this] {
-        AccountsFrame->FillAccounts();
-        AccountsFrame->SelectAccount(EmailClient->GetAccounts()->Active);
-        UpdateActionStates();
-        DoNotify();
-    });
-    TDynamicPopupScope popup(FSettingsWnd, this);
     FSettingsWnd->Client = EmailClient;
-    FSettingsWnd->Init();
-    FSettingsWnd->ShowModal();
+    EditAccounts(FSettingsWnd, AccountsFrame, EmailClient->GetAccounts());
 }
 
 void TEmailFileStorageWnd::CreateDirectory()
@@ -654,11 +517,8 @@ void TEmailFileStorageWnd::DoSelectionChange()
 
 void TEmailFileStorageWnd::CBShowOnlyRecognizedFilesClick()
 {
-    if (Loading || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
-        return;
-    TWaitCursor wait;
-    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
-    Frame()->ShowDirectory();
+    if (!Loading)
+        ApplyShowOnlyRecognized(CBShowOnlyRecognizedFiles->isChecked());
 }
 
 void TEmailFileStorageWnd::AItemPropertiesExecute()

@@ -118,7 +118,7 @@ public:
     virtual void DoTransferProgress(bool &AAbort, std::int64_t ADone, std::int64_t ATotal);
     virtual void DoTransferEnd();
     virtual void PrepareProgress();
-    virtual void CloseProgress();
+    void CloseProgress() override;
     virtual bool SaveDatabaseToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveSettingsToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual void AskPassword(QString &AValue, bool &ACancel);
@@ -153,12 +153,12 @@ public:
     QAction *AItemProperties = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void CBShowOnlyRecognizedFilesClick();
     void AItemPropertiesExecute();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
+    TTransferHooks TransferHooks(bool AUpload) override;
 
 private:
     void SetListingEvents(bool ASet);

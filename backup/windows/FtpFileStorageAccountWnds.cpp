@@ -217,34 +217,13 @@ void TFtpFileStorageAccountWnd::BCancelClick()
 
 // ---------------------------------------------------------------- accounts window
 
-TFtpFileStorageSettingsWnd::TFtpFileStorageSettingsWnd(QWidget *AOwner) : TBaseForm(AOwner)
+TFtpFileStorageSettingsWnd::TFtpFileStorageSettingsWnd(QWidget *AOwner)
+    : TRemoteFileStorageSettingsWnd(AOwner, "FTPFILESTORAGESETTINGSWND")
 {
     setObjectName(QStringLiteral("FtpFileStorageSettingsWnd"));
     setWindowTitle(QStringLiteral("Konfiguracja FTP"));
-    SetDialogFlags(this);
-    auto *layout = new QVBoxLayout(this);
-    LAccounts = NewLabel(this, "LAccounts", "Konta:");
-    layout->addWidget(LAccounts);
     FtpFileStorageAccountsFrame = new TFtpFileStorageAccountsFrame(this);
-    FtpFileStorageAccountsFrame->setObjectName(QStringLiteral("FtpFileStorageAccountsFrame"));
-    layout->addWidget(FtpFileStorageAccountsFrame);
-    BAdd = NewButton(this, "BAdd", "Nowe...");
-    BEdit = NewButton(this, "BEdit", "Edytuj...");
-    BDelete = NewButton(this, "BDelete", "Usuń");
-    BClose = NewButton(this, "BClose", "Zamknij");
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {BAdd, BEdit, BDelete})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(BClose);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    setMinimumWidth(440);
-    connect(BAdd, &QPushButton::clicked, this, &TFtpFileStorageSettingsWnd::BAddClick);
-    connect(BEdit, &QPushButton::clicked, this, &TFtpFileStorageSettingsWnd::BEditClick);
-    connect(BDelete, &QPushButton::clicked, this, &TFtpFileStorageSettingsWnd::BDeleteClick);
-    connect(BClose, &QPushButton::clicked, this, &TFtpFileStorageSettingsWnd::BCloseClick);
-    FtpFileStorageAccountsFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
+    BuildAccounts(FtpFileStorageAccountsFrame, "FtpFileStorageAccountsFrame");
 }
 
 TFtpFileStorageAccountWnd *TFtpFileStorageSettingsWnd::AccountWnd()
@@ -256,63 +235,24 @@ TFtpFileStorageAccountWnd *TFtpFileStorageSettingsWnd::AccountWnd()
 
 void TFtpFileStorageSettingsWnd::Initialize()
 {
-    FtpFileStorageAccountsFrame->ShowAccounts(Client ? Client->GetAccounts() : nullptr);
-    UpdateButtons();
+    ShowClientAccounts();
 }
 
-void TFtpFileStorageSettingsWnd::UpdateButtons()
+TAccessAccountsLib *TFtpFileStorageSettingsWnd::ClientAccounts()
 {
-    const bool selected = FtpFileStorageAccountsFrame->GetSelectedAccount() != nullptr;
-    BEdit->setEnabled(selected);
-    BDelete->setEnabled(selected);
+    return Client ? Client->GetAccounts() : nullptr;
 }
 
-void TFtpFileStorageSettingsWnd::BAddClick()
+bool TFtpFileStorageSettingsWnd::EditAccount(TAccessAccount *AAccount, const std::function<void()> &ABeforeStore)
 {
-    if (!Client)
-        return;
-    TFtpAccountsLib *lib = Client->GetAccounts();
-    auto *account = static_cast<TFtpAccount *>(lib->AddAccount());
     TFtpFileStorageAccountWnd *editor = AccountWnd();
-    editor->Account = account;
+    editor->Account = static_cast<TFtpAccount *>(AAccount);
     editor->LoadFromAccount();
-    if (editor->ShowModal() != QDialog::Accepted) {
-        editor->Account = nullptr;
-        lib->DeleteAccount(account);
-        return;
-    }
-    if (!lib->Active)
-        lib->SetActive(account);
-    editor->SaveToAccount();
-    editor->Account = nullptr;
-    FtpFileStorageAccountsFrame->FillAccounts();
-    FtpFileStorageAccountsFrame->SelectAccount(account);
-    UpdateButtons();
-}
-
-void TFtpFileStorageSettingsWnd::BEditClick()
-{
-    auto *account = static_cast<TFtpAccount *>(FtpFileStorageAccountsFrame->GetSelectedAccount());
-    if (!account)
-        return;
-    TFtpFileStorageAccountWnd *editor = AccountWnd();
-    editor->Account = account;
-    editor->LoadFromAccount();
-    if (editor->ShowModal() == QDialog::Accepted) {
+    const bool accepted = editor->ShowModal() == QDialog::Accepted;
+    if (accepted) {
+        ABeforeStore();
         editor->SaveToAccount();
-        FtpFileStorageAccountsFrame->RefreshCaptions();
     }
     editor->Account = nullptr;
-}
-
-void TFtpFileStorageSettingsWnd::BDeleteClick()
-{
-    if (FtpFileStorageAccountsFrame->DeleteSelectedAccount(Client ? Client->GetAccounts() : nullptr,
-                                                           "FTPFILESTORAGESETTINGSWND"))
-        UpdateButtons();
-}
-
-void TFtpFileStorageSettingsWnd::BCloseClick()
-{
-    accept();
+    return accepted;
 }

@@ -63,29 +63,21 @@ public slots:
     void BCancelClick();
 };
 
-class TFtpFileStorageSettingsWnd : public TBaseForm
+class TFtpFileStorageSettingsWnd : public TRemoteFileStorageSettingsWnd
 {
     Q_OBJECT
 public:
     explicit TFtpFileStorageSettingsWnd(QWidget *AOwner = nullptr);
 
     void Initialize();
-    void UpdateButtons();
     TFtpFileStorageAccountWnd *AccountWnd();
 
     Remotefilestorage::TFtpStorageClient *Client = nullptr;
-    QLabel *LAccounts = nullptr;
     TFtpFileStorageAccountsFrame *FtpFileStorageAccountsFrame = nullptr;
-    QPushButton *BAdd = nullptr;
-    QPushButton *BEdit = nullptr;
-    QPushButton *BDelete = nullptr;
-    QPushButton *BClose = nullptr;
 
-public slots:
-    void BAddClick();
-    void BEditClick();
-    void BDeleteClick();
-    void BCloseClick();
+protected:
+    Remotefilestorage::TAccessAccountsLib *ClientAccounts() override;
+    bool EditAccount(Remotefilestorage::TAccessAccount *AAccount, const std::function<void()> &ABeforeStore) override;
 
 private:
     TFtpFileStorageAccountWnd *FAccountWnd = nullptr;

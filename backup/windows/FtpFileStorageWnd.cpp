@@ -3,8 +3,6 @@
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
-#include "core/Dbappcommonsdateutils.h"
-#include "core/Dbappcommonsnumutils.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 
@@ -15,9 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -43,109 +38,7 @@ int KindRank(TRemoteItem *AItem)
     return file->Kind == rfkDatabase ? 3 : (file->Kind == rfkSettings ? 2 : (file->Kind == rfkUnknown ? 1 : 0));
 }
 
-template <class T>
-int CompareDescending(T A, T B)
-{
-    return A > B ? -1 : (A < B ? 1 : 0);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- shared texts and pictures
-
-void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel)
-{
-    QString value;
-    if (EditValue(AWnd, AParent, value))
-        AValue = value;
-    else
-        ACancel = true;
-}
-
-QString DateTimeText(TDateTime AValue)
-{
-    if (AValue == 0)
-        return QString();
-    return QLocale().toString(DateTimeToQDateTime(AValue), QLocale::ShortFormat);
-}
-
-QString KiloText(std::uint32_t ASize)
-{
-    if (ASize == UnknownRemoteSize)
-        return QStringLiteral("???");
-    return QString::number(std::uint64_t(double(ASize) / 1024.0 + 0.5)) + QLatin1Char('K');
-}
-
-QString WholeNumberText(double AValue)
-{
-    return QString::fromUtf8(FloatToNumberText(AValue, 0, true, false));
-}
-
-QIcon StorageStateIcon(int AKind, bool AStarred)
-{
-    // Drawn here: the program has no picture files for the store lists.
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (AKind) {
-    case 0: { // database archive: a cylinder
-        p.setPen(QColor(20, 60, 130));
-        p.setBrush(QColor(70, 130, 210));
-        p.drawRect(QRectF(4, 5, 12, 11));
-        p.drawEllipse(QRectF(4, 13, 12, 5));
-        p.setBrush(QColor(130, 180, 240));
-        p.drawEllipse(QRectF(4, 2.5, 12, 5));
-        break;
-    }
-    case 1: { // settings file: a sheet with lines
-        p.setPen(QColor(120, 80, 10));
-        p.setBrush(QColor(250, 220, 120));
-        p.drawRect(QRectF(4, 2, 12, 16));
-        for (int y = 6; y <= 14; y += 4)
-            p.drawLine(QPointF(6.5, y), QPointF(13.5, y));
-        break;
-    }
-    case 2: { // any other file
-        p.setPen(QColor(110, 110, 110));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4, 2, 12, 16));
-        break;
-    }
-    case 3: { // folder
-        p.setPen(QColor(150, 110, 20));
-        p.setBrush(QColor(240, 200, 90));
-        p.drawRect(QRectF(2, 6, 16, 11));
-        p.drawRect(QRectF(2, 4, 7, 3));
-        break;
-    }
-    default: { // the way up
-        p.setPen(QPen(QColor(60, 60, 60), 2));
-        p.drawLine(QPointF(10, 4), QPointF(10, 16));
-        p.drawLine(QPointF(10, 4), QPointF(5, 9));
-        p.drawLine(QPointF(10, 4), QPointF(15, 9));
-        break;
-    }
-    }
-    if (AStarred) {
-        QPainterPath star;
-        star.moveTo(15, 10);
-        star.lineTo(16.3, 13.2);
-        star.lineTo(19.5, 13.3);
-        star.lineTo(17, 15.4);
-        star.lineTo(17.9, 18.7);
-        star.lineTo(15, 16.8);
-        star.lineTo(12.1, 18.7);
-        star.lineTo(13, 15.4);
-        star.lineTo(10.5, 13.3);
-        star.lineTo(13.7, 13.2);
-        star.closeSubpath();
-        p.setPen(QColor(160, 110, 0));
-        p.setBrush(QColor(255, 200, 0));
-        p.drawPath(star);
-    }
-    return QIcon(pixmap);
-}
 
 // ---------------------------------------------------------------- directory frame
 
@@ -161,13 +54,7 @@ TFtpFileStorageDirectoryFrame::TFtpFileStorageDirectoryFrame(QWidget *AParent)
 
 void TFtpFileStorageDirectoryFrame::SetupColumns()
 {
-    RemoveColumns();
-    AddColumn(GTL_LngStrW(FrameSection, "NameCol"), Qt::AlignLeft);
-    AddColumn(GTL_LngStrW(FrameSection, "DateCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ArchSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "ServSizeCol"), Qt::AlignHCenter);
-    AddColumn(GTL_LngStrW(FrameSection, "TypeCol"), Qt::AlignHCenter);
-    SetColumnWidths({0.30, 0.25, 0.15, 0.15, 0.15});
+    SetupArchiveColumns(FrameSection);
 }
 
 void TFtpFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteListRow &ARow)
@@ -191,10 +78,7 @@ void TFtpFileStorageDirectoryFrame::FillListItem(TRemoteItem *AItem, TRemoteList
         ARow.StateIndex = 2;
         return;
     }
-    const bool settings = file->Kind == rfkSettings;
-    ARow.SubItems = {DateTimeText(file->ArchiveDate), KiloText(file->ArchiveSize), KiloText(file->StoredSize),
-                     GTL_LngStrW(FrameSection, settings ? "Settings" : "Data")};
-    ARow.StateIndex = settings ? 1 : 0;
+    FillArchiveRow(file, ARow, FrameSection);
 }
 
 bool TFtpFileStorageDirectoryFrame::IsItemShown(TRemoteItem *AItem)
@@ -218,31 +102,7 @@ int TFtpFileStorageDirectoryFrame::CompareItems(TRemoteItem *A, TRemoteItem *B)
         return A->IsDirectory() ? -1 : 1;
     if (A->IsDirectory() && IsUpEntry(A) != IsUpEntry(B))
         return IsUpEntry(A) ? -1 : 1;
-    int result = 0;
-    auto *fa = dynamic_cast<TRemoteFile *>(A);
-    auto *fb = dynamic_cast<TRemoteFile *>(B);
-    switch (SortColumn) {
-    case 0:
-        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
-        if (A->GetDisplayName() == B->GetDisplayName())
-            result = QString::localeAwareCompare(A->Name, B->Name);
-        break;
-    case 1:
-        result = CompareDescending(A->Time, B->Time);
-        break;
-    case 2:
-        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
-        break;
-    case 3:
-        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
-        break;
-    case 4:
-        result = fa && fb ? KindRank(A) - KindRank(B) : 0;
-        break;
-    default:
-        break;
-    }
-    return SortAscending ? result : -result;
+    return CompareArchiveColumns(A, B, KindRank);
 }
 
 // ---------------------------------------------------------------- small windows
@@ -259,17 +119,11 @@ TFtpFileStorageItemPropertiesWnd::TFtpFileStorageItemPropertiesWnd(QWidget *AOwn
     EFileName->setReadOnly(true);
     EFileName->setFrame(false);
     grid->addWidget(EFileName, 0, 1);
-    const char *labels[][3] = {{"LItemType", "Rodzaj:", "LItemTypeValue"},
-                               {"LSize", "Rozmiar:", "LSizeValue"},
-                               {"LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue"},
-                               {"LPermissionDisplay", "Uprawnienia:", "LPermissionDisplayValue"}};
-    QLabel **values[] = {&LItemTypeValue, &LSizeValue, &LModifiedDateValue, &LPermissionDisplayValue};
-    for (int i = 0; i < 4; ++i) {
-        grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
-        *values[i] = NewLabel(this, labels[i][2], "");
-        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(*values[i], i + 1, 1);
-    }
+    LItemTypeValue = AddValueRow(this, grid, 1, "LItemType", "Rodzaj:", "LItemTypeValue");
+    LSizeValue = AddValueRow(this, grid, 2, "LSize", "Rozmiar:", "LSizeValue");
+    LModifiedDateValue = AddValueRow(this, grid, 3, "LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue");
+    LPermissionDisplayValue =
+        AddValueRow(this, grid, 4, "LPermissionDisplay", "Uprawnienia:", "LPermissionDisplayValue");
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     BClose = NewButton(this, "BClose", "Zamknij");
@@ -368,12 +222,7 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     top->setColumnStretch(0, 1);
     layout->addWidget(TopPanel);
 
-    DirectoryPanel = new QWidget(this);
-    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    auto *directory = new QVBoxLayout(DirectoryPanel);
-    directory->setContentsMargins(0, 0, 0, 0);
-    DirectoryFrame = new TFtpFileStorageDirectoryFrame(DirectoryPanel);
-    directory->addWidget(DirectoryFrame);
+    DirectoryPanel = NewDirectoryPanel([](QWidget *AParent) { return new TFtpFileStorageDirectoryFrame(AParent); });
     layout->addWidget(DirectoryPanel, 1);
 
     BottomPanel = new QWidget(this);
@@ -381,30 +230,19 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     auto *bottom = new QVBoxLayout(BottomPanel);
     bottom->setContentsMargins(0, 4, 0, 0);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
-                                {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore},
-                                {"SBRetrieve", ASave},
-                                {"SBItemProperties", AItemProperties},
-                                {"SBDelete", ADelete},
-                                {"SBCreateDirectory", ACreateDirectory},
-                                {"SBRefresh", ARefresh},
-                                {"SBSettings", ASettings}})
-        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
-    buttons->addStretch(1);
+    AddSpeedButtons(buttons, BottomPanel,
+                    {{"SBStoreData", AStoreDatabase},
+                     {"SBStoreSettings", AStoreSettings},
+                     {"SBRestore", ARestore},
+                     {"SBRetrieve", ASave},
+                     {"SBItemProperties", AItemProperties},
+                     {"SBDelete", ADelete},
+                     {"SBCreateDirectory", ACreateDirectory},
+                     {"SBRefresh", ARefresh},
+                     {"SBSettings", ASettings}});
     bottom->addLayout(buttons);
-    auto *account = new QHBoxLayout;
-    LAccount = NewLabel(BottomPanel, "LAccount", "Konto:");
     AccountsFrame = new TFtpFileStorageAccountsFrame(BottomPanel);
-    AccountsFrame->setObjectName(QStringLiteral("AccountsFrame"));
-    AccountsFrame->setMinimumWidth(373);
-    account->addWidget(LAccount);
-    account->addWidget(AccountsFrame);
-    account->addStretch(1);
-    bottom->addLayout(account);
+    LAccount = AddAccountRow(bottom, BottomPanel, AccountsFrame);
     layout->addWidget(BottomPanel);
 
     DirectoryFrame->OnItemDblClick = [this](QObject *) { DoItemDblClick(); };
@@ -436,18 +274,7 @@ void TFtpFileStorageWnd::OnShellLoaded()
 
 TRemoteFileStorageClient *TFtpFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
 {
-    auto *client = dynamic_cast<TFtpStorageClient *>(AClient);
-    if (!client)
-        return nullptr;
-    Client = client;
-    FtpClient = client;
-    return client;
-}
-
-void TFtpFileStorageWnd::showEvent(QShowEvent *AEvent)
-{
-    TRemoteFileStorageBaseWnd::showEvent(AEvent);
-    FormShow();
+    return AdoptClient(AClient, FtpClient);
 }
 
 void TFtpFileStorageWnd::FormShow()
@@ -455,9 +282,7 @@ void TFtpFileStorageWnd::FormShow()
     {
         TFlagScope loading(Loading);
         if (FtpClient) {
-            AccountsFrame->SetAccountsLib(FtpClient->GetAccounts());
-            AccountsFrame->FillAccounts();
-            AccountsFrame->SelectAccount(FtpClient->GetAccounts()->Active);
+            ShowActiveAccount(AccountsFrame, FtpClient->GetAccounts());
             Frame()->Directory = FtpClient->Current;
         }
         Frame()->ShowDirectory();
@@ -471,12 +296,8 @@ void TFtpFileStorageWnd::Connect()
     if (!FtpClient || FtpClient->IsConnected())
         return;
     TFtpAccountsLib *accounts = FtpClient->GetAccounts();
-    if (TAccessAccount *selected = AccountsFrame->GetSelectedAccount())
-        accounts->SetActive(selected);
-    if (!accounts->Active) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorNoAccountConnect"));
+    if (!ActivateSelectedAccount(AccountsFrame, accounts, WndSection))
         return;
-    }
     TWaitCursor wait;
     FtpClient->OnAskPassword = [this](TFtpStorageClient *, QString &AValue, bool &ACancel) {
         AskPassword(AValue, ACancel);
@@ -529,41 +350,19 @@ void TFtpFileStorageWnd::AskDirectoryName(QString &AValue, bool &ACancel)
 
 void TFtpFileStorageWnd::Disconnect()
 {
-    if (!FtpClient || !FtpClient->IsConnected())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (FtpClient->Disconnect()) {
-        Frame()->Directory = FtpClient->Current;
-        Frame()->ShowDirectory();
-    }
+    if (FtpClient && FtpClient->IsConnected())
+        DisconnectClient();
 }
 
 void TFtpFileStorageWnd::RefreshList()
 {
-    if (!FtpClient || !FtpClient->IsConnected())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (FtpClient->Refresh())
-        Frame()->ShowDirectory();
+    if (FtpClient && FtpClient->IsConnected())
+        RefreshShown();
 }
 
-void TFtpFileStorageWnd::ShowNewCurrent(const QString &ASelectName)
+void TFtpFileStorageWnd::LeftDirectorySelected()
 {
-    TFinally end([this, ASelectName] {
-        Frame()->Directory = FtpClient->Current;
-        Frame()->ShowDirectory();
-        if (!ASelectName.isEmpty() && FtpClient->Current)
-            if (TRemoteItem *left = FtpClient->Current->FindByName(ASelectName)) {
-                Frame()->SelectShownItem(left, true, true);
-                Frame()->NotifySelectionChange();
-            }
-        UpdateActionStates();
-    });
-    if (FtpClient->Current)
-        FtpClient->Current->Clear();
-    FtpClient->Refresh();
+    Frame()->NotifySelectionChange();
 }
 
 void TFtpFileStorageWnd::OpenSelectedItem()
@@ -584,25 +383,6 @@ void TFtpFileStorageWnd::OpenSelectedItem()
     }
     if (changed)
         ShowNewCurrent(left);
-}
-
-void TFtpFileStorageWnd::GoUp()
-{
-    if (!FtpClient || !FtpClient->Current || !FtpClient->Current->Parent)
-        return;
-    TWaitCursor wait;
-    const QString left = FtpClient->Current->Name;
-    if (FtpClient->ChangeDirectoryUp())
-        ShowNewCurrent(left);
-}
-
-void TFtpFileStorageWnd::ReturnToRoot()
-{
-    if (!FtpClient || FtpClient->Current == FtpClient->Root)
-        return;
-    TWaitCursor wait;
-    if (FtpClient->ChangeDirectory(FtpClient->Root))
-        ShowNewCurrent(QString());
 }
 
 void TFtpFileStorageWnd::GoToDefaultDirectory()
@@ -635,36 +415,7 @@ void TFtpFileStorageWnd::DoSelectionChange()
 
 void TFtpFileStorageWnd::DoListKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
 {
-    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
-    switch (AKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        OpenSelectedItem();
-        break;
-    case Qt::Key_Backspace:
-        GoUp();
-        break;
-    case Qt::Key_Delete:
-        DeleteSelected();
-        break;
-    case Qt::Key_R:
-        if (ctrl)
-            RefreshList();
-        else
-            return;
-        break;
-    case Qt::Key_Slash:
-    case Qt::Key_Backslash:
-        if (ctrl)
-            ReturnToRoot();
-        else
-            return;
-        break;
-    default:
-        return;
-    }
-    AKey = 0;
+    HandleListKey(AKey, AShift, [this] { OpenSelectedItem(); });
 }
 
 void TFtpFileStorageWnd::UpdatePathLabel()
@@ -673,19 +424,12 @@ void TFtpFileStorageWnd::UpdatePathLabel()
         return;
     TFtpAccount *account = FtpClient->GetAccounts()->GetActiveFtpAccount();
     QString path = account ? account->Host + QLatin1Char(':') + QString::number(account->Port) : QString();
-    QStringList names;
-    for (TRemoteItem *dir = FtpClient->Current; dir; dir = dir->Parent)
-        names.prepend(dir->Name);
-    for (const QString &name : names)
-        path += name + QLatin1Char('\\');
-    LPath->setText(path);
+    LPath->setText(path + DirectoryPath(FtpClient->Current));
 }
 
 void TFtpFileStorageWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
-    if (!connected && Frame()->GetShownCount() > 0)
-        Frame()->ClearList();
     TRemoteFileStorageBaseWnd::UpdateActionStates();
     TRemoteItem *first = GetFirstSelectedItem();
     AItemProperties->setEnabled(connected && GetSelectedCount() == 1 && first && !IsUpEntry(first));
@@ -698,11 +442,8 @@ void TFtpFileStorageWnd::UpdateActionStates()
 
 void TFtpFileStorageWnd::CBShowOnlyRecognizedFilesClick()
 {
-    if (Loading || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
-        return;
-    TWaitCursor wait;
-    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
-    Frame()->ShowDirectory();
+    if (!Loading)
+        ApplyShowOnlyRecognized(CBShowOnlyRecognizedFiles->isChecked());
 }
 
 void TFtpFileStorageWnd::BReturnToRootClick()
@@ -715,99 +456,33 @@ void TFtpFileStorageWnd::BGoToDefaultClick()
     GoToDefaultDirectory();
 }
 
-void TFtpFileStorageWnd::ClearTransferEvents()
+TRemoteFileStorageBaseWnd::TTransferHooks TFtpFileStorageWnd::TransferHooks(bool AUpload)
 {
-    FtpClient->OnStoreBegin = nullptr;
-    FtpClient->OnStoreProgress = nullptr;
-    FtpClient->OnStoreEnd = nullptr;
-    FtpClient->OnRetrieveBegin = nullptr;
-    FtpClient->OnRetrieveProgress = nullptr;
-    FtpClient->OnRetrieveEnd = nullptr;
-    FtpClient->OnGetDatabase = nullptr;
-    FtpClient->OnGetSettings = nullptr;
-    FtpClient->OnDatabaseRetrieved = nullptr;
-    FtpClient->OnSettingsRetrieved = nullptr;
-}
-
-void TFtpFileStorageWnd::SetStoreEvents()
-{
-    FtpClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { DoStoreBegin(); };
-    FtpClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                        std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    FtpClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
+    Uploading = AUpload;
+    return {
+        [this, AUpload] { AUpload ? DoStoreBegin() : DoRetrieveBegin(); },
+        [this](bool &AAbort, std::int64_t ADone, std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); },
+        [this] { DoTransferEnd(); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveDatabaseToFile(AFile, AStream); },
+        [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveSettingsToFile(AFile, AStream); }};
 }
 
 void TFtpFileStorageWnd::StoreDatabase()
 {
-    if (!FtpClient)
-        return;
-    TFinally end([this] {
-        ClearTransferEvents();
-        CloseProgress();
-        UpdateActionStates();
-    });
-    TWaitCursor wait;
-    SetStoreEvents();
-    FtpClient->OnGetDatabase = OnGetDatabase;
-    Uploading = true;
-    TRemoteFile *created = nullptr;
-    if (FtpClient->StoreDatabase(&created) && created)
-        Frame()->AddShown(created, true);
+    if (FtpClient)
+        StoreArchive(false, false);
 }
 
 void TFtpFileStorageWnd::StoreSettings()
 {
-    if (!FtpClient)
-        return;
-    TFinally end([this] {
-        ClearTransferEvents();
-        CloseProgress();
-        UpdateActionStates();
-        Frame()->FocusList();
-    });
-    TWaitCursor wait;
-    SetStoreEvents();
-    FtpClient->OnGetSettings = OnGetSettings;
-    Uploading = true;
-    TRemoteFile *created = nullptr;
-    if (FtpClient->StoreSettings(&created) && created)
-        Frame()->AddShown(created, true);
+    if (FtpClient)
+        StoreArchive(true, true);
 }
 
 void TFtpFileStorageWnd::Retrieve(bool ASaveToFile)
 {
-    if (!FtpClient)
-        return;
-    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
-    if (!file)
-        return;
-    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
-        return;
-    }
-    TFinally end([this] {
-        ClearTransferEvents();
-        CloseProgress();
-        UpdateActionStates();
-    });
-    TWaitCursor wait;
-    FtpClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { DoRetrieveBegin(); };
-    FtpClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                           std::int64_t ATotal) { DoTransferProgress(AAbort, ADone, ATotal); };
-    FtpClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { DoTransferEnd(); };
-    Uploading = false;
-    if (ASaveToFile) {
-        FtpClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveDatabaseToFile(AFile, AStream);
-        };
-        FtpClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile, QIODevice *AStream) {
-            return SaveSettingsToFile(AFile, AStream);
-        };
-    } else {
-        FtpClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
-        FtpClient->OnSettingsRetrieved = OnSettingsRetrieved;
-    }
-    FtpClient->Retrieve(file);
+    if (FtpClient)
+        RetrieveSelected(ASaveToFile, WndSection);
 }
 
 bool TFtpFileStorageWnd::SaveDatabaseToFile(TRemoteFile *AItem, QIODevice *AStream)
@@ -923,16 +598,6 @@ void TFtpFileStorageWnd::EditSettings()
         return;
     if (!FSettingsWnd)
         FSettingsWnd = Translated(new TFtpFileStorageSettingsWnd(this));
-    {
-        TFinally end([this] {
-            AccountsFrame->FillAccounts();
-            AccountsFrame->SelectAccount(FtpClient->GetAccounts()->Active);
-            UpdateActionStates();
-            DoNotify();
-        });
-        TDynamicPopupScope popup(FSettingsWnd, this);
-        FSettingsWnd->Client = FtpClient;
-        FSettingsWnd->Initialize();
-        FSettingsWnd->ShowModal();
-    }
+    FSettingsWnd->Client = FtpClient;
+    EditAccounts(FSettingsWnd, AccountsFrame, FtpClient->GetAccounts());
 }

@@ -4,6 +4,7 @@
 // and retrieving archives, deleting, new directories and an entry's server data.
 
 #include "FtpFileStorageAccountWnds.h"
+#include "StorageWndSupport.h"
 #include "windows/ProgressWnd.h"
 #include "windows/ValueWnd.h"
 
@@ -96,7 +97,6 @@ public:
 
     virtual bool SaveDatabaseToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveSettingsToFile(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
-    virtual void ReturnToRoot();
     virtual void AskPassword(QString &AValue, bool &ACancel);
     virtual void AskUsername(QString &AValue, bool &ACancel);
     virtual void DoStoreBegin();
@@ -105,7 +105,7 @@ public:
     virtual void DoTransferEnd();
     virtual void AskDirectoryName(QString &AValue, bool &ACancel);
     virtual void PrepareProgress();
-    virtual void CloseProgress();
+    void CloseProgress() override;
     virtual void DoItemDblClick();
     virtual void DoAccountSelect();
     virtual void UpdatePathLabel();
@@ -135,24 +135,17 @@ public:
     QAction *AItemProperties = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void CBShowOnlyRecognizedFilesClick();
     void BReturnToRootClick();
     void BGoToDefaultClick();
     void AItemPropertiesExecute();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
+    TTransferHooks TransferHooks(bool AUpload) override;
+    void LeftDirectorySelected() override;
 
 private:
-    // Leaves the current directory upward and selects the one just left.
-    void GoUp();
-    // Re-reads the new current directory and shows it, also when the listing fails.
-    void ShowNewCurrent(const QString &ASelectName);
-    void ClearTransferEvents();
-    // Hands the client this window's progress hooks for one upload.
-    void SetStoreEvents();
-
     std::unique_ptr<TFtpFileStorageProgressWnd> FProgress;
     TFtpFileStorageUsernameWnd *FUsernameWnd = nullptr;
     TFtpFileStoragePasswordWnd *FPasswordWnd = nullptr;
@@ -160,15 +153,3 @@ private:
     TFtpFileStorageItemPropertiesWnd *FPropertiesWnd = nullptr;
     TFtpFileStorageSettingsWnd *FSettingsWnd = nullptr;
 };
-
-// Shows a one-line prompt empty; OK gives its trimmed text, anything else cancels.
-void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel);
-// Date and time as the system writes them; empty for a zero time.
-QString DateTimeText(TDateTime AValue);
-// Kilobytes of a size rounded half up with "K", or "???" for the unknown size.
-QString KiloText(std::uint32_t ASize);
-// A whole number with the system's thousands separator.
-QString WholeNumberText(double AValue);
-// The pictures of the list rows: database, settings, file, folder, up; each with a star
-// when AStarred.
-QIcon StorageStateIcon(int AKind, bool AStarred = false);

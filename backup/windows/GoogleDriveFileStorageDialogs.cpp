@@ -217,18 +217,12 @@ TGoogleDriveFileStorageItemPropertiesWnd::TGoogleDriveFileStorageItemPropertiesW
     EFileName->setReadOnly(true);
     EFileName->setFrame(false);
     grid->addWidget(EFileName, 0, 1);
-    const char *labels[][3] = {
-        {"LMimeType", "Typ MIME:", "LMimeTypeValue"},        {"LSize", "Rozmiar:", "LSizeValue"},
-        {"LCreatedDate", "Utworzony:", "LCreatedDateValue"}, {"LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue"},
-        {"LShared", "Udostępniony:", "LSharedValue"},        {"LStarred", "Oznaczony gwiazdką:", "LStarredValue"}};
-    QLabel **values[] = {&LMimeTypeValue,     &LSizeValue,   &LCreatedDateValue,
-                         &LModifiedDateValue, &LSharedValue, &LStarredValue};
-    for (int i = 0; i < 6; ++i) {
-        grid->addWidget(NewLabel(this, labels[i][0], labels[i][1]), i + 1, 0);
-        *values[i] = NewLabel(this, labels[i][2], "");
-        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(*values[i], i + 1, 1);
-    }
+    LMimeTypeValue = AddValueRow(this, grid, 1, "LMimeType", "Typ MIME:", "LMimeTypeValue");
+    LSizeValue = AddValueRow(this, grid, 2, "LSize", "Rozmiar:", "LSizeValue");
+    LCreatedDateValue = AddValueRow(this, grid, 3, "LCreatedDate", "Utworzony:", "LCreatedDateValue");
+    LModifiedDateValue = AddValueRow(this, grid, 4, "LModifiedDate", "Zmodyfikowany:", "LModifiedDateValue");
+    LSharedValue = AddValueRow(this, grid, 5, "LShared", "Udostępniony:", "LSharedValue");
+    LStarredValue = AddValueRow(this, grid, 6, "LStarred", "Oznaczony gwiazdką:", "LStarredValue");
     grid->addWidget(NewLabel(this, "LDescription", "Opis:"), 7, 0, Qt::AlignTop);
     MDescription = new QPlainTextEdit(this);
     MDescription->setObjectName(QStringLiteral("MDescription"));

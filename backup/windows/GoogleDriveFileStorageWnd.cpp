@@ -1,6 +1,5 @@
 #include "GoogleDriveFileStorageWnd.h"
 
-#include "FtpFileStorageWnd.h"
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
@@ -71,35 +70,27 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     top->setColumnStretch(0, 1);
     layout->addWidget(TopPanel);
 
-    DirectoryPanel = new QWidget(this);
-    DirectoryPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    auto *directory = new QVBoxLayout(DirectoryPanel);
-    directory->setContentsMargins(0, 0, 0, 0);
-    DirectoryFrame = new TGoogleDriveFileStorageDirectoryFrame(DirectoryPanel);
-    directory->addWidget(DirectoryFrame);
+    DirectoryPanel =
+        NewDirectoryPanel([](QWidget *AParent) { return new TGoogleDriveFileStorageDirectoryFrame(AParent); });
     layout->addWidget(DirectoryPanel, 1);
 
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     auto *buttons = new QHBoxLayout(BottomPanel);
     buttons->setContentsMargins(0, 4, 0, 0);
-    buttons->setSpacing(4);
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBConnect", AConnect));
-    buttons->addWidget(NewSpeedButton(BottomPanel, "SBDisconnect", ADisconnect));
-    for (auto [name, action] : {std::pair{"SBStoreData", AStoreDatabase},
-                                {"SBStoreSettings", AStoreSettings},
-                                {"SBRestore", ARestore},
-                                {"SBRetrieve", ASave},
-                                {"SBDelete", ADelete},
-                                {"SBItemDescription", AItemDescription},
-                                {"SBSwitchStarred", ASwitchStarred},
-                                {"SBItemProperties", AItemProperties},
-                                {"SBCreateDirectory", ACreateDirectory},
-                                {"SBRenameDirectory", ARenameDirectory},
-                                {"SBRefresh", ARefresh},
-                                {"SBSettings", ASettings}})
-        buttons->addWidget(NewSpeedButton(BottomPanel, name, action));
-    buttons->addStretch(1);
+    AddSpeedButtons(buttons, BottomPanel,
+                    {{"SBStoreData", AStoreDatabase},
+                     {"SBStoreSettings", AStoreSettings},
+                     {"SBRestore", ARestore},
+                     {"SBRetrieve", ASave},
+                     {"SBDelete", ADelete},
+                     {"SBItemDescription", AItemDescription},
+                     {"SBSwitchStarred", ASwitchStarred},
+                     {"SBItemProperties", AItemProperties},
+                     {"SBCreateDirectory", ACreateDirectory},
+                     {"SBRenameDirectory", ARenameDirectory},
+                     {"SBRefresh", ARefresh},
+                     {"SBSettings", ASettings}});
     layout->addWidget(BottomPanel);
 
     ConnectingTimer = new QTimer(this);
@@ -144,18 +135,7 @@ void TGoogleDriveFileStorageWnd::OnShellLoaded()
 
 TRemoteFileStorageClient *TGoogleDriveFileStorageWnd::SetClient(TRemoteFileStorageClient *AClient)
 {
-    auto *client = dynamic_cast<TGoogleDriveStorageClient *>(AClient);
-    if (!client)
-        return nullptr;
-    Client = client;
-    GoogleDriveClient = client;
-    return client;
-}
-
-void TGoogleDriveFileStorageWnd::showEvent(QShowEvent *AEvent)
-{
-    TRemoteFileStorageBaseWnd::showEvent(AEvent);
-    FormShow();
+    return AdoptClient(AClient, GoogleDriveClient);
 }
 
 bool TGoogleDriveFileStorageWnd::event(QEvent *AEvent)
@@ -341,103 +321,35 @@ void TGoogleDriveFileStorageWnd::Disconnect()
         return;
     if (GoogleDriveClient->AutoStoreSessions && !ConfirmMsg(GTL_LngStr(WndSection, "DisconnectPrompt")))
         return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (GoogleDriveClient->Disconnect()) {
-        Frame()->Directory = GoogleDriveClient->Current;
-        Frame()->ShowDirectory();
-    }
+    DisconnectClient();
 }
 
 void TGoogleDriveFileStorageWnd::StoreDatabase()
 {
-    if (!GoogleDriveClient)
-        return;
-    TFinally end([this] {
-        GoogleDriveClient->OnStoreBegin = nullptr;
-        GoogleDriveClient->OnStoreProgress = nullptr;
-        GoogleDriveClient->OnStoreEnd = nullptr;
-        GoogleDriveClient->OnGetDatabase = nullptr;
-        CloseProgress();
-        UpdateActionStates();
-    });
-    TWaitCursor wait;
-    GoogleDriveClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { StoreBegin(); };
-    GoogleDriveClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                                std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); };
-    GoogleDriveClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
-    GoogleDriveClient->OnGetDatabase = OnGetDatabase;
-    Storing = true;
-    TRemoteFile *created = nullptr;
-    if (GoogleDriveClient->StoreDatabase(&created) && created)
-        Frame()->AddShown(created, true);
+    if (GoogleDriveClient)
+        StoreArchive(false, false);
 }
 
 void TGoogleDriveFileStorageWnd::StoreSettings()
 {
-    if (!GoogleDriveClient)
-        return;
-    TFinally end([this] {
-        GoogleDriveClient->OnStoreBegin = nullptr;
-        GoogleDriveClient->OnStoreProgress = nullptr;
-        GoogleDriveClient->OnStoreEnd = nullptr;
-        GoogleDriveClient->OnGetSettings = nullptr;
-        CloseProgress();
-        UpdateActionStates();
-        Frame()->FocusList();
-    });
-    TWaitCursor wait;
-    GoogleDriveClient->OnStoreBegin = [this](TRemoteFileStorageClient *) { StoreBegin(); };
-    GoogleDriveClient->OnStoreProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                                std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); };
-    GoogleDriveClient->OnStoreEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
-    GoogleDriveClient->OnGetSettings = OnGetSettings;
-    Storing = true;
-    TRemoteFile *created = nullptr;
-    if (GoogleDriveClient->StoreSettings(&created) && created)
-        Frame()->AddShown(created, true);
+    if (GoogleDriveClient)
+        StoreArchive(true, true);
 }
 
 void TGoogleDriveFileStorageWnd::Retrieve(bool ASaveToFile)
 {
-    if (!GoogleDriveClient)
-        return;
-    auto *file = dynamic_cast<TRemoteFile *>(Frame()->GetFirstSelectedItem());
-    if (!file)
-        return;
-    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
-        ErrorMsg(GTL_LngStr(WndSection, "ErrorUnsupportedFileType"));
-        return;
-    }
-    TFinally end([this] {
-        GoogleDriveClient->OnRetrieveBegin = nullptr;
-        GoogleDriveClient->OnRetrieveProgress = nullptr;
-        GoogleDriveClient->OnRetrieveEnd = nullptr;
-        GoogleDriveClient->OnDatabaseRetrieved = nullptr;
-        GoogleDriveClient->OnSettingsRetrieved = nullptr;
-        CloseProgress();
-        UpdateActionStates();
-    });
-    TWaitCursor wait;
-    GoogleDriveClient->OnRetrieveBegin = [this](TRemoteFileStorageClient *) { RetrieveBegin(); };
-    GoogleDriveClient->OnRetrieveProgress = [this](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
-                                                   std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); };
-    GoogleDriveClient->OnRetrieveEnd = [this](TRemoteFileStorageClient *) { TransferEnd(); };
-    Storing = false;
-    if (ASaveToFile) {
-        GoogleDriveClient->OnDatabaseRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile,
-                                                        QIODevice *AStream) {
-            return SaveRetrievedDatabase(AFile, AStream);
-        };
-        GoogleDriveClient->OnSettingsRetrieved = [this](TRemoteFileStorageClient *, TRemoteFile *AFile,
-                                                        QIODevice *AStream) {
-            return SaveRetrievedSettings(AFile, AStream);
-        };
-    } else {
-        GoogleDriveClient->OnDatabaseRetrieved = OnDatabaseRetrieved;
-        GoogleDriveClient->OnSettingsRetrieved = OnSettingsRetrieved;
-    }
-    GoogleDriveClient->Retrieve(file);
+    if (GoogleDriveClient)
+        RetrieveSelected(ASaveToFile, WndSection);
+}
+
+TRemoteFileStorageBaseWnd::TTransferHooks TGoogleDriveFileStorageWnd::TransferHooks(bool AUpload)
+{
+    Storing = AUpload;
+    return {[this, AUpload] { AUpload ? StoreBegin() : RetrieveBegin(); },
+            [this](bool &AAbort, std::int64_t ADone, std::int64_t ATotal) { TransferProgress(AAbort, ADone, ATotal); },
+            [this] { TransferEnd(); },
+            [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveRetrievedDatabase(AFile, AStream); },
+            [this](TRemoteFile *AFile, QIODevice *AStream) { return SaveRetrievedSettings(AFile, AStream); }};
 }
 
 bool TGoogleDriveFileStorageWnd::SaveRetrievedDatabase(TRemoteFile *AItem, QIODevice *AStream)
@@ -655,29 +567,8 @@ void TGoogleDriveFileStorageWnd::EditSettings()
 
 void TGoogleDriveFileStorageWnd::RefreshList()
 {
-    if (!GoogleDriveClient || !GoogleDriveClient->IsConnected() || GoogleDriveClient->IsBusy())
-        return;
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (GoogleDriveClient->Refresh())
-        Frame()->ShowDirectory();
-}
-
-void TGoogleDriveFileStorageWnd::ShowNewCurrent(const QString &ASelectName)
-{
-    TFinally end([this, ASelectName] {
-        Frame()->Directory = GoogleDriveClient->Current;
-        Frame()->ShowDirectory();
-        if (!ASelectName.isEmpty() && GoogleDriveClient->Current)
-            if (TRemoteItem *left = GoogleDriveClient->Current->FindByName(ASelectName)) {
-                Frame()->SelectShownItem(left, true, true);
-                Frame()->FocusList();
-            }
-        UpdateActionStates();
-    });
-    if (GoogleDriveClient->Current)
-        GoogleDriveClient->Current->Clear();
-    GoogleDriveClient->Refresh();
+    if (GoogleDriveClient && GoogleDriveClient->IsConnected() && !GoogleDriveClient->IsBusy())
+        RefreshShown();
 }
 
 void TGoogleDriveFileStorageWnd::OpenSelectedDirectory()
@@ -694,24 +585,6 @@ void TGoogleDriveFileStorageWnd::OpenSelectedDirectory()
         ShowNewCurrent(QString());
 }
 
-void TGoogleDriveFileStorageWnd::GoUp()
-{
-    if (!GoogleDriveClient->Current || !GoogleDriveClient->Current->Parent)
-        return;
-    const QString left = GoogleDriveClient->Current->Name;
-    if (GoogleDriveClient->ChangeDirectoryUp())
-        ShowNewCurrent(left);
-}
-
-void TGoogleDriveFileStorageWnd::ReturnToRoot()
-{
-    if (!GoogleDriveClient || GoogleDriveClient->Current == GoogleDriveClient->Root)
-        return;
-    TWaitCursor wait;
-    if (GoogleDriveClient->ChangeDirectory(GoogleDriveClient->Root))
-        ShowNewCurrent(QString());
-}
-
 void TGoogleDriveFileStorageWnd::ItemDblClick()
 {
     OpenSelectedDirectory();
@@ -724,46 +597,13 @@ void TGoogleDriveFileStorageWnd::SelectionChanged()
 
 void TGoogleDriveFileStorageWnd::ListKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
 {
-    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
-    switch (AKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        OpenSelectedDirectory();
-        break;
-    case Qt::Key_Backspace:
-        if (GoogleDriveClient) {
-            TWaitCursor wait;
-            GoUp();
-        }
-        break;
-    case Qt::Key_Delete:
-        DeleteSelected();
-        break;
-    case Qt::Key_R:
-        if (!ctrl)
-            return;
-        RefreshList();
-        break;
-    case Qt::Key_Slash:
-    case Qt::Key_Backslash:
-        if (!ctrl)
-            return;
-        ReturnToRoot();
-        break;
-    default:
-        return;
-    }
-    AKey = 0;
+    HandleListKey(AKey, AShift, [this] { OpenSelectedDirectory(); });
 }
 
 void TGoogleDriveFileStorageWnd::CBShowOnlyRecognizedFilesClick()
 {
-    if (Showing || CBShowOnlyRecognizedFiles->isChecked() == Frame()->ShowOnlyRecognized)
-        return;
-    TWaitCursor wait;
-    Frame()->ShowOnlyRecognized = CBShowOnlyRecognizedFiles->isChecked();
-    Frame()->ShowDirectory();
+    if (!Showing)
+        ApplyShowOnlyRecognized(CBShowOnlyRecognizedFiles->isChecked());
 }
 
 void TGoogleDriveFileStorageWnd::BReturnToRootClick()
@@ -776,22 +616,12 @@ void TGoogleDriveFileStorageWnd::UpdatePathLabel()
     if (!IsConnected() || !GoogleDriveClient->Root)
         return;
     const QString root = GoogleDriveClient->Root->Name;
-    QString path = root + QStringLiteral(":\\");
-    if (GoogleDriveClient->Current) {
-        QStringList names;
-        for (TRemoteItem *dir = GoogleDriveClient->Current; dir; dir = dir->Parent)
-            names.prepend(dir->Name);
-        for (const QString &name : names)
-            path += name + QLatin1Char('\\');
-    }
-    LPath->setText(path);
+    LPath->setText(root + QStringLiteral(":\\") + DirectoryPath(GoogleDriveClient->Current));
 }
 
 void TGoogleDriveFileStorageWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
-    if (!connected && Frame()->GetShownCount() > 0)
-        Frame()->ClearList();
     TRemoteFileStorageBaseWnd::UpdateActionStates();
     QString caption = GTL_LngStrW(WndSection, "GoogleDriveFileStorageWnd");
     if (caption.isEmpty())

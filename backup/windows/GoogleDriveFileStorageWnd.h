@@ -39,7 +39,6 @@ public:
     virtual bool SaveRetrievedDatabase(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual bool SaveRetrievedSettings(Remotefilestorage::TRemoteFile *AItem, QIODevice *AStream);
     virtual void AskRestoreSession(bool &ACancel);
-    virtual void ReturnToRoot();
     virtual void AskDirectoryName(QString &AName, bool &ACancel);
     virtual void ItemDblClick();
     virtual void UpdatePathLabel();
@@ -54,7 +53,7 @@ public:
     virtual void RetrieveBegin();
     virtual void TransferProgress(bool &AAbort, std::int64_t ADone, std::int64_t ATotal);
     virtual void TransferEnd();
-    virtual void CloseProgress();
+    void CloseProgress() override;
     virtual void PrepareProgress();
     virtual void ItemDeleted(Remotefilestorage::TRemoteItem *AItem);
     virtual void AskDescription(QString &AText, bool &ACancel);
@@ -90,7 +89,7 @@ public:
     QTimer *ConnectingTimer = nullptr;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
     void ConnectingTimerTimer();
     void CBShowOnlyRecognizedFilesClick();
@@ -101,14 +100,11 @@ public slots:
     void ASwitchStarredExecute();
 
 protected:
-    void showEvent(QShowEvent *AEvent) override;
     bool event(QEvent *AEvent) override;
+    TTransferHooks TransferHooks(bool AUpload) override;
 
 private:
-    // Clears the new current folder, re-reads it and shows it; selects ASelectName when given.
-    void ShowNewCurrent(const QString &ASelectName);
     void ShowConnected();
-    void GoUp();
 
     std::unique_ptr<TGoogleDriveFileStorageProgressWnd> FProgress;
     std::unique_ptr<TGoogleDriveFileStorageLoginSplashWnd> FSplash;

@@ -1,11 +1,14 @@
 #include "RemoteFileStorageBaseWnd.h"
 
+#include "StorageWndSupport.h"
+
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "dbengine/Dataexchangecore.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
+#include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
 #include "windows/ProgressWnd.h"
 
@@ -13,8 +16,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -845,6 +851,8 @@ bool TRemoteFileStorageBaseWnd::IsConnected()
 void TRemoteFileStorageBaseWnd::UpdateActionStates()
 {
     const bool connected = IsConnected();
+    if (!connected && DirectoryFrame && DirectoryFrame->GetShownCount() > 0)
+        DirectoryFrame->ClearList();
     const int selected = GetSelectedCount();
     AConnect->setVisible(!connected);
     ADisconnect->setVisible(connected);
@@ -972,4 +980,423 @@ void TRemoteFileStorageBaseWnd::ProgressClose(TProgressWnd *AProgress)
         AProgress->hide();
     }
     QApplication::processEvents();
+}
+
+void TRemoteFileStorageBaseWnd::ClearTransferEvents()
+{
+    Client->OnStoreBegin = nullptr;
+    Client->OnStoreProgress = nullptr;
+    Client->OnStoreEnd = nullptr;
+    Client->OnRetrieveBegin = nullptr;
+    Client->OnRetrieveProgress = nullptr;
+    Client->OnRetrieveEnd = nullptr;
+    Client->OnGetDatabase = nullptr;
+    Client->OnGetSettings = nullptr;
+    Client->OnDatabaseRetrieved = nullptr;
+    Client->OnSettingsRetrieved = nullptr;
+}
+
+void TRemoteFileStorageBaseWnd::StoreArchive(bool ASettingsFile, bool AFocusList,
+                                             const std::function<void(TRemoteFile *ACreated)> &AOnCreated)
+{
+    if (!Client)
+        return;
+    TFinally end([this, AFocusList] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+        if (AFocusList)
+            DirectoryFrame->FocusList();
+    });
+    TWaitCursor wait;
+    const TTransferHooks hooks = TransferHooks(true);
+    Client->OnStoreBegin = [begin = hooks.Begin](TRemoteFileStorageClient *) { begin(); };
+    Client->OnStoreProgress = [progress = hooks.Progress](TRemoteFileStorageClient *, bool &AAbort, std::int64_t ADone,
+                                                          std::int64_t ATotal) { progress(AAbort, ADone, ATotal); };
+    Client->OnStoreEnd = [finish = hooks.End](TRemoteFileStorageClient *) { finish(); };
+    TRemoteFile *created = nullptr;
+    bool stored = false;
+    if (ASettingsFile) {
+        Client->OnGetSettings = OnGetSettings;
+        stored = Client->StoreSettings(&created);
+    } else {
+        Client->OnGetDatabase = OnGetDatabase;
+        stored = Client->StoreDatabase(&created);
+    }
+    if (!stored || !created)
+        return;
+    if (AOnCreated)
+        AOnCreated(created);
+    DirectoryFrame->AddShown(created, true);
+}
+
+void TRemoteFileStorageBaseWnd::RetrieveSelected(bool ASaveToFile, const QByteArray &ASection,
+                                                 const std::function<bool()> &ACanRetrieve)
+{
+    if (!Client)
+        return;
+    auto *file = dynamic_cast<TRemoteFile *>(GetFirstSelectedItem());
+    if (!file)
+        return;
+    if (ACanRetrieve && !ACanRetrieve())
+        return;
+    if (file->Kind != rfkDatabase && file->Kind != rfkSettings) {
+        ErrorMsg(GTL_LngStr(ASection, "ErrorUnsupportedFileType"));
+        return;
+    }
+    TFinally end([this] {
+        ClearTransferEvents();
+        CloseProgress();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    const TTransferHooks hooks = TransferHooks(false);
+    Client->OnRetrieveBegin = [begin = hooks.Begin](TRemoteFileStorageClient *) { begin(); };
+    Client->OnRetrieveProgress = [progress = hooks.Progress](TRemoteFileStorageClient *, bool &AAbort,
+                                                             std::int64_t ADone,
+                                                             std::int64_t ATotal) { progress(AAbort, ADone, ATotal); };
+    Client->OnRetrieveEnd = [finish = hooks.End](TRemoteFileStorageClient *) { finish(); };
+    if (ASaveToFile) {
+        Client->OnDatabaseRetrieved = [save = hooks.SaveDatabase](TRemoteFileStorageClient *, TRemoteFile *AFile,
+                                                                  QIODevice *AStream) { return save(AFile, AStream); };
+        Client->OnSettingsRetrieved = [save = hooks.SaveSettings](TRemoteFileStorageClient *, TRemoteFile *AFile,
+                                                                  QIODevice *AStream) { return save(AFile, AStream); };
+    } else {
+        Client->OnDatabaseRetrieved = OnDatabaseRetrieved;
+        Client->OnSettingsRetrieved = OnSettingsRetrieved;
+    }
+    Client->Retrieve(file);
+}
+
+void TRemoteFileStorageBaseWnd::DisconnectClient()
+{
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (Client->Disconnect()) {
+        DirectoryFrame->Directory = Client->Current;
+        DirectoryFrame->ShowDirectory();
+    }
+}
+
+void TRemoteFileStorageBaseWnd::RefreshShown()
+{
+    TFinally end([this] { UpdateActionStates(); });
+    TWaitCursor wait;
+    if (Client->Refresh())
+        DirectoryFrame->ShowDirectory();
+}
+
+void TRemoteFileStorageBaseWnd::ShowNewCurrent(const QString &ASelectName)
+{
+    TFinally end([this, ASelectName] {
+        DirectoryFrame->Directory = Client->Current;
+        DirectoryFrame->ShowDirectory();
+        if (!ASelectName.isEmpty() && Client->Current)
+            if (TRemoteItem *left = Client->Current->FindByName(ASelectName)) {
+                DirectoryFrame->SelectShownItem(left, true, true);
+                LeftDirectorySelected();
+            }
+        UpdateActionStates();
+    });
+    if (Client->Current)
+        Client->Current->Clear();
+    Client->Refresh();
+}
+
+void TRemoteFileStorageBaseWnd::LeftDirectorySelected()
+{
+    DirectoryFrame->FocusList();
+}
+
+void TRemoteFileStorageBaseWnd::GoUp()
+{
+    if (!Client || !Client->Current || !Client->Current->Parent)
+        return;
+    TWaitCursor wait;
+    const QString left = Client->Current->Name;
+    if (Client->ChangeDirectoryUp())
+        ShowNewCurrent(left);
+}
+
+void TRemoteFileStorageBaseWnd::ReturnToRoot()
+{
+    if (!Client || Client->Current == Client->Root)
+        return;
+    TWaitCursor wait;
+    if (Client->ChangeDirectory(Client->Root))
+        ShowNewCurrent(QString());
+}
+
+void TRemoteFileStorageBaseWnd::HandleListKey(int &AKey, Qt::KeyboardModifiers AShift,
+                                              const std::function<void()> &AOpen)
+{
+    const bool ctrl = AShift.testFlag(Qt::ControlModifier);
+    switch (AKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        AOpen();
+        break;
+    case Qt::Key_Backspace:
+        GoUp();
+        break;
+    case Qt::Key_Delete:
+        DeleteSelected();
+        break;
+    case Qt::Key_R:
+        if (!ctrl)
+            return;
+        RefreshList();
+        break;
+    case Qt::Key_Slash:
+    case Qt::Key_Backslash:
+        if (!ctrl)
+            return;
+        ReturnToRoot();
+        break;
+    default:
+        return;
+    }
+    AKey = 0;
+}
+
+void TRemoteFileStorageBaseWnd::ApplyShowOnlyRecognized(bool AChecked)
+{
+    if (AChecked == DirectoryFrame->ShowOnlyRecognized)
+        return;
+    TWaitCursor wait;
+    DirectoryFrame->ShowOnlyRecognized = AChecked;
+    DirectoryFrame->ShowDirectory();
+}
+
+QString TRemoteFileStorageBaseWnd::DirectoryPath(TRemoteItem *ACurrent)
+{
+    QStringList names;
+    for (TRemoteItem *dir = ACurrent; dir; dir = dir->Parent)
+        names.prepend(dir->Name);
+    QString path;
+    for (const QString &name : names)
+        path += name + QLatin1Char('\\');
+    return path;
+}
+
+void TRemoteFileStorageBaseWnd::ShowActiveAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                                  TAccessAccountsLib *ALib)
+{
+    AFrame->SetAccountsLib(ALib);
+    AFrame->FillAccounts();
+    AFrame->SelectAccount(ALib->Active);
+}
+
+bool TRemoteFileStorageBaseWnd::ActivateSelectedAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                                        TAccessAccountsLib *ALib, const QByteArray &ASection)
+{
+    if (TAccessAccount *selected = AFrame->GetSelectedAccount())
+        ALib->SetActive(selected);
+    if (ALib->Active)
+        return true;
+    ErrorMsg(GTL_LngStr(ASection, "ErrorNoAccountConnect"));
+    return false;
+}
+
+// ---------------------------------------------------------------- accounts window
+
+TRemoteFileStorageSettingsWnd::TRemoteFileStorageSettingsWnd(QWidget *AOwner, const QByteArray &ASection)
+    : TBaseForm(AOwner), FSection(ASection)
+{
+}
+
+void TRemoteFileStorageSettingsWnd::BuildAccounts(TRemoteFileStorageAccessAccountsFrame *AFrame, const char *AFrameName)
+{
+    FAccountsFrame = AFrame;
+    SetDialogFlags(this);
+    auto *layout = new QVBoxLayout(this);
+    LAccounts = NewLabel(this, "LAccounts", "Konta:");
+    layout->addWidget(LAccounts);
+    AFrame->setObjectName(QString::fromLatin1(AFrameName));
+    layout->addWidget(AFrame);
+    BAdd = NewButton(this, "BAdd", "Nowe...");
+    BEdit = NewButton(this, "BEdit", "Edytuj...");
+    BDelete = NewButton(this, "BDelete", "Usuń");
+    BClose = NewButton(this, "BClose", "Zamknij");
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BAdd, BEdit, BDelete})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BClose);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setMinimumWidth(440);
+    connect(BAdd, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BAddClick);
+    connect(BEdit, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BEditClick);
+    connect(BDelete, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BDeleteClick);
+    connect(BClose, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BCloseClick);
+    AFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
+}
+
+void TRemoteFileStorageSettingsWnd::ShowClientAccounts()
+{
+    FAccountsFrame->ShowAccounts(ClientAccounts());
+    UpdateButtons();
+}
+
+void TRemoteFileStorageSettingsWnd::UpdateButtons()
+{
+    const bool selected = FAccountsFrame->GetSelectedAccount() != nullptr;
+    BEdit->setEnabled(selected);
+    BDelete->setEnabled(selected);
+}
+
+void TRemoteFileStorageSettingsWnd::BAddClick()
+{
+    TAccessAccountsLib *lib = ClientAccounts();
+    if (!lib)
+        return;
+    TAccessAccount *account = lib->AddAccount();
+    // The first account becomes the one to connect with.
+    if (!EditAccount(account, [lib, account] {
+            if (!lib->Active)
+                lib->SetActive(account);
+        })) {
+        lib->DeleteAccount(account);
+        return;
+    }
+    FAccountsFrame->FillAccounts();
+    FAccountsFrame->SelectAccount(account);
+    UpdateButtons();
+}
+
+void TRemoteFileStorageSettingsWnd::BEditClick()
+{
+    TAccessAccount *account = FAccountsFrame->GetSelectedAccount();
+    if (account && EditAccount(account, [] {}))
+        FAccountsFrame->RefreshCaptions();
+}
+
+void TRemoteFileStorageSettingsWnd::BDeleteClick()
+{
+    if (FAccountsFrame->DeleteSelectedAccount(ClientAccounts(), FSection))
+        UpdateButtons();
+}
+
+void TRemoteFileStorageSettingsWnd::BCloseClick()
+{
+    accept();
+}
+
+QWidget *TRemoteFileStorageBaseWnd::NewDirectoryPanel(
+    const std::function<TRemoteFileStorageDirectoryFrame *(QWidget *AParent)> &AMakeFrame)
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("DirectoryPanel"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    DirectoryFrame = AMakeFrame(panel);
+    layout->addWidget(DirectoryFrame);
+    return panel;
+}
+
+void TRemoteFileStorageBaseWnd::AddSpeedButtons(QBoxLayout *ARow, QWidget *AParent,
+                                                std::initializer_list<std::pair<const char *, QAction *>> AButtons)
+{
+    ARow->setSpacing(4);
+    ARow->addWidget(NewSpeedButton(AParent, "SBConnect", AConnect));
+    ARow->addWidget(NewSpeedButton(AParent, "SBDisconnect", ADisconnect));
+    for (auto [name, action] : AButtons)
+        ARow->addWidget(NewSpeedButton(AParent, name, action));
+    ARow->addStretch(1);
+}
+
+QLabel *TRemoteFileStorageBaseWnd::AddAccountRow(QBoxLayout *ALayout, QWidget *AParent,
+                                                 TRemoteFileStorageAccessAccountsFrame *AFrame)
+{
+    auto *row = new QHBoxLayout;
+    QLabel *label = NewLabel(AParent, "LAccount", "Konto:");
+    AFrame->setObjectName(QStringLiteral("AccountsFrame"));
+    AFrame->setMinimumWidth(373);
+    row->addWidget(label);
+    row->addWidget(AFrame);
+    row->addStretch(1);
+    ALayout->addLayout(row);
+    return label;
+}
+
+void TRemoteFileStorageBaseWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    FormShow();
+}
+
+void TRemoteFileStorageDirectoryFrame::SetupArchiveColumns(const QByteArray &ASection)
+{
+    RemoveColumns();
+    AddColumn(GTL_LngStrW(ASection, "NameCol"), Qt::AlignLeft);
+    AddColumn(GTL_LngStrW(ASection, "DateCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(ASection, "ArchSizeCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(ASection, "ServSizeCol"), Qt::AlignHCenter);
+    AddColumn(GTL_LngStrW(ASection, "TypeCol"), Qt::AlignHCenter);
+    SetColumnWidths({0.30, 0.25, 0.15, 0.15, 0.15});
+}
+
+void TRemoteFileStorageDirectoryFrame::FillArchiveRow(TRemoteFile *AFile, TRemoteListRow &ARow,
+                                                      const QByteArray &ASection)
+{
+    const bool settings = AFile->Kind == rfkSettings;
+    ARow.SubItems = {DateTimeText(AFile->ArchiveDate), KiloText(AFile->ArchiveSize), KiloText(AFile->StoredSize),
+                     GTL_LngStrW(ASection, settings ? "Settings" : "Data")};
+    ARow.StateIndex = settings ? 1 : 0;
+}
+
+namespace {
+
+template <class T>
+int CompareDescending(T A, T B)
+{
+    return A > B ? -1 : (A < B ? 1 : 0);
+}
+
+} // namespace
+
+int TRemoteFileStorageDirectoryFrame::CompareArchiveColumns(TRemoteItem *A, TRemoteItem *B,
+                                                            int (*AKindRank)(TRemoteItem *AItem))
+{
+    auto *fa = dynamic_cast<TRemoteFile *>(A);
+    auto *fb = dynamic_cast<TRemoteFile *>(B);
+    int result = 0;
+    switch (SortColumn) {
+    case 0:
+        result = QString::localeAwareCompare(A->GetDisplayName(), B->GetDisplayName());
+        if (A->GetDisplayName() == B->GetDisplayName())
+            result = QString::localeAwareCompare(A->Name, B->Name);
+        break;
+    case 1:
+        result = CompareDescending(A->Time, B->Time);
+        break;
+    case 2:
+        result = fa && fb ? CompareDescending(fa->ArchiveSize, fb->ArchiveSize) : 0;
+        break;
+    case 3:
+        result = fa && fb ? CompareDescending(fa->StoredSize, fb->StoredSize) : 0;
+        break;
+    case 4:
+        result = fa && fb ? AKindRank(A) - AKindRank(B) : 0;
+        break;
+    default:
+        break;
+    }
+    return SortAscending ? result : -result;
+}
+
+void TRemoteFileStorageBaseWnd::EditAccounts(TRemoteFileStorageSettingsWnd *AWnd,
+                                             TRemoteFileStorageAccessAccountsFrame *AFrame, TAccessAccountsLib *ALib)
+{
+    TFinally end([this, AFrame, ALib] {
+        AFrame->FillAccounts();
+        AFrame->SelectAccount(ALib->Active);
+        UpdateActionStates();
+        DoNotify();
+    });
+    TDynamicPopupScope popup(AWnd, this);
+    AWnd->ShowClientAccounts();
+    AWnd->ShowModal();
 }

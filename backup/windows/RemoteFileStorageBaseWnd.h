@@ -20,7 +20,10 @@ class QComboBox;
 class QTableView;
 class QTimer;
 class QToolButton;
+class QBoxLayout;
 class QIODevice;
+class QLabel;
+class QPushButton;
 class TProgressWnd;
 
 using TSenderEvent = std::function<void(QObject *ASender)>;
@@ -166,6 +169,14 @@ public slots:
     void ResizeTimerTimer();
 
 protected:
+    // The name, date, archive size, stored size and kind columns of the archive lists, their
+    // captions from ASection.
+    void SetupArchiveColumns(const QByteArray &ASection);
+    // The row of a recognised archive: its date, both sizes and its kind from ASection.
+    static void FillArchiveRow(Remotefilestorage::TRemoteFile *AFile, TRemoteListRow &ARow, const QByteArray &ASection);
+    // The order of those columns as SortColumn and SortAscending say; AKindRank ranks the kinds.
+    int CompareArchiveColumns(Remotefilestorage::TRemoteItem *A, Remotefilestorage::TRemoteItem *B,
+                              int (*AKindRank)(Remotefilestorage::TRemoteItem *AItem));
     void AddColumn(const QString &ACaption, Qt::Alignment AAlignment);
     void RemoveColumns();
     void SetStateIcons(const QList<QIcon> &AIcons) { FStateIcons = AIcons; }
@@ -221,6 +232,45 @@ private:
     std::function<void()> FWork;
 };
 
+// The accounts window of a store: its accounts with add, edit and delete. Each store
+// supplies the accounts frame, the client's accounts and the editor of one account.
+class TRemoteFileStorageSettingsWnd : public TBaseForm
+{
+    Q_OBJECT
+public:
+    void UpdateButtons();
+    // Shows the client's accounts.
+    void ShowClientAccounts();
+
+    QLabel *LAccounts = nullptr;
+    QPushButton *BAdd = nullptr;
+    QPushButton *BEdit = nullptr;
+    QPushButton *BDelete = nullptr;
+    QPushButton *BClose = nullptr;
+
+public slots:
+    void BAddClick();
+    void BEditClick();
+    void BDeleteClick();
+    void BCloseClick();
+
+protected:
+    // ASection holds the delete question.
+    TRemoteFileStorageSettingsWnd(QWidget *AOwner, const QByteArray &ASection);
+    // Lays the window out round AFrame, made by the store with this window as its parent.
+    void BuildAccounts(TRemoteFileStorageAccessAccountsFrame *AFrame, const char *AFrameName);
+    // The client's accounts; null without a client.
+    virtual Remotefilestorage::TAccessAccountsLib *ClientAccounts() = 0;
+    // Edits AAccount in the store's editor; when accepted, ABeforeStore runs and the values are
+    // stored. True when accepted.
+    virtual bool EditAccount(Remotefilestorage::TAccessAccount *AAccount,
+                             const std::function<void()> &ABeforeStore) = 0;
+
+private:
+    TRemoteFileStorageAccessAccountsFrame *FAccountsFrame = nullptr;
+    QByteArray FSection;
+};
+
 class TRemoteFileStorageBaseWnd : public TBaseForm
 {
     Q_OBJECT
@@ -238,6 +288,9 @@ public:
     virtual void RefreshList() = 0;
     virtual void EditSettings() = 0;
     virtual void CreateDirectory() = 0;
+    virtual void CloseProgress() = 0;
+    // Back to the top of the store, the list re-read.
+    virtual void ReturnToRoot();
     virtual void UpdateActionStates();
     virtual int GetSelectedCount();
     virtual int GetSelectedFileCount();
@@ -247,6 +300,8 @@ public:
     virtual Remotefilestorage::TRemoteFileStorageClient *
     SetClient(Remotefilestorage::TRemoteFileStorageClient *AClient) = 0;
     virtual void DoNotify();
+    // Shows the client's state each time the window is shown.
+    virtual void FormShow() = 0;
 
     void OnShellLoaded() override;
 
@@ -284,9 +339,34 @@ public:
     QAction *ACreateDirectory = nullptr;
 
 protected:
+    void showEvent(QShowEvent *AEvent) override;
+    // Takes AClient, also as ATyped, when it is of the store's kind; null otherwise.
+    template <class TClient>
+    Remotefilestorage::TRemoteFileStorageClient *AdoptClient(Remotefilestorage::TRemoteFileStorageClient *AClient,
+                                                             TClient *&ATyped)
+    {
+        auto *client = dynamic_cast<TClient *>(AClient);
+        if (!client)
+            return nullptr;
+        Client = client;
+        ATyped = client;
+        return client;
+    }
     QAction *NewAction(const char *AName, QStyle::StandardPixmap AIcon);
     // A 48 x 48 button of an action; it shows and hides with the action.
     QToolButton *NewSpeedButton(QWidget *AParent, const char *AName, QAction *AAction);
+    // The panel of the list with the frame AMakeFrame makes in it edge to edge; the frame
+    // becomes the window's list frame.
+    QWidget *NewDirectoryPanel(const std::function<TRemoteFileStorageDirectoryFrame *(QWidget *AParent)> &AMakeFrame);
+    // The 48 x 48 buttons in ARow: connect and disconnect, then AButtons, then space.
+    void AddSpeedButtons(QBoxLayout *ARow, QWidget *AParent,
+                         std::initializer_list<std::pair<const char *, QAction *>> AButtons);
+    // The row of the account to connect with, AFrame made in AParent; its label is returned.
+    QLabel *AddAccountRow(QBoxLayout *ALayout, QWidget *AParent, TRemoteFileStorageAccessAccountsFrame *AFrame);
+    // Shows the accounts window AWnd over this one; after it the accounts frame shows the
+    // accounts of ALib with the active one selected.
+    void EditAccounts(TRemoteFileStorageSettingsWnd *AWnd, TRemoteFileStorageAccessAccountsFrame *AFrame,
+                      Remotefilestorage::TAccessAccountsLib *ALib);
     // Caption and hint of an action from its key in ASection, as the two flags say.
     void TranslateAction(QAction *AAction, const QByteArray &ASection);
     bool IsConnected();
@@ -297,4 +377,51 @@ protected:
     void ProgressStep(TProgressWnd *AProgress, bool &AAbort, std::int64_t ADone, std::int64_t ATotal,
                       const QByteArray &AQuestion, bool *AConfirmed);
     void ProgressClose(TProgressWnd *AProgress);
+
+    // The window's side of one transfer: its progress steps and, for a download kept in a
+    // local file, where the database and the settings go.
+    struct TTransferHooks
+    {
+        std::function<void()> Begin;
+        std::function<void(bool &AAbort, std::int64_t ADone, std::int64_t ATotal)> Progress;
+        std::function<void()> End;
+        std::function<bool(Remotefilestorage::TRemoteFile *AFile, QIODevice *AStream)> SaveDatabase;
+        std::function<bool(Remotefilestorage::TRemoteFile *AFile, QIODevice *AStream)> SaveSettings;
+    };
+    // The hooks of one upload (AUpload) or download; the window notes the direction here.
+    virtual TTransferHooks TransferHooks(bool AUpload) = 0;
+    // Takes every closure of a transfer back from the client.
+    void ClearTransferEvents();
+    // Uploads the database or (ASettingsFile) the settings from the main window's source; the new
+    // entry, marked by AOnCreated, is shown selected. Closures, progress and actions are
+    // tidied after, also when the upload fails.
+    void StoreArchive(bool ASettingsFile, bool AFocusList,
+                      const std::function<void(Remotefilestorage::TRemoteFile *ACreated)> &AOnCreated = {});
+    // Downloads the selected archive to the main window or (ASaveToFile) to a local file;
+    // ACanRetrieve may refuse first, an entry of another kind is refused with the error
+    // of ASection.
+    void RetrieveSelected(bool ASaveToFile, const QByteArray &ASection, const std::function<bool()> &ACanRetrieve = {});
+    // Disconnects the client and shows what is left of the list.
+    void DisconnectClient();
+    // Re-reads the current directory and shows it.
+    void RefreshShown();
+    // Re-reads the new current directory and shows it, also when the listing fails; selects
+    // ASelectName when given.
+    void ShowNewCurrent(const QString &ASelectName);
+    // After ShowNewCurrent selected the directory just left.
+    virtual void LeftDirectorySelected();
+    // Leaves the current directory upward and selects the one just left.
+    void GoUp();
+    // The list's keys: open, up, delete, refresh (Ctrl+R) and back to the top (Ctrl+/).
+    void HandleListKey(int &AKey, Qt::KeyboardModifiers AShift, const std::function<void()> &AOpen);
+    void ApplyShowOnlyRecognized(bool AChecked);
+    // The names from the top down to ACurrent, each closed by a backslash.
+    static QString DirectoryPath(Remotefilestorage::TRemoteItem *ACurrent);
+    // Fills the accounts frame from ALib and selects its active account.
+    static void ShowActiveAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                  Remotefilestorage::TAccessAccountsLib *ALib);
+    // Makes the frame's account the active one; false, after the error of ASection, when
+    // there is none to connect with.
+    static bool ActivateSelectedAccount(TRemoteFileStorageAccessAccountsFrame *AFrame,
+                                        Remotefilestorage::TAccessAccountsLib *ALib, const QByteArray &ASection);
 };

@@ -6,6 +6,7 @@
 
 #include "BackupEnvironment.h"
 #include "Ftpfilestorage.h"
+#include "RemoteFileStorageBaseWnd.h"
 #include "bindings/Guitransl.h"
 #include "shell/Messageboxes.h"
 #include "shell/ModalRunner.h"
@@ -68,6 +69,21 @@ inline void Retype(QWidget *AWindow, const char *AEdit, const QString &AText)
         edit->clear();
         TypeText(edit, AText);
     }
+}
+
+// The names of the rows the list frame shows, top down.
+inline QStringList RowNames(TRemoteFileStorageDirectoryFrame *AFrame)
+{
+    QStringList names;
+    for (int i = 0; i < AFrame->GetShownCount(); ++i)
+        names << AFrame->GetShownItem(i)->Name;
+    return names;
+}
+
+// The name of the control that has the focus in the window; empty when none has it.
+inline QString FocusName(QWidget *AWindow)
+{
+    return AWindow->focusWidget() ? AWindow->focusWidget()->objectName() : QString();
 }
 
 // The remote name of an archive stored by the program at that time with that size.

@@ -287,7 +287,7 @@ TEST_F(FtpStorageWnd, TheAccountEditorChecksInOrderAndStopsAtTheFirstFailure)
         ASSERT_EQ(1, boxes.Shown().size());
         EXPECT_EQ(GTL_LngStrW(section, s.Message), boxes.Shown().at(0).Request.Text);
         EXPECT_EQ(0, editor.result());
-        EXPECT_EQ(QString::fromLatin1(s.Focus), editor.focusWidget() ? editor.focusWidget()->objectName() : QString());
+        EXPECT_EQ(QString::fromLatin1(s.Focus), FocusName(&editor));
     }
     // A port without digits asks; No stays, Yes closes and stores 0.
     Retype(&editor, "EPort", QStringLiteral("abc"));

@@ -27,14 +27,6 @@ class GDriveWndServer : public ::testing::Test
 {
 protected:
     void SetUp() override { LoadLanguage(); }
-
-    QStringList RowNames(TRemoteFileStorageDirectoryFrame *AFrame)
-    {
-        QStringList names;
-        for (int i = 0; i < AFrame->GetShownCount(); ++i)
-            names << AFrame->GetShownItem(i)->Name;
-        return names;
-    }
 };
 
 } // namespace

@@ -33,11 +33,6 @@ protected:
     void SetUp() override { LoadLanguage(); }
 };
 
-QString FocusName(QWidget *AWindow)
-{
-    return AWindow->focusWidget() ? AWindow->focusWidget()->objectName() : QString();
-}
-
 } // namespace
 
 TEST_F(MailDriveWnd, TheMailAccountEditorChecksInOrderOnTheFieldsPage)

@@ -71,14 +71,6 @@ protected:
 
     std::int32_t Trips() { return Store->GetObjectCount(otTrip); }
 
-    QStringList RowNames(TRemoteFileStorageDirectoryFrame *AFrame)
-    {
-        QStringList names;
-        for (int i = 0; i < AFrame->GetShownCount(); ++i)
-            names << AFrame->GetShownItem(i)->Name;
-        return names;
-    }
-
     QTemporaryDir dir;
     int restored = 0;
     QByteArray retrievedSettings;
