@@ -5,8 +5,8 @@
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Select.h"
 #include "shell/Messageboxes.h"
+#include "shell/WaitCursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,15 +18,6 @@ namespace {
 
 constexpr std::int32_t ctVarchar = 6;
 constexpr std::int32_t ctText = 10;
-
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -178,7 +169,7 @@ void TListSearchFrame::SetColumns(TSelectResult *AResult, const TColsRange &AHid
 
 void TListSearchFrame::Find()
 {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     if (FSearch != nullptr) {
         FFound = FSearch->Find();
         if (!FFound)
@@ -189,7 +180,7 @@ void TListSearchFrame::Find()
 
 void TListSearchFrame::FindNext()
 {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     if (FSearch != nullptr) {
         FFound = FSearch->FindNext();
         if (!FFound)
