@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -156,7 +157,7 @@ void TEmailFileStorageAccountWnd::LoadFromAccount()
 {
     if (!Account)
         return;
-    TFlagScope loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     ESenderAddress->setText(Account->SenderAddress);
     ESenderName->setText(Account->SenderName);
     ESmtpHost->setText(Account->SmtpHost);

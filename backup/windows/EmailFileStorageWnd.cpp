@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -257,7 +258,7 @@ TRemoteFileStorageClient *TEmailFileStorageWnd::SetClient(TRemoteFileStorageClie
 void TEmailFileStorageWnd::FormShow()
 {
     {
-        TFlagScope loading(Loading);
+        const QScopedValueRollback loading(Loading, true);
         if (EmailClient) {
             ShowActiveAccount(AccountsFrame, EmailClient->GetAccounts());
             Frame()->Directory = EmailClient->Current;

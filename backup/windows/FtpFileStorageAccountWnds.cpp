@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace Remotefilestorage;
@@ -128,7 +129,7 @@ void TFtpFileStorageAccountWnd::LoadFromAccount()
 {
     if (!Account)
         return;
-    TFlagScope loading(Loading);
+    const QScopedValueRollback loading(Loading, true);
     ESessionName->setText(Account->SessionName);
     EHost->setText(Account->Host);
     EPort->setText(QString::number(Account->Port));

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -280,7 +281,7 @@ TRemoteFileStorageClient *TFtpFileStorageWnd::SetClient(TRemoteFileStorageClient
 void TFtpFileStorageWnd::FormShow()
 {
     {
-        TFlagScope loading(Loading);
+        const QScopedValueRollback loading(Loading, true);
         if (FtpClient) {
             ShowActiveAccount(AccountsFrame, FtpClient->GetAccounts());
             Frame()->Directory = FtpClient->Current;

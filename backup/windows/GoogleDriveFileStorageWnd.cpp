@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -149,7 +150,7 @@ bool TGoogleDriveFileStorageWnd::event(QEvent *AEvent)
 void TGoogleDriveFileStorageWnd::FormShow()
 {
     {
-        TFlagScope showing(Showing);
+        const QScopedValueRollback showing(Showing, true);
         if (GoogleDriveClient)
             Frame()->Directory = GoogleDriveClient->Current;
         Frame()->ShowDirectory();

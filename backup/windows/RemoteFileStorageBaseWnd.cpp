@@ -25,6 +25,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -62,7 +63,7 @@ void TRemoteFileStorageAccessAccountsFrame::SelectAccount(TAccessAccount *AAccou
 {
     if (GetSelectedAccount() == AAccount)
         return;
-    TFlagScope updating(Updating);
+    const QScopedValueRollback updating(Updating, true);
     for (int i = 0; i < CBAccounts->count(); ++i)
         if (reinterpret_cast<TAccessAccount *>(CBAccounts->itemData(i).value<quintptr>()) == AAccount) {
             CBAccounts->setCurrentIndex(i);
@@ -78,7 +79,7 @@ int TRemoteFileStorageAccessAccountsFrame::AddAccountEntry(TAccessAccount *AAcco
 
 void TRemoteFileStorageAccessAccountsFrame::FillAccounts()
 {
-    TFlagScope updating(Updating);
+    const QScopedValueRollback updating(Updating, true);
     CBAccounts->clear();
     if (!AccountsLib)
         return;
@@ -92,7 +93,7 @@ void TRemoteFileStorageAccessAccountsFrame::FillAccounts()
 
 void TRemoteFileStorageAccessAccountsFrame::RefreshCaptions()
 {
-    TFlagScope updating(Updating);
+    const QScopedValueRollback updating(Updating, true);
     const int selected = CBAccounts->currentIndex();
     for (int i = 0; i < CBAccounts->count(); ++i)
         if (auto *account = reinterpret_cast<TAccessAccount *>(CBAccounts->itemData(i).value<quintptr>()))
@@ -229,8 +230,8 @@ TRemoteFileStorageDirectoryFrame::TRemoteFileStorageDirectoryFrame(QWidget *APar
 template <class F>
 void TRemoteFileStorageDirectoryFrame::Rebuild(F AWork)
 {
-    TFlagScope busy(Busy);
-    TFlagScope quiet(Quiet);
+    const QScopedValueRollback busy(Busy, true);
+    const QScopedValueRollback quiet(Quiet, true);
     // A reset of the model puts the header's widths back to their defaults: they are kept.
     std::vector<int> widths;
     for (int k = 0; k < int(FColumns.size()); ++k)
@@ -273,7 +274,7 @@ TRemoteItem *TRemoteFileStorageDirectoryFrame::GetFirstSelectedItem()
 
 TRemoteItem *TRemoteFileStorageDirectoryFrame::GetSelectedItem(int AIndex)
 {
-    TFlagScope busy(Busy);
+    const QScopedValueRollback busy(Busy, true);
     int seen = 0;
     for (int row = 0; row < int(Items.size()); ++row)
         if (IsRowSelected(row)) {
@@ -365,8 +366,8 @@ void TRemoteFileStorageDirectoryFrame::SortItems()
             selected.push_back(Items.at(std::size_t(row)));
     TRemoteItem *current = GetShownItem(ListView->currentIndex().row());
     {
-        TFlagScope busy(Busy);
-        TFlagScope quiet(Quiet);
+        const QScopedValueRollback busy(Busy, true);
+        const QScopedValueRollback quiet(Quiet, true);
         QuickSort(0, int(Items.size()) - 1);
         emit FModel->dataChanged(FModel->index(0, 0), FModel->index(int(Items.size()) - 1, int(FColumns.size()) - 1));
         QItemSelection selection;
@@ -471,7 +472,7 @@ bool TRemoteFileStorageDirectoryFrame::RemoveShownAt(int AIndex)
 {
     if (AIndex < 0 || AIndex >= int(Items.size()))
         return false;
-    TFlagScope busy(Busy);
+    const QScopedValueRollback busy(Busy, true);
     FModel->BeginRemove(AIndex);
     Items.erase(Items.begin() + AIndex);
     FModel->EndRemove();
@@ -481,8 +482,8 @@ bool TRemoteFileStorageDirectoryFrame::RemoveShownAt(int AIndex)
 void TRemoteFileStorageDirectoryFrame::AddShown(TRemoteItem *AItem, bool ASelect)
 {
     {
-        TFlagScope busy(Busy);
-        TFlagScope quiet(Quiet);
+        const QScopedValueRollback busy(Busy, true);
+        const QScopedValueRollback quiet(Quiet, true);
         FModel->BeginInsert(int(Items.size()));
         Items.push_back(AItem);
         FModel->EndInsert();
@@ -490,7 +491,7 @@ void TRemoteFileStorageDirectoryFrame::AddShown(TRemoteItem *AItem, bool ASelect
     SortItems();
     const int row = IndexOfShown(AItem);
     if (ASelect && row >= 0) {
-        TFlagScope quiet(Quiet);
+        const QScopedValueRollback quiet(Quiet, true);
         ClearSelection();
         SetRowSelected(row, true);
         ListView->scrollTo(FModel->index(row, 0));
@@ -515,7 +516,7 @@ void TRemoteFileStorageDirectoryFrame::SetRowSelected(int AIndex, bool ASelected
 
 void TRemoteFileStorageDirectoryFrame::ClearSelectionQuiet()
 {
-    TFlagScope quiet(Quiet);
+    const QScopedValueRollback quiet(Quiet, true);
     ClearSelection();
 }
 
@@ -523,7 +524,7 @@ bool TRemoteFileStorageDirectoryFrame::SelectShownItem(TRemoteItem *AItem, bool 
 {
     const int row = IndexOfShown(AItem);
     if (row >= 0) {
-        TFlagScope quiet(Quiet);
+        const QScopedValueRollback quiet(Quiet, true);
         if (AClearOthers)
             ClearSelection();
         SetRowSelected(row, true);

@@ -201,20 +201,6 @@ private:
     std::vector<double> FFractions;
 };
 
-// Sets a flag for the length of a scope, also when an exception passes.
-class TFlagScope
-{
-public:
-    explicit TFlagScope(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
-
 // Runs a clean-up when the scope ends, also when an exception passes.
 class TFinally
 {
