@@ -11,6 +11,7 @@
 #include "lists/ListMultifilterWnd.h"
 #include "lists/ListSearchFrame.h"
 #include "shell/Hints.h"
+#include "windows/DialogParts.h"
 #include "windows/ObjListSidePanelFrame.h"
 #include "windows/SelectResultFrm.h"
 
@@ -42,14 +43,6 @@ void PaintNavy(TSelectResultFrame *AGrid)
     QPalette palette = AGrid->palette();
     palette.setColor(QPalette::Text, Navy);
     AGrid->setPalette(palette);
-}
-
-QPushButton *NewButton(QWidget *AOwner, const char *AName, const QString &ACaption)
-{
-    auto *button = new QPushButton(ACaption, AOwner);
-    button->setObjectName(QLatin1String(AName));
-    button->setAutoDefault(false);
-    return button;
 }
 
 // A button that triggers the action and follows its enabled state.
@@ -199,10 +192,10 @@ TDictionaryListWnd::TDictionaryListWnd(QWidget *AOwner, const TDictionaryListSet
     if (ASetup.DecimalColumns > 0)
         SelectResultFrame->FillColumnDecimals(2, ASetup.DecimalColumns);
 
-    Button1 = NewButton(this, "Button1", QStringLiteral("Dodaj..."));
+    Button1 = NewPlainButton(this, "Button1", QStringLiteral("Dodaj..."));
     Follow(Button1, AAdd);
-    BMenu = NewButton(this, "BMenu", QStringLiteral("&Menu..."));
-    BClose = NewButton(this, "BClose", QStringLiteral("Zamknij"));
+    BMenu = NewPlainButton(this, "BMenu", QStringLiteral("&Menu..."));
+    BClose = NewPlainButton(this, "BClose", QStringLiteral("Zamknij"));
     ButtonsLayout->addStretch(1);
     ButtonsLayout->addWidget(Button1);
     ButtonsLayout->addWidget(BMenu);
@@ -382,10 +375,10 @@ TDictionaryPickWnd::TDictionaryPickWnd(QWidget *AOwner, const TDictionaryPickSet
     if (ASetup.DecimalColumns > 0)
         SelectResultFrame->FillColumnDecimals(2, ASetup.DecimalColumns);
 
-    BPick = NewButton(this, "BPick", QStringLiteral("Wybierz"));
+    BPick = NewPlainButton(this, "BPick", QStringLiteral("Wybierz"));
     BPick->setDefault(true);
     Follow(BPick, APick);
-    BCancel = NewButton(this, "BCancel", QStringLiteral("Anuluj"));
+    BCancel = NewPlainButton(this, "BCancel", QStringLiteral("Anuluj"));
     ButtonsLayout->addWidget(BPick, 0, Qt::AlignBottom);
     ButtonsLayout->addWidget(BCancel, 0, Qt::AlignBottom);
     connect(BCancel, &QPushButton::clicked, this, &TDictionaryPickWnd::BCancelClick);

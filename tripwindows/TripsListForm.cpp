@@ -18,6 +18,7 @@
 #include "lists/PanelPeriodFilterWnd.h"
 #include "shell/Hints.h"
 #include "shell/core/AppSettings.h"
+#include "windows/DialogParts.h"
 #include "windows/ExportReportWnds.h"
 #include "windows/Objectbaseform.h"
 #include "windows/ObjListSidePanelFrame.h"
@@ -81,14 +82,6 @@ QIcon ForeignTripIcon()
     painter.drawLine(QPointF(3, 5), QPointF(13, 5));
     painter.drawLine(QPointF(3, 11), QPointF(13, 11));
     return QIcon(pixmap);
-}
-
-QPushButton *NewButton(QWidget *AOwner, const char *AName, const QString &ACaption)
-{
-    auto *button = new QPushButton(ACaption, AOwner);
-    button->setObjectName(QLatin1String(AName));
-    button->setAutoDefault(false);
-    return button;
 }
 
 QByteArray AliasDescription(const char *AKey)
@@ -241,9 +234,9 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     // Wide enough that a trip number and the dates are not cut at the nine columns' shares.
     resize(1100, 560);
 
-    BNew = NewButton(this, "BNew", QStringLiteral("&Nowa..."));
-    BMenu = NewButton(this, "BMenu", QStringLiteral("&Menu..."));
-    BClose = NewButton(this, "BClose", QStringLiteral("Zamknij"));
+    BNew = NewPlainButton(this, "BNew", QStringLiteral("&Nowa..."));
+    BMenu = NewPlainButton(this, "BMenu", QStringLiteral("&Menu..."));
+    BClose = NewPlainButton(this, "BClose", QStringLiteral("Zamknij"));
     ButtonsLayout->addStretch(1);
     ButtonsLayout->addWidget(BNew);
     ButtonsLayout->addWidget(BMenu);

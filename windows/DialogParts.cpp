@@ -32,6 +32,14 @@ QHBoxLayout *NewOkCancelRow(QWidget *AParent, QPushButton *&AOk, const char *AOk
     return row;
 }
 
+QPushButton *NewPlainButton(QWidget *AParent, const char *AName, const QString &ACaption)
+{
+    auto *button = new QPushButton(ACaption, AParent);
+    button->setObjectName(QLatin1String(AName));
+    button->setAutoDefault(false);
+    return button;
+}
+
 void SetUpRowList(QTreeWidget *AList)
 {
     AList->setRootIsDecorated(false);
