@@ -2,6 +2,7 @@
 
 #include "CompanyCreation.h"
 #include "Messageboxes.h"
+#include "Named.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "dbengine/Multistorage.h"
@@ -37,13 +38,6 @@ const QByteArray KCompaniesSection = "MULTIPLECOMPANIESWND";
 const char *const KLegalNotice =
     "Uwaga: tryb obsługi wielu firm zmienia jedynie miejsce, w którym przechowywane są dane i ustawienia. "
     "Nie działa on prawidłowo, jeśli program jest uruchamiany na różnych komputerach z dysku przenośnego.";
-
-template <class T>
-T *Named(T *AWidget, const char *AName)
-{
-    AWidget->setObjectName(QString::fromLatin1(AName));
-    return AWidget;
-}
 
 QLabel *MakeLabel(QWidget *AParent, const char *AName, const QString &AText)
 {

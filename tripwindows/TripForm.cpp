@@ -13,6 +13,7 @@
 #include "documents/TripScript.h"
 #include "shell/DataSaving.h"
 #include "shell/Hints.h"
+#include "shell/Named.h"
 #include "shell/WaitCursor.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
@@ -135,13 +136,6 @@ QTabBar *NewTabBar(QWidget *AParent, const char *AName)
     tabs->addTab(QString());
     tabs->addTab(QString());
     return tabs;
-}
-
-template <class T>
-T *Named(T *AWidget, const char *AName)
-{
-    AWidget->setObjectName(QString::fromLatin1(AName));
-    return AWidget;
 }
 
 std::int32_t CountTravels(TTravelsList *AList, std::uint32_t AKind)

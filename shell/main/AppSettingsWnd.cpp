@@ -6,6 +6,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/DocumentSettings.h"
 #include "shell/Hints.h"
+#include "shell/Named.h"
 #include "shell/core/AppSettings.h"
 #include "windows/DictionaryComboFrm.h"
 
@@ -28,13 +29,6 @@ TSettingsPageDocumentLayout *SettingsPageDocumentLayout = nullptr;
 TSettingsPageDatabase *SettingsPageDatabase = nullptr;
 
 namespace {
-
-template <typename T>
-T *Named(T *AWidget, const char *AName)
-{
-    AWidget->setObjectName(QString::fromLatin1(AName));
-    return AWidget;
-}
 
 QLabel *Label(QWidget *AParent, const char *AName, const char *AText, QWidget *ABuddy = nullptr)
 {
