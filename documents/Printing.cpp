@@ -292,6 +292,21 @@ QByteArray ScriptBytes(const QStringList &AScript)
     return bytes;
 }
 
+namespace {
+
+// A script's lines as a device to read.
+class TScriptBuffer : public QBuffer
+{
+public:
+    explicit TScriptBuffer(const QStringList &AScript)
+    {
+        setData(ScriptBytes(AScript));
+        open(QIODevice::ReadOnly);
+    }
+};
+
+} // namespace
+
 void InitPDFParams(TPDFParams &AParams)
 {
     AParams.Orientation = poPortrait;
@@ -364,9 +379,7 @@ bool PrintDocument(QIODevice &AScript, bool AShowProgress, int AFirstPage, int A
 
 bool PrintDocument(const QStringList &AScript, bool AShowProgress, int AFirstPage, int ALastPage)
 {
-    QByteArray bytes = ScriptBytes(AScript);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    TScriptBuffer buffer(AScript);
     return PrintDocument(buffer, AShowProgress, AFirstPage, ALastPage);
 }
 
@@ -388,17 +401,13 @@ int PreviewDocument(QStringList &AScript, bool AShowProgress, TPrintPreviewWnd *
     // The window keeps the list only while it shows it: the list is the caller's.
     const TScopeExit scope([AWindow] { AWindow->SetScript(nullptr); });
     AWindow->SetScript(&AScript);
-    QByteArray bytes = ScriptBytes(AScript);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    TScriptBuffer buffer(AScript);
     return PreviewJob(buffer, AShowProgress, AWindow, APrecise);
 }
 
 int PreviewDocument(const QString &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow, bool APrecise)
 {
-    QByteArray bytes = ScriptBytes(QStringList{AScript});
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    TScriptBuffer buffer(QStringList{AScript});
     return PreviewDocument(buffer, AShowProgress, AWindow, APrecise);
 }
 
@@ -527,9 +536,7 @@ bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFPara
 
 bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
 {
-    QByteArray bytes = ScriptBytes(AScript);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    TScriptBuffer buffer(AScript);
     return SaveDocumentToPDF(buffer, AFileName, AParams, AShowProgress);
 }
 
