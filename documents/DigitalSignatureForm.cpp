@@ -1,6 +1,7 @@
 #include "DigitalSignatureForm.h"
 
 #include "Printing.h"
+#include "WindowsOnce.h"
 #include "base/ScopeExit.h"
 #include "base/WipeBytes.h"
 #include "shell/FileDialogs.h"
@@ -18,29 +19,9 @@
 TDigitalSignatureWnd *DigitalSignatureWnd = nullptr;
 TCertificatePasswordWnd *CertificatePasswordWnd = nullptr;
 
-namespace {
-
-void DeleteWindows()
-{
-    delete DigitalSignatureWnd;
-    DigitalSignatureWnd = nullptr;
-    delete CertificatePasswordWnd;
-    CertificatePasswordWnd = nullptr;
-}
-
-} // namespace
-
 void CreateDigitalSignatureWindows()
 {
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered) {
-        qAddPostRoutine(&DeleteWindows);
-        cleanupRegistered = true;
-    }
-    if (!DigitalSignatureWnd)
-        DigitalSignatureWnd = new TDigitalSignatureWnd();
-    if (!CertificatePasswordWnd)
-        CertificatePasswordWnd = new TCertificatePasswordWnd();
+    MakeWindowsOnce<DigitalSignatureWnd, CertificatePasswordWnd>();
 }
 
 // ---- TDigitalSignatureWnd ----

@@ -2,6 +2,7 @@
 #include "shell/WaitCursor.h"
 
 #include "DocPreprocessorBase.h"
+#include "WindowsOnce.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Guitransl.h"
 #include "shell/Messageboxes.h"
@@ -71,18 +72,6 @@ QToolButton *TextButton(QWidget *AParent, const char *AName, const QString &ATex
     return button;
 }
 
-void DeleteWindows()
-{
-    delete PrintPreviewWnd;
-    PrintPreviewWnd = nullptr;
-    delete PdfPreviewWnd;
-    PdfPreviewWnd = nullptr;
-    delete PrintRangeWnd;
-    PrintRangeWnd = nullptr;
-    delete PreviewProgressWnd;
-    PreviewProgressWnd = nullptr;
-}
-
 // The page canvas the preview's layout page breaks hand on: drawing happens only for the
 // page on screen, so pagination needs none.
 bool PreviewLayoutPageBreak(PAGEBREAKPARAMS *)
@@ -101,19 +90,7 @@ int ScreenPixelsPerInch()
 
 void CreatePrintPreviewWindows()
 {
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered) {
-        qAddPostRoutine(&DeleteWindows);
-        cleanupRegistered = true;
-    }
-    if (!PrintPreviewWnd)
-        PrintPreviewWnd = new TPrintPreviewWnd();
-    if (!PdfPreviewWnd)
-        PdfPreviewWnd = new TPdfPreviewWnd();
-    if (!PrintRangeWnd)
-        PrintRangeWnd = new TPrintRangeWnd();
-    if (!PreviewProgressWnd)
-        PreviewProgressWnd = new TPreviewProgressWnd();
+    MakeWindowsOnce<PrintPreviewWnd, PdfPreviewWnd, PrintRangeWnd, PreviewProgressWnd>();
 }
 
 // ---- TPrintPreviewWnd ----
