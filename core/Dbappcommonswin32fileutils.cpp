@@ -216,6 +216,11 @@ void FindFiles(QStringList &AList, const QString &AMask, int AAttributes)
     }
 }
 
+QString WithTrailingSlash(const QString &AFolder)
+{
+    return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
+}
+
 qint64 FileSizeOf(const QString &APath)
 {
     if (!QFileInfo(APath).isFile())

@@ -85,5 +85,8 @@ bool BrowseForFolder(QObject *AOwner, const QByteArray &ATitle, const QByteArray
 // "." and ".." are listed when the pattern and the mask match them.
 void FindFiles(QStringList &AList, const QString &AMask, int AAttributes);
 
+// AFolder with a "/" at its end: as it stands when it has one already.
+QString WithTrailingSlash(const QString &AFolder);
+
 // The size of a file in bytes; 0 when it cannot be opened for reading.
 qint64 FileSizeOf(const QString &APath);

@@ -3,6 +3,7 @@
 #include "PrivateProfile.h"
 #include "base/Clock.h"
 #include "core/Dbappcommonsstrutils.h"
+#include "core/Dbappcommonswin32fileutils.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ bool TMultiStorage::IsCompanyFolderName(const QString &AName)
 QString TMultiStorage::GetDataDirectory()
 {
     if (FMode == msSingle)
-        return FSingleDirectory.endsWith(QLatin1Char('/')) ? FSingleDirectory : FSingleDirectory + QLatin1Char('/');
+        return WithTrailingSlash(FSingleDirectory);
     if (FMode == msMultiple && FSelected)
         return FSelected->Directory() + QLatin1Char('/');
     return QString();

@@ -2,6 +2,7 @@
 
 #include "AppVersion.h"
 #include "bindings/ModuleLoader.h"
+#include "core/Dbappcommonswin32fileutils.h"
 
 #include <memory>
 
@@ -47,10 +48,7 @@ void TMyApplicationBase::InitializeValues()
 
 QString TMyApplicationBase::GetDirectory() const
 {
-    QString dir = Bindings::ProgramFolder();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
+    return WithTrailingSlash(Bindings::ProgramFolder());
 }
 
 QString TMyApplicationBase::GetHintsDirectory() const

@@ -20,6 +20,7 @@
 #include "bindings/ModuleLoader.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2.h"
+#include "core/Dbappcommonswin32fileutils.h"
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/Multistorage.h"
 #include "documents/DocumentSettings.h"
@@ -108,11 +109,6 @@ void MakePrivateFolder(const QString &AFolder)
     QFile::setPermissions(AFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QString WithDelimiter(const QString &AFolder)
-{
-    return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
-}
-
 const char *const TranslFailureText =
     "Nie można załadować biblioteki transl.so lub jej wersja jest nieprawidłowa. Program nie może kontynuować pracy. "
     "Ponowna instalacja programu może rozwiązać problem.\r\n\r\n"
@@ -121,7 +117,7 @@ const char *const TranslFailureText =
 
 void PrepareCompanyStore()
 {
-    const QString data = WithDelimiter(Startup::UserDataFolder());
+    const QString data = WithTrailingSlash(Startup::UserDataFolder());
     MakePrivateFolder(data);
     TMultiStorage *store = MultiStorage();
     store->FSingleDirectory = data;
