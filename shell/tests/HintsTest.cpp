@@ -9,6 +9,7 @@
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -30,13 +31,6 @@ void LoadBuiltInLanguage()
     const std::int32_t parts[] = {10102, 10002, 10202, 10402};
     ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
     InstallTranslHost();
-}
-
-void Click(QWidget *AWindow, const char *AButton)
-{
-    auto *button = AWindow->findChild<QAbstractButton *>(QString::fromLatin1(AButton));
-    ASSERT_NE(button, nullptr) << AButton;
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 struct THintFlag

@@ -14,6 +14,7 @@
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,22 +31,6 @@
 using Messageboxes::TScriptedMessageBoxes;
 
 namespace {
-
-template <class T = QWidget>
-T *Child(QWidget *AForm, const char *AName)
-{
-    T *child = AForm->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-void Click(QWidget *AForm, const char *AName)
-{
-    auto *button = Child<QAbstractButton>(AForm, AName);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << AName << " is disabled";
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 void Type(QWidget *AForm, const char *AName, const QString &AText)
 {

@@ -168,7 +168,4 @@ inline QStringList DictionaryCaptions(const TSmartListDictionary &ADictionary)
     return captions;
 }
 
-using TripWindowsTest::Child;
-using TripWindowsTest::Click;
-
 } // namespace TripFramesTest

@@ -14,6 +14,7 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -95,21 +96,6 @@ protected:
         return row;
     }
 };
-
-template <class T>
-T *Child(QWidget *AWindow, const char *AName)
-{
-    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    auto *button = Child<QAbstractButton>(AWindow, AButton);
-    if (button)
-        QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // Replaces the text of an edit (or an editable combo box) as a user would type it.
 inline void Retype(QWidget *AWindow, const char *AName, const QString &AText)

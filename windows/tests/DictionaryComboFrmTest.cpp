@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using WindowsTest::Click;
 using WindowsTest::Rows;
 
 namespace {

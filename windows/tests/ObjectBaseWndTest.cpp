@@ -73,11 +73,11 @@ TEST_F(ObjectListTest, AReadOnlyObjectIsNeverStoredAndOnlyAWritableOldOneIsUnloc
         TScriptedModalRunner runner;
         runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
                           Editor->ENumber->setText(number);
-                          WindowsTest::Click(Editor.get(), c.Save ? "BSave" : "BCancel");
+                          Click(Editor.get(), c.Save ? "BSave" : "BCancel");
                           EXPECT_EQ(Editor->isVisible(), !c.Closes);
                           if (!c.Closes) {
                               // Refused without a word; Cancel still closes it.
-                              WindowsTest::Click(Editor.get(), "BCancel");
+                              Click(Editor.get(), "BCancel");
                               EXPECT_FALSE(Editor->isVisible());
                           }
                       }));

@@ -6,6 +6,7 @@
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
 
 #include "shell/QtTranslHost.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -30,13 +31,6 @@ inline QStringList Rows(QComboBox *ACombo)
     for (int i = 0; i < ACombo->count(); ++i)
         rows << ACombo->itemText(i);
     return rows;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    auto *button = AWindow->findChild<QAbstractButton *>(QString::fromLatin1(AButton));
-    ASSERT_NE(button, nullptr) << AButton;
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Stored remarks: two of dictionary 1, one of dictionary 2.

@@ -18,6 +18,7 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TypeText.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,20 +48,6 @@ inline void LoadLanguage()
     SetBackupEnvironment(environment);
     Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-}
-
-template <class T>
-T *Child(QWidget *AWindow, const char *AName)
-{
-    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    if (auto *button = Child<QAbstractButton>(AWindow, AButton))
-        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 inline void Retype(QWidget *AWindow, const char *AEdit, const QString &AText)
