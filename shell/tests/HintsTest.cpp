@@ -10,6 +10,7 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -27,9 +28,7 @@ namespace {
 
 void LoadBuiltInLanguage()
 {
-    ASSERT_TRUE(GTL_ActivateShell(0));
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    ASSERT_TRUE(ActivateBuiltInShellLanguage());
     InstallTranslHost();
 }
 

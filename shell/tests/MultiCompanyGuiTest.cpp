@@ -12,6 +12,7 @@
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/ShellLanguage.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
 #include "testsupport/WidgetLookup.h"
@@ -61,12 +62,7 @@ QStringList Entries(QWidget *AForm)
 class MultiCompany : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitGUITransl("transl.so");
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ReloadShellLanguage()); }
 
     void SetUp() override
     {

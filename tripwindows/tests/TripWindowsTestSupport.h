@@ -15,6 +15,7 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,11 +41,7 @@ protected:
     void SetUp() override
     {
         TvCurrenciesTest::SetUp();
-        if (!GUITranslLoaded())
-            InitGUITransl("transl.so");
-        ASSERT_TRUE(GTL_ActivateShell(0));
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+        ASSERT_TRUE(ActivateBuiltInShellLanguage());
         InstallTranslHost();
         FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });

@@ -7,6 +7,7 @@
 
 #include "shell/QtTranslHost.h"
 #include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,11 +17,7 @@ namespace WindowsTest {
 
 inline void LoadBuiltInLanguage()
 {
-    if (!GUITranslLoaded())
-        InitGUITransl("transl.so");
-    ASSERT_TRUE(GTL_ActivateShell(0));
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    ASSERT_TRUE(ActivateBuiltInShellLanguage());
     InstallTranslHost();
 }
 

@@ -19,6 +19,7 @@
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TypeText.h"
 #include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,11 +38,7 @@ namespace BackupWindowsTest {
 
 inline void LoadLanguage()
 {
-    if (!GUITranslLoaded())
-        InitGUITransl("transl.so");
-    ASSERT_TRUE(GTL_ActivateShell(0));
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    ASSERT_TRUE(ActivateBuiltInShellLanguage());
     InstallTranslHost();
     TBackupEnvironment environment;
     FillBackupEnvironment(environment);
