@@ -4,7 +4,9 @@
 // control or a disabled button is a test failure that names it.
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -23,4 +25,13 @@ inline void Click(QWidget *AWindow, const char *AButton)
     ASSERT_NE(button, nullptr) << AButton;
     ASSERT_TRUE(button->isEnabled()) << AButton << " is disabled";
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The texts of a combo box's rows, in order.
+inline QStringList Rows(QComboBox *ACombo)
+{
+    QStringList rows;
+    for (int i = 0; i < ACombo->count(); ++i)
+        rows << ACombo->itemText(i);
+    return rows;
 }

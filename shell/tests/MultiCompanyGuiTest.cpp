@@ -52,11 +52,8 @@ void SelectCompany(QWidget *AForm, const QString &ADescription)
 
 QStringList Entries(QWidget *AForm)
 {
-    QStringList list;
-    if (auto *combo = Child<QComboBox>(AForm, "CBCompanies"))
-        for (int i = 0; i < combo->count(); ++i)
-            list << combo->itemText(i);
-    return list;
+    auto *combo = Child<QComboBox>(AForm, "CBCompanies");
+    return combo ? Rows(combo) : QStringList();
 }
 
 class MultiCompany : public ::testing::Test

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using WindowsTest::Rows;
-
 namespace {
 
 // Answers the value prompt with a typed text and OK.

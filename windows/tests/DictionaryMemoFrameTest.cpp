@@ -11,8 +11,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-using WindowsTest::Rows;
-
 namespace {
 
 class DictionaryMemoFrame : public WindowsTest::MemoStoreTest

@@ -21,15 +21,6 @@ inline void LoadBuiltInLanguage()
     InstallTranslHost();
 }
 
-// The texts of a combo box's rows, in order.
-inline QStringList Rows(QComboBox *ACombo)
-{
-    QStringList rows;
-    for (int i = 0; i < ACombo->count(); ++i)
-        rows << ACombo->itemText(i);
-    return rows;
-}
-
 // Stored remarks: two of dictionary 1, one of dictionary 2.
 class MemoStoreTest : public TvTest::TvDatabaseTest
 {
