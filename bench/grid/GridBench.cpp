@@ -15,7 +15,7 @@
 #include "windows/SelectResultFrm.h"
 #include "windows/Xdi.h"
 
-#include "bindings/Guitransl.h"
+#include "testsupport/ShellLanguage.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2Select.h"
 #include "documents/DocPreprocessorBase.h"
@@ -320,9 +320,7 @@ int main(int argc, char **argv)
 
     RegisterDataObjectFactory(InitTvObjectFactory());
     InitTvDatabase();
-    InitGUITransl("transl.so");
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    GTL_LoadMultiPartShellRes(parts, 4);
+    ReloadShellLanguage();
     BuildBenchTripDatabase(TripCount, 500, 2024);
 
     TSelectResultFrame::SetHeaderFilterFactory([] { return new TBenchHeaderFilter(); });

@@ -20,11 +20,11 @@
 
 #include "backup/Remotefilestoragecore.h"
 #include "base/Clock.h"
-#include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Dbservercore.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
+#include "testsupport/ShellLanguage.h"
 #include "shell/core/AppSettings.h"
 
 #include <QBuffer>
@@ -473,9 +473,7 @@ int main(int argc, char **argv)
     SetUpModel();
     // Captions as the program shows them; without the library they are empty, which is no
     // cheaper.
-    InitGUITransl("transl.so");
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    GTL_LoadMultiPartShellRes(parts, 4);
+    ReloadShellLanguage();
     Clock::SetFixed(QDateTime(QDate(Year, 3, 15), QTime(9, 0)));
 
     const Clock_::time_point start = Clock_::now();

@@ -12,7 +12,7 @@
 #include "windows/SelectResultFrm.h"
 #include "windows/Xdi.h"
 
-#include "bindings/Guitransl.h"
+#include "testsupport/ShellLanguage.h"
 #include "core/Datacore2Select.h"
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
@@ -158,10 +158,7 @@ int main(int argc, char **argv)
 
     RegisterDataObjectFactory(InitTvObjectFactory());
     InitTvDatabase();
-    InitGUITransl("transl.so");
-    GTL_ActivateShell(0);
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    GTL_LoadMultiPartShellRes(parts, 4);
+    ActivateBuiltInShellLanguage();
     InstallTranslHost();
     Dbstorage::TTvDBStorage *store = BuildBenchTripDatabase(TripCount, 500, 2024);
 

@@ -3,6 +3,7 @@
 
 #include "bench/main/BenchMain.h"
 #include "bindings/Guitransl.h"
+#include "testsupport/ShellLanguage.h"
 #include "shell/BaseForm.h"
 #include "shell/QtTranslHost.h"
 
@@ -63,9 +64,7 @@ int main(int argc, char **argv)
 {
     UseOffscreenPlatform();
     QApplication app(argc, argv);
-    InitGUITransl("transl.so");
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    if (!GTL_LoadMultiPartShellRes(parts, 4))
+    if (!ReloadShellLanguage())
         return 1;
     InstallTranslHost();
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 // the library reads as its numbered resources.
 
 #include "TempDir.h"
+#include "testsupport/LangFileText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,13 +26,3 @@ inline void PrintTo(const QStringList &AList, std::ostream *AOut)
 {
     *AOut << '[' << AList.join(QStringLiteral("] [")).toStdString() << ']';
 }
-
-namespace GuitranslTest {
-
-// A language file as shipped: byte-order mark, CR LF.
-inline QByteArray LangFile(const QStringList &ALines)
-{
-    return QByteArray("\xEF\xBB\xBF") + ALines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-}
-
-} // namespace GuitranslTest

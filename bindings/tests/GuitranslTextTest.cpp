@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-using GuitranslTest::LangFile;
-
 namespace {
 
 class GuitranslText : public ::testing::Test

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-using GuitranslTest::LangFile;
-
 namespace {
 
 struct TFakeForm

@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "lists/Listfilter.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -16,14 +17,7 @@
 class FilterWndTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!GUITranslLoaded())
-            InitGUITransl("transl.so");
-        ASSERT_TRUE(GTL_ActivateShell(0));
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ActivateBuiltInShellLanguage()); }
 
     void SetUp() override
     {

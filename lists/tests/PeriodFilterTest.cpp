@@ -5,6 +5,7 @@
 
 #include "core/Datacore2Select.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,14 +16,6 @@
 #include <functional>
 
 namespace {
-
-QStringList Items(QComboBox *ACombo)
-{
-    QStringList items;
-    for (int i = 0; i < ACombo->count(); ++i)
-        items << ACombo->itemText(i);
-    return items;
-}
 
 QString Day(TDateTime ADate)
 {
@@ -73,7 +66,7 @@ TEST_F(PeriodFilterTest, MonthEntriesWithAFixedToday)
         w.FAddCurrentMonth = row.AddCurrent;
         w.FAddAllEntry = row.AddAll;
         w.LoadMonths(row.Dates);
-        EXPECT_EQ(row.Entries, Items(w.CBMonths));
+        EXPECT_EQ(row.Entries, Rows(w.CBMonths));
         EXPECT_EQ(row.Entries.isEmpty() ? -1 : 0, w.CBMonths->currentIndex());
         EXPECT_EQ(2u, w.GetValueCount());
     }
@@ -194,7 +187,7 @@ TEST_F(PeriodFilterTest, MonthChoiceSurvivesReloadsThatStillHoldIt)
     w.LoadMonths({QStringLiteral("2023-07-07")});
     EXPECT_EQ(QStringLiteral("Marzec 2024"), w.CBMonths->currentText());
     w.ResetMonths();
-    EXPECT_EQ(QStringList{QStringLiteral("Marzec 2024")}, Items(w.CBMonths));
+    EXPECT_EQ(QStringList{QStringLiteral("Marzec 2024")}, Rows(w.CBMonths));
 
     // The all entry passes every dated row but not a row without a date.
     TSelectQuery query;
@@ -225,7 +218,7 @@ TEST_F(PeriodFilterTest, PeriodFilterSwitchesBetweenMonthsAndQuarters)
     EXPECT_EQ(
         (QStringList{QStringLiteral("Wszystkie"), QStringLiteral("Październik 2023"), QStringLiteral("Listopad 2023"),
                      QStringLiteral("Styczeń 2024"), QStringLiteral("Marzec 2024")}),
-        Items(w.CBMonths));
+        Rows(w.CBMonths));
     EXPECT_EQ(1, w.CBMonths->currentIndex()); // the first dated entry
     Count(&w);
     int typeChanges = 0;
@@ -242,7 +235,7 @@ TEST_F(PeriodFilterTest, PeriodFilterSwitchesBetweenMonthsAndQuarters)
     w.LoadMonths(dates);
     EXPECT_EQ(
         (QStringList{QStringLiteral("Wszystkie"), QStringLiteral("IV kwartał 2023"), QStringLiteral("I kwartał 2024")}),
-        Items(w.CBMonths));
+        Rows(w.CBMonths));
     EXPECT_EQ(1, w.CBMonths->currentIndex());
     EXPECT_EQ(QByteArray("2023-10-01"), w.GetValue(0));
     EXPECT_EQ(QByteArray("2023-12-31"), w.GetValue(1));

@@ -5,13 +5,13 @@
 
 #include "base/Clock.h"
 #include "core/Datacore2.h"
-#include "bindings/Guitransl.h"
 #include "dbengine/Multistorage.h"
 #include "shell/core/AppSettings.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/TempDir.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,9 +38,7 @@ class DataSaving : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        InitGUITransl("transl.so");
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+        ASSERT_TRUE(ReloadShellLanguage());
         InitTvDatabase();
         FFormerFactory = ReplaceCurrentDataObjectFactory(InitTvObjectFactory());
     }

@@ -9,6 +9,8 @@
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -26,17 +28,8 @@ namespace {
 
 void LoadBuiltInLanguage()
 {
-    ASSERT_TRUE(GTL_ActivateShell(0));
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    ASSERT_TRUE(ActivateBuiltInShellLanguage());
     InstallTranslHost();
-}
-
-void Click(QWidget *AWindow, const char *AButton)
-{
-    auto *button = AWindow->findChild<QAbstractButton *>(QString::fromLatin1(AButton));
-    ASSERT_NE(button, nullptr) << AButton;
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 struct THintFlag

@@ -12,8 +12,10 @@
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/ShellLanguage.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
+#include "testsupport/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,22 +32,6 @@
 using Messageboxes::TScriptedMessageBoxes;
 
 namespace {
-
-template <class T = QWidget>
-T *Child(QWidget *AForm, const char *AName)
-{
-    T *child = AForm->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-void Click(QWidget *AForm, const char *AName)
-{
-    auto *button = Child<QAbstractButton>(AForm, AName);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << AName << " is disabled";
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 void Type(QWidget *AForm, const char *AName, const QString &AText)
 {
@@ -66,22 +52,14 @@ void SelectCompany(QWidget *AForm, const QString &ADescription)
 
 QStringList Entries(QWidget *AForm)
 {
-    QStringList list;
-    if (auto *combo = Child<QComboBox>(AForm, "CBCompanies"))
-        for (int i = 0; i < combo->count(); ++i)
-            list << combo->itemText(i);
-    return list;
+    auto *combo = Child<QComboBox>(AForm, "CBCompanies");
+    return combo ? Rows(combo) : QStringList();
 }
 
 class MultiCompany : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitGUITransl("transl.so");
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ReloadShellLanguage()); }
 
     void SetUp() override
     {

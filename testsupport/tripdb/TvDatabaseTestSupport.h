@@ -17,6 +17,7 @@
 #include "bindings/Guitransl.h"
 #include "dbengine/Databaseclient.h"
 #include "dbengine/Dbservercore.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -48,12 +49,7 @@ namespace TvTest {
 class TvDatabaseTest : public TvModelTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitGUITransl("transl.so");
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ReloadShellLanguage()); }
 
     void SetUp() override
     {

@@ -23,6 +23,7 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/WidgetLookup.h"
 #include "windows/DictionaryComboFrm.h"
 #include "windows/SelectResultFrm.h"
 
@@ -148,13 +149,6 @@ void Type(QWidget *AWindow, const char *AName, const QString &AText)
         memo->setPlainText(AText);
     else
         ADD_FAILURE() << "no field " << AName;
-}
-
-void Click(QWidget *AWindow, const char *AName)
-{
-    auto *button = AWindow->findChild<QPushButton *>(QLatin1String(AName));
-    ASSERT_NE(button, nullptr) << AName;
-    button->click();
 }
 
 } // namespace

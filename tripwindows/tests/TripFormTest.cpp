@@ -143,9 +143,7 @@ protected:
     template <class T>
     T *Control(const char *AName)
     {
-        T *control = Window->findChild<T *>(QString::fromLatin1(AName));
-        EXPECT_NE(control, nullptr) << AName;
-        return control;
+        return Child<T>(Window.get(), AName);
     }
 
     // The header as a user types it: number, person, destination, aim; the organization

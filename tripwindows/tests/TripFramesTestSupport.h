@@ -22,6 +22,7 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "windows/ObjectsFrm.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -99,9 +100,7 @@ protected:
     void SetUp() override
     {
         TvDatabaseTest::SetUp();
-        ASSERT_TRUE(GTL_ActivateShell(0));
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+        ASSERT_TRUE(ActivateBuiltInShellLanguage());
         InstallTranslHost();
         FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
@@ -167,8 +166,5 @@ inline QStringList DictionaryCaptions(const TSmartListDictionary &ADictionary)
         captions << ADictionary.GetCaptions(i);
     return captions;
 }
-
-using TripWindowsTest::Child;
-using TripWindowsTest::Click;
 
 } // namespace TripFramesTest

@@ -14,6 +14,8 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -39,11 +41,7 @@ protected:
     void SetUp() override
     {
         TvCurrenciesTest::SetUp();
-        if (!GUITranslLoaded())
-            InitGUITransl("transl.so");
-        ASSERT_TRUE(GTL_ActivateShell(0));
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+        ASSERT_TRUE(ActivateBuiltInShellLanguage());
         InstallTranslHost();
         FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
@@ -95,21 +93,6 @@ protected:
         return row;
     }
 };
-
-template <class T>
-T *Child(QWidget *AWindow, const char *AName)
-{
-    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    auto *button = Child<QAbstractButton>(AWindow, AButton);
-    if (button)
-        QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // Replaces the text of an edit (or an editable combo box) as a user would type it.
 inline void Retype(QWidget *AWindow, const char *AName, const QString &AText)

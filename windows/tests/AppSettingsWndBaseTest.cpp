@@ -16,8 +16,6 @@
 
 #include <stdexcept>
 
-using WindowsTest::Click;
-
 namespace {
 
 // What the fixture pages edit: the settings object in memory.

@@ -15,9 +15,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using WindowsTest::Click;
-using WindowsTest::Rows;
-
 namespace {
 
 // Answers the value prompt with a typed text and OK.

@@ -11,9 +11,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-using WindowsTest::Click;
-using WindowsTest::Rows;
-
 namespace {
 
 class DictionaryMemoFrame : public WindowsTest::MemoStoreTest

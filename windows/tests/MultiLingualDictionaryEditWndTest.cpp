@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using WindowsTest::Click;
-
 namespace {
 
 // The code of English among the document languages, and the property of the country that

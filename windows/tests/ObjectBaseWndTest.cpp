@@ -10,6 +10,7 @@
 #include "ScriptedModalRunner.h"
 #include "RecordingOpener.h"
 #include "TempDir.h"
+#include "TestCertificate.h"
 #include "TypeText.h"
 
 #include "documents/DocPreprocessorBase.h"
@@ -73,11 +74,11 @@ TEST_F(ObjectListTest, AReadOnlyObjectIsNeverStoredAndOnlyAWritableOldOneIsUnloc
         TScriptedModalRunner runner;
         runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
                           Editor->ENumber->setText(number);
-                          WindowsTest::Click(Editor.get(), c.Save ? "BSave" : "BCancel");
+                          Click(Editor.get(), c.Save ? "BSave" : "BCancel");
                           EXPECT_EQ(Editor->isVisible(), !c.Closes);
                           if (!c.Closes) {
                               // Refused without a word; Cancel still closes it.
-                              WindowsTest::Click(Editor.get(), "BCancel");
+                              Click(Editor.get(), "BCancel");
                               EXPECT_FALSE(Editor->isVisible());
                           }
                       }));
@@ -210,23 +211,6 @@ public:
     QString Folder;
 };
 
-bool RunTool(const QString &ATool, const QStringList &AArguments, QByteArray *AOutput = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(ATool, AArguments);
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000))
-        return false;
-    if (AOutput)
-        *AOutput = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool Installed(const QString &ATool)
-{
-    return !QStandardPaths::findExecutable(ATool).isEmpty();
-}
-
 class SignedOutputTest : public ObjectListTest
 {
 protected:
@@ -234,21 +218,10 @@ protected:
     {
         ObjectListTest::SetUp();
         ClearPDFCertificate();
-        if (!Installed(QStringLiteral("openssl")) || !Installed(QStringLiteral("pdfsig")))
+        if (!ToolInstalled(QStringLiteral("openssl")) || !ToolInstalled(QStringLiteral("pdfsig")))
             GTEST_SKIP() << "openssl and pdfsig are needed; scripts/install-deps.sh installs them";
         Certificate = In(QStringLiteral("jan.p12"));
-        const QString key = In(QStringLiteral("key.pem")), cert = In(QStringLiteral("cert.pem"));
-        QByteArray out;
-        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
-                            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
-                             "2", "-subj", "/CN=Jan Kowalski/O=Alfa i Syn"},
-                            &out))
-            << out.toStdString();
-        ASSERT_TRUE(RunTool(
-            QStringLiteral("openssl"),
-            {"pkcs12", "-export", "-inkey", key, "-in", cert, "-out", Certificate, "-passout", "pass:tajne hasło"},
-            &out))
-            << out.toStdString();
+        ASSERT_NO_FATAL_FAILURE(MakeTestCertificate(Dir.path(), Certificate));
         CreateDigitalSignatureWindows();
     }
     void TearDown() override

@@ -98,7 +98,7 @@ TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
                       csv->PageControl->setCurrentWidget(csv->TSCSV);
                       SaveScreenshot(csv, QStringLiteral("CsvReportWnd-csv"));
                       csv->PageControl->setCurrentWidget(csv->TSReport);
-                      WindowsTest::Click(csv, "BSave");
+                      Click(csv, "BSave");
                   }));
     boxes.Answer(IDOK);
     wnd->ACsv->trigger();
@@ -114,7 +114,7 @@ TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
                       html->CBShowSaved->setChecked(true);
                       html->EFile->setText(In(QStringLiteral("delegacje.html")));
                       SaveScreenshot(html, QStringLiteral("HtmlReportWnd"));
-                      WindowsTest::Click(html, "BSave");
+                      Click(html, "BSave");
                   }));
     wnd->AHtml->trigger();
     ASSERT_EQ(opener.Opened().size(), 1);
@@ -132,7 +132,7 @@ TEST_F(ListExportTest, CsvHtmlAndSpreadsheetMatchTheGoldenFiles)
                       xls->RBSelected->setChecked(true);
                       xls->EFile->setText(In(QStringLiteral("delegacje.xls")));
                       SaveScreenshot(xls, QStringLiteral("XlsReportWnd"));
-                      WindowsTest::Click(xls, "BSave");
+                      Click(xls, "BSave");
                   }));
     boxes.Answer(IDOK);
     wnd->AXls->trigger();
@@ -170,7 +170,7 @@ TEST_F(ListExportTest, SaveNeedsATickedColumnAndAFileName)
                       EXPECT_EQ(csv->GetSeparator(), '|');
                       csv->RBTabulator->setChecked(true);
                       EXPECT_EQ(csv->GetSeparator(), '\t');
-                      WindowsTest::Click(csv, "BClose");
+                      Click(csv, "BClose");
                   }));
     List->ExportCsv();
     EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("nic.csv"))));
@@ -190,7 +190,7 @@ TEST_F(ListExportTest, AnUnwritableTargetRaisesAndLeavesNoFile)
     TScriptedModalRunner runner;
     runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       static_cast<TCsvReportWnd *>(AForm)->EFile->setText(target);
-                      WindowsTest::Click(AForm, "BSave");
+                      Click(AForm, "BSave");
                   }));
     EXPECT_THROW(List->ExportCsv(), Exception);
     EXPECT_FALSE(QFileInfo::exists(target));
@@ -250,7 +250,7 @@ TEST_F(ListExportTest, PdfExportAndPrintToAPdfPrinter)
                       pdf->ETitle->setText(QStringLiteral("Zestawienie delegacji"));
                       pdf->EFile->setText(In(QStringLiteral("delegacje.pdf")));
                       SaveScreenshot(pdf, QStringLiteral("PdfReportWnd"));
-                      WindowsTest::Click(pdf, "BSave");
+                      Click(pdf, "BSave");
                   }));
     boxes.Answer(IDOK);
     wnd->APdf->trigger();
@@ -267,7 +267,7 @@ TEST_F(ListExportTest, PdfExportAndPrintToAPdfPrinter)
                       EXPECT_TRUE(print->BPrint->isEnabled());
                       print->ETitle->setText(QStringLiteral("Wydruk delegacji"));
                       SaveScreenshot(print, QStringLiteral("PrintReportWnd"));
-                      WindowsTest::Click(print, "BPrint");
+                      Click(print, "BPrint");
                   }));
     wnd->APrint->trigger();
     const QByteArray printed = ListTest::PdfInfo(In(QStringLiteral("wydruk.pdf")));
@@ -300,17 +300,17 @@ TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
                       format->SetMarginLeft(15);
                       format->SetFontSize(11);
                       SaveScreenshot(format, QStringLiteral("PrintReportFormatWnd"));
-                      WindowsTest::Click(format, "BOK");
+                      Click(format, "BOK");
                   }));
     wnd->APrintFormat->trigger();
     EXPECT_EQ(TObjectListBaseWnd::ListPrintMarginLeft, 15);
     EXPECT_EQ(TObjectListBaseWnd::ListPrintFontSize, 11);
     // Defaults do not close the dialog; cancel then discards them.
     runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-                      WindowsTest::Click(format, "BDefault");
+                      Click(format, "BDefault");
                       EXPECT_TRUE(format->isVisible());
                       EXPECT_EQ(format->GetMarginLeft(), 20);
-                      WindowsTest::Click(format, "BCancel");
+                      Click(format, "BCancel");
                   }));
     wnd->APrintFormat->trigger();
     EXPECT_EQ(TObjectListBaseWnd::ListPrintMarginLeft, 15);
@@ -333,7 +333,7 @@ TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
                           EXPECT_EQ(params->CBFormat->currentText(), QLatin1String(c.Shown));
                           EXPECT_EQ(params->CBResolution->currentText(), QStringLiteral("600"));
                           EXPECT_TRUE(params->RBLandscape->isChecked());
-                          WindowsTest::Click(params, "BOK");
+                          Click(params, "BOK");
                       }));
         params->ShowModal();
         EXPECT_EQ(params->FPageWidth, c.OutWidth);

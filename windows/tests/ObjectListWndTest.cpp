@@ -63,7 +63,7 @@ TEST_F(ObjectListTest, ModeZeroShowsModallyHidesAndReuses)
                       wnd->ShowSearchPanel();
                       QApplication::processEvents();
                       SaveScreenshot(wnd, QStringLiteral("ObjectListWnd-mode0"));
-                      WindowsTest::Click(wnd, "BClose");
+                      Click(wnd, "BClose");
                   }));
     XDI()->ShowForm(&variable, 1);
     ASSERT_NE(variable, nullptr);
@@ -291,7 +291,7 @@ TEST_F(ObjectListTest, OpenEditsTheFirstSelectedRowAndReselectsIt)
                       EXPECT_EQ(Editor->ENumber->text(), QStringLiteral("K/2/2024"));
                       EXPECT_EQ(Editor->PopupParent(), wnd);
                       Editor->ENumber->setText(QStringLiteral("K/2a/2024"));
-                      WindowsTest::Click(Editor.get(), "BSave");
+                      Click(Editor.get(), "BSave");
                   }));
     int edited = 0;
     wnd->FOnRecordEdited = [&](TObjectListBaseWnd *, std::int32_t AId, TSelectRecord *ARow) {
@@ -313,7 +313,7 @@ TEST_F(ObjectListTest, OpenEditsTheFirstSelectedRowAndReselectsIt)
     // Cancel: no query and nothing stored.
     runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
                       Editor->ENumber->setText(QStringLiteral("zmiana"));
-                      WindowsTest::Click(Editor.get(), "BCancel");
+                      Click(Editor.get(), "BCancel");
                   }));
     wnd->OpenSelected();
     EXPECT_EQ(wnd->Runs, runs + 1);
@@ -329,7 +329,7 @@ TEST_F(ObjectListTest, AStoreThatFailsKeepsTheEditorOpenAndTheListAsItWas)
     TScriptedModalRunner runner;
     runner.Expect("TFakeTripWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
                       Editor->ENumber->setText(QStringLiteral("ZŁY"));
-                      WindowsTest::Click(Editor.get(), "BSave");
+                      Click(Editor.get(), "BSave");
                       EXPECT_TRUE(Editor->isVisible());
                   }));
     wnd->OpenSelected();
@@ -346,7 +346,7 @@ TEST_F(ObjectListTest, AddSelectsTheNewRow)
                       EXPECT_EQ(Editor->FObjectId, 0);
                       EXPECT_EQ(Editor->FLoadMode, 1);
                       Editor->ENumber->setText(QStringLiteral("A/1/2024"));
-                      WindowsTest::Click(Editor.get(), "BSave");
+                      Click(Editor.get(), "BSave");
                   }));
     wnd->AddObject();
     ASSERT_NE(Editor->FObjectId, 0);

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 using Messageboxes::TScriptedMessageBoxes;
-using WindowsTest::Click;
 
 namespace {
 

@@ -20,8 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-using WindowsTest::Click;
-
 namespace {
 
 class SmallWindows : public ::testing::Test

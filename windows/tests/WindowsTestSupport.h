@@ -6,6 +6,8 @@
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
 
 #include "shell/QtTranslHost.h"
+#include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,28 +17,8 @@ namespace WindowsTest {
 
 inline void LoadBuiltInLanguage()
 {
-    if (!GUITranslLoaded())
-        InitGUITransl("transl.so");
-    ASSERT_TRUE(GTL_ActivateShell(0));
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    ASSERT_TRUE(ActivateBuiltInShellLanguage());
     InstallTranslHost();
-}
-
-// The texts of a combo box's rows, in order.
-inline QStringList Rows(QComboBox *ACombo)
-{
-    QStringList rows;
-    for (int i = 0; i < ACombo->count(); ++i)
-        rows << ACombo->itemText(i);
-    return rows;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    auto *button = AWindow->findChild<QAbstractButton *>(QString::fromLatin1(AButton));
-    ASSERT_NE(button, nullptr) << AButton;
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Stored remarks: two of dictionary 1, one of dictionary 2.

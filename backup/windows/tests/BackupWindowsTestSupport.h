@@ -18,6 +18,8 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TypeText.h"
+#include "testsupport/WidgetLookup.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,31 +38,13 @@ namespace BackupWindowsTest {
 
 inline void LoadLanguage()
 {
-    if (!GUITranslLoaded())
-        InitGUITransl("transl.so");
-    ASSERT_TRUE(GTL_ActivateShell(0));
-    const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-    ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
+    ASSERT_TRUE(ActivateBuiltInShellLanguage());
     InstallTranslHost();
     TBackupEnvironment environment;
     FillBackupEnvironment(environment);
     SetBackupEnvironment(environment);
     Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-}
-
-template <class T>
-T *Child(QWidget *AWindow, const char *AName)
-{
-    T *child = AWindow->findChild<T *>(QString::fromLatin1(AName));
-    EXPECT_NE(child, nullptr) << AName;
-    return child;
-}
-
-inline void Click(QWidget *AWindow, const char *AButton)
-{
-    if (auto *button = Child<QAbstractButton>(AWindow, AButton))
-        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 inline void Retype(QWidget *AWindow, const char *AEdit, const QString &AText)

@@ -52,13 +52,7 @@ protected:
     TFtpFileStorageDirectoryFrame *Frame() { return wnd->Frame(); }
 
     // Display names of the rows, top to bottom.
-    QStringList Rows()
-    {
-        QStringList rows;
-        for (int i = 0; i < Frame()->GetShownCount(); ++i)
-            rows << Frame()->GetShownItem(i)->Name;
-        return rows;
-    }
+    QStringList Rows() { return RowNames(Frame()); }
 
     TFakeFtpClient client;
     TFtpAccount *account = nullptr;

@@ -3,7 +3,7 @@
 
 #include "TripRulesCommon.h"
 
-#include "bindings/Guitransl.h"
+#include "testsupport/ShellLanguage.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -57,12 +57,7 @@ void Collect(QtMsgType AType, const QMessageLogContext &, const QString &AText)
 class RuleMessages : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitGUITransl("transl.so");
-        const std::int32_t parts[] = {10102, 10002, 10202, 10402};
-        ASSERT_TRUE(GTL_LoadMultiPartShellRes(parts, 4));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ReloadShellLanguage()); }
 
     void SetUp() override
     {
