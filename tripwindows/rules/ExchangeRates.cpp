@@ -241,6 +241,24 @@ std::int32_t TSummaryGrid::Digits(std::int32_t ARow, std::size_t AColumn) const
     return 2;
 }
 
+bool IsRateUnset(TTripSummaryRecord *ARecord, std::uint32_t APlnId)
+{
+    if (!ARecord || static_cast<std::uint32_t>(ARecord->CurrencyId) == APlnId)
+        return false;
+    const double rate = ARecord->ExchangeRate;
+    return rate <= 0 || rate == 1.0;
+}
+
+bool HasUnsetRates(TTripSummary *ASummary, std::uint32_t APlnId)
+{
+    if (!ASummary)
+        return false;
+    for (std::int32_t n = 0; TTripSummaryRecord *record = ASummary->NotDeletedRecord(n); ++n)
+        if (IsRateUnset(record, APlnId))
+            return true;
+    return false;
+}
+
 TSummaryGrid BuildSummaryGrid(TTripSummary *ASummary, std::uint32_t APlnId)
 {
     TSummaryGrid grid;
@@ -257,8 +275,10 @@ TSummaryGrid BuildSummaryGrid(TTripSummary *ASummary, std::uint32_t APlnId)
     }
     grid.RateRowVisible = !ASummary->IsPLNOnly();
     if (grid.RateRowVisible) {
-        for (TSummaryColumn &column : grid.Columns)
+        for (TSummaryColumn &column : grid.Columns) {
             column.RateEditable = static_cast<std::uint32_t>(column.Record->CurrencyId) != APlnId;
+            column.RateUnset = IsRateUnset(column.Record, APlnId);
+        }
     }
     return grid;
 }

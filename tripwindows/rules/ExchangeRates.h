@@ -117,7 +117,15 @@ struct TSummaryColumn
     TTripSummaryRecord *Record = nullptr;
     QByteArray Code;           // the caption: the currency's ISO code
     bool RateEditable = false; // edit button, picture 3, four digits, the exchange-rate window
+    bool RateUnset = false;    // a foreign currency still at the rate a new record starts with
 };
+
+// A foreign currency whose rate nobody set: a new record starts at 1 PLN per unit, which no
+// currency of the bank's tables is worth, and a rate of 0 or less converts nothing.
+bool IsRateUnset(TTripSummaryRecord *ARecord, std::uint32_t APlnId);
+// Whether any currency of the summary (records not marked deleted) has its rate unset; the
+// editor asks before such a trip is saved or printed.
+bool HasUnsetRates(TTripSummary *ASummary, std::uint32_t APlnId);
 
 struct TSummaryGrid
 {

@@ -42,12 +42,29 @@ TRulesMessage ValidateTripHeader(TTrip *ATrip)
     } else if (!ATrip->Destination || Blank(ATrip->Destination->Place)) {
         return {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"};
     } else if (IsForeignTrip(ATrip) && static_cast<std::uint32_t>(ATrip->Destination->Country) == 0) {
-        // Without a country the trip's foreign items would get no rate and no currency.
-        return {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"};
+        // Without a country the trip's foreign items would get no rate and no currency; a new
+        // foreign trip may come without one, so the country is what needs choosing.
+        return {"TRIPWND", "ErrorNoDestinationPlace", "DestinationCountryFrame"};
     }
     if (DayOf(ATrip->End) < DayOf(ATrip->Begin))
         return {"TRIPWND", "ErrorEndLessThanBegin", "EndFrame"};
     return {};
+}
+
+std::uint32_t CountryToRemember(TTrip *ATrip)
+{
+    if (!ATrip || !IsForeignTrip(ATrip))
+        return 0;
+    const auto foreign = [](std::uint32_t ACountry) { return ACountry != 0 && ACountry != CountryPoland; };
+    if (!IsMultiDestination(ATrip))
+        return ATrip->Destination && foreign(ATrip->Destination->Country) ? std::uint32_t(ATrip->Destination->Country)
+                                                                           : 0;
+    for (std::int32_t n = 0; ATrip->Destinations && n < ATrip->Destinations->CountNotDeleted(); ++n) {
+        auto *destination = static_cast<TDestination *>(ATrip->Destinations->GetNotDeletedItem(n));
+        if (destination && foreign(destination->Country))
+            return destination->Country;
+    }
+    return 0;
 }
 
 std::unique_ptr<TRoutesList> RoutesFromLegs(TTrip *ATrip)

@@ -20,6 +20,9 @@ namespace Triprules {
 // The first failing check of the header (section TRIPWND, with the control to focus);
 // empty when the header may be saved.
 TRulesMessage ValidateTripHeader(TTrip *ATrip);
+// The foreign country a saved trip leaves for the next new foreign trip: its single
+// destination's, or the first foreign one of several; 0 for a domestic trip or none named.
+std::uint32_t CountryToRemember(TTrip *ATrip);
 
 // One new route per not deleted leg, in list order, marked inserted, with the changed
 // columns from, to, via and length on the list and its items.

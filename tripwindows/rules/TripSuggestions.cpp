@@ -50,6 +50,17 @@ std::int64_t DomesticNights(TDateTime ABegin, TDateTime AEnd)
     return nights + (last - 1) - (first + 2);
 }
 
+// The place of a trip with one destination; the first named one of several.
+QString DestinationPlace(TTrip *ATrip)
+{
+    if (!IsMultiDestination(ATrip))
+        return ATrip->Destination ? QString(ATrip->Destination->Place).trimmed() : QString();
+    for (std::int32_t n = 0; TDestination *d = ATrip->Destinations->NotDeletedItem(n); ++n)
+        if (!QString(d->Place).trimmed().isEmpty())
+            return QString(d->Place).trimmed();
+    return QString();
+}
+
 } // namespace
 
 std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages, const TStagePredicate &AIsDomestic)
@@ -60,7 +71,8 @@ std::vector<TStayProposal> ProposeStays(const std::vector<TStageInfo> &AStages, 
                                                              : std::llabs(DayOf(stage.End) - DayOf(stage.Begin));
         if (nights == 0)
             continue;
-        proposals.push_back({stage.Stage, static_cast<std::uint32_t>(nights)});
+        const QString place = stage.Legs.empty() ? QString() : QString(stage.Legs.front()->To).trimmed();
+        proposals.push_back({stage.Stage, static_cast<std::uint32_t>(nights), place});
     }
     return proposals;
 }
@@ -199,19 +211,25 @@ bool TTripSuggestions::SuggestStays()
     TTrip *trip = FContext.Trip;
     if (!HasLegs("ErrorOnStaysTravelsEmpty"))
         return false;
-    if (trip->Travels->IsStayWithinOneDay()) {
+    auto domestic = [trip](std::uint32_t AStage) { return IsDomesticItemStage(trip, AStage); };
+    const std::vector<TStayProposal> proposals = ProposeStays(Stages(), domestic);
+    // Legs on one date can still hold a night (out late, back the next evening): the night
+    // count decides, the dates only say why nothing was proposed.
+    if (proposals.empty() && trip->Travels->IsStayWithinOneDay()) {
         FPrompter.ShowError({"TRIPWND", "ErrorOnStaysSingleDayTrip", {}});
         return false;
     }
     if (trip->Stays->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearStays", {}}))
         return false;
     trip->Stays->DeleteOfKind(ikLumpSum);
-    auto domestic = [trip](std::uint32_t AStage) { return IsDomesticItemStage(trip, AStage); };
-    for (const TStayProposal &p : ProposeStays(Stages(), domestic)) {
+    const QString destination = DestinationPlace(trip);
+    for (const TStayProposal &p : proposals) {
         auto *stay = new TStay();
         trip->Stays->AddItem(stay);
         stay->Stage = p.Stage;
         stay->Kind = ikLumpSum;
+        // A proposal the user cannot save helps nobody: the stay needs its place.
+        stay->Place = p.Place.isEmpty() ? destination : p.Place;
         InitNewStay(FContext, stay);
         stay->Nights = p.Nights;
         stay->CalculatedCost = ProposedStayCost(stay->DailyRate, stay->DailyRateFraction, p.Nights);

@@ -24,6 +24,7 @@ struct TStayProposal
 {
     std::uint32_t Stage = 0;
     std::uint32_t Nights = 0;
+    QString Place; // where the stage's first leg arrives; empty when it names no place
 };
 
 struct TAllowanceProposal
@@ -69,6 +70,8 @@ public:
 
     // Each runs after the window stored its travel rows (StoreTravelsForSuggestion). True
     // when the items were replaced: the window then redraws the frame and recalculates.
+    // Refuses only when the legs lie within one date and no stage earns a night. A proposed
+    // stay takes the place its stage's first leg arrives at, else the trip's destination.
     bool SuggestStays();
     bool SuggestAllowances();
     bool SuggestLocalTravels();

@@ -290,3 +290,34 @@ TEST_F(ExchangeRates, SummaryGrid)
     plnOnly->Summary->RebuildSummary();
     EXPECT_FALSE(BuildSummaryGrid(plnOnly->Summary, pln).RateRowVisible);
 }
+
+// A foreign currency still at the rate a new record starts with is marked and asked about.
+TEST_F(ExchangeRates, UnsetRatesAreFoundAndMarked)
+{
+    const std::uint32_t pln = CurrencyId("PLN");
+    TTripSummary *summary = SummaryOf("EUR", true);
+    TTripSummaryRecord *euro = summary->FindByCurrencyCode("EUR");
+    TTripSummaryRecord *zloty = summary->FindByCurrencyCode("PLN");
+    ASSERT_NE(euro, nullptr);
+    ASSERT_NE(zloty, nullptr);
+    const struct
+    {
+        const char *Name;
+        double Rate;
+        bool Unset;
+    } rows[] = {{"a new record", 1.0, true}, {"a bank's rate", 4.3197, false}, {"nothing", 0.0, true},
+                {"below nothing", -2.0, true}, {"just above one", 1.0001, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.Name);
+        euro->ExchangeRate = r.Rate;
+        EXPECT_EQ(r.Unset, IsRateUnset(euro, pln));
+        EXPECT_EQ(r.Unset, HasUnsetRates(summary, pln));
+        const TSummaryGrid grid = BuildSummaryGrid(summary, pln);
+        ASSERT_EQ(2u, grid.Columns.size());
+        EXPECT_FALSE(grid.Columns[0].RateUnset);
+        EXPECT_EQ(r.Unset, grid.Columns[1].RateUnset);
+    }
+    // The zloty is worth one zloty: never unset.
+    EXPECT_FALSE(IsRateUnset(zloty, pln));
+    EXPECT_FALSE(HasUnsetRates(nullptr, pln));
+}

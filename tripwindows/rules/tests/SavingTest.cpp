@@ -223,7 +223,7 @@ TEST_F(Saving, OneForeignDestinationNeedsACountry)
         const char *Place;
         TRulesMessage Expected;
     } rows[] = {
-        {"foreign without a country", 2, 0, "Berlin", {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"}},
+        {"foreign without a country", 2, 0, "Berlin", {"TRIPWND", "ErrorNoDestinationPlace", "DestinationCountryFrame"}},
         {"foreign without place or country", 2, 0, "", {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"}},
         {"foreign with a country", 2, GermanyId, "Berlin", {}},
         {"domestic", 1, 140, "Kraków", {}},
@@ -235,6 +235,34 @@ TEST_F(Saving, OneForeignDestinationNeedsACountry)
         trip->Destination->Country = r.Country;
         trip->Destination->Place = QString::fromUtf8(r.Place);
         EXPECT_EQ(r.Expected, ValidateTripHeader(trip));
+    }
+}
+
+// What a saved trip leaves for the next new foreign trip to propose.
+TEST_F(Saving, TheCountryToRememberIsTheForeignOneOfTheTrip)
+{
+    struct Row
+    {
+        const char *Name;
+        std::uint32_t Type, Mode, Country;
+        std::vector<std::uint32_t> Destinations; // several destinations: their countries
+        std::uint32_t Expected;
+    } rows[] = {
+        {"domestic", 1, dmOneDestination, CountryPoland, {}, 0},
+        {"one foreign destination", 2, dmOneDestination, GermanyId, {}, GermanyId},
+        {"a foreign trip without a country", 2, dmOneDestination, 0, {}, 0},
+        {"several, Poland first", 2, dmSeveralDestinations, 0, {CountryPoland, GermanyId}, GermanyId},
+        {"several, all in Poland", 2, dmSeveralDestinations, 0, {CountryPoland}, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TTrip *trip = ValidTrip();
+        trip->Type = r.Type;
+        trip->DestinationsMode = r.Mode;
+        trip->Destination->Country = r.Country;
+        for (std::uint32_t country : r.Destinations)
+            AddDestination(trip, country);
+        EXPECT_EQ(r.Expected, CountryToRemember(trip));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ExchangeRates.h"
+#include "ItemFrames.h"
 #include "RulesTestSupport.h"
 #include "TripSuggestions.h"
 
@@ -224,6 +225,76 @@ TEST_F(Proposals, DomesticStaysCountNightsOfSixHours)
     ASSERT_EQ(1u, stays.size());
     EXPECT_EQ(1u, stays[0]->Nights);
     EXPECT_EQ(Money("67.5"), stays[0]->CalculatedCost);
+}
+
+// The legs' dates alone do not decide: out Tuesday 23:00 to Wednesday 00:30 and back on
+// Wednesday evening leaves a hotel night from 00:30 to 07:00 on one date of the legs.
+TEST_F(Proposals, StaysAreRefusedOnlyWhenNoNightIsEarned)
+{
+    struct Row
+    {
+        const char *Name;
+        TDateTime OutBegin, OutEnd, BackBegin, BackEnd;
+        bool Proposed;
+        std::uint32_t Nights;
+        const char *Cost;
+    } rows[] = {
+        {"night after a late departure", At(2026, 3, 3, 23, 0), At(2026, 3, 4, 0, 30), At(2026, 3, 4, 22, 0),
+         At(2026, 3, 4, 23, 30), true, 1, "67.5"},
+        {"one day without a night", At(2026, 3, 4, 8, 0), At(2026, 3, 4, 9, 30), At(2026, 3, 4, 16, 30),
+         At(2026, 3, 4, 18, 0), false, 0, "0"},
+        {"too short a night on one date", At(2026, 3, 3, 23, 0), At(2026, 3, 4, 2, 0), At(2026, 3, 4, 3, 0),
+         At(2026, 3, 4, 4, 30), false, 0, "0"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TScriptedPrompter prompter;
+        TTrip *trip = NewTrip(1);
+        AddLeg(trip, "Warszawa", "Kraków", r.OutBegin, r.OutEnd, 1);
+        AddLeg(trip, "Kraków", "Warszawa", r.BackBegin, r.BackEnd, 1);
+        ASSERT_TRUE(trip->Travels->IsStayWithinOneDay());
+        TTripSuggestions s(Context(trip), prompter);
+        EXPECT_EQ(r.Proposed, s.SuggestStays());
+        const std::vector<TStay *> stays = Alive(trip->Stays);
+        if (!r.Proposed) {
+            EXPECT_EQ((std::vector<TRulesMessage>{{"TRIPWND", "ErrorOnStaysSingleDayTrip", {}}}), prompter.Errors);
+            EXPECT_TRUE(stays.empty());
+            continue;
+        }
+        EXPECT_TRUE(prompter.Errors.empty());
+        ASSERT_EQ(1u, stays.size());
+        EXPECT_EQ(r.Nights, stays[0]->Nights);
+        EXPECT_EQ(Money(r.Cost), stays[0]->CalculatedCost);
+    }
+}
+
+// A proposed stay can be saved as it is: it takes the place its stage's first leg arrives at,
+// and the trip's destination when that leg names none.
+TEST_F(Proposals, AProposedStayTakesThePlaceOfTheLegItFollows)
+{
+    struct Row
+    {
+        const char *Name;
+        const char *To;
+        const char *Destination;
+        const char *Place;
+    } rows[] = {
+        {"the leg's place", "Kraków", "Kraków, Wawel S.A.", "Kraków"},
+        {"the destination when the leg names none", "", "Kraków, Wawel S.A.", "Kraków, Wawel S.A."},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        TTrip *trip = NewTrip(1);
+        trip->Destination->Place = QString::fromUtf8(r.Destination);
+        AddLeg(trip, "Warszawa", r.To, At(2026, 3, 2, 7, 0), At(2026, 3, 2, 10, 0), 1);
+        AddLeg(trip, r.To, "Warszawa", At(2026, 3, 3, 15, 0), At(2026, 3, 3, 19, 0), 1);
+        TTripSuggestions s(Context(trip), Prompter);
+        ASSERT_TRUE(s.SuggestStays());
+        const std::vector<TStay *> stays = Alive(trip->Stays);
+        ASSERT_EQ(1u, stays.size());
+        EXPECT_EQ(QString::fromUtf8(r.Place), QString(stays[0]->Place));
+        EXPECT_FALSE(ValidateStay(stays[0]));
+    }
 }
 
 TEST_F(Proposals, ProposingStaysTwiceKeepsOnlyTheSecondSetAndTheInvoicedStays)
