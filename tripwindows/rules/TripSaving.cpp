@@ -58,7 +58,7 @@ std::uint32_t CountryToRemember(TTrip *ATrip)
     const auto foreign = [](std::uint32_t ACountry) { return ACountry != 0 && ACountry != CountryPoland; };
     if (!IsMultiDestination(ATrip))
         return ATrip->Destination && foreign(ATrip->Destination->Country) ? std::uint32_t(ATrip->Destination->Country)
-                                                                           : 0;
+                                                                          : 0;
     for (std::int32_t n = 0; ATrip->Destinations && n < ATrip->Destinations->CountNotDeleted(); ++n) {
         auto *destination = static_cast<TDestination *>(ATrip->Destinations->GetNotDeletedItem(n));
         if (destination && foreign(destination->Country))

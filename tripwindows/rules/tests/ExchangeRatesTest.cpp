@@ -305,8 +305,11 @@ TEST_F(ExchangeRates, UnsetRatesAreFoundAndMarked)
         const char *Name;
         double Rate;
         bool Unset;
-    } rows[] = {{"a new record", 1.0, true}, {"a bank's rate", 4.3197, false}, {"nothing", 0.0, true},
-                {"below nothing", -2.0, true}, {"just above one", 1.0001, false}};
+    } rows[] = {{"a new record", 1.0, true},
+                {"a bank's rate", 4.3197, false},
+                {"nothing", 0.0, true},
+                {"below nothing", -2.0, true},
+                {"just above one", 1.0001, false}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.Name);
         euro->ExchangeRate = r.Rate;

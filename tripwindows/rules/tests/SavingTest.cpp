@@ -223,7 +223,11 @@ TEST_F(Saving, OneForeignDestinationNeedsACountry)
         const char *Place;
         TRulesMessage Expected;
     } rows[] = {
-        {"foreign without a country", 2, 0, "Berlin", {"TRIPWND", "ErrorNoDestinationPlace", "DestinationCountryFrame"}},
+        {"foreign without a country",
+         2,
+         0,
+         "Berlin",
+         {"TRIPWND", "ErrorNoDestinationPlace", "DestinationCountryFrame"}},
         {"foreign without place or country", 2, 0, "", {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"}},
         {"foreign with a country", 2, GermanyId, "Berlin", {}},
         {"domestic", 1, 140, "Kraków", {}},
