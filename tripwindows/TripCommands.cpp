@@ -119,7 +119,8 @@ void InitNewTrip(TTrip *ATrip, TPerson *APerson, TDestination *ADestination)
         const std::uint32_t mode = ChosenDestinationMode();
         ATrip->DestinationsMode = mode;
         if (mode == static_cast<std::uint32_t>(dmOneDestination))
-            ATrip->Destination->Country = static_cast<std::uint32_t>(Settings()->Country());
+            // The country of the last foreign trip, or none: never one the user did not choose.
+            ATrip->Destination->Country = static_cast<std::uint32_t>(Settings()->LastCountry());
         ATrip->DownpaymentsSettlementDays = 14u;
     }
     ATrip->RequireConfirmation = Settings()->RequireConfirmation();

@@ -103,6 +103,9 @@ void TMySettings::DoLoad(TDBSafeMemIniFile &AIni)
     FCountry = AIni.ReadInteger(SecDocuments, QStringLiteral("Country"), FCountry);
     if (FCountry < 1 || FCountry > CountryCount || FCountry == static_cast<std::int32_t>(CountryPoland))
         FCountry = 1;
+    FLastCountry = AIni.ReadInteger(SecDocuments, QStringLiteral("LastCountry"), FLastCountry);
+    if (FLastCountry < 1 || FLastCountry > CountryCount || FLastCountry == static_cast<std::int32_t>(CountryPoland))
+        FLastCountry = 0;
     FRequireConfirmation = AIni.ReadBool(SecDocuments, QStringLiteral("RequireConfirmation"), FRequireConfirmation);
     FDomesticPrefix = ReadText(AIni, SecDocuments, QStringLiteral("DomesticPrefix"), FDomesticPrefix);
     FDomesticSuffix = ReadText(AIni, SecDocuments, QStringLiteral("DomesticSuffix"), FDomesticSuffix);
@@ -163,6 +166,8 @@ void TMySettings::DoSave(TDBSafeMemIniFile &AIni)
     WriteText(AIni, SecDocuments, QStringLiteral("OrganizationVatId"), FOrganizationVatId);
     AIni.WriteInteger(SecDocuments, QStringLiteral("TripType"), FTripType);
     AIni.WriteInteger(SecDocuments, QStringLiteral("Country"), FCountry);
+    if (FLastCountry != 0)
+        AIni.WriteInteger(SecDocuments, QStringLiteral("LastCountry"), FLastCountry);
     AIni.WriteBool(SecDocuments, QStringLiteral("RequireConfirmation"), FRequireConfirmation);
     WriteText(AIni, SecDocuments, QStringLiteral("DomesticPrefix"), FDomesticPrefix);
     WriteText(AIni, SecDocuments, QStringLiteral("DomesticSuffix"), FDomesticSuffix);

@@ -63,6 +63,9 @@ public:
     void SetTripType(AppSettings::TTripType AValue) { FTripType = AValue; }
     std::int32_t Country() const { return FCountry; }
     void SetCountry(std::int32_t AValue) { FCountry = AValue; }
+    // The country of the foreign trip saved last; 0 until one is saved.
+    std::int32_t LastCountry() const { return FLastCountry; }
+    void SetLastCountry(std::int32_t AValue) { FLastCountry = AValue; }
     bool RequireConfirmation() const { return FRequireConfirmation; }
     void SetRequireConfirmation(bool AValue) { FRequireConfirmation = AValue; }
     TNumberingMode NumberingMode() const { return FNumberingMode; }
@@ -141,6 +144,7 @@ private:
     QByteArray FOrganizationVatId;
     AppSettings::TTripType FTripType;
     std::int32_t FCountry;
+    std::int32_t FLastCountry = 0;
     bool FRequireConfirmation;
     TNumberingMode FNumberingMode;
     QByteArray FDomesticPrefix;

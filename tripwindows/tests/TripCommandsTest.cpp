@@ -102,10 +102,12 @@ TEST_F(TripCommands, NewForeignTripTakesTheChosenDestinationMode)
         std::uint32_t Mode;
         std::uint32_t Country;
     };
-    // With one destination the settings' country, with several none.
-    const TCase cases[] = {{dmSeveralDestinations, 0}, {dmOneDestination, CountryGermany}};
+    // With one destination the country of the foreign trip saved last, or none before the
+    // first one (not the first country of the list); with several destinations none.
+    const TCase cases[] = {{dmSeveralDestinations, 0}, {dmOneDestination, CountryGermany}, {dmOneDestination, 0}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Mode);
+        Settings()->SetLastCountry(static_cast<std::int32_t>(c.Country));
         SetNewForeignTripQuestion([] { return int(QDialog::Accepted); }, [&] { return c.Mode; });
         auto trip = Fresh(2);
         trip->Destination->Country = 0u;

@@ -177,6 +177,7 @@ TEST_F(SettingsFileTest, EdgeCasesOnReading)
         std::int64_t Expected;
     };
     const auto country = [](const TMySettings &s) -> std::int64_t { return s.Country(); };
+    const auto lastCountry = [](const TMySettings &s) -> std::int64_t { return s.LastCountry(); };
     const auto fontSize = [](const TMySettings &s) -> std::int64_t { return s.DocumentFontSize(); };
     const auto interline = [](const TMySettings &s) -> std::int64_t { return s.DocumentInterline(); };
     const auto leftMargin = [](const TMySettings &s) -> std::int64_t { return s.PageLeftMargin(); };
@@ -195,6 +196,9 @@ TEST_F(SettingsFileTest, EdgeCasesOnReading)
         {"DOCUMENTS", "Country=197", country, 197},
         {"DOCUMENTS", "Country=198", country, 1},
         {"DOCUMENTS", "Country=55", country, 55},
+        {"DOCUMENTS", "LastCountry=55", lastCountry, 55},
+        {"DOCUMENTS", "LastCountry=140", lastCountry, 0},
+        {"DOCUMENTS", "LastCountry=198", lastCountry, 0},
         {"DOCUMENTS", "FontSize=0", fontSize, 10},
         {"DOCUMENTS", "FontSize=72", fontSize, 72},
         {"DOCUMENTS", "FontSize=73", fontSize, 10},
