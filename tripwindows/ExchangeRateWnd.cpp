@@ -116,6 +116,9 @@ void TExchangeRateWnd::BDownloadClick()
         b->setEnabled(true);
     ERate->setText(FDialog.Rate);
     LRate->setText(FDialog.Label);
+    // Downloaded or not, the rate is there to be checked or typed by hand.
+    ERate->setFocus(Qt::OtherFocusReason);
+    ERate->selectAll();
 }
 
 void TExchangeRateWnd::BOKClick()

@@ -1,11 +1,13 @@
 #include "TripForm.h"
 
 #include "AttachmentsFrm.h"
+#include "DictionaryListWnds.h"
 #include "SmallTripWnds.h"
 #include "TripCommands.h"
 #include "TripItemFrames.h"
 #include "TripListFrames.h"
 #include "TripSummaryFrm.h"
+#include "rules/ExchangeRates.h"
 #include "rules/TripSuggestions.h"
 
 #include "bindings/Guitransl.h"
@@ -21,9 +23,11 @@
 #include "windows/ObjectsFrm.h"
 #include "windows/RemarksWnd.h"
 #include "windows/TDateFrame.h"
+#include "windows/Xdi.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -173,6 +177,21 @@ void FillZeroStages(TBasicObjectList *AList, std::uint32_t AStage)
     }
 }
 
+// An open dictionary list shows what the save added to it. Only the MDI view keeps the lists
+// open beside the editor; a separate list window runs its query again when it is shown.
+void RefreshDictionaryLists(const TTripSaveResult &AResult)
+{
+    if (XDI()->Mode() != 1)
+        return;
+    const std::pair<bool, TObjectListBaseWnd *> lists[] = {{AResult.PersonsSaved, PersonsListWnd},
+                                                           {AResult.DestinationsSaved, DestinationsListWnd},
+                                                           {AResult.VehiclesSaved, VehiclesListWnd},
+                                                           {AResult.RoutesSaved, RoutesListWnd}};
+    for (const auto &[saved, list] : lists)
+        if (saved && list)
+            list->RefreshGrid();
+}
+
 } // namespace
 
 TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
@@ -285,6 +304,7 @@ void TTripWnd::CreateControls()
         NewLabel(gbTrip, "LDestinationAddress", QStringLiteral("Miejscowość/a&dres:"), MDestinationAddress);
     LDestinationAddress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DestinationCountryFrame = Named(new TDictionaryComboFrm(gbTrip), "DestinationCountryFrame");
+    DestinationCountryFrame->setFocusProxy(DestinationCountryFrame->CBDictionary);
     LDestinationCountry = NewLabel(gbTrip, "LDestinationCountry", QStringLiteral("&Kraj:"), DestinationCountryFrame);
     MultipleDestinationsFrame = Named(new TDestinationsFrame(gbTrip), "MultipleDestinationsFrame");
     MultipleDestinationsFrame->setMinimumHeight(110);
@@ -1045,7 +1065,7 @@ void TTripWnd::ShowFailedFrame(TObjectsFrame *AFrame)
         StaysTabControl->setCurrentIndex(AFrame == InvoicedStaysFrame ? 0 : 1);
         UpdateLayout();
     }
-    AFrame->setFocus();
+    AFrame->FocusFailedItem();
 }
 
 bool TTripWnd::StoreFrames(bool AValidate)
@@ -1080,7 +1100,7 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
     if (IsMultiDestination()) {
         if (!MultipleDestinationsFrame->StoreAllItems(!AStoreOnly)) {
             PGC->setCurrentWidget(TSTrip);
-            MultipleDestinationsFrame->setFocus();
+            MultipleDestinationsFrame->FocusFailedItem();
             return false;
         }
     } else if (FTrip->Destination) {
@@ -1105,6 +1125,8 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
         return false;
     if (AStoreOnly)
         return true;
+    if (!ConfirmUnsetRates())
+        return false;
 
     TAutoSaveSettings autoSave;
     autoSave.Persons = Settings()->AutoSavePersons();
@@ -1131,7 +1153,24 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
     TWaitCursor wait;
     const bool saved = saver.Save(FTrip, id, autoSave, FLastSaveResult);
     FObjectId = static_cast<std::int32_t>(id);
+    RefreshDictionaryLists(FLastSaveResult);
+    if (const std::uint32_t country = saved ? CountryToRemember(FTrip) : 0)
+        Settings()->SetLastCountry(static_cast<std::int32_t>(country));
     return saved;
+}
+
+bool TTripWnd::ConfirmUnsetRates()
+{
+    FTrip->Summary->RebuildSummary();
+    if (!HasUnsetRates(FTrip->Summary, CurrencyIdByCode("PLN")))
+        return true;
+    if (FPrompter.AskWarningYesNo({"TRIPWND", "PromptUnsetExchangeRate", {}}))
+        return true;
+    // The summary shows which rates are missing.
+    SummaryFrame->RedrawList();
+    PGC->setCurrentWidget(TSSummary);
+    SummaryFrame->setFocus();
+    return false;
 }
 
 void TTripWnd::SaveListToDictionary(TBasicObjectList *AList)

@@ -268,6 +268,8 @@ private:
     // Shows a frame that refused its rows: its page, its tab, the focus on it.
     void ShowFailedFrame(TObjectsFrame *AFrame);
     bool StoreFrames(bool AValidate);
+    // A currency whose rate nobody set is settled at 1 PLN: the user says whether to go on.
+    bool ConfirmUnsetRates();
 
     Triprules::TTripEditContext FContext;
     bool FLoading = false;

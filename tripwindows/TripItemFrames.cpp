@@ -338,6 +338,7 @@ bool TTravelsFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
         const Triprules::TRulesMessage error = Triprules::ValidateLeg(leg);
         if (error) {
             TMessageBoxPrompter(this).ShowError(error);
+            FFailedColumn = error.Key == "ErrorEndLessThanBegin" ? FEndCol : FRouteCol;
             return false;
         }
     }
@@ -363,6 +364,14 @@ void TTravelsFrame::InitPickedObject(TBasicDataObject *AObject, bool &AAccept)
 void TTravelsFrame::CreateReturnTravel(TSmartListView *, TSmartListItem *AItem, TSmartListUserAction *)
 {
     auto *leg = dynamic_cast<TTravel *>(ItemObject(AItem));
+    if (!leg)
+        return;
+    // The copy is made from what the row shows: an open editor and the row's cells go into
+    // the leg first.
+    for (int i = 0; i < AItem->CellCount(); ++i)
+        if (AItem->Cells(i)->Editing())
+            AItem->Cells(i)->EndEditing();
+    ItemToObject(AItem, false);
     TTravel *back = Triprules::CreateReturnTravel(FTravels, leg);
     if (!back)
         return;
@@ -509,6 +518,7 @@ bool TStaysFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
         const Triprules::TRulesMessage error = Triprules::ValidateStay(stay);
         if (error) {
             TMessageBoxPrompter(this).ShowError(error);
+            FFailedColumn = FPlaceCol;
             return false;
         }
     }

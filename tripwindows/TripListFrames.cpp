@@ -201,6 +201,7 @@ bool TVehiclesFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
     v->Category = AItem->GetValues(vcCategory).AsText();
     if (AValidate && QString(v->Category).trimmed().isEmpty()) {
         TMessageBoxPrompter(this).ShowError({"VEHICLESFRAME", "ErrorNoCategory", {}});
+        FFailedColumn = vcCategory;
         return false;
     }
     v->RegNo = AItem->GetValues(vcRegNo).AsText();

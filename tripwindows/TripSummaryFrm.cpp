@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+const QColor TTripSummaryFrame::UnsetRateColour(255, 190, 190);
+
 TTripSummaryFrame::TTripSummaryFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
 {
     setObjectName(QStringLiteral("TripSummaryFrame"));
@@ -91,8 +93,23 @@ bool TTripSummaryFrame::ItemToObject(TSmartListItem *, bool)
     return true;
 }
 
+void TTripSummaryFrame::MarkUnsetRates(TSmartListItem *ARateRow)
+{
+    if (!ARateRow || ARateRow->CellCount() == 0)
+        return;
+    // The captions' cell is never marked: it keeps the list's own background.
+    const QColor normal = ARateRow->Cells(0)->Color();
+    const Triprules::TSummaryGrid grid = Triprules::BuildSummaryGrid(FSummary, CurrencyIdByCode("PLN"));
+    for (std::size_t i = 0; i < grid.Columns.size() && int(i) + 1 < ARateRow->CellCount(); ++i)
+        if (grid.Columns[i].RateEditable)
+            ARateRow->Cells(int(i) + 1)->SetColor(grid.Columns[i].RateUnset ? UnsetRateColour : normal);
+}
+
 void TTripSummaryFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, int AColumn)
 {
+    // A rate set in the exchange-rate window takes its mark away at once.
+    if (!FRebuilding && AItem && AItem->Index() == 0)
+        MarkUnsetRates(AItem);
     if (OnCellChanged && !FRebuilding)
         OnCellChanged(this, ItemObject(AItem), AColumn);
 }
@@ -128,6 +145,8 @@ void TTripSummaryFrame::RedrawList()
             cell->SetDigits(grid.Digits(row, i));
             cell->SetEditDialog(ExchangeRateWnd());
         }
+        // A rate nobody set would settle the currency at 1 PLN: the cell says so.
+        MarkUnsetRates(item);
         ObjectToItem(item);
     }
     ExchangeRateWnd()->SetSummary(FSummary);

@@ -5,6 +5,8 @@
 
 #include "windows/ObjectsFrm.h"
 
+#include <QColor>
+
 class QToolButton;
 class TTripSummary;
 
@@ -15,6 +17,9 @@ class TTripSummaryFrame : public TObjectsFrame
 public:
     explicit TTripSummaryFrame(QWidget *AOwner = nullptr);
     ~TTripSummaryFrame() override;
+
+    // The background of a rate that nobody set.
+    static const QColor UnsetRateColour;
 
     QToolButton *SBRecalculate = nullptr;
 
@@ -33,6 +38,9 @@ public slots:
     void SBPickClick();
 
 private:
+    // Colours the rate cells of the currencies whose rate nobody set.
+    void MarkUnsetRates(TSmartListItem *ARateRow);
+
     TTripSummary *FSummary = nullptr;
     bool FRebuilding = false;
 };

@@ -389,13 +389,43 @@ std::int32_t TObjectsFrame::UpdateAllItems()
 
 bool TObjectsFrame::StoreAllItems(bool AValidate)
 {
+    FFailedRow = -1;
+    FFailedColumn = -1;
     if (!FObjects)
         return true;
     TSmartListItems *items = FList->Items();
     for (int i = 0; i < items->Count(); ++i)
-        if (!ItemToObject(items->Items(i), AValidate))
+        if (!ItemToObject(items->Items(i), AValidate)) {
+            FFailedRow = i;
             return false;
+        }
     return true;
+}
+
+void TObjectsFrame::FocusFailedItem()
+{
+    TSmartListItems *items = FList->Items();
+    TSmartListItem *item = FFailedRow >= 0 && FFailedRow < items->Count() ? items->Items(FFailedRow) : nullptr;
+    TSmartListCell *cell =
+        item && FFailedColumn >= 0 && FFailedColumn < item->CellCount() ? item->Cells(FFailedColumn) : nullptr;
+    if (cell)
+        cell->ScrollIntoView();
+    else if (item)
+        item->ScrollIntoView();
+    // A grid cell is edited after it is selected; a cell with its own control takes the focus;
+    // a cell edited through its dialog leaves the focus on the row's first editable cell.
+    if (cell && cell->CanSelect()) {
+        FList->setFocus(Qt::OtherFocusReason);
+        item->Select(FFailedColumn);
+        cell->StartEditing();
+    } else if (cell && cell->CanFocus()) {
+        cell->SetFocus();
+    } else if (item) {
+        item->SetFocus();
+    }
+    QWidget *focused = window() ? window()->focusWidget() : nullptr;
+    if (!focused || !isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TObjectsFrame::ClearAll()

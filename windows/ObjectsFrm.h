@@ -128,6 +128,9 @@ public:
     virtual void DoObjectDeleting(TBasicDataObject *AObject);
     virtual void RedrawList();
     virtual bool StoreAllItems(bool AValidate);
+    // Puts the focus into the cell that the last StoreAllItems refused (the frame itself when
+    // none did), so that the user sees at once what to fill in.
+    virtual void FocusFailedItem();
     virtual void ClearAll();
     virtual void RepaintList();
     virtual std::int32_t UpdateAllItems();
@@ -185,6 +188,10 @@ protected:
     TBasicObjectList *FObjects = nullptr;
     bool FUpdating = false;
     bool FStoringChange = false;
+    // The row that last refused StoreAllItems, and the column its ItemToObject found wanting
+    // (-1: the row's first editable cell).
+    int FFailedRow = -1;
+    int FFailedColumn = -1;
     std::vector<double> FColumnRatios;
     TSmartListImageList FImageList;
 

@@ -307,6 +307,32 @@ TEST_F(ItemFrames, SortingOrdersTheLegsOfTheKindAndTheReturnLegIsAppended)
     EXPECT_EQ(QStringLiteral("Warszawa - Kielce - Kraków"), CellText(frame, 3, 0));
 }
 
+// The return leg is made from what the row shows, also times typed but not yet stored.
+TEST_F(ItemFrames, TheReturnLegCopiesWhatTheRowShows)
+{
+    TTrip *trip = NewTrip(1);
+    TTravel *out = AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), TripStageDomestic);
+    TTravelsFrame *frame = TravelsFrame(trip, ikInvoices);
+    ASSERT_GE(frame->FBeginCol, 0);
+    ASSERT_GE(frame->FEndCol, 0);
+    TSmartListItem *row = Row(frame, 0);
+    row->SetValues(frame->FBeginCol, TSmartListValue::DateTime(At(2024, 3, 16, 6, 0)));
+    row->SetValues(frame->FEndCol, TSmartListValue::DateTime(At(2024, 3, 16, 9, 30)));
+    std::vector<TBasicDataObject *> added;
+    frame->OnObjectAdded = [&](QObject *, TBasicDataObject *AObject) { added.push_back(AObject); };
+    const QList<TSmartListUserActionButton> &buttons = row->Cells(row->CellCount() - 1)->UserActionButtons();
+    ASSERT_EQ(1, buttons.size());
+    QTest::mouseClick(buttons[0].Button, Qt::LeftButton);
+    ASSERT_EQ(1u, added.size());
+    auto *back = dynamic_cast<TTravel *>(added[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(At(2024, 3, 16, 6, 0), static_cast<TDateTime>(back->Begin));
+    EXPECT_EQ(At(2024, 3, 16, 9, 30), static_cast<TDateTime>(back->End));
+    EXPECT_EQ(QStringLiteral("Gdańsk - Warszawa"), back->GetDescription());
+    // The row's leg holds what its row shows.
+    EXPECT_EQ(At(2024, 3, 16, 6, 0), static_cast<TDateTime>(out->Begin));
+}
+
 TEST_F(ItemFrames, APickedRouteFillsPlacesAndDistance)
 {
     TRoute route;

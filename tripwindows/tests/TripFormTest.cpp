@@ -6,6 +6,7 @@
 
 #include "TripFramesTestSupport.h"
 
+#include "DictionaryListWnds.h"
 #include "ExchangeRateWnd.h"
 #include "SmallTripWnds.h"
 #include "TripCommands.h"
@@ -40,6 +41,7 @@
 #include "windows/RemarksWnd.h"
 #include "windows/SelectResultFrm.h"
 #include "windows/TDateFrame.h"
+#include "windows/Xdi.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -509,6 +511,140 @@ TEST_F(TripForm, AStaysProposalForTwoDaysAddsALumpSumStayAndCountsItInTheTab)
     }
     EXPECT_EQ(1, trip->Stays->CountNotDeleted());
     Window->BCancelClick();
+}
+
+// A proposed night saves as it is proposed; a stay whose place was cleared stops the save
+// with its page, its tab and its place cell shown, the focus in that cell.
+TEST_F(TripForm, AProposedNightIsSavedAndABlankPlaceIsShownInItsCell)
+{
+    TTrip *trip = NewDomesticTrip();
+    trip->End = At(2024, 3, 16);
+    AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
+    AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+    Open(trip);
+    FillHeader(QStringLiteral("DK/9/2024"));
+    TStaysFrame *frame = Window->CalculatedStaysFrame;
+    {
+        TScriptedMessageBoxes boxes;
+        Suggest("CalculatedStaysFrame");
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    ASSERT_EQ(1, frame->GetItemCount());
+    ASSERT_GE(frame->FPlaceCol, 0);
+    EXPECT_EQ(QStringLiteral("Gdańsk"), CellText(frame, 0, frame->FPlaceCol));
+
+    Row(frame, 0)->SetValues(frame->FPlaceCol, TSmartListValue::Text(QString()));
+    Window->PGC->setCurrentWidget(Window->TSSummary);
+    Window->StaysTabControl->setCurrentIndex(0);
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(MessageText({"STAYSFRAME", "ErrorNoPlace", {}}), boxes.Shown()[0].Request.Text);
+    }
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->TSStays, Window->PGC->currentWidget());
+    EXPECT_EQ(1, Window->StaysTabControl->currentIndex());
+    EXPECT_TRUE(frame->isVisible());
+    TSmartListCell *place = Row(frame, 0)->Cells(frame->FPlaceCol);
+    QWidget *focused = Window->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    // The place cell's own editor holds the window's focus.
+    EXPECT_TRUE(focused == place->Control() || place->Editing()) << focused->metaObject()->className();
+    EXPECT_TRUE(frame->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+
+    if (place->Editing())
+        place->EndEditing();
+    Row(frame, 0)->SetValues(frame->FPlaceCol, TSmartListValue::Text(QStringLiteral("Gdańsk, Hotel Mercure")));
+    {
+        TScriptedMessageBoxes boxes;
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+}
+
+// The proposal alone is enough: nothing typed into the stay, and the trip saves.
+TEST_F(TripForm, AProposedNightSavesWithoutTyping)
+{
+    TTrip *trip = NewDomesticTrip();
+    trip->End = At(2024, 3, 16);
+    AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
+    AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+    Open(trip);
+    FillHeader(QStringLiteral("DK/10/2024"));
+    TScriptedMessageBoxes boxes;
+    Suggest("CalculatedStaysFrame");
+    QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+    ASSERT_EQ(1, Store->GetObjectCount(otTrip));
+    Window->LoadObject(1);
+    ASSERT_EQ(1, Window->FTrip->Stays->CountNotDeleted());
+    auto *stay = static_cast<TStay *>(Window->FTrip->Stays->GetNotDeletedItem(0));
+    EXPECT_EQ(QStringLiteral("Gdańsk"), QString(stay->Place));
+    EXPECT_EQ(Money("67.50"), static_cast<Currency>(stay->CalculatedCost));
+}
+
+// In the MDI view the open dictionary lists show what a trip's save added to them.
+TEST_F(TripForm, OpenDictionaryListsShowWhatASaveAdded)
+{
+    Settings()->SetAutoSavePersons(true);
+    Settings()->SetAutoSaveDestinations(true);
+    Settings()->SetAutoSaveVehicles(true);
+    Settings()->SetAutoSaveRoutes(true);
+    XDI()->SetMode(1);
+    TPersonsListWnd persons;
+    TDestinationsListWnd destinations;
+    TVehiclesListWnd vehicles;
+    TRoutesListWnd routes;
+    PersonsListWnd = &persons;
+    DestinationsListWnd = &destinations;
+    VehiclesListWnd = &vehicles;
+    RoutesListWnd = &routes;
+    const TScopeExit restore([] {
+        PersonsListWnd = nullptr;
+        DestinationsListWnd = nullptr;
+        VehiclesListWnd = nullptr;
+        RoutesListWnd = nullptr;
+        XDI()->SetMode(0);
+    });
+    const struct
+    {
+        const char *Name;
+        TObjectListBaseWnd *List;
+        int Rows;
+    } lists[] = {{"persons", &persons, 1},
+                 {"destinations", &destinations, 1},
+                 {"vehicles", &vehicles, 1},
+                 {"routes", &routes, 2}};
+    for (const auto &l : lists) {
+        l.List->RunQuery();
+        l.List->FillGrid();
+        EXPECT_EQ(0, l.List->SelectResultFrame->GetRowCount()) << l.Name;
+    }
+
+    TTrip *trip = NewDomesticTrip();
+    Open(trip);
+    AddLegs();
+    FillHeader(QStringLiteral("DK/11/2024"));
+    auto *car = static_cast<TVehicle *>(Window->VehiclesFrame->AddNewObject());
+    ASSERT_NE(car, nullptr);
+    car->Category = QStringLiteral("samochód osobowy");
+    car->RegNo = QStringLiteral("WX 12345");
+    Window->VehiclesFrame->RedrawList();
+    {
+        TScriptedMessageBoxes boxes;
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    ASSERT_EQ(QDialog::Accepted, Window->result());
+    for (const auto &l : lists)
+        EXPECT_EQ(l.Rows, l.List->SelectResultFrame->GetRowCount()) << l.Name;
 }
 
 TEST_F(TripForm, APickedDestinationIsShownForTheTripsKind)
@@ -1286,6 +1422,373 @@ TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
     EXPECT_EQ(QStringLiteral("115,33"), CellText(Window->SummaryFrame, 9, eurColumn));
     EXPECT_EQ(QStringLiteral("178,00"), CellText(Window->SummaryFrame, 9, plnColumn));
     Window->BCancelClick();
+}
+
+// A euro leg whose rate nobody set: the summary marks the rate, saving asks first, and when
+// the bank cannot be reached the rate is typed by hand in the exchange-rate window.
+TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownload)
+{
+    TTrip *trip = NewTrip(2, 1, GermanyId);
+    trip->IssueDate = At(2024, 3, 12);
+    trip->Begin = At(2024, 3, 13);
+    trip->End = At(2024, 3, 13);
+    Open(trip);
+    FillHeader(QStringLiteral("DZ/4/2024"));
+    auto *leg = static_cast<TTravel *>(Window->InvoicedTravelsFrame->AddNewObject());
+    ASSERT_NE(leg, nullptr);
+    leg->From = QStringLiteral("Słubice");
+    leg->To = QStringLiteral("Berlin");
+    leg->Begin = At(2024, 3, 13, 11, 30);
+    leg->End = At(2024, 3, 13, 13, 30);
+    leg->InvoicedCost = Money("25.00");
+    ASSERT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(leg->CurrencyId));
+    Window->InvoicedTravelsFrame->RedrawList();
+    Window->Recalculate(true);
+    Window->PGC->setCurrentWidget(Window->TSTrip);
+    const int eurColumn = SummaryColumn("EUR");
+    ASSERT_GT(eurColumn, 0);
+    const auto rateColour = [&] { return Row(Window->SummaryFrame, 0)->Cells(eurColumn)->Color(); };
+    EXPECT_EQ(TTripSummaryFrame::UnsetRateColour, rateColour());
+
+    // No at the question keeps the trip unsaved and shows the summary.
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(MessageText({"TRIPWND", "PromptUnsetExchangeRate", {}}), boxes.Shown()[0].Request.Text);
+    }
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Window->TSSummary, Window->PGC->currentWidget());
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
+    SaveScreenshot(Window.get(), QStringLiteral("tripwnd_unset_rate"));
+
+    // The bank answers nothing: the rate is typed by hand.
+    testsupport::LoopbackHttpServer empty;
+    Currexchngrates::SetBankAddress(QByteArray::fromStdString(empty.Base()) + KNbpPath);
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          Click(AForm, "BDownload");
+                          auto *rate = AForm->findChild<QLineEdit *>("ERate");
+                          EXPECT_EQ(rate, AForm->focusWidget());
+                          EXPECT_EQ(rate->text(), rate->selectedText());
+                          QTest::keyClicks(AForm->focusWidget(), QStringLiteral("4,3197"));
+                          EXPECT_EQ(QStringLiteral("4,3197"), rate->text());
+                          Click(AForm, "BOK");
+                      }));
+        QTest::mouseClick(Row(Window->SummaryFrame, 0)->Cells(eurColumn)->EditButton(), Qt::LeftButton);
+        // The failed download says so once.
+        EXPECT_EQ(1, boxes.Shown().size());
+    }
+    EXPECT_EQ(4.3197, static_cast<double>(trip->Summary->FindByCurrencyCode("EUR")->ExchangeRate));
+    EXPECT_NE(TTripSummaryFrame::UnsetRateColour, rateColour());
+    {
+        TScriptedMessageBoxes boxes;
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    EXPECT_EQ(QDialog::Accepted, Window->result());
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+}
+
+// A new foreign trip proposes no country until one was used; a saved trip to Germany makes the
+// next one propose Germany.
+TEST_F(TripFormForeign, ANewForeignTripProposesTheCountryLastUsed)
+{
+    Settings()->SetLastCountry(0);
+    SetNewForeignTripQuestion([] { return int(QDialog::Accepted); }, [] { return 1u; });
+    const TScopeExit question([] { SetNewForeignTripQuestion({}, {}); });
+    TTrip *trip = NewTrip(2);
+    trip->IssueDate = At(2024, 3, 12);
+    trip->Begin = At(2024, 3, 13);
+    trip->End = At(2024, 3, 13);
+    InitNewTrip(trip, nullptr, nullptr);
+    EXPECT_EQ(0u, static_cast<std::uint32_t>(trip->Destination->Country));
+    Open(trip);
+    EXPECT_EQ(0u, Window->DestinationCountryFrame->GetSelectedId());
+    FillHeader(QStringLiteral("DZ/5/2024"));
+    // Saving without a country asks for the country.
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(MessageText({"TRIPWND", "ErrorNoDestinationPlace", {}}), boxes.Shown()[0].Request.Text);
+    }
+    QWidget *focused = Window->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(Window->DestinationCountryFrame->isAncestorOf(focused)) << focused->objectName().toStdString();
+    EXPECT_EQ(0, Settings()->LastCountry());
+
+    Window->DestinationCountryFrame->SelectById(GermanyId);
+    {
+        TScriptedMessageBoxes boxes;
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    ASSERT_EQ(QDialog::Accepted, Window->result());
+    EXPECT_EQ(static_cast<std::int32_t>(GermanyId), Settings()->LastCountry());
+    TTrip *next = NewTrip(2);
+    InitNewTrip(next, nullptr, nullptr);
+    EXPECT_EQ(GermanyId, static_cast<std::uint32_t>(next->Destination->Country));
+}
+
+// ---------------------------------------------------------------------------------------
+// Two journeys from the first field to the PDF
+
+// Documents go to PDF files; the bank cannot be reached (it has no table at all).
+class TripJourneys : public TripFormOutput
+{
+protected:
+    void SetUp() override
+    {
+        TripFormOutput::SetUp();
+        InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath(QStringLiteral("currexrates.dll")).toUtf8());
+        CER_DeleteAllTables();
+        Currexchngrates::SetBankAddress(QByteArray::fromStdString(FBank.Base()) + KNbpPath);
+    }
+    void TearDown() override
+    {
+        Currexchngrates::SetBankAddress(QByteArray());
+        CER_DeleteAllTables();
+        TripFormOutput::TearDown();
+    }
+
+    // Saves the travel order and the settlement through the editor's PDF menu, then prints them
+    // on the PDF printer and reads the words of the printed pages back. (The PDF menu's pages
+    // are pictures without a text layer.)
+    QString SavePdfAndPrint(const QString &AName)
+    {
+        const QString pdf = QDir(Dir.path()).filePath(AName + QStringLiteral(".pdf"));
+        {
+            TScriptedMessageBoxes boxes;
+            TScriptedFileDialogs dialogs;
+            TRecordingOpener opener;
+            dialogs.Answer(pdf);
+            Window->APdfBoth->trigger();
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+            EXPECT_EQ(1, opener.Opened().size());
+        }
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        const QString printed = QDir(Dir.path()).filePath(AName + QStringLiteral("-druk.pdf"));
+        FPrinter.setOutputFileName(printed);
+        {
+            TScriptedMessageBoxes boxes;
+            Window->APrintBoth->trigger();
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+        }
+        return PdfText(printed);
+    }
+
+    // Save closes the window; the stored trip is opened again in it.
+    TTrip *SaveCloseAndReopen()
+    {
+        {
+            TScriptedMessageBoxes boxes;
+            QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+        }
+        EXPECT_FALSE(Window->isVisible());
+        EXPECT_EQ(QDialog::Accepted, Window->result());
+        const std::int32_t id = Window->FObjectId;
+        EXPECT_NE(0, id);
+        TTrip *before = Window->FTrip;
+        Window->FObjectId = id;
+        Window->LoadObject(1);
+        Window->show();
+        QApplication::processEvents();
+        EXPECT_NE(before, Window->FTrip);
+        return Window->FTrip;
+    }
+
+    testsupport::LoopbackHttpServer FBank;
+};
+
+// Warszawa to Kraków by the employee's own car on Friday morning, back on Saturday evening:
+// the mileage of both legs, one proposed hotel night in Kraków, two days of allowance and two
+// begun days of local travel.
+TEST_F(TripJourneys, ATwoDayDomesticTripByPrivateCar)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
+    TTrip *trip = NewDomesticTrip();
+    trip->End = At(2024, 3, 16);
+    Open(trip);
+    FillHeader(QStringLiteral("DK/20/2024"));
+    Control<QLineEdit>("EDestinationPlace")->clear();
+    TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Kraków, Wawel Sp. z o.o."));
+
+    auto *car = static_cast<TVehicle *>(Window->VehiclesFrame->AddNewObject());
+    ASSERT_NE(car, nullptr);
+    car->Category = QStringLiteral("samochód osobowy o poj. silnika pow. 900 cm3");
+    car->RegNo = QStringLiteral("WX 12345");
+    car->Owner = QStringLiteral("Jan Kowalski");
+    Window->VehiclesFrame->RedrawList();
+
+    Window->PGC->setCurrentWidget(Window->TSTravels);
+    Window->TravelsTabControl->setCurrentIndex(1);
+    const struct
+    {
+        const char *From, *To;
+        int Day, BeginHour, BeginMinute, EndHour, EndMinute;
+    } legs[] = {{"Warszawa", "Kraków", 15, 7, 0, 10, 30}, {"Kraków", "Warszawa", 16, 15, 0, 18, 30}};
+    for (const auto &l : legs) {
+        auto *leg = static_cast<TTravel *>(Window->CalculatedTravelsFrame->AddNewObject());
+        ASSERT_NE(leg, nullptr);
+        EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(leg->CurrencyId));
+        leg->From = QString::fromUtf8(l.From);
+        leg->To = QString::fromUtf8(l.To);
+        leg->Begin = At(2024, 3, l.Day, l.BeginHour, l.BeginMinute);
+        leg->End = At(2024, 3, l.Day, l.EndHour, l.EndMinute);
+        leg->Distance = 295.0;
+        // 295 km at 0,8358 PLN
+        leg->CalculatedCost = Money("246.56");
+    }
+    Window->CalculatedTravelsFrame->RedrawList();
+
+    Window->PGC->setCurrentWidget(Window->TSStays);
+    {
+        TScriptedMessageBoxes boxes;
+        Suggest("CalculatedStaysFrame");
+        Suggest("AllowancesFrame");
+        Suggest("CalculatedLocalTravelsFrame");
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    ASSERT_EQ(1, trip->Stays->CountNotDeleted());
+    auto *night = static_cast<TStay *>(trip->Stays->GetNotDeletedItem(0));
+    EXPECT_EQ(QStringLiteral("Kraków"), QString(night->Place));
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(night->Nights));
+    EXPECT_EQ(Money("67.50"), static_cast<Currency>(night->CalculatedCost));
+    ASSERT_EQ(1, trip->Allowances->CountNotDeleted());
+    EXPECT_EQ(Money("90.00"),
+              static_cast<Currency>(static_cast<TAllowance *>(trip->Allowances->GetNotDeletedItem(0))->Amount));
+    ASSERT_EQ(1, trip->LocalTravels->CountNotDeleted());
+    EXPECT_EQ(
+        Money("18.00"),
+        static_cast<Currency>(static_cast<TLocalTravel *>(trip->LocalTravels->GetNotDeletedItem(0))->CalculatedCost));
+    // 2 × 246,56 + 67,50 + 90,00 + 18,00
+    EXPECT_EQ(Money("668.62"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
+
+    TTrip *stored = SaveCloseAndReopen();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(QStringLiteral("Delegacja krajowa nr DK/20/2024"), Window->windowTitle());
+    EXPECT_EQ(2, stored->Travels->CountNotDeleted());
+    EXPECT_EQ(1, stored->Vehicles->CountNotDeleted());
+    ASSERT_EQ(1, stored->Stays->CountNotDeleted());
+    EXPECT_EQ(QStringLiteral("Kraków"), QString(static_cast<TStay *>(stored->Stays->GetNotDeletedItem(0))->Place));
+    EXPECT_EQ(1, stored->LocalTravels->CountNotDeleted());
+    EXPECT_EQ(Money("668.62"), stored->Summary->FindByCurrencyCode("PLN")->TotalCost());
+    EXPECT_EQ(1, Window->CalculatedStaysFrame->GetItemCount());
+    EXPECT_EQ(2, Window->CalculatedTravelsFrame->GetItemCount());
+
+    const QString text = SavePdfAndPrint(QStringLiteral("delegacja-krajowa"));
+    ASSERT_FALSE(text.isEmpty());
+    for (const char *expected :
+         {"POLECENIE WYJAZDU SŁUŻBOWEGO NR DK/20/2024", "RACHUNEK KOSZTÓW PODRÓŻY", "Jan Kowalski", "Kraków",
+          "WX 12345", "246,56", "493,12", "67,50", "90,00", "18,00", "668,62"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    Window->BCancelClick();
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+}
+
+// Warszawa to Berlin by train over Słubice and back the next day; the bank cannot be reached,
+// so the euro rate of 4,3197 is typed by hand.
+TEST_F(TripJourneys, ATripToGermanyWithTheRateTypedByHand)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
+    TTrip *trip = NewTrip(2, 1, GermanyId);
+    trip->IssueDate = At(2024, 3, 12);
+    trip->Begin = At(2024, 3, 13);
+    trip->End = At(2024, 3, 14);
+    trip->DownpaymentsSettlementDays = 14u;
+    Open(trip);
+    FillHeader(QStringLiteral("DZ/20/2024"));
+    Control<QLineEdit>("EDestinationPlace")->clear();
+    TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Berlin, Messe Berlin GmbH"));
+
+    const std::uint32_t pln = CurrencyId("PLN"), eur = CurrencyId("EUR");
+    const struct
+    {
+        const char *From, *To;
+        int Day, BeginHour, BeginMinute, EndHour, EndMinute;
+        std::uint32_t Stage;
+        const char *Cost;
+        std::uint32_t Currency;
+    } legs[] = {{"Warszawa", "Słubice", 13, 6, 0, 11, 0, 1, "89.00", pln},
+                {"Słubice", "Berlin", 13, 11, 30, 13, 30, 2, "25.00", eur},
+                {"Berlin", "Słubice", 14, 14, 0, 16, 0, 2, "25.00", eur},
+                {"Słubice", "Warszawa", 14, 16, 30, 21, 30, 1, "89.00", pln}};
+    Window->PGC->setCurrentWidget(Window->TSTravels);
+    TTravelsFrame *frame = Window->InvoicedTravelsFrame;
+    for (const auto &l : legs) {
+        auto *leg = static_cast<TTravel *>(frame->AddNewObject());
+        ASSERT_NE(leg, nullptr);
+        leg->From = QString::fromUtf8(l.From);
+        leg->To = QString::fromUtf8(l.To);
+        leg->Begin = At(2024, 3, l.Day, l.BeginHour, l.BeginMinute);
+        leg->End = At(2024, 3, l.Day, l.EndHour, l.EndMinute);
+        leg->InvoicedCost = Money(l.Cost);
+        leg->CurrencyId = l.Currency;
+    }
+    frame->RedrawList();
+    ASSERT_GE(frame->FStageCol, 0);
+    for (int i = 0; i < 4; ++i)
+        Row(frame, i)->SetValues(frame->FStageCol, TSmartListValue::Int(legs[i].Stage));
+
+    Window->PGC->setCurrentWidget(Window->TSStays);
+    {
+        TScriptedMessageBoxes boxes;
+        Suggest("AllowancesFrame");
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+    ASSERT_EQ(2, trip->Allowances->CountNotDeleted());
+
+    Window->PGC->setCurrentWidget(Window->TSSummary);
+    QApplication::processEvents();
+    const int eurColumn = int(Captions(Window->SummaryFrame).indexOf(QStringLiteral("EUR")));
+    ASSERT_GT(eurColumn, 0);
+    EXPECT_EQ(TTripSummaryFrame::UnsetRateColour, Row(Window->SummaryFrame, 0)->Cells(eurColumn)->Color());
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          Click(AForm, "BDownload");
+                          QTest::keyClicks(AForm->findChild<QLineEdit *>("ERate"), QStringLiteral("4,3197"));
+                          Click(AForm, "BOK");
+                      }));
+        QTest::mouseClick(Row(Window->SummaryFrame, 0)->Cells(eurColumn)->EditButton(), Qt::LeftButton);
+        EXPECT_EQ(1, boxes.Shown().size());
+    }
+    TTripSummaryRecord *euro = trip->Summary->FindByCurrencyCode("EUR");
+    ASSERT_NE(euro, nullptr);
+    EXPECT_EQ(4.3197, static_cast<double>(euro->ExchangeRate));
+    // 65,33 EUR of allowances and 50,00 EUR of tickets at 4,3197 with 178,00 PLN of tickets at home.
+    EXPECT_EQ(Money("115.33"), euro->TotalCost());
+    EXPECT_EQ(Money("676.20"), static_cast<Currency>(trip->TotalCost));
+
+    TTrip *stored = SaveCloseAndReopen();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(QStringLiteral("Delegacja zagraniczna nr DZ/20/2024"), Window->windowTitle());
+    EXPECT_EQ(GermanyId, Window->DestinationCountryFrame->GetSelectedId());
+    EXPECT_EQ(static_cast<std::int32_t>(GermanyId), Settings()->LastCountry());
+    TTripSummaryRecord *reopened = stored->Summary->FindByCurrencyCode("EUR");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(4.3197, static_cast<double>(reopened->ExchangeRate));
+    EXPECT_EQ(Money("676.20"), static_cast<Currency>(stored->TotalCost));
+    EXPECT_NE(TTripSummaryFrame::UnsetRateColour, Row(Window->SummaryFrame, 0)->Cells(eurColumn)->Color());
+
+    const QString text = SavePdfAndPrint(QStringLiteral("delegacja-zagraniczna"));
+    ASSERT_FALSE(text.isEmpty());
+    for (const char *expected : {"POLECENIE WYJAZDU SŁUŻBOWEGO NR DZ/20/2024", "RACHUNEK KOSZTÓW PODRÓŻY", "Berlin",
+                                 "4,3197", "115,33", "178,00", "676,20"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    Window->BCancelClick();
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
 }
 
 } // namespace
