@@ -1462,6 +1462,16 @@ TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownloa
     EXPECT_EQ(Window->TSSummary, Window->PGC->currentWidget());
     EXPECT_EQ(0, Store->GetObjectCount(otTrip));
     SaveScreenshot(Window.get(), QStringLiteral("tripwnd_unset_rate"));
+    // Printing asks the same; No prints nothing.
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        Window->APrintSettlement->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(MessageText({"TRIPWND", "PromptUnsetExchangeRate", {}}), boxes.Shown()[0].Request.Text);
+    }
+    EXPECT_FALSE(Window->FDocumentOutput);
+    EXPECT_EQ(0, Store->GetObjectCount(otTrip));
 
     // The bank answers nothing: the rate is typed by hand.
     testsupport::LoopbackHttpServer empty;
