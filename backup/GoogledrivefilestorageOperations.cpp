@@ -222,7 +222,9 @@ bool TGoogleDriveStorageClient::Refresh()
         request.AddParameter(QStringLiteral("fields"), QStringLiteral("*"));
         if (!q.isEmpty())
             request.AddParameter(QStringLiteral("q"), q);
-        bool firstPage = true;
+        // The folder's items change only once every page has come: a listing that fails
+        // partway leaves the old list whole, as the window still shows it.
+        QList<QJsonObject> pages;
         // A page token seen before would list the same pages for ever.
         QSet<QString> seenTokens;
         for (int page = 1;; ++page) {
@@ -231,8 +233,7 @@ bool TGoogleDriveStorageClient::Refresh()
             const QJsonObject reply = request.Response->JSONObject(&isObject);
             if (!isObject)
                 break;
-            folder->FillFromJson(reply, true, firstPage);
-            firstPage = false;
+            pages.append(reply);
             const QString token = reply.value(QLatin1String("nextPageToken")).toString();
             if (token.isEmpty())
                 break;
@@ -247,6 +248,8 @@ bool TGoogleDriveStorageClient::Refresh()
             if (!q.isEmpty())
                 request.AddParameter(QStringLiteral("q"), q);
         }
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            folder->FillFromJson(pages.at(i), true, i == 0);
         return true;
     });
 }

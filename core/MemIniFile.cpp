@@ -368,11 +368,8 @@ void TMemIniFile::LoadFromBytes(const QByteArray &ABytes)
 void TMemIniFile::UpdateFile() const
 {
     QSaveFile file(FFileName);
-    if (!OpenUserDataFile(file))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, file.errorString()));
+    CreateUserDataFile(file);
+    CommitUserDataFile(file, ToBytes());
 }
 
 double SafeIniStrToFloat(const QString &AStr)

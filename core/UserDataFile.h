@@ -4,9 +4,25 @@
 // accounts, the mailbox listing, exports) name employees and their addresses: they are
 // for the user only (0600), whatever the umask or the mode of the file they replace.
 
+#include <QString>
+
+class QByteArray;
 class QSaveFile;
 
 // Opens AFile for writing and makes the file for the user only. False when it cannot be
 // opened or its mode cannot be set (the file's error string says why); nothing is
 // written then, and a former file stays as it was.
 bool OpenUserDataFile(QSaveFile &AFile);
+
+// Writes ABytes into AFile, opened by OpenUserDataFile, and puts it in place of the former
+// file. When that fails the new file is dropped, the former one stays whole, and
+// Exception says in Polish what happened to which file (FileWriteErrorText).
+void CommitUserDataFile(QSaveFile &AFile, const QByteArray &ABytes);
+
+// What the user reads when a file cannot be made or written: the file's name and the
+// system's reason (AErrno, as errno gave it) in Polish; AFallback, the system's own text,
+// for a reason without a Polish one. ACreate tells making the file from writing it.
+QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate = false);
+
+// OpenUserDataFile, raising Exception with the text above when the file cannot be made.
+void CreateUserDataFile(QSaveFile &AFile);

@@ -331,10 +331,8 @@ void TGlobalContainer::SaveToFile()
     block.open(QIODevice::ReadWrite);
     WriteToStream(block);
     QSaveFile file(fileName);
-    if (!OpenUserDataFile(file))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(block.data()) != block.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    CreateUserDataFile(file);
+    CommitUserDataFile(file, block.data());
 }
 
 void TGlobalContainer::LoadFromFile()

@@ -355,11 +355,8 @@ void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
     WriteArchive(archive, ACompress);
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(AFileName);
-    if (!OpenUserDataFile(file))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
-    const QByteArray &bytes = archive.data();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+    CreateUserDataFile(file);
+    CommitUserDataFile(file, archive.data());
 }
 
 void TDBStorageCore::ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation)

@@ -38,6 +38,9 @@ TValueWnd::TValueWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
 QString TValueWnd::GetValue()
 {
+    // A blank at either end of a password is part of it.
+    if (!FPasswordChar.isNull())
+        return EValue->text();
     return EValue->text().trimmed();
 }
 
@@ -48,7 +51,9 @@ void TValueWnd::SetValue(const QString &AValue)
 
 void TValueWnd::UpdateOkButton()
 {
-    BOK->setEnabled(!GetValue().isEmpty() || FAllowEmpty);
+    const QString text = EValue->text();
+    const bool given = FPasswordChar.isNull() ? !text.trimmed().isEmpty() : !text.isEmpty();
+    BOK->setEnabled(given || FAllowEmpty);
 }
 
 void TValueWnd::SetAllowEmpty(bool AValue)

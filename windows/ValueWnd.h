@@ -15,10 +15,11 @@ class TValueWnd : public TBaseForm
 public:
     explicit TValueWnd(QWidget *AOwner = nullptr);
 
-    // The text without surrounding blanks.
+    // The text without surrounding blanks; a password exactly as typed.
     virtual QString GetValue();
     virtual void SetValue(const QString &AValue);
-    // OK is enabled for a text that is not blank, or for any text while empty ones are allowed.
+    // OK is enabled for a text that is not blank (a password that is not empty), or for any
+    // text while empty ones are allowed.
     virtual void UpdateOkButton();
     virtual void SetAllowEmpty(bool AValue);
     virtual QChar GetPasswordChar();

@@ -341,6 +341,31 @@ TEST_F(GDriveFileTest, PageTokensThatComeBackEndTheListingWithAnError)
     EXPECT_EQ(QStringLiteral("B"), Query(pages.at(2), QStringLiteral("pageToken")));
 }
 
+TEST_F(GDriveFileTest, AListingThatFailsOnALaterPageLeavesTheFolderAsItWas)
+{
+    SignIn();
+    ASSERT_TRUE(client->Refresh());
+    std::vector<TRemoteItem *> before;
+    QStringList names;
+    for (std::uint32_t i = 0; i < client->Current->Count(); ++i) {
+        before.push_back(client->Current->GetItem(i));
+        names << client->Current->GetItem(i)->Name;
+    }
+    ASSERT_GE(before.size(), 3u);
+    mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true},
+                                 {QStringLiteral("page_size"), 2},
+                                 {QStringLiteral("fail_next_pages"), true}});
+    mock.ClearRequests();
+    EXPECT_THROW(client->Refresh(), Exception);
+    EXPECT_FALSE(client->IsBusy());
+    EXPECT_EQ(2, mock.RequestsTo(QStringLiteral("/drive/v3/files")).size());
+    ASSERT_EQ(before.size(), std::size_t(client->Current->Count()));
+    for (std::uint32_t i = 0; i < client->Current->Count(); ++i) {
+        EXPECT_EQ(before.at(i), client->Current->GetItem(i));
+        EXPECT_EQ(names.at(qsizetype(i)), client->Current->GetItem(i)->Name);
+    }
+}
+
 TEST_F(GDriveFileTest, ErrorDetailsGoToTheCompanysDataFolderForTheUserOnly)
 {
     SignIn();

@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -131,7 +133,6 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
     restore->addWidget(LSourceFile);
     auto *source = new QHBoxLayout;
     ESourceFile = NewEdit(TSRestore, "ESourceFile");
-    ESourceFile->setReadOnly(true);
     LSourceFile->setBuddy(ESourceFile);
     SBSourceFile = NewBrowseButton(TSRestore, "SBSourceFile");
     source->addWidget(ESourceFile, 1);
@@ -158,6 +159,7 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
     connect(RBSettings, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
     connect(BBackup, &QPushButton::clicked, this, &TBackupWnd::BBackupClick);
     connect(SBSourceFile, &QToolButton::clicked, this, &TBackupWnd::SBSourceFileClick);
+    connect(ESourceFile, &QLineEdit::textEdited, this, &TBackupWnd::ESourceFileEdited);
     connect(BRestore, &QPushButton::clicked, this, &TBackupWnd::BRestoreClick);
     UpdateControls();
 }
@@ -191,7 +193,7 @@ void TBackupWnd::SetDefaultDestination()
 {
     QString folder = FolderOf(Trimmed(EDestinationFile));
     if (folder.isEmpty())
-        folder = MultiStorage()->GetDataDirectory();
+        folder = DefaultBackupFolder();
     const bool database = RBDatabase->isChecked();
     const QString name =
         ReplaceInvalidFileNameChars(MyApp()->ProductName())
@@ -251,7 +253,7 @@ void TBackupWnd::BBackupClick()
         if (RBDatabase->isChecked())
             Dbstorage::TvDBStorage()->SaveArchiveToFile(path, CBCompress->isChecked());
         else
-            Settings()->SaveToFile(path);
+            Settings()->SaveToNewFile(path);
     }
     NotifyMsg(GTL_LngStr(Section, "CreatedSuccessfully"));
 }
@@ -292,25 +294,15 @@ void TBackupWnd::SBSourceFileClick()
 {
     TWaitCursor wait;
     const QString current = Trimmed(ESourceFile);
-    const QString start = current.isEmpty() ? MultiStorage()->GetDataDirectory() : current;
+    const QString start = current.isEmpty() ? DefaultBackupFolder() : current;
     const QString path = FileDialogs::GetOpenFileName(
         this, QString(), start,
         QStringLiteral("Kopie zapasowe bazy danych i konfiguracji (*.bck *.ini *.BCK *.INI);;Wszystkie pliki (*)"));
     if (path.isEmpty())
         return;
-    const int kind = KindOfFile(path);
     TDateTime date = 0;
-    if (kind == 1) {
-        try {
-            Dbstorage::TArchiveInformation information;
-            Dbstorage::TvDBStorage()->ReadArchiveFileInformation(path, information);
-            date = information.Date;
-        } catch (const Dbstorage::ECorruptedStorage &) {
-            ErrorMsg(GTL_LngStr(Section, "ErrorInvalidArchive"));
-            return;
-        }
-    } else if (!IsSettingsFile(path, date)) {
-        // Restoring it would put the defaults in place of every setting.
+    const int kind = ExamineSource(path, date);
+    if (kind == 0) {
         ErrorMsg(GTL_LngStr(Section, "ErrorInvalidArchive"));
         return;
     }
@@ -319,6 +311,46 @@ void TBackupWnd::SBSourceFileClick()
     ESourceFile->setText(path);
     ESourceFile->setCursorPosition(int(path.size()));
     UpdateControls();
+}
+
+void TBackupWnd::ESourceFileEdited()
+{
+    // A typed path is looked at as a picked one, without a box for every key pressed: what
+    // cannot be restored just leaves Start disabled.
+    TDateTime date = 0;
+    const QString path = Trimmed(ESourceFile);
+    SourceKind = path.isEmpty() ? 0 : ExamineSource(path, date);
+    SourceArchiveDate = SourceKind == 0 ? 0 : date;
+    UpdateControls();
+}
+
+int TBackupWnd::ExamineSource(const QString &APath, TDateTime &ADate)
+{
+    ADate = 0;
+    if (!QFileInfo(APath).isFile())
+        return 0;
+    const int kind = KindOfFile(APath);
+    if (kind == 1) {
+        try {
+            Dbstorage::TArchiveInformation information;
+            Dbstorage::TvDBStorage()->ReadArchiveFileInformation(APath, information);
+            ADate = information.Date;
+        } catch (const std::exception &) {
+            return 0;
+        }
+        return kind;
+    }
+    // Restoring anything else would put the defaults in place of every setting.
+    return IsSettingsFile(APath, ADate) ? kind : 0;
+}
+
+QString TBackupWnd::DefaultBackupFolder()
+{
+    // Copies belong with the user's documents: a copy inside the data folder goes when it goes.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).absolutePath() + QLatin1Char('/');
 }
 
 void TBackupWnd::BRestoreClick()

@@ -26,6 +26,11 @@ public:
     virtual void UpdateControls();
     virtual void SetDefaultDestination();
     virtual int KindOfFile(const QString &APath);
+    // The kind of a backup file that can be restored (1 data, 2 settings) with its date;
+    // 0 for a file that is missing or holds no backup.
+    int ExamineSource(const QString &APath, TDateTime &ADate);
+    // The user's documents folder (the home folder without one), ending in a slash.
+    static QString DefaultBackupFolder();
 
     void OnShellLoaded() override;
 
@@ -69,6 +74,7 @@ public slots:
     void RBDatabaseClick();
     void BBackupClick();
     void SBSourceFileClick();
+    void ESourceFileEdited();
     void BRestoreClick();
 
 protected:

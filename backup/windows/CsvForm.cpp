@@ -12,6 +12,7 @@
 #include "shell/WaitCursor.h"
 #include "dbengine/Dbservercore.h"
 #include "dbengine/Dbstoragecore.h"
+#include "bindings/Strconv.h"
 #include "windows/CharsetFrame.h"
 #include "windows/DateFormatFrame.h"
 
@@ -35,6 +36,16 @@ using namespace Dataexchange;
 namespace {
 
 const QByteArray Section = "CSVWND";
+
+// The exchange keeps the separator in one byte read as Latin-1; it must also have its
+// place in the file's character set, or it would be written as '?'.
+bool IsSeparatorWritable(QChar ASeparator, int ACharset)
+{
+    if (ASeparator.unicode() > 0xFF)
+        return false;
+    QByteArray bytes;
+    return Strconv::ConvertFromUnicode(QString(ASeparator), bytes, std::uint8_t(ACharset)) && !bytes.isEmpty();
+}
 const QString Filter = QStringLiteral("Pliki CSV (*.csv);;Wszystkie pliki (*)");
 
 QToolButton *NewArrowButton(QWidget *AParent, const char *AName, Qt::ArrowType AArrow)
@@ -387,6 +398,8 @@ void TCsvWnd::BExecuteClick()
         return FailAt(ColumnsList, GTL_LngStr(Section, "ErrorNoColumn"));
     if (RBOther->isChecked() && EOther->text().isEmpty())
         return FailAt(EOther, GTL_LngStr(Section, "ErrorNoSeparator"));
+    if (RBOther->isChecked() && !IsSeparatorWritable(EOther->text().at(0), CharsetFrame->GetCharset()))
+        return FailAt(EOther, GTL_LngStr(Section, "ErrorSeparatorCharset", EOther->text().left(1).toUtf8()));
     const QString path = EFile->text().trimmed();
     if (path.isEmpty())
         return FailAt(EFile, GTL_LngStr(Section, "ErrorNoFile"));
@@ -398,7 +411,7 @@ void TCsvWnd::BExecuteClick()
     else if (RBTabulator->isChecked())
         CsvUtility->FFieldSeparator = '\t';
     else
-        CsvUtility->FFieldSeparator = EOther->text().toLatin1().at(0);
+        CsvUtility->FFieldSeparator = char(EOther->text().at(0).unicode());
     CsvUtility->FDecimalSeparator = CBDecimalSeparator->currentIndex() == 1 ? '.' : ',';
     CsvUtility->FDateFormat = DateFormatFrame->GetDateFormat();
     CsvUtility->FCodePage = CharsetFrame->GetCharset();

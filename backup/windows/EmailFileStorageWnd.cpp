@@ -461,20 +461,27 @@ void TEmailFileStorageWnd::DeleteSelected()
     }
     if (files.empty())
         return;
+    // The listing may have changed before a failure: the rows follow it in every case.
+    TFinally reshow([this] {
+        if (Frame()->IsBusy())
+            Frame()->EndBusy();
+        Frame()->ShowDirectory();
+    });
     Frame()->BeginBusy();
     EmailClient->DeleteItems(files);
     EmailClient->Refresh();
-    Frame()->EndBusy();
-    Frame()->ShowDirectory();
 }
 
 void TEmailFileStorageWnd::RefreshList()
 {
     if (!EmailClient || !EmailClient->IsConnected())
         return;
+    // A listing that fails partway has already dropped and added messages: the rows are
+    // taken again from the mailbox listing as it is, never left on items it let go.
     TFinally end([this] {
         if (Frame()->IsBusy())
             Frame()->EndBusy();
+        Frame()->ShowDirectory();
         SetListingEvents(false);
         CloseProgress();
         UpdateActionStates();
@@ -482,10 +489,7 @@ void TEmailFileStorageWnd::RefreshList()
     TWaitCursor wait;
     SetListingEvents(true);
     Frame()->BeginBusy();
-    const bool refreshed = EmailClient->Refresh();
-    Frame()->EndBusy();
-    if (refreshed)
-        Frame()->ShowDirectory();
+    EmailClient->Refresh();
 }
 
 void TEmailFileStorageWnd::EditSettings()

@@ -1081,10 +1081,14 @@ void TRemoteFileStorageBaseWnd::DisconnectClient()
 
 void TRemoteFileStorageBaseWnd::RefreshShown()
 {
-    TFinally end([this] { UpdateActionStates(); });
-    TWaitCursor wait;
-    if (Client->Refresh())
+    // A refresh that fails partway may have changed the folder's items already: the rows
+    // are taken again from the folder as it is, never left on items it let go.
+    TFinally end([this] {
         DirectoryFrame->ShowDirectory();
+        UpdateActionStates();
+    });
+    TWaitCursor wait;
+    Client->Refresh();
 }
 
 void TRemoteFileStorageBaseWnd::ShowNewCurrent(const QString &ASelectName)

@@ -47,7 +47,7 @@ T *Translated(T *AForm)
     TranslateForm(AForm);
     return AForm;
 }
-// Shows a one-line prompt empty; OK gives its trimmed text, anything else cancels.
+// Shows a one-line prompt empty; OK gives its value (a password untrimmed), anything else cancels.
 void AskValue(TValueWnd *AWnd, QWidget *AParent, QString &AValue, bool &ACancel);
 // Date and time as the system writes them; empty for a zero time.
 QString DateTimeText(TDateTime AValue);

@@ -4,10 +4,18 @@
 #include "testsupport/FileMode.h"
 #include "testsupport/TempDir.h"
 
+#include "base/Exception.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -68,3 +76,127 @@ TEST(UserDataFile, UnwritablePlaceGivesFalse)
 }
 
 } // namespace
+
+namespace {
+
+// Lowers the largest file this process may write, as a full disk would stop it; a write
+// past it fails with EFBIG, even for root. The signal it raises is ignored meanwhile.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t ABytes)
+    {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit lowered = FOld;
+        lowered.rlim_cur = ABytes;
+        FSet = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    bool Set() const { return FSet; }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+    bool FSet = false;
+};
+
+QByteArray ReadAll(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(UserDataFile, WriteErrorsNameTheFileAndTheReasonInPolish)
+{
+    const struct
+    {
+        int Errno;
+        const char *Fallback;
+        bool Create;
+        const char *Text;
+    } rows[] = {
+        {ENOSPC, "No space left on device", false, "Nie można zapisać pliku \"/dane/trips.dat\": brak miejsca na dysku."},
+        {EDQUOT, "Disk quota exceeded", false,
+         "Nie można zapisać pliku \"/dane/trips.dat\": przekroczono przydział miejsca na dysku."},
+        {EACCES, "Permission denied", true, "Nie można utworzyć pliku \"/dane/trips.dat\": brak uprawnień do zapisu."},
+        {EROFS, "Read-only file system", true, "Nie można utworzyć pliku \"/dane/trips.dat\": dysk jest tylko do odczytu."},
+        {0, "Unknown error", false, "Nie można zapisać pliku \"/dane/trips.dat\": nieznany błąd zapisu."},
+        {0, "", false, "Nie można zapisać pliku \"/dane/trips.dat\": nieznany błąd zapisu."},
+        {ETXTBSY, "Text file busy", false, "Nie można zapisać pliku \"/dane/trips.dat\": Text file busy."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Text);
+        EXPECT_EQ(QString::fromUtf8(row.Text),
+                  FileWriteErrorText(QStringLiteral("/dane/trips.dat"), row.Errno, QString::fromUtf8(row.Fallback),
+                                     row.Create));
+    }
+}
+
+TEST(UserDataFile, AWriteStoppedByTheFileSystemSaysWhyAndKeepsTheOldFile)
+{
+    TempDir dir;
+    struct Row
+    {
+        const char *Name;
+        std::function<void(const QString &)> Write;
+    };
+    const QByteArray big(64 * 1024, 'x');
+    const Row rows[] = {
+        {"helper",
+         [&big](const QString &APath) {
+             QSaveFile file(APath);
+             CreateUserDataFile(file);
+             CommitUserDataFile(file, big);
+         }},
+        {"settings INI",
+         [&big](const QString &APath) {
+             TDBSafeMemIniFile ini(APath);
+             ini.WriteString(QStringLiteral("Firma"), QStringLiteral("Opis"), QString::fromLatin1(big));
+             ini.UpdateFile();
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = dir.file(QString::fromLatin1(row.Name) + QStringLiteral(".dat"));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[Firma]\nOpis=stary\n");
+        old.close();
+        QString message;
+        {
+            const ScopedFileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.Set());
+            try {
+                row.Write(path);
+            } catch (const Exception &e) {
+                message = e.Message();
+            }
+        }
+        EXPECT_EQ(QStringLiteral("Nie można zapisać pliku \"%1\": plik przekracza największy dozwolony rozmiar.")
+                      .arg(path),
+                  message);
+        EXPECT_EQ(QByteArray("[Firma]\nOpis=stary\n"), ReadAll(path));
+        EXPECT_EQ(QStringList{QFileInfo(path).fileName()},
+                  QDir(dir.path()).entryList({QFileInfo(path).fileName() + QLatin1Char('*')}, QDir::Files));
+    }
+}
+
+TEST(UserDataFile, AFileThatCannotBeMadeSaysWhy)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("brak/trips.dat"));
+    QSaveFile file(path);
+    try {
+        CreateUserDataFile(file);
+        FAIL() << "made in a missing folder";
+    } catch (const Exception &e) {
+        EXPECT_EQ(QStringLiteral("Nie można utworzyć pliku \"%1\": folder nie istnieje.").arg(path), e.Message());
+    }
+}

@@ -97,14 +97,27 @@ void TAppSettingsBase::LoadFromFile(const QString &APath)
 void TAppSettingsBase::SaveToFile(const QString &APath)
 {
     TDBSafeMemIniFile ini(APath);
+    SaveIntoIni(ini);
+}
+
+void TAppSettingsBase::SaveToNewFile(const QString &APath)
+{
+    // A copy of the settings owes nothing to the file it replaces.
+    TDBSafeMemIniFile ini(APath);
+    ini.Clear();
+    SaveIntoIni(ini);
+}
+
+void TAppSettingsBase::SaveIntoIni(TDBSafeMemIniFile &AIni)
+{
     if (FIncludeHeader)
-        DoWriteHeader(ini);
-    DoSave(ini);
+        DoWriteHeader(AIni);
+    DoSave(AIni);
     if (FOnExtSettingsIniSaveProc)
-        FOnExtSettingsIniSaveProc(this, &ini);
+        FOnExtSettingsIniSaveProc(this, &AIni);
     if (FOnExtSettingsIniSaveEvent)
-        FOnExtSettingsIniSaveEvent(this, &ini);
-    ini.UpdateFile();
+        FOnExtSettingsIniSaveEvent(this, &AIni);
+    AIni.UpdateFile();
 }
 
 void TAppSettingsBase::DoWriteHeader(TDBSafeMemIniFile &AIni)

@@ -51,6 +51,8 @@ public:
     virtual void LoadFromFile(const QString &APath);
     // Reads the existing file first, so that keys DoSave does not touch stay.
     virtual void SaveToFile(const QString &APath);
+    // Writes exactly the current settings, whatever the file held before.
+    virtual void SaveToNewFile(const QString &APath);
     // Reads the whole device from its start.
     virtual void LoadFromStream(QIODevice &AStream);
     // Replaces the buffer's content by the settings file's bytes, positioned at 0.
@@ -93,6 +95,7 @@ protected:
     virtual void DoWriteHeader(TDBSafeMemIniFile &AIni);
 
 private:
+    void SaveIntoIni(TDBSafeMemIniFile &AIni);
     template <typename F>
     void WithTempFileRetries(F AAttempt);
 

@@ -8,6 +8,7 @@
 #include "backup/Ftpfilestorage.h"
 #include "backup/Googledrivefilestorage.h"
 #include "backup/Remotefilestoragecore.h"
+#include "backup/Remotestorageclient.h"
 #include "backup/windows/BackupForm.h"
 #include "backup/windows/CsvForm.h"
 #include "backup/windows/EmailFileStorageWnd.h"
@@ -305,6 +306,8 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     companies->OnModeSwitched = [this](TMultiCompanyGUI *s, bool &r) { ReloadCompany(s, r); };
     companies->OnCompanyOpened = [this](TMultiCompanyGUI *s, bool &r) { ReloadCompany(s, r); };
     companies->OnCompaniesChanged = [this](TMultiCompanyGUI *s) { CompaniesChanged(s); };
+    Remotestorageclient::RemoteStorageClient()->OnBeforeRequest =
+        [this](Remotestorageclient::TRemoteStorageClient *AClient) { PrepareServiceRequest(AClient); };
 
     // The list-window manager lists its MDI windows under the view menu.
     XDI()->SetMainWindow(this);
@@ -363,6 +366,7 @@ TTV195MRV23::~TTV195MRV23()
     companies->OnModeSwitched = nullptr;
     companies->OnCompanyOpened = nullptr;
     companies->OnCompaniesChanged = nullptr;
+    Remotestorageclient::RemoteStorageClient()->OnBeforeRequest = nullptr;
     if (TV195MRV23 == this)
         TV195MRV23 = nullptr;
     if (MainWnd == this)
@@ -807,6 +811,11 @@ void TTV195MRV23::AfterSettingsRestore(QObject *)
     PutBackViewAndLanguage();
 }
 
+void TTV195MRV23::PrepareServiceRequest(Remotestorageclient::TRemoteStorageClient *AClient)
+{
+    FillRemoteStorageClientInfo(AClient);
+}
+
 // ---- remote storage events ------------------------------------------------------------
 
 bool TTV195MRV23::WriteDatabaseToStream(QObject *, QIODevice &AStream)
@@ -843,6 +852,12 @@ bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
             UnzipStreamInPlace(buffer);
         }
         buffer.seek(0);
+        // The store takes an empty archive for nothing to do; here it is a download that
+        // brought nothing, and the data stay as they are.
+        if (buffer.size() == 0) {
+            ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorRemoteFileStorageArchiveEmpty"));
+            return false;
+        }
         // The store keeps its tables when the archive fails to load.
         Dbstorage::TvTripDBStorage()->RestoreArchive(buffer);
     }

@@ -31,6 +31,10 @@ namespace Remotefilestorage {
 class TRemoteFileStorageClient;
 } // namespace Remotefilestorage
 
+namespace Remotestorageclient {
+class TRemoteStorageClient;
+} // namespace Remotestorageclient
+
 class TTV195MRV23 : public TBaseForm
 {
     Q_OBJECT
@@ -56,6 +60,8 @@ public:
     virtual void PutBackViewAndLanguage();
     virtual void BeforeSettingsRestore(QObject *ASender);
     virtual void AfterSettingsRestore(QObject *ASender);
+    // Before every request of the vendor's service client: the program's identity.
+    virtual void PrepareServiceRequest(Remotestorageclient::TRemoteStorageClient *AClient);
     virtual bool WriteDatabaseToStream(QObject *ASender, QIODevice &AStream);
     virtual bool WriteSettingsToStream(QObject *ASender, QIODevice &AStream);
     virtual bool RestoreDatabaseFromStream(QObject *ASender, QIODevice &AStream);

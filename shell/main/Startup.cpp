@@ -87,6 +87,12 @@ std::unique_ptr<QLockFile> &InstanceLock()
     return lock;
 }
 
+std::unique_ptr<QLockFile> &DataFolderLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
 void EndProcess()
 {
     if (ExitHook()) {
@@ -226,6 +232,12 @@ void SetInstanceLockFolder(const QString &AFolder)
 void ReleaseInstanceLock()
 {
     InstanceLock().reset();
+    DataFolderLock().reset();
+}
+
+QString DataFolderLockFile()
+{
+    return QDir(UserDataFolder()).filePath(QStringLiteral(".trevio.lock"));
 }
 
 } // namespace Startup
@@ -340,6 +352,22 @@ bool OtherInstanceRunning()
     return false;
 }
 
+bool LockDataFolder()
+{
+    if (DataFolderLock())
+        return true;
+    auto lock = std::make_unique<QLockFile>(Startup::DataFolderLockFile());
+    // Held for the life of the process; a lock left by a process that is gone is taken over.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        DataFolderLock() = std::move(lock);
+        return true;
+    }
+    // Only another live process stops the start: a folder where no lock can be made is
+    // reported by the first write into it.
+    return lock->error() != QLockFile::LockFailedError;
+}
+
 void StartApplication(bool AFirst)
 {
     if (AFirst) {
@@ -377,6 +405,12 @@ void StartApplication(bool AFirst)
         }
         if (OtherInstanceRunning()
             && MsgBox(GTL_LngStr("INIT", "MultipleInstancesPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES) {
+            EndProcess();
+            return;
+        }
+        // The prompt above is about the program; the data folder takes one writer only.
+        if (!LockDataFolder()) {
+            ErrorMsg(GTL_LngStr("INIT", "ErrorDataFolderInUse", Startup::UserDataFolder().toUtf8()));
             EndProcess();
             return;
         }

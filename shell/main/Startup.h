@@ -43,8 +43,10 @@ void SetUserDataFolder(const QString &AFolder);
 
 // Where the lock that marks a running instance lives; tests set their own.
 void SetInstanceLockFolder(const QString &AFolder);
-// Gives up this process's lock (tests only).
+// Gives up this process's locks, of the instance and of the data folder (tests only).
 void ReleaseInstanceLock();
+// The lock file that keeps a second instance from writing over the data folder.
+QString DataFolderLockFile();
 
 } // namespace Startup
 
@@ -56,6 +58,9 @@ bool LoadSettings();
 // True when another instance holds the lock named after the executable. The lock is then
 // this process's for its whole life when it was free.
 bool OtherInstanceRunning();
+// Takes the data folder's lock for the life of the process; false when another running
+// instance holds it.
+bool LockDataFolder();
 // Creates the program's windows, translates them and applies the stored view mode.
 void CreateApplicationWindows();
 // Everything the program does from its entry to its end.

@@ -31,6 +31,7 @@ SCENARIO_DEFAULTS = {
     "token_generation": 0,       # raising it makes every earlier access token invalid
     "page_size": 100,            # files per listing page
     "alternating_page_tokens": False,  # every listing page names the next as "A", "B", "A", ...
+    "fail_next_pages": False,    # a listing page asked for by its token answers 500
     "partial_first_chunk": False,  # the first chunk of an upload is only confirmed to byte 100000
     "fail_refresh": False,       # the token endpoint refuses refresh tokens
     "echo_token_in_404": False,  # a 404 body repeats the bearer token it was sent
@@ -292,6 +293,9 @@ class Handler(BaseHTTPRequestHandler):
             if sc["alternating_page_tokens"]:
                 return self.reply(200, {"kind": "drive#fileList", "files": [],
                                         "nextPageToken": "B" if q("pageToken") == "A" else "A"})
+            if sc["fail_next_pages"] and q("pageToken"):
+                return self.reply(500, {"error": {"code": 500, "message": "Backend Error"}},
+                                  reason="Internal Server Error")
             start = int(q("pageToken") or 0)
             size = int(sc["page_size"])
             page = items[start:start + size]

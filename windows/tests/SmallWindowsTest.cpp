@@ -198,3 +198,30 @@ TEST_F(SmallWindows, SaveFileWndTakesThePathFromTheDialog)
     EXPECT_EQ(wnd.GetFileName(), QByteArray("/home/jan/Delegacje/zestawienie.pdf"));
     EXPECT_TRUE(wnd.GetOpenAfterSave());
 }
+
+TEST_F(SmallWindows, ValueWndKeepsTheBlanksOfAPassword)
+{
+    const struct
+    {
+        bool AllowEmpty;
+        const char *Typed;
+        bool Enabled;
+    } rows[] = {
+        {false, " tajne ", true}, {false, "   ", true}, {false, "", false}, {true, "\thasło\t", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Typed);
+        TValueWnd wnd;
+        GTL_UpdateMe(&wnd);
+        wnd.SetPasswordChar(QLatin1Char('*'));
+        wnd.SetAllowEmpty(row.AllowEmpty);
+        TScriptedModalRunner runner;
+        runner.Expect(QStringLiteral("TValueWnd"), TScriptedModalRunner::Do([&](TBaseForm *) {
+                          wnd.EValue->setText(QString::fromUtf8(row.Typed));
+                          EXPECT_EQ(wnd.BOK->isEnabled(), row.Enabled);
+                          QTest::keyClick(wnd.EValue, Qt::Key_Return);
+                      }));
+        EXPECT_EQ(wnd.ShowModal(), row.Enabled ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        EXPECT_EQ(wnd.GetValue(), QString::fromUtf8(row.Typed));
+    }
+}

@@ -17,7 +17,9 @@
 #include "windows/CharsetFrame.h"
 #include "bindings/Strconv.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -251,6 +253,101 @@ TEST_F(BackupCsvWnd, TheDestinationDialogAsksBeforeReplacingAFile)
     EXPECT_EQ(Path("inna.bck"), wnd.EDestinationFile->text());
 }
 
+TEST_F(BackupCsvWnd, ASettingsBackupOverAnOldFileHoldsExactlyTheCurrentSettings)
+{
+    Settings()->SetOrganizationName("Firma Sp. z o.o.");
+    const QString path = Path("ustawienia.ini");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[Obca sekcja]\r\nKlucz=stara wartość\r\n\r\n[HEAD]\r\nStaryKlucz=1\r\n");
+    old.close();
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    Backup(wnd, true, false, path);
+
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QBuffer current;
+    Settings()->SaveToStream(current);
+    EXPECT_EQ(current.data(), bytes);
+    EXPECT_FALSE(bytes.contains("Obca sekcja"));
+    EXPECT_FALSE(bytes.contains("StaryKlucz"));
+}
+
+TEST_F(BackupCsvWnd, ATypedRestorePathWorksLikeAPickedOne)
+{
+    Settings()->SetOrganizationName("Firma Sp. z o.o.");
+    AddTrip(1, QStringLiteral("1/2024"));
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    const QString settings = Path("ustawienia.ini");
+    const QString data = Path("dane.bck");
+    Backup(wnd, true, false, settings);
+    Backup(wnd, false, true, data);
+    wnd.PGC->setCurrentWidget(wnd.TSRestore);
+
+    const struct
+    {
+        QString Path;
+        int Kind;
+        const char *Type;
+    } rows[] = {
+        {settings, 2, "Rozpoznany typ archiwum: ustawienia"},
+        {data, 1, "Rozpoznany typ archiwum: baza danych"},
+        {Path("brak.bck"), 0, "Rozpoznany typ archiwum: ???"},
+        {dir.path(), 0, "Rozpoznany typ archiwum: ???"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Path.toStdString());
+        wnd.ESourceFile->clear();
+        wnd.ESourceFile->setFocus();
+        TypeText(wnd.ESourceFile, row.Path);
+        EXPECT_EQ(row.Path, wnd.ESourceFile->text());
+        EXPECT_EQ(row.Kind, wnd.SourceKind);
+        EXPECT_EQ(row.Kind != 0, wnd.BRestore->isEnabled());
+        EXPECT_EQ(QString::fromUtf8(row.Type), wnd.LSourceType->text());
+    }
+
+    wnd.ESourceFile->clear();
+    TypeText(wnd.ESourceFile, settings);
+    Settings()->SetOrganizationName("Inna nazwa");
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd.BRestore->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ(GTL_LngStrW("BACKUPWND", "SettingsRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
+}
+
+TEST_F(BackupCsvWnd, TheFirstProposedBackupLiesInTheDocumentsFolder)
+{
+    // The documents folder as the desktop names it, here a folder of the test.
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString documents = Path("Dokumenty");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(Path("config")));
+    QFile dirs(Path("config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+    const QString proposed = [] {
+        TBackupWnd wnd;
+        GTL_UpdateMe(&wnd);
+        wnd.show();
+        return wnd.EDestinationFile->text();
+    }();
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    EXPECT_TRUE(proposed.startsWith(documents + QLatin1Char('/'))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(" - baza danych - 20240315 1030.bck"))) << proposed.toStdString();
+}
+
 // ---------------------------------------------------------------- CSV
 
 namespace {
@@ -382,6 +479,50 @@ TEST_F(CsvWnd, TheInputChecksComeInOrder)
     boxes.Answer(IDOK);
     wnd->BExecute->click();
     EXPECT_EQ(GTL_LngStrW("CSVWND", "ErrorNoFile"), boxes.Shown().at(0).Request.Text);
+}
+
+TEST_F(CsvWnd, AnOtherSeparatorTheCharsetCannotHoldIsRefusedAndOneItHoldsIsWritten)
+{
+    wnd->RBOther->click();
+    wnd->CBShowFile->setChecked(false);
+    const struct
+    {
+        const char *Separator;
+        int Charset;
+        bool Refused;
+        QByteArray Written; // the separator's bytes in the file
+    } rows[] = {
+        {"ż", Strconv::csWindows1250, true, {}},
+        {"€", Strconv::csUTF8, true, {}},
+        {"Ã", Strconv::csWindows1250, true, {}},
+        {"§", Strconv::csWindows1250, false, "\xA7"},
+        {"§", Strconv::csUTF8, false, "\xC2\xA7"},
+        {"|", Strconv::csWindows1250, false, "|"},
+    };
+    int file = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Separator);
+        const QString path = Path("osoby") + QString::number(++file) + QStringLiteral(".csv");
+        wnd->EOther->setText(QString::fromUtf8(row.Separator));
+        SetCharset(row.Charset);
+        wnd->EFile->setText(path);
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd->BExecute->click();
+        ASSERT_EQ(1, boxes.Shown().size());
+        if (row.Refused) {
+            EXPECT_EQ(GTL_LngStrW("CSVWND", "ErrorSeparatorCharset", QString::fromUtf8(row.Separator)),
+                      boxes.Shown().at(0).Request.Text);
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        EXPECT_EQ(GTL_LngStrW("CSVWND", "ExportSuccessful"), boxes.Shown().at(0).Request.Text);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray header = written.readLine();
+        EXPECT_TRUE(header.contains(row.Written)) << header.toStdString();
+        EXPECT_FALSE(header.contains('?')) << header.toStdString();
+    }
 }
 
 TEST_F(CsvWnd, AnImportWithAByteOrderMarkInWindows1250AddsThePersons)

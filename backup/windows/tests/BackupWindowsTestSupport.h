@@ -91,6 +91,7 @@ public:
             OnAskPassword(this, value, cancel);
         if (cancel)
             return false;
+        Password = value;
         Connected = true;
         Current = Root;
         return true;
@@ -104,6 +105,12 @@ public:
     bool Refresh() override
     {
         ++Refreshes;
+        if (FailRefreshPartway) {
+            // As a listing cut off by the server: the old items are gone, one new came.
+            Root->Clear();
+            AddFile(ArchiveName("DAT", "20240401080000", 2048, "777"), 1500);
+            throw Exception(QStringLiteral("426 Connection closed; transfer aborted."));
+        }
         return Connected;
     }
     bool DeleteItems(std::vector<Remotefilestorage::TRemoteItem *> &AItems) override
@@ -145,6 +152,8 @@ public:
 
     bool Connected = false;
     bool FailConnect = false;
+    bool FailRefreshPartway = false;
+    QString Password;
     int Refreshes = 0;
     QStringList Deleted;
 };

@@ -132,6 +132,48 @@ TEST_F(FtpStorageWnd, ConnectWithoutAnAccountSaysSoAndACancelledPasswordLeavesIt
     EXPECT_TRUE(wnd->isEnabled());
 }
 
+TEST_F(FtpStorageWnd, ThePasswordKeepsItsBlanks)
+{
+    wnd->show();
+    TScriptedModalRunner runner;
+    runner.Expect("TFtpFileStoragePasswordWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      TypeText(Child<QLineEdit>(AForm, "EValue"), QStringLiteral(" tajne hasło "));
+                      Click(AForm, "BOK");
+                  }));
+    wnd->AConnect->trigger();
+    ASSERT_TRUE(client.IsConnected());
+    EXPECT_EQ(QStringLiteral(" tajne hasło "), client.Password);
+}
+
+TEST_F(FtpStorageWnd, ARefreshThatFailsPartwayShowsTheFolderAsItIsNow)
+{
+    client.AddDirectory(QStringLiteral("Kopie"));
+    client.AddFile(ArchiveName("DAT", "20240101080000", 1535), 800);
+    client.AddFile(ArchiveName("INI", "20240102080000", 900), 500);
+    ConnectWithPassword();
+    ASSERT_EQ(3, Frame()->GetShownCount());
+    for (int row = 0; row < 3; ++row)
+        Frame()->SetRowSelected(row, true);
+    wnd->UpdateActionStates();
+
+    client.FailRefreshPartway = true;
+    EXPECT_THROW(wnd->RefreshList(), Exception);
+    // Only what the folder holds now: no row on an item the refresh let go.
+    const QString fresh = ArchiveName("DAT", "20240401080000", 2048, "777");
+    EXPECT_EQ(QStringList{fresh}, Rows());
+    for (int row = 0; row < Frame()->GetShownCount(); ++row)
+        EXPECT_EQ(client.Root->GetItem(0), Frame()->GetShownItem(row));
+    EXPECT_EQ(client.Root->GetItem(0)->GetDisplayName(), Frame()->ListView->model()->index(0, 0).data().toString());
+    EXPECT_EQ(nullptr, Frame()->GetFirstSelectedItem());
+    EXPECT_FALSE(wnd->ADelete->isEnabled());
+    EXPECT_TRUE(wnd->isEnabled());
+    SaveScreenshot(wnd.get(), QStringLiteral("ftp_after_failed_refresh"));
+
+    client.FailRefreshPartway = false;
+    wnd->RefreshList();
+    EXPECT_EQ(QStringList{fresh}, Rows());
+}
+
 TEST_F(FtpStorageWnd, ARefusedLoginPassesItsMessageAndLeavesTheWindowUsable)
 {
     client.FailConnect = true;

@@ -115,6 +115,20 @@ TEST_F(GDriveWndServer, SignsInThroughTheBrowserListsStoresAndDeletes)
         EXPECT_EQ(shown, wnd.Frame()->GetShownCount());
         EXPECT_EQ(nullptr, client.Current->FindByName(storedName));
         EXPECT_FALSE(mock.RequestsTo(QStringLiteral("/drive/v3/files/") + storedId).isEmpty());
+
+        // A listing that breaks on its second page keeps the rows shown before it.
+        const QStringList before = RowNames(wnd.Frame());
+        mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true},
+                                     {QStringLiteral("page_size"), 2},
+                                     {QStringLiteral("fail_next_pages"), true}});
+        EXPECT_THROW(wnd.RefreshList(), Exception);
+        EXPECT_EQ(before, RowNames(wnd.Frame()));
+        for (int row = 0; row < wnd.Frame()->GetShownCount(); ++row)
+            EXPECT_NE(nullptr, client.Current->FindByName(wnd.Frame()->GetShownItem(row)->Name));
+        EXPECT_TRUE(wnd.isEnabled());
+        QApplication::processEvents();
+        SaveScreenshot(&wnd, QStringLiteral("gdrive_after_failed_refresh"));
+        mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true}});
         client.Disconnect();
     }
     SetBrowserOpener(nullptr);

@@ -207,6 +207,49 @@ TEST_F(MailDriveWnd, AbortingAnUploadAsksOnceAndNoLetsItGoOn)
     EXPECT_FALSE(wnd.ProgressWnd()->isVisible());
 }
 
+namespace {
+
+// A mailbox whose listing breaks after it has dropped the messages gone from the server.
+class TBrokenListingMailClient : public TEmailStorageClient
+{
+public:
+    bool IsConnected() override { return true; }
+    bool Refresh() override
+    {
+        Root->Remove(Root->GetItem(0));
+        throw EMailError(QStringLiteral("-ERR connection reset"));
+    }
+};
+
+} // namespace
+
+TEST_F(MailDriveWnd, AMailboxRefreshThatFailsPartwayShowsTheListingAsItIsNow)
+{
+    TBrokenListingMailClient client;
+    TEmailFileStorageWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.SetClient(&client);
+    client.Current = client.Root;
+    for (const char *stamp : {"20240101080000", "20240315103000"}) {
+        auto *file = new TEmailFile(client.Root);
+        file->Name = ArchiveName("DAT", stamp, 1535);
+        file->ParseName();
+        client.Root->Add(file);
+    }
+    wnd.Frame()->Directory = client.Root;
+    wnd.Frame()->ShowDirectory();
+    ASSERT_EQ(2, wnd.Frame()->GetShownCount());
+    TRemoteItem *kept = client.Root->GetItem(1);
+
+    EXPECT_THROW(wnd.RefreshList(), EMailError);
+    ASSERT_EQ(1, wnd.Frame()->GetShownCount());
+    EXPECT_EQ(kept, wnd.Frame()->GetShownItem(0));
+    EXPECT_FALSE(wnd.Frame()->IsBusy());
+    EXPECT_EQ(kept->GetDisplayName(), wnd.Frame()->ListView->model()->index(0, 0).data().toString());
+    wnd.resize(734, 420);
+    SaveScreenshot(&wnd, QStringLiteral("mail_after_failed_refresh"));
+}
+
 TEST_F(MailDriveWnd, MailRowsShowKindsAndSizes)
 {
     TEmailStorageClient client;

@@ -116,6 +116,18 @@ TEST_F(AppSettingsBaseTest, SaveKeepsOtherSectionsAndReplacesTheHeader)
               dir.read(QStringLiteral("s.ini")));
 }
 
+TEST_F(AppSettingsBaseTest, SaveToNewFileHoldsExactlyTheCurrentSettings)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("s.ini"), "[HEAD]\r\nCreationDateTime=2001-01-01 "
+                                       "00:00:00\r\n\r\n[OTHER]\r\nKeep=me\r\n\r\n[TEST]\r\nValue=old\r\nExtra=1\r\n");
+    TOneValueSettings s;
+    s.Value = QStringLiteral("new one");
+    s.SaveToNewFile(dir.file(QStringLiteral("s.ini")));
+    EXPECT_EQ(QByteArray("[HEAD]\r\nCreationDateTime=2024-03-05 14:07:09\r\n\r\n[TEST]\r\nValue=new\xC3\xB7one\r\n\r\n"),
+              dir.read(QStringLiteral("s.ini")));
+}
+
 TEST_F(AppSettingsBaseTest, HeaderCanBeLeftOut)
 {
     TempDir dir;

@@ -2,11 +2,19 @@
 
 #include "ShellMainTestSupport.h"
 
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include "GDriveMockServer.h"
+#include "TestServerSupport.h"
+
 #include "shell/main/AppSettingsWnd.h"
 
 #include "backup/Emailfilestorage.h"
 #include "backup/Ftpfilestorage.h"
 #include "backup/Googledrivefilestorage.h"
+#include "backup/Remotestorageclient.h"
+#include "bindings/Strconv.h"
 #include "backup/windows/BackupForm.h"
 #include "backup/windows/CsvForm.h"
 #include "backup/windows/EmailFileStorageWnd.h"
@@ -789,4 +797,68 @@ TEST_F(MainWindow, TheNewTripAndDictionaryActionsOpenTheTripEditorAndTheLists)
     Wnd = nullptr;
     EXPECT_EQ(TripWnd, nullptr);
     EXPECT_EQ(PersonsPickWnd, nullptr);
+}
+
+TEST_F(MainWindow, EveryRequestToTheVendorsServiceCarriesTheProgramsIdentity)
+{
+    gdrivetest::TMockGoogle mock;
+    if (!mock.Start()) {
+        if (testserver::RunningInCI())
+            FAIL() << "service stand-in: " << mock.Error.toStdString();
+        GTEST_SKIP() << "service stand-in not available: " << mock.Error.toStdString();
+    }
+    mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true}});
+    const QString path = QStringLiteral("/programs/remotestorage/server.php");
+    Remotestorageclient::TRemoteStorageClient *client = Remotestorageclient::RemoteStorageClient();
+    const QString savedUrl = client->ServiceUrl;
+    client->ServiceUrl = mock.BaseUrl() + path;
+    client->ClientVersion.clear();
+    client->ClientLanguage = -1;
+    client->UserAgent.clear();
+    QString id, secret;
+    Remotestorageclient::TGoogleDriveServiceStatus status;
+    EXPECT_NO_THROW(client->GetGoogleDriveCredentials(id, secret));
+    EXPECT_NO_THROW(client->GetGoogleDriveServiceStatus(status));
+    client->ServiceUrl = savedUrl;
+    EXPECT_EQ(QStringLiteral("mock-client-id"), id);
+
+    // The header carries the identity form-encoded, as the service reads it.
+    QByteArray agent;
+    Strconv::EncodeHttpPost((MyApp()->ProductName() + QLatin1Char('/') + MyApp()->FileVersion() + QLatin1Char('/')
+                             + MyApp()->VersionSign())
+                                .toUtf8(),
+                            agent);
+    const QList<QJsonObject> posts = mock.RequestsTo(path);
+    ASSERT_EQ(2, posts.size());
+    for (const QJsonObject &post : posts) {
+        const QUrlQuery fields(post.value(QLatin1String("body")).toString());
+        EXPECT_EQ(MyApp()->VersionSign(), fields.queryItemValue(QStringLiteral("remotestorage_clientver")));
+        EXPECT_EQ(QStringLiteral("0"), fields.queryItemValue(QStringLiteral("remotestorage_clientlang")));
+        EXPECT_EQ(QString::fromUtf8(agent),
+                  post.value(QLatin1String("headers")).toObject().value(QLatin1String("user-agent")).toString());
+    }
+    EXPECT_FALSE(MyApp()->VersionSign().isEmpty());
+}
+
+TEST_F(MainWindow, AnEmptyDownloadedArchiveIsNotReportedAsRestored)
+{
+    AddTrip(QStringLiteral("K/1/03/2024"));
+    QBuffer zippedEmpty;
+    zippedEmpty.open(QIODevice::ReadWrite);
+    ZipStreamInPlace(zippedEmpty);
+    for (const QByteArray &data : {QByteArray(), zippedEmpty.data()}) {
+        SCOPED_TRACE(data.size());
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        QBuffer in;
+        in.setData(data);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(Wnd->RestoreDatabaseFromStream(nullptr, in));
+        ASSERT_EQ(2, boxes.Shown().size());
+        EXPECT_EQ(QStringLiteral("Archiwum pobrane ze zdalnego magazynu jest puste lub uszkodzone. Baza danych "
+                                 "pozostała bez zmian."),
+                  boxes.Shown().at(1).Request.Text);
+        EXPECT_EQ(Trips(), 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }

@@ -203,3 +203,38 @@ TEST_F(Startup_, AMissingRecordedCompanyOpensTheFirstWithAWarning)
     ASSERT_NE(MultiStorage()->FSelected, nullptr);
     EXPECT_EQ(MultiStorage()->FSelected->FFolder, firstFolder);
 }
+
+TEST_F(Startup_, ASecondInstanceOnTheSameDataFolderIsRefusedAndWritesNothing)
+{
+    // The instance prompt answered Yes: the data folder's lock still stops the start.
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QLockFile instance(Dir.file("lock/") + name + QStringLiteral(".lock"));
+    ASSERT_TRUE(instance.tryLock(0));
+    QDir().mkpath(Dir.file("data"));
+    QLockFile first(Startup::DataFolderLockFile());
+    ASSERT_TRUE(first.tryLock(0));
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        EXPECT_EQ(Start(), 0);
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown()[1].Request.Text,
+                  QStringLiteral("Folder danych %1 jest używany przez inną uruchomioną instancję programu. Dwie "
+                                 "instancje zapisywałyby w nim swoje dane jedna w miejsce drugiej, dlatego ta "
+                                 "instancja nie zostanie uruchomiona. Zamknij tamtą instancję i spróbuj ponownie.")
+                      .arg(Dir.file("data")));
+    }
+    EXPECT_FALSE(QFile::exists(DataFile("trevio.ini")));
+    EXPECT_FALSE(QFile::exists(DataFile("trevio.dat")));
+    EXPECT_FALSE(LockDataFolder());
+
+    // Once the first instance is gone the folder is this one's, and stays so.
+    first.unlock();
+    instance.unlock();
+    TScriptedMessageBoxes boxes;
+    EXPECT_EQ(Start(), -1);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_TRUE(LockDataFolder());
+    QLockFile later(Startup::DataFolderLockFile());
+    EXPECT_FALSE(later.tryLock(0));
+}
