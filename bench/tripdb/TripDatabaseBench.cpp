@@ -10,10 +10,11 @@
 // process beside reading, inflating and checking the file, the heap of the restored database
 // beside the uncompressed archive, the trips list against 20,000 trips and against the
 // restore, the ZIP save beside a plain deflate at level 6 of the same bytes, and the close of
-// the company (settings, data file, compressed backup). The machine may be busy: only the
-// ratios of neighbouring measurements mean much.
+// the company (settings, data file, compressed backup). Times are CPU seconds (of the child
+// processes for the start-up and `unzip -p`). The machine may be busy: only the ratios of
+// neighbouring measurements mean much.
 //
-// --write-company=<trips>:<file> writes a company of that many trips as a ZIP data file, and
+// --write-company=<trips>:<file> writes the data file of a company of that many trips, and
 // --company-jobs=<file> opens it, lists and sorts its trips and saves it, printing the CPU
 // time of each step (run it under /usr/bin/time -v for the peak resident size).
 
@@ -473,7 +474,8 @@ void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
             }
 }
 
-// Writes a company of ATrips trips (the generator of this program) as a ZIP data file.
+// Writes a company of ATrips trips (the generator of this program) as its data file, which
+// the program keeps uncompressed.
 int WriteCompany(int ATrips, const QString &AFileName)
 {
     SetUpModel();
@@ -483,15 +485,15 @@ int WriteCompany(int ATrips, const QString &AFileName)
     FillBuiltInTables(*Store());
     TripDatabase::Build(*Store(), ATrips, PersonCount, Year);
     const double built = ProcessCpu();
-    Store()->SaveArchiveToFile(AFileName, true);
-    std::printf("built %d trips in %.1f s CPU, saved as ZIP in %.1f s CPU: %lld bytes\n", ATrips, built - start,
+    Store()->SaveArchiveToFile(AFileName, false);
+    std::printf("built %d trips in %.1f s CPU, saved in %.1f s CPU: %lld bytes\n", ATrips, built - start,
                 ProcessCpu() - built, static_cast<long long>(QFileInfo(AFileName).size()));
     std::fflush(stdout);
     std::_Exit(0);
 }
 
 // What a user does with a large company: open it, list the trips, sort the list by a
-// column, save the company as ZIP; the CPU seconds of each step on one line each.
+// column, save the data file and a ZIP backup; the CPU seconds of each step on one line each.
 int CompanyJobs(const QString &AFileName)
 {
     SetUpModel();
@@ -524,12 +526,15 @@ int CompanyJobs(const QString &AFileName)
     std::printf("sort: %.2f s CPU\n", ProcessCpu() - start);
     std::fflush(stdout);
     query = TQueryLists();
-    start = ProcessCpu();
-    Store()->SaveArchiveToFile(AFileName + QStringLiteral(".saved"), true);
-    std::printf("save: %.2f s CPU, %lld bytes\n", ProcessCpu() - start,
-                static_cast<long long>(QFileInfo(AFileName + QStringLiteral(".saved")).size()));
-    std::fflush(stdout);
-    QFile::remove(AFileName + QStringLiteral(".saved"));
+    for (const bool compress : {false, true}) {
+        const QString saved = AFileName + (compress ? QStringLiteral(".backup") : QStringLiteral(".saved"));
+        start = ProcessCpu();
+        Store()->SaveArchiveToFile(saved, compress);
+        std::printf("save%s: %.2f s CPU, %lld bytes\n", compress ? " as ZIP" : "", ProcessCpu() - start,
+                    static_cast<long long>(QFileInfo(saved).size()));
+        std::fflush(stdout);
+        QFile::remove(saved);
+    }
     std::_Exit(0);
 }
 
