@@ -44,6 +44,80 @@ enum TObjectFlag : std::uint8_t {
 };
 using TObjectFlags = std::uint8_t;
 
+// The properties of one data object, in the order they were added. Objects of one class
+// hold their properties at the same places, so the places are kept once, in a layout shared
+// by every object of that shape, instead of a vector of pointers in each record. An object
+// whose properties follow no shared layout (one that owns properties made on the heap) keeps
+// a vector of its own.
+class TPropertyList
+{
+public:
+    // Where each property lies from the list itself. A layout never changes once made; one
+    // that goes on differently at a place is another layout, found through Extensions.
+    struct TLayout
+    {
+        std::vector<std::intptr_t> Offsets;
+        struct TExtension
+        {
+            std::uint32_t Index;
+            std::intptr_t Offset;
+            const TLayout *Next;
+        };
+        std::vector<TExtension> Extensions;
+    };
+
+    TPropertyList() = default;
+    TPropertyList(const TPropertyList &) = delete;
+    TPropertyList &operator=(const TPropertyList &) = delete;
+    ~TPropertyList();
+
+    std::uint32_t Count() const { return FCount; }
+    // Null for an index out of range.
+    TObjectProperty *At(std::uint32_t AIndex) const
+    {
+        if (AIndex >= FCount)
+            return nullptr;
+        if (FOwn)
+            return (*FOwn)[AIndex];
+        return reinterpret_cast<TObjectProperty *>(reinterpret_cast<std::intptr_t>(this) + OffsetAt(AIndex));
+    }
+    TObjectProperty *operator[](std::uint32_t AIndex) const { return At(AIndex); }
+    std::int32_t IndexOf(const TObjectProperty *AProperty) const;
+    // Appends the property; AType chooses the layouts learnt for objects of that type.
+    std::int32_t Add(TObjectProperty *AProperty, std::uint16_t AType);
+    // Owned properties are deleted with the list.
+    void SetOwnsObjects(bool AOwns) { FOwns = AOwns; }
+    bool GetOwnsObjects() const { return FOwns; }
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const TPropertyList *AList, std::uint32_t AIndex) : FList(AList), FIndex(AIndex) {}
+        TObjectProperty *operator*() const { return FList->At(FIndex); }
+        const_iterator &operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        bool operator!=(const const_iterator &AOther) const { return FIndex != AOther.FIndex; }
+        bool operator==(const const_iterator &AOther) const { return FIndex == AOther.FIndex; }
+
+    private:
+        const TPropertyList *FList;
+        std::uint32_t FIndex;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, FCount); }
+
+private:
+    std::intptr_t OffsetAt(std::uint32_t AIndex) const { return FLayout->Offsets[AIndex]; }
+
+    const TLayout *FLayout = nullptr;
+    std::unique_ptr<std::vector<TObjectProperty *>> FOwn;
+    std::uint32_t FCount = 0;
+    bool FOwns = false;
+};
+
 class TBasicDataObject
 {
 public:
@@ -154,7 +228,7 @@ public:
     std::int32_t FOrderNumber = 0;
 
 protected:
-    CommonContainer<TObjectProperty> FProperties;
+    TPropertyList FProperties;
     CommonContainer<TBasicDataObject> FChildren;
     TBasicDataObject *FParent = nullptr;
     std::uint16_t FType;

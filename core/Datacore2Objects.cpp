@@ -5,23 +5,104 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
-// The most properties an object of each type was seen to have, so that the next one gets
-// its list in one allocation of the right size.
+// Layouts are made once for each shape of object and kept for the whole run. Objects whose
+// properties are scattered (owned ones from the heap) could make ever new shapes: past this
+// many layouts, such objects keep their own vectors.
+constexpr std::size_t MaxLayouts = 16384;
+// A property further from its list than this is no member of the object.
+constexpr std::intptr_t MaxMemberOffset = 1 << 20;
 constexpr std::size_t LearntTypes = 1024;
-std::atomic<std::uint16_t> GPropertyCounts[LearntTypes];
+
+std::mutex GLayoutsLock;
+std::vector<std::unique_ptr<TPropertyList::TLayout>> GLayouts;
+const TPropertyList::TLayout GEmptyLayout;
+// The longest layout seen for each type: the next object of the type most likely has it.
+std::atomic<const TPropertyList::TLayout *> GTypeLayouts[LearntTypes];
+
+// The layout of AFrom's first AIndex places followed by AOffset; null past MaxLayouts.
+const TPropertyList::TLayout *ExtendLayout(const TPropertyList::TLayout *AFrom, std::uint32_t AIndex,
+                                           std::intptr_t AOffset, std::uint16_t AType)
+{
+    const std::lock_guard<std::mutex> lock(GLayoutsLock);
+    for (const TPropertyList::TLayout::TExtension &e : AFrom->Extensions)
+        if (e.Index == AIndex && e.Offset == AOffset)
+            return e.Next;
+    if (GLayouts.size() >= MaxLayouts)
+        return nullptr;
+    auto layout = std::make_unique<TPropertyList::TLayout>();
+    layout->Offsets.reserve(AIndex + 1);
+    layout->Offsets.assign(AFrom->Offsets.begin(), AFrom->Offsets.begin() + AIndex);
+    layout->Offsets.push_back(AOffset);
+    const TPropertyList::TLayout *next = layout.get();
+    GLayouts.push_back(std::move(layout));
+    const_cast<TPropertyList::TLayout *>(AFrom)->Extensions.push_back({AIndex, AOffset, next});
+    if (AType < LearntTypes) {
+        const TPropertyList::TLayout *known = GTypeLayouts[AType].load(std::memory_order_acquire);
+        if (known == nullptr || known->Offsets.size() < next->Offsets.size())
+            GTypeLayouts[AType].store(next, std::memory_order_release);
+    }
+    return next;
+}
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// TPropertyList
+
+TPropertyList::~TPropertyList()
+{
+    if (FOwns)
+        for (std::uint32_t i = 0; i < FCount; ++i)
+            delete At(i);
+}
+
+std::int32_t TPropertyList::IndexOf(const TObjectProperty *AProperty) const
+{
+    for (std::uint32_t i = 0; i < FCount; ++i)
+        if (At(i) == AProperty)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+std::int32_t TPropertyList::Add(TObjectProperty *AProperty, std::uint16_t AType)
+{
+    const std::intptr_t offset = reinterpret_cast<std::intptr_t>(AProperty) - reinterpret_cast<std::intptr_t>(this);
+    if (!FOwn && !FOwns && offset > -MaxMemberOffset && offset < MaxMemberOffset) {
+        if (FLayout == nullptr) {
+            const TLayout *known =
+                AType < LearntTypes ? GTypeLayouts[AType].load(std::memory_order_acquire) : nullptr;
+            FLayout = known != nullptr ? known : &GEmptyLayout;
+        }
+        if (FCount < FLayout->Offsets.size() && FLayout->Offsets[FCount] == offset)
+            return static_cast<std::int32_t>(FCount++);
+        if (const TLayout *next = ExtendLayout(FLayout, FCount, offset, AType)) {
+            FLayout = next;
+            return static_cast<std::int32_t>(FCount++);
+        }
+    }
+    if (!FOwn) {
+        auto own = std::make_unique<std::vector<TObjectProperty *>>();
+        own->reserve(FCount + 1);
+        for (std::uint32_t i = 0; i < FCount; ++i)
+            own->push_back(At(i));
+        FOwn = std::move(own);
+        FLayout = nullptr;
+    }
+    FOwn->push_back(AProperty);
+    return static_cast<std::int32_t>(FCount++);
+}
+
+// ---------------------------------------------------------------------------------------
+// TBasicDataObject
 
 TBasicDataObject::TBasicDataObject(std::uint16_t AType, TBasicDataObject *AParent, std::uint16_t ALinkColumn,
                                    bool AReferential)
     : FParent(AParent), FType(AType), FReferential(AReferential)
 {
-    FProperties.SetOwnsObjects(false);
-    if (AType < LearntTypes)
-        FProperties.Reserve(GPropertyCounts[AType].load(std::memory_order_relaxed));
     if (AParent != nullptr && ALinkColumn != 0) {
         AParent->AddChild(this);
         FLinkColumn = ALinkColumn;
@@ -79,10 +160,14 @@ void TBasicDataObject::WritePropertiesToStream(QIODevice &AStream)
 {
     // A "TMP" column exists in no stored version, so reading skips it; writing it would
     // shift every later value of the record.
+    // Asked for every value written: the meta-data's own text, not a copy of it.
     static const QByteArray temporary = QByteArrayLiteral("TMP");
-    for (TObjectProperty *p : FProperties)
-        if (p->GetSinceVersion() != temporary)
+    const TObjectPropertiesIndex *index = GetObjectPropertiesIndex();
+    for (TObjectProperty *p : FProperties) {
+        const TObjectMetaProperty *meta = index->Get(p->GetId());
+        if (meta == nullptr || meta->SinceVersion.isEmpty() || meta->SinceVersion != temporary)
             p->WriteToStream(AStream);
+    }
 }
 
 void TBasicDataObject::ReadPropertiesFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
@@ -394,15 +479,9 @@ std::int32_t TBasicDataObject::AddProperty(TObjectProperty *AProperty)
         if (index >= 0)
             return index;
     }
-    const std::int32_t index = FProperties.Add(AProperty);
+    const std::int32_t index = FProperties.Add(AProperty, FType);
     if (slot == 0 && index < 0xFFFF)
         AProperty->FSlot = static_cast<std::uint16_t>(index + 1);
-    if (FType < LearntTypes) {
-        std::atomic<std::uint16_t> &learnt = GPropertyCounts[FType];
-        const auto count = static_cast<std::uint16_t>(std::min<std::uint32_t>(FProperties.Count(), 0xFFFF));
-        if (learnt.load(std::memory_order_relaxed) < count)
-            learnt.store(count, std::memory_order_relaxed);
-    }
     return index;
 }
 

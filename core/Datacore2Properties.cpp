@@ -942,14 +942,20 @@ bool TStringProperty::operator==(const QString &AText) const
 
 void TStringProperty::WriteString(QIODevice &AStream, int ALengthBytes, std::uint32_t AMaxLength) const
 {
-    QByteArray bytes = FValue;
-    TruncateAnsiString(bytes, AMaxLength);
-    const std::uint32_t n = static_cast<std::uint32_t>(bytes.size());
+    // Only an over-long value is copied to be cut; the others go out as they are.
+    QByteArray cut;
+    const QByteArray *bytes = &FValue;
+    if (static_cast<std::uint64_t>(FValue.size()) > AMaxLength) {
+        cut = FValue;
+        TruncateAnsiString(cut, AMaxLength);
+        bytes = &cut;
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(bytes->size());
     if (ALengthBytes == 1)
         WriteValue<std::uint8_t>(AStream, static_cast<std::uint8_t>(n));
     else
         WriteValue<std::uint16_t>(AStream, static_cast<std::uint16_t>(n));
-    WriteBytes(AStream, bytes.constData(), n);
+    WriteBytes(AStream, bytes->constData(), n);
 }
 
 void TStringProperty::ReadString(QIODevice &AStream, const QByteArray &ADataVersion, int ALengthBytes)

@@ -2,6 +2,7 @@
 
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
+#include "NowSnapshot.h"
 #include "base/Clock.h"
 
 #include <QTime>
@@ -288,8 +289,29 @@ QDateTime DateTimeToQDateTime(TDateTime ADateTime)
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
 
+namespace {
+thread_local TNowSnapshot *GNowSnapshot = nullptr;
+} // namespace
+
+TNowSnapshot::TNowSnapshot() : FNow(QDateTimeToDateTime(Clock::CurrentDateTime())), FOuter(GNowSnapshot)
+{
+    GNowSnapshot = this;
+}
+
+TNowSnapshot::~TNowSnapshot()
+{
+    GNowSnapshot = FOuter;
+}
+
+const TNowSnapshot *TNowSnapshot::Current()
+{
+    return GNowSnapshot;
+}
+
 TDateTime Now()
 {
+    if (const TNowSnapshot *snapshot = GNowSnapshot)
+        return snapshot->Value();
     return QDateTimeToDateTime(Clock::CurrentDateTime());
 }
 

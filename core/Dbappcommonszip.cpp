@@ -147,15 +147,27 @@ void ZipStreamInPlace(QBuffer &AStream)
     if (zip_source_open(src) < 0)
         Fail(QStringLiteral("cannot read the new archive"), zip_source_error(src));
     std::unique_ptr<zip_source_t, int (*)(zip_source_t *)> opened(src, zip_source_close);
-    QByteArray block(static_cast<qsizetype>(BlockSize), Qt::Uninitialized);
+    // The new archive goes into a buffer of its own size, read in one piece where it can be.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    QByteArray &out = AStream.buffer();
+    const bool sized = zip_source_stat(src, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
+    if (sized)
+        out.reserve(static_cast<qsizetype>(stat.size));
     for (;;) {
-        const zip_int64_t n = zip_source_read(src, block.data(), static_cast<zip_uint64_t>(block.size()));
+        const qsizetype done = out.size();
+        if (sized && static_cast<zip_uint64_t>(done) >= stat.size)
+            break;
+        const qsizetype room = out.capacity() > done ? out.capacity() - done : BlockSize;
+        out.resize(done + room);
+        const zip_int64_t n = zip_source_read(src, out.data() + done, static_cast<zip_uint64_t>(room));
+        out.resize(done + std::max<zip_int64_t>(n, 0));
         if (n < 0)
             Fail(QStringLiteral("cannot read the new archive"), zip_source_error(src));
         if (n == 0)
             break;
-        Append(AStream, block.constData(), n);
     }
+    AStream.seek(out.size());
 }
 
 namespace {
@@ -188,6 +200,28 @@ void UnzipContent(QBuffer &AStream, const QByteArray &content)
         FilePtr file(zip_fopen_index(archive.get(), 0, 0));
         if (!file)
             FailArchive(archive.get(), QStringLiteral("cannot read the entry"));
+        if (stat.valid & ZIP_STAT_SIZE) {
+            // The directory states the size: inflate straight into a buffer of that size
+            // instead of growing one piece by piece.
+            QByteArray entry(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
+            zip_uint64_t total = 0;
+            while (total < stat.size) {
+                const zip_int64_t n = zip_fread(file.get(), entry.data() + total, stat.size - total);
+                if (n < 0)
+                    Fail(QStringLiteral("damaged entry"), zip_file_get_error(file.get()));
+                if (n == 0)
+                    Fail(QStringLiteral("damaged entry"));
+                total += static_cast<zip_uint64_t>(n);
+            }
+            // The sizes of the directory must hold: a longer entry is damage too.
+            char extra = 0;
+            const zip_int64_t more = zip_fread(file.get(), &extra, 1);
+            if (more != 0)
+                Fail(QStringLiteral("damaged entry"), more < 0 ? zip_file_get_error(file.get()) : nullptr);
+            AStream.buffer() = std::move(entry);
+            AStream.seek(AStream.buffer().size());
+            return;
+        }
         QByteArray block(static_cast<qsizetype>(BlockSize), Qt::Uninitialized);
         qint64 total = 0;
         for (;;) {

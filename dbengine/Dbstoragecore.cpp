@@ -1,6 +1,8 @@
 #include "Dbstoragecore.h"
 
 #include "DbstoragecoreDetail.h"
+#include "HugePageHeap.h"
+#include "NowSnapshot.h"
 #include "UserDataFile.h"
 #include "bindings/Strconv.h"
 
@@ -102,6 +104,9 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
         return;
     // Records come a few bytes at a time; from a memory stream they are read in place.
     TRecordReadScope inPlace(AStream);
+    // The stored values replace the default dates of the new records.
+    const TNowSnapshot now;
+    THugePageHeapScope heap;
     // The count is checked against the bytes left; a stream that cannot tell gets no more
     // room up front than a modest table needs.
     Records.Reserve(Remaining(AStream) >= 0 ? AInformation.RecordCount : std::min(AInformation.RecordCount, 65536u));
@@ -127,6 +132,7 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
             RaiseCorrupted();
         }
         Records.Add(record.release());
+        heap.Grown();
     }
 }
 

@@ -10,8 +10,13 @@
 // process beside reading, inflating and checking the file, the heap of the restored database
 // beside the uncompressed archive, the trips list against 20,000 trips and against the
 // restore, the ZIP save beside a plain deflate at level 6 of the same bytes, and the close of
-// the company (settings, data file, compressed backup). The machine may be busy: only the
-// ratios of neighbouring measurements mean much.
+// the company (settings, data file, compressed backup). Times are CPU seconds (of the child
+// processes for the start-up and `unzip -p`). The machine may be busy: only the ratios of
+// neighbouring measurements mean much.
+//
+// --write-company=<trips>:<file> writes the data file of a company of that many trips, and
+// --company-jobs=<file> opens it, lists and sorts its trips and saves it, printing the CPU
+// time of each step (run it under /usr/bin/time -v for the peak resident size).
 
 #include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
@@ -175,11 +180,31 @@ void MeasureRatio()
 // ---------------------------------------------------------------------------------------
 // The ratios of the database's jobs, each beside the limit measured next to it.
 
+// CPU seconds of this process: the machine is shared, and the wall clock counts the waits
+// for the other programs on it.
+double ProcessCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds of the finished children of this process.
+double ChildrenCpu()
+{
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double Seconds_(const std::function<void()> &AWork)
 {
-    const Clock_::time_point start = Clock_::now();
+    const double start = ProcessCpu();
     AWork();
-    return Elapsed(start);
+    return ProcessCpu() - start;
 }
 
 double MedianOf(int ARuns, const std::function<void()> &AWork)
@@ -238,19 +263,19 @@ int StartupChild(const QString &AFileName)
     std::_Exit(0);
 }
 
-// Wall time of a whole process and its standard output.
+// CPU time of a whole process and its standard output.
 double RunProcess(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput = nullptr)
 {
     QProcess process;
     if (AOutput == nullptr)
         process.setStandardOutputFile(QProcess::nullDevice());
-    const Clock_::time_point start = Clock_::now();
+    const double start = ChildrenCpu();
     process.start(AProgram, AArguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed\n", qPrintable(AProgram));
         return -1;
     }
-    const double seconds = Elapsed(start);
+    const double seconds = ChildrenCpu() - start;
     if (AOutput != nullptr)
         *AOutput = process.readAllStandardOutput();
     return seconds;
@@ -416,17 +441,17 @@ void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
         const TSizeFigures &f = all.back();
         std::printf("\n%d trips, %lld records; archive %.1f MiB plain, %.2f MiB ZIP (deflate -6 of it: %.2f MiB):\n",
                     f.Trips, f.Records, f.PlainBytes / 1048576.0, f.ZipBytes / 1048576.0, f.Deflate6Bytes / 1048576.0);
-        PrintRatio("restore at start (fresh process)", f.StartupRestore * 1000, "ms", f.Unzip * 1000, "unzip -p", 5,
-                   "<= 5x");
+        PrintRatio("restore at start (fresh process)", f.StartupRestore * 1000, "ms", f.Unzip * 1000, "unzip -p", 6,
+                   "<= 6x");
         PrintRatio("restore repeated in process", f.Restore * 1000, "ms", f.ReadInflate * 1000, "read + inflate + CRC",
-                   8, "<= 8x");
+                   6, "<= 6x");
         PrintRatio("heap of the restored database", f.Heap / 1048576.0, "MiB", f.PlainBytes / 1048576.0,
-                   "uncompressed archive", 4, "<= 4x");
+                   "uncompressed archive", 3, "<= 3x");
         std::printf("  %-34s %9.1f MiB (getrusage; %.1f MiB of the program image alone), heap %.0f bytes a record, "
                     "%.0f on disk\n",
                     "peak resident size at start-up", f.PeakRss / 1048576.0, f.ImagePeak / 1048576.0,
                     f.Heap / static_cast<double>(f.Records), f.PlainBytes / static_cast<double>(f.Records));
-        PrintRatio("save as ZIP", f.SaveZip * 1000, "ms", f.Deflate * 1000, "deflate -6 of the bytes", 1.5, "<= 1.5x");
+        PrintRatio("save as ZIP", f.SaveZip * 1000, "ms", f.Deflate * 1000, "deflate -6 of the bytes", 1.3, "<= 1.3x");
         PrintRatio("trips list (query 25)", f.TripsList * 1000, "ms", f.Restore * 1000, "restore in process", 1.0 / 20,
                    "<= 1/20");
         std::printf("  %-34s %9.1f ms (data file %.1f ms, the rest settings, remote accounts and ZIP backup)"
@@ -441,7 +466,76 @@ void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
                             "(goal: linear, 1.00; restore in process grew %.2fx of linear)\n",
                             f.Trips, f.TripsList * 1000, base.TripsList * 1000, growth,
                             (f.Restore / base.Restore) / (static_cast<double>(f.Trips) / base.Trips));
+                std::printf("Growth from 20,000 to %d trips against linear (1.00): restore repeated %.2fx, heap %.2fx, "
+                            "ZIP save %.2fx\n",
+                            f.Trips, (f.Restore / base.Restore) / (static_cast<double>(f.Trips) / base.Trips),
+                            (f.Heap / base.Heap) / (static_cast<double>(f.Trips) / base.Trips),
+                            (f.SaveZip / base.SaveZip) / (static_cast<double>(f.Trips) / base.Trips));
             }
+}
+
+// Writes a company of ATrips trips (the generator of this program) as its data file, which
+// the program keeps uncompressed.
+int WriteCompany(int ATrips, const QString &AFileName)
+{
+    SetUpModel();
+    Clock::SetFixed(QDateTime(QDate(Year, 3, 15), QTime(9, 0)));
+    const double start = ProcessCpu();
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    TripDatabase::Build(*Store(), ATrips, PersonCount, Year);
+    const double built = ProcessCpu();
+    Store()->SaveArchiveToFile(AFileName, false);
+    std::printf("built %d trips in %.1f s CPU, saved in %.1f s CPU: %lld bytes\n", ATrips, built - start,
+                ProcessCpu() - built, static_cast<long long>(QFileInfo(AFileName).size()));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// What a user does with a large company: open it, list the trips, sort the list by a
+// column, save the data file and a ZIP backup; the CPU seconds of each step on one line each.
+int CompanyJobs(const QString &AFileName)
+{
+    SetUpModel();
+    ReloadShellLanguage();
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    double start = ProcessCpu();
+    Store()->RestoreArchiveFromFile(AFileName);
+    std::printf("open: %.2f s CPU, %d trips, heap %.0f MiB\n", ProcessCpu() - start, Store()->GetObjectCount(otTrip),
+                HeapInUse() / 1048576.0);
+    std::fflush(stdout);
+    start = ProcessCpu();
+    TQueryLists query;
+    query.QueryId = 25;
+    Network::TvDBServer()->ExecuteQuery(query);
+    std::printf("list: %.2f s CPU, %d rows of %d columns\n", ProcessCpu() - start, query.RowCount(),
+                query.ColumnCount());
+    std::fflush(stdout);
+    // The list sorted by its second column, as a click on the column's header does.
+    start = ProcessCpu();
+    const std::int32_t columns = query.ColumnCount();
+    std::vector<std::int32_t> order(static_cast<std::size_t>(query.RowCount()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::int32_t>(i);
+    const std::int32_t key = std::min(1, columns - 1);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return QString::localeAwareCompare(query.Values.at(a * columns + key), query.Values.at(b * columns + key)) < 0;
+    });
+    benchmark::DoNotOptimize(order.data());
+    std::printf("sort: %.2f s CPU\n", ProcessCpu() - start);
+    std::fflush(stdout);
+    query = TQueryLists();
+    for (const bool compress : {false, true}) {
+        const QString saved = AFileName + (compress ? QStringLiteral(".backup") : QStringLiteral(".saved"));
+        start = ProcessCpu();
+        Store()->SaveArchiveToFile(saved, compress);
+        std::printf("save%s: %.2f s CPU, %lld bytes\n", compress ? " as ZIP" : "", ProcessCpu() - start,
+                    static_cast<long long>(QFileInfo(saved).size()));
+        std::fflush(stdout);
+        QFile::remove(saved);
+    }
+    std::_Exit(0);
 }
 
 } // namespace
@@ -455,6 +549,18 @@ int main(int argc, char **argv)
         const std::string argument = argv[i];
         if (argument.rfind("--startup-restore=", 0) == 0)
             return StartupChild(QString::fromStdString(argument.substr(18)));
+        // --write-company=<trips>:<file> and --company-jobs=<file>, for companies too large
+        // for the runs above.
+        if (argument.rfind("--write-company=", 0) == 0) {
+            const QString value = QString::fromStdString(argument.substr(16));
+            const qsizetype colon = value.indexOf(QLatin1Char(':'));
+            QCoreApplication application(argc, argv);
+            return WriteCompany(value.left(colon).toInt(), value.mid(colon + 1));
+        }
+        if (argument.rfind("--company-jobs=", 0) == 0) {
+            QCoreApplication application(argc, argv);
+            return CompanyJobs(QString::fromStdString(argument.substr(15)));
+        }
         if (argument.rfind("--sizes=", 0) == 0) {
             sizes.clear();
             for (const QString &size :

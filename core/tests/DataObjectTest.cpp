@@ -443,3 +443,91 @@ TEST_F(DataObjects, RegistrationKeepsTheFirstFactory)
     EXPECT_EQ(nullptr, CreateDataObject(2998, false)); // only the second would give one
     ReplaceCurrentDataObjectFactory(former);
 }
+
+namespace {
+
+// Classes of one type id that share their first properties and then differ, so that their
+// objects follow different layouts of the same type.
+constexpr std::uint16_t ShapesType = 2990;
+
+class TShapeA : public TBasicDataObject
+{
+public:
+    TShapeA() : TBasicDataObject(ShapesType), First(this, 1, 1), Second(this, QString(), 2) {}
+    TUnsignedIntegerProperty First;
+    TVarcharProperty Second;
+};
+
+class TShapeB : public TShapeA
+{
+public:
+    TShapeB() : Third(this, 3.0, 3) {}
+    TDoubleProperty Third;
+};
+
+class TShapeC : public TBasicDataObject
+{
+public:
+    TShapeC() : TBasicDataObject(ShapesType), Padding{}, First(this, 1, 1), Second(this, QString(), 2) {}
+    char Padding[40];
+    TUnsignedIntegerProperty First;
+    TVarcharProperty Second;
+};
+
+std::vector<TObjectProperty *> Members(TShapeA &AObject)
+{
+    std::vector<TObjectProperty *> members = {&AObject.First, &AObject.Second};
+    if (auto *b = dynamic_cast<TShapeB *>(&AObject))
+        members.push_back(&b->Third);
+    return members;
+}
+
+} // namespace
+
+TEST_F(DataObjects, PropertiesOfObjectsOfManyShapes)
+{
+    // Made in turns, so that each shape meets the layouts the others left for the type.
+    std::vector<std::unique_ptr<TShapeA>> objects;
+    std::vector<std::unique_ptr<TShapeC>> others;
+    for (int round = 0; round < 3; ++round) {
+        objects.push_back(std::make_unique<TShapeB>());
+        objects.push_back(std::make_unique<TShapeA>());
+        others.push_back(std::make_unique<TShapeC>());
+    }
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        SCOPED_TRACE(k);
+        TShapeA &object = *objects[k];
+        const std::vector<TObjectProperty *> members = Members(object);
+        ASSERT_EQ(static_cast<std::int32_t>(members.size()), object.GetPropertyCount());
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            EXPECT_EQ(members[i], object.GetProperty(static_cast<std::int32_t>(i)));
+            EXPECT_EQ(static_cast<std::int32_t>(i), object.IndexOfProperty(members[i]->GetId()));
+        }
+        EXPECT_EQ(nullptr, object.GetProperty(static_cast<std::int32_t>(members.size())));
+    }
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(2, others[k]->GetPropertyCount());
+        EXPECT_EQ(&others[k]->First, others[k]->GetProperty(0));
+        EXPECT_EQ(&others[k]->Second, others[k]->GetProperty(1));
+    }
+
+    // Values written through one object's list stay its own.
+    objects[0]->First = 7;
+    objects[3]->GetProperty(0)->SetAsString(QStringLiteral("9"));
+    EXPECT_EQ(7u, static_cast<std::uint32_t>(objects[0]->First));
+    EXPECT_EQ(9u, static_cast<std::uint32_t>(objects[3]->First));
+    EXPECT_EQ(1u, static_cast<std::uint32_t>(objects[1]->First));
+}
+
+TEST_F(DataObjects, PropertiesAddedFromOutsideTheObject)
+{
+    // A property living elsewhere (here on the heap) is found where it is.
+    TBasicDataObject object(2991);
+    auto outside = std::make_unique<TIntegerProperty>(&object, 5, 8);
+    TIntegerProperty member(&object, 6, 9);
+    ASSERT_EQ(2, object.GetPropertyCount());
+    EXPECT_EQ(outside.get(), object.GetProperty(0));
+    EXPECT_EQ(&member, object.GetProperty(1));
+    EXPECT_EQ(QStringLiteral("5"), object.FindProperty(8)->AsString());
+}

@@ -1,5 +1,6 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
+#include "NowSnapshot.h"
 #include "base/Clock.h"
 #include "testsupport/TestDates.h"
 
@@ -227,5 +228,23 @@ TEST_F(DateUtilsTest, NowComesFromTheProgramClock)
     Clock::SetFixed(QDateTime(QDate(2023, 5, 11), QTime(14, 5, 9)));
     EXPECT_EQ(At(2023, 5, 11, 14, 5, 9), Now());
     EXPECT_EQ(At(2023, 5, 11), Today());
+    Clock::Release();
+}
+
+TEST_F(DateUtilsTest, ASnapshotHoldsNowUntilItEnds)
+{
+    Clock::SetFixed(QDateTime(QDate(2023, 5, 11), QTime(14, 5, 9)));
+    {
+        const TNowSnapshot outer;
+        Clock::SetFixed(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        EXPECT_EQ(At(2023, 5, 11, 14, 5, 9), Now());
+        {
+            const TNowSnapshot inner;
+            EXPECT_EQ(At(2024, 1, 2, 3, 4, 5), Now());
+            EXPECT_EQ(At(2024, 1, 2), Today());
+        }
+        EXPECT_EQ(At(2023, 5, 11, 14, 5, 9), Now());
+    }
+    EXPECT_EQ(At(2024, 1, 2, 3, 4, 5), Now());
     Clock::Release();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+// A table of a large database takes hundreds of megabytes of small objects, and touching
+// each new 4 KiB page of the heap for the first time costs more than filling it. While a
+// scope is alive, the heap of this thread grows in larger steps and the kernel is asked
+// to back the new part with huge pages, so that one fault brings in 2 MiB. Outside a
+// scope the heap behaves as before. Without huge pages nothing changes but the steps.
+
+#include <cstdint>
+
+class THugePageHeapScope
+{
+public:
+    THugePageHeapScope();
+    ~THugePageHeapScope();
+    THugePageHeapScope(const THugePageHeapScope &) = delete;
+    THugePageHeapScope &operator=(const THugePageHeapScope &) = delete;
+
+    // Advises the part the heap grew by since the last call; cheap when it did not grow.
+    void Grown();
+
+private:
+    std::uintptr_t FAdvised = 0;
+    bool FActive = false;
+};
