@@ -27,7 +27,7 @@ namespace {
 
 QString ScriptPath()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/mock_google.py");
+    return QStringLiteral(TREVIO_TEST_SERVERS_DIR "/mock_google.py");
 }
 
 } // namespace
