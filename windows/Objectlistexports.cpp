@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include <memory>
 #include <optional>
@@ -65,6 +66,18 @@ public:
         Add(ABytes);
         Add(QByteArrayLiteral("\r\n"));
     }
+    // A line of text as UTF-8, encoded straight into the pending bytes.
+    void AddLine(const QString &AText)
+    {
+        const qsizetype used = FBuffer.size();
+        FBuffer.resize(used + FEncoder.requiredSpace(AText.size()) + 2);
+        char *end = FEncoder.appendToBuffer(FBuffer.data() + used, AText);
+        *end++ = '\r';
+        *end++ = '\n';
+        FBuffer.truncate(end - FBuffer.constData());
+        if (FBuffer.size() >= KChunk)
+            Flush();
+    }
     void Commit()
     {
         Flush();
@@ -90,6 +103,7 @@ private:
 
     QSaveFile FFile;
     QByteArray FBuffer;
+    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // "yyyy-mm-ddThh:nn:ss.zzz" of a date-time value, as a spreadsheet reads it.
@@ -328,7 +342,7 @@ void TObjectListBaseWnd::ExportHtml()
         // The page declares UTF-8 itself and is written without a byte order mark.
         TExportFile file(fileName);
         for (const QString &line : output)
-            file.AddLine(line.toUtf8());
+            file.AddLine(line);
         file.Commit();
     }
     ShowSaved(FHtmlReportWnd, fileName);
@@ -352,7 +366,7 @@ void TObjectListBaseWnd::ExportXls()
         TExportFile file(fileName);
         file.Add(QByteArrayLiteral("\xEF\xBB\xBF"));
         for (const QString &line : output)
-            file.AddLine(line.toUtf8());
+            file.AddLine(line);
         file.Commit();
     }
     ShowSaved(FXlsReportWnd, fileName);
