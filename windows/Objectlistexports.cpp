@@ -28,6 +28,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -111,7 +113,10 @@ QString XlsDateTime(TDateTime AValue)
 {
     int y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0, ms = 0;
     DecodeDateTime(AValue, y, mo, d, h, mi, s, ms);
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+    // Written once for every date cell of a workbook, so without the slower text formatter.
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+    return QString::fromLatin1(text, std::clamp(length, 0, int(sizeof text) - 1));
 }
 
 } // namespace
