@@ -15,6 +15,7 @@
 #include <QBuffer>
 
 #include <memory>
+#include <vector>
 
 using Network::DatabaseClient;
 using Network::TRequest;
@@ -49,6 +50,37 @@ std::int32_t LenientInt(const QString &AText)
 QString Unescaped(const QString &AText)
 {
     return AText.contains(u'&') ? Strconv::FilterEntitiesOut(AText) : AText;
+}
+
+// Most cells come through the 8-bit form unchanged; those are kept as the engine made them,
+// sharing its text: no zero character (the converter stops there), no unpaired surrogate
+// (it is replaced) and, in text columns, no line break to be made CR LF.
+bool TakenAsItStands(const QString &AValue, bool ATextColumn)
+{
+    const char16_t *text = reinterpret_cast<const char16_t *>(AValue.constData());
+    const qsizetype size = AValue.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i];
+        if (u == 0 || (ATextColumn && (u == u'\r' || u == u'\n')))
+            return false;
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            if (u > 0xDBFF || i + 1 >= size || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+// The other cells go the whole way: to UTF-8, line breaks made CR LF in text columns, back.
+QString ThroughUtf8(const QString &AValue, bool ATextColumn)
+{
+    QByteArray value = AValue.toUtf8();
+    if (ATextColumn) {
+        NormalizeLFToCRLF(value);
+        NormalizeCRToCRLF(value);
+    }
+    return Strconv::UTF8ToUnicode(value);
 }
 
 // Whether the set takes the column: it holds it, or column 0 for all.
@@ -419,17 +451,25 @@ void TSelectResult::ReadAnswer(TQueryLists &AQuery)
         ColumnAliases.append(Strconv::UTF8ToUnicode(Unescaped(AQuery.ColumnAliases.at(i)).toUtf8()));
         ColumnTypes.push_back(LenientInt(AQuery.ColumnKinds.at(i)));
     }
+    std::vector<bool> textColumns(static_cast<std::size_t>(columns));
+    for (qsizetype i = 0; i < columns; ++i) {
+        const std::int32_t kind = ColumnTypes[static_cast<std::size_t>(i)];
+        textColumns[static_cast<std::size_t>(i)] = kind == pkVarchar || kind == pkText;
+    }
+    Reserve(static_cast<std::uint32_t>(AQuery.Values.size() / columns));
     for (qsizetype r = 0; r < AQuery.Values.size(); r += columns) {
         TSelectRecord *record = AddRecord();
+        record->Reserve(static_cast<std::uint32_t>(columns));
         for (qsizetype i = 0; i < columns; ++i) {
             // Decoded first, so that the line breaks written as references are normalised too.
-            QByteArray value = Unescaped(AQuery.Values.at(r + i)).toUtf8();
-            const std::int32_t kind = ColumnTypes[static_cast<std::size_t>(i)];
-            if (kind == pkVarchar || kind == pkText) {
-                NormalizeLFToCRLF(value);
-                NormalizeCRToCRLF(value);
-            }
-            record->AddField(Strconv::UTF8ToUnicode(value));
+            const QString value = Unescaped(AQuery.Values.at(r + i));
+            const bool text = textColumns[static_cast<std::size_t>(i)];
+            if (value.isEmpty())
+                record->AddField(QString());
+            else if (TakenAsItStands(value, text))
+                record->AddField(value);
+            else
+                record->AddField(ThroughUtf8(value, text));
         }
     }
 }

@@ -152,6 +152,30 @@ QString U(const QByteArray &AUtf8)
     return QString::fromUtf8(AUtf8);
 }
 
+// A text as a script holds it: most need no reference and no repair of their characters, and
+// come as they are; the others go the whole way through the converter.
+QString ForScript(const QString &AText)
+{
+    for (const QChar c : AText) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\''
+            || (u >= 0xD800 && u <= 0xDFFF))
+            return U(StrForRender(AText));
+    }
+    return AText;
+}
+
+// Three pieces as one line, made in one allocation.
+QString Joined(const QString &AFirst, const QString &ASecond, const QString &AThird)
+{
+    QString line;
+    line.reserve(AFirst.size() + ASecond.size() + AThird.size());
+    line += AFirst;
+    line += ASecond;
+    line += AThird;
+    return line;
+}
+
 QString OnOff(bool AValue)
 {
     return AValue ? QStringLiteral("on") : QStringLiteral("off");
@@ -371,7 +395,7 @@ bool MakeTableScript(const TTableScriptParams &AParams)
     // 2. Escape.
     QStringList &fields = *p.Fields;
     for (QString &f : fields)
-        f = U(StrForRender(f));
+        f = ForScript(f);
     const QString title = U(StrForRender(p.Title));
     const QString header = U(StrForRender(p.Header));
     const QString footer = U(StrForRender(p.Footer));
@@ -395,18 +419,30 @@ bool MakeTableScript(const TTableScriptParams &AParams)
             out << QStringLiteral("<p style=\"font-weight:bold;text-align:center\">") << title
                 << QStringLiteral("</p>");
         out << QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
+        // The opening of a cell depends only on its column, its row's weight and the first
+        // row's widths: made once, not for every cell.
+        auto opening = [&](int r, int c) {
+            const QString b = bold(r) ? QStringLiteral("font-weight:bold") : QString();
+            const QString a = QStringLiteral("text-align:")
+                              + (p.ColAligns[c] == 1   ? QStringLiteral("center")
+                                 : p.ColAligns[c] == 2 ? QStringLiteral("right")
+                                                       : QStringLiteral("left"));
+            const QString w =
+                r == 0 ? QStringLiteral("width:%1%").arg(qint64(std::floor(p.ColWidths[c] * 100))) : QString();
+            return QStringLiteral("<td style=\"%1;%2;%3\" >").arg(b, a, w);
+        };
+        QStringList plain;
+        for (int c = 0; c < cols; ++c)
+            plain << QString();
+        const QString rowStart = QStringLiteral("<tr style=\"vertical-align:top\">");
+        const QString cellEnd = QStringLiteral("</td>");
         for (int r = 0; r < rows; ++r) {
-            out << QStringLiteral("<tr style=\"vertical-align:top\">");
+            out << rowStart;
+            const bool special = r == 0 || bold(r);
             for (int c = 0; c < cols; ++c) {
-                const QString b = bold(r) ? QStringLiteral("font-weight:bold") : QString();
-                const QString a = QStringLiteral("text-align:")
-                                  + (p.ColAligns[c] == 1   ? QStringLiteral("center")
-                                     : p.ColAligns[c] == 2 ? QStringLiteral("right")
-                                                           : QStringLiteral("left"));
-                const QString w =
-                    r == 0 ? QStringLiteral("width:%1%").arg(qint64(std::floor(p.ColWidths[c] * 100))) : QString();
-                out << QStringLiteral("<td style=\"%1;%2;%3\" >").arg(b, a, w) + fields[r * cols + c]
-                           + QStringLiteral("</td>");
+                if (!special && plain[c].isNull())
+                    plain[c] = opening(r, c);
+                out << Joined(special ? opening(r, c) : plain[c], fields[r * cols + c], cellEnd);
             }
             out << QStringLiteral("</tr>");
         }
@@ -444,12 +480,13 @@ bool MakeTableScript(const TTableScriptParams &AParams)
                        .arg(qint64(std::floor(p.ColWidths[c] * 100)))
                        .arg(AlignWord(p.ColAligns[c]));
         out << QStringLiteral("</columns>");
+        const QString cellStart = QStringLiteral("<tcell >"), boldStart = QStringLiteral("<tcell fontbold=\"on\">");
+        const QString cellEnd = QStringLiteral("</tcell>");
         for (int r = 0; r < rows; ++r) {
             out << QStringLiteral("<trow>");
-            const QString b = bold(r) ? QStringLiteral("fontbold=\"on\"") : QString();
+            const QString &start = bold(r) ? boldStart : cellStart;
             for (int c = 0; c < cols; ++c)
-                out << QStringLiteral("<tcell ") + b + QStringLiteral(">") + fields[r * cols + c]
-                           + QStringLiteral("</tcell>");
+                out << Joined(start, fields[r * cols + c], cellEnd);
             out << QStringLiteral("</trow>");
         }
         out << QStringLiteral("</table>") << QStringLiteral("</body></document>");
@@ -472,28 +509,37 @@ bool MakeTableScript(const TTableScriptParams &AParams)
         out << QStringLiteral("<Worksheet ss:Name=\"%1\">").arg(SheetName(title)) << QStringLiteral("<Table>");
         for (int c = 0; c < cols; ++c)
             out << QStringLiteral("<Column ss:Index=\"%1\" ss:AutoFitWidth=\"0\" ss:Width=\"110\"/>").arg(c + 1);
+        // The opening of a cell depends only on its column and whether it heads the table.
+        auto opening = [&](bool AHeading, int c) {
+            QString type = QStringLiteral("String"), style;
+            // A missing type entry counts as text rather than reading past the list.
+            const std::uint32_t code = c < p.ColTypes.size() ? p.ColTypes[c] : 0;
+            if (!AHeading) {
+                if (code == 1)
+                    type = QStringLiteral("Boolean");
+                else if (code >= 2 && code <= 5)
+                    type = QStringLiteral("Number");
+                else if (code == 7 || code == 8 || code == 9) {
+                    type = QStringLiteral("DateTime");
+                    style = code == 7   ? QStringLiteral("ss:StyleID=\"GeneralDateStr\"")
+                            : code == 8 ? QStringLiteral("ss:StyleID=\"LongDateStr\"")
+                                        : QStringLiteral("ss:StyleID=\"LongTimeStr\"");
+                }
+            }
+            return QStringLiteral("<Cell %1><Data ss:Type=\"%2\">").arg(style, type);
+        };
+        QStringList headings, cells;
+        for (int c = 0; c < cols; ++c) {
+            headings << opening(true, c);
+            cells << opening(false, c);
+        }
+        const QString cellEnd = QStringLiteral("</Data></Cell>");
         for (int r = 0; r < rows; ++r) {
             const bool heading = p.HasHeadingRow && r == 0;
             out << (heading ? QStringLiteral("<Row ss:StyleID=\"hdr\">") : QStringLiteral("<Row>"));
-            for (int c = 0; c < cols; ++c) {
-                QString type = QStringLiteral("String"), style;
-                // A missing type entry counts as text rather than reading past the list.
-                const std::uint32_t code = c < p.ColTypes.size() ? p.ColTypes[c] : 0;
-                if (!heading) {
-                    if (code == 1)
-                        type = QStringLiteral("Boolean");
-                    else if (code >= 2 && code <= 5)
-                        type = QStringLiteral("Number");
-                    else if (code == 7 || code == 8 || code == 9) {
-                        type = QStringLiteral("DateTime");
-                        style = code == 7   ? QStringLiteral("ss:StyleID=\"GeneralDateStr\"")
-                                : code == 8 ? QStringLiteral("ss:StyleID=\"LongDateStr\"")
-                                            : QStringLiteral("ss:StyleID=\"LongTimeStr\"");
-                    }
-                }
-                out << QStringLiteral("<Cell %1><Data ss:Type=\"%2\">").arg(style, type) + fields[r * cols + c]
-                           + QStringLiteral("</Data></Cell>");
-            }
+            const QStringList &openings = heading ? headings : cells;
+            for (int c = 0; c < cols; ++c)
+                out << Joined(openings[c], fields[r * cols + c], cellEnd);
             out << QStringLiteral("</Row>");
         }
         out << QStringLiteral("</Table></Worksheet></Workbook>");

@@ -26,7 +26,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -65,6 +68,18 @@ public:
         Add(ABytes);
         Add(QByteArrayLiteral("\r\n"));
     }
+    // A line of text as UTF-8, encoded straight into the pending bytes.
+    void AddLine(const QString &AText)
+    {
+        const qsizetype used = FBuffer.size();
+        FBuffer.resize(used + FEncoder.requiredSpace(AText.size()) + 2);
+        char *end = FEncoder.appendToBuffer(FBuffer.data() + used, AText);
+        *end++ = '\r';
+        *end++ = '\n';
+        FBuffer.truncate(end - FBuffer.constData());
+        if (FBuffer.size() >= KChunk)
+            Flush();
+    }
     void Commit()
     {
         Flush();
@@ -90,6 +105,7 @@ private:
 
     QSaveFile FFile;
     QByteArray FBuffer;
+    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // "yyyy-mm-ddThh:nn:ss.zzz" of a date-time value, as a spreadsheet reads it.
@@ -97,7 +113,10 @@ QString XlsDateTime(TDateTime AValue)
 {
     int y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0, ms = 0;
     DecodeDateTime(AValue, y, mo, d, h, mi, s, ms);
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+    // Written once for every date cell of a workbook, so without the slower text formatter.
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+    return QString::fromLatin1(text, std::clamp(length, 0, int(sizeof text) - 1));
 }
 
 } // namespace
@@ -328,7 +347,7 @@ void TObjectListBaseWnd::ExportHtml()
         // The page declares UTF-8 itself and is written without a byte order mark.
         TExportFile file(fileName);
         for (const QString &line : output)
-            file.AddLine(line.toUtf8());
+            file.AddLine(line);
         file.Commit();
     }
     ShowSaved(FHtmlReportWnd, fileName);
@@ -352,7 +371,7 @@ void TObjectListBaseWnd::ExportXls()
         TExportFile file(fileName);
         file.Add(QByteArrayLiteral("\xEF\xBB\xBF"));
         for (const QString &line : output)
-            file.AddLine(line.toUtf8());
+            file.AddLine(line);
         file.Commit();
     }
     ShowSaved(FXlsReportWnd, fileName);

@@ -4,9 +4,11 @@
 // and destinations columns, and one tick in a header filter's check list refiltering the grid.
 // Goals: loading within twice the query's time; a sort or a refilter under 100 ms; distinct
 // values and a tick under 50 ms each.
-// Then the list window's exports of all rows to CSV, HTML and a spreadsheet (each under one
-// second, written in pieces), the print document of the list (linear in rows), and the second
+// Then the list window's exports of all rows to CSV, HTML and a spreadsheet (each under half a
+// second, written in pieces) and to PDF (within twice the renderer alone on the same table,
+// measured in the same run), the print document of the list (linear in rows), and the second
 // opening of a list window in mode 0 (a requery only, the columns stay).
+// --trips=N runs it over another number of trips.
 
 #include "lists/ListMultifilterWnd.h"
 #include "lists/Listfilter.h"
@@ -16,9 +18,13 @@
 #include "windows/Xdi.h"
 
 #include "testsupport/ShellLanguage.h"
+#include "bindings/Docrenderer.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2Select.h"
 #include "documents/DocPreprocessorBase.h"
+#include "documents/Printing.h"
+#include "platform/docrender/DocLayout.h"
+#include "platform/docrender/DocRenderObject.h"
 #include "shell/Messageboxes.h"
 #include "shell/ModalRunner.h"
 #include "tripmodel/Tvdata.h"
@@ -26,6 +32,9 @@
 #include "tripmodel/Tvdbstorage.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QDateTime>
 #include <QListWidget>
 #include <QFileInfo>
@@ -35,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -43,13 +53,14 @@
 #include "bench/main/BenchFigures.h"
 #include "bench/main/BenchMain.h"
 #include "bench/main/BenchMessageBoxes.h"
+#include "bench/main/BenchTripCount.h"
 #include "bench/main/BenchTripDatabase.h"
 
 namespace {
 
 using namespace BenchFigures;
 
-constexpr int TripCount = 20000;
+int TripCount = 20000;
 
 TSelectQuery *Query = nullptr;
 TSelectResultFrame *Grid = nullptr;
@@ -258,25 +269,101 @@ int AnswerWindow(TBaseForm *AForm)
 void BM_ListExport(benchmark::State &AState)
 {
     const int kind = static_cast<int>(AState.range(0));
-    const char *names[] = {"list csv", "list html", "list xls"};
-    const char *suffixes[] = {".csv", ".html", ".xls"};
+    const char *names[] = {"list csv", "list html", "list xls", "list pdf"};
+    const char *suffixes[] = {".csv", ".html", ".xls", ".pdf"};
     QTemporaryDir dir;
     ExportPath = dir.filePath(QStringLiteral("lista") + QLatin1String(suffixes[kind]));
+    double cpu = 0;
+    int runs = 0;
     TimedPart(AState, names[kind], [&](benchmark::State &AS) {
+        const double cpuStart = ProcessCpuSeconds();
         const Clock_::time_point start = Clock_::now();
         if (kind == 0)
             List->ExportCsv();
         else if (kind == 1)
             List->ExportHtml();
-        else
+        else if (kind == 2)
             List->ExportXls();
+        else
+            List->ExportPdf();
         const double seconds = Elapsed(start);
-        if (QFileInfo(ExportPath).size() < TripCount * 20)
+        cpu += ProcessCpuSeconds() - cpuStart;
+        ++runs;
+        if (QFileInfo(ExportPath).size() < TripCount * 20 / (kind == 3 ? 10 : 1))
             AS.SkipWithError("the export misses rows");
         return seconds;
     });
+    if (runs > 0)
+        Seconds[std::string(names[kind]) + " cpu"] = cpu / runs;
 }
-BENCHMARK(BM_ListExport)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ListExport)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+bool NextPdfPage(PAGEBREAKPARAMS *AParams)
+{
+    auto *painter = static_cast<QPainter *>(AParams->hCanvas);
+    return static_cast<QPdfWriter *>(painter->device())->newPage();
+}
+
+// The limit of the PDF export: the renderer alone laying out and drawing the very document
+// the export makes of the list, into a PDF in memory.
+void BM_RendererAlone(benchmark::State &AState)
+{
+    QStringList fields, output;
+    TTableScriptParams params;
+    params.OutputForm = tsPDF;
+    InitTableScriptParams(params);
+    params.Fields = &fields;
+    params.Output = &output;
+    params.PageWidth = TObjectListBaseWnd::ListPdfPageWidth;
+    params.PageHeight = TObjectListBaseWnd::ListPdfPageHeight;
+    List->FillTableScriptParams(params, List->FPdfReportWnd);
+    List->LoadPrintFormat(params);
+    MakeTableScript(params);
+    const QByteArray script = ScriptBytes(output);
+    const int resolution = TObjectListBaseWnd::ListPdfResolution;
+    double cpu = 0;
+    int runs = 0;
+    TimedPart(AState, "renderer alone", [&](benchmark::State &AS) {
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock_::time_point start = Clock_::now();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setResolution(resolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(params.PageWidth, params.PageHeight), QPageSize::Millimeter,
+                                                   QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter(&writer);
+        docrender::TDocRenderObject o;
+        DOCRENDER b{};
+        b.lpXMLBuffer = script.constData();
+        b.nXMLBufferSize = std::uint32_t(script.size());
+        b.hCanvas = &painter;
+        b.uResolution = std::uint32_t(resolution);
+        b.lpPageBreakProc = &NextPdfPage;
+        o.LoadXML(b);
+        o.BuildTree(b);
+        o.Paginate(b);
+        o.Render(b, 0, 0, 1);
+        painter.end();
+        const double seconds = Elapsed(start);
+        cpu += ProcessCpuSeconds() - cpuStart;
+        ++runs;
+        if (out.size() < TripCount * 2)
+            AS.SkipWithError("the renderer drew too little");
+        return seconds;
+    });
+    if (runs > 0)
+        Seconds["renderer alone cpu"] = cpu / runs;
+}
+BENCHMARK(BM_RendererAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_ListPrintScript(benchmark::State &AState)
 {
@@ -313,6 +400,7 @@ BENCHMARK(BM_ReopenModeZero)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 int main(int argc, char **argv)
 {
+    TripCount = TakeTripCount(argc, argv, TripCount);
     UseOffscreenPlatform();
     QApplication application(argc, argv);
     if (!TakeBenchmarkArguments(argc, argv))
@@ -321,7 +409,7 @@ int main(int argc, char **argv)
     RegisterDataObjectFactory(InitTvObjectFactory());
     InitTvDatabase();
     ReloadShellLanguage();
-    BuildBenchTripDatabase(TripCount, 500, 2024);
+    BuildBenchTripDatabase(TripCount, std::max(1, TripCount / 40), 2024);
 
     TSelectResultFrame::SetHeaderFilterFactory([] { return new TBenchHeaderFilter(); });
     TSelectQuery query;
@@ -343,6 +431,7 @@ int main(int argc, char **argv)
     Query = &query;
     Grid = &grid;
 
+    InitDocRenderer("docrender.dll");
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     SetCurrentPrinter(&printer);
@@ -361,8 +450,24 @@ int main(int argc, char **argv)
     std::printf("\nMean times of this run (%d rows):\n", TripCount);
     for (const char *name :
          {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",
-          "values places", "header tick", "list csv", "list html", "list xls", "list print doc", "reopen mode 0"})
-        PrintFigure(name, 14);
+          "values places", "header tick", "list csv", "list html", "list xls", "list pdf", "renderer alone",
+          "list print doc", "reopen mode 0", "list csv cpu", "list html cpu", "list xls cpu", "list pdf cpu",
+          "renderer alone cpu"})
+        PrintFigure(name, 18);
+    // Each export beside its limit: half a second per 20,000 rows, the PDF twice the renderer.
+    const double limit = 0.5 * TripCount / 20000.0;
+    for (const char *name : {"list csv", "list html", "list xls", "list csv cpu", "list html cpu", "list xls cpu"})
+        if (Seconds.count(name) != 0)
+            std::printf("  %-14s %.1f ms beside its limit %.1f ms = %.2fx (goal: <= 1x: %s)\n", name,
+                        Seconds[name] * 1000.0, limit * 1000.0, Seconds[name] / limit,
+                        Seconds[name] <= limit ? "met" : "NOT met");
+    for (const char *suffix : {"", " cpu"}) {
+        const std::string pdf = std::string("list pdf") + suffix, alone = std::string("renderer alone") + suffix;
+        if (Seconds.count(pdf) != 0 && Seconds.count(alone) != 0 && Seconds[alone] > 0)
+            std::printf("  %-14s %.1f ms beside the renderer alone %.1f ms = %.2fx (goal: <= 2x: %s)\n",
+                        pdf.c_str(), Seconds[pdf] * 1000.0, Seconds[alone] * 1000.0, Seconds[pdf] / Seconds[alone],
+                        Seconds[pdf] <= 2 * Seconds[alone] ? "met" : "NOT met");
+    }
     if (Seconds.count("query 25") != 0 && Seconds.count("load") != 0)
         std::printf("  loading takes %.2f times the query (goal: at most 2)\n", Seconds["load"] / Seconds["query 25"]);
     benchmark::Shutdown();

@@ -1,8 +1,9 @@
-// The whole list of saved trips over the 20,000-trip database: the query with the filling of
-// the window's grid (filters, icons, columns), a local sort of all trips by the issue date,
-// the month filter switched to another month and ticked off and on, and one trip opened in
-// the trip editor.
-// Goal: under 100 ms for every step after the query.
+// The whole list of saved trips over the 20,000-trip database (--trips=N for another size):
+// the query with the filling of the window's grid (filters, icons, columns), a local sort of
+// all trips by the issue date, the month filter switched to another month and ticked off and
+// on, and one trip opened in the trip editor.
+// Goals: the query with the filling within 100 ms per 20,000 trips (wall and process CPU
+// time, growing linearly); under 100 ms for every step after the query.
 
 #include "tripwindows/TripCommands.h"
 #include "tripwindows/TripForm.h"
@@ -27,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -35,13 +37,14 @@
 #include "bench/main/BenchFigures.h"
 #include "bench/main/BenchMain.h"
 #include "bench/main/BenchMessageBoxes.h"
+#include "bench/main/BenchTripCount.h"
 #include "bench/main/BenchTripDatabase.h"
 
 namespace {
 
 using namespace BenchFigures;
 
-constexpr int TripCount = 20000;
+int TripCount = 20000;
 
 TTripsListWnd *List = nullptr;
 TTripWnd *Editor = nullptr;
@@ -60,15 +63,22 @@ BENCHMARK(BM_Query)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 void BM_QueryAndFill(benchmark::State &AState)
 {
-    TimedPart(AState, "query + fill", [](benchmark::State &AS) {
+    double cpu = 0;
+    int runs = 0;
+    TimedPart(AState, "query + fill", [&](benchmark::State &AS) {
+        const double cpuStart = ProcessCpuSeconds();
         const Clock_::time_point start = Clock_::now();
         List->RunQuery();
         List->FillGrid();
         const double seconds = Elapsed(start);
+        cpu += ProcessCpuSeconds() - cpuStart;
+        ++runs;
         if (List->SelectResultFrame->GetRowCount() == 0)
             AS.SkipWithError("no rows shown");
         return seconds;
     });
+    if (runs > 0)
+        Seconds["query + fill cpu"] = cpu / runs;
 }
 BENCHMARK(BM_QueryAndFill)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -152,6 +162,7 @@ BENCHMARK(BM_OpenInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinT
 int main(int argc, char **argv)
 {
     UseOffscreenPlatform();
+    TripCount = TakeTripCount(argc, argv, TripCount);
     QApplication application(argc, argv);
     if (!TakeBenchmarkArguments(argc, argv))
         return 1;
@@ -160,7 +171,7 @@ int main(int argc, char **argv)
     InitTvDatabase();
     ActivateBuiltInShellLanguage();
     InstallTranslHost();
-    Dbstorage::TTvDBStorage *store = BuildBenchTripDatabase(TripCount, 500, 2024);
+    Dbstorage::TTvDBStorage *store = BuildBenchTripDatabase(TripCount, std::max(1, TripCount / 40), 2024);
 
     // The program's currency list, as start-up reads it.
     auto *currencies = new TCurrenciesList;
@@ -197,12 +208,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run (%d trips):\n", TripCount);
-    for (const char *name :
-         {"query", "query + fill", "sort by date", "month filter", "month filter off", "open in editor"})
+    for (const char *name : {"query", "query + fill", "query + fill cpu", "sort by date", "month filter",
+                             "month filter off", "open in editor"})
         PrintFigure(name);
     if (Seconds.count("query") != 0 && Seconds.count("query + fill") != 0)
         std::printf("  of which the filling of the window: %.3f ms\n",
                     (Seconds["query + fill"] - Seconds["query"]) * 1000.0);
+    // The limit grows with the list: 100 ms for each 20,000 trips.
+    const double limit = 0.1 * TripCount / 20000.0;
+    for (const char *name : {"query + fill", "query + fill cpu"})
+        if (Seconds.count(name) != 0)
+            std::printf("  %s %.1f ms beside its limit %.1f ms = %.2fx (goal: <= 1x: %s)\n", name,
+                        Seconds[name] * 1000.0, limit * 1000.0, Seconds[name] / limit,
+                        Seconds[name] <= limit ? "met" : "NOT met");
     bool met = true;
     for (const char *name : {"sort by date", "month filter", "month filter off", "open in editor"})
         met = met && Seconds.count(name) != 0 && Seconds[name] < 0.1;

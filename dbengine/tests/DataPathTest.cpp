@@ -357,6 +357,52 @@ TEST(SelectAnswer, InconsistentShapesAreRefused)
     }
 }
 
+TEST(SelectAnswer, CellsComeAsTheirUtf8FormGivesThemAndPlainTextsStayShared)
+{
+    const QChar zero(0);
+    struct Row
+    {
+        int Kind;
+        QString Value;
+        QString Expected;
+        bool Shared;
+    } rows[] = {
+        {6, QStringLiteral("Kraków – Łódź"), QStringLiteral("Kraków – Łódź"), true},
+        {2, QStringLiteral("120"), QStringLiteral("120"), true},
+        {6, QStringLiteral("smile \U0001F600"), QStringLiteral("smile \U0001F600"), true},
+        {6, QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), false},
+        {10, QStringLiteral("a\rb\r\nc"), QStringLiteral("a\r\nb\r\nc"), false},
+        {2, QStringLiteral("a\nb"), QStringLiteral("a\nb"), true},
+        {6, QStringLiteral("a &amp; b&#13;&#10;c"), QStringLiteral("a & b\r\nc"), false},
+        {6, QStringLiteral("ab") + zero + QStringLiteral("cd"), QStringLiteral("ab"), false},
+    };
+    TQueryLists answer;
+    for (const Row &row : rows) {
+        answer.ColumnSymbols << QString::number(answer.ColumnSymbols.size() + 1);
+        answer.ColumnAliases << QStringLiteral("c");
+        answer.ColumnKinds << QString::number(row.Kind);
+        answer.Values << row.Value;
+    }
+    // A second row of empty cells.
+    for (const Row &row : rows) {
+        Q_UNUSED(row);
+        answer.Values << QStringLiteral("");
+    }
+    TSelectResult result;
+    result.ReadAnswer(answer);
+    ASSERT_EQ(2, result.GetRecordCount());
+    for (qsizetype i = 0; i < qsizetype(std::size(rows)); ++i) {
+        SCOPED_TRACE(i);
+        const TSelectField *field = result.GetRecord(0)->GetField(std::int32_t(i));
+        ASSERT_NE(nullptr, field);
+        EXPECT_EQ(rows[i].Expected, field->Text);
+        EXPECT_EQ(rows[i].Shared, field->Text.constData() == answer.Values.at(i).constData());
+        const TSelectField *empty = result.GetRecord(1)->GetField(std::int32_t(i));
+        ASSERT_NE(nullptr, empty);
+        EXPECT_TRUE(empty->Text.isNull());
+    }
+}
+
 TEST(ObjectXml, WritesTheRecordLinesAndReadsThemBack)
 {
     TestModel::Scope model;

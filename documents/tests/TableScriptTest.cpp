@@ -98,6 +98,46 @@ TEST_F(TableScript, RendererMarkupWithHeaderFieldFooterTextAndTitle)
     EXPECT_EQ(Fields[4], QStringLiteral("&lt;b&gt; &amp; &quot;c&quot;"));
 }
 
+TEST_F(TableScript, EveryFormHoldsEachCellWithItsReferencesAndPlainCellsAsTheyAre)
+{
+    const QChar del(0x7F);
+    const struct
+    {
+        QString Text;
+        QString Escaped;
+    } cells[] = {
+        {QStringLiteral("Łódź – Gdańsk \U0001F600"), QStringLiteral("Łódź – Gdańsk \U0001F600")},
+        {QStringLiteral("O'Brien"), QStringLiteral("O&apos;Brien")},
+        {QStringLiteral("a\tb\r\nc"), QStringLiteral("a&#9;b&#13;&#10;c")},
+        {QStringLiteral("x") + del, QStringLiteral("x&#127;")},
+        {QStringLiteral("1 < 2 > 0"), QStringLiteral("1 &lt; 2 &gt; 0")},
+        {QString(), QString()},
+    };
+    const struct
+    {
+        TTableScriptType Form;
+        const char *Start;
+        const char *End;
+    } forms[] = {
+        {tsDocRender, "<tcell >", "</tcell>"},
+        {tsPDF, "<tcell >", "</tcell>"},
+        {tsHTML, "<td style=\";text-align:center;\" >", "</td>"},
+        {tsXLS, "<Cell ><Data ss:Type=\"Number\">", "</Data></Cell>"},
+    };
+    for (const auto &form : forms) {
+        for (const auto &cell : cells) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(form.Form)).arg(cell.Text).toStdString());
+            Out.clear();
+            Fields = QStringList{"Lp", "Nazwa", "Kwota", "1", cell.Text, "5,00"};
+            P.OutputForm = form.Form;
+            ASSERT_TRUE(MakeTableScript(P));
+            EXPECT_EQ(cell.Escaped, Fields[4]);
+            const QString line = QString::fromUtf8(form.Start) + cell.Escaped + QString::fromUtf8(form.End);
+            EXPECT_EQ(1, Out.count(line)) << line.toStdString();
+        }
+    }
+}
+
 TEST_F(TableScript, PdfFormIsWrittenExactlyAsTheRendererForm)
 {
     QStringList fieldsCopy = Fields;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace Transl {
@@ -17,12 +18,35 @@ bool ReadWhole(const QString &APath, QByteArray &AContent)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
-    if (size > TTranslLibrary::KMaxContentSize)
+    if (size < 0 || size > TTranslLibrary::KMaxContentSize)
         return false;
-    // Read one byte more than allowed so that a file that grows (or lies about its size)
-    // is still caught.
-    QByteArray data = file.read(TTranslLibrary::KMaxContentSize + 1);
-    if (data.size() > TTranslLibrary::KMaxContentSize || file.error() != QFileDevice::NoError)
+    // Read at the size the file states, so a part holds no more memory than it needs; then
+    // on in pieces, so that a file that grows (or lies about its size) is still caught at one
+    // byte over the limit.
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < size) {
+        const qint64 got = file.read(data.data() + have, size - have);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        have += got;
+    }
+    data.truncate(qsizetype(have));
+    char piece[16384];
+    for (;;) {
+        const qint64 room = TTranslLibrary::KMaxContentSize + 1 - qint64(data.size());
+        const qint64 got = file.read(piece, std::min<qint64>(qint64(sizeof piece), room));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        data.append(piece, qsizetype(got));
+        if (data.size() > TTranslLibrary::KMaxContentSize)
+            return false;
+    }
+    if (file.error() != QFileDevice::NoError)
         return false;
     AContent = data;
     return true;
