@@ -196,7 +196,9 @@ bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, b
         if (SaveDocumentToPDF(lines, QByteArray(), params, true))
             Opener::OpenFile(QString::fromUtf8(params.UsersPath));
     } else if (!APreview) {
-        PrintDocument(lines, true);
+        // Without a printer the user has been offered a PDF instead; a batch stops here.
+        if (!PrintDocument(lines, true) && !PrinterInstalled())
+            return false;
     } else if (PreviewDocument(lines, true) == 1) {
         PrintDocument(lines, true);
         APreview = false;

@@ -9,6 +9,7 @@
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "shell/FileDialogs.h"
+#include "shell/Messageboxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,10 @@ void StoreListPrintFormat(TPrintReportFormatWnd *AWnd)
 
 bool RunPrinterSetupDialog(QWidget *AOwner)
 {
+    if (!PrinterInstalled()) {
+        ErrorMsg(NoPrinterSetupText());
+        return false;
+    }
     // The preview's seam answers the dialog in tests; it is read and put back unchanged.
     TPrintPreviewWnd::TPrinterSetupRunner runner = TPrintPreviewWnd::SetPrinterSetupRunner(nullptr);
     TPrintPreviewWnd::SetPrinterSetupRunner(runner);
