@@ -62,7 +62,9 @@ void LoadListPrintFormat(TPrintReportFormatWnd *AWnd)
 
 void StoreListPrintFormat(TPrintReportFormatWnd *AWnd)
 {
-    TObjectListBaseWnd::ListPrintFontName = AWnd->GetFontName().toUtf8();
+    // No face chosen (no fonts at all) keeps the one in use.
+    if (!AWnd->GetFontName().isEmpty())
+        TObjectListBaseWnd::ListPrintFontName = AWnd->GetFontName().toUtf8();
     TObjectListBaseWnd::ListPrintFontSize = AWnd->GetFontSize();
     TObjectListBaseWnd::ListPrintMarginLeft = AWnd->GetMarginLeft();
     TObjectListBaseWnd::ListPrintMarginTop = AWnd->GetMarginTop();
