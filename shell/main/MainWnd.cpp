@@ -20,6 +20,7 @@
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
 #include "shell/HTMLTipWnd.h"
+#include "shell/HelpWnd.h"
 #include "shell/LangWnd.h"
 #include "SeqNoTemplatesWnd.h"
 #include "shell/CompanyWnds.h"
@@ -768,7 +769,7 @@ void TTV195MRV23::AAdvancedViewExecute()
 
 void TTV195MRV23::AHelpExecute()
 {
-    Opener::OpenFile(MyApp()->Directory() + MyApp()->HelpFile());
+    ShowHelp(this);
 }
 
 void TTV195MRV23::ALicenceExecute()
