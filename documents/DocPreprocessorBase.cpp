@@ -1,9 +1,9 @@
 #include "DocPreprocessorBase.h"
 
-#include "base/Exception.h"
 #include "bindings/Strconv.h"
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -17,19 +17,82 @@ QPrinter *&PrinterOverride()
     static QPrinter *printer = nullptr;
     return printer;
 }
+
+TPrinterProbe &Probe()
+{
+    static TPrinterProbe probe = nullptr;
+    return probe;
+}
+
+// The system's default printer, made once the system reports one. Asking the print system
+// can be slow, so an answer of none is kept for the page functions and asked again only
+// with AAskAgain (when the user prints on paper or sets the printer up).
+QPrinter *SystemPrinter(bool AAskAgain)
+{
+    static std::unique_ptr<QPrinter> system;
+    static bool asked = false;
+    if (!system && (!asked || AAskAgain)) {
+        asked = true;
+        if (!QPrinterInfo::availablePrinters().isEmpty()) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (printer->outputFormat() == QPrinter::NativeFormat)
+                system = std::move(printer);
+        }
+    }
+    return system.get();
+}
+
+// The PDF page in place of a printer: nothing is ever printed through it.
+QPrinter &PdfPagePrinter()
+{
+    static std::unique_ptr<QPrinter> page;
+    if (!page) {
+        page = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        page->setOutputFormat(QPrinter::PdfFormat);
+        page->setFullPage(true);
+        page->setPageLayout(QPageLayout(QPageSize(QSizeF(KPdfPageWidthMm, KPdfPageHeightMm), QPageSize::Millimeter,
+                                                  QString(), QPageSize::ExactMatch),
+                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    }
+    return *page;
+}
 } // namespace
+
+bool PrinterInstalled()
+{
+    if (PrinterOverride())
+        return true;
+    if (Probe())
+        return Probe()();
+    return SystemPrinter(true) != nullptr;
+}
+
+TPrinterProbe SetPrinterProbe(TPrinterProbe AProbe)
+{
+    const TPrinterProbe previous = Probe();
+    Probe() = AProbe;
+    return previous;
+}
+
+QString NoPrinterText()
+{
+    return QStringLiteral("W systemie nie ma zainstalowanej drukarki, więc nie można drukować na papierze.");
+}
+
+QString NoPrinterSetupText()
+{
+    return NoPrinterText() + QStringLiteral(" Podgląd i zapis do pliku PDF działają bez drukarki.");
+}
 
 QPrinter &CurrentPrinter()
 {
     if (PrinterOverride())
         return *PrinterOverride();
-    static std::unique_ptr<QPrinter> system;
-    if (!system) {
-        if (QPrinterInfo::availablePrinters().isEmpty())
-            throw Exception(QStringLiteral("No printer is installed."));
-        system = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!Probe() || Probe()()) {
+        if (QPrinter *system = SystemPrinter(false))
+            return *system;
     }
-    return *system;
+    return PdfPagePrinter();
 }
 
 void SetCurrentPrinter(QPrinter *APrinter)

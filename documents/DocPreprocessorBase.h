@@ -14,8 +14,25 @@ class QPrinter;
 
 // ---- the printer the documents are made for ----
 
-// The program's current printer. Raises Exception when no printer is installed and none
-// has been set.
+// The page documents are laid out on when no printer is installed: the PDF page, A4 portrait.
+constexpr std::uint32_t KPdfPageWidthMm = 210;
+constexpr std::uint32_t KPdfPageHeightMm = 297;
+
+// True when documents can go to paper: a printer was set, or the system has one (asked anew
+// while it has none).
+bool PrinterInstalled();
+// Replaces the question to the system whether it has a printer (empty: ask the system) and
+// returns the one it replaces; for tests on machines with or without printers.
+using TPrinterProbe = bool (*)();
+TPrinterProbe SetPrinterProbe(TPrinterProbe AProbe);
+// What the user is told when printing on paper finds no printer, and when the printer is to
+// be set up.
+QString NoPrinterText();
+QString NoPrinterSetupText();
+
+// The program's current printer; when no printer is installed, a stand-in that describes the
+// PDF page, so that page sizes, preview and PDF output never need a printer. Only printing on
+// paper checks PrinterInstalled first.
 QPrinter &CurrentPrinter();
 // Makes APrinter (not owned; null to return to the system's default printer) the current one.
 void SetCurrentPrinter(QPrinter *APrinter);

@@ -47,6 +47,10 @@ TPrintPreviewWnd::TPrinterSetupRunner GPrinterSetupRunner;
 // The platform's printer set-up dialog over AOwner.
 bool RunPrinterSetup(QWidget *AOwner)
 {
+    if (!PrinterInstalled()) {
+        ErrorMsg(NoPrinterSetupText());
+        return false;
+    }
     if (GPrinterSetupRunner)
         return GPrinterSetupRunner(AOwner);
     QPrintDialog dialog(&CurrentPrinter(), AOwner);

@@ -10,6 +10,7 @@
 #include "bindings/Guitransl.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
+#include "shell/Opener.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -310,8 +311,8 @@ public:
 void InitPDFParams(TPDFParams &AParams)
 {
     AParams.Orientation = poPortrait;
-    AParams.PageWidth = 210;
-    AParams.PageHeight = 297;
+    AParams.PageWidth = KPdfPageWidthMm;
+    AParams.PageHeight = KPdfPageHeightMm;
     AParams.Resolution = 300;
     AParams.AsGraphics = false;
     AParams.AskForPath = false;
@@ -337,8 +338,30 @@ void InitPDFParamsFromPrinter(TPDFParams &AParams)
 
 // ---- printing ----
 
+namespace {
+
+// Printing on paper without a printer: says so and offers the document as a PDF file, which
+// is then opened like any saved PDF.
+void OfferPdfInsteadOfPrinting(QIODevice &AScript, bool AShowProgress)
+{
+    if (!ConfirmMsg(NoPrinterText() + QStringLiteral("\n\nCzy zapisać dokument jako plik PDF?")))
+        return;
+    TPDFParams params;
+    InitPDFParams(params);
+    params.AskForPath = true;
+    if (SaveDocumentToPDF(AScript, QByteArray(), params, AShowProgress))
+        Opener::OpenFile(QString::fromUtf8(params.UsersPath));
+}
+
+} // namespace
+
 bool PrintDocument(QIODevice &AScript, bool AShowProgress, int AFirstPage, int ALastPage)
 {
+    if (!PrinterInstalled()) {
+        if (!GJob.Running)
+            OfferPdfInsteadOfPrinting(AScript, AShowProgress);
+        return false;
+    }
     TJobScope job(TJobKind::jkPrint, AShowProgress);
     if (!job.Start(AScript))
         return false;

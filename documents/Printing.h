@@ -33,7 +33,8 @@ void InitPDFParams(TPDFParams &AParams);
 void InitPDFParamsFromPrinter(TPDFParams &AParams);
 
 // True when every page went to the printer. AFirstPage and ALastPage 0 print every page;
-// pages count from 1.
+// pages count from 1. Without a printer it says so, offers to save the document as a PDF
+// file instead (opened when written) and returns false.
 bool PrintDocument(QIODevice &AScript, bool AShowProgress, int AFirstPage = 0, int ALastPage = 0);
 bool PrintDocument(const QStringList &AScript, bool AShowProgress, int AFirstPage = 0, int ALastPage = 0);
 bool PrintDocument(const QString &AScript, bool AShowProgress, int AFirstPage = 0, int ALastPage = 0);

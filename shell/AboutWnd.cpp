@@ -1,5 +1,6 @@
 #include "AboutWnd.h"
 
+#include "HelpWnd.h"
 #include "LicenceWnd.h"
 #include "Opener.h"
 #include "bindings/Guitransl.h"
@@ -144,7 +145,7 @@ void TAboutWnd::LWWWClick()
 
 void TAboutWnd::BHelpClick()
 {
-    Opener::OpenFile(MyApp()->Directory() + MyApp()->HelpFile());
+    ShowHelp(this);
 }
 
 void TAboutWnd::BLicenceClick()

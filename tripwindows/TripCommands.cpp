@@ -16,8 +16,10 @@
 
 #include <QDialog>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 TObjectBaseWnd *TripWnd = nullptr;
@@ -147,13 +149,13 @@ void InitClonedTrip(TTrip *ASource, TTrip *ATrip)
 
 namespace {
 
-// The current printer's whole paper, described as the portrait page, in millimetres.
+// The current printer's whole paper, described as the portrait page, in whole millimetres.
+// Read in millimetres: through device pixels an A4 sheet would come out a millimetre short.
 void PhysicalPageMm(const QPrinter &APrinter, std::uint32_t &AWidth, std::uint32_t &AHeight)
 {
-    const int ppi = APrinter.resolution();
-    const QSize px = APrinter.pageLayout().pageSize().sizePixels(ppi);
-    AWidth = ppi > 0 ? static_cast<std::uint32_t>(std::floor(px.width() * 25.4 / ppi)) : 0;
-    AHeight = ppi > 0 ? static_cast<std::uint32_t>(std::floor(px.height() * 25.4 / ppi)) : 0;
+    const QSizeF mm = APrinter.pageLayout().pageSize().size(QPageSize::Millimeter);
+    AWidth = static_cast<std::uint32_t>(std::max(0.0, std::floor(mm.width() + 1e-6)));
+    AHeight = static_cast<std::uint32_t>(std::max(0.0, std::floor(mm.height() + 1e-6)));
 }
 
 } // namespace
@@ -197,7 +199,9 @@ bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, b
         if (SaveDocumentToPDF(lines, QByteArray(), params, true))
             Opener::OpenFile(QString::fromUtf8(params.UsersPath));
     } else if (!APreview) {
-        PrintDocument(lines, true);
+        // Without a printer the user has been offered a PDF instead; a batch stops here.
+        if (!PrintDocument(lines, true) && !PrinterInstalled())
+            return false;
     } else if (PreviewDocument(lines, true) == 1) {
         PrintDocument(lines, true);
         APreview = false;

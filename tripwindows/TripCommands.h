@@ -42,5 +42,6 @@ QByteArray NextTripNumber(std::int32_t AKind, const QByteArray &APrefix, const Q
 
 // Prints, previews or saves as PDF the documents of AKind (a TTripDocumentKind). When the
 // user prints from the preview, APreview is cleared so the caller knows it was printed.
+// False when printing on paper found no printer, so that a batch of trips stops.
 bool PrintTrip(TTrip *ATrip, std::uint32_t AKind, bool AToPdf, bool &APreview, bool AIncludeRequest,
                bool AIncludeTable);

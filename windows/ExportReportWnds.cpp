@@ -9,6 +9,7 @@
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "shell/FileDialogs.h"
+#include "shell/Messageboxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,9 @@ void LoadListPrintFormat(TPrintReportFormatWnd *AWnd)
 
 void StoreListPrintFormat(TPrintReportFormatWnd *AWnd)
 {
-    TObjectListBaseWnd::ListPrintFontName = AWnd->GetFontName().toUtf8();
+    // No face chosen (no fonts at all) keeps the one in use.
+    if (!AWnd->GetFontName().isEmpty())
+        TObjectListBaseWnd::ListPrintFontName = AWnd->GetFontName().toUtf8();
     TObjectListBaseWnd::ListPrintFontSize = AWnd->GetFontSize();
     TObjectListBaseWnd::ListPrintMarginLeft = AWnd->GetMarginLeft();
     TObjectListBaseWnd::ListPrintMarginTop = AWnd->GetMarginTop();
@@ -71,6 +74,10 @@ void StoreListPrintFormat(TPrintReportFormatWnd *AWnd)
 
 bool RunPrinterSetupDialog(QWidget *AOwner)
 {
+    if (!PrinterInstalled()) {
+        ErrorMsg(NoPrinterSetupText());
+        return false;
+    }
     // The preview's seam answers the dialog in tests; it is read and put back unchanged.
     TPrintPreviewWnd::TPrinterSetupRunner runner = TPrintPreviewWnd::SetPrinterSetupRunner(nullptr);
     TPrintPreviewWnd::SetPrinterSetupRunner(runner);

@@ -432,9 +432,12 @@ void TObjectListBaseWnd::ExportPdf()
             if (PreviewDocument(output, true, PdfPreviewWnd, FPrecisePreview) != 1)
                 continue;
         }
-        const QString fileName = FPdfReportWnd->GetFileName();
+        QString fileName = FPdfReportWnd->GetFileName();
+        // The preview can be asked for before a file is named; the file is asked for now.
+        if (fileName.trimmed().isEmpty())
+            pdf.AskForPath = true;
         if (SaveDocumentToPDF(output, fileName.toUtf8(), pdf, true))
-            ShowSaved(FPdfReportWnd, fileName);
+            ShowSaved(FPdfReportWnd, pdf.AskForPath ? QString::fromUtf8(pdf.UsersPath) : fileName);
         return;
     }
 }

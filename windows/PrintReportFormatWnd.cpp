@@ -126,7 +126,10 @@ TPrintReportFormatWnd::TPrintReportFormatWnd(QWidget *AOwner) : TBaseForm(AOwner
 
 void TPrintReportFormatWnd::SetFontName(const QString &AName)
 {
-    CBFonts->setCurrentIndex(CBFonts->findText(AName, Qt::MatchFixedString));
+    // A face that is not installed (the default "Arial" on many systems) shows the first
+    // installed one instead of none, as the settings window does.
+    const int index = CBFonts->findText(AName, Qt::MatchFixedString);
+    CBFonts->setCurrentIndex(index >= 0 || CBFonts->count() == 0 ? index : 0);
 }
 
 QString TPrintReportFormatWnd::GetFontName()

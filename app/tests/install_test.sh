@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
 for f in lib/trevio/trevio lib/trevio/transl.so lib/trevio/strconv.so lib/trevio/docrender.so \
          lib/trevio/currexrates.so lib/trevio/geometrics.so lib/trevio/imagelib.so \
-         lib/trevio/Hints/welcome.html bin/trevio share/applications/trevio.desktop \
+         lib/trevio/Hints/welcome.html lib/trevio/Help/index.html bin/trevio share/applications/trevio.desktop \
          share/icons/hicolor/64x64/apps/trevio.png; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done

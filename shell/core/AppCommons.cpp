@@ -71,7 +71,7 @@ TMyApplication::TMyApplication() : FRemoteFileStorageIniFile("remote.ini")
     FPublisherWebsite = QString::fromLatin1(::PublisherWebsite);
     FIniFile = QStringLiteral("trevio.ini");
     FDataFile = QStringLiteral("trevio.dat");
-    FHelpFile = QStringLiteral("trevio.chm");
+    FHelpFile = QStringLiteral("Help/index.html");
 }
 
 TMyApplication *MyApp()

@@ -21,6 +21,7 @@
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
 #include "shell/HTMLTipWnd.h"
+#include "shell/HelpWnd.h"
 #include "shell/LangWnd.h"
 #include "SeqNoTemplatesWnd.h"
 #include "shell/CompanyWnds.h"
@@ -772,7 +773,7 @@ void TTV195MRV23::AAdvancedViewExecute()
 
 void TTV195MRV23::AHelpExecute()
 {
-    Opener::OpenFile(MyApp()->Directory() + MyApp()->HelpFile());
+    ShowHelp(this);
 }
 
 void TTV195MRV23::ALicenceExecute()

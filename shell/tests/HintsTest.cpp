@@ -1,6 +1,7 @@
 #include "bindings/Guitransl.h"
 #include "shell/AboutWnd.h"
 #include "shell/HTMLTipWnd.h"
+#include "shell/HelpWnd.h"
 #include "shell/Hints.h"
 #include "shell/LicenceWnd.h"
 #include "shell/QtTranslHost.h"
@@ -234,11 +235,16 @@ TEST(AboutWnd, ShowsTheProgramAndOpensTheVendorSite)
     SaveScreenshot(&wnd, QStringLiteral("AboutWnd"));
     TRecordingOpener opener;
     QTest::mouseClick(wnd.LWWW, Qt::LeftButton);
-    Click(&wnd, "BHelp");
-    ASSERT_EQ(opener.Opened().size(), 2);
+    ASSERT_EQ(opener.Opened().size(), 1);
     EXPECT_EQ(opener.Opened().at(0), QUrl(QStringLiteral("https://www.morvane.pl")));
-    EXPECT_EQ(opener.Opened().at(1), QUrl::fromLocalFile(MyApp()->Directory() + MyApp()->HelpFile()));
     TScriptedModalRunner runner;
+    // The help button shows the program's guide in its own window.
+    runner.Expect(QStringLiteral("THelpWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      auto *help = static_cast<THelpWnd *>(AForm);
+                      EXPECT_EQ(help->GetURL(), QUrl::fromLocalFile(MyApp()->Directory() + MyApp()->HelpFile()));
+                      help->BClose->click();
+                  }));
+    Click(&wnd, "BHelp");
     runner.Expect(QStringLiteral("TLicenceWnd"), TScriptedModalRunner::Reject());
     Click(&wnd, "BLicence");
     delete LicenceWnd;

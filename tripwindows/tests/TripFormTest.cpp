@@ -57,6 +57,7 @@
 #include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -1226,6 +1227,156 @@ TEST_F(TripFormOutput, TheSettlementOfADomesticTripIsSavedAsPdf)
     EXPECT_FALSE(pages.isEmpty());
     Window->BCancelClick();
     EXPECT_EQ(QDialog::Accepted, Window->result());
+}
+
+// ---------------------------------------------------------------------------------------
+// A machine without any printer
+
+bool NoPrinters()
+{
+    return false;
+}
+
+class TripFormWithoutPrinter : public TripFormOutput
+{
+protected:
+    void SetUp() override
+    {
+        TripFormOutput::SetUp();
+        SetCurrentPrinter(nullptr);
+        FFormerProbe = SetPrinterProbe(&NoPrinters);
+    }
+    void TearDown() override
+    {
+        SetPrinterProbe(FFormerProbe);
+        TripFormOutput::TearDown();
+    }
+
+    // The one-day domestic trip with its allowance and local travels proposed.
+    TTrip *SettledTrip()
+    {
+        TTrip *trip = NewDomesticTrip();
+        Open(trip);
+        AddLegs();
+        FillHeader(QStringLiteral("DK/7/2024"));
+        Suggest("AllowancesFrame");
+        Suggest("CalculatedLocalTravelsFrame");
+        return trip;
+    }
+
+    // What a command-line tool writes; empty when it fails.
+    static QByteArray Tool(const QString &ATool, const QStringList &AArguments)
+    {
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(ATool), AArguments);
+        process.waitForFinished(60000);
+        return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    }
+
+    TPrinterProbe FFormerProbe = nullptr;
+};
+
+// "PDF... -> Rozliczenie" writes the settlement on A4 pages, drawn as pictures.
+TEST_F(TripFormWithoutPrinter, TheSettlementIsSavedAsPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "pdfimages is not installed; scripts/install-deps.sh installs it";
+    TTrip *trip = SettledTrip();
+    ASSERT_EQ(Money("128.50"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
+    const QString pdf = QDir(Dir.path()).filePath(QStringLiteral("rozliczenie.pdf"));
+    {
+        TScriptedMessageBoxes boxes;
+        TScriptedFileDialogs dialogs;
+        TRecordingOpener opener;
+        dialogs.Answer(pdf);
+        Window->APdfSettlement->trigger();
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        ASSERT_EQ(1, dialogs.Requests().size());
+        ASSERT_EQ(1, opener.Opened().size());
+        EXPECT_EQ(opener.Opened()[0].toLocalFile(), pdf);
+    }
+    EXPECT_TRUE(Window->FDocumentOutput);
+    const QString info = QString::fromUtf8(Tool(QStringLiteral("pdfinfo"), {pdf}));
+    EXPECT_TRUE(info.contains(QStringLiteral("pts (A4)"))) << info.toStdString();
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+    // One picture a page.
+    const QString list = QString::fromUtf8(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
+    const QStringList images = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size() - 2, pages.captured(1).toInt());
+    Window->BCancelClick();
+}
+
+// "Drukuj -> Rozliczenie" says that there is no printer and offers the settlement as a PDF
+// file, whose figures can be read back.
+TEST_F(TripFormWithoutPrinter, PrintingOffersTheSettlementAsAPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
+    SettledTrip();
+    const QString pdf = QDir(Dir.path()).filePath(QStringLiteral("rozliczenie-bez-drukarki.pdf"));
+    {
+        TScriptedMessageBoxes boxes;
+        TScriptedFileDialogs dialogs;
+        TRecordingOpener opener;
+        boxes.Answer(IDYES);
+        dialogs.Answer(pdf);
+        Window->APrintSettlement->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(boxes.Shown()[0].Request.Text,
+                  NoPrinterText() + QStringLiteral("\n\nCzy zapisać dokument jako plik PDF?"));
+        ASSERT_EQ(1, opener.Opened().size());
+        EXPECT_EQ(opener.Opened()[0].toLocalFile(), pdf);
+    }
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("RACHUNEK KOSZTÓW PODRÓŻY"))) << text.toStdString();
+    for (const char *figure : {"128,50", "48,50", "22,50"})
+        EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << "\n" << text.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(Tool(QStringLiteral("pdfinfo"), {pdf})).contains(QStringLiteral("(A4)")));
+    EXPECT_FALSE(QFileInfo::exists(Printed()));
+    Window->BCancelClick();
+}
+
+// The preview opens; printing from it, or printing straight away, says that there is no
+// printer and offers the PDF; the printer button says so too.
+TEST_F(TripFormWithoutPrinter, PrintingSaysThereIsNoPrinterAndOffersAPdf)
+{
+    SettledTrip();
+    const QString pdf = QDir(Dir.path()).filePath(QStringLiteral("zamiast-wydruku.pdf"));
+    {
+        TScriptedMessageBoxes boxes;
+        TScriptedFileDialogs dialogs;
+        TScriptedModalRunner runner;
+        TRecordingOpener opener;
+        runner.Expect("TPrintPreviewWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          auto *preview = static_cast<TPrintPreviewWnd *>(AForm);
+                          EXPECT_GT(preview->PageCount(), 0);
+                          preview->BPrint->click();
+                      }));
+        boxes.Answer(IDYES);
+        dialogs.Answer(pdf);
+        Window->APreviewSettlement->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(NoPrinterText()));
+        ASSERT_EQ(1, opener.Opened().size());
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+    }
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        Window->APrintSettlement->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(QStringLiteral("Czy zapisać dokument jako plik PDF?")));
+    }
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        QTest::mouseClick(Control<QPushButton>("BPrinter"), Qt::LeftButton);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(boxes.Shown()[0].Request.Text, NoPrinterSetupText());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Printed()));
+    Window->BCancelClick();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedModalRunner.h"
+#include "ScriptedFileDialogs.h"
 #include "RecordingOpener.h"
 #include "TempDir.h"
 #include "TypeText.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -344,6 +346,90 @@ TEST_F(ListExportTest, FormatAndPageDialogsCarryTheSettings)
 }
 
 // Batch output over the list: one PDF per trip, all of the same name.
+// "Podgląd" before a file is named: accepting the preview asks for the file; cancelling that
+// question writes nothing and says nothing more.
+TEST_F(ListExportTest, APreviewWithoutAFileNameAsksForTheFile)
+{
+    const struct
+    {
+        const char *Name;
+        bool Choose;
+    } cases[] = {{"file chosen", true}, {"dialog cancelled", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestListWnd *wnd = MakeExportList();
+        const QString path = In(QStringLiteral("podglad.pdf"));
+        QFile::remove(path);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        TScriptedFileDialogs dialogs;
+        runner.Expect("TPdfReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *pdf = static_cast<TPdfReportWnd *>(AForm);
+                          pdf->ETitle->setText(QStringLiteral("Zestawienie z podglądu"));
+                          pdf->EFile->clear();
+                          pdf->CBShowSaved->setChecked(false);
+                          Click(pdf, "BPreview");
+                      }));
+        runner.Expect("TPdfPreviewWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          static_cast<TPrintPreviewWnd *>(AForm)->BPrint->click();
+                      }));
+        dialogs.Answer(c.Choose ? path : QString());
+        if (c.Choose)
+            boxes.Answer(IDOK);
+        wnd->APdf->trigger();
+        ASSERT_EQ(dialogs.Requests().size(), 1);
+        EXPECT_TRUE(dialogs.Requests()[0].Directory.endsWith(QStringLiteral("Zestawienie z podglądu.pdf")))
+            << dialogs.Requests()[0].Directory.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path), c.Choose);
+        if (c.Choose) {
+            ASSERT_EQ(boxes.Shown().size(), 1);
+            EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Zestawienie zostało pomyślnie zapisane."));
+            const QByteArray info = ListTest::PdfInfo(path);
+            EXPECT_EQ(ListTest::PdfInfoValue(info, QStringLiteral("Title")), QStringLiteral("Zestawienie z podglądu"));
+        } else {
+            EXPECT_TRUE(boxes.Shown().isEmpty());
+        }
+    }
+}
+
+// The format window never shows an empty face: one that is not installed gives way to the
+// first installed one, and OK stores a face that exists.
+TEST_F(ListExportTest, TheFormatWindowFallsBackToAnInstalledFont)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 2);
+    TPrintReportFormatWnd *format = PrintReportFormatWnd;
+    const struct
+    {
+        QString Name, Shown;
+    } cases[] = {
+        {QStringLiteral("Czcionka Której Nie Ma"), families.first()},
+        {families[1], families[1]},
+        {families[1].toUpper(), families[1]},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        format->SetFontName(c.Name);
+        EXPECT_EQ(format->GetFontName(), c.Shown);
+    }
+
+    // The default face of list printouts, as the window's Default button and OK leave it.
+    TTestListWnd *wnd = MakeExportList();
+    const QByteArray saved = TObjectListBaseWnd::ListPrintFontName;
+    TObjectListBaseWnd::ListPrintFontName = "Czcionka Której Nie Ma";
+    TScriptedModalRunner runner;
+    runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                      EXPECT_EQ(format->CBFonts->currentText(), families.first());
+                      Click(format, "BDefault");
+                      EXPECT_FALSE(format->GetFontName().isEmpty());
+                      Click(format, "BOK");
+                  }));
+    wnd->APrintFormat->trigger();
+    EXPECT_TRUE(families.contains(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName)))
+        << TObjectListBaseWnd::ListPrintFontName.constData();
+    TObjectListBaseWnd::ListPrintFontName = saved;
+}
+
 class TBatchListWnd : public TTestListWnd
 {
 public:

@@ -37,7 +37,7 @@ TEST_F(AppCommonsTest, IdentityValues)
     EXPECT_EQ(16, app.AppId());
     EXPECT_EQ(QStringLiteral("trevio.ini"), app.IniFile());
     EXPECT_EQ(QStringLiteral("trevio.dat"), app.DataFile());
-    EXPECT_EQ(QStringLiteral("trevio.chm"), app.HelpFile());
+    EXPECT_EQ(QStringLiteral("Help/index.html"), app.HelpFile());
     EXPECT_EQ(QByteArray("remote.ini"), app.RemoteFileStorageIniFile());
     EXPECT_EQ(QString(), app.VersionSuffix());
     EXPECT_EQ(QString(), app.Mutex());

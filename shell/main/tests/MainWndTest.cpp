@@ -35,6 +35,7 @@
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
+#include "shell/HelpWnd.h"
 #include "shell/LicenceWnd.h"
 #include "shell/Messageboxes.h"
 #include "shell/Multicompanygui.h"
@@ -197,13 +198,24 @@ TEST_F(MainWindow, TheActionsOpenTheirWindows)
     Wnd->ALicence->trigger();
     runner.Expect("TSingleCompanyWnd", TScriptedModalRunner::Reject());
     Wnd->ACompanies->trigger();
-    EXPECT_EQ(runner.Pending(), 0);
+    // F1 and the help menu show the guide from the program folder in the help window, and
+    // say so when the program folder has no guide.
+    EXPECT_EQ(Wnd->AHelp->shortcut(), QKeySequence(Qt::Key_F1));
     {
-        TRecordingOpener opener;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
         Wnd->AHelp->trigger();
-        ASSERT_EQ(opener.Opened().size(), 1);
-        EXPECT_EQ(opener.Opened()[0].toLocalFile(), MyApp()->Directory() + QStringLiteral("trevio.chm"));
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Nie znaleziono pomocy programu")));
     }
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Help"),
+                            MyApp()->Directory() + QStringLiteral("Help")));
+    runner.Expect("THelpWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      EXPECT_EQ(static_cast<THelpWnd *>(AForm)->GetURL(),
+                                QUrl::fromLocalFile(MyApp()->Directory() + QStringLiteral("Help/index.html")));
+                  }));
+    Wnd->AHelp->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
 
     QList<int> trips;
     MainWndHooks::NewTrip = [&](int AKind) { trips << AKind; };
