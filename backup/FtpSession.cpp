@@ -485,7 +485,7 @@ void TFtpSession::Fail(int ACode)
     if (!FReplies.isEmpty() && ReplyCode(FReplies.last()) >= 400)
         text = QString::fromUtf8(FReplies.last());
     else
-        text = QString::fromUtf8(FErrorBuffer[0] ? FErrorBuffer : curl_easy_strerror(rc));
+        text = CurlSupport::ErrorText(rc, FErrorBuffer);
     if (rc == CURLE_LOGIN_DENIED || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
         || rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR
         || rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_USE_SSL_FAILED

@@ -120,9 +120,7 @@ void TMailSession::ApplyCommonOptions(void *ACurl)
 
 void TMailSession::Fail(int ACode, const QString &AWhat)
 {
-    QString text = QString::fromUtf8(FErrorBuffer).trimmed();
-    if (text.isEmpty())
-        text = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(ACode)));
+    QString text = CurlSupport::ErrorText(static_cast<CURLcode>(ACode), FErrorBuffer);
     const QString reply = QString::fromUtf8(FLastReply).trimmed();
     if (!reply.isEmpty() && (reply.startsWith(QLatin1String("-ERR")) || ACode == CURLE_LOGIN_DENIED))
         text += QStringLiteral(" (") + reply + QLatin1Char(')');

@@ -184,9 +184,7 @@ void PerformHttp(THttpExchange &AExchange)
         AExchange.StatusCode = 0;
         if (state.TooBig)
             throw EHttpError(QStringLiteral("The reply is too large."));
-        const QString detail =
-            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw EHttpError(detail);
+        throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -103,4 +103,74 @@ bool SocketAlive(CURL *ACurl)
     return true;
 }
 
+QString ErrorText(CURLcode ACode, const char *AErrorBuffer)
+{
+    const char *text = "Błąd komunikacji z serwerem.";
+    switch (ACode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        text = "Nie można odnaleźć serwera o podanej nazwie. Sprawdź adres serwera i połączenie z Internetem.";
+        break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        text = "Nie można odnaleźć serwera pośredniczącego (proxy).";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        text = "Nie można połączyć się z serwerem.";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        text = "Serwer nie odpowiedział w wyznaczonym czasie.";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_USE_SSL_FAILED:
+        text = "Nie udało się nawiązać bezpiecznego połączenia z serwerem.";
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        text = "Nie można potwierdzić tożsamości serwera (certyfikat).";
+        break;
+    case CURLE_LOGIN_DENIED:
+        text = "Serwer odrzucił nazwę użytkownika lub hasło.";
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+        text = "Serwer odmówił dostępu.";
+        break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        text = "Nie znaleziono pliku na serwerze.";
+        break;
+    case CURLE_REMOTE_DISK_FULL:
+        text = "Na serwerze zabrakło miejsca.";
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        text = "Połączenie z serwerem zostało przerwane.";
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        text = "Serwer nie przesłał prawidłowej odpowiedzi.";
+        break;
+    case CURLE_HTTP_RETURNED_ERROR:
+        text = "Serwer zgłosił błąd.";
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        text = "Operacja została przerwana.";
+        break;
+    case CURLE_WRITE_ERROR:
+        text = "Nie można zapisać odebranych danych.";
+        break;
+    case CURLE_READ_ERROR:
+        text = "Nie można odczytać wysyłanych danych.";
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        text = "Zabrakło pamięci.";
+        break;
+    default:
+        break;
+    }
+    QString detail = AErrorBuffer && AErrorBuffer[0] ? QString::fromUtf8(AErrorBuffer).trimmed() : QString();
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(curl_easy_strerror(ACode));
+    return QString::fromUtf8(text) + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 } // namespace CurlSupport

@@ -39,4 +39,8 @@ void RethrowKept(std::exception_ptr &AError);
 // Whether the connection the handle keeps still stands (not closed by the peer).
 bool SocketAlive(CURL *ACurl);
 
+// A failed transfer as the user reads it: the program's own Polish description of the
+// failure, then the transport's text (AErrorBuffer when it holds one) as a detail.
+QString ErrorText(CURLcode ACode, const char *AErrorBuffer = nullptr);
+
 } // namespace CurlSupport

@@ -129,8 +129,7 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         throw Exception(QStringLiteral("HTTP error %1 for %2").arg(status).arg(QString::fromUtf8(url)));
     }
-    throw Exception(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc)),
-                                                  QString::fromUtf8(url)));
+    throw Exception(QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf), QString::fromUtf8(url)));
 }
 
 void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)

@@ -35,8 +35,10 @@ endfunction()
 # Tests are labelled for ctest: "unit" when they need nothing outside the process, "servers"
 # for those that start a server of their own (vsftpd, dovecot, aiosmtpd, the HTTPS stand-in)
 # or a session daemon; SERVERS lists the latter as a gtest filter ("Suite.*:*Other*").
+# LOCALE: the suites named Locale* run a second time under pl_PL.UTF-8, labelled "locale"
+# (ctest -L locale), whatever locale the whole run has.
 function(trevio_tests layer)
-  cmake_parse_arguments(A "GUI" "SERVERS" "DIRS;DEPS;NEEDS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LOCALE" "SERVERS" "DIRS;DEPS;NEEDS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -73,6 +75,14 @@ function(trevio_tests layer)
     set(unit_filter "-${A_SERVERS}")
   else()
     set(unit_filter "*")
+  endif()
+  if(A_LOCALE)
+    gtest_discover_tests(${layer}_tests
+      TEST_FILTER "Locale*"
+      TEST_PREFIX "pl_PL."
+      WORKING_DIRECTORY ${TREVIO_BIN_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8" LABELS locale
+      DISCOVERY_TIMEOUT 60)
   endif()
   gtest_discover_tests(${layer}_tests
     TEST_FILTER "${unit_filter}"

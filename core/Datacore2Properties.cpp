@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QIODevice>
-#include <QLocale>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -899,12 +898,12 @@ void TStringProperty::Clear()
 
 QString TStringProperty::AsLowerCase() const
 {
-    return QLocale::system().toLower(AsString());
+    return AsString().toLower();
 }
 
 QString TStringProperty::AsUpperCase() const
 {
-    return QLocale::system().toUpper(AsString());
+    return AsString().toUpper();
 }
 
 QString TStringProperty::AsTrimmed() const

@@ -4,7 +4,6 @@
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
 
-#include <QLocale>
 
 // ---------------------------------------------------------------------------------------
 // TSelectField
@@ -99,11 +98,10 @@ TSelectField *TSelectRecord::FieldByAlias(const QString &AAlias)
 {
     if (!Result)
         return nullptr;
-    const QLocale locale = QLocale::system();
-    const QString wanted = locale.toLower(AAlias);
+    const QString wanted = AAlias.toLower();
     const std::int32_t n = Result->GetColumnCount();
     for (std::int32_t i = 0; i < n; ++i)
-        if (locale.toLower(Result->GetColumnAlias(i)) == wanted)
+        if (Result->GetColumnAlias(i).toLower() == wanted)
             return GetField(i);
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "NowSnapshot.h"
 #include "base/Clock.h"
 
+#include <QDate>
 #include <QTime>
 
 #include <cmath>
@@ -51,6 +52,11 @@ QByteArray DateText(std::int64_t ADays)
     if (date.year() < 0)
         year.prepend('-');
     return year + '-' + TwoDigits(date.month()) + '-' + TwoDigits(date.day());
+}
+
+QString PaddedNumber(int AValue, int AWidth)
+{
+    return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -318,4 +324,104 @@ TDateTime Now()
 TDateTime Today()
 {
     return DateOf(Now());
+}
+
+QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
+    const QDate date(year, month, day);
+    const TRegionalSettings regional = RegionalSettings();
+
+    QString out;
+    QChar lastLetter;
+    qsizetype i = 0;
+    const qsizetype n = AFormat.size();
+    while (i < n) {
+        const QChar c = AFormat.at(i);
+        const QChar lower = c.toLower();
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = AFormat.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            out += AFormat.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (c == u'/') {
+            out += regional.DateSeparator();
+            ++i;
+            continue;
+        }
+        if (c == u':') {
+            out += regional.TimeSeparator;
+            ++i;
+            continue;
+        }
+        if (lower != u'y' && lower != u'm' && lower != u'd' && lower != u'h' && lower != u'n' && lower != u's'
+            && lower != u'z') {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && AFormat.at(i + run).toLower() == lower)
+            ++run;
+        switch (lower.unicode()) {
+        case u'y':
+            out += run <= 2 ? PaddedNumber(year % 100, 2) : PaddedNumber(year, 4);
+            break;
+        case u'm':
+            if (lastLetter == u'h')
+                out += run >= 2 ? PaddedNumber(minute, 2) : QString::number(minute);
+            else if (run == 1)
+                out += QString::number(month);
+            else if (run == 2)
+                out += PaddedNumber(month, 2);
+            else
+                out += (run == 3 ? regional.ShortMonthNames : regional.MonthNames).value(month - 1);
+            break;
+        case u'd':
+            if (run == 1)
+                out += QString::number(day);
+            else if (run == 2)
+                out += PaddedNumber(day, 2);
+            else
+                out += (run == 3 ? regional.ShortDayNames : regional.DayNames)
+                           .value(date.isValid() ? date.dayOfWeek() - 1 : 0);
+            break;
+        case u'h':
+            out += run >= 2 ? PaddedNumber(hour, 2) : QString::number(hour);
+            break;
+        case u'n':
+            out += run >= 2 ? PaddedNumber(minute, 2) : QString::number(minute);
+            break;
+        case u's':
+            out += run >= 2 ? PaddedNumber(second, 2) : QString::number(second);
+            break;
+        case u'z':
+            out += run >= 3 ? PaddedNumber(msec, 3) : QString::number(msec);
+            break;
+        default:
+            break;
+        }
+        lastLetter = lower;
+        i += run;
+    }
+    return out;
+}
+
+QString RegionalDateText(TDateTime AValue)
+{
+    return FormatDateTimePattern(RegionalSettings().ShortDateFormat, AValue);
+}
+
+QString RegionalTimeText(TDateTime AValue)
+{
+    return FormatDateTimePattern(RegionalSettings().LongTimeFormat, AValue);
+}
+
+QString RegionalDateTimeText(TDateTime AValue)
+{
+    const TRegionalSettings regional = RegionalSettings();
+    return FormatDateTimePattern(regional.ShortDateFormat + QStringLiteral(" ") + regional.LongTimeFormat, AValue);
 }

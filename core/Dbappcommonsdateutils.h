@@ -49,6 +49,16 @@ TDateTime QDateTimeToDateTime(const QDateTime &ADateTime);
 QDate DateTimeToQDate(TDateTime ADateTime);
 QDateTime DateTimeToQDateTime(TDateTime ADateTime);
 
+// Date-time text of a pattern: y year, m month (minutes right after an hour; "mmm" and
+// "mmmm" the month's short and long name), d day ("ddd", "dddd" the weekday's name),
+// h hours, n minutes, s seconds, z milliseconds, letters in either case; "/" and ":" are the
+// regional date and time separators, text in quotes is copied, every other character too.
+QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue);
+// Dates and times as the program shows them: the regional short date and long time.
+QString RegionalDateText(TDateTime AValue);
+QString RegionalTimeText(TDateTime AValue);
+QString RegionalDateTimeText(TDateTime AValue);
+
 // "Now" and today from the program's clock.
 TDateTime Now();
 TDateTime Today();

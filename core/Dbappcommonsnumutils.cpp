@@ -4,7 +4,12 @@
 #include "bindings/Guitransl.h"
 
 #include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,25 +24,15 @@ std::optional<TRegionalSettings> &FixedRegionalSettings()
     return fixed;
 }
 
+std::uint64_t &FixedGeneration()
+{
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
 QChar FirstChar(const QString &AText, QChar ADefault)
 {
     return AText.isEmpty() ? ADefault : AText.at(0);
-}
-
-// The separator between hours and minutes in the locale's short time format.
-QChar TimeSeparatorOf(const QLocale &ALocale)
-{
-    const QString format = ALocale.timeFormat(QLocale::ShortFormat);
-    qsizetype i = 0;
-    while (i < format.size() && format.at(i) != u'h' && format.at(i) != u'H')
-        ++i;
-    if (i == format.size())
-        return u':';
-    while (i < format.size() && (format.at(i) == u'h' || format.at(i) == u'H'))
-        ++i;
-    if (i < format.size() && format.at(i) != u'm' && format.at(i) != u'\'')
-        return format.at(i);
-    return u':';
 }
 
 // Texts of the language section NUMBERS.
@@ -56,9 +51,7 @@ QString LanguageNumberTextW(const char *AKey)
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(AText));
 }
 
-// The characters of a tolerant number text: digits, "-" and the decimal separator, split
-// into sign, integer digits and fraction digits. False for what no conversion reads:
-// a lone sign, a sign after the first character, two separators.
+// A number text split into sign, integer digits and fraction digits.
 struct TNumberParts
 {
     bool Negative = false;
@@ -66,34 +59,163 @@ struct TNumberParts
     std::string FracDigits;
 };
 
-bool ReadTolerantNumber(const QString &AText, TNumberParts &AParts)
+bool IsDigit(QChar c)
 {
-    const QChar sep = RegionalSettings().DecimalSeparator;
-    QString kept;
-    for (QChar c : AText) {
-        if ((c >= u'0' && c <= u'9') || c == u'-' || c == sep)
-            kept.append(c);
-    }
-    if (kept.isEmpty())
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsSeparator(QChar c)
+{
+    return c == u',' || c == u'.';
+}
+
+// Blanks that stand between digit groups: spaces of any width and the regional thousands
+// separator when it is neither a comma nor a full stop.
+bool IsGroupBlank(QChar c, QChar ARegionalThousands)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009)
+           || (!ARegionalThousands.isNull() && c == ARegionalThousands && !IsSeparator(c) && !IsDigit(c)
+               && c != u'-');
+}
+
+// AKept: digits, an optional leading "-" and separators, nothing else. A separator kind
+// that occurs once, and after every other separator, is the decimal point; the other kind
+// (or a kind that occurs several times) is grouping, which needs groups of three digits.
+bool SplitNumber(const QString &AKept, TNumberParts &AParts)
+{
+    if (AKept.isEmpty())
         return false;
-    bool seenSep = false;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        const QChar c = kept.at(i);
-        if (c == sep) {
-            if (seenSep)
+    qsizetype start = 0;
+    if (AKept.at(0) == u'-') {
+        AParts.Negative = true;
+        start = 1;
+    }
+    QString body = AKept.mid(start);
+    if (body.contains(u'-'))
+        return false;
+    // Blanks between digit groups (typed texts only) group like a separator would.
+    const bool blanks = body.contains(u' ');
+    const qsizetype commas = body.count(u',');
+    const qsizetype stops = body.count(u'.');
+    QChar decimal;
+    QChar grouping;
+    if (commas + stops == 1) {
+        decimal = commas ? u',' : u'.';
+    } else if (commas > 0 && stops > 0) {
+        const QChar last = body.at(std::max(body.lastIndexOf(u','), body.lastIndexOf(u'.')));
+        if (body.count(last) != 1)
+            return false;
+        decimal = last;
+        grouping = last == u',' ? u'.' : u',';
+        if (body.lastIndexOf(grouping) > body.indexOf(decimal))
+            return false;
+    } else if (commas + stops > 1) {
+        grouping = commas ? u',' : u'.';
+    }
+    QString intText = body;
+    QString fracText;
+    if (!decimal.isNull()) {
+        const qsizetype at = body.indexOf(decimal);
+        intText = body.left(at);
+        fracText = body.mid(at + 1);
+    }
+    if (blanks) {
+        if (!grouping.isNull() || fracText.contains(u' '))
+            return false;
+        grouping = u' ';
+    }
+    if (!grouping.isNull()) {
+        const QStringList groups = intText.split(grouping);
+        if (groups.first().isEmpty() || groups.first().size() > 3)
+            return false;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups.at(i).size() != 3)
                 return false;
-            seenSep = true;
-        } else if (c == u'-') {
-            if (i != 0)
-                return false;
-            AParts.Negative = true;
-        } else if (seenSep) {
-            AParts.FracDigits.push_back(static_cast<char>(c.unicode()));
-        } else {
-            AParts.IntDigits.push_back(static_cast<char>(c.unicode()));
-        }
+        intText.remove(grouping);
+    }
+    for (QChar c : intText) {
+        if (!IsDigit(c))
+            return false;
+        AParts.IntDigits.push_back(static_cast<char>(c.unicode()));
+    }
+    for (QChar c : fracText) {
+        if (!IsDigit(c))
+            return false;
+        AParts.FracDigits.push_back(static_cast<char>(c.unicode()));
     }
     return !AParts.IntDigits.empty() || !AParts.FracDigits.empty();
+}
+
+// Stored and computed texts: every character but digits, "-" and the separators is dropped.
+bool ReadTolerantNumber(const QString &AText, TNumberParts &AParts)
+{
+    QString kept;
+    for (QChar c : AText) {
+        if (IsDigit(c) || c == u'-' || IsSeparator(c))
+            kept.append(c);
+    }
+    return SplitNumber(kept, AParts);
+}
+
+// Typed texts: blanks are allowed only between digit groups, anything else refuses the text.
+bool ReadTypedNumber(const QString &AText, TNumberParts &AParts)
+{
+    const QString text = AText.trimmed();
+    const QChar thousands = RegionalSettings().ThousandSeparator;
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (IsDigit(c) || c == u'-' || IsSeparator(c)) {
+            kept.append(c);
+        } else if (IsGroupBlank(c, thousands)) {
+            // Only between two digits: "1 234", not "12 ,5" nor "- 5".
+            if (i == 0 || i + 1 >= text.size() || !IsDigit(text.at(i - 1)) || !IsDigit(text.at(i + 1)))
+                return false;
+            kept.append(u' ');
+        } else {
+            return false;
+        }
+    }
+    return SplitNumber(kept, AParts);
+}
+
+double PartsToDouble(const TNumberParts &AParts, bool &AOk)
+{
+    std::string text = AParts.IntDigits.empty() ? std::string("0") : AParts.IntDigits;
+    if (!AParts.FracDigits.empty())
+        text += '.' + AParts.FracDigits;
+    double value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    AOk = res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(value);
+    if (!AOk)
+        return 0;
+    return AParts.Negative ? -value : value;
+}
+
+bool PartsToCurr(const TNumberParts &AParts, Currency &AValue)
+{
+    __int128 raw = 0;
+    for (char c : AParts.IntDigits) {
+        raw = raw * 10 + (c - '0');
+        if (raw > static_cast<__int128>(std::numeric_limits<std::int64_t>::max()) + 1)
+            return false;
+    }
+    const std::string &frac = AParts.FracDigits;
+    for (int i = 0; i < 4; ++i)
+        raw = raw * 10 + (i < static_cast<int>(frac.size()) ? frac[i] - '0' : 0);
+    // Digits past the fourth decimal: nearest, ties to even.
+    if (frac.size() > 4) {
+        const char next = frac[4];
+        const bool moreAfter = frac.find_first_not_of('0', 5) != std::string::npos;
+        if (next > '5' || (next == '5' && (moreAfter || (raw & 1) != 0)))
+            ++raw;
+    }
+    if (AParts.Negative)
+        raw = -raw;
+    if (raw < std::numeric_limits<std::int64_t>::min() || raw > std::numeric_limits<std::int64_t>::max())
+        return false;
+    AValue = Currency::FromRaw(static_cast<std::int64_t>(raw));
+    return true;
 }
 
 // x rounded to 15 significant digits: value = 0.Digits × 10^Exponent.
@@ -217,21 +339,201 @@ QString NumberFormat(double x, int ADecimals, QChar ADecimalSep, QChar AThousand
 
 } // namespace
 
+namespace {
+
+// The locale the environment names for a category: LC_ALL, then the category, then LANG.
+// The C/POSIX locale (or a name no locale answers to) gives QLocale::c().
+QLocale EnvironmentLocale(const char *ACategory)
+{
+    QString name;
+    for (const char *variable : {"LC_ALL", ACategory, "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    if (name.isEmpty() || name == u"C" || name == u"POSIX" || name.startsWith(u"C.") || name.startsWith(u"C@"))
+        return QLocale::c();
+    return QLocale(name);
+}
+
+bool IsRealLocale(const QLocale &ALocale)
+{
+    return ALocale.language() != QLocale::C && ALocale.language() != QLocale::AnyLanguage;
+}
+
+// A Qt date or time format in the program's letters; AM/PM and the time zone are dropped.
+QString ProgramPattern(const QString &AQtFormat)
+{
+    QString out;
+    for (qsizetype i = 0; i < AQtFormat.size(); ++i) {
+        const QChar c = AQtFormat.at(i);
+        if (c == u'\'') {
+            const qsizetype end = AQtFormat.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? AQtFormat.size() : end;
+            out += u'"' + AQtFormat.mid(i + 1, stop - i - 1) + u'"';
+            i = stop;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'M':
+            out += u'm';
+            break;
+        case u'm':
+            out += u'n';
+            break;
+        case u'H':
+        case u'h':
+            out += u'h';
+            break;
+        case u'A':
+        case u'a':
+        case u'P':
+        case u'p':
+        case u't':
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+QChar TimeSeparatorOf(const QString &APattern)
+{
+    const qsizetype h = APattern.indexOf(u'h');
+    for (qsizetype i = h < 0 ? 0 : h; i < APattern.size(); ++i)
+        if (!APattern.at(i).isLetter())
+            return APattern.at(i);
+    return u':';
+}
+
+QStringList NamesOf(const QLocale &ALocale, bool AMonths, QLocale::FormatType AFormat)
+{
+    QStringList names;
+    for (int i = 1; i <= (AMonths ? 12 : 7); ++i)
+        names << (AMonths ? ALocale.standaloneMonthName(i, AFormat) : ALocale.standaloneDayName(i, AFormat));
+    return names;
+}
+
+// The program's own language (Polish) where no locale was chosen.
+QLocale LanguageLocale()
+{
+    return QLocale(QLocale::Polish, QLocale::Poland);
+}
+
+QStringList LanguageMonthNames()
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString::fromUtf8(GTL_GetListItem2("NUMBERS", "Months", i)).trimmed();
+        if (name.isEmpty())
+            return NamesOf(LanguageLocale(), true, QLocale::LongFormat);
+        names << name;
+    }
+    return names;
+}
+
+// Completes the names a settings record leaves empty from the language.
+void CompleteNames(TRegionalSettings &s)
+{
+    if (s.MonthNames.size() != 12)
+        s.MonthNames = LanguageMonthNames();
+    if (s.ShortMonthNames.size() != 12)
+        s.ShortMonthNames = NamesOf(LanguageLocale(), true, QLocale::ShortFormat);
+    if (s.DayNames.size() != 7)
+        s.DayNames = NamesOf(LanguageLocale(), false, QLocale::LongFormat);
+    if (s.ShortDayNames.size() != 7)
+        s.ShortDayNames = NamesOf(LanguageLocale(), false, QLocale::ShortFormat);
+}
+
+} // namespace
+
+QChar TRegionalSettings::DateSeparator() const
+{
+    for (const QChar c : ShortDateFormat)
+        if (!c.isLetter() && c != u'"' && c != u'\'')
+            return c;
+    return u'-';
+}
+
+QLocale SortingLocale()
+{
+    const QLocale user = EnvironmentLocale("LC_COLLATE");
+    return IsRealLocale(user) ? user : LanguageLocale();
+}
+
+bool UserChoseNumberLocale()
+{
+    return IsRealLocale(EnvironmentLocale("LC_NUMERIC"));
+}
+
+namespace {
+
+TRegionalSettings ComputeRegionalSettings()
+{
+    TRegionalSettings s;
+    if (FixedRegionalSettings()) {
+        s = *FixedRegionalSettings();
+        CompleteNames(s);
+        return s;
+    }
+    const QLocale numbers = EnvironmentLocale("LC_NUMERIC");
+    if (IsRealLocale(numbers)) {
+        s.DecimalSeparator = FirstChar(numbers.decimalPoint(), u'.');
+        s.ThousandSeparator = FirstChar(numbers.groupSeparator(), QChar());
+    } else {
+        s.DecimalSeparator = FirstChar(QString::fromUtf8(LanguageNumberText("DecimalSeparator")), u',');
+        // An empty thousands separator of the language stands for a blank.
+        s.ThousandSeparator = FirstChar(QString::fromUtf8(LanguageNumberText("ThousandSeparator")), u' ');
+    }
+    const QLocale time = EnvironmentLocale("LC_TIME");
+    if (IsRealLocale(time)) {
+        s.ShortDateFormat = ProgramPattern(time.dateFormat(QLocale::ShortFormat));
+        s.LongTimeFormat = ProgramPattern(time.timeFormat(QLocale::LongFormat));
+        s.TimeSeparator = TimeSeparatorOf(ProgramPattern(time.timeFormat(QLocale::ShortFormat)));
+        s.MonthNames = NamesOf(time, true, QLocale::LongFormat);
+        s.ShortMonthNames = NamesOf(time, true, QLocale::ShortFormat);
+        s.DayNames = NamesOf(time, false, QLocale::LongFormat);
+        s.ShortDayNames = NamesOf(time, false, QLocale::ShortFormat);
+    } else {
+        const QString date = QString::fromUtf8(LanguageNumberText("DateFormat")).trimmed();
+        if (!date.isEmpty())
+            s.ShortDateFormat = date;
+        const QString shortTime = QString::fromUtf8(LanguageNumberText("TimeFormat")).trimmed();
+        s.TimeSeparator = shortTime.isEmpty() ? u':' : TimeSeparatorOf(shortTime.toLower());
+        s.LongTimeFormat = QStringLiteral("hh") + s.TimeSeparator + QStringLiteral("nn") + s.TimeSeparator
+                           + QStringLiteral("ss");
+        CompleteNames(s);
+    }
+    return s;
+}
+
+} // namespace
+
 TRegionalSettings RegionalSettings()
 {
-    if (FixedRegionalSettings())
-        return *FixedRegionalSettings();
-    const QLocale locale = QLocale::system();
-    TRegionalSettings s;
-    s.DecimalSeparator = FirstChar(locale.decimalPoint(), u'.');
-    s.ThousandSeparator = FirstChar(locale.groupSeparator(), QChar());
-    s.TimeSeparator = TimeSeparatorOf(locale);
-    return s;
+    // Answered afresh for every change of the environment or the language; the same
+    // question again is served from the last answer.
+    QByteArray key = FixedRegionalSettings() ? QByteArray::number(FixedGeneration()) : QByteArray("-");
+    for (const char *variable : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"})
+        key += '\x1f' + qgetenv(variable);
+    for (const char *name : {"DecimalSeparator", "ThousandSeparator", "DateFormat", "TimeFormat", "Months"})
+        key += '\x1f' + LanguageNumberText(name);
+    static QMutex mutex;
+    static QByteArray lastKey;
+    static TRegionalSettings last;
+    QMutexLocker lock(&mutex);
+    if (key != lastKey || lastKey.isEmpty()) {
+        last = ComputeRegionalSettings();
+        lastKey = key;
+    }
+    return last;
 }
 
 void FixRegionalSettings(const TRegionalSettings &ASettings)
 {
     FixedRegionalSettings() = ASettings;
+    ++FixedGeneration();
 }
 
 void ReleaseRegionalSettings()
@@ -262,42 +564,41 @@ double TolerantStrToFloat(const QString &AText)
     TNumberParts parts;
     if (!ReadTolerantNumber(AText, parts))
         return 0;
-    std::string text = parts.IntDigits.empty() ? std::string("0") : parts.IntDigits;
-    if (!parts.FracDigits.empty())
-        text += '.' + parts.FracDigits;
-    double value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
-        return 0;
-    return parts.Negative ? -value : value;
+    bool ok = false;
+    return PartsToDouble(parts, ok);
 }
 
 Currency TolerantStrToCurr(const QString &AText)
 {
     TNumberParts parts;
-    if (!ReadTolerantNumber(AText, parts))
+    Currency value;
+    if (!ReadTolerantNumber(AText, parts) || !PartsToCurr(parts, value))
         return Currency();
-    __int128 raw = 0;
-    for (char c : parts.IntDigits) {
-        raw = raw * 10 + (c - '0');
-        if (raw > static_cast<__int128>(std::numeric_limits<std::int64_t>::max()) + 1)
-            return Currency();
-    }
-    std::string frac = parts.FracDigits;
-    for (int i = 0; i < 4; ++i)
-        raw = raw * 10 + (i < static_cast<int>(frac.size()) ? frac[i] - '0' : 0);
-    // Digits past the fourth decimal: nearest, ties to even.
-    if (frac.size() > 4) {
-        const char next = frac[4];
-        const bool moreAfter = frac.find_first_not_of('0', 5) != std::string::npos;
-        if (next > '5' || (next == '5' && (moreAfter || (raw & 1) != 0)))
-            ++raw;
-    }
-    if (parts.Negative)
-        raw = -raw;
-    if (raw < std::numeric_limits<std::int64_t>::min() || raw > std::numeric_limits<std::int64_t>::max())
-        return Currency();
-    return Currency::FromRaw(static_cast<std::int64_t>(raw));
+    return value;
+}
+
+bool TryTypedStrToFloat(const QString &AText, double &AValue)
+{
+    TNumberParts parts;
+    if (!ReadTypedNumber(AText, parts))
+        return false;
+    bool ok = false;
+    const double value = PartsToDouble(parts, ok);
+    if (ok)
+        AValue = value;
+    return ok;
+}
+
+bool TryTypedStrToCurr(const QString &AText, Currency &AValue)
+{
+    TNumberParts parts;
+    return ReadTypedNumber(AText, parts) && PartsToCurr(parts, AValue);
+}
+
+bool TypedNumberRefused(const QString &AText)
+{
+    double value = 0;
+    return !AText.trimmed().isEmpty() && !TryTypedStrToFloat(AText, value);
 }
 
 std::int64_t TolerantStrToInt64(const QString &AText)

@@ -4,30 +4,62 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
-// Separators of the user's regional settings, read afresh on every call.
+// Separators, date and time formats and month and day names for everything the program
+// shows. The user's own locale where the environment names a real one (LC_ALL, then
+// LC_NUMERIC or LC_TIME, then LANG); under the C/POSIX locale the active language's section
+// NUMBERS. Read afresh on every call; nothing else asks the system locale.
 struct TRegionalSettings
 {
     QChar DecimalSeparator = u'.';
     QChar ThousandSeparator = u',';
     QChar TimeSeparator = u':';
+    // Patterns in the program's letters: d day, m month (minutes right after an hour),
+    // y year, h hour 00-23, n minutes, s seconds.
+    QString ShortDateFormat = QStringLiteral("dd-mm-yyyy");
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+    QStringList MonthNames{};    // 12, January first, as a month is named on its own
+    QStringList ShortMonthNames{}; // 12
+    QStringList DayNames{};      // 7, Monday first
+    QStringList ShortDayNames{}; // 7
+
+    // The first character of the short date format that is no pattern letter; "-" when none.
+    QChar DateSeparator() const;
 };
 
 TRegionalSettings RegionalSettings();
-// Tests: every later RegionalSettings() answers ASettings, until ReleaseRegionalSettings().
+// Tests: every later RegionalSettings() answers ASettings (names it leaves empty come from
+// the language), until ReleaseRegionalSettings().
 void FixRegionalSettings(const TRegionalSettings &ASettings);
 void ReleaseRegionalSettings();
+// The locale the user chose for numbers (false under the C/POSIX locale).
+bool UserChoseNumberLocale();
+// The order of texts: the user's collation locale, else (the C locale orders by code points)
+// the program's language.
+QLocale SortingLocale();
 
 // Half away from zero, each step rounded to a double: 1.005 to 2 decimals gives 1.0.
 double RoundToDecimals(double x, std::uint32_t ADecimals);
 double Abs(double x);
 
-// Digits, "-" and the regional decimal separator are kept; anything unreadable gives 0.
+// Stored and computed texts: digits, "-", "," and "." are kept, anything else is dropped.
+// A comma or a full stop that is the only separator is the decimal point whatever the
+// locale; several of them read only as unambiguous grouping ("1.234,50", "1,234,567").
+// Anything unreadable gives 0.
 double TolerantStrToFloat(const QString &AText);
 Currency TolerantStrToCurr(const QString &AText);
+// Typed numbers: the same reading, but only digits, one leading "-", the separators and
+// blanks between digit groups are allowed. False for empty or unreadable text, which
+// leaves AValue alone.
+bool TryTypedStrToFloat(const QString &AText, double &AValue);
+bool TryTypedStrToCurr(const QString &AText, Currency &AValue);
+// A typed text that is not blank and does not read as a number: its field refuses it.
+bool TypedNumberRefused(const QString &AText);
 // Digits and one leading "-" are kept; a lone "-" or an overflow raises EConvertError.
 std::int64_t TolerantStrToInt64(const QString &AText);
 std::int32_t TolerantStrToInt(const QString &AText); // the low 32 bits

@@ -3,7 +3,6 @@
 #include "base/Clock.h"
 
 #include <QCryptographicHash>
-#include <QLocale>
 #include <QScopeGuard>
 
 #include <zip.h>
@@ -57,9 +56,8 @@ void Append(QBuffer &AStream, const char *AData, qint64 ASize)
 QByteArray EntryName()
 {
     const QDateTime now = Clock::CurrentDateTime();
-    const QLocale locale = QLocale::system();
-    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                          + locale.toString(now.time(), QLocale::LongFormat);
+    // A fixed layout: the archive reads the same whatever the user's locale.
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return QCryptographicHash::hash(stamp.toUtf8(), QCryptographicHash::Md5).toHex();
 }
 

@@ -15,7 +15,6 @@
 #include <QDate>
 #include <QFile>
 #include <QIODevice>
-#include <QLocale>
 #include <QSaveFile>
 
 #include <memory>
@@ -27,21 +26,6 @@ namespace {
 constexpr std::uint32_t MaxColumnId = 4096;
 constexpr std::int32_t ImportAction = 15;
 constexpr std::int32_t CapabilitiesAction = 21;
-
-QString Padded(int AValue, int AWidth)
-{
-    return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
-}
-
-// The separator the locale writes between the parts of a short date.
-QChar LocaleDateSeparator()
-{
-    const QString sample = QLocale::system().toString(QDate(2000, 11, 22), QLocale::ShortFormat);
-    for (const QChar c : sample)
-        if (!c.isDigit() && !c.isSpace())
-            return c;
-    return u'-';
-}
 
 QString CrLfToSpace(const QString &AText)
 {
@@ -107,86 +91,7 @@ std::int32_t LenientNumber(const QByteArray &AText)
 
 QString FormatDateTime(const QString &AFormat, TDateTime AValue)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
-    const QDate date(year, month, day);
-    const QLocale locale = QLocale::system();
-
-    QString out;
-    QChar lastLetter;
-    qsizetype i = 0;
-    const qsizetype n = AFormat.size();
-    while (i < n) {
-        const QChar c = AFormat.at(i);
-        const QChar lower = c.toLower();
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = AFormat.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? n : end;
-            out += AFormat.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        if (c == u'/') {
-            out += LocaleDateSeparator();
-            ++i;
-            continue;
-        }
-        if (c == u':') {
-            out += RegionalSettings().TimeSeparator;
-            ++i;
-            continue;
-        }
-        if (lower != u'y' && lower != u'm' && lower != u'd' && lower != u'h' && lower != u'n' && lower != u's'
-            && lower != u'z') {
-            out += c;
-            ++i;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < n && AFormat.at(i + run).toLower() == lower)
-            ++run;
-        switch (lower.unicode()) {
-        case u'y':
-            out += run <= 2 ? Padded(year % 100, 2) : Padded(year, 4);
-            break;
-        case u'm':
-            if (lastLetter == u'h')
-                out += run >= 2 ? Padded(minute, 2) : QString::number(minute);
-            else if (run == 1)
-                out += QString::number(month);
-            else if (run == 2)
-                out += Padded(month, 2);
-            else
-                out += locale.monthName(month, run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-            break;
-        case u'd':
-            if (run == 1)
-                out += QString::number(day);
-            else if (run == 2)
-                out += Padded(day, 2);
-            else
-                out += locale.dayName(date.isValid() ? date.dayOfWeek() : 1,
-                                      run == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-            break;
-        case u'h':
-            out += run >= 2 ? Padded(hour, 2) : QString::number(hour);
-            break;
-        case u'n':
-            out += run >= 2 ? Padded(minute, 2) : QString::number(minute);
-            break;
-        case u's':
-            out += run >= 2 ? Padded(second, 2) : QString::number(second);
-            break;
-        case u'z':
-            out += run >= 3 ? Padded(msec, 3) : QString::number(msec);
-            break;
-        default:
-            break;
-        }
-        lastLetter = lower;
-        i += run;
-    }
-    return out;
+    return FormatDateTimePattern(AFormat, AValue);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -92,10 +92,7 @@ QCollator TListFilterBaseFrame::Collator()
 {
     if (CollatorSetting())
         return *CollatorSetting();
-    // Without a language of the user's own (the C locale orders by code points) the program's
-    // Polish order applies.
-    const QLocale user;
-    QCollator collator{user.language() == QLocale::C ? QLocale(QLocale::Polish, QLocale::Poland) : user};
+    QCollator collator{SortingLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }

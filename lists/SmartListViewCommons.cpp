@@ -36,22 +36,14 @@ std::int32_t TSmartListViewCommons::StrToIntEx(const QString &AStr)
 
 double TSmartListViewCommons::StrToDoubleEx(const QString &AStr)
 {
-    QString text = AStr;
-    FilterNumberString(text, false);
-    text.replace(RegionalSettings().DecimalSeparator, u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    // The program's one reading of numbers: a lone comma or full stop is the decimal point,
+    // and what does not read is 0 rather than another number.
+    return TolerantStrToFloat(AStr);
 }
 
 Currency TSmartListViewCommons::StrToCurrEx(const QString &AStr)
 {
-    const double value = StrToDoubleEx(AStr);
-    try {
-        return Currency::FromDouble(value);
-    } catch (const EConvertError &) {
-        return Currency();
-    }
+    return TolerantStrToCurr(AStr);
 }
 
 double TSmartListViewCommons::Approx(double AValue, std::int32_t AMagnitude)

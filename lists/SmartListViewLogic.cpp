@@ -199,8 +199,7 @@ namespace SmartListLogic {
 
 QString ShortDateFormat()
 {
-    const QString format = QString::fromUtf8(GTL_LngStr("NUMBERS", "DateFormat")).trimmed();
-    return format.isEmpty() ? QStringLiteral("dd-mm-yyyy") : format;
+    return RegionalSettings().ShortDateFormat;
 }
 
 QString FormatDatePattern(const QString &APattern, TDateTime AValue)
@@ -263,16 +262,11 @@ QString HourMinuteText(TDateTime AValue)
 
 QString MonthYearText(TDateTime AValue)
 {
-    static const char *const KMonths[12] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
-                                            "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
     int year = 0, month = 0, day = 0;
     DecodeDate(AValue, year, month, day);
     if (month < 1 || month > 12)
         return QString();
-    QString name = QString::fromUtf8(GTL_GetListItem2("NUMBERS", "Months", month - 1));
-    if (name.isEmpty())
-        name = QString::fromUtf8(KMonths[month - 1]);
-    return name + u' ' + QString::number(year);
+    return RegionalSettings().MonthNames.value(month - 1) + u' ' + QString::number(year);
 }
 
 bool TryShortDateToDateTime(const QString &AText, TDateTime &ADate)

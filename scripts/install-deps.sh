@@ -17,6 +17,7 @@ PACKAGES=(
   poppler-utils
   libpodofo-dev qpdf
   desktop-file-utils
+  qt6-translations-l10n locales
 )
 
 missing=()
@@ -46,3 +47,14 @@ stop_service() { # <package> <service>
 }
 stop_service vsftpd vsftpd
 stop_service dovecot-pop3d dovecot
+
+# The locale tests run under pl_PL.UTF-8 and en_US.UTF-8 as well as C.UTF-8.
+ensure_locale() { # <name as locale -a lists it> <line of /etc/locale.gen>
+  if ! locale -a 2>/dev/null | grep -qix "$1"; then
+    $SUDO sed -i "s/^# *\($2\)\$/\1/" /etc/locale.gen
+    grep -qx "$2" /etc/locale.gen || echo "$2" | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+  fi
+}
+ensure_locale pl_PL.utf8 "pl_PL.UTF-8 UTF-8"
+ensure_locale en_US.utf8 "en_US.UTF-8 UTF-8"

@@ -50,7 +50,9 @@ const TDictionaryCheck *FirstFailedCheck(const std::vector<TDictionaryCheck> &AC
 {
     for (const TDictionaryCheck &check : AChecks) {
         const QString text = AText(check.Control).trimmed();
-        const bool failed = check.Kind == TDictionaryCheck::ckNotEmpty ? text.isEmpty() : TolerantStrToFloat(text) < 0;
+        const bool failed = check.Kind == TDictionaryCheck::ckNotEmpty
+                                ? text.isEmpty()
+                                : TypedNumberRefused(text) || TolerantStrToFloat(text) < 0;
         if (failed)
             return &check;
     }

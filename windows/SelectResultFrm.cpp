@@ -22,7 +22,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,22 +90,14 @@ int Sign(double a, double b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-QString LongTimeFormat()
-{
-    // Without the time zone, which a time of day does not have.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(u't');
-    return format.trimmed();
-}
-
 QString DateText(TDateTime AValue)
 {
-    return QLocale::system().toString(DateTimeToQDate(AValue), QLocale::ShortFormat);
+    return RegionalDateText(AValue);
 }
 
 QString TimeText(TDateTime AValue)
 {
-    return DateTimeToQDateTime(AValue).time().toString(LongTimeFormat());
+    return RegionalTimeText(AValue);
 }
 
 QString Padded(const QString &AText, Qt::Alignment AAlignment)
@@ -1926,12 +1917,11 @@ void TSelectResultFrame::FillItems()
 
 QByteArray TSelectResultFrame::FloatToCsvText(double AValue, char ADecimal)
 {
-    const QLocale locale = QLocale::system();
-    const QString general = locale.toString(AValue, 'g', 15);
-    const QString point = locale.decimalPoint();
+    // A file's own format: the C locale's text with the separator the export asks for.
+    const QString general = QString::number(AValue, 'g', 15);
     QByteArray out;
     for (const QChar c : general) {
-        if (!point.isEmpty() && c == point.front())
+        if (c == u'.')
             out += ADecimal;
         else if ((c >= u'0' && c <= u'9') || c == u'-')
             out += static_cast<char>(c.unicode());

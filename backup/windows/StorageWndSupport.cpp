@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -124,7 +123,7 @@ QString DateTimeText(TDateTime AValue)
 {
     if (AValue == 0)
         return QString();
-    return QLocale().toString(DateTimeToQDateTime(AValue), QLocale::ShortFormat);
+    return RegionalDateText(AValue) + u' ' + FormatDateTimePattern(QStringLiteral("hh:nn"), AValue);
 }
 
 QString KiloText(std::uint32_t ASize)

@@ -183,7 +183,7 @@ TEST_F(NumUtilsTest, TolerantStrToFloatUnderPolishSettings)
     const Row rows[] = {
         {QStringLiteral("1 234,56 zł"), 1234.56},
         {Nbsp("1 234,56"), 1234.56},
-        {QStringLiteral("12.5"), 125},
+        {QStringLiteral("12.5"), 12.5},
         {QStringLiteral("-12,5"), -12.5},
         {QStringLiteral(",5"), 0.5},
         {QStringLiteral("7,"), 7},

@@ -5,7 +5,12 @@
 #include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -533,4 +538,22 @@ bool VerifyStrictValues(TLanguageRecord *B, TLanguageRecord *A)
 void SetLangMessageProc(TLangMessageProc AProc)
 {
     MessageProc() = AProc;
+}
+
+bool InstallToolkitTranslations(const QByteArray &AISOCode)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    const QString language = QString::fromLatin1(AISOCode).trimmed().toLower();
+    if (language.isEmpty())
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+    return true;
 }

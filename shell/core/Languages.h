@@ -109,6 +109,11 @@ void BackToDocLang();
 // The two-letter symbol of a language code; for an unknown code AStr is left as it is.
 void LanguageCodeToString(std::int32_t ACode, QString &AStr);
 
+// Qt's own texts (file dialogs, message boxes, context menus) in the language of the two-letter
+// symbol ("PL"), whatever the system locale; replaces the catalogue installed before. False
+// when the toolkit ships no catalogue for the language (its texts stay English).
+bool InstallToolkitTranslations(const QByteArray &AISOCode);
+
 // The document language of code 0, the built-in reference; null when not registered.
 TLanguageRecord *GetReferentialRes();
 

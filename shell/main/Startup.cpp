@@ -388,8 +388,10 @@ void StartApplication(bool AFirst)
         }
         InstallTranslHost();
         LoadEmbeddedGUILang(0, QList<std::int32_t>{10102, 10002, 10202, 10402});
-        if (TLanguageRecord *lang = GUILanguages()->FindByCode(0))
+        if (TLanguageRecord *lang = GUILanguages()->FindByCode(0)) {
             lang->Load();
+            InstallToolkitTranslations(lang->ISOCode());
+        }
         InstallLangMessageProc();
         FileDialogs::InstallBrowseForFolderHandler();
         if (MultiStorage()->SelectionReplaced())

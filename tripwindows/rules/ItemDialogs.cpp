@@ -22,7 +22,7 @@ long double ToExt(Currency AValue)
 
 bool CountBelowOne(const QString &AText)
 {
-    return TolerantStrToFloat(AText) < 1;
+    return TypedNumberRefused(AText) || TolerantStrToFloat(AText) < 1;
 }
 
 } // namespace
@@ -312,7 +312,7 @@ Currency TTravelCostDialogState::Cost() const
 
 TRulesMessage TTravelCostDialogState::Validate() const
 {
-    if (TolerantStrToFloat(Distance) < 0)
+    if (TypedNumberRefused(Distance) || TolerantStrToFloat(Distance) < 0)
         return {"TRAVELCOSTWND", "ErrorNegativeDistance", "EDistance"};
     return {};
 }

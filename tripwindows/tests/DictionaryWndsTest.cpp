@@ -289,7 +289,9 @@ TEST_F(DictionaryWindows, RouteLengthTable)
     const TCase cases[] = {
         {"1 234,56", false, 1234.56, "1 234,56"},
         {"12,346", false, 12.35, "12,35"},
-        {"abc", false, 0, "0,00"},
+        {"295.5", false, 295.5, "295,50"},
+        {"abc", true, 0, ""},
+        {"12,5,5", true, 0, ""},
         {"", false, 0, "0,00"},
         {"-0,001", true, 0, ""},
         {"-12", true, 0, ""},

@@ -6,7 +6,6 @@
 #include "core/Dbappcommonsdateutils.h"
 
 #include <QLabel>
-#include <QLocale>
 
 namespace {
 
@@ -175,12 +174,11 @@ TEST_F(SelectResultFrameTest, DisplayTexts)
     grid->LoadFromQuery();
     TSelectRecord *first = Query.Result->GetRecord(0);
     TSelectRecord *second = Query.Result->GetRecord(1);
-    const QLocale locale = QLocale::system();
     EXPECT_EQ(first->GetField(1)->DisplayText, QStringLiteral("dwie linie"));
     EXPECT_EQ(first->GetField(2)->DisplayText, QStringLiteral("1 234,50"));
     EXPECT_EQ(first->GetField(3)->DisplayText, QStringLiteral("12,345"));
     EXPECT_EQ(second->GetField(2)->DisplayText, QStringLiteral("0,13"));
-    EXPECT_EQ(first->GetField(4)->DisplayText, locale.toString(QDate(2024, 3, 15), QLocale::ShortFormat));
+    EXPECT_EQ(first->GetField(4)->DisplayText, QStringLiteral("15-03-2024"));
     EXPECT_EQ(second->GetField(4)->DisplayText, QString());
     // 00:00:00 counts as an empty time: its value text is cleared.
     EXPECT_EQ(first->GetField(5)->Text, QString());
@@ -189,7 +187,7 @@ TEST_F(SelectResultFrameTest, DisplayTexts)
     EXPECT_EQ(first->GetField(6)->DisplayText, BoolToYesNoText(true));
     EXPECT_EQ(second->GetField(6)->DisplayText, BoolToYesNoText(false));
     EXPECT_NE(BoolToYesNoText(true), BoolToYesNoText(false));
-    EXPECT_TRUE(first->GetField(7)->DisplayText.startsWith(locale.toString(QDate(2024, 3, 15), QLocale::ShortFormat)));
+    EXPECT_TRUE(first->GetField(7)->DisplayText.startsWith(QStringLiteral("15-03-2024 ")));
     EXPECT_EQ(second->GetField(7)->Text, QString());
     // The list shows what was made at load time.
     EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, 1)).toString(), QStringLiteral("1 234,50"));

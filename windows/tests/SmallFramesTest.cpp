@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonsnumutils.h"
 #include "lists/SmartListViewDialogs.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -71,6 +72,8 @@ protected:
     void SetUp() override
     {
         Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 30)));
+        // The program's own date format, whatever the machine's locale.
+        FixRegionalSettings(TRegionalSettings{u',', u' ', u':'});
         FFrame = new TTDateFrame(&FHost);
         auto *layout = new QVBoxLayout(&FHost);
         layout->addWidget(FFrame);
@@ -82,7 +85,11 @@ protected:
         FHost.show();
         QApplication::processEvents();
     }
-    void TearDown() override { Clock::Release(); }
+    void TearDown() override
+    {
+        ReleaseRegionalSettings();
+        Clock::Release();
+    }
 
     QWidget FHost;
     TTDateFrame *FFrame = nullptr;

@@ -1,0 +1,70 @@
+// The mileage dialog on a machine without a locale of the user's own (the C locale): typed
+// numbers read with a decimal comma or full stop, amounts shown in the program's format.
+
+#include "TripWindowsTestSupport.h"
+
+#include "testsupport/LocaleEnvironment.h"
+#include "tripmodel/Tvdata.h"
+#include "tripwindows/TravelCostWnd.h"
+
+#include <QApplication>
+
+using namespace TripWindowsTest;
+
+namespace {
+
+class LocaleCostDialogs : public TripWindows
+{
+protected:
+    void SetUp() override
+    {
+        TripWindows::SetUp();
+        // The program decides from the environment, as on the user's machine.
+        ReleaseRegionalSettings();
+        FTrip = std::make_unique<TTrip>();
+        FTrip->Type = 2;
+    }
+
+    TLocaleEnvironment FEnvironment{"C"};
+    std::unique_ptr<TTrip> FTrip;
+};
+
+} // namespace
+
+TEST_F(LocaleCostDialogs, MileageReadsADecimalCommaUnderTheCLocale)
+{
+    TTravelCostWnd wnd;
+    GTL_UpdateMe(&wnd);
+    auto *leg = new TTravel();
+    FTrip->Travels->AddItem(leg);
+    auto row = MakeRow(leg, &wnd, dtCurr);
+    TScriptedModalRunner runner;
+    Messageboxes::TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    QWidget *focusAfterRefusal = nullptr;
+    runner.Expect("TTravelCostWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
+                      EXPECT_EQ(Text(f, "ERate"), QStringLiteral("1,15"));
+                      // Text that is no number is refused, not read as another number.
+                      Retype(f, "EDistance", QStringLiteral("12,5,5"));
+                      Click(f, "BOK");
+                      focusAfterRefusal = QApplication::focusWidget();
+                      Retype(f, "EDistance", QStringLiteral("295,5"));
+                      EXPECT_EQ(Text(f, "ECost"), QStringLiteral("339,83"));
+                      Retype(f, "EDistance", QStringLiteral("295.5"));
+                      EXPECT_EQ(Text(f, "ECost"), QStringLiteral("339,83"));
+                      Click(f, "BOK");
+                  }));
+    row->Open();
+    EXPECT_EQ(focusAfterRefusal, Child<QWidget>(&wnd, "EDistance"));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Liczba przejechanych kilometrów nie może być mniejsza od 0."));
+    EXPECT_DOUBLE_EQ(double(leg->Distance), 295.5);
+    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "339.83");
+    // Opened again, the distance is shown with the program's decimal comma.
+    runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
+        EXPECT_EQ(Text(f, "EDistance"), QStringLiteral("295,50"));
+        Click(f, "BCancel");
+    }));
+    row->Open();
+}

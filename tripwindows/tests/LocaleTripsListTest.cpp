@@ -1,0 +1,133 @@
+// The route window and the list of saved trips on a machine without a locale of the user's
+// own (the C locale): a typed distance reads with a decimal comma, dates and amounts are shown
+// in the program's format rather than the C locale's.
+
+#include "TripFramesTestSupport.h"
+
+#include "DictionaryWnds.h"
+#include "TripsListForm.h"
+
+#include "core/Datacore2Select.h"
+#include "core/Dbappcommonsdateutils.h"
+#include "dbengine/Multistorage.h"
+#include "shell/DataSaving.h"
+#include "shell/core/AppSettings.h"
+#include "testsupport/LocaleEnvironment.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/TestDates.h"
+#include "testsupport/TypeText.h"
+#include "testsupport/WidgetLookup.h"
+#include "tripmodel/Tvdbstorage.h"
+#include "windows/SelectResultFrm.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include <optional>
+
+using namespace TripFramesTest;
+
+namespace {
+
+class LocaleTripWindows : public TripFrames
+{
+protected:
+    void SetUp() override
+    {
+        TripFrames::SetUp();
+        ReleaseRegionalSettings();
+        Company.emplace(Dir.path());
+        Settings()->SetShowDictionariesHint(false);
+        SetDataFileReplaceable(true);
+        Dbstorage::TvTripDBStorage()->VersionSign = Store->VersionSign;
+        Dbstorage::TvTripDBStorage()->ArchiveVersionSign = Store->ArchiveVersionSign;
+        TTripsListWnd::ResetFirstActivation();
+    }
+    void TearDown() override
+    {
+        Company.reset();
+        TripFrames::TearDown();
+    }
+
+    TLocaleEnvironment FEnvironment{"C"};
+    testsupport::TempDir Dir;
+    std::optional<TTestCompany> Company;
+};
+
+// Types into a field key by key, as the user does.
+void Type(QWidget *AWindow, const char *AName, const QString &AText)
+{
+    auto *edit = AWindow->findChild<QLineEdit *>(QLatin1String(AName));
+    ASSERT_NE(edit, nullptr) << AName;
+    edit->setFocus();
+    edit->clear();
+    TypeText(edit, AText);
+}
+
+QString Shown(TSelectResultFrame *AGrid, std::int32_t ARow, std::int32_t ASymbol)
+{
+    TSelectRecord *record = AGrid->GetRowRecord(ARow);
+    return record->GetField(record->Result->IndexOfColumn(ASymbol))->DisplayText;
+}
+
+} // namespace
+
+TEST_F(LocaleTripWindows, ARouteLengthTypedWithADecimalComma)
+{
+    TRouteWnd wnd;
+    wnd.FObjectId = 0;
+    wnd.LoadObject(1);
+    EXPECT_EQ(wnd.ELength->text(), QStringLiteral("0,00"));
+    TScriptedModalRunner runner;
+    runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        Type(AForm, "EFrom", QStringLiteral("Kraków"));
+        Type(AForm, "ETo", QStringLiteral("Wrocław"));
+        Type(AForm, "ELength", QStringLiteral("295,5"));
+        Click(AForm, "BSave");
+        if (AForm->isVisible())
+            Click(AForm, "BCancel");
+    }));
+    ASSERT_EQ(wnd.ShowModal(), QDialog::Accepted);
+    TRoute stored;
+    stored.SetId(static_cast<std::uint32_t>(wnd.FObjectId));
+    stored.Retrieve(0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(stored.Length), 295.5);
+    wnd.LoadObject(1);
+    EXPECT_EQ(wnd.ELength->text(), QStringLiteral("295,50"));
+    wnd.ReleaseObject();
+}
+
+TEST_F(LocaleTripWindows, TheTripsListShowsTheProgramsDatesAndAmounts)
+{
+    auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/7/12/2026"));
+    trip->IssueDate = testsupport::Day(2026, 12, 13);
+    trip->Begin = testsupport::Day(2026, 12, 14);
+    trip->End = testsupport::Day(2026, 12, 16);
+    trip->TotalCost = Currency::FromDouble(832.66);
+    trip->Person->Name = QStringLiteral("Jan Kowalski");
+    Store->InsertObjectTree(trip.get());
+
+    // The list opens on the current month.
+    Clock::SetFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    TTripsListWnd list;
+    list.OnShellLoaded();
+    list.resize(1100, 400);
+    list.RunQuery();
+    list.FillGrid();
+    list.FormActivate();
+    TSelectResultFrame *grid = list.SelectResultFrame;
+    ASSERT_EQ(grid->GetRowCount(), 1);
+    EXPECT_EQ(Shown(grid, 0, TRIP_ISSUEDATE), QStringLiteral("13-12-2026"));
+    EXPECT_EQ(Shown(grid, 0, TRIP_BEGIN), QStringLiteral("14-12-2026"));
+    EXPECT_EQ(Shown(grid, 0, TRIP_TOTALCOST), QStringLiteral("832,66"));
+    // What the list shows is what was made.
+    const std::int32_t amountColumn = static_cast<std::int32_t>(
+        std::find(grid->FColumnSymbols.begin(), grid->FColumnSymbols.end(), TRIP_TOTALCOST)
+        - grid->FColumnSymbols.begin());
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, amountColumn)).toString().trimmed(),
+              QStringLiteral("832,66"));
+    list.show();
+    SaveScreenshot(&list, QStringLiteral("TripsListUnderTheCLocale"));
+}
