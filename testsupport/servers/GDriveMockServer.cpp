@@ -27,7 +27,7 @@ namespace {
 
 QString ScriptPath()
 {
-    return QStringLiteral(TREVIO_TEST_SERVERS_DIR "/mock_google.py");
+    return QString::fromUtf8(TREVIO_TEST_SERVERS_DIR "/mock_google.py");
 }
 
 } // namespace
