@@ -219,6 +219,8 @@ public slots:
     void PGCChange();
     void BSaveClick();
     void BCancelClick();
+    // Escape, the close box and BCancel: a trip changed since it was opened or saved asks first.
+    void reject() override;
     void BOrganizationClick();
     void SBPersonClick();
     void SBDestinationClick();
@@ -268,10 +270,16 @@ private:
     // Shows a frame that refused its rows: its page, its tab, the focus on it.
     void ShowFailedFrame(TObjectsFrame *AFrame);
     bool StoreFrames(bool AValidate);
+    // The trip with the window's values, as text to compare (after storing the controls).
+    QString TripState(bool AStoreControls);
 
     Triprules::TTripEditContext FContext;
+    // TripState when the trip was opened or last saved.
+    QString FSavedState;
     bool FLoading = false;
+    static inline bool FTripsHintPending = true;
+
+public:
     // The hints come once in the program's run.
     static inline bool FSeqNoHintPending = true;
-    static inline bool FTripsHintPending = true;
 };
