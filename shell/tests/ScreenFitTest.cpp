@@ -56,8 +56,11 @@ TEST(ScreenFit, AWindowShownOpensInsideTheAreaAndKeepsItsButtonRow)
             << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width() << "x"
             << form.height();
         EXPECT_TRUE(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())));
-        if (row.Area.contains(QRect(row.At, row.Size)))
-            EXPECT_EQ(QRect(row.At, row.Size), form.geometry()); // a window that fits stays as it is
+        if (row.Area.contains(QRect(row.At, row.Size))) {
+            // A window that fits stays as it is.
+            EXPECT_EQ(row.At, form.pos());
+            EXPECT_EQ(row.Size, form.size());
+        }
         form.hide();
     }
 }
