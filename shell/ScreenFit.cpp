@@ -62,6 +62,9 @@ void FitToScreen(QWidget *AWindow, const QSize &AWish)
 {
     if (!AWindow)
         return;
+    // A maximized or full-screen window is sized by the window system already.
+    if (AWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     QWidget *frame = Frame(AWindow);
     if (AWish.isValid())
         AWindow->resize(AWish);
