@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "ModalRunner.h"
+#include "ScreenFit.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -99,6 +100,12 @@ QPoint TBaseForm::CenteredPosition(const QRect &ADesktop, const QSize &AWindow, 
         top = ADesktop.height() / 2 + ADesktop.top() - AWindow.height() / 2;
     }
     return QPoint(std::max(left, ADesktop.left()), std::max(top, ADesktop.top()));
+}
+
+void TBaseForm::showEvent(QShowEvent *AEvent)
+{
+    QDialog::showEvent(AEvent);
+    ScreenFit::FitToScreen(this);
 }
 
 void TBaseForm::CenterOnDesktop()

@@ -45,6 +45,10 @@ public:
     static QPoint CenteredPosition(const QRect &ADesktop, const QSize &AWindow, bool AMdiChild = false,
                                    const QSize &AClient = QSize());
 
+protected:
+    // Every window opens inside the screen area it may use.
+    void showEvent(QShowEvent *AEvent) override;
+
 private:
     void AttachTo(QWidget *AParent);
 

@@ -1,11 +1,13 @@
 #include "HTMLTipWnd.h"
 
 #include "Opener.h"
+#include "ScreenFit.h"
 #include "shell/core/AppCommons.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -16,8 +18,9 @@ THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("HTMLTipWnd"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setMinimumSize(544, 384);
-    resize(784, 521);
+    // Room for a readable page: lines of some eighty characters.
+    setMinimumSize(ScreenFit::TextSize(this, 64, 18));
+    resize(ScreenFit::TextSize(this, 104, 30));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +51,44 @@ THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
     connect(BClose, &QPushButton::clicked, this, &THTMLTipWnd::BCloseClick);
     connect(Browser, &QTextBrowser::anchorClicked, this, &THTMLTipWnd::BrowserBeforeNavigate2);
+    connect(this, &QDialog::finished, this, &THTMLTipWnd::BesideFieldClosed);
     CenterOnDesktop();
+}
+
+THTMLTipWnd::~THTMLTipWnd()
+{
+    // Shown beside a field, the page belongs to that field's window and may go with it.
+    if (HTMLTipWnd == this)
+        HTMLTipWnd = nullptr;
+}
+
+void THTMLTipWnd::ShowBesideField(QWidget *AField, std::function<void(bool AShowAgain)> AOnClosed)
+{
+    QPointer<QWidget> field = AField;
+    FOnBesideClosed = std::move(AOnClosed);
+    // A page of its own would be blocked by the modal window the field is in.
+    if (field)
+        InitializeDynamicPopup(field->window());
+    setModal(false);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    // Where the window system activates every new window anyway, the field takes it back.
+    if (field) {
+        field->window()->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void THTMLTipWnd::BesideFieldClosed(int AResult)
+{
+    if (!FOnBesideClosed)
+        return;
+    const std::function<void(bool)> onClosed = std::move(FOnBesideClosed);
+    FOnBesideClosed = nullptr;
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (PopupParent())
+        UninitializeDynamicPopup();
+    onClosed(AResult == QDialog::Accepted);
 }
 
 void THTMLTipWnd::SetURL(const QByteArray &AURL)
@@ -98,8 +138,10 @@ void THTMLTipWnd::showEvent(QShowEvent *AEvent)
 void THTMLTipWnd::FormShow()
 {
     setWindowTitle(MyApp()->ShortName());
-    BClose->setFocus();
     raise();
+    if (FOnBesideClosed)
+        return; // the field keeps the focus
+    BClose->setFocus();
     activateWindow();
 }
 

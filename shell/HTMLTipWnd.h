@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <functional>
+
 class QCheckBox;
 class QFrame;
 class QPushButton;
@@ -19,6 +21,12 @@ class THTMLTipWnd : public TBaseForm
 
 public:
     explicit THTMLTipWnd(QWidget *AOwner = nullptr);
+    ~THTMLTipWnd() override;
+
+    // Shows the page beside AField while the user types in it: not modal, and the keyboard
+    // focus stays in the field. AOnClosed gets the answer (true: show the hint again) when
+    // the page is closed.
+    virtual void ShowBesideField(QWidget *AField, std::function<void(bool AShowAgain)> AOnClosed);
 
     virtual void SetURL(const QByteArray &AURL);
     virtual QByteArray GetURL();
@@ -43,7 +51,11 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
 
 private:
+    void BesideFieldClosed(int AResult);
+
     QByteArray FURL;
+    // Set while the page is shown beside a field.
+    std::function<void(bool)> FOnBesideClosed;
 };
 
 extern THTMLTipWnd *HTMLTipWnd;

@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace Hints {
 
 bool DictionariesHintPending = true;
@@ -20,6 +22,15 @@ bool ShowPage(const char *APage)
     const QString path = MyApp()->HintsDirectory() + QString::fromLatin1(APage);
     HTMLTipWnd->SetURL(QUrl::fromLocalFile(path).toEncoded());
     return HTMLTipWnd->ShowModal() == QDialog::Accepted;
+}
+
+void ShowPageBeside(const char *APage, QWidget *AField, std::function<void(bool)> AOnClosed)
+{
+    if (!HTMLTipWnd)
+        HTMLTipWnd = new THTMLTipWnd;
+    const QString path = MyApp()->HintsDirectory() + QString::fromLatin1(APage);
+    HTMLTipWnd->SetURL(QUrl::fromLocalFile(path).toEncoded());
+    HTMLTipWnd->ShowBesideField(AField, std::move(AOnClosed));
 }
 
 } // namespace
@@ -61,6 +72,16 @@ bool ShowAutoNumber1Hint()
     if (!Settings()->ShowAutoNumber1Hint() || !Settings()->ShowAutoNumber2Hint())
         return false;
     Settings()->SetShowAutoNumber1Hint(ShowPage("numbering.html"));
+    return true;
+}
+
+bool ShowAutoNumber1HintBeside(QWidget *AField)
+{
+    if (!Settings()->ShowAutoNumber1Hint() || !Settings()->ShowAutoNumber2Hint())
+        return false;
+    if (HTMLTipWnd && HTMLTipWnd->isVisible())
+        return false;
+    ShowPageBeside("numbering.html", AField, [](bool AShowAgain) { Settings()->SetShowAutoNumber1Hint(AShowAgain); });
     return true;
 }
 

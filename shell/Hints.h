@@ -3,6 +3,8 @@
 // When a hint page is shown: each function shows its page in HTMLTipWnd while its flag in
 // the settings is on, stores the user's answer in the flag (the hint stays on only while
 // the user clears "do not show again") and tells whether it showed the page.
+class QWidget;
+
 namespace Hints {
 
 // True until the dictionaries hint has been shown in this run.
@@ -15,6 +17,9 @@ bool ShowAutoSaveHint();
 // Needs both automatic-numbering flags; changes only the first.
 bool ShowAutoNumber1Hint();
 bool ShowAutoNumber2Hint();
+// The same page beside AField while the user types in it: the keyboard focus stays in the
+// field and the answer is stored when the page is closed.
+bool ShowAutoNumber1HintBeside(QWidget *AField);
 // At most once per run.
 bool ShowDictionariesHint();
 bool ShowTripsHint();

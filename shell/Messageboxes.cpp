@@ -79,6 +79,9 @@ public:
         for (const TButton &b : buttons)
             all |= b.Button;
         box.setStandardButtons(all);
+        for (int i = 0; i < buttons.size() && i < ARequest.ButtonTexts.size(); ++i)
+            if (QAbstractButton *button = box.button(buttons[i].Button))
+                button->setText(ARequest.ButtonTexts[i]);
         const int def = int((ARequest.Flags & MB_DEFMASK) >> 8);
         box.setDefaultButton(buttons.value(def < buttons.size() ? def : 0).Button);
         const int cancel = DefaultCancelAnswer(ARequest.Flags);
@@ -164,11 +167,17 @@ int DefaultCancelAnswer(unsigned AFlags)
 
 int MsgBox(const QString &AText, unsigned AFlags)
 {
+    return MsgBox(AText, AFlags, QStringList());
+}
+
+int MsgBox(const QString &AText, unsigned AFlags, const QStringList &AButtonTexts)
+{
     using namespace Messageboxes;
     TMsgBoxRequest request;
     request.Text = AText;
     request.Caption = ApplicationTitle();
     request.Flags = AFlags;
+    request.ButtonTexts = AButtonTexts;
     TArrowCursor arrow;
     TMsgBoxBackend *backend = CurrentBackend();
     return (backend ? *backend : QtBackend()).Show(request);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Flags and button identifiers of the message boxes; the values are those every caller
@@ -44,6 +45,9 @@ enum : int {
 int MsgBox(const QByteArray &AText, unsigned AFlags);
 int MsgBox(const QString &AText, unsigned AFlags);
 int MsgBox(const char *AText, unsigned AFlags);
+// A box whose buttons carry the given captions, in the order of the button set of AFlags
+// (e.g. "Zapisz", "Porzuć", "Anuluj" on Yes/No/Cancel); the answer is still IDYES, IDNO, ...
+int MsgBox(const QString &AText, unsigned AFlags, const QStringList &AButtonTexts);
 void ErrorMsg(const QByteArray &AText);
 void ErrorMsg(const QString &AText);
 void ErrorMsg(const char *AText);
@@ -65,6 +69,8 @@ struct TMsgBoxRequest
     QString Text;
     QString Caption;
     unsigned Flags = 0;
+    // Captions that replace the standard ones, in the order of the buttons; may be empty.
+    QStringList ButtonTexts;
 };
 
 // Where the boxes are shown: QMessageBox by default; tests put a scripted one in place.

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QScreen>
 #include <QGuiApplication>
 
@@ -382,6 +383,15 @@ TDictionaryPickWnd::TDictionaryPickWnd(QWidget *AOwner, const TDictionaryPickSet
     ButtonsLayout->addWidget(BPick, 0, Qt::AlignBottom);
     ButtonsLayout->addWidget(BCancel, 0, Qt::AlignBottom);
     connect(BCancel, &QPushButton::clicked, this, &TDictionaryPickWnd::BCancelClick);
+    // Enter or a double click on a row that is only under the cursor picks it too, as
+    // "Wybierz" does (with a row selected the list itself picks).
+    connect(SelectResultFrame->ListView(), &QAbstractItemView::activated, this, [this](const QModelIndex &AIndex) {
+        if (!AIndex.isValid() || !isVisible() || SelectResultFrame->GetSelCount() > 0)
+            return;
+        SelectResultFrame->SelectRowByIndex(AIndex.row());
+        UpdateActionStates();
+        Pick();
+    });
 
     const double dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96;
     const int side = static_cast<int>(300 * dpi / 120);

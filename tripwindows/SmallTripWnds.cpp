@@ -5,6 +5,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "shell/Messageboxes.h"
+#include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
 #include "windows/DictionaryComboFrm.h"
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -86,26 +90,73 @@ TDownpaymentsWnd::TDownpaymentsWnd(QWidget *AOwner) : TBaseForm(AOwner)
     BOK = NewButton(this, "BOK", QStringLiteral("OK"));
     BCancel = NewButton(this, "BCancel", QStringLiteral("Anuluj"));
     layout->addLayout(ButtonRow(BOK, BCancel));
-    resize(680, 320);
+    resize(ScreenFit::TextSize(this, 104, 18).expandedTo(minimumSize()));
     DownpaymentsFrame->OnObjectAdded = [this](QObject *, TBasicDataObject *AObject) { FAdded.push_back(AObject); };
     connect(BOK, &QPushButton::clicked, this, &TDownpaymentsWnd::BOKClick);
     connect(BCancel, &QPushButton::clicked, this, &TDownpaymentsWnd::BCancelClick);
 }
 
+TDownpaymentsWnd::~TDownpaymentsWnd() = default;
+
 void TDownpaymentsWnd::SetDownpayments(TBasicObjectList *AList)
 {
     DownpaymentsFrame->SetObjectList(AList);
+    KeepAdvances();
 }
 
 void TDownpaymentsWnd::ResetAdded()
 {
     FAdded.clear();
+    KeepAdvances();
     DownpaymentsFrame->RedrawList();
 }
 
 bool TDownpaymentsWnd::StoreItems()
 {
     return DownpaymentsFrame->StoreAllItems(false);
+}
+
+void TDownpaymentsWnd::KeepAdvances()
+{
+    FKept.clear();
+    TBasicObjectList *list = DownpaymentsFrame->Objects();
+    if (!list)
+        return;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        TBasicDataObject *item = list->GetItem(i);
+        FKept.push_back({item, std::unique_ptr<TBasicDataObject>(item->Clone())});
+    }
+}
+
+void TDownpaymentsWnd::RestoreAdvances()
+{
+    TBasicObjectList *list = DownpaymentsFrame->Objects();
+    if (!list)
+        return;
+    // The rows go first: they point at advances that are freed now.
+    DownpaymentsFrame->List()->Clear();
+    std::set<TBasicDataObject *> kept;
+    for (const TKeptAdvance &k : FKept)
+        kept.insert(k.Original);
+    // Everything added here goes, FAdded included (an advance added and deleted again is
+    // already freed, so only what the list still holds is looked at).
+    for (std::int32_t i = list->GetItemCount() - 1; i >= 0; --i)
+        if (TBasicDataObject *item = list->GetItem(i); !kept.count(item))
+            list->RemoveItem(item);
+    // Deleting an advance that was new to the trip frees it: it comes back as a copy.
+    // The others get their values and flags back (edits, the deleted mark).
+    for (std::size_t i = 0; i < FKept.size(); ++i) {
+        TKeptAdvance &k = FKept[i];
+        if (list->IndexOfItem(k.Original) >= 0) {
+            k.Original->Assign(k.Copy.get());
+        } else {
+            TBasicDataObject *back = k.Copy->Clone();
+            list->InsertItem(back, std::min(static_cast<std::int32_t>(i), list->GetItemCount()));
+            k.Original = back;
+        }
+    }
+    FAdded.clear();
+    DownpaymentsFrame->RebuildRows();
 }
 
 void TDownpaymentsWnd::showEvent(QShowEvent *AEvent)
@@ -126,16 +177,13 @@ void TDownpaymentsWnd::BOKClick()
 
 void TDownpaymentsWnd::BCancelClick()
 {
-    TBasicObjectList *list = DownpaymentsFrame->Objects();
-    if (list && !FAdded.empty()) {
-        // The rows go first: they point at the advances that are freed now.
-        DownpaymentsFrame->List()->Clear();
-        for (TBasicDataObject *added : FAdded)
-            list->RemoveItem(added);
-        FAdded.clear();
-        DownpaymentsFrame->RebuildRows();
-    }
     reject();
+}
+
+void TDownpaymentsWnd::reject()
+{
+    RestoreAdvances();
+    TBaseForm::reject();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "shell/BaseForm.h"
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -27,6 +28,7 @@ class TDownpaymentsWnd : public TBaseForm
     Q_OBJECT
 public:
     explicit TDownpaymentsWnd(QWidget *AOwner = nullptr);
+    ~TDownpaymentsWnd() override;
 
     TDownpaymentsFrame *DownpaymentsFrame = nullptr;
     QPushButton *BOK = nullptr;
@@ -43,12 +45,24 @@ public slots:
     void FormActivate();
     void BOKClick();
     void BCancelClick();
+    // Escape, the close box and BCancel: the advances go back to what the window was given.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
 
 private:
+    // A copy of each advance the window was given, to put back on cancel.
+    struct TKeptAdvance
+    {
+        TBasicDataObject *Original = nullptr;
+        std::unique_ptr<TBasicDataObject> Copy;
+    };
+    void KeepAdvances();
+    void RestoreAdvances();
+
     std::vector<TBasicDataObject *> FAdded;
+    std::vector<TKeptAdvance> FKept;
 };
 
 class TForeignDestinationTripWnd : public TBaseForm

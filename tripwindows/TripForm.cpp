@@ -15,7 +15,9 @@
 #include "documents/TripScript.h"
 #include "shell/DataSaving.h"
 #include "shell/Hints.h"
+#include "shell/Messageboxes.h"
 #include "shell/Named.h"
+#include "shell/ScreenFit.h"
 #include "shell/WaitCursor.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
@@ -42,6 +44,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
@@ -233,7 +236,10 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     TravelsTabControl->setStyleSheet(tabStyle);
     UpdateTabCaptions();
     UpdateLayout();
-    resize(980, 680);
+    // What the pages ask for, and room for the lists beside the fields; the screen may bound
+    // it when the window is shown.
+    layout()->activate();
+    resize(minimumSizeHint().expandedTo(ScreenFit::TextSize(this, 150, 40)));
     layout()->activate();
     // Fixed tab widths: a fifth of the page control each.
     const int pagesWidth = PGC->width() > 100 ? PGC->width() : width() - 20;
@@ -241,6 +247,11 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
                                      .arg(int(pagesWidth * 0.2))
                                      .arg(BPrint->sizeHint().height()));
     PaintStepBars();
+    // Enter in a field presses no button: none of the editor's own buttons (the frames'
+    // included) becomes the default by being first or by taking the focus.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        if (button->window() == this)
+            button->setAutoDefault(false);
 }
 
 TTripWnd::~TTripWnd() = default;
@@ -800,6 +811,7 @@ void TTripWnd::LoadObject(std::int32_t AMode)
     FOrganizationEdited = false;
     UpdateLayout();
     UpdateTabCaptions();
+    FSavedState = TripState(true);
     FLoading = false;
 }
 
@@ -950,7 +962,8 @@ void TTripWnd::ESeqNoKeyPress()
 {
     if (FSeqNoHintPending) {
         FSeqNoHintPending = false;
-        Hints::ShowAutoNumber1Hint();
+        // The hint comes up on the first key typed: the rest of the number goes on into the field.
+        Hints::ShowAutoNumber1HintBeside(ESeqNo);
     }
 }
 
@@ -977,11 +990,13 @@ void TTripWnd::BDownpaymentsClick()
     DownpaymentsFrame->StoreAllItems(false);
     FDownpaymentsWnd->SetDownpayments(FTrip->Downpayments);
     FDownpaymentsWnd->ResetAdded();
-    if (FDownpaymentsWnd->ShowModal() == QDialog::Accepted) {
+    const bool accepted = FDownpaymentsWnd->ShowModal() == QDialog::Accepted;
+    if (accepted)
         FDownpaymentsWnd->StoreItems();
-        DownpaymentsFrame->RedrawList();
+    // A cancel may have put back copies of advances: the rows are drawn anew either way.
+    DownpaymentsFrame->RedrawList();
+    if (accepted)
         Recalculate(false);
-    }
 }
 
 void TTripWnd::BTripRemarksClick()
@@ -1026,7 +1041,38 @@ void TTripWnd::BSaveClick()
 
 void TTripWnd::BCancelClick()
 {
-    done(QDialog::Rejected);
+    reject();
+}
+
+void TTripWnd::reject()
+{
+    if (isVisible() && FTrip && !FTrip->FReadOnly && TripState(true) != FSavedState) {
+        const int answer = MsgBox(QStringLiteral("Delegacja została zmieniona. Czy zapisać zmiany?"),
+                                  MB_YESNOCANCEL | MB_ICONQUESTION,
+                                  {QStringLiteral("Zapisz"), QStringLiteral("Porzuć"), QStringLiteral("Anuluj")});
+        if (answer == IDYES)
+            done(QDialog::Accepted);
+        if (answer != IDNO)
+            return;
+    }
+    TObjectBaseWnd::reject();
+}
+
+QString TTripWnd::TripState(bool AStoreControls)
+{
+    if (!FTrip || (AStoreControls && !StoreTrip(true)))
+        return QString();
+    QStringList lines;
+    FTrip->WriteXML(lines, true, false);
+    // The summary follows from the items, whenever it was last rebuilt: it is left out.
+    QStringList summary;
+    FTrip->Summary->WriteXML(summary, false, false);
+    QString text = lines.join(QLatin1Char('\n'));
+    if (!summary.isEmpty())
+        text.remove(summary.join(QLatin1Char('\n')));
+    // Which rows are ticked in a list is no change of the trip.
+    static const QRegularExpression selected(QStringLiteral(" selected=\"[01]\""));
+    return text.remove(selected);
 }
 
 void TTripWnd::done(int AResult)
@@ -1156,6 +1202,8 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
     RefreshDictionaryLists(FLastSaveResult);
     if (const std::uint32_t country = saved ? CountryToRemember(FTrip) : 0)
         Settings()->SetLastCountry(static_cast<std::int32_t>(country));
+    if (saved)
+        FSavedState = TripState(false);
     return saved;
 }
 

@@ -219,6 +219,8 @@ public slots:
     void PGCChange();
     void BSaveClick();
     void BCancelClick();
+    // Escape, the close box and BCancel: a trip changed since it was opened or saved asks first.
+    void reject() override;
     void BOrganizationClick();
     void SBPersonClick();
     void SBDestinationClick();
@@ -270,10 +272,16 @@ private:
     bool StoreFrames(bool AValidate);
     // A currency whose rate nobody set is settled at 1 PLN: the user says whether to go on.
     bool ConfirmUnsetRates();
+    // The trip with the window's values, as text to compare (after storing the controls).
+    QString TripState(bool AStoreControls);
 
     Triprules::TTripEditContext FContext;
+    // TripState when the trip was opened or last saved.
+    QString FSavedState;
     bool FLoading = false;
+    static inline bool FTripsHintPending = true;
+
+public:
     // The hints come once in the program's run.
     static inline bool FSeqNoHintPending = true;
-    static inline bool FTripsHintPending = true;
 };

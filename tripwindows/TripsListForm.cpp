@@ -17,6 +17,7 @@
 #include "lists/ListSearchFrame.h"
 #include "lists/PanelPeriodFilterWnd.h"
 #include "shell/Hints.h"
+#include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
 #include "windows/DialogParts.h"
 #include "windows/ExportReportWnds.h"
@@ -109,7 +110,7 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
 {
     setObjectName(QStringLiteral("TripsListWnd"));
     setWindowTitle(QStringLiteral("Zapisane delegacje"));
-    setMinimumSize(900, 480);
+    setMinimumSize(ScreenFit::TextSize(this, 100, 24));
 
     NewListActions();
     SetActionShortcuts();
@@ -231,8 +232,9 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     SelectResultFrame->SetColumnRatios(&ratios);
     SelectResultFrame->FillColumnDecimals(2, 9);
     SelectResultFrame->FAutoAlign = true;
-    // Wide enough that a trip number and the dates are not cut at the nine columns' shares.
-    resize(1100, 560);
+    // Wide enough that a trip number and the dates are not cut at the nine columns' shares;
+    // the screen may bound it when the window is shown.
+    resize(ScreenFit::TextSize(this, 168, 30));
 
     BNew = NewPlainButton(this, "BNew", QStringLiteral("&Nowa..."));
     BMenu = NewPlainButton(this, "BMenu", QStringLiteral("&Menu..."));

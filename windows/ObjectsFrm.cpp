@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -134,8 +136,17 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
     if (&ARatios != &FColumnRatios)
         FColumnRatios = ARatios;
     const int width = FList->contentsRect().width() - FList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (int i = 0; i < columns->Count(); ++i)
-        columns->Columns(i)->SetWidth(int(width * FColumnRatios[std::size_t(i)]));
+    // A share never cuts the column's caption: a narrow list scrolls sideways instead.
+    const QHeaderView *header = columns->Header();
+    const QFontMetrics metrics = header ? header->fontMetrics() : FList->fontMetrics();
+    const int margins = 2 * FList->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
+    for (int i = 0; i < columns->Count(); ++i) {
+        TSmartListColumn *column = columns->Columns(i);
+        int caption = 0;
+        for (const QString &line : column->Caption().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            caption = std::max(caption, metrics.horizontalAdvance(line) + margins);
+        column->SetWidth(std::max(int(width * FColumnRatios[std::size_t(i)]), caption));
+    }
 }
 
 void TObjectsFrame::SetColumnAlignments(const std::vector<std::uint8_t> &AAlignments)

@@ -90,6 +90,7 @@ void TRemarksWnd::showEvent(QShowEvent *AEvent)
 void TRemarksWnd::FormShow()
 {
     DictFrame->KeepCopy();
+    FTextBeforeShow = GetText();
     DictFrame->FrameEnter();
 }
 
@@ -105,7 +106,8 @@ void TRemarksWnd::BCancelClick()
 
 void TRemarksWnd::reject()
 {
-    // Escape and the close box cancel as the button does.
+    // Escape and the close box cancel as the button does; the remark typed is dropped too.
     DictFrame->RevertEntries();
+    SetText(FTextBeforeShow);
     TBaseForm::reject();
 }

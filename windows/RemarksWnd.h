@@ -2,14 +2,16 @@
 
 #include "shell/BaseForm.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class QLabel;
 class QPushButton;
 class TDictionaryMemoFrame;
 
-// Edits a remark beside a dictionary of stored remarks. Cancel also takes back the stored
-// remarks added or deleted while the window was open.
+// Edits a remark beside a dictionary of stored remarks. Cancel takes back the remark and the
+// stored remarks added or deleted while the window was open.
 class TRemarksWnd : public TBaseForm
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+
+private:
+    QString FTextBeforeShow;
 };
 
 extern TRemarksWnd *RemarksWnd;

@@ -33,7 +33,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace TvTest;
 using Messageboxes::TScriptedMessageBoxes;
@@ -464,6 +467,54 @@ TEST_F(DictionaryWindows, PickingTwoRowsClosesWithOk)
                   }));
     EXPECT_EQ(wnd.ShowModal(), QDialog::Accepted);
     EXPECT_EQ(wnd.GetPickedCount(), 2);
+}
+
+// Enter and a double click pick the row under the cursor and close, as "Wybierz" does, also
+// when no row was selected before.
+TEST_F(DictionaryWindows, EnterAndADoubleClickPickTheFocusedRow)
+{
+    std::vector<std::uint32_t> ids;
+    ids.push_back(AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"), QStringLiteral("Kierownik"))->GetId());
+    ids.push_back(AddPerson(QStringLiteral("Anna Nowak"), QStringLiteral("Łódź"), QStringLiteral("Księgowa"))->GetId());
+    ids.push_back(AddPerson(QStringLiteral("Piotr Zieliński"), QStringLiteral("Gdańsk"), QStringLiteral("Handlowiec"))->GetId());
+    TPersonsPickWnd wnd;
+    struct TWay
+    {
+        const char *Name;
+        std::function<void(QTableView *, int)> Do;
+    };
+    const TWay ways[] = {
+        {"Return", [](QTableView *AList, int) { QTest::keyClick(AList, Qt::Key_Return); }},
+        {"Enter", [](QTableView *AList, int) { QTest::keyClick(AList, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"double click",
+         [](QTableView *AList, int ARow) {
+             const QRect cell = AList->visualRect(AList->model()->index(ARow, 1));
+             QTest::mouseClick(AList->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+             QTest::mouseDClick(AList->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+         }},
+    };
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.Name);
+        wnd.RunQuery();
+        wnd.FillGrid();
+        ASSERT_EQ(wnd.SelectResultFrame->GetRowCount(), 3);
+        const int row = 2;
+        const auto expected = std::uint32_t(wnd.SelectResultFrame->RowId(wnd.SelectResultFrame->GetRowRecord(row)));
+        TScriptedModalRunner runner;
+        runner.Expect("TPersonsPickWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                          QTableView *list = wnd.SelectResultFrame->ListView();
+                          list->setFocus();
+                          wnd.SelectResultFrame->ClearSelection();
+                          // The cursor on the row, nothing selected.
+                          list->selectionModel()->setCurrentIndex(list->model()->index(row, 1),
+                                                                  QItemSelectionModel::NoUpdate);
+                          way.Do(list, row);
+                      }));
+        EXPECT_EQ(wnd.ShowModal(), QDialog::Accepted);
+        ASSERT_EQ(wnd.GetPickedCount(), 1);
+        EXPECT_EQ(std::uint32_t(wnd.GetPickedId(0)), expected);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), expected), ids.end());
+    }
 }
 
 TEST_F(DictionaryWindows, PersonsListStartsANewTripForThePerson)

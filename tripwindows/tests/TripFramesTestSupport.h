@@ -94,11 +94,26 @@ private:
     std::uint16_t FType;
 };
 
+// Answers the trip editor's question before a changed trip is thrown away with "Porzuć", so
+// that a test may close an editor it changed; any other box not scripted fails the test.
+class TDiscardingMessageBoxes : public Messageboxes::TMsgBoxBackend
+{
+public:
+    int Show(const Messageboxes::TMsgBoxRequest &ARequest) override
+    {
+        if ((ARequest.Flags & MB_TYPEMASK) == MB_YESNOCANCEL && ARequest.ButtonTexts.value(1) == QStringLiteral("Porzuć"))
+            return IDNO;
+        ADD_FAILURE() << "unexpected message box: " << ARequest.Text.toStdString();
+        return Messageboxes::DefaultCancelAnswer(ARequest.Flags);
+    }
+};
+
 class TripFrames : public TvTest::TvDatabaseTest, public RulesTest::TTripBuilder
 {
 protected:
     void SetUp() override
     {
+        FFormerBackend = Messageboxes::SetBackend(&FDiscarding);
         TvDatabaseTest::SetUp();
         ASSERT_TRUE(ActivateBuiltInShellLanguage());
         InstallTranslHost();
@@ -115,6 +130,7 @@ protected:
         Messageboxes::SetTitleSource({});
         ReleaseRegionalSettings();
         TvDatabaseTest::TearDown();
+        Messageboxes::SetBackend(FFormerBackend);
     }
 
     // AFrame inside a shown window of a realistic size, as the trip editor holds it.
@@ -137,6 +153,8 @@ protected:
 
 private:
     TvTest::TInstalledCurrencies FCurrencies;
+    TDiscardingMessageBoxes FDiscarding;
+    Messageboxes::TMsgBoxBackend *FFormerBackend = nullptr;
 };
 
 inline TSmartListItem *Row(TObjectsFrame *AFrame, int AIndex)

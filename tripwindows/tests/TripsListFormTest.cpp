@@ -23,6 +23,7 @@
 #include "lists/ListMonthFilterWnd.h"
 #include "lists/PanelPeriodFilterWnd.h"
 #include "shell/DataSaving.h"
+#include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
 #include "testsupport/RecordingOpener.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -605,6 +607,9 @@ TEST_F(TripsList, TheLeftPanelOfTheAdvancedView)
     // Styled as the manager styles its windows (the side strip goes in this view).
     List->FCreatedByXDI = true;
     List->ApplyXDIStyle();
+    // A screen wide enough for the window's size.
+    ScreenFit::SetScreenArea(QRect(0, 0, 1600, 1000));
+    const auto screen = qScopeGuard([] { ScreenFit::SetScreenArea(QRect()); });
     List->resize(1280, 600);
     List->show();
     QApplication::processEvents();

@@ -1,0 +1,33 @@
+#pragma once
+
+// Windows open inside the part of the screen they may use: the available area of their
+// screen (without panels and docks), or the client area of the MDI frame they sit in. Every
+// window that sizes itself asks here, so that a large font or a scaled screen never leaves
+// a window's buttons off screen.
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace ScreenFit {
+
+// The area AWindow may take, in the coordinates it is moved in.
+QRect AvailableArea(const QWidget *AWindow);
+
+// Puts AArea in place of every screen's available area (an empty one puts the screens
+// back): tests fit windows into a small or scaled screen with it.
+void SetScreenArea(const QRect &AArea);
+
+// The size of AColumns average characters by ALines lines of AWidget's font.
+QSize TextSize(const QWidget *AWidget, int AColumns, int ALines);
+
+// Bounds ASize by AArea; a minimum larger than the area gives way to it.
+QSize Bounded(const QSize &ASize, const QRect &AArea);
+
+// Gives AWindow the size AWish (when valid) and then keeps it within its available area:
+// the size, and the minimum size where that is larger, shrink to the area, and the window
+// moves so that it lies wholly inside it.
+void FitToScreen(QWidget *AWindow, const QSize &AWish = QSize());
+
+} // namespace ScreenFit

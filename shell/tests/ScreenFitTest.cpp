@@ -1,0 +1,103 @@
+#include "shell/BaseForm.h"
+#include "shell/ScreenFit.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen area put in place for one test.
+class TScreenArea
+{
+public:
+    explicit TScreenArea(const QRect &AArea) { ScreenFit::SetScreenArea(AArea); }
+    ~TScreenArea() { ScreenFit::SetScreenArea(QRect()); }
+    TScreenArea(const TScreenArea &) = delete;
+    TScreenArea &operator=(const TScreenArea &) = delete;
+};
+
+TEST(ScreenFit, AWindowShownOpensInsideTheAreaAndKeepsItsButtonRow)
+{
+    struct TRow
+    {
+        const char *Case;
+        QRect Area;
+        QSize Minimum, Size;
+        QPoint At;
+    };
+    const TRow rows[] = {
+        {"fits as it is", QRect(0, 0, 800, 500), QSize(200, 100), QSize(400, 300), QPoint(50, 60)},
+        {"too wide and too high", QRect(0, 0, 800, 500), QSize(200, 100), QSize(1100, 680), QPoint(0, 0)},
+        {"minimum larger than the area", QRect(0, 0, 800, 500), QSize(900, 600), QSize(900, 600), QPoint(0, 0)},
+        {"past the right and bottom edges", QRect(0, 0, 800, 500), QSize(200, 100), QSize(400, 300),
+         QPoint(700, 450)},
+        {"left of and above an area with a panel", QRect(60, 30, 740, 470), QSize(200, 100), QSize(400, 300),
+         QPoint(-20, 0)},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        TScreenArea area(row.Area);
+        TBaseForm form;
+        auto *layout = new QVBoxLayout(&form);
+        layout->addStretch(1);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+        layout->addWidget(ok);
+        form.setMinimumSize(row.Minimum);
+        form.resize(row.Size);
+        form.move(row.At);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(row.Area.contains(form.frameGeometry()))
+            << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width() << "x"
+            << form.height();
+        EXPECT_TRUE(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())));
+        if (row.Area.contains(QRect(row.At, row.Size))) {
+            // A window that fits stays as it is.
+            EXPECT_EQ(row.At, form.pos());
+            EXPECT_EQ(row.Size, form.size());
+        }
+        form.hide();
+    }
+}
+
+TEST(ScreenFit, AnMdiChildKeepsInsideItsFrame)
+{
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(700, 400);
+    main.show();
+    auto *form = new TBaseForm(nullptr, 0);
+    form->resize(1200, 900);
+    QMdiSubWindow *sub = area->addSubWindow(form);
+    sub->show();
+    QApplication::processEvents();
+    const QRect client(QPoint(0, 0), area->viewport()->size());
+    EXPECT_EQ(client, ScreenFit::AvailableArea(form));
+    EXPECT_TRUE(client.contains(sub->geometry()))
+        << sub->geometry().width() << "x" << sub->geometry().height() << " in " << client.width() << "x"
+        << client.height();
+}
+
+TEST(ScreenFit, TextSizesFollowTheFont)
+{
+    QWidget widget;
+    QFont font = widget.font();
+    font.setPointSize(9);
+    widget.setFont(font);
+    const QSize small = ScreenFit::TextSize(&widget, 80, 20);
+    font.setPointSize(18);
+    widget.setFont(font);
+    const QSize large = ScreenFit::TextSize(&widget, 80, 20);
+    EXPECT_GT(small.width(), 80);
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_GT(large.height(), small.height());
+    EXPECT_EQ(QSize(100, 50), ScreenFit::Bounded(QSize(300, 50), QRect(0, 0, 100, 80)));
+}
+
+} // namespace
