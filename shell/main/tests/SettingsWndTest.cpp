@@ -224,6 +224,8 @@ TEST_F(SettingsWindow, FontSizesTheSettingsFileWouldNotKeepAreRefused)
         SCOPED_TRACE(row.Text);
         FillSettings();
         TScriptedMessageBoxes boxes;
+        if (row.Refused)
+            boxes.Answer(IDOK);
         TScriptedModalRunner runner;
         bool stillOpen = false;
         runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
