@@ -50,7 +50,9 @@ TEST_F(ObjectListTest, ModeZeroShowsModallyHidesAndReuses)
     };
     XDI()->FOnFormQueried = [&](TObjectListBaseWnd *, int) { ++queried; };
     XDI()->FOnFormFilled = [&](TObjectListBaseWnd *, int) { ++filled; };
-    TTestListWnd *variable = nullptr;
+    // The manager clears the variable when TearDown closes its windows, after this body.
+    static TTestListWnd *variable;
+    variable = nullptr;
     TScriptedModalRunner runner;
     runner.Expect("TTestListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *wnd = static_cast<TTestListWnd *>(AForm);
@@ -106,7 +108,9 @@ TEST_F(ObjectListTest, ModeOneMakesMdiChildrenListedInTheMenu)
     int created = 0, queried = 0;
     XDI()->FOnFormCreated = [&](TObjectListBaseWnd *, int) { ++created; };
     XDI()->FOnFormQueried = [&](TObjectListBaseWnd *, int) { ++queried; };
-    TTestListWnd *variable = nullptr;
+    // The manager clears the variable when TearDown closes its windows, after this body.
+    static TTestListWnd *variable;
+    variable = nullptr;
     XDI()->ShowForm(&variable, 0);
     ASSERT_NE(variable, nullptr);
     EXPECT_TRUE(variable->IsMdiChild());
