@@ -190,7 +190,10 @@ TEST_F(ObjectListTest, SwitchingModesDestroysTheManagersWindowsOnly)
     XDI()->SetMode(1);
     EXPECT_EQ(other.After, 1);
 
-    TTestListWnd *a = nullptr, *b = nullptr;
+    // Static for the same reason as above: TearDown may clear them.
+    static TTestListWnd *a, *b;
+    a = nullptr;
+    b = nullptr;
     XDI()->ShowForm(&a, 0);
     XDI()->ShowForm(&b, 0);
     TTestListWnd own; // not the manager's: it survives
@@ -224,7 +227,10 @@ TEST_F(ObjectListTest, CloseAllStopsAtAWindowThatRefuses)
     XDI()->SetMdiArea(&area);
     XDI()->SetMode(1);
     EXPECT_TRUE(XDI()->CloseAll()); // no windows
-    TTestListWnd *a = nullptr, *b = nullptr;
+    // Static for the same reason as above: TearDown may clear them.
+    static TTestListWnd *a, *b;
+    a = nullptr;
+    b = nullptr;
     XDI()->ShowForm(&a, 0);
     XDI()->ShowForm(&b, 0);
     a->AllowClose = false;
