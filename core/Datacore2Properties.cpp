@@ -685,10 +685,13 @@ void WriteDateTime(QIODevice &AStream, TDateTime AValue, void (*AWrite)(QIODevic
     AWrite(AStream, bytes, 8);
 }
 
+// A stored date outside the calendar is damage: nothing downstream can take it.
 TDateTime DateTimeFromBits(std::uint64_t bits)
 {
     TDateTime value;
     std::memcpy(&value, &bits, sizeof value);
+    if (!IsDateTimeInRange(value))
+        throw EReadError();
     return value;
 }
 

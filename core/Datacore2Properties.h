@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QIODevice;
 class TBasicDataObject;
@@ -301,8 +302,14 @@ public:
     operator std::uint32_t() const { return FValue; }
     operator QVariant() const { return QVariant(FValue); }
     TUnsignedIntegerProperty &operator=(std::uint32_t AValue);
-    bool operator==(std::uint32_t AValue) const { return FValue == AValue; }
-    bool operator!=(std::uint32_t AValue) const { return FValue != AValue; }
+    // Templates, so that an integer or an enumeration of any width matches exactly on either
+    // side, instead of competing with the built-in comparison through the conversion above.
+    template <class T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+    bool operator==(T AValue) const { return FValue == static_cast<std::uint32_t>(AValue); }
+    template <class T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+    bool operator!=(T AValue) const { return FValue != static_cast<std::uint32_t>(AValue); }
     bool operator>(std::uint32_t AValue) const { return FValue > AValue; }
 
 private:

@@ -183,6 +183,14 @@ bool IsValidDate(int AYear, int AMonth, int ADay)
     return AYear >= 1 && AYear <= 9999 && QDate::isValid(AYear, AMonth, ADay);
 }
 
+bool IsDateTimeInRange(TDateTime AValue)
+{
+    // Before 1899-12-30 the time of day is subtracted: 0001-01-01 12:00 is -693593.5.
+    constexpr TDateTime FirstDay = -693593.0;     // 0001-01-01
+    constexpr TDateTime DayAfterLast = 2958466.0; // 10000-01-01
+    return AValue > FirstDay - 1 && AValue < DayAfterLast;
+}
+
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &ADate)
 {
     if (!IsValidDate(AYear, AMonth, ADay))

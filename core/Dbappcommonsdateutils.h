@@ -29,6 +29,9 @@ bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsU
 
 // Date-time arithmetic of the runtime library (proleptic Gregorian, years 1 to 9999).
 bool IsValidDate(int AYear, int AMonth, int ADay);
+// Whether the helpers can take the value: from 0001-01-01 00:00 to the end of 9999-12-31
+// (false for NaN and the infinities).
+bool IsDateTimeInRange(TDateTime AValue);
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &ADate);
 TDateTime EncodeDate(int AYear, int AMonth, int ADay); // EConvertError when invalid
 bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime &ATime);

@@ -79,8 +79,9 @@ void TGlobalContainer::ReadHeader(QIODevice &AStream, const QByteArray &AToken, 
     const std::uint32_t count = ReadUInt32(AStream);
     const std::uint32_t lastId = ReadUInt32(AStream);
     // Everything that sizes memory is checked before anything is allocated: ids lie in
-    // 1..last id and are unique, and every record takes at least its 4-byte id.
-    if (lastId > MaxIndexSize || count > lastId)
+    // 1..last id and are unique, and every record takes at least its 4-byte id. A table
+    // whose last id is the index limit could never take another record.
+    if (lastId >= MaxIndexSize || count > lastId)
         RaiseCorrupted();
     const qint64 left = Remaining(AStream);
     if (left >= 0 && static_cast<qint64>(count) > left / 4)

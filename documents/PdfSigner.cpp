@@ -57,12 +57,13 @@ struct TCredentials
 void LoadLegacyCiphersOnce()
 {
     // Older PKCS#12 files are encrypted with ciphers OpenSSL 3 keeps in its legacy provider.
-    static const bool loaded = [] {
-        OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+    // It stays loaded for the life of the process, held here.
+    static OSSL_PROVIDER *const legacy = [] {
+        OSSL_PROVIDER *provider = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
         ERR_clear_error();
-        return true;
+        return provider;
     }();
-    (void)loaded;
+    (void)legacy;
 }
 
 int ReadCredentials(const QString &AFileName, const QByteArray &APassword, TCredentials &ACredentials)

@@ -440,8 +440,15 @@ void TMultipleCompaniesWnd::BEditClick()
     CreateCompanyWindows();
     EditCompanyWnd->FItem = item;
     EditCompanyWnd->LoadFromItem();
-    if (EditCompanyWnd->ShowModal() != QDialog::Accepted)
-        return;
+    for (;;) {
+        if (EditCompanyWnd->ShowModal() != QDialog::Accepted)
+            return;
+        // The company's own name, in any case, is no duplicate.
+        const TMultiStorageItem *same = MultiStorage()->FindItemByDescription(EditCompanyWnd->GetName());
+        if (!same || same == item)
+            break;
+        ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorCompanyAlreadyExists"));
+    }
     EditCompanyWnd->StoreToItem();
     GuardedStoreOperation([&] { return item->SaveInfo(); }); // a failure here is not reported
     CompaniesFrame->RefreshCaptions();

@@ -66,10 +66,13 @@ bool SaveSettings(bool ASilent)
     try {
         Settings()->SaveToFile(path);
     } catch (const std::exception &e) {
-        if (!ASilent
-            && MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
-                      MB_YESNO | MB_ICONWARNING)
-                   != IDYES)
+        // Silent saves come before a company switch, which would drop the settings held
+        // here; the caller reports the failure.
+        if (ASilent)
+            return false;
+        if (MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
+                   MB_YESNO | MB_ICONWARNING)
+            != IDYES)
             return false;
     }
     return SaveRemoteStorageSettings(ASilent);
@@ -83,7 +86,7 @@ bool SaveRemoteStorageSettings(bool ASilent)
         Remotefilestorage::RemoteFileStorage()->SaveToFile(path);
     } catch (const std::exception &e) {
         if (ASilent)
-            return true;
+            return false;
         return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings",
                                  GTL_StrArgsA(name, QByteArray(e.what())), 2),
                       MB_YESNO | MB_ICONWARNING)

@@ -2,7 +2,8 @@
 
 // Writing the running company's files: the settings file, the remote accounts file, the
 // database file and the automatic backup. Every operation returns whether the caller may go
-// on; a silent one reports nothing. All of them run on the main thread.
+// on; a silent one shows nothing, and a silent save of a file that fails gives false, so that
+// the caller can stop and say so. All of them run on the main thread.
 
 // The main window's close query: settings (with the remote accounts), database file and
 // automatic backup, in this order, stopping at the first step the user does not get past.

@@ -28,7 +28,6 @@
 
 namespace {
 
-const char *const KSection = "OBJECTBASEWND";
 // Direct PDF output starts again after a cancelled dialog or a failed write; not forever.
 constexpr int KMaxDirectPasses = 3;
 

@@ -101,14 +101,15 @@ TEST_F(RecordStore, EmptyBlockKeepsItsLastId)
     EXPECT_EQ(13u, Table(TestModel::ChildType)->NextId());
 }
 
-TEST_F(RecordStore, LastIdUpToTheIndexLimitLoads)
+TEST_F(RecordStore, LastIdBelowTheIndexLimitLoadsAndTakesOneMoreRecord)
 {
-    ReadChildBlock(Block("TV195MRV23", 0, MaxIndexSize));
-    EXPECT_EQ(MaxIndexSize + 1, Table(TestModel::ChildType)->NextId());
+    ReadChildBlock(Block("TV195MRV23", 0, MaxIndexSize - 1));
+    EXPECT_EQ(MaxIndexSize, Table(TestModel::ChildType)->NextId());
+    EXPECT_EQ(MaxIndexSize, InsertChild("last"));
+    EXPECT_EQ(1, Table(TestModel::ChildType)->Count());
     // The next insert would need an id beyond the index.
     EXPECT_THROW(InsertChild("over"), EMaxIndexSizeExceeded);
-    EXPECT_EQ(0, Table(TestModel::ChildType)->Count());
-    EXPECT_EQ(MaxIndexSize + 1, Table(TestModel::ChildType)->NextId());
+    EXPECT_EQ(1, Table(TestModel::ChildType)->Count());
 }
 
 TEST_F(RecordStore, DamagedBlocksAreCorrupt)
@@ -118,6 +119,7 @@ TEST_F(RecordStore, DamagedBlocksAreCorrupt)
         const char *Name;
         QByteArray Bytes;
     } cases[] = {
+        {"last id at the limit: no record could be added", Block("TV195MRV23", 0, MaxIndexSize)},
         {"last id one above the limit", Block("TV195MRV23", 0, MaxIndexSize + 1)},
         {"record id 0", Block("TV195MRV23", 1, 5, ChildRecord(0, "zero"))},
         {"record id above the last id", Block("TV195MRV23", 1, 5, ChildRecord(6, "six"))},

@@ -69,9 +69,9 @@ void TripScriptTest::SetUp()
     AddCurrency(*list, *dictionary, PLN, "PLN", 1);
     AddCurrency(*list, *dictionary, EUR, "EUR", 1);
     AddCurrency(*list, *dictionary, HUF, "HUF", 100);
-    // The former objects are left alone: the model may still point at them.
-    ReplaceCurrenciesList(list.release());
-    ReplaceCurrenciesDictionary(dictionary.release());
+    // The former objects come back when the test ends; the test's trips are gone by then.
+    FFormerCurrencies = ReplaceCurrenciesList(list.release());
+    FFormerCurrenciesDictionary = ReplaceCurrenciesDictionary(dictionary.release());
 
     SetPublicListCreator(&CreateTestPublicList);
     UnloadPublicLists();
@@ -83,6 +83,10 @@ void TripScriptTest::TearDown()
     UnloadPublicLists();
     SetPublicListCreator(&CreateTvPublicList);
     ReleaseRegionalSettings();
+    delete ReplaceCurrenciesList(FFormerCurrencies);
+    delete ReplaceCurrenciesDictionary(FFormerCurrenciesDictionary);
+    FFormerCurrencies = nullptr;
+    FFormerCurrenciesDictionary = nullptr;
     ReplaceCurrentDataObjectFactory(FFormerFactory);
     DocumentsTest::TearDown();
 }

@@ -17,7 +17,9 @@
 #include <memory>
 #include <string_view>
 
+class TCurrenciesList;
 class TDataObjectFactory;
+class TSmartListDictionary;
 class TTrip;
 class TTravel;
 class TDownpayment;
@@ -53,6 +55,8 @@ protected:
 
 private:
     TDataObjectFactory *FFormerFactory = nullptr;
+    TCurrenciesList *FFormerCurrencies = nullptr;
+    TSmartListDictionary *FFormerCurrenciesDictionary = nullptr;
 };
 
 // The footer the documents print, as start-up takes it from the settings.

@@ -118,18 +118,22 @@ void TMySettings::DoLoad(TDBSafeMemIniFile &AIni)
     }
     FDocumentFontName = ReadText(AIni, SecDocuments, QStringLiteral("FontName"), FDocumentFontName);
     FDocumentFontSize = ReadUnsigned(AIni, SecDocuments, QStringLiteral("FontSize"), FDocumentFontSize);
-    if (FDocumentFontSize == 0 || FDocumentFontSize > 72)
+    if (FDocumentFontSize < MinDocumentFontSize || FDocumentFontSize > MaxDocumentFontSize)
         FDocumentFontSize = 10;
-    FDocumentInterline = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("Interline"), FDocumentInterline, 500, 15);
-    FPageTopMargin = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageTopMargin"), FPageTopMargin, 100, 20);
-    FPageLeftMargin = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageLeftMargin"), FPageLeftMargin, 100, 20);
+    FDocumentInterline =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("Interline"), FDocumentInterline, MaxDocumentInterline, 15);
+    FPageTopMargin =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageTopMargin"), FPageTopMargin, MaxPageMargin, 20);
+    FPageLeftMargin =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageLeftMargin"), FPageLeftMargin, MaxPageMargin, 20);
     FPageBottomMargin =
-        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageBottomMargin"), FPageBottomMargin, 100, 20);
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageBottomMargin"), FPageBottomMargin, MaxPageMargin, 20);
     FPageRightMargin =
-        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageRightMargin"), FPageRightMargin, 100, 20);
-    FTripCopyCount = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("TripCopyCount"), FTripCopyCount, 100, 1);
-    FSettlementCopyCount =
-        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("SettlementCopyCount"), FSettlementCopyCount, 100, 1);
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("PageRightMargin"), FPageRightMargin, MaxPageMargin, 20);
+    FTripCopyCount =
+        ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("TripCopyCount"), FTripCopyCount, MaxCopyCount, 1);
+    FSettlementCopyCount = ReadUnsignedUpTo(AIni, SecDocuments, QStringLiteral("SettlementCopyCount"),
+                                            FSettlementCopyCount, MaxCopyCount, 1);
     FIncludeDownpaymentsRequest =
         AIni.ReadBool(SecDocuments, QStringLiteral("IncludeDownpaymentsRequest"), FIncludeDownpaymentsRequest);
     FIncludeTravelsTable = AIni.ReadBool(SecDocuments, QStringLiteral("IncludeTravelsTable"), FIncludeTravelsTable);

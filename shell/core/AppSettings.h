@@ -32,6 +32,14 @@ class TMySettings : public TAppSettingsBase
 public:
     TMySettings();
 
+    // The ranges the settings file keeps; what lies outside is replaced when read, and the
+    // settings window accepts nothing else.
+    static constexpr std::uint32_t MinDocumentFontSize = 1;
+    static constexpr std::uint32_t MaxDocumentFontSize = 72;
+    static constexpr std::uint32_t MaxDocumentInterline = 500;
+    static constexpr std::uint32_t MaxPageMargin = 100;
+    static constexpr std::uint32_t MaxCopyCount = 100;
+
     virtual QByteArray GetDefaultFooter() const;
     QByteArray DefaultFooter() const { return GetDefaultFooter(); }
 

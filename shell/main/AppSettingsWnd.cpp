@@ -6,6 +6,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/DocumentSettings.h"
 #include "shell/Hints.h"
+#include "shell/Messageboxes.h"
 #include "shell/Named.h"
 #include "shell/core/AppSettings.h"
 #include "windows/DictionaryComboFrm.h"
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 TAppSettingsWnd *AppSettingsWnd = nullptr;
 TSettingsPageTrip *SettingsPageTrip = nullptr;
@@ -56,6 +60,19 @@ std::int32_t DictionaryNumber(const char *AKey, std::int32_t ABuiltIn)
 QByteArray Trimmed(const QString &AText)
 {
     return AText.trimmed().toUtf8();
+}
+
+// The font size made of the text's digits; nothing when the text has no digits (the
+// setting then keeps its value), -1 when the number is too long to read.
+std::optional<std::int64_t> TypedFontSize(const QString &AText)
+{
+    if (std::none_of(AText.begin(), AText.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    try {
+        return TolerantStrToInt64(AText);
+    } catch (const EConvertError &) {
+        return -1;
+    }
 }
 
 } // namespace
@@ -187,7 +204,7 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
     CBFontSize = Named(new QComboBox(GBText), "CBFontSize");
     CBFontSize->setEditable(true);
     CBFontSize->addItems({"8", "9", "10", "11", "12", "13", "14", "15", "16", "18", "20"});
-    UDInterline = Spin(GBText, "UDInterline", 0, 500);
+    UDInterline = Spin(GBText, "UDInterline", 0, int(TMySettings::MaxDocumentInterline));
     text->addWidget(Label(GBText, "LFont", "&Krój i rozmiar czcionki bazowej:", CBFontName), 0, 0, 1, 2);
     text->addWidget(CBFontName, 1, 0);
     text->addWidget(CBFontSize, 1, 1);
@@ -198,10 +215,10 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
 
     GBMargins = Named(new QGroupBox(QStringLiteral("Marginesy strony (mm):"), this), "GBMargins");
     auto *margins = new QGridLayout(GBMargins);
-    UDLeftMargin = Spin(GBMargins, "UDLeftMargin", 0, 100);
-    UDTopMargin = Spin(GBMargins, "UDTopMargin", 0, 100);
-    UDRightMargin = Spin(GBMargins, "UDRightMargin", 0, 100);
-    UDBottomMargin = Spin(GBMargins, "UDBottomMargin", 0, 100);
+    UDLeftMargin = Spin(GBMargins, "UDLeftMargin", 0, int(TMySettings::MaxPageMargin));
+    UDTopMargin = Spin(GBMargins, "UDTopMargin", 0, int(TMySettings::MaxPageMargin));
+    UDRightMargin = Spin(GBMargins, "UDRightMargin", 0, int(TMySettings::MaxPageMargin));
+    UDBottomMargin = Spin(GBMargins, "UDBottomMargin", 0, int(TMySettings::MaxPageMargin));
     margins->addWidget(Label(GBMargins, "LLeftMargin", "&Lewy:", UDLeftMargin), 0, 0);
     margins->addWidget(UDLeftMargin, 0, 1);
     margins->addWidget(Label(GBMargins, "LTopMargin", "&Górny:", UDTopMargin), 0, 2);
@@ -214,8 +231,9 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
 
     GBCopies = Named(new QGroupBox(QStringLiteral("Kopie:"), this), "GBCopies");
     auto *copies = new QGridLayout(GBCopies);
-    UDTripCopyCount = Spin(GBCopies, "UDTripCopyCount", 1, 100);
-    UDSettlementCopyCount = Spin(GBCopies, "UDSettlementCopyCount", 1, 100);
+    // No copies at all is a setting of its own: that document is not printed.
+    UDTripCopyCount = Spin(GBCopies, "UDTripCopyCount", 0, int(TMySettings::MaxCopyCount));
+    UDSettlementCopyCount = Spin(GBCopies, "UDSettlementCopyCount", 0, int(TMySettings::MaxCopyCount));
     CBIncludeDownpaymentsRequest =
         Named(new QCheckBox(QStringLiteral("&Wniosek o zaliczkę"), GBCopies), "CBIncludeDownpaymentsRequest");
     CBIncludeTravelsTable =
@@ -276,9 +294,10 @@ void TSettingsPageDocumentLayout::StoreToSettings()
 {
     TMySettings *s = Settings();
     s->SetDocumentFontName(CBFontName->currentText().toUtf8());
-    const std::int32_t size = TolerantStrToInt(CBFontSize->currentText());
-    if (size > 0)
-        s->SetDocumentFontSize(std::uint32_t(size));
+    // IsPageValid has let only sizes the settings file keeps through.
+    const std::optional<std::int64_t> size = TypedFontSize(CBFontSize->currentText());
+    if (size && *size >= TMySettings::MinDocumentFontSize && *size <= TMySettings::MaxDocumentFontSize)
+        s->SetDocumentFontSize(std::uint32_t(*size));
     s->SetDocumentInterline(std::uint32_t(UDInterline->value()));
     s->SetPageLeftMargin(std::uint32_t(UDLeftMargin->value()));
     s->SetPageTopMargin(std::uint32_t(UDTopMargin->value()));
@@ -289,6 +308,18 @@ void TSettingsPageDocumentLayout::StoreToSettings()
     s->SetIncludeDownpaymentsRequest(CBIncludeDownpaymentsRequest->isChecked());
     s->SetIncludeTravelsTable(CBIncludeTravelsTable->isChecked());
     s->SetFooter(Trimmed(EFooter->text()));
+}
+
+bool TSettingsPageDocumentLayout::IsPageValid()
+{
+    const std::optional<std::int64_t> size = TypedFontSize(CBFontSize->currentText());
+    if (!size || (*size >= TMySettings::MinDocumentFontSize && *size <= TMySettings::MaxDocumentFontSize))
+        return true;
+    ErrorMsg(QStringLiteral("Rozmiar czcionki musi być liczbą od %1 do %2.")
+                 .arg(TMySettings::MinDocumentFontSize)
+                 .arg(TMySettings::MaxDocumentFontSize));
+    CBFontSize->setFocus();
+    return false;
 }
 
 void TSettingsPageDocumentLayout::BDefaultPrintingClick()

@@ -49,6 +49,8 @@ public:
     explicit TSettingsPageDocumentLayout(QWidget *AOwner = nullptr);
     void LoadFromSettings() override;
     void StoreToSettings() override;
+    // Refuses a font size the settings file would not keep.
+    bool IsPageValid() override;
 
     QGroupBox *GBText = nullptr;
     QComboBox *CBFontName = nullptr;

@@ -170,7 +170,7 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
 
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
-    auto menu = [this](QWidget *AParent, const char *AName, const char *ATitle) {
+    auto menu = [](QWidget *AParent, const char *AName, const char *ATitle) {
         auto *m = new QMenu(QString::fromUtf8(ATitle), AParent);
         m->setObjectName(QString::fromLatin1(AName));
         return m;

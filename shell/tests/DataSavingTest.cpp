@@ -215,6 +215,16 @@ TEST_F(DataSaving, AnUnwritableSettingsFileAndYesGoesOnWithTheRemoteAccounts)
     EXPECT_TRUE(QFileInfo(File("trevio.dat")).isFile());
 }
 
+TEST_F(DataSaving, AnUnwritableSettingsFileFailsASilentSaveWithoutABox)
+{
+    Block("trevio.ini");
+    TScriptedMessageBoxes boxes;
+    EXPECT_FALSE(SaveSettings(true));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    // The remote accounts are not written after a failed settings file, as after No.
+    EXPECT_FALSE(QFileInfo::exists(File("remote.ini")));
+}
+
 TEST_F(DataSaving, AnUnwritableRemoteAccountsFileAsksUnlessSilent)
 {
     Block("remote.ini");
@@ -229,7 +239,8 @@ TEST_F(DataSaving, AnUnwritableRemoteAccountsFileAsksUnlessSilent)
     const TRow rows[] = {
         {"no", false, IDNO, false, 1},
         {"yes", false, IDYES, true, 1},
-        {"silent", true, 0, true, 0},
+        // Silent is for the company switch, which must not go on without the file.
+        {"silent", true, 0, false, 0},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);

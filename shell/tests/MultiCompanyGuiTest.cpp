@@ -502,6 +502,60 @@ TEST_F(MultiCompany, DeletingAndRenamingReportChangesEvenThroughTheCloseBox)
     EXPECT_EQ(Description(QStringLiteral("003")), QStringLiteral("Ąbecadło"));
 }
 
+TEST_F(MultiCompany, RenamingToAnotherCompanysNameIsRefused)
+{
+    MakeCompanies({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      SelectCompany(AForm, QStringLiteral("Beta"));
+                      Click(AForm, "BEdit");
+                      AForm->close();
+                  }));
+    // Another company's name in other letter case, then the own name in other case.
+    runner.Expect(QStringLiteral("TEditCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      Type(AForm, "EName", QStringLiteral(" ALFA "));
+                      Click(AForm, "BOK");
+                  }));
+    runner.Expect(QStringLiteral("TEditCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      // The refused name stays for correcting.
+                      EXPECT_EQ(Child<QLineEdit>(AForm, "EName")->text(), QStringLiteral(" ALFA "));
+                      Type(AForm, "EName", QStringLiteral("BETA"));
+                      Click(AForm, "BOK");
+                  }));
+    boxes.Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text,
+              QStringLiteral("Firma o podanej nazwie / opisie już istnieje. Wprowadź inną nazwę / opis."));
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
+    EXPECT_EQ(Description(QStringLiteral("001")), QStringLiteral("Alfa"));
+    EXPECT_EQ(Description(QStringLiteral("002")), QStringLiteral("BETA"));
+}
+
+TEST_F(MultiCompany, CancellingARefusedRenameKeepsTheName)
+{
+    MakeCompanies({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      SelectCompany(AForm, QStringLiteral("Alfa"));
+                      Click(AForm, "BEdit");
+                      EXPECT_EQ(Entries(AForm), QStringList({QStringLiteral("Alfa"), QStringLiteral("Beta")}));
+                      AForm->close();
+                  }));
+    runner.Expect(QStringLiteral("TEditCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      Type(AForm, "EName", QStringLiteral("Beta"));
+                      Click(AForm, "BOK");
+                  }));
+    runner.Expect(QStringLiteral("TEditCompanyWnd"), TScriptedModalRunner::Reject());
+    boxes.Answer(IDOK);
+    GUI()->Execute();
+    EXPECT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(Description(QStringLiteral("001")), QStringLiteral("Alfa"));
+    EXPECT_TRUE(Events.isEmpty());
+}
+
 TEST_F(MultiCompany, ANewCompanyFromAFolderOrTheSingleCompany)
 {
     MakeCompanies({QStringLiteral("Alfa")});

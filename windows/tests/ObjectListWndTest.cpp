@@ -50,7 +50,9 @@ TEST_F(ObjectListTest, ModeZeroShowsModallyHidesAndReuses)
     };
     XDI()->FOnFormQueried = [&](TObjectListBaseWnd *, int) { ++queried; };
     XDI()->FOnFormFilled = [&](TObjectListBaseWnd *, int) { ++filled; };
-    TTestListWnd *variable = nullptr;
+    // The manager clears the variable when TearDown closes its windows, after this body.
+    static TTestListWnd *variable;
+    variable = nullptr;
     TScriptedModalRunner runner;
     runner.Expect("TTestListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *wnd = static_cast<TTestListWnd *>(AForm);
@@ -106,7 +108,9 @@ TEST_F(ObjectListTest, ModeOneMakesMdiChildrenListedInTheMenu)
     int created = 0, queried = 0;
     XDI()->FOnFormCreated = [&](TObjectListBaseWnd *, int) { ++created; };
     XDI()->FOnFormQueried = [&](TObjectListBaseWnd *, int) { ++queried; };
-    TTestListWnd *variable = nullptr;
+    // The manager clears the variable when TearDown closes its windows, after this body.
+    static TTestListWnd *variable;
+    variable = nullptr;
     XDI()->ShowForm(&variable, 0);
     ASSERT_NE(variable, nullptr);
     EXPECT_TRUE(variable->IsMdiChild());
@@ -186,7 +190,10 @@ TEST_F(ObjectListTest, SwitchingModesDestroysTheManagersWindowsOnly)
     XDI()->SetMode(1);
     EXPECT_EQ(other.After, 1);
 
-    TTestListWnd *a = nullptr, *b = nullptr;
+    // Static for the same reason as above: TearDown may clear them.
+    static TTestListWnd *a, *b;
+    a = nullptr;
+    b = nullptr;
     XDI()->ShowForm(&a, 0);
     XDI()->ShowForm(&b, 0);
     TTestListWnd own; // not the manager's: it survives
@@ -220,7 +227,10 @@ TEST_F(ObjectListTest, CloseAllStopsAtAWindowThatRefuses)
     XDI()->SetMdiArea(&area);
     XDI()->SetMode(1);
     EXPECT_TRUE(XDI()->CloseAll()); // no windows
-    TTestListWnd *a = nullptr, *b = nullptr;
+    // Static for the same reason as above: TearDown may clear them.
+    static TTestListWnd *a, *b;
+    a = nullptr;
+    b = nullptr;
     XDI()->ShowForm(&a, 0);
     XDI()->ShowForm(&b, 0);
     a->AllowClose = false;

@@ -596,15 +596,20 @@ TEST_F(MainWindow, ACompanySwitchSavesReloadsAndKeepsDismissedHints)
 TEST_F(MainWindow, AFailedSaveStopsTheSwitchAndSaysSo)
 {
     AddTrip(QStringLiteral("1/2024"));
-    // A folder where the data file should be: it cannot be written.
-    ASSERT_TRUE(QDir().mkpath(DataFile("trevio.dat/x")));
-    TScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    bool allow = true;
-    Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
-    EXPECT_FALSE(allow);
-    ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Nie udało się zapisać danych")));
+    // A folder where the file should be: it cannot be written.
+    for (const char *file : {"trevio.dat", "trevio.ini", "remote.ini"}) {
+        SCOPED_TRACE(file);
+        const QString blocked = DataFile(file);
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        bool allow = true;
+        Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
+        EXPECT_FALSE(allow);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Nie udało się zapisać danych")));
+        ASSERT_TRUE(QDir(blocked).removeRecursively());
+    }
 }
 
 TEST_F(MainWindow, ClosingWritesTheSettingsTheDataFileAndTheBackup)

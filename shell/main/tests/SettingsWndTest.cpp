@@ -207,6 +207,75 @@ TEST_F(SettingsWindow, AFontSizeWithoutDigitsAndAnUnknownFont)
     EXPECT_EQ(Settings()->DocumentFontName(), first.toUtf8());
 }
 
+TEST_F(SettingsWindow, FontSizesTheSettingsFileWouldNotKeepAreRefused)
+{
+    struct Row
+    {
+        const char *Text;
+        bool Refused;
+        std::uint32_t Stored;
+    };
+    const Row rows[] = {
+        {"500", true, 10}, {"99999999999", true, 10}, {"999999999999999999999999", true, 10},
+        {"73", true, 10},  {"0", true, 10},           {"-5", true, 10},
+        {"72", false, 72}, {"1", false, 1},           {"1x4", false, 14},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Text);
+        FillSettings();
+        TScriptedMessageBoxes boxes;
+        if (row.Refused)
+            boxes.Answer(IDOK);
+        TScriptedModalRunner runner;
+        bool stillOpen = false;
+        runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                          TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                          doc->CBFontSize->setEditText(QString::fromLatin1(row.Text));
+                          Wnd->BOK->click();
+                          stillOpen = Wnd->result() != int(QDialog::Accepted);
+                          if (stillOpen) {
+                              EXPECT_EQ(Wnd->GetSelectedPage(), doc);
+                              Wnd->BCancel->click();
+                          }
+                      }));
+        EXPECT_EQ(Wnd->ShowModal(), int(row.Refused ? QDialog::Rejected : QDialog::Accepted));
+        EXPECT_EQ(stillOpen, row.Refused);
+        ASSERT_EQ(boxes.Shown().size(), row.Refused ? 1 : 0);
+        if (row.Refused) {
+            EXPECT_EQ(boxes.Shown().at(0).Request.Text, QStringLiteral("Rozmiar czcionki musi być liczbą od 1 do 72."));
+            EXPECT_EQ(boxes.Shown().at(0).Request.Flags, unsigned(MB_ICONERROR));
+        }
+        EXPECT_EQ(Settings()->DocumentFontSize(), row.Stored);
+    }
+}
+
+TEST_F(SettingsWindow, NoCopiesOfADocumentSurviveOk)
+{
+    FillSettings();
+    Settings()->SetTripCopyCount(0);
+    Settings()->SetSettlementCopyCount(100);
+    TScriptedModalRunner runner;
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                      TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                      EXPECT_EQ(doc->UDTripCopyCount->value(), 0);
+                      EXPECT_EQ(doc->UDSettlementCopyCount->value(), 100);
+                      Wnd->BOK->click();
+                  }));
+    EXPECT_EQ(Wnd->ShowModal(), int(QDialog::Accepted));
+    EXPECT_EQ(Settings()->TripCopyCount(), 0u);
+    EXPECT_EQ(Settings()->SettlementCopyCount(), 100u);
+
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                      TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
+                      doc->UDTripCopyCount->setValue(3);
+                      doc->UDSettlementCopyCount->setValue(0);
+                      Wnd->BOK->click();
+                  }));
+    EXPECT_EQ(Wnd->ShowModal(), int(QDialog::Accepted));
+    EXPECT_EQ(Settings()->TripCopyCount(), 3u);
+    EXPECT_EQ(Settings()->SettlementCopyCount(), 0u);
+}
+
 TEST_F(SettingsWindow, DefaultsSetTheControlsAndTheFooterOfTheSettings)
 {
     FillSettings();
