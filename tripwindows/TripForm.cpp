@@ -241,10 +241,16 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     layout()->activate();
     resize(minimumSizeHint().expandedTo(ScreenFit::TextSize(this, 150, 40)));
     layout()->activate();
-    // Fixed tab widths: a fifth of the page control each.
+    // Fixed tab widths: a fifth of the page control each, but never narrower than the
+    // longest caption, which a small window would otherwise cut.
     const int pagesWidth = PGC->width() > 100 ? PGC->width() : width() - 20;
+    const QFontMetrics tabMetrics(PGC->tabBar()->font());
+    int captionWidth = 0;
+    for (int i = 0; i < PGC->count(); ++i)
+        captionWidth = std::max(captionWidth, tabMetrics.horizontalAdvance(PGC->tabText(i))
+                                                  + 4 * tabMetrics.averageCharWidth());
     PGC->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; min-height: %2px; }")
-                                     .arg(int(pagesWidth * 0.2))
+                                     .arg(std::max(int(pagesWidth * 0.2), captionWidth))
                                      .arg(BPrint->sizeHint().height()));
     PaintStepBars();
     // Enter in a field presses no button: none of the editor's own buttons (the frames'

@@ -24,6 +24,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -202,3 +203,21 @@ TEST_F(TripWindowsFit, TheEditorsColumnsAreAsWideAsTheirCaptions)
 }
 
 } // namespace
+
+TEST_F(TripWindowsFit, TheEditorsPageTabsShowTheirWholeCaptions)
+{
+    TTripWnd editor;
+    editor.OnShellLoaded();
+    editor.LoadObject(1);
+    Show(&editor);
+    QTabBar *tabs = editor.PGC->tabBar();
+    const QFontMetrics metrics(tabs->font());
+    ASSERT_EQ(tabs->count(), 4);
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        // Room for the caption and the tab's own margins on both sides.
+        EXPECT_GE(tabs->tabRect(i).width(),
+                  metrics.horizontalAdvance(tabs->tabText(i)) + 2 * metrics.averageCharWidth());
+    }
+    static_cast<QDialog &>(editor).done(QDialog::Rejected);
+}
