@@ -1,6 +1,7 @@
 // Archives whose values no table could work with are refused as damaged at restore, and
 // the store keeps what it held.
 
+#include "ArchiveBytesTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
 #include "dbengine/DbstoragecoreIndex.h"
@@ -11,25 +12,10 @@
 #include <cstring>
 #include <limits>
 
+using namespace ArchiveBytes;
 using namespace TvTest;
 
 namespace {
-
-QByteArray Archive(Dbstorage::TTvDBStorage &AStore)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    AStore.WriteArchive(buffer, false);
-    return buffer.data();
-}
-
-void Restore(Dbstorage::TTvDBStorage &AStore, const QByteArray &AArchive)
-{
-    QBuffer buffer;
-    buffer.setData(AArchive);
-    buffer.open(QIODevice::ReadOnly);
-    AStore.RestoreArchive(buffer);
-}
 
 QByteArray DoubleBytes(double AValue)
 {

@@ -2,12 +2,14 @@
 // restore to exactly the same records: every persisted table, every record, every field
 // (fixtures/archive-before.txt), and must be written back byte for byte.
 
+#include "ArchiveBytesTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
 #include "testsupport/TempDir.h"
 
 #include <QFile>
 
+using namespace ArchiveBytes;
 using namespace TvTest;
 
 namespace {
@@ -22,21 +24,6 @@ QByteArray ReadFixture(const char *AName)
     QFile file(Fixture(AName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName;
     return file.readAll();
-}
-
-QByteArray Archive(Dbstorage::TTvDBStorage &AStore)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    AStore.WriteArchive(buffer, false);
-    return buffer.data();
-}
-
-QByteArray Undated(QByteArray AArchive)
-{
-    if (AArchive.size() >= 22)
-        AArchive.replace(14, 8, QByteArray(8, '\0'));
-    return AArchive;
 }
 
 // A property's text on one line.

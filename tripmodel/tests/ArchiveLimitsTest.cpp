@@ -1,29 +1,15 @@
 // What an archive claims does not size the memory of its restore, and an archive of an
 // earlier version that ends before the tables added since restores with those tables empty.
 
+#include "ArchiveBytesTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
 #include <QtEndian>
 
+using namespace ArchiveBytes;
 using namespace TvTest;
 
 namespace {
-
-QByteArray Archive(Dbstorage::TTvDBStorage &AStore)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    AStore.WriteArchive(buffer, false);
-    return buffer.data();
-}
-
-void Restore(Dbstorage::TTvDBStorage &AStore, const QByteArray &AArchive)
-{
-    QBuffer buffer;
-    buffer.setData(AArchive);
-    buffer.open(QIODevice::ReadOnly);
-    AStore.RestoreArchive(buffer);
-}
 
 void PutUInt32(QByteArray &ABytes, qsizetype AOffset, std::uint32_t AValue)
 {

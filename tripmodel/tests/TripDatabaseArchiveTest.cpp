@@ -1,6 +1,7 @@
 // The trip database's tables and its archive: registration, the byte layout of an empty
 // archive, the order of the sections, and a full database saved, cleared and restored.
 
+#include "ArchiveBytesTestSupport.h"
 #include "TvDatabaseTestSupport.h"
 
 #include "core/Dbappcommonszip.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QtEndian>
 
+using namespace ArchiveBytes;
 using namespace TvTest;
 
 namespace {
@@ -48,30 +50,6 @@ const TExpectedTable ExpectedTables[] = {
     {37, "Data\\attachments.dat", false, 0, {}, 445},
     {38, "", false, 0, {}, 0},
 };
-
-QByteArray Archive(Dbstorage::TTvDBStorage &AStore, bool ACompress = false)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    AStore.WriteArchive(buffer, ACompress);
-    return buffer.data();
-}
-
-// The archive's bytes with the time of writing blanked out.
-QByteArray Undated(QByteArray AArchive)
-{
-    if (AArchive.size() >= 22)
-        AArchive.replace(14, 8, QByteArray(8, '\0'));
-    return AArchive;
-}
-
-void Restore(Dbstorage::TTvDBStorage &AStore, const QByteArray &AArchive)
-{
-    QBuffer buffer;
-    buffer.setData(AArchive);
-    buffer.open(QIODevice::ReadOnly);
-    AStore.RestoreArchive(buffer);
-}
 
 std::uint32_t UInt32At(const QByteArray &ABytes, qsizetype AOffset)
 {
