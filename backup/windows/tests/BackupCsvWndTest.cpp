@@ -82,6 +82,17 @@ protected:
         return texts;
     }
 
+    // Restores the chosen settings file, confirmed, and expects them back under the firm's name.
+    void RestoreSettings(TBackupWnd &AWnd)
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        AWnd.BRestore->click();
+        ASSERT_EQ(2, boxes.Shown().size());
+        EXPECT_EQ(GTL_LngStrW("BACKUPWND", "SettingsRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
+        EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
+    }
+
     QTemporaryDir dir;
     int requeries = 0;
 };
@@ -214,12 +225,7 @@ TEST_F(BackupCsvWnd, SettingsComeBackFromTheirFileAlsoNamedInCapitals)
     int before = 0, after = 0;
     wnd.OnBeforeSettingsRestore = [&before](QObject *) { ++before; };
     wnd.OnSettingsRestored = [&after](QObject *) { ++after; };
-    TScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDOK);
-    wnd.BRestore->click();
-    ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_EQ(GTL_LngStrW("BACKUPWND", "SettingsRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
-    EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
+    ASSERT_NO_FATAL_FAILURE(RestoreSettings(wnd));
     EXPECT_EQ(1, before);
     EXPECT_EQ(1, after);
     EXPECT_EQ(1, requeries);
@@ -314,12 +320,7 @@ TEST_F(BackupCsvWnd, ATypedRestorePathWorksLikeAPickedOne)
     wnd.ESourceFile->clear();
     TypeText(wnd.ESourceFile, settings);
     Settings()->SetOrganizationName("Inna nazwa");
-    TScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDOK);
-    wnd.BRestore->click();
-    ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_EQ(GTL_LngStrW("BACKUPWND", "SettingsRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
-    EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
+    ASSERT_NO_FATAL_FAILURE(RestoreSettings(wnd));
 }
 
 TEST_F(BackupCsvWnd, TheFirstProposedBackupLiesInTheDocumentsFolder)
