@@ -45,6 +45,10 @@ void RecordPause(int AMilliseconds)
     Pauses().push_back(AMilliseconds);
 }
 
+// A settings file written earlier: its own section among another one.
+const char *const KFormerFile = "[HEAD]\r\nCreationDateTime=2001-01-01 "
+                                "00:00:00\r\n\r\n[OTHER]\r\nKeep=me\r\n\r\n[TEST]\r\nValue=old\r\nExtra=1\r\n";
+
 class AppSettingsBaseTest : public ::testing::Test
 {
 protected:
@@ -106,8 +110,7 @@ TEST_F(AppSettingsBaseTest, MissingFileLoadsNothing)
 TEST_F(AppSettingsBaseTest, SaveKeepsOtherSectionsAndReplacesTheHeader)
 {
     TempDir dir;
-    dir.write(QStringLiteral("s.ini"), "[HEAD]\r\nCreationDateTime=2001-01-01 "
-                                       "00:00:00\r\n\r\n[OTHER]\r\nKeep=me\r\n\r\n[TEST]\r\nValue=old\r\nExtra=1\r\n");
+    dir.write(QStringLiteral("s.ini"), KFormerFile);
     TOneValueSettings s;
     s.Value = QStringLiteral("new one");
     s.SaveToFile(dir.file(QStringLiteral("s.ini")));
@@ -119,8 +122,7 @@ TEST_F(AppSettingsBaseTest, SaveKeepsOtherSectionsAndReplacesTheHeader)
 TEST_F(AppSettingsBaseTest, SaveToNewFileHoldsExactlyTheCurrentSettings)
 {
     TempDir dir;
-    dir.write(QStringLiteral("s.ini"), "[HEAD]\r\nCreationDateTime=2001-01-01 "
-                                       "00:00:00\r\n\r\n[OTHER]\r\nKeep=me\r\n\r\n[TEST]\r\nValue=old\r\nExtra=1\r\n");
+    dir.write(QStringLiteral("s.ini"), KFormerFile);
     TOneValueSettings s;
     s.Value = QStringLiteral("new one");
     s.SaveToNewFile(dir.file(QStringLiteral("s.ini")));
