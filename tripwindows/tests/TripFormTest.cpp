@@ -70,6 +70,20 @@ using namespace TripFramesTest;
 
 namespace {
 
+// Warszawa to Berlin by train over Słubice and back the next day: the legs abroad are foreign.
+struct TBerlinLeg
+{
+    const char *From, *To;
+    int Day, BeginHour, BeginMinute, EndHour, EndMinute;
+    std::uint32_t Stage;
+    const char *Cost;
+    const char *Currency;
+};
+const TBerlinLeg KBerlinLegs[] = {{"Warszawa", "Słubice", 13, 6, 0, 11, 0, 1, "89.00", "PLN"},
+                                  {"Słubice", "Berlin", 13, 11, 30, 13, 30, 2, "25.00", "EUR"},
+                                  {"Berlin", "Słubice", 14, 14, 0, 16, 0, 2, "25.00", "EUR"},
+                                  {"Słubice", "Warszawa", 14, 16, 30, 21, 30, 1, "89.00", "PLN"}};
+
 class TripForm : public TripFrames
 {
 protected:
@@ -131,6 +145,41 @@ protected:
             travel->Distance = 135.0;
         }
         frame->RedrawList();
+    }
+
+    // A new trip to Germany issued on 12 March 2024, from 13 March to AEndDay.
+    TTrip *NewGermanTrip(int AEndDay)
+    {
+        TTrip *trip = NewTrip(2, 1, GermanyId);
+        trip->IssueDate = At(2024, 3, 12);
+        trip->Begin = At(2024, 3, 13);
+        trip->End = At(2024, 3, AEndDay);
+        return trip;
+    }
+
+    // The legs to Berlin and back added on the travels page, each with its stage chosen in its
+    // row; the added legs go to ATravels when given.
+    void AddBerlinLegs(std::vector<TTravel *> *ATravels = nullptr)
+    {
+        Window->PGC->setCurrentWidget(Window->TSTravels);
+        TTravelsFrame *frame = Window->InvoicedTravelsFrame;
+        for (const TBerlinLeg &l : KBerlinLegs) {
+            auto *leg = static_cast<TTravel *>(frame->AddNewObject());
+            ASSERT_NE(leg, nullptr);
+            leg->From = QString::fromUtf8(l.From);
+            leg->To = QString::fromUtf8(l.To);
+            leg->Begin = At(2024, 3, l.Day, l.BeginHour, l.BeginMinute);
+            leg->End = At(2024, 3, l.Day, l.EndHour, l.EndMinute);
+            leg->InvoicedCost = Money(l.Cost);
+            leg->CurrencyId = CurrencyId(l.Currency);
+            if (ATravels)
+                ATravels->push_back(leg);
+        }
+        frame->RedrawList();
+        // The stage of each leg is chosen in its row.
+        ASSERT_GE(frame->FStageCol, 0);
+        for (int i = 0; i < 4; ++i)
+            Row(frame, i)->SetValues(frame->FStageCol, TSmartListValue::Int(KBerlinLegs[i].Stage));
     }
 
     void Open(TTrip *ATrip)
@@ -1423,10 +1472,7 @@ protected:
 // euro allowances, the summary gets a euro column, and its rate comes from the bank.
 TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
 {
-    TTrip *trip = NewTrip(2, 1, GermanyId);
-    trip->IssueDate = At(2024, 3, 12);
-    trip->Begin = At(2024, 3, 13);
-    trip->End = At(2024, 3, 14);
+    TTrip *trip = NewGermanTrip(14);
     trip->DownpaymentsSettlementDays = 14u;
     Open(trip);
     EXPECT_EQ(QStringLiteral("Nowa delegacja zagraniczna"), Window->windowTitle());
@@ -1437,41 +1483,14 @@ TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
     TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Berlin, Messe Berlin GmbH"));
     Control<QPlainTextEdit>("MDestinationAddress")->setPlainText(QStringLiteral("Messedamm 22\n14055 Berlin"));
 
-    const std::uint32_t pln = CurrencyId("PLN"), eur = CurrencyId("EUR");
-    const struct
-    {
-        const char *From, *To;
-        int Day, BeginHour, BeginMinute, EndHour, EndMinute;
-        std::uint32_t Stage;
-        const char *Cost;
-        std::uint32_t Currency;
-        const char *StageText;
-    } legs[] = {{"Warszawa", "Słubice", 13, 6, 0, 11, 0, 1, "89.00", pln, "krajowy"},
-                {"Słubice", "Berlin", 13, 11, 30, 13, 30, 2, "25.00", eur, "zagraniczny"},
-                {"Berlin", "Słubice", 14, 14, 0, 16, 0, 2, "25.00", eur, "zagraniczny"},
-                {"Słubice", "Warszawa", 14, 16, 30, 21, 30, 1, "89.00", pln, "krajowy"}};
-    Window->PGC->setCurrentWidget(Window->TSTravels);
-    TTravelsFrame *frame = Window->InvoicedTravelsFrame;
+    const std::uint32_t eur = CurrencyId("EUR");
     std::vector<TTravel *> travels;
-    for (const auto &leg : legs) {
-        auto *travel = static_cast<TTravel *>(frame->AddNewObject());
-        ASSERT_NE(travel, nullptr);
-        travel->From = QString::fromUtf8(leg.From);
-        travel->To = QString::fromUtf8(leg.To);
-        travel->Begin = At(2024, 3, leg.Day, leg.BeginHour, leg.BeginMinute);
-        travel->End = At(2024, 3, leg.Day, leg.EndHour, leg.EndMinute);
-        travel->InvoicedCost = Money(leg.Cost);
-        travel->CurrencyId = leg.Currency;
-        travels.push_back(travel);
-    }
-    frame->RedrawList();
-    // The stage of each leg is chosen in its row.
-    ASSERT_GE(frame->FStageCol, 0);
-    for (int i = 0; i < 4; ++i)
-        Row(frame, i)->SetValues(frame->FStageCol, TSmartListValue::Int(legs[i].Stage));
+    ASSERT_NO_FATAL_FAILURE(AddBerlinLegs(&travels));
+    TTravelsFrame *frame = Window->InvoicedTravelsFrame;
+    const char *const stageTexts[] = {"krajowy", "zagraniczny", "zagraniczny", "krajowy"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(QString::fromUtf8(legs[i].StageText), CellText(frame, i, frame->FStageCol));
+        EXPECT_EQ(QString::fromUtf8(stageTexts[i]), CellText(frame, i, frame->FStageCol));
     }
 
     // Abroad from Wednesday 11:30 to Thursday 16:00: a day and 4.5 hours at 49 EUR; the
@@ -1483,7 +1502,7 @@ TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
         EXPECT_TRUE(boxes.Shown().isEmpty());
     }
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(legs[i].Stage, static_cast<std::uint32_t>(travels[std::size_t(i)]->Stage)) << i;
+        EXPECT_EQ(KBerlinLegs[i].Stage, static_cast<std::uint32_t>(travels[std::size_t(i)]->Stage)) << i;
     ASSERT_EQ(2, trip->Allowances->CountNotDeleted());
     auto *day = static_cast<TAllowance *>(trip->Allowances->GetNotDeletedItem(0));
     auto *part = static_cast<TAllowance *>(trip->Allowances->GetNotDeletedItem(1));
@@ -1560,7 +1579,7 @@ TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
     ASSERT_EQ(4, stored->Travels->CountNotDeleted());
     for (int i = 0; i < 4; ++i) {
         auto *travel = static_cast<TTravel *>(stored->Travels->GetNotDeletedItem(i));
-        EXPECT_EQ(legs[i].Stage, static_cast<std::uint32_t>(travel->Stage)) << i;
+        EXPECT_EQ(KBerlinLegs[i].Stage, static_cast<std::uint32_t>(travel->Stage)) << i;
     }
     TTripSummaryRecord *reopened = stored->Summary->FindByCurrencyCode("EUR");
     ASSERT_NE(reopened, nullptr);
@@ -1579,10 +1598,7 @@ TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
 // the bank cannot be reached the rate is typed by hand in the exchange-rate window.
 TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownload)
 {
-    TTrip *trip = NewTrip(2, 1, GermanyId);
-    trip->IssueDate = At(2024, 3, 12);
-    trip->Begin = At(2024, 3, 13);
-    trip->End = At(2024, 3, 13);
+    TTrip *trip = NewGermanTrip(13);
     Open(trip);
     FillHeader(QStringLiteral("DZ/4/2024"));
     auto *leg = static_cast<TTravel *>(Window->InvoicedTravelsFrame->AddNewObject());
@@ -1861,44 +1877,14 @@ TEST_F(TripJourneys, ATripToGermanyWithTheRateTypedByHand)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
-    TTrip *trip = NewTrip(2, 1, GermanyId);
-    trip->IssueDate = At(2024, 3, 12);
-    trip->Begin = At(2024, 3, 13);
-    trip->End = At(2024, 3, 14);
+    TTrip *trip = NewGermanTrip(14);
     trip->DownpaymentsSettlementDays = 14u;
     Open(trip);
     FillHeader(QStringLiteral("DZ/20/2024"));
     Control<QLineEdit>("EDestinationPlace")->clear();
     TypeText(Control<QLineEdit>("EDestinationPlace"), QStringLiteral("Berlin, Messe Berlin GmbH"));
 
-    const std::uint32_t pln = CurrencyId("PLN"), eur = CurrencyId("EUR");
-    const struct
-    {
-        const char *From, *To;
-        int Day, BeginHour, BeginMinute, EndHour, EndMinute;
-        std::uint32_t Stage;
-        const char *Cost;
-        std::uint32_t Currency;
-    } legs[] = {{"Warszawa", "Słubice", 13, 6, 0, 11, 0, 1, "89.00", pln},
-                {"Słubice", "Berlin", 13, 11, 30, 13, 30, 2, "25.00", eur},
-                {"Berlin", "Słubice", 14, 14, 0, 16, 0, 2, "25.00", eur},
-                {"Słubice", "Warszawa", 14, 16, 30, 21, 30, 1, "89.00", pln}};
-    Window->PGC->setCurrentWidget(Window->TSTravels);
-    TTravelsFrame *frame = Window->InvoicedTravelsFrame;
-    for (const auto &l : legs) {
-        auto *leg = static_cast<TTravel *>(frame->AddNewObject());
-        ASSERT_NE(leg, nullptr);
-        leg->From = QString::fromUtf8(l.From);
-        leg->To = QString::fromUtf8(l.To);
-        leg->Begin = At(2024, 3, l.Day, l.BeginHour, l.BeginMinute);
-        leg->End = At(2024, 3, l.Day, l.EndHour, l.EndMinute);
-        leg->InvoicedCost = Money(l.Cost);
-        leg->CurrencyId = l.Currency;
-    }
-    frame->RedrawList();
-    ASSERT_GE(frame->FStageCol, 0);
-    for (int i = 0; i < 4; ++i)
-        Row(frame, i)->SetValues(frame->FStageCol, TSmartListValue::Int(legs[i].Stage));
+    ASSERT_NO_FATAL_FAILURE(AddBerlinLegs());
 
     Window->PGC->setCurrentWidget(Window->TSStays);
     {
