@@ -68,32 +68,15 @@ const char *WayName(TGiveUp AWay)
     return AWay == guEscape ? "Escape" : AWay == guCloseBox ? "close box" : "Anuluj";
 }
 
-class TripEditor : public TripFrames
+class TripEditor : public TripEditorFrames
 {
 protected:
-    void SetUp() override
-    {
-        TripFrames::SetUp();
-        Company.emplace(Dir.path());
-        Settings()->SetAutoSavePersons(false);
-        Settings()->SetAutoSaveDestinations(false);
-        Settings()->SetAutoSaveVehicles(false);
-        Settings()->SetAutoSaveRoutes(false);
-        Settings()->SetNumberingMode(nmUser);
-        SetDataFileReplaceable(true);
-        Dbstorage::TvTripDBStorage()->VersionSign = Store->VersionSign;
-        Dbstorage::TvTripDBStorage()->ArchiveVersionSign = Store->ArchiveVersionSign;
-        Window = std::make_unique<TTripWnd>();
-        Window->OnShellLoaded();
-    }
     void TearDown() override
     {
         // Whatever a test left changed is thrown away without a question.
         if (Window && Window->isVisible())
             static_cast<QDialog *>(Window.get())->done(QDialog::Rejected);
-        Window.reset();
-        Company.reset();
-        TripFrames::TearDown();
+        TripEditorFrames::TearDown();
     }
 
     TTrip *NewDomesticTrip()
@@ -140,19 +123,6 @@ protected:
         Show();
     }
 
-    void Show()
-    {
-        Window->show();
-        Window->activateWindow();
-        QApplication::processEvents();
-    }
-
-    template <class T>
-    T *Control(const char *AName)
-    {
-        return Child<T>(Window.get(), AName);
-    }
-
     // The amounts of the trip's advances not marked deleted, in order.
     static std::string Amounts(TTrip *ATrip)
     {
@@ -172,12 +142,6 @@ protected:
             amounts << CellText(AFrame, i, 0);
         return amounts.join(u'|').toStdString();
     }
-
-    testsupport::TempDir Dir;
-    std::unique_ptr<TTripWnd> Window;
-
-private:
-    std::optional<TTestCompany> Company;
 };
 
 // ---------------------------------------------------------------------------------------

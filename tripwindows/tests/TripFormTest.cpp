@@ -84,32 +84,9 @@ const TBerlinLeg KBerlinLegs[] = {{"Warszawa", "Słubice", 13, 6, 0, 11, 0, 1, "
                                   {"Berlin", "Słubice", 14, 14, 0, 16, 0, 2, "25.00", "EUR"},
                                   {"Słubice", "Warszawa", 14, 16, 30, 21, 30, 1, "89.00", "PLN"}};
 
-class TripForm : public TripFrames
+class TripForm : public TripEditorFrames
 {
 protected:
-    void SetUp() override
-    {
-        TripFrames::SetUp();
-        Company.emplace(Dir.path());
-        Settings()->SetAutoSavePersons(false);
-        Settings()->SetAutoSaveDestinations(false);
-        Settings()->SetAutoSaveVehicles(false);
-        Settings()->SetAutoSaveRoutes(false);
-        Settings()->SetNumberingMode(nmUser);
-        SetDataFileReplaceable(true);
-        // The program's data file is written from the program's storage.
-        Dbstorage::TvTripDBStorage()->VersionSign = Store->VersionSign;
-        Dbstorage::TvTripDBStorage()->ArchiveVersionSign = Store->ArchiveVersionSign;
-        Window = std::make_unique<TTripWnd>();
-        Window->OnShellLoaded();
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        Company.reset();
-        TripFrames::TearDown();
-    }
-
     // A new domestic trip on 15 March 2024.
     TTrip *NewDomesticTrip()
     {
@@ -187,15 +164,7 @@ protected:
         Window->FSourceObject = ATrip;
         Window->FObjectId = 0;
         Window->LoadObject(2);
-        Window->show();
-        Window->activateWindow();
-        QApplication::processEvents();
-    }
-
-    template <class T>
-    T *Control(const char *AName)
-    {
-        return Child<T>(Window.get(), AName);
+        Show();
     }
 
     // The header as a user types it: number, person, destination, aim; the organization
@@ -229,12 +198,6 @@ protected:
         ASSERT_NE(frame->BSuggest, nullptr);
         frame->BSuggestClick();
     }
-
-    testsupport::TempDir Dir;
-    std::unique_ptr<TTripWnd> Window;
-
-private:
-    std::optional<TTestCompany> Company;
 };
 
 TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)

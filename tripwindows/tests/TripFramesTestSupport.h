@@ -5,6 +5,7 @@
 // program's lists, the built-in language with the window host, Polish regional settings,
 // trips built with the rules' helpers, and a host window for a frame.
 
+#include "TripForm.h"
 #include "TripRulesTestSupport.h"
 #include "TripWindowsTestSupport.h"
 #include "TvDatabaseTestSupport.h"
@@ -16,11 +17,14 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "lists/SmartListView.h"
 #include "shell/BaseForm.h"
+#include "shell/DataSaving.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TempDir.h"
+#include "tripmodel/Tvdbstorage.h"
 #include "windows/ObjectsFrm.h"
 #include "testsupport/ShellLanguage.h"
 
@@ -30,6 +34,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TripFramesTest {
@@ -155,6 +160,53 @@ private:
     TvTest::TInstalledCurrencies FCurrencies;
     TDiscardingMessageBoxes FDiscarding;
     Messageboxes::TMsgBoxBackend *FFormerBackend = nullptr;
+};
+
+// The trip editor over a test company: the dictionaries are not saved on their own, the
+// numbers are typed, and the program's data file is written from the test's storage.
+class TripEditorFrames : public TripFrames
+{
+protected:
+    void SetUp() override
+    {
+        TripFrames::SetUp();
+        Company.emplace(Dir.path());
+        Settings()->SetAutoSavePersons(false);
+        Settings()->SetAutoSaveDestinations(false);
+        Settings()->SetAutoSaveVehicles(false);
+        Settings()->SetAutoSaveRoutes(false);
+        Settings()->SetNumberingMode(nmUser);
+        SetDataFileReplaceable(true);
+        Dbstorage::TvTripDBStorage()->VersionSign = Store->VersionSign;
+        Dbstorage::TvTripDBStorage()->ArchiveVersionSign = Store->ArchiveVersionSign;
+        Window = std::make_unique<TTripWnd>();
+        Window->OnShellLoaded();
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Company.reset();
+        TripFrames::TearDown();
+    }
+
+    void Show()
+    {
+        Window->show();
+        Window->activateWindow();
+        QApplication::processEvents();
+    }
+
+    template <class T>
+    T *Control(const char *AName)
+    {
+        return Child<T>(Window.get(), AName);
+    }
+
+    testsupport::TempDir Dir;
+    std::unique_ptr<TTripWnd> Window;
+
+private:
+    std::optional<TTestCompany> Company;
 };
 
 inline TSmartListItem *Row(TObjectsFrame *AFrame, int AIndex)
