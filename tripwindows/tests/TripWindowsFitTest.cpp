@@ -102,6 +102,15 @@ protected:
         QApplication::processEvents();
     }
 
+    // The trip stored as AId opened in AEditor, shown.
+    void Open(TTripWnd &AEditor, std::uint32_t AId)
+    {
+        AEditor.OnShellLoaded();
+        AEditor.FObjectId = static_cast<std::int32_t>(AId);
+        AEditor.LoadObject(1);
+        Show(&AEditor);
+    }
+
     testsupport::TempDir Dir;
 
 private:
@@ -137,10 +146,7 @@ TEST_F(TripWindowsFit, TheEditorAndItsAdvancesWindowFit)
 {
     const std::uint32_t id = StoreTrip(QStringLiteral("K/1/03/2024"), QStringLiteral("Jan Kowalski"));
     TTripWnd editor;
-    editor.OnShellLoaded();
-    editor.FObjectId = static_cast<std::int32_t>(id);
-    editor.LoadObject(1);
-    Show(&editor);
+    Open(editor, id);
     const char *pages[] = {"TSTrip", "TSTravels", "TSStays", "TSSummary"};
     for (const char *page : pages) {
         SCOPED_TRACE(page);
@@ -169,10 +175,7 @@ TEST_F(TripWindowsFit, TheEditorsColumnsAreAsWideAsTheirCaptions)
     ScreenFit::SetScreenArea(QRect());
     const std::uint32_t id = StoreTrip(QStringLiteral("K/1/03/2024"), QStringLiteral("Jan Kowalski"));
     TTripWnd editor;
-    editor.OnShellLoaded();
-    editor.FObjectId = static_cast<std::int32_t>(id);
-    editor.LoadObject(1);
-    Show(&editor);
+    Open(editor, id);
     int checked = 0;
     for (QWidget *page : {editor.TSTrip, editor.TSTravels, editor.TSStays, editor.TSSummary}) {
         editor.PGC->setCurrentWidget(page);
