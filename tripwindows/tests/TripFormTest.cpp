@@ -98,6 +98,16 @@ protected:
         return trip;
     }
 
+    // A domestic trip to Gdańsk on 15 March, back on the 16th: one night away.
+    TTrip *NewGdanskTrip()
+    {
+        TTrip *trip = NewDomesticTrip();
+        trip->End = At(2024, 3, 16);
+        AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
+        AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+        return trip;
+    }
+
     // Two legs added in the invoiced travels frame: out 07:00-09:00 and back 15:00-17:00.
     void AddLegs()
     {
@@ -495,10 +505,7 @@ TEST_F(TripForm, AProposedNumberIsGreyUntilItIsTyped)
 
 TEST_F(TripForm, AStaysProposalForTwoDaysAddsALumpSumStayAndCountsItInTheTab)
 {
-    TTrip *trip = NewDomesticTrip();
-    trip->End = At(2024, 3, 16);
-    AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
-    AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+    TTrip *trip = NewGdanskTrip();
     Open(trip);
     Window->PGC->setCurrentWidget(Window->TSStays);
     EXPECT_EQ(QStringLiteral("Rozliczenie ryczałtowe (0)"), Window->StaysTabControl->tabText(1));
@@ -530,10 +537,7 @@ TEST_F(TripForm, AStaysProposalForTwoDaysAddsALumpSumStayAndCountsItInTheTab)
 // with its page, its tab and its place cell shown, the focus in that cell.
 TEST_F(TripForm, AProposedNightIsSavedAndABlankPlaceIsShownInItsCell)
 {
-    TTrip *trip = NewDomesticTrip();
-    trip->End = At(2024, 3, 16);
-    AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
-    AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+    TTrip *trip = NewGdanskTrip();
     Open(trip);
     FillHeader(QStringLiteral("DK/9/2024"));
     TStaysFrame *frame = Window->CalculatedStaysFrame;
@@ -584,10 +588,7 @@ TEST_F(TripForm, AProposedNightIsSavedAndABlankPlaceIsShownInItsCell)
 // The proposal alone is enough: nothing typed into the stay, and the trip saves.
 TEST_F(TripForm, AProposedNightSavesWithoutTyping)
 {
-    TTrip *trip = NewDomesticTrip();
-    trip->End = At(2024, 3, 16);
-    AddLeg(trip, "Warszawa", "Gdańsk", At(2024, 3, 15, 7, 0), At(2024, 3, 15, 10, 0), 1)->FInserted = true;
-    AddLeg(trip, "Gdańsk", "Warszawa", At(2024, 3, 16, 15, 0), At(2024, 3, 16, 18, 0), 1)->FInserted = true;
+    TTrip *trip = NewGdanskTrip();
     Open(trip);
     FillHeader(QStringLiteral("DK/10/2024"));
     TScriptedMessageBoxes boxes;
