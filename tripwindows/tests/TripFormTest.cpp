@@ -208,6 +208,24 @@ protected:
         ASSERT_NE(frame->BSuggest, nullptr);
         frame->BSuggestClick();
     }
+
+    // Save pressed: one box with AText shows and is answered with AAnswer.
+    void SaveAnswering(int AAnswer, const QString &AText)
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(AAnswer);
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(AText, boxes.Shown()[0].Request.Text);
+    }
+
+    // Save pressed: no box shows.
+    void SaveWithoutQuestions()
+    {
+        TScriptedMessageBoxes boxes;
+        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
 };
 
 TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
@@ -275,11 +293,7 @@ TEST_F(TripForm, ANewDomesticTripIsProposedSavedAndOpenedAgain)
         Window->PGC->setCurrentWidget(Window->TSTrip);
         QTest::mouseClick(Control<QPushButton>("BTripRemarks"), Qt::LeftButton);
     }
-    {
-        TScriptedMessageBoxes boxes;
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-    }
+    SaveWithoutQuestions();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(QDialog::Accepted, Window->result());
     const std::int32_t id = Window->FObjectId;
@@ -374,13 +388,7 @@ TEST_F(TripForm, ADuplicateNumberAsksAndNoKeepsTheWindowOpen)
     Open(trip);
     AddLegs();
     FillHeader(QStringLiteral("DK/7/2024"));
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDNO);
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        ASSERT_EQ(1, boxes.Shown().size());
-        EXPECT_EQ(MessageText({"TRIPWND", "DuplicatePrompt", {}}), boxes.Shown()[0].Request.Text);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDNO, MessageText({"TRIPWND", "DuplicatePrompt", {}})));
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(0, Window->FObjectId);
     EXPECT_EQ(QStringLiteral("DK/7/2024"), Control<QLineEdit>("ESeqNo")->text());
@@ -553,13 +561,7 @@ TEST_F(TripForm, AProposedNightIsSavedAndABlankPlaceIsShownInItsCell)
     Row(frame, 0)->SetValues(frame->FPlaceCol, TSmartListValue::Text(QString()));
     Window->PGC->setCurrentWidget(Window->TSSummary);
     Window->StaysTabControl->setCurrentIndex(0);
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        ASSERT_EQ(1, boxes.Shown().size());
-        EXPECT_EQ(MessageText({"STAYSFRAME", "ErrorNoPlace", {}}), boxes.Shown()[0].Request.Text);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDOK, MessageText({"STAYSFRAME", "ErrorNoPlace", {}})));
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Window->TSStays, Window->PGC->currentWidget());
     EXPECT_EQ(1, Window->StaysTabControl->currentIndex());
@@ -575,11 +577,7 @@ TEST_F(TripForm, AProposedNightIsSavedAndABlankPlaceIsShownInItsCell)
     if (place->Editing())
         place->EndEditing();
     Row(frame, 0)->SetValues(frame->FPlaceCol, TSmartListValue::Text(QStringLiteral("Gdańsk, Hotel Mercure")));
-    {
-        TScriptedMessageBoxes boxes;
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-    }
+    SaveWithoutQuestions();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(QDialog::Accepted, Window->result());
     EXPECT_EQ(1, Store->GetObjectCount(otTrip));
@@ -651,11 +649,7 @@ TEST_F(TripForm, OpenDictionaryListsShowWhatASaveAdded)
     car->Category = QStringLiteral("samochód osobowy");
     car->RegNo = QStringLiteral("WX 12345");
     Window->VehiclesFrame->RedrawList();
-    {
-        TScriptedMessageBoxes boxes;
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-    }
+    SaveWithoutQuestions();
     ASSERT_EQ(QDialog::Accepted, Window->result());
     for (const auto &l : lists)
         EXPECT_EQ(l.Rows, l.List->SelectResultFrame->GetRowCount()) << l.Name;
@@ -755,13 +749,7 @@ TEST_P(TripFormHeader, TheFirstFailingCheckShowsItsTextAndFocusesItsField)
     FillHeader(QStringLiteral("DK/8/2024"));
     GetParam().Spoil(Window.get());
     Window->PGC->setCurrentWidget(Window->TSSummary);
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        ASSERT_EQ(1, boxes.Shown().size());
-        EXPECT_EQ(MessageText({"TRIPWND", GetParam().Key, {}}), boxes.Shown()[0].Request.Text);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDOK, MessageText({"TRIPWND", GetParam().Key, {}})));
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Window->TSTrip, Window->PGC->currentWidget());
     QWidget *focus = Control<QWidget>(GetParam().Focus);
@@ -1519,11 +1507,7 @@ TEST_F(TripFormForeign, ATripToGermanyGetsItsEuroColumnAndTheBanksRate)
     EXPECT_EQ(QStringLiteral("115,33"), CellText(Window->SummaryFrame, 9, eurColumn));
     SaveScreenshot(Window.get(), QStringLiteral("tripwnd_foreign_TSSummary"));
 
-    {
-        TScriptedMessageBoxes boxes;
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-    }
+    SaveWithoutQuestions();
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(QDialog::Accepted, Window->result());
     const std::int32_t id = Window->FObjectId;
@@ -1582,13 +1566,7 @@ TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownloa
     EXPECT_EQ(TTripSummaryFrame::UnsetRateColour, rateColour());
 
     // No at the question keeps the trip unsaved and shows the summary.
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDNO);
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        ASSERT_EQ(1, boxes.Shown().size());
-        EXPECT_EQ(MessageText({"TRIPWND", "PromptUnsetExchangeRate", {}}), boxes.Shown()[0].Request.Text);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDNO, MessageText({"TRIPWND", "PromptUnsetExchangeRate", {}})));
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Window->TSSummary, Window->PGC->currentWidget());
     EXPECT_EQ(0, Store->GetObjectCount(otTrip));
@@ -1626,11 +1604,7 @@ TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownloa
     }
     EXPECT_EQ(4.3197, static_cast<double>(trip->Summary->FindByCurrencyCode("EUR")->ExchangeRate));
     EXPECT_NE(TTripSummaryFrame::UnsetRateColour, rateColour());
-    {
-        TScriptedMessageBoxes boxes;
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-    }
+    SaveWithoutQuestions();
     EXPECT_EQ(QDialog::Accepted, Window->result());
     EXPECT_EQ(1, Store->GetObjectCount(otTrip));
 }
@@ -1652,24 +1626,14 @@ TEST_F(TripFormForeign, ANewForeignTripProposesTheCountryLastUsed)
     EXPECT_EQ(0u, Window->DestinationCountryFrame->GetSelectedId());
     FillHeader(QStringLiteral("DZ/5/2024"));
     // Saving without a country asks for the country.
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        ASSERT_EQ(1, boxes.Shown().size());
-        EXPECT_EQ(MessageText({"TRIPWND", "ErrorNoDestinationPlace", {}}), boxes.Shown()[0].Request.Text);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDOK, MessageText({"TRIPWND", "ErrorNoDestinationPlace", {}})));
     QWidget *focused = Window->focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(Window->DestinationCountryFrame->isAncestorOf(focused)) << focused->objectName().toStdString();
     EXPECT_EQ(0, Settings()->LastCountry());
 
     Window->DestinationCountryFrame->SelectById(GermanyId);
-    {
-        TScriptedMessageBoxes boxes;
-        QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-    }
+    SaveWithoutQuestions();
     ASSERT_EQ(QDialog::Accepted, Window->result());
     EXPECT_EQ(static_cast<std::int32_t>(GermanyId), Settings()->LastCountry());
     TTrip *next = NewTrip(2);
