@@ -158,7 +158,7 @@ TEST_P(TripEditorAdvances, GivingUpLeavesTheAdvancesAsTheyWere)
     ASSERT_EQ("100.00|200.00", Amounts(trip));
     {
         TScriptedModalRunner runner;
-        runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([this](TBaseForm *AForm) {
+        runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
                           TDownpaymentsFrame *frame = static_cast<TDownpaymentsWnd *>(AForm)->DownpaymentsFrame;
                           ASSERT_EQ(2, frame->GetItemCount());
                           // One added, one edited and written into its advance, one deleted.
