@@ -228,17 +228,6 @@ QString ForScript(const QString &AText)
     return AText;
 }
 
-// Three pieces as one line, made in one allocation.
-QString Joined(const QString &AFirst, const QString &ASecond, const QString &AThird)
-{
-    QString line;
-    line.reserve(AFirst.size() + ASecond.size() + AThird.size());
-    line += AFirst;
-    line += ASecond;
-    line += AThird;
-    return line;
-}
-
 QString OnOff(bool AValue)
 {
     return AValue ? QStringLiteral("on") : QStringLiteral("off");
@@ -429,17 +418,104 @@ QString SheetName(const QString &AEscapedTitle)
 
 } // namespace
 
-bool MakeTableScript(const TTableScriptParams &AParams)
-{
-    if (AParams.ColCount == 0 || !AParams.Fields || !AParams.Output)
-        return false;
-    if (std::uint32_t(AParams.Fields->size()) % AParams.ColCount != 0)
-        return false;
-    TTableScriptParams p = AParams;
-    const int cols = int(p.ColCount);
-    const int rows = int(p.Fields->size()) / cols;
+// ---- the table script, row by row ----
 
-    // 1. Check and complete.
+void TTableScriptLines::Line(QStringView AFirst, QStringView ASecond, QStringView AThird)
+{
+    QString line;
+    line.reserve(AFirst.size() + ASecond.size() + AThird.size());
+    line += AFirst;
+    line += ASecond;
+    line += AThird;
+    FLines.append(std::move(line));
+}
+
+void TTableScriptBytes::Line(QStringView AFirst, QStringView ASecond, QStringView AThird)
+{
+    // Encoded straight into the pending bytes, without a text for the line.
+    const qsizetype used = FBytes.size();
+    FBytes.resize(used + FEncoder.requiredSpace(AFirst.size() + ASecond.size() + AThird.size()) + 2);
+    char *end = FEncoder.appendToBuffer(FBytes.data() + used, AFirst);
+    end = FEncoder.appendToBuffer(end, ASecond);
+    end = FEncoder.appendToBuffer(end, AThird);
+    *end++ = '\r';
+    *end++ = '\n';
+    FBytes.truncate(end - FBytes.constData());
+}
+
+struct TTableScriptWriter::TState
+{
+    TTableScriptParams P;
+    TTableScriptSink &Out;
+    int Cols = 0;
+    int Row = 0; // rows written
+    bool Begun = false;
+    QStringList Pending;
+    bool HasPending = false;
+    QString Title, Header, Footer, Font;
+    // HTML: the opening of a cell of a plain row, by column.
+    QStringList Plain;
+    // XLS: the openings of heading and other cells, by column.
+    QStringList Headings, Cells;
+
+    TState(const TTableScriptParams &AParams, TTableScriptSink &ASink) : P(AParams), Out(ASink) {}
+
+    bool Bold(int ARow, bool ASummary) const { return (P.HasHeadingRow && ARow == 0) || ASummary; }
+
+    // The opening of an XHTML cell: its row's weight, its column's alignment and, in the first
+    // row, its column's width.
+    QString HtmlOpening(bool AFirst, bool ABold, int c) const
+    {
+        const QString b = ABold ? QStringLiteral("font-weight:bold") : QString();
+        const QString a = QStringLiteral("text-align:")
+                          + (P.ColAligns[c] == 1   ? QStringLiteral("center")
+                             : P.ColAligns[c] == 2 ? QStringLiteral("right")
+                                                   : QStringLiteral("left"));
+        const QString w =
+            AFirst ? QStringLiteral("width:%1%").arg(qint64(std::floor(P.ColWidths[c] * 100))) : QString();
+        return QStringLiteral("<td style=\"%1;%2;%3\" >").arg(b, a, w);
+    }
+
+    // The opening of a workbook cell depends only on its column and whether it heads the table.
+    QString XlsOpening(bool AHeading, int c) const
+    {
+        QString type = QStringLiteral("String"), style;
+        // A missing type entry counts as text rather than reading past the list.
+        const std::uint32_t code = c < P.ColTypes.size() ? P.ColTypes[c] : 0;
+        if (!AHeading) {
+            if (code == 1)
+                type = QStringLiteral("Boolean");
+            else if (code >= 2 && code <= 5)
+                type = QStringLiteral("Number");
+            else if (code == 7 || code == 8 || code == 9) {
+                type = QStringLiteral("DateTime");
+                style = code == 7   ? QStringLiteral("ss:StyleID=\"GeneralDateStr\"")
+                        : code == 8 ? QStringLiteral("ss:StyleID=\"LongDateStr\"")
+                                    : QStringLiteral("ss:StyleID=\"LongTimeStr\"");
+            }
+        }
+        return QStringLiteral("<Cell %1><Data ss:Type=\"%2\">").arg(style, type);
+    }
+};
+
+TTableScriptWriter::TTableScriptWriter(const TTableScriptParams &AParams, TTableScriptSink &ASink)
+    : FState(std::make_unique<TState>(AParams, ASink))
+{
+}
+
+TTableScriptWriter::~TTableScriptWriter() = default;
+
+bool TTableScriptWriter::Begin()
+{
+    TState &s = *FState;
+    if (s.Begun || s.P.ColCount == 0)
+        return false;
+    s.Begun = true;
+    TTableScriptParams &p = s.P;
+    TTableScriptSink &out = s.Out;
+    const int cols = s.Cols = int(p.ColCount);
+
+    // Check and complete.
     if (p.ColWidths.size() < cols)
         p.ColWidths = TTableScriptColWidths(cols, 1.0);
     for (double &w : p.ColWidths)
@@ -455,159 +531,207 @@ bool MakeTableScript(const TTableScriptParams &AParams)
     if (p.ColAligns.size() < cols)
         p.ColAligns = TTableScriptColAligns(cols, 0);
 
-    // 2. Escape.
-    QStringList &fields = *p.Fields;
-    for (QString &f : fields)
-        f = ForScript(f);
-    const QString title = U(StrForRender(p.Title));
-    const QString header = U(StrForRender(p.Header));
-    const QString footer = U(StrForRender(p.Footer));
-    QStringList &out = *p.Output;
-
-    auto bold = [&](int r) { return (p.HasHeadingRow && r == 0) || (p.HasSummary && r == rows - 1); };
-    const QString font = U(p.FontName);
+    s.Title = U(StrForRender(p.Title));
+    s.Header = U(StrForRender(p.Header));
+    s.Footer = U(StrForRender(p.Footer));
+    s.Font = U(p.FontName);
+    const QString &title = s.Title;
 
     switch (p.OutputForm) {
-    case tsHTML: {
-        out << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>")
-            << QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-                              "\"DTD/xhtml1-transitional.dtd\">")
-            << QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">")
-            << QStringLiteral("<head>")
-            << QStringLiteral("<meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\" />")
-            << QStringLiteral("<title>") << title << QStringLiteral("</title>") << QStringLiteral("</head>")
-            << QStringLiteral("<body>")
-            << QStringLiteral("<span style=\"font-family:%1;font-size:%2pt\">").arg(font).arg(p.FontSize);
-        if (!title.isEmpty())
-            out << QStringLiteral("<p style=\"font-weight:bold;text-align:center\">") << title
-                << QStringLiteral("</p>");
-        out << QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
-        // The opening of a cell depends only on its column, its row's weight and the first
-        // row's widths: made once, not for every cell.
-        auto opening = [&](int r, int c) {
-            const QString b = bold(r) ? QStringLiteral("font-weight:bold") : QString();
-            const QString a = QStringLiteral("text-align:")
-                              + (p.ColAligns[c] == 1   ? QStringLiteral("center")
-                                 : p.ColAligns[c] == 2 ? QStringLiteral("right")
-                                                       : QStringLiteral("left"));
-            const QString w =
-                r == 0 ? QStringLiteral("width:%1%").arg(qint64(std::floor(p.ColWidths[c] * 100))) : QString();
-            return QStringLiteral("<td style=\"%1;%2;%3\" >").arg(b, a, w);
-        };
-        QStringList plain;
-        for (int c = 0; c < cols; ++c)
-            plain << QString();
-        const QString rowStart = QStringLiteral("<tr style=\"vertical-align:top\">");
-        const QString cellEnd = QStringLiteral("</td>");
-        for (int r = 0; r < rows; ++r) {
-            out << rowStart;
-            const bool special = r == 0 || bold(r);
-            for (int c = 0; c < cols; ++c) {
-                if (!special && plain[c].isNull())
-                    plain[c] = opening(r, c);
-                out << Joined(special ? opening(r, c) : plain[c], fields[r * cols + c], cellEnd);
-            }
-            out << QStringLiteral("</tr>");
+    case tsHTML:
+        out.Line(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+        out.Line(u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                 u"\"DTD/xhtml1-transitional.dtd\">");
+        out.Line(u"<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">");
+        out.Line(u"<head>");
+        out.Line(u"<meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\" />");
+        out.Line(u"<title>");
+        out.Line(title);
+        out.Line(u"</title>");
+        out.Line(u"</head>");
+        out.Line(u"<body>");
+        out.Line(QStringLiteral("<span style=\"font-family:%1;font-size:%2pt\">").arg(s.Font).arg(p.FontSize));
+        if (!title.isEmpty()) {
+            out.Line(u"<p style=\"font-weight:bold;text-align:center\">");
+            out.Line(title);
+            out.Line(u"</p>");
         }
-        out << QStringLiteral("</table>") << QStringLiteral("</span></body></html>");
+        out.Line(u"<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
+        for (int c = 0; c < cols; ++c)
+            s.Plain << s.HtmlOpening(false, false, c);
+        break;
+    case tsDocRender:
+    case tsPDF: {
+        out.Line(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        out.Line(u"<document>");
+        out.Line(u"<head><title>");
+        out.Line(title);
+        out.Line(u"</title></head>");
+        out.Line(QStringLiteral("<page autodimensions=\"off\" adjustpadding=\"on\" fontface=\"%1\" fontsize=\"%2pt\" "
+                                "width=\"%3mm\" height=\"%4mm\" padding-left=\"%5mm\" padding-top=\"%6mm\" "
+                                "padding-right=\"%7mm\" padding-bottom=\"%8mm\"/>")
+                     .arg(s.Font)
+                     .arg(p.FontSize)
+                     .arg(p.PageWidth)
+                     .arg(p.PageHeight)
+                     .arg(p.PageMargins.Left)
+                     .arg(p.PageMargins.Top)
+                     .arg(p.PageMargins.Right)
+                     .arg(p.PageMargins.Bottom));
+        out.Line(u"<body>");
+        QStringList items;
+        if (!s.Header.isEmpty())
+            AppendPageItem(items, s.Header, p.HeaderLeft, p.HeaderTop, p.HeaderAlign);
+        if (!s.Footer.isEmpty())
+            AppendPageItem(items, s.Footer, p.FooterLeft, p.FooterTop, p.FooterAlign);
+        for (const QString &item : std::as_const(items))
+            out.Line(item);
+        if (!title.isEmpty()) {
+            out.Line(u"<p fontbold=\"on\" textalign=\"center\">");
+            out.Line(title);
+            out.Line(u"</p>");
+        }
+        const QString bw = QString::number(p.BorderWidth, 'f', 2);
+        out.Line(QStringLiteral("<table transparent=\"on\" cellpadding=\"2pt\" border-right=\"%1mm\" border-top=\"%1mm\" "
+                                "cellborder-bottom=\"%1mm\" cellborder-left=\"%1mm\"><columns>")
+                     .arg(bw));
+        for (int c = 0; c < cols; ++c)
+            out.Line(QStringLiteral("<col width=\"%1%\" textalign=\"%2\" />")
+                         .arg(qint64(std::floor(p.ColWidths[c] * 100)))
+                         .arg(AlignWord(p.ColAligns[c])));
+        out.Line(u"</columns>");
+        break;
+    }
+    case tsXLS:
+        for (const char16_t *line :
+             {u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+              u"<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"",
+              u"xmlns:x=\"urn:schemas-microsoft-com:office:excel\"",
+              u"xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"",
+              u"xmlns:html=\"http://www.w3.org/TR/REC-html40\">", u"<Styles>", u"<Style ss:ID=\"hdr\" ss:Name=\"Header\">",
+              u"<Font ss:Bold=\"1\"/>", u"</Style>", u"<Style ss:ID=\"LongDateStr\">",
+              u"<NumberFormat ss:Format=\"Long Date\"/>", u"</Style>", u"<Style ss:ID=\"LongTimeStr\">",
+              u"<NumberFormat ss:Format=\"Long Time\"/>", u"</Style>", u"<Style ss:ID=\"GeneralDateStr\">",
+              u"<NumberFormat ss:Format=\"General Date\"/>", u"</Style>", u"</Styles>"})
+            out.Line(line);
+        out.Line(QStringLiteral("<Worksheet ss:Name=\"%1\">").arg(SheetName(title)));
+        out.Line(u"<Table>");
+        for (int c = 0; c < cols; ++c)
+            out.Line(QStringLiteral("<Column ss:Index=\"%1\" ss:AutoFitWidth=\"0\" ss:Width=\"110\"/>").arg(c + 1));
+        for (int c = 0; c < cols; ++c) {
+            s.Headings << s.XlsOpening(true, c);
+            s.Cells << s.XlsOpening(false, c);
+        }
+        break;
+    }
+    return true;
+}
+
+void TTableScriptWriter::WriteRow(const QString *ACells, bool ASummary)
+{
+    TState &s = *FState;
+    TTableScriptSink &out = s.Out;
+    const int r = s.Row++;
+    const int cols = s.Cols;
+    const bool bold = s.Bold(r, ASummary);
+    switch (s.P.OutputForm) {
+    case tsHTML: {
+        out.Line(u"<tr style=\"vertical-align:top\">");
+        const bool special = r == 0 || bold;
+        for (int c = 0; c < cols; ++c) {
+            if (special)
+                out.Line(s.HtmlOpening(r == 0, bold, c), ACells[c], u"</td>");
+            else
+                out.Line(s.Plain[c], ACells[c], u"</td>");
+        }
+        out.Line(u"</tr>");
         break;
     }
     case tsDocRender:
     case tsPDF: {
-        out << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") << QStringLiteral("<document>")
-            << QStringLiteral("<head><title>") << title << QStringLiteral("</title></head>");
-        out << QStringLiteral("<page autodimensions=\"off\" adjustpadding=\"on\" fontface=\"%1\" fontsize=\"%2pt\" "
-                              "width=\"%3mm\" height=\"%4mm\" padding-left=\"%5mm\" padding-top=\"%6mm\" "
-                              "padding-right=\"%7mm\" padding-bottom=\"%8mm\"/>")
-                   .arg(font)
-                   .arg(p.FontSize)
-                   .arg(p.PageWidth)
-                   .arg(p.PageHeight)
-                   .arg(p.PageMargins.Left)
-                   .arg(p.PageMargins.Top)
-                   .arg(p.PageMargins.Right)
-                   .arg(p.PageMargins.Bottom);
-        out << QStringLiteral("<body>");
-        if (!header.isEmpty())
-            AppendPageItem(out, header, p.HeaderLeft, p.HeaderTop, p.HeaderAlign);
-        if (!footer.isEmpty())
-            AppendPageItem(out, footer, p.FooterLeft, p.FooterTop, p.FooterAlign);
-        if (!title.isEmpty())
-            out << QStringLiteral("<p fontbold=\"on\" textalign=\"center\">") << title << QStringLiteral("</p>");
-        const QString bw = QString::number(p.BorderWidth, 'f', 2);
-        out << QStringLiteral("<table transparent=\"on\" cellpadding=\"2pt\" border-right=\"%1mm\" border-top=\"%1mm\" "
-                              "cellborder-bottom=\"%1mm\" cellborder-left=\"%1mm\"><columns>")
-                   .arg(bw);
+        out.Line(u"<trow>");
+        const QStringView start = bold ? QStringView(u"<tcell fontbold=\"on\">") : QStringView(u"<tcell >");
         for (int c = 0; c < cols; ++c)
-            out << QStringLiteral("<col width=\"%1%\" textalign=\"%2\" />")
-                       .arg(qint64(std::floor(p.ColWidths[c] * 100)))
-                       .arg(AlignWord(p.ColAligns[c]));
-        out << QStringLiteral("</columns>");
-        const QString cellStart = QStringLiteral("<tcell >"), boldStart = QStringLiteral("<tcell fontbold=\"on\">");
-        const QString cellEnd = QStringLiteral("</tcell>");
-        for (int r = 0; r < rows; ++r) {
-            out << QStringLiteral("<trow>");
-            const QString &start = bold(r) ? boldStart : cellStart;
-            for (int c = 0; c < cols; ++c)
-                out << Joined(start, fields[r * cols + c], cellEnd);
-            out << QStringLiteral("</trow>");
-        }
-        out << QStringLiteral("</table>") << QStringLiteral("</body></document>");
+            out.Line(start, ACells[c], u"</tcell>");
+        out.Line(u"</trow>");
         break;
     }
     case tsXLS: {
-        out << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-            << QStringLiteral("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"")
-            << QStringLiteral("xmlns:x=\"urn:schemas-microsoft-com:office:excel\"")
-            << QStringLiteral("xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"")
-            << QStringLiteral("xmlns:html=\"http://www.w3.org/TR/REC-html40\">") << QStringLiteral("<Styles>")
-            << QStringLiteral("<Style ss:ID=\"hdr\" ss:Name=\"Header\">") << QStringLiteral("<Font ss:Bold=\"1\"/>")
-            << QStringLiteral("</Style>") << QStringLiteral("<Style ss:ID=\"LongDateStr\">")
-            << QStringLiteral("<NumberFormat ss:Format=\"Long Date\"/>") << QStringLiteral("</Style>")
-            << QStringLiteral("<Style ss:ID=\"LongTimeStr\">")
-            << QStringLiteral("<NumberFormat ss:Format=\"Long Time\"/>") << QStringLiteral("</Style>")
-            << QStringLiteral("<Style ss:ID=\"GeneralDateStr\">")
-            << QStringLiteral("<NumberFormat ss:Format=\"General Date\"/>") << QStringLiteral("</Style>")
-            << QStringLiteral("</Styles>");
-        out << QStringLiteral("<Worksheet ss:Name=\"%1\">").arg(SheetName(title)) << QStringLiteral("<Table>");
+        const bool heading = s.P.HasHeadingRow && r == 0;
+        out.Line(heading ? QStringView(u"<Row ss:StyleID=\"hdr\">") : QStringView(u"<Row>"));
+        const QStringList &openings = heading ? s.Headings : s.Cells;
         for (int c = 0; c < cols; ++c)
-            out << QStringLiteral("<Column ss:Index=\"%1\" ss:AutoFitWidth=\"0\" ss:Width=\"110\"/>").arg(c + 1);
-        // The opening of a cell depends only on its column and whether it heads the table.
-        auto opening = [&](bool AHeading, int c) {
-            QString type = QStringLiteral("String"), style;
-            // A missing type entry counts as text rather than reading past the list.
-            const std::uint32_t code = c < p.ColTypes.size() ? p.ColTypes[c] : 0;
-            if (!AHeading) {
-                if (code == 1)
-                    type = QStringLiteral("Boolean");
-                else if (code >= 2 && code <= 5)
-                    type = QStringLiteral("Number");
-                else if (code == 7 || code == 8 || code == 9) {
-                    type = QStringLiteral("DateTime");
-                    style = code == 7   ? QStringLiteral("ss:StyleID=\"GeneralDateStr\"")
-                            : code == 8 ? QStringLiteral("ss:StyleID=\"LongDateStr\"")
-                                        : QStringLiteral("ss:StyleID=\"LongTimeStr\"");
-                }
-            }
-            return QStringLiteral("<Cell %1><Data ss:Type=\"%2\">").arg(style, type);
-        };
-        QStringList headings, cells;
-        for (int c = 0; c < cols; ++c) {
-            headings << opening(true, c);
-            cells << opening(false, c);
-        }
-        const QString cellEnd = QStringLiteral("</Data></Cell>");
-        for (int r = 0; r < rows; ++r) {
-            const bool heading = p.HasHeadingRow && r == 0;
-            out << (heading ? QStringLiteral("<Row ss:StyleID=\"hdr\">") : QStringLiteral("<Row>"));
-            const QStringList &openings = heading ? headings : cells;
-            for (int c = 0; c < cols; ++c)
-                out << Joined(openings[c], fields[r * cols + c], cellEnd);
-            out << QStringLiteral("</Row>");
-        }
-        out << QStringLiteral("</Table></Worksheet></Workbook>");
+            out.Line(openings[c], ACells[c], u"</Data></Cell>");
+        out.Line(u"</Row>");
         break;
     }
     }
+}
+
+bool TTableScriptWriter::AddRow(QStringList &ACells)
+{
+    TState &s = *FState;
+    if (!s.Begun || ACells.size() != s.Cols)
+        return false;
+    for (QString &cell : ACells)
+        cell = ForScript(cell);
+    if (s.HasPending)
+        WriteRow(s.Pending.constData(), false);
+    s.Pending.swap(ACells);
+    s.HasPending = true;
+    ACells.clear();
+    return true;
+}
+
+void TTableScriptWriter::End(bool AHasSummary)
+{
+    TState &s = *FState;
+    if (!s.Begun)
+        return;
+    if (s.HasPending)
+        WriteRow(s.Pending.constData(), AHasSummary);
+    s.HasPending = false;
+    s.Pending.clear();
+    WriteEnd();
+}
+
+void TTableScriptWriter::WriteEnd()
+{
+    TState &s = *FState;
+    s.Begun = false;
+    switch (s.P.OutputForm) {
+    case tsHTML:
+        s.Out.Line(u"</table>");
+        s.Out.Line(u"</span></body></html>");
+        break;
+    case tsDocRender:
+    case tsPDF:
+        s.Out.Line(u"</table>");
+        s.Out.Line(u"</body></document>");
+        break;
+    case tsXLS:
+        s.Out.Line(u"</Table></Worksheet></Workbook>");
+        break;
+    }
+}
+
+bool MakeTableScript(const TTableScriptParams &AParams)
+{
+    if (AParams.ColCount == 0 || !AParams.Fields || !AParams.Output)
+        return false;
+    if (std::uint32_t(AParams.Fields->size()) % AParams.ColCount != 0)
+        return false;
+    const int cols = int(AParams.ColCount);
+    const int rows = int(AParams.Fields->size()) / cols;
+    // The cells are escaped where they are, in the caller's list.
+    QStringList &fields = *AParams.Fields;
+    for (QString &f : fields)
+        f = ForScript(f);
+    TTableScriptLines lines(*AParams.Output);
+    TTableScriptWriter writer(AParams, lines);
+    writer.Begin();
+    for (int r = 0; r < rows; ++r)
+        writer.WriteRow(fields.constData() + qsizetype(r) * cols, AParams.HasSummary && r == rows - 1);
+    writer.WriteEnd();
     return true;
 }

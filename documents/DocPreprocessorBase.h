@@ -7,8 +7,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringEncoder>
+#include <QStringView>
 
 #include <cstdint>
+#include <memory>
 
 class QPrinter;
 
@@ -211,3 +214,66 @@ struct TTableScriptParams
 
 void InitTableScriptParams(TTableScriptParams &AParams);
 bool MakeTableScript(const TTableScriptParams &AParams);
+
+// Where a table script goes line by line as it is made.
+class TTableScriptSink
+{
+public:
+    virtual ~TTableScriptSink() = default;
+    // One line made of the three pieces in turn.
+    virtual void Line(QStringView AFirst, QStringView ASecond = {}, QStringView AThird = {}) = 0;
+};
+
+// Appends each line to a list, as MakeTableScript writes its Output.
+class TTableScriptLines : public TTableScriptSink
+{
+public:
+    explicit TTableScriptLines(QStringList &ALines) : FLines(ALines) {}
+    void Line(QStringView AFirst, QStringView ASecond = {}, QStringView AThird = {}) override;
+
+private:
+    QStringList &FLines;
+};
+
+// The lines as files and the renderer take them: UTF-8, each ended with CR LF (the bytes
+// ScriptBytes makes of the same lines).
+class TTableScriptBytes : public TTableScriptSink
+{
+public:
+    void Line(QStringView AFirst, QStringView ASecond = {}, QStringView AThird = {}) override;
+    QByteArray &Bytes() { return FBytes; }
+
+private:
+    QByteArray FBytes;
+    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
+
+// The table script of MakeTableScript made row by row, so that a list's rows go out as they
+// are read instead of being gathered first. Fields is not read: the rows come through AddRow
+// and HasSummary is given to End.
+class TTableScriptWriter
+{
+public:
+    TTableScriptWriter(const TTableScriptParams &AParams, TTableScriptSink &ASink);
+    ~TTableScriptWriter();
+    TTableScriptWriter(const TTableScriptWriter &) = delete;
+    TTableScriptWriter &operator=(const TTableScriptWriter &) = delete;
+
+    // Writes what comes before the rows; false (and nothing written) without columns.
+    bool Begin();
+    // Takes the cells of the next row (ColCount plain texts; they are escaped here) and leaves
+    // ACells empty. The row is written when the next one comes or at End, since the last row
+    // is bold when it is a summary. False, and nothing taken, when the row has another number
+    // of cells or the head was not written.
+    bool AddRow(QStringList &ACells);
+    // Writes the last row and what follows the rows.
+    void End(bool AHasSummary);
+
+private:
+    friend bool MakeTableScript(const TTableScriptParams &AParams);
+    struct TState;
+    // Writes one row; ASummary marks the last row as the summary.
+    void WriteRow(const QString *ACells, bool ASummary);
+    void WriteEnd();
+    std::unique_ptr<TState> FState;
+};

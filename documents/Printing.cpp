@@ -140,6 +140,23 @@ public:
         if (!AScript.isSequential())
             AScript.seek(0);
         GJob.Buffer = AScript.readAll();
+        return Load();
+    }
+    // The same for a script in memory, which the renderer reads where it is.
+    bool Start(const QByteArray &AScript)
+    {
+        if (!FOwner)
+            return false;
+        GJob.RendObj = DocRend_CreateObject();
+        if (GJob.RendObj == 0)
+            return false;
+        GJob.Buffer = AScript;
+        return Load();
+    }
+
+private:
+    bool Load()
+    {
         GJob.Block.lpXMLBuffer = GJob.Buffer.constData();
         GJob.Block.nXMLBufferSize = std::uint32_t(GJob.Buffer.size());
         if (!DocRend_LoadXML(GJob.RendObj, &GJob.Block) || !ContinueJob())
@@ -156,7 +173,6 @@ public:
         return true;
     }
 
-private:
     bool FOwner = false;
 };
 
@@ -450,7 +466,11 @@ QString ProposedPDFFileName(const QByteArray &AFileName, const QString &ATitle)
     return name;
 }
 
-bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
+namespace {
+
+// The PDF job over a script from a device or in memory.
+template <typename TScript>
+bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
 {
     TJobScope job(TJobKind::jkPDF, AShowProgress);
     if (!job.Start(AScript))
@@ -557,10 +577,22 @@ bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFPara
     return true;
 }
 
+} // namespace
+
+bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
+{
+    return SavePDFJob(AScript, AFileName, AParams, AShowProgress);
+}
+
+bool SaveDocumentBytesToPDF(const QByteArray &AScript, const QByteArray &AFileName, TPDFParams &AParams,
+                            bool AShowProgress)
+{
+    return SavePDFJob(AScript, AFileName, AParams, AShowProgress);
+}
+
 bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
 {
-    TScriptBuffer buffer(AScript);
-    return SaveDocumentToPDF(buffer, AFileName, AParams, AShowProgress);
+    return SaveDocumentBytesToPDF(ScriptBytes(AScript), AFileName, AParams, AShowProgress);
 }
 
 bool SaveDocumentToPDF(const QString &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)

@@ -54,6 +54,9 @@ bool SaveDocumentToPDF(QIODevice &AScript, const QByteArray &AFileName, TPDFPara
 bool SaveDocumentToPDF(const QStringList &AScript, const QByteArray &AFileName, TPDFParams &AParams,
                        bool AShowProgress);
 bool SaveDocumentToPDF(const QString &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress);
+// The same for a script already in the renderer's form (ScriptBytes), handed to it as it is.
+bool SaveDocumentBytesToPDF(const QByteArray &AScript, const QByteArray &AFileName, TPDFParams &AParams,
+                            bool AShowProgress);
 
 // The name the PDF save dialog proposes: AFileName unless it is blank, otherwise the title
 // with "/", "\" and ":" made "_"; ".pdf" is added unless the name ends with it.

@@ -219,6 +219,37 @@ TEST_F(PrintingTest, StreamAndTextFormsWriteTheSameDocument)
     EXPECT_EQ(PdfInfoValue(PdfInfo(In(dir, QStringLiteral("b.pdf"))), QStringLiteral("Pages")), QStringLiteral("2"));
 }
 
+// A script handed over as bytes is the same document as its lines: the same pages, title and
+// text; the renderer reads the bytes where they are.
+TEST_F(PrintingTest, ScriptBytesWriteTheSameDocumentAsTheLines)
+{
+    REQUIRE_TOOL("pdfinfo");
+    REQUIRE_TOOL("pdftotext");
+    testsupport::TempDir dir;
+    const QStringList lines = TableReport(60, QStringLiteral("Zestawienie <kosztów>"));
+    const QString fromLines = In(dir, QStringLiteral("linie.pdf")), fromBytes = In(dir, QStringLiteral("bajty.pdf"));
+    TPDFParams params;
+    InitPDFParams(params);
+    ASSERT_TRUE(SaveDocumentToPDF(lines, fromLines.toUtf8(), params, false));
+    ASSERT_TRUE(SaveDocumentBytesToPDF(ScriptBytes(lines), fromBytes.toUtf8(), params, false));
+    const QByteArray a = PdfInfo(fromLines), b = PdfInfo(fromBytes);
+    for (const char *key : {"Pages", "Title", "Page size"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(PdfInfoValue(a, QLatin1String(key)).isEmpty());
+        EXPECT_EQ(PdfInfoValue(a, QLatin1String(key)), PdfInfoValue(b, QLatin1String(key)));
+    }
+    QByteArray textA, textB;
+    ASSERT_TRUE(RunTool(QStringLiteral("pdftotext"), {fromLines, QStringLiteral("-")}, &textA));
+    ASSERT_TRUE(RunTool(QStringLiteral("pdftotext"), {fromBytes, QStringLiteral("-")}, &textB));
+    EXPECT_TRUE(textA.contains("Zestawienie <kosztów>"));
+    EXPECT_EQ(textA, textB);
+
+    // Bytes that are no document write no file.
+    const QString broken = In(dir, QStringLiteral("zly.pdf"));
+    EXPECT_FALSE(SaveDocumentBytesToPDF(QByteArray("no markup at all"), broken.toUtf8(), params, false));
+    EXPECT_FALSE(QFileInfo::exists(broken));
+}
+
 TEST_F(PrintingTest, SaveDialogProposesTheTitleAndAsksBeforeOverwriting)
 {
     testsupport::TempDir dir;

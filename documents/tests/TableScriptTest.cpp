@@ -1,5 +1,6 @@
 #include "DocumentsTestSupport.h"
 #include "documents/DocPreprocessorBase.h"
+#include "documents/Printing.h"
 
 #include <QRegularExpression>
 
@@ -417,4 +418,75 @@ TEST_F(TableScript, InitSetsTheDefaultsFromThePrinter)
     EXPECT_EQ(p.FooterAlign, 1u);
     EXPECT_EQ(p.Title, QByteArray("kept"));
     EXPECT_EQ(p.ColCount, 4u);
+}
+
+// The writer that takes the rows one by one makes the very lines and bytes of MakeTableScript
+// over the whole table: every form, with and without a heading and a summary, from no rows on.
+TEST_F(TableScript, RowByRowWriterMakesTheLinesAndBytesOfTheWholeTable)
+{
+    const QStringList cells{"Lp",         "Nazwa",       "Kwota",      "1", "<b> & \"c\"", "5,00", "2",
+                            "Łódź 'x'\t", "\U0001F600", "-3", "Razem", "", "12,50"};
+    for (const TTableScriptType form : {tsHTML, tsDocRender, tsXLS, tsPDF}) {
+        for (const bool heading : {false, true}) {
+            for (const bool summary : {false, true}) {
+                for (const int rows : {0, 1, 2, 4}) {
+                    SCOPED_TRACE(testing::Message() << "form " << int(form) << " heading " << heading << " summary "
+                                                    << summary << " rows " << rows);
+                    QStringList fields = cells.mid(0, rows * 3), whole;
+                    P.Fields = &fields;
+                    P.Output = &whole;
+                    P.OutputForm = form;
+                    P.HasHeadingRow = heading;
+                    P.HasSummary = summary;
+                    P.Title = "Zestawienie <delegacji> & \"kosztów\"";
+                    P.Header = "#pagenum#";
+                    P.Footer = "Stopka";
+                    ASSERT_TRUE(MakeTableScript(P));
+
+                    QStringList lines;
+                    TTableScriptLines toLines(lines);
+                    TTableScriptBytes toBytes;
+                    for (TTableScriptSink *sink : std::initializer_list<TTableScriptSink *>{&toLines, &toBytes}) {
+                        TTableScriptParams p = P;
+                        p.Fields = nullptr;
+                        p.Output = nullptr;
+                        p.HasSummary = false; // known only at the end
+                        TTableScriptWriter writer(p, *sink);
+                        ASSERT_TRUE(writer.Begin());
+                        for (int r = 0; r < rows; ++r) {
+                            QStringList row = cells.mid(r * 3, 3);
+                            ASSERT_TRUE(writer.AddRow(row));
+                            EXPECT_TRUE(row.isEmpty());
+                        }
+                        writer.End(summary);
+                    }
+                    ExpectLines(lines, whole);
+                    EXPECT_EQ(toBytes.Bytes(), ScriptBytes(whole));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TableScript, WriterRefusesARowOfAnotherWidthAndATableWithoutColumns)
+{
+    P.OutputForm = tsHTML;
+    TTableScriptBytes bytes;
+    TTableScriptWriter writer(P, bytes);
+    QStringList row{"1", "2"};
+    EXPECT_FALSE(writer.AddRow(row)); // before the head
+    ASSERT_TRUE(writer.Begin());
+    const QByteArray head = bytes.Bytes();
+    EXPECT_FALSE(writer.AddRow(row));
+    row << "3" << "4";
+    EXPECT_FALSE(writer.AddRow(row));
+    EXPECT_EQ(row.size(), 4); // nothing taken
+    EXPECT_EQ(bytes.Bytes(), head);
+
+    P.ColCount = 0;
+    TTableScriptBytes none;
+    TTableScriptWriter empty(P, none);
+    EXPECT_FALSE(empty.Begin());
+    empty.End(false);
+    EXPECT_TRUE(none.Bytes().isEmpty());
 }
