@@ -336,10 +336,15 @@ TDateTime Today()
 
 QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue)
 {
+    return FormatDateTimePattern(AFormat, AValue, RegionalSettings());
+}
+
+QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue, const TRegionalSettings &ARegional)
+{
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
     const QDate date(year, month, day);
-    const TRegionalSettings regional = RegionalSettings();
+    const TRegionalSettings &regional = ARegional;
 
     QString out;
     QChar lastLetter;

@@ -57,6 +57,10 @@ QDateTime DateTimeToQDateTime(TDateTime ADateTime);
 // h hours, n minutes, s seconds, z milliseconds, letters in either case; "/" and ":" are the
 // regional date and time separators, text in quotes is copied, every other character too.
 QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue);
+// The same with the regional settings given, for many values in a row: asking for them
+// anew costs more than the formatting.
+struct TRegionalSettings;
+QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue, const TRegionalSettings &ARegional);
 // Dates and times as the program shows them: the regional short date and long time.
 QString RegionalDateText(TDateTime AValue);
 QString RegionalTimeText(TDateTime AValue);

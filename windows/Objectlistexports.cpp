@@ -47,20 +47,20 @@ enum : std::int32_t {
 };
 
 // Writes bytes through a save file in pieces: a failed write leaves the old file whole and
-// raises with the system's reason.
-class TExportFile
+// raises with the system's reason. A table script goes into it line by line.
+class TExportFile : public TTableScriptBytes
 {
 public:
     explicit TExportFile(const QString &APath) : FFile(APath)
     {
         if (!FFile.open(QIODevice::WriteOnly))
             Fail();
-        FBuffer.reserve(KChunk + 4096);
+        Bytes().reserve(KChunk + 4096);
     }
     void Add(const QByteArray &ABytes)
     {
-        FBuffer += ABytes;
-        if (FBuffer.size() >= KChunk)
+        Bytes() += ABytes;
+        if (Bytes().size() >= KChunk)
             Flush();
     }
     void AddLine(const QByteArray &ABytes)
@@ -68,16 +68,10 @@ public:
         Add(ABytes);
         Add(QByteArrayLiteral("\r\n"));
     }
-    // A line of text as UTF-8, encoded straight into the pending bytes.
-    void AddLine(const QString &AText)
+    void Line(QStringView AFirst, QStringView ASecond = {}, QStringView AThird = {}) override
     {
-        const qsizetype used = FBuffer.size();
-        FBuffer.resize(used + FEncoder.requiredSpace(AText.size()) + 2);
-        char *end = FEncoder.appendToBuffer(FBuffer.data() + used, AText);
-        *end++ = '\r';
-        *end++ = '\n';
-        FBuffer.truncate(end - FBuffer.constData());
-        if (FBuffer.size() >= KChunk)
+        TTableScriptBytes::Line(AFirst, ASecond, AThird);
+        if (Bytes().size() >= KChunk)
             Flush();
     }
     void Commit()
@@ -91,9 +85,10 @@ private:
     static constexpr qsizetype KChunk = 1 << 16;
     void Flush()
     {
-        if (!FBuffer.isEmpty() && FFile.write(FBuffer) != FBuffer.size())
+        QByteArray &bytes = Bytes();
+        if (!bytes.isEmpty() && FFile.write(bytes) != bytes.size())
             Fail();
-        FBuffer.clear();
+        bytes.truncate(0); // keeps its room for the next piece
     }
     [[noreturn]] void Fail()
     {
@@ -104,8 +99,6 @@ private:
     }
 
     QSaveFile FFile;
-    QByteArray FBuffer;
-    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 // "yyyy-mm-ddThh:nn:ss.zzz" of a date-time value, as a spreadsheet reads it.
@@ -193,18 +186,25 @@ void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
         TPageMargins{ListPrintMarginLeft, ListPrintMarginTop, ListPrintMarginRight, ListPrintMarginBottom};
 }
 
-void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams &AParams, TExportReportBaseWnd *AWindow)
+namespace {
+
+// What FillTableScriptParams sets besides the cells: the written columns, their widths,
+// alignments and kinds, the heading row and the title. AColumns and ASelectedOnly get the
+// choices the rows are read with.
+void FillTableLayout(TObjectListBaseWnd &AList, TTableScriptParams &AParams, TExportReportBaseWnd *AWindow,
+                     TColsRange &AColumns, bool &ASelectedOnly)
 {
-    TSelectResult *result = FQuery->Result;
-    TColsRange columns;
-    bool selectedOnly = false;
+    TSelectResult *result = AList.FQuery->Result;
+    TSelectResultFrame *grid = AList.SelectResultFrame;
+    TColsRange &columns = AColumns;
+    ASelectedOnly = false;
     if (AWindow) {
         columns = AWindow->GetCheckedColumns();
-        selectedOnly = AWindow->GetSelectedOnly();
+        ASelectedOnly = AWindow->GetSelectedOnly();
     } else {
         for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
             const auto symbol = static_cast<unsigned>(result->GetColumnSymbol(i));
-            if (!SelectResultFrame->FHiddenColumns.Contains(symbol))
+            if (!grid->FHiddenColumns.Contains(symbol))
                 columns << symbol;
         }
     }
@@ -212,26 +212,24 @@ void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams &AParams, TExp
     std::vector<std::int32_t> written;
     for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
         const auto symbol = static_cast<unsigned>(result->GetColumnSymbol(i));
-        if (!SelectResultFrame->FHiddenColumns.Contains(symbol) && columns.Contains(symbol))
+        if (!grid->FHiddenColumns.Contains(symbol) && columns.Contains(symbol))
             written.push_back(i);
     }
-    GetRowsText(*AParams.Fields, selectedOnly, columns, AParams.OutputForm);
-    AParams.HasSummary = AfterGetRows(*AParams.Fields, selectedOnly, columns, AParams.OutputForm);
     AParams.ColCount = static_cast<std::uint32_t>(written.size());
     AParams.HasHeadingRow = true;
-    AParams.Title = (AWindow ? AWindow->GetTitle() : GetCaption()).toUtf8();
+    AParams.Title = (AWindow ? AWindow->GetTitle() : AList.GetCaption()).toUtf8();
 
     std::vector<double> ratios;
     std::vector<Qt::Alignment> aligns;
-    SelectResultFrame->GetColumnRatios(ratios);
-    SelectResultFrame->GetColumnAlignments(aligns);
+    grid->GetColumnRatios(ratios);
+    grid->GetColumnAlignments(aligns);
     AParams.ColWidths.clear();
     AParams.ColAligns.clear();
     AParams.ColTypes.clear();
     if (ratios.empty())
         return;
     // The grid's shown columns give the proportions and alignments by their shown place.
-    const std::vector<std::int32_t> &shown = SelectResultFrame->ColumnIndexes();
+    const std::vector<std::int32_t> &shown = grid->ColumnIndexes();
     for (std::int32_t index : written) {
         std::size_t s = 0;
         while (s < shown.size() && shown[s] != index)
@@ -242,6 +240,67 @@ void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams &AParams, TExp
         AParams.ColAligns.append(align & Qt::AlignRight ? 2u : align & Qt::AlignHCenter ? 1u : 0u);
         AParams.ColTypes.append(static_cast<std::uint32_t>(result->GetColumnType(index)));
     }
+}
+
+// The table of the list made as its rows are read: each row goes to the writer and on into
+// ASink, and only one row is held at a time. The steps are those of FillTableScriptParams,
+// LoadPrintFormat (with APrintFormat), BeforeMakeTableScript, MakeTableScript and
+// AfterMakeTableScript (with AHooks); the hooks see the parameters without the cells, and
+// AfterGetRows gets an empty list for the cells of summary rows. False, with part of the
+// document or none in ASink, where MakeTableScript would have written nothing.
+bool StreamTableScript(TObjectListBaseWnd &AList, TTableScriptParams &AParams, TExportReportBaseWnd *AWindow,
+                       TTableScriptSink &ASink, bool APrintFormat, bool AHooks)
+{
+    TColsRange columns;
+    bool selectedOnly = false;
+    FillTableLayout(AList, AParams, AWindow, columns, selectedOnly);
+    if (APrintFormat)
+        AList.LoadPrintFormat(AParams);
+    if (AHooks)
+        AList.BeforeMakeTableScript(AParams);
+    const bool whole = [&] {
+        TTableScriptWriter writer(AParams, ASink);
+        if (!writer.Begin())
+            return false;
+        TSelectResultFrame *grid = AList.SelectResultFrame;
+        QStringList row;
+        AList.GetHeaderText(row, columns);
+        if (!writer.AddRow(row))
+            return false;
+        const std::int32_t rows = grid->GetRowCount();
+        for (std::int32_t i = 0; i < rows; ++i) {
+            if (selectedOnly && !grid->IsRowSelected(i))
+                continue;
+            AList.GetRowText(row, grid->GetRowRecord(i), columns, AParams.OutputForm);
+            if (!writer.AddRow(row))
+                return false;
+        }
+        QStringList summary;
+        AParams.HasSummary = AList.AfterGetRows(summary, selectedOnly, columns, AParams.OutputForm);
+        const auto cols = static_cast<qsizetype>(AParams.ColCount);
+        if (summary.size() % cols != 0)
+            return false;
+        for (qsizetype at = 0; at < summary.size(); at += cols) {
+            row = summary.mid(at, cols);
+            writer.AddRow(row);
+        }
+        writer.End(AParams.HasSummary);
+        return true;
+    }();
+    if (AHooks)
+        AList.AfterMakeTableScript(AParams);
+    return whole;
+}
+
+} // namespace
+
+void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams &AParams, TExportReportBaseWnd *AWindow)
+{
+    TColsRange columns;
+    bool selectedOnly = false;
+    FillTableLayout(*this, AParams, AWindow, columns, selectedOnly);
+    GetRowsText(*AParams.Fields, selectedOnly, columns, AParams.OutputForm);
+    AParams.HasSummary = AfterGetRows(*AParams.Fields, selectedOnly, columns, AParams.OutputForm);
 }
 
 void TObjectListBaseWnd::BeforeMakeTableScript(TTableScriptParams &)
@@ -317,11 +376,9 @@ void TObjectListBaseWnd::ExportCsv()
         settings.DateFormat = FCsvReportWnd->GetDateFormat();
         settings.Charset = static_cast<std::uint8_t>(FCsvReportWnd->GetCharset());
         settings.Heading = FCsvReportWnd->GetIncludeHeadingRow();
-        QList<QByteArray> lines;
-        SelectResultFrame->WriteCsv(lines, settings);
+        // Each line goes into the file as its row is read.
         TExportFile file(fileName);
-        for (const QByteArray &line : lines)
-            file.AddLine(line);
+        SelectResultFrame->WriteCsv([&file](const QByteArray &ALine) { file.AddLine(ALine); }, settings);
         file.Commit();
     }
     ShowSaved(FCsvReportWnd, fileName);
@@ -340,15 +397,12 @@ void TObjectListBaseWnd::ExportHtml()
         InitTableScriptParams(params);
         params.Fields = &fields;
         params.Output = &output;
-        FillTableScriptParams(params, FHtmlReportWnd);
-        BeforeMakeTableScript(params);
-        MakeTableScript(params);
-        AfterMakeTableScript(params);
-        // The page declares UTF-8 itself and is written without a byte order mark.
-        TExportFile file(fileName);
-        for (const QString &line : output)
-            file.AddLine(line);
-        file.Commit();
+        // The page declares UTF-8 itself and is written without a byte order mark; its rows go
+        // into the file as they are read.
+        std::optional<TExportFile> file(std::in_place, fileName);
+        if (!StreamTableScript(*this, params, FHtmlReportWnd, *file, false, true))
+            file.emplace(fileName); // a table that cannot be made leaves the file empty
+        file->Commit();
     }
     ShowSaved(FHtmlReportWnd, fileName);
 }
@@ -366,13 +420,14 @@ void TObjectListBaseWnd::ExportXls()
         InitTableScriptParams(params);
         params.Fields = &fields;
         params.Output = &output;
-        FillTableScriptParams(params, FXlsReportWnd);
-        MakeTableScript(params);
-        TExportFile file(fileName);
-        file.Add(QByteArrayLiteral("\xEF\xBB\xBF"));
-        for (const QString &line : output)
-            file.AddLine(line);
-        file.Commit();
+        const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
+        std::optional<TExportFile> file(std::in_place, fileName);
+        file->Add(bom);
+        if (!StreamTableScript(*this, params, FXlsReportWnd, *file, false, false)) {
+            file.emplace(fileName);
+            file->Add(bom);
+        }
+        file->Commit();
     }
     ShowSaved(FXlsReportWnd, fileName);
 }
@@ -393,6 +448,11 @@ void TObjectListBaseWnd::ExportPdf()
         QStringList fields, output;
         TTableScriptParams params;
         TPDFParams pdf;
+        // The rows go straight into the renderer's script; the preview keeps the lines, which
+        // it lays out again after a change of paper.
+        const bool preview = FPdfReportWnd && FPdfReportWnd->FPreviewChosen;
+        TTableScriptBytes script;
+        TTableScriptLines lines(output);
         {
             TWaitCursor wait;
             params.OutputForm = tsPDF;
@@ -403,11 +463,11 @@ void TObjectListBaseWnd::ExportPdf()
                 params.PageWidth = ListPdfLandscape ? ListPdfPageHeight : ListPdfPageWidth;
                 params.PageHeight = ListPdfLandscape ? ListPdfPageWidth : ListPdfPageHeight;
             }
-            FillTableScriptParams(params, FPdfReportWnd);
-            LoadPrintFormat(params);
-            BeforeMakeTableScript(params);
-            MakeTableScript(params);
-            AfterMakeTableScript(params);
+            if (!StreamTableScript(*this, params, FPdfReportWnd, preview ? static_cast<TTableScriptSink &>(lines) : script,
+                                   true, true)) {
+                output.clear();
+                script.Bytes().clear();
+            }
             if (FPdfReportWnd) {
                 InitPDFParams(pdf);
                 pdf.PageWidth = static_cast<std::uint32_t>(ListPdfPageWidth);
@@ -421,11 +481,11 @@ void TObjectListBaseWnd::ExportPdf()
             pdf.AsGraphics = FPdfAsGraphics;
         }
         if (!FPdfReportWnd) {
-            if (SaveDocumentToPDF(output, QByteArray(), pdf, true))
+            if (SaveDocumentBytesToPDF(script.Bytes(), QByteArray(), pdf, true))
                 Opener::OpenFile(QString::fromUtf8(pdf.UsersPath));
             return;
         }
-        if (FPdfReportWnd->FPreviewChosen) {
+        if (preview) {
             if (!PdfPreviewWnd)
                 CreatePrintPreviewWindows();
             PdfPreviewWnd->SetPageSizeMm(params.PageWidth, params.PageHeight);
@@ -436,7 +496,9 @@ void TObjectListBaseWnd::ExportPdf()
         // The preview can be asked for before a file is named; the file is asked for now.
         if (fileName.trimmed().isEmpty())
             pdf.AskForPath = true;
-        if (SaveDocumentToPDF(output, fileName.toUtf8(), pdf, true))
+        const bool saved = preview ? SaveDocumentToPDF(output, fileName.toUtf8(), pdf, true)
+                                   : SaveDocumentBytesToPDF(script.Bytes(), fileName.toUtf8(), pdf, true);
+        if (saved)
             ShowSaved(FPdfReportWnd, pdf.AskForPath ? QString::fromUtf8(pdf.UsersPath) : fileName);
         return;
     }
@@ -458,11 +520,10 @@ void TObjectListBaseWnd::BuildPrintScript(QStringList &ALines)
     TExportReportBaseWnd *choices = FPrintReportWnd;
     if (choices && (choices->FColumnSource != FQuery->Result || choices->GetCheckedCount() == 0))
         choices = nullptr;
-    FillTableScriptParams(params, choices);
-    LoadPrintFormat(params);
-    BeforeMakeTableScript(params);
-    MakeTableScript(params);
-    AfterMakeTableScript(params);
+    const qsizetype before = ALines.size();
+    TTableScriptLines lines(ALines);
+    if (!StreamTableScript(*this, params, choices, lines, true, true))
+        ALines.resize(before); // what the lines held stays, as when no table can be made
 }
 
 void TObjectListBaseWnd::PrintList()

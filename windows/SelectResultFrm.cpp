@@ -1931,6 +1931,12 @@ QByteArray TSelectResultFrame::FloatToCsvText(double AValue, char ADecimal)
 
 std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSelectResultFrameCsvSettings &ASettings)
 {
+    return WriteCsv([&ALines](const QByteArray &ALine) { ALines.append(ALine); }, ASettings);
+}
+
+std::int32_t TSelectResultFrame::WriteCsv(const std::function<void(const QByteArray &)> &ALine,
+                                          const TSelectResultFrameCsvSettings &ASettings)
+{
     TSelectResult *result = Result();
     std::vector<std::int32_t> columns;
     if (result != nullptr)
@@ -1949,11 +1955,13 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
         QList<QByteArray> values;
         for (std::int32_t c : columns)
             values.append(convert(result->GetColumnAlias(c)));
-        ALines.append(Strconv::CSVEncodeValues(values, separator));
+        ALine(Strconv::CSVEncodeValues(values, separator));
     }
     const QScopedValueRollback busy(FBusy, true);
     const QString dateFormat = QString::fromUtf8(ASettings.DateFormat);
     const QString timeFormat = QStringLiteral("hh:nn:ss.zzz");
+    // Asked once for the whole file rather than for every date.
+    const TRegionalSettings regional = RegionalSettings();
     QList<QByteArray> values;
     for (std::size_t i = 0; i < FRows.size(); ++i) {
         if (ASettings.SelectedOnly && !IsRowSelected(static_cast<std::int32_t>(i)))
@@ -1972,15 +1980,15 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
                     break;
                 case ctDateTime: {
                     const TDateTime d = SafeReal([&] { return field->AsDateTime(); });
-                    value = Dataexchange::FormatDateTime(dateFormat, d) + u' '
-                            + Dataexchange::FormatDateTime(timeFormat, d);
+                    value = FormatDateTimePattern(dateFormat, d, regional) + u' '
+                            + FormatDateTimePattern(timeFormat, d, regional);
                     break;
                 }
                 case ctDate:
-                    value = Dataexchange::FormatDateTime(dateFormat, SafeReal([&] { return field->AsDateTime(); }));
+                    value = FormatDateTimePattern(dateFormat, SafeReal([&] { return field->AsDateTime(); }), regional);
                     break;
                 case ctTime:
-                    value = Dataexchange::FormatDateTime(timeFormat, SafeReal([&] { return field->AsTime(); }));
+                    value = FormatDateTimePattern(timeFormat, SafeReal([&] { return field->AsTime(); }), regional);
                     break;
                 case ctBoolean:
                     value = SafeInt64(field->Text) != 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -1990,7 +1998,7 @@ std::int32_t TSelectResultFrame::WriteCsv(QList<QByteArray> &ALines, const TSele
                 }
             values.append(convert(value));
         }
-        ALines.append(Strconv::CSVEncodeValues(values, separator));
+        ALine(Strconv::CSVEncodeValues(values, separator));
     }
     return static_cast<std::int32_t>(FRows.size());
 }

@@ -218,6 +218,10 @@ public:
     // the chosen character set; answers the number of rows shown. A text that the character
     // set cannot hold raises Exception.
     virtual std::int32_t WriteCsv(QList<QByteArray> &ALines, const TSelectResultFrameCsvSettings &ASettings);
+    // The same lines handed to ALine one by one as they are made, so that a file can take each
+    // row as it is read.
+    std::int32_t WriteCsv(const std::function<void(const QByteArray &)> &ALine,
+                          const TSelectResultFrameCsvSettings &ASettings);
     virtual void SelectById(std::int32_t AId);
     virtual void SelectRecord(TSelectRecord *ARow);
     virtual void SelectRowByIndex(std::int32_t AIndex);

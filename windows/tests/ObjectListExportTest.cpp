@@ -4,6 +4,8 @@
 #include "ObjectListTestSupport.h"
 #include "ResultBuilder.h"
 
+#include "documents/Printing.h"
+
 #include "Screenshot.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedModalRunner.h"
@@ -54,6 +56,56 @@ QCheckBox *Box(TExportReportBaseWnd *AWnd, std::int32_t AColumn)
     return nullptr;
 }
 
+// A list that closes its tables with a summary row of its own.
+class TSummaryListWnd : public TTestListWnd
+{
+public:
+    bool AfterGetRows(QStringList &ALines, bool, const TColsRange &AColumns, TTableScriptType) override
+    {
+        QStringList heading;
+        GetHeaderText(heading, AColumns);
+        for (qsizetype i = 0; i < heading.size(); ++i)
+            ALines << (i == 0 ? QStringLiteral("Razem <wszystko> & \"nic\"") : QString::number(i));
+        return true;
+    }
+};
+
+// The table script of a list made the whole-table way: every cell gathered by
+// FillTableScriptParams, then MakeTableScript; in the bytes the renderer and the files take.
+QByteArray WholeTable(TObjectListBaseWnd *AList, TTableScriptType AForm, TExportReportBaseWnd *AWindow)
+{
+    QStringList fields, output;
+    TTableScriptParams p;
+    p.OutputForm = AForm;
+    InitTableScriptParams(p);
+    p.Fields = &fields;
+    p.Output = &output;
+    AList->FillTableScriptParams(p, AWindow);
+    if (AForm == tsDocRender || AForm == tsPDF)
+        AList->LoadPrintFormat(p);
+    MakeTableScript(p);
+    return ScriptBytes(output);
+}
+
+// The CSV lines of the grid with the window's settings, gathered whole.
+QByteArray WholeCsv(TObjectListBaseWnd *AList, TCsvReportWnd *AWindow)
+{
+    TSelectResultFrameCsvSettings settings;
+    settings.SelectedOnly = AWindow->GetSelectedOnly();
+    settings.Columns = AWindow->GetCheckedColumns();
+    settings.Separator = AWindow->GetSeparator();
+    settings.DecimalSeparator = AWindow->GetDecimalSeparator();
+    settings.DateFormat = AWindow->GetDateFormat();
+    settings.Charset = static_cast<std::uint8_t>(AWindow->GetCharset());
+    settings.Heading = AWindow->GetIncludeHeadingRow();
+    QList<QByteArray> lines;
+    AList->SelectResultFrame->WriteCsv(lines, settings);
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
 class ListExportTest : public ObjectListTest
 {
 protected:
@@ -71,6 +123,36 @@ protected:
         wnd->show();
         QApplication::processEvents();
         return wnd;
+    }
+
+    // A trip whose number and person need references in every markup.
+    void AddMarkupTrip()
+    {
+        auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/<9>/2024 & \"A\""));
+        trip->Person->Name = QStringLiteral("Nowak & <Syn> 'Łucja'");
+        trip->Begin = TvTest::Day(2024, 2, 29);
+        Store->InsertObjectTree(trip.get());
+    }
+
+    // Runs an export through its window (shared by the tests, so every choice is set here),
+    // which saves every column to AFile (only the selected rows with ASelected), and answers
+    // the notice.
+    void Export(void (TObjectListBaseWnd::*AExport)(), const char *AWindowClass, const QString &AFile, bool ASelected)
+    {
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        runner.Expect(AWindowClass, TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *w = static_cast<TExportReportBaseWnd *>(AForm);
+                          ASSERT_TRUE(w->RBAll && w->RBSelected && w->CBShowSaved);
+                          (ASelected ? w->RBSelected : w->RBAll)->setChecked(true);
+                          w->CBShowSaved->setChecked(false);
+                          for (QCheckBox *box : w->FColumnBoxes)
+                              box->setChecked(true);
+                          w->SetFileName(AFile);
+                          Click(AForm, "BSave");
+                      }));
+        boxes.Answer(IDOK);
+        (List.get()->*AExport)();
     }
 
     testsupport::TempDir Dir;
@@ -503,3 +585,66 @@ TEST_F(ListExportTest, BatchPdfNamesRepeatsAndAsksBeforeReplacingAnOlderFile)
 }
 
 } // namespace
+
+// Each row goes into the file as it is read; the files hold the very bytes of the table
+// gathered whole, for all rows and for the selected ones.
+TEST_F(ListExportTest, FilesWrittenRowByRowHoldTheBytesOfTheWholeTable)
+{
+    AddMarkupTrip();
+    TTestListWnd *wnd = MakeExportList();
+    ASSERT_EQ(wnd->SelectResultFrame->GetRowCount(), 4);
+    wnd->SelectResultFrame->AddToSelectionById(static_cast<std::int32_t>(Ids[1]));
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected rows" : "all rows");
+        const QString csv = In(QStringLiteral("a.csv")), html = In(QStringLiteral("a.html")),
+                      xls = In(QStringLiteral("a.xls"));
+        Export(&TObjectListBaseWnd::ExportCsv, "TCsvReportWnd", csv, selected);
+        EXPECT_EQ(ListTest::ReadAll(csv), WholeCsv(wnd, CsvReportWnd));
+        Export(&TObjectListBaseWnd::ExportHtml, "THtmlReportWnd", html, selected);
+        const QByteArray page = ListTest::ReadAll(html);
+        EXPECT_EQ(page, WholeTable(wnd, tsHTML, HtmlReportWnd));
+        EXPECT_EQ(page.contains("Nowak &amp; &lt;Syn&gt; &apos;Łucja&apos;"), !selected) << page.constData();
+        EXPECT_EQ(page.count("<tr "), selected ? 2 : 5);
+        Export(&TObjectListBaseWnd::ExportXls, "TXlsReportWnd", xls, selected);
+        EXPECT_EQ(ListTest::ReadAll(xls), QByteArray("\xEF\xBB\xBF") + WholeTable(wnd, tsXLS, XlsReportWnd));
+    }
+    // The print document too, made into the caller's lines after what they hold.
+    PrintReportWnd->FColumnSource = nullptr;
+    QStringList lines{QStringLiteral("przed")};
+    wnd->BuildPrintScript(lines);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst(), QStringLiteral("przed"));
+    EXPECT_EQ(ScriptBytes(lines), WholeTable(wnd, tsDocRender, nullptr));
+}
+
+// A summary row a list adds after its rows comes last and in bold, as in the table gathered
+// whole; the heading stays bold and the rows between plain.
+TEST_F(ListExportTest, ASummaryRowOfTheListEndsTheTableInBold)
+{
+    Ids = AddTrips(3);
+    List = std::make_unique<TSummaryListWnd>();
+    List->resize(900, 480);
+    List->RunQuery();
+    List->FillGrid();
+    TColsRange visible;
+    visible << TRIP_SEQNO << TRIP_PERSON << TRIP_TOTALCOST;
+    List->SelectResultFrame->SetVisibleColumns(visible);
+    List->FillGrid();
+    const QString html = In(QStringLiteral("razem.html"));
+    Export(&TObjectListBaseWnd::ExportHtml, "THtmlReportWnd", html, false);
+    const QByteArray page = ListTest::ReadAll(html);
+    EXPECT_EQ(page, WholeTable(List.get(), tsHTML, HtmlReportWnd));
+    EXPECT_TRUE(page.contains("<td style=\"font-weight:bold;text-align:left;\" >Razem &lt;wszystko&gt; &amp; "
+                              "&quot;nic&quot;</td>"))
+        << page.constData();
+    // The title, the heading's three cells and the summary's.
+    EXPECT_EQ(page.count("font-weight:bold;"), 7);
+
+    PrintReportWnd->FColumnSource = nullptr;
+    QStringList lines;
+    List->BuildPrintScript(lines);
+    EXPECT_EQ(ScriptBytes(lines), WholeTable(List.get(), tsDocRender, nullptr));
+    const QString document = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(document.contains(QStringLiteral("<tcell fontbold=\"on\">Razem &lt;wszystko&gt;")));
+    EXPECT_EQ(document.count(QStringLiteral("<tcell fontbold=\"on\">")), 6);
+}
