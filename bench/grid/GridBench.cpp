@@ -5,9 +5,10 @@
 // Goals: loading within twice the query's time; a sort or a refilter under 100 ms; distinct
 // values and a tick under 50 ms each.
 // Then the list window's exports of all rows to CSV, HTML and a spreadsheet (each under half a
-// second, written in pieces) and to PDF (within twice the renderer alone on the same table,
-// measured in the same run), the print document of the list (linear in rows), and the second
-// opening of a list window in mode 0 (a requery only, the columns stay).
+// second, written row by row and checked afterwards against the bytes of the table gathered
+// whole) and to PDF (within twice the renderer alone on the same table, measured in the same
+// run), the print document of the list (linear in rows), and the second opening of a list
+// window in mode 0 (a requery only, the columns stay).
 // --trips=N runs it over another number of trips.
 
 #include "lists/ListMultifilterWnd.h"
@@ -266,6 +267,42 @@ int AnswerWindow(TBaseForm *AForm)
     return QDialog::Rejected;
 }
 
+// The file an export wrote against the bytes the whole-table way makes of the same list: the
+// lines of WriteCsv, or the table script of FillTableScriptParams and MakeTableScript.
+bool SameAsWholeTable(int AKind, const QByteArray &AFile)
+{
+    QByteArray expected;
+    if (AKind == 0) {
+        TCsvReportWnd *w = List->FCsvReportWnd;
+        TSelectResultFrameCsvSettings settings;
+        settings.SelectedOnly = w->GetSelectedOnly();
+        settings.Columns = w->GetCheckedColumns();
+        settings.Separator = w->GetSeparator();
+        settings.DecimalSeparator = w->GetDecimalSeparator();
+        settings.DateFormat = w->GetDateFormat();
+        settings.Charset = static_cast<std::uint8_t>(w->GetCharset());
+        settings.Heading = w->GetIncludeHeadingRow();
+        QList<QByteArray> lines;
+        List->SelectResultFrame->WriteCsv(lines, settings);
+        for (const QByteArray &line : lines)
+            expected += line + "\r\n";
+    } else if (AKind == 1 || AKind == 2) {
+        QStringList fields, output;
+        TTableScriptParams params;
+        params.OutputForm = AKind == 1 ? tsHTML : tsXLS;
+        InitTableScriptParams(params);
+        params.Fields = &fields;
+        params.Output = &output;
+        List->FillTableScriptParams(params, AKind == 1 ? static_cast<TExportReportBaseWnd *>(List->FHtmlReportWnd)
+                                                       : static_cast<TExportReportBaseWnd *>(List->FXlsReportWnd));
+        MakeTableScript(params);
+        expected = (AKind == 2 ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + ScriptBytes(output);
+    } else {
+        return true; // a PDF holds its time of writing
+    }
+    return AFile == expected;
+}
+
 void BM_ListExport(benchmark::State &AState)
 {
     const int kind = static_cast<int>(AState.range(0));
@@ -295,6 +332,9 @@ void BM_ListExport(benchmark::State &AState)
     });
     if (runs > 0)
         Seconds[std::string(names[kind]) + " cpu"] = cpu / runs;
+    QFile file(ExportPath);
+    if (runs > 0 && (!file.open(QIODevice::ReadOnly) || !SameAsWholeTable(kind, file.readAll())))
+        AState.SkipWithError("the export differs from the whole table's bytes");
 }
 BENCHMARK(BM_ListExport)
     ->Arg(0)
