@@ -13,7 +13,6 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonsstrutils.h"
 #include "core/Dbappcommonsxml.h"
-#include "dbengine/Dataexchangecore.h"
 #include "shell/WaitCursor.h"
 
 #include <QApplication>
