@@ -192,6 +192,14 @@ qint64 TRecordReadScope::Read(QIODevice &ADevice, char *AData, qint64 ACount)
     return n;
 }
 
+qint64 TRecordReadScope::Position(QIODevice &ADevice)
+{
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+        return ADevice.pos();
+    return scope->FPosition;
+}
+
 bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText)
 {
     TRecordReadScope *scope = GRecordReadScope;

@@ -118,6 +118,8 @@ public:
     // shared rather than allocated again: records repeat their places, names and addresses
     // a lot. Too few bytes left raise EReadError.
     static bool ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText);
+    // Where the next read of ADevice starts.
+    static qint64 Position(QIODevice &ADevice);
 
 private:
     QSet<QByteArray> FTexts;

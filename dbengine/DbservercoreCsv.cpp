@@ -183,9 +183,9 @@ public:
                 throw Dbstorage::TStoreError(ecUnknownObjectType);
             clone->CopyPropertiesFrom(record, false, true);
             clone->SetId(record->GetId());
-            copy->Records.Add(clone.get());
-            copy->IdIndex.Set(clone->GetId(), clone.get());
-            copy->AddToMultiIndexes(clone.release());
+            Dbstorage::TStoredRecord *slot = copy->Records.Add(clone.release());
+            copy->IdIndex.Set(slot->Id, slot);
+            copy->AddToMultiIndexes(slot);
         }
         copy->LastId = ATable->LastId;
         copy->Information = ATable->Information;

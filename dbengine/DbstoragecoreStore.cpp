@@ -170,7 +170,7 @@ void TDBStorageCore::QueryByIndex(TQueryLists &AQuery, std::int32_t ATypeId, std
     const std::uint32_t n = index->Count(key);
     AQuery.Values.reserve(AQuery.Values.size() + n);
     for (std::uint32_t i = 0; i < n; ++i)
-        AQuery.Values.append(QString::number(index->Get(key, i)->GetId()));
+        AQuery.Values.append(QString::number(index->Get(key, i)->Id));
 }
 
 void TDBStorageCore::AfterArchiveRestored(TArchiveInformation &)

@@ -275,7 +275,7 @@ void TDBStorageCore::ReadObjectTree(TBasicDataObject *AObject)
             const bool byType = typeColumn != 0 && items->GetMultiIndexByProperty(typeColumn) != nullptr;
             const std::uint32_t n = index->Count(parentId);
             for (std::uint32_t k = 0; k < n; ++k) {
-                TBasicDataObject *candidate = index->Get(parentId, k);
+                TBasicDataObject *candidate = items->ObjectOf(index->Get(parentId, k));
                 if (byType
                     && PropertyAsId(candidate->FindProperty(static_cast<std::uint32_t>(typeColumn)))
                            != AObject->GetType())

@@ -749,7 +749,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
             countries.clear();
             const std::uint32_t n = byTrip->Count(trip->GetId());
             for (std::uint32_t i = 0; i < n; ++i)
-                if (auto *destination = As<TDestination>(byTrip->Get(trip->GetId(), i))) {
+                if (auto *destination = As<TDestination>(destinations->ObjectOf(byTrip->Get(trip->GetId(), i)))) {
                     places.append(destination->Place.AsString());
                     // A country that is not found adds nothing, not an empty entry.
                     if (TCountry *found = countryTable != nullptr
