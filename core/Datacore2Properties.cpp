@@ -161,7 +161,8 @@ namespace {
 thread_local TRecordReadScope *GRecordReadScope = nullptr;
 } // namespace
 
-TRecordReadScope::TRecordReadScope(QIODevice &ADevice) : FOuter(GRecordReadScope)
+TRecordReadScope::TRecordReadScope(QIODevice &ADevice, bool ABorrowTexts)
+    : FOuter(GRecordReadScope), FBorrowTexts(ABorrowTexts)
 {
     auto *buffer = qobject_cast<QBuffer *>(&ADevice);
     if (buffer == nullptr || !buffer->isReadable() || buffer->isSequential())
@@ -209,6 +210,10 @@ bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &A
         throw EReadError();
     const QByteArray text = QByteArray::fromRawData(scope->FData + scope->FPosition, ACount);
     scope->FPosition += ACount;
+    if (scope->FBorrowTexts) {
+        AText = text;
+        return true;
+    }
     const auto found = scope->FTexts.constFind(text);
     if (found != scope->FTexts.cend()) {
         AText = *found;

@@ -297,7 +297,9 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
     // room up front than a modest table needs.
     Records.Reserve(Remaining(AStream) >= 0 ? AInformation.RecordCount : std::min(AInformation.RecordCount, 65536u));
     {
-        TRecordReadScope inPlace(AStream);
+        // The objects only check and measure the records: their texts may stay in the stream.
+        TRecordReadScope inPlace(AStream, true);
+        TRecordWriteScope collected(sink);
         for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i) {
             if (!record || !reuse) {
                 record.reset(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
@@ -316,10 +318,15 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
             if (id == 0 || id > LastId || IdIndex.Get(id) != nullptr)
                 RaiseCorrupted();
 
-            sink.buffer().resize(0);
-            sink.seek(0);
             record->WriteToStream(sink);
-            const QByteArray &written = sink.buffer();
+            // A record too large for the scope went on to the device in part.
+            QByteArray large;
+            if (sink.pos() > 0) {
+                large = sink.buffer() + collected.Pending();
+                sink.buffer().resize(0);
+                sink.seek(0);
+            }
+            const QByteArray &written = large.isNull() ? collected.Pending() : large;
             const bool same = inMemory && start >= 0 && end - start == written.size()
                               && std::memcmp(source.constData() + start, written.constData(),
                                              static_cast<std::size_t>(written.size()))
@@ -333,6 +340,7 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
                 copied.emplace_back(slot, copies.size());
                 copies.append(written);
             }
+            collected.DropPending();
             try {
                 IdIndex.Set(id, slot);
                 AddToMultiIndexes(slot, record.get());
