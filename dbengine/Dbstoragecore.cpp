@@ -212,6 +212,46 @@ TBasicDataObject *TGlobalContainer::MakeObject(const char *ABytes, std::uint32_t
     return object.release();
 }
 
+TBasicDataObject *TGlobalContainer::Peek(TStoredRecord *ASlot)
+{
+    if (ASlot == nullptr)
+        return nullptr;
+    if (ASlot->Object != nullptr)
+        return ASlot->Object;
+    // A record of the current version sets every stored value of the object it is read into.
+    if (!FPeek) {
+        FPeek.reset(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
+        if (!FPeek)
+            RaiseCorrupted();
+    }
+    if (!FReader)
+        FReader = std::make_unique<QBuffer>();
+    FReader->close();
+    FReader->setData(QByteArray::fromRawData(ASlot->Bytes, static_cast<qsizetype>(ASlot->Size)));
+    FReader->open(QIODevice::ReadOnly);
+    {
+        TRecordReadScope inPlace(*FReader, true);
+        FPeek->ReadFromStream(*FReader, Storage->VersionSign);
+    }
+    FReader->close();
+    return FPeek.get();
+}
+
+bool TGlobalContainer::ReadInto(std::uint32_t AId, TBasicDataObject *AObject)
+{
+    TStoredRecord *slot = IdIndex.Get(AId);
+    if (slot == nullptr)
+        return false;
+    if (slot->Object != nullptr) {
+        AObject->CopyPropertiesFrom(slot->Object, false, true);
+        return true;
+    }
+    // Copied from an object of its own, so that the texts AObject keeps are its own too.
+    const std::unique_ptr<TBasicDataObject> record(MakeObject(slot->Bytes, slot->Size));
+    AObject->CopyPropertiesFrom(record.get(), false, true);
+    return true;
+}
+
 std::int32_t TGlobalContainer::Count()
 {
     return static_cast<std::int32_t>(Records.Count());

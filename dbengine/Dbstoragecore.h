@@ -122,8 +122,11 @@ public:
         using reference = TBasicDataObject *;
 
         iterator() = default;
-        iterator(TRecordList *AList, std::size_t AIndex) : FList(AList), FIndex(AIndex) {}
-        TBasicDataObject *operator*() const { return FList->ObjectOf(FList->FSlots[FIndex]); }
+        iterator(TRecordList *AList, std::size_t AIndex, bool APeek = false)
+            : FList(AList), FIndex(AIndex), FPeek(APeek)
+        {
+        }
+        inline TBasicDataObject *operator*() const;
         iterator &operator++()
         {
             ++FIndex;
@@ -141,9 +144,19 @@ public:
     private:
         TRecordList *FList = nullptr;
         std::size_t FIndex = 0;
+        bool FPeek = false;
     };
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, FSlots.size()); }
+
+    // The records as the table's Peek gives them: for reading in one pass, never kept.
+    struct TPeeked
+    {
+        iterator First, Last;
+        iterator begin() const { return First; }
+        iterator end() const { return Last; }
+    };
+    TPeeked Peeked() { return {iterator(this, 0, true), iterator(this, FSlots.size(), true)}; }
 
 private:
     TStoredRecord *NewSlot();
@@ -263,6 +276,19 @@ public:
     TBasicDataObject *ObjectOf(TStoredRecord *ASlot) { return Records.ObjectOf(ASlot); }
     // A new object of this table's type read from stored bytes in the current data version.
     TBasicDataObject *MakeObject(const char *ABytes, std::uint32_t ASize);
+    // The record's values to look at, without making it an object of its own: its object
+    // when it has one, otherwise one object of this table read from the stored bytes, with
+    // texts that point into them. That one serves until the next Peek of this table, and
+    // nothing of it may be copied into an object that outlives the call. Null for none.
+    TBasicDataObject *Peek(TStoredRecord *ASlot);
+    TBasicDataObject *PeekById(std::uint32_t AId) { return Peek(IdIndex.Get(AId)); }
+    TBasicDataObject *PeekAt(std::int32_t AIndex)
+    {
+        return AIndex >= 0 ? Peek(Records.SlotAt(static_cast<std::uint32_t>(AIndex))) : nullptr;
+    }
+    // Copies the values of the record AId into AObject, as CopyPropertiesFrom with link
+    // columns; false when there is no such record.
+    bool ReadInto(std::uint32_t AId, TBasicDataObject *AObject);
 
 private:
     // The unsigned value of the record's property APropertyId; false when it has none.
@@ -271,9 +297,16 @@ private:
     void AddToMultiIndexes(TStoredRecord *ASlot, TBasicDataObject *AValues);
     // Reused while reading stored records.
     std::unique_ptr<QBuffer> FReader;
+    std::unique_ptr<TBasicDataObject> FPeek;
     // Position of each multi-index's property in this table's records, learnt on first use.
     std::vector<std::int32_t> FIndexedPositions;
 };
+
+TBasicDataObject *TRecordList::iterator::operator*() const
+{
+    TStoredRecord *slot = FList->FSlots[FIndex];
+    return FPeek ? FList->FTable.Peek(slot) : FList->ObjectOf(slot);
+}
 
 class TDBStorageCore
 {
