@@ -363,6 +363,14 @@ template <class V>
 V TObjectProperty::ReadValue(QIODevice &AStream)
 {
     char bytes[sizeof(V)];
+    // Most values come from memory under a scope: a copy of a known size.
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope != nullptr && scope->FDevice == &AStream
+        && scope->FSize - scope->FPosition >= static_cast<qint64>(sizeof(V))) {
+        std::memcpy(bytes, scope->FData + scope->FPosition, sizeof(V));
+        scope->FPosition += static_cast<qint64>(sizeof(V));
+        return qFromLittleEndian<V>(bytes);
+    }
     qint64 done = 0;
     while (done < static_cast<qint64>(sizeof(V))) {
         const qint64 got = TRecordReadScope::Read(AStream, bytes + done, static_cast<qint64>(sizeof(V)) - done);

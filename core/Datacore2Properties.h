@@ -124,6 +124,8 @@ public:
     static qint64 Position(QIODevice &ADevice);
 
 private:
+    friend class TObjectProperty;
+
     QSet<QByteArray> FTexts;
     QIODevice *FDevice = nullptr;
     const char *FData = nullptr;

@@ -1,6 +1,7 @@
 #include "Dbstoragecore.h"
 
 #include "DbstoragecoreDetail.h"
+#include "HugePageHeap.h"
 #include "NowSnapshot.h"
 #include "UserDataFile.h"
 #include "bindings/Strconv.h"
@@ -329,6 +330,7 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
     sink.open(QIODevice::WriteOnly);
     // The stored values replace the default dates of the new records.
     const TNowSnapshot now;
+    THugePageHeapScope heap;
     // A record of the current version sets every stored value, so one object serves them
     // all; one of an earlier version lacks columns, which must keep their defaults.
     const bool reuse = AInformation.Token == Storage->VersionSign;
@@ -381,6 +383,7 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
                 copies.append(written);
             }
             collected.DropPending();
+            heap.Grown();
             try {
                 IdIndex.Set(id, slot);
                 AddToMultiIndexes(slot, record.get());
