@@ -127,6 +127,12 @@ void TRecordList::KeepBytes(const QByteArray &ABytes)
     FBuffers.push_back(ABytes);
 }
 
+void TRecordList::KeepBytesOf(const TRecordList &AOther)
+{
+    for (const QByteArray &bytes : AOther.FBuffers)
+        KeepBytes(bytes);
+}
+
 TBasicDataObject *TRecordList::ExtractAt(std::uint32_t AIndex)
 {
     if (AIndex >= FSlots.size())
@@ -671,10 +677,31 @@ void TGlobalContainer::TakeOver(TGlobalContainer &AOther)
     for (std::uint32_t i = 0; i < Records.Count(); ++i) {
         TStoredRecord *slot = Records.SlotAt(i);
         IdIndex.Set(slot->Id, slot);
-        AddToMultiIndexes(slot);
+        AddToMultiIndexes(slot, Peek(slot));
     }
     LastId = AOther.LastId;
     Information = AOther.Information;
+}
+
+void TGlobalContainer::CopyRecordsOf(TGlobalContainer &ASource)
+{
+    Records.KeepBytesOf(ASource.Records);
+    for (std::uint32_t i = 0; i < ASource.Records.Count(); ++i) {
+        const TStoredRecord *source = ASource.Records.SlotAt(i);
+        TStoredRecord *slot = nullptr;
+        if (source->Object == nullptr)
+            slot = Records.AddStored(source->Id, source->Bytes, source->Size);
+        else {
+            std::unique_ptr<TBasicDataObject> clone(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
+            if (!clone || clone->GetType() != TypeId)
+                throw TStoreError(ecUnknownObjectType);
+            clone->CopyPropertiesFrom(source->Object, false, true);
+            clone->SetId(source->Id);
+            slot = Records.Add(clone.release());
+        }
+        IdIndex.Set(slot->Id, slot);
+        AddToMultiIndexes(slot, Peek(slot));
+    }
 }
 
 std::uint32_t TGlobalContainer::NextId()

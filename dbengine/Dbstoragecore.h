@@ -101,6 +101,8 @@ public:
     TStoredRecord *AddStored(std::uint32_t AId, const char *ABytes, std::uint32_t ASize);
     // Holds the memory that stored records point into.
     void KeepBytes(const QByteArray &ABytes);
+    // Holds the memory that the stored records of AOther point into.
+    void KeepBytesOf(const TRecordList &AOther);
     // Takes the record out and hands its object to the caller.
     TBasicDataObject *ExtractAt(std::uint32_t AIndex);
     // Takes the record out and frees it.
@@ -258,6 +260,9 @@ public:
     // Takes over the records, last id and block header of another table of the same type
     // and indexes, leaving it empty.
     void TakeOver(TGlobalContainer &AOther);
+    // Adds a copy of every record of ASource (a table of the same type and indexes); stored
+    // records share their bytes.
+    void CopyRecordsOf(TGlobalContainer &ASource);
 
     TDBStorageCore *Storage;
     std::int32_t TypeId;
