@@ -161,7 +161,8 @@ namespace {
 thread_local TRecordReadScope *GRecordReadScope = nullptr;
 } // namespace
 
-TRecordReadScope::TRecordReadScope(QIODevice &ADevice) : FOuter(GRecordReadScope)
+TRecordReadScope::TRecordReadScope(QIODevice &ADevice, bool ABorrowTexts)
+    : FOuter(GRecordReadScope), FBorrowTexts(ABorrowTexts)
 {
     auto *buffer = qobject_cast<QBuffer *>(&ADevice);
     if (buffer == nullptr || !buffer->isReadable() || buffer->isSequential())
@@ -192,6 +193,14 @@ qint64 TRecordReadScope::Read(QIODevice &ADevice, char *AData, qint64 ACount)
     return n;
 }
 
+qint64 TRecordReadScope::Position(QIODevice &ADevice)
+{
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope == nullptr || scope->FDevice != &ADevice)
+        return ADevice.pos();
+    return scope->FPosition;
+}
+
 bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText)
 {
     TRecordReadScope *scope = GRecordReadScope;
@@ -201,6 +210,10 @@ bool TRecordReadScope::ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &A
         throw EReadError();
     const QByteArray text = QByteArray::fromRawData(scope->FData + scope->FPosition, ACount);
     scope->FPosition += ACount;
+    if (scope->FBorrowTexts) {
+        AText = text;
+        return true;
+    }
     const auto found = scope->FTexts.constFind(text);
     if (found != scope->FTexts.cend()) {
         AText = *found;
@@ -350,6 +363,14 @@ template <class V>
 V TObjectProperty::ReadValue(QIODevice &AStream)
 {
     char bytes[sizeof(V)];
+    // Most values come from memory under a scope: a copy of a known size.
+    TRecordReadScope *scope = GRecordReadScope;
+    if (scope != nullptr && scope->FDevice == &AStream
+        && scope->FSize - scope->FPosition >= static_cast<qint64>(sizeof(V))) {
+        std::memcpy(bytes, scope->FData + scope->FPosition, sizeof(V));
+        scope->FPosition += static_cast<qint64>(sizeof(V));
+        return qFromLittleEndian<V>(bytes);
+    }
     qint64 done = 0;
     while (done < static_cast<qint64>(sizeof(V))) {
         const qint64 got = TRecordReadScope::Read(AStream, bytes + done, static_cast<qint64>(sizeof(V)) - done);

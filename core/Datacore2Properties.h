@@ -105,7 +105,9 @@ TObjectPropertiesIndex *GetObjectPropertiesIndex();
 class TRecordReadScope
 {
 public:
-    explicit TRecordReadScope(QIODevice &ADevice);
+    // ABorrowTexts: texts are read as views of the buffer's memory, for objects that are
+    // only looked at while the buffer lives.
+    explicit TRecordReadScope(QIODevice &ADevice, bool ABorrowTexts = false);
     ~TRecordReadScope();
     TRecordReadScope(const TRecordReadScope &) = delete;
     TRecordReadScope &operator=(const TRecordReadScope &) = delete;
@@ -118,14 +120,19 @@ public:
     // shared rather than allocated again: records repeat their places, names and addresses
     // a lot. Too few bytes left raise EReadError.
     static bool ReadText(QIODevice &ADevice, qint64 ACount, QByteArray &AText);
+    // Where the next read of ADevice starts.
+    static qint64 Position(QIODevice &ADevice);
 
 private:
+    friend class TObjectProperty;
+
     QSet<QByteArray> FTexts;
     QIODevice *FDevice = nullptr;
     const char *FData = nullptr;
     qint64 FSize = 0;
     qint64 FPosition = 0;
     TRecordReadScope *FOuter = nullptr;
+    bool FBorrowTexts = false;
 };
 
 // The same for writing: while a scope is alive, the record and property writers of this
@@ -142,6 +149,9 @@ public:
 
     // Raises EWriteError when the device takes fewer bytes.
     void Finish();
+    // What was written since the last hand-over and is not yet on the device.
+    const QByteArray &Pending() const { return FPending; }
+    void DropPending() { FPending.resize(0); }
     // Writes ACount bytes of AData to ADevice, through the scope when one covers it.
     // Raises EWriteError when the device takes fewer bytes.
     static void Write(QIODevice &ADevice, const char *AData, qint64 ACount);

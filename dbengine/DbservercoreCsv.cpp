@@ -177,16 +177,7 @@ public:
         auto copy = std::make_unique<Dbstorage::TGlobalContainer>(ATable->TypeId, ATable->Storage, ATable->Name);
         for (Dbstorage::TDataObjectsMultiIndex *index : ATable->MultiIndexes)
             copy->AddMultiIndex(index->GetPropertyId());
-        for (TBasicDataObject *record : ATable->Records) {
-            std::unique_ptr<TBasicDataObject> clone(CreateDataObject(static_cast<std::uint32_t>(ATable->TypeId), true));
-            if (!clone || clone->GetType() != ATable->TypeId)
-                throw Dbstorage::TStoreError(ecUnknownObjectType);
-            clone->CopyPropertiesFrom(record, false, true);
-            clone->SetId(record->GetId());
-            copy->Records.Add(clone.get());
-            copy->IdIndex.Set(clone->GetId(), clone.get());
-            copy->AddToMultiIndexes(clone.release());
-        }
+        copy->CopyRecordsOf(*ATable);
         copy->LastId = ATable->LastId;
         copy->Information = ATable->Information;
         FCopies.emplace_back(ATable, std::move(copy));

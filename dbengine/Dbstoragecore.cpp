@@ -24,6 +24,167 @@ TStoreError::TStoreError(std::uint32_t ACode) : Code(ACode), FText("Record store
 }
 
 // ---------------------------------------------------------------------------------------
+// TRecordList
+
+TRecordList::~TRecordList()
+{
+    Clear();
+}
+
+TBasicDataObject *TRecordList::At(std::uint32_t AIndex)
+{
+    return AIndex < FSlots.size() ? ObjectOf(FSlots[AIndex]) : nullptr;
+}
+
+TBasicDataObject *TRecordList::ObjectOf(TStoredRecord *ASlot)
+{
+    if (ASlot == nullptr)
+        return nullptr;
+    if (ASlot->Object == nullptr)
+        ASlot->Object = FTable.MakeObject(ASlot->Bytes, ASlot->Size);
+    return ASlot->Object;
+}
+
+TStoredRecord *TRecordList::SlotOf(TBasicDataObject *AObject)
+{
+    if (AObject == nullptr)
+        return nullptr;
+    TStoredRecord *slot = FTable.IdIndex.Get(AObject->GetId());
+    if (slot != nullptr && slot->Object == AObject)
+        return slot;
+    for (auto it = FSlots.rbegin(); it != FSlots.rend(); ++it)
+        if ((*it)->Object == AObject)
+            return *it;
+    return nullptr;
+}
+
+std::int32_t TRecordList::IndexOf(const TStoredRecord *ASlot) const
+{
+    // Recent records are the likeliest to go; look from the back.
+    for (std::size_t i = FSlots.size(); i-- > 0;)
+        if (FSlots[i] == ASlot)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+TStoredRecord *TRecordList::NewSlot()
+{
+    if (!FFree.empty()) {
+        TStoredRecord *slot = FFree.back();
+        FFree.pop_back();
+        return slot;
+    }
+    return &FPool.emplace_back();
+}
+
+void TRecordList::FreeSlot(TStoredRecord *ASlot)
+{
+    delete ASlot->Object;
+    *ASlot = TStoredRecord();
+    FFree.push_back(ASlot);
+}
+
+TStoredRecord *TRecordList::Add(TBasicDataObject *AObject)
+{
+    return Insert(AObject, Count());
+}
+
+TStoredRecord *TRecordList::Insert(TBasicDataObject *AObject, std::uint32_t AIndex)
+{
+    TStoredRecord *slot = NewSlot();
+    slot->Id = AObject->GetId();
+    slot->Object = AObject;
+    try {
+        FSlots.insert(FSlots.begin() + std::min<std::size_t>(AIndex, FSlots.size()), slot);
+    } catch (...) {
+        slot->Object = nullptr;
+        FreeSlot(slot);
+        throw;
+    }
+    return slot;
+}
+
+TStoredRecord *TRecordList::AddStored(std::uint32_t AId, const char *ABytes, std::uint32_t ASize)
+{
+    TStoredRecord *slot = NewSlot();
+    slot->Id = AId;
+    slot->Bytes = ABytes;
+    slot->Size = ASize;
+    try {
+        FSlots.push_back(slot);
+    } catch (...) {
+        FreeSlot(slot);
+        throw;
+    }
+    return slot;
+}
+
+void TRecordList::KeepBytes(const QByteArray &ABytes)
+{
+    for (const QByteArray &kept : FBuffers)
+        if (kept.constData() == ABytes.constData())
+            return;
+    FBuffers.push_back(ABytes);
+}
+
+void TRecordList::KeepBytesOf(const TRecordList &AOther)
+{
+    for (const QByteArray &bytes : AOther.FBuffers)
+        KeepBytes(bytes);
+}
+
+TBasicDataObject *TRecordList::ExtractAt(std::uint32_t AIndex)
+{
+    if (AIndex >= FSlots.size())
+        return nullptr;
+    TStoredRecord *slot = FSlots[AIndex];
+    TBasicDataObject *object = ObjectOf(slot);
+    FSlots.erase(FSlots.begin() + AIndex);
+    slot->Object = nullptr;
+    FreeSlot(slot);
+    return object;
+}
+
+void TRecordList::DeleteAt(std::uint32_t AIndex)
+{
+    if (AIndex >= FSlots.size())
+        return;
+    TStoredRecord *slot = FSlots[AIndex];
+    FSlots.erase(FSlots.begin() + AIndex);
+    FreeSlot(slot);
+}
+
+void TRecordList::Clear()
+{
+    for (TStoredRecord *slot : FSlots)
+        delete slot->Object;
+    FSlots.clear();
+    FSlots.shrink_to_fit();
+    FPool.clear();
+    FFree.clear();
+    FBuffers.clear();
+}
+
+void TRecordList::TakeOver(TRecordList &AOther)
+{
+    Clear();
+    FSlots.swap(AOther.FSlots);
+    FPool.swap(AOther.FPool);
+    FFree.swap(AOther.FFree);
+    FBuffers.swap(AOther.FBuffers);
+}
+
+void TRecordList::WriteTo(QIODevice &AStream)
+{
+    for (TStoredRecord *slot : FSlots) {
+        if (slot->Object != nullptr)
+            slot->Object->WriteToStream(AStream);
+        else
+            TRecordWriteScope::Write(AStream, slot->Bytes, slot->Size);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // TGlobalContainer
 
 TGlobalContainer::TGlobalContainer(std::int32_t ATypeId, TDBStorageCore *AStorage, const QByteArray &AName)
@@ -37,6 +198,65 @@ TGlobalContainer::~TGlobalContainer()
     IdIndex.Clear();
     MultiIndexes.Clear();
     Records.Clear();
+}
+
+TBasicDataObject *TGlobalContainer::MakeObject(const char *ABytes, std::uint32_t ASize)
+{
+    std::unique_ptr<TBasicDataObject> object(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
+    if (!object)
+        RaiseCorrupted();
+    if (!FReader)
+        FReader = std::make_unique<QBuffer>();
+    FReader->close();
+    FReader->setData(QByteArray::fromRawData(ABytes, static_cast<qsizetype>(ASize)));
+    FReader->open(QIODevice::ReadOnly);
+    {
+        TRecordReadScope inPlace(*FReader);
+        object->ReadFromStream(*FReader, Storage->VersionSign);
+    }
+    FReader->close();
+    FReader->setData(QByteArray());
+    return object.release();
+}
+
+TBasicDataObject *TGlobalContainer::Peek(TStoredRecord *ASlot)
+{
+    if (ASlot == nullptr)
+        return nullptr;
+    if (ASlot->Object != nullptr)
+        return ASlot->Object;
+    // A record of the current version sets every stored value of the object it is read into.
+    if (!FPeek) {
+        FPeek.reset(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
+        if (!FPeek)
+            RaiseCorrupted();
+    }
+    if (!FReader)
+        FReader = std::make_unique<QBuffer>();
+    FReader->close();
+    FReader->setData(QByteArray::fromRawData(ASlot->Bytes, static_cast<qsizetype>(ASlot->Size)));
+    FReader->open(QIODevice::ReadOnly);
+    {
+        TRecordReadScope inPlace(*FReader, true);
+        FPeek->ReadFromStream(*FReader, Storage->VersionSign);
+    }
+    FReader->close();
+    return FPeek.get();
+}
+
+bool TGlobalContainer::ReadInto(std::uint32_t AId, TBasicDataObject *AObject)
+{
+    TStoredRecord *slot = IdIndex.Get(AId);
+    if (slot == nullptr)
+        return false;
+    if (slot->Object != nullptr) {
+        AObject->CopyPropertiesFrom(slot->Object, false, true);
+        return true;
+    }
+    // Copied from an object of its own, so that the texts AObject keeps are its own too.
+    const std::unique_ptr<TBasicDataObject> record(MakeObject(slot->Bytes, slot->Size));
+    AObject->CopyPropertiesFrom(record.get(), false, true);
+    return true;
 }
 
 std::int32_t TGlobalContainer::Count()
@@ -59,8 +279,7 @@ void TGlobalContainer::WriteObjects(QIODevice &AStream)
 {
     // Records go out a few bytes at a time; to a memory stream in large pieces.
     TRecordWriteScope collected(AStream);
-    for (TBasicDataObject *record : Records)
-        record->WriteToStream(AStream);
+    Records.WriteTo(AStream);
     collected.Finish();
 }
 
@@ -103,37 +322,89 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
 {
     if (!Storage->CanReadContainer(Name, AToken))
         return;
-    // Records come a few bytes at a time; from a memory stream they are read in place.
-    TRecordReadScope inPlace(AStream);
+    // Every record is read once into one object, which checks it and gives the index
+    // values, and written back as a save would write it. The record keeps those bytes: in
+    // place in the stream's own memory when they are the same, as they are for a record
+    // of the current version, and in a copy otherwise.
+    auto *buffer = qobject_cast<QBuffer *>(&AStream);
+    QByteArray source = buffer != nullptr && !buffer->isSequential() ? buffer->data() : QByteArray();
+    // Bytes the array does not own (raw data) could go before the table does.
+    const bool inMemory = source.data_ptr().d_ptr() != nullptr;
+    QByteArray copies;
+    std::vector<std::pair<TStoredRecord *, qsizetype>> copied;
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
     // The stored values replace the default dates of the new records.
     const TNowSnapshot now;
     THugePageHeapScope heap;
+    // A record of the current version sets every stored value, so one object serves them
+    // all; one of an earlier version lacks columns, which must keep their defaults.
+    const bool reuse = AInformation.Token == Storage->VersionSign;
+    std::unique_ptr<TBasicDataObject> record;
     // The count is checked against the bytes left; a stream that cannot tell gets no more
     // room up front than a modest table needs.
     Records.Reserve(Remaining(AStream) >= 0 ? AInformation.RecordCount : std::min(AInformation.RecordCount, 65536u));
-    for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i) {
-        std::unique_ptr<TBasicDataObject> record(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
-        if (!record || record->GetType() != TypeId)
-            RaiseCorrupted();
-        try {
-            record->ReadFromStream(AStream, AInformation.Token);
-        } catch (const EReadError &) {
-            RaiseCorrupted();
+    {
+        // The objects only check and measure the records: their texts may stay in the stream.
+        TRecordReadScope inPlace(AStream, true);
+        TRecordWriteScope collected(sink);
+        for (std::uint32_t i = 0; i < AInformation.RecordCount; ++i) {
+            if (!record || !reuse) {
+                record.reset(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
+                if (!record || record->GetType() != TypeId)
+                    RaiseCorrupted();
+            }
+            const qint64 start = TRecordReadScope::Position(AStream);
+            try {
+                record->ReadFromStream(AStream, AInformation.Token);
+            } catch (const EReadError &) {
+                RaiseCorrupted();
+            }
+            const qint64 end = TRecordReadScope::Position(AStream);
+            const std::uint32_t id = record->GetId();
+            // Two records under one id would leave the first unreachable and undeletable.
+            if (id == 0 || id > LastId || IdIndex.Get(id) != nullptr)
+                RaiseCorrupted();
+
+            record->WriteToStream(sink);
+            // A record too large for the scope went on to the device in part.
+            QByteArray large;
+            if (sink.pos() > 0) {
+                large = sink.buffer() + collected.Pending();
+                sink.buffer().resize(0);
+                sink.seek(0);
+            }
+            const QByteArray &written = large.isNull() ? collected.Pending() : large;
+            const bool same = inMemory && start >= 0 && end - start == written.size()
+                              && std::memcmp(source.constData() + start, written.constData(),
+                                             static_cast<std::size_t>(written.size()))
+                                     == 0;
+            TStoredRecord *slot = nullptr;
+            if (same)
+                slot = Records.AddStored(id, source.constData() + start, static_cast<std::uint32_t>(written.size()));
+            else {
+                // Pointed at once the copies stop growing.
+                slot = Records.AddStored(id, nullptr, static_cast<std::uint32_t>(written.size()));
+                copied.emplace_back(slot, copies.size());
+                copies.append(written);
+            }
+            collected.DropPending();
+            heap.Grown();
+            try {
+                IdIndex.Set(id, slot);
+                AddToMultiIndexes(slot, record.get());
+            } catch (const EMaxIndexSizeExceeded &) {
+                RaiseCorrupted();
+            }
         }
-        const std::uint32_t id = record->GetId();
-        // Two records under one id would leave the first unreachable and undeletable.
-        if (id == 0 || id > LastId || IdIndex.Get(id) != nullptr)
-            RaiseCorrupted();
-        try {
-            IdIndex.Set(id, record.get());
-            AddToMultiIndexes(record.get());
-        } catch (const EMaxIndexSizeExceeded &) {
-            RemoveFromMultiIndexes(record.get());
-            IdIndex.Remove(id);
-            RaiseCorrupted();
-        }
-        Records.Add(record.release());
-        heap.Grown();
+    }
+    if (inMemory)
+        Records.KeepBytes(source);
+    if (!copied.empty()) {
+        copies.squeeze();
+        Records.KeepBytes(copies);
+        for (const auto &[slot, offset] : copied)
+            slot->Bytes = copies.constData() + offset;
     }
 }
 
@@ -166,34 +437,56 @@ bool TGlobalContainer::IndexedValue(TBasicDataObject *ARecord, std::int32_t AInd
     return true;
 }
 
-void TGlobalContainer::AddToMultiIndexes(TBasicDataObject *ARecord)
+void TGlobalContainer::AddToMultiIndexes(TStoredRecord *ASlot, TBasicDataObject *AValues)
 {
     const std::int32_t n = GetMultiIndexCount();
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
-        if (IndexedValue(ARecord, i, key))
-            MultiIndexes[static_cast<std::uint32_t>(i)]->Add(key, ARecord);
+        if (IndexedValue(AValues, i, key))
+            MultiIndexes[static_cast<std::uint32_t>(i)]->Add(key, ASlot);
     }
+}
+
+void TGlobalContainer::AddToMultiIndexes(TStoredRecord *ASlot)
+{
+    if (ASlot != nullptr && GetMultiIndexCount() > 0)
+        AddToMultiIndexes(ASlot, Records.ObjectOf(ASlot));
+}
+
+void TGlobalContainer::RemoveFromMultiIndexes(TStoredRecord *ASlot)
+{
+    const std::int32_t n = GetMultiIndexCount();
+    if (ASlot == nullptr || n == 0)
+        return;
+    TBasicDataObject *values = Records.ObjectOf(ASlot);
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::uint32_t key = 0;
+        if (IndexedValue(values, i, key))
+            MultiIndexes[static_cast<std::uint32_t>(i)]->Remove(key, ASlot);
+    }
+}
+
+void TGlobalContainer::AddToMultiIndexes(TBasicDataObject *ARecord)
+{
+    AddToMultiIndexes(Records.SlotOf(ARecord));
 }
 
 void TGlobalContainer::RemoveFromMultiIndexes(TBasicDataObject *ARecord)
 {
-    const std::int32_t n = GetMultiIndexCount();
-    for (std::int32_t i = 0; i < n; ++i) {
-        std::uint32_t key = 0;
-        if (IndexedValue(ARecord, i, key))
-            MultiIndexes[static_cast<std::uint32_t>(i)]->Remove(key, ARecord);
-    }
+    RemoveFromMultiIndexes(Records.SlotOf(ARecord));
 }
 
 TGlobalContainer::TIndexPlaces TGlobalContainer::PlacesOf(TBasicDataObject *ARecord)
 {
     const std::int32_t n = GetMultiIndexCount();
     TIndexPlaces places(static_cast<std::size_t>(n), -1);
+    TStoredRecord *slot = Records.SlotOf(ARecord);
+    if (slot == nullptr)
+        return places;
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         if (IndexedValue(ARecord, i, key))
-            places[static_cast<std::size_t>(i)] = MultiIndexes[static_cast<std::uint32_t>(i)]->PositionOf(key, ARecord);
+            places[static_cast<std::size_t>(i)] = MultiIndexes[static_cast<std::uint32_t>(i)]->PositionOf(key, slot);
     }
     return places;
 }
@@ -201,11 +494,14 @@ TGlobalContainer::TIndexPlaces TGlobalContainer::PlacesOf(TBasicDataObject *ARec
 void TGlobalContainer::RestoreToMultiIndexes(TBasicDataObject *ARecord, const TIndexPlaces &APlaces)
 {
     const std::int32_t n = GetMultiIndexCount();
+    TStoredRecord *slot = Records.SlotOf(ARecord);
+    if (slot == nullptr)
+        return;
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t key = 0;
         const std::int64_t place = static_cast<std::size_t>(i) < APlaces.size() ? APlaces[i] : -1;
         if (place >= 0 && IndexedValue(ARecord, i, key))
-            MultiIndexes[static_cast<std::uint32_t>(i)]->InsertAt(key, place, ARecord);
+            MultiIndexes[static_cast<std::uint32_t>(i)]->InsertAt(key, place, slot);
     }
 }
 
@@ -224,8 +520,11 @@ TGlobalContainer::TIndexKeys TGlobalContainer::KeysOf(TBasicDataObject *ARecord)
 void TGlobalContainer::Reindex(TBasicDataObject *ARecord, const TIndexKeys &AFormerKeys, const TIndexPlaces &APlaces)
 {
     const std::int32_t n = GetMultiIndexCount();
+    TStoredRecord *slot = Records.SlotOf(ARecord);
+    if (slot == nullptr)
+        return;
     // A record is in all of its indexes or in none.
-    auto removeOnError = qScopeGuard([this, ARecord] { RemoveFromMultiIndexes(ARecord); });
+    auto removeOnError = qScopeGuard([this, slot] { RemoveFromMultiIndexes(slot); });
     for (std::int32_t done = 0; done < n; ++done) {
         std::uint32_t key = 0;
         if (!IndexedValue(ARecord, done, key))
@@ -233,14 +532,14 @@ void TGlobalContainer::Reindex(TBasicDataObject *ARecord, const TIndexKeys &AFor
         const auto i = static_cast<std::size_t>(done);
         TDataObjectsMultiIndex *index = MultiIndexes[static_cast<std::uint32_t>(done)];
         if (i < AFormerKeys.size() && AFormerKeys[i] == key && i < APlaces.size() && APlaces[i] >= 0)
-            index->InsertAt(key, APlaces[i], ARecord);
+            index->InsertAt(key, APlaces[i], slot);
         else
-            index->Add(key, ARecord);
+            index->Add(key, slot);
     }
     removeOnError.dismiss();
 }
 
-TSimpleIndex<TBasicDataObject> &TGlobalContainer::GetIdIndex()
+TSimpleIndex<TStoredRecord> &TGlobalContainer::GetIdIndex()
 {
     return IdIndex;
 }
@@ -317,16 +616,19 @@ void TGlobalContainer::LoadFromText(const QByteArray &AText, bool AAppend)
             continue;
         }
         record->SetId(id);
-        IdIndex.Set(id, record.get());
+        TStoredRecord *slot = Records.Add(record.get());
+        TBasicDataObject *added = record.release();
         {
             auto removeOnError = qScopeGuard([&] {
-                RemoveFromMultiIndexes(record.get());
-                IdIndex.Remove(id);
+                RemoveFromMultiIndexes(slot);
+                if (IdIndex.Get(id) == slot)
+                    IdIndex.Remove(id);
+                Records.DeleteAt(static_cast<std::uint32_t>(Records.IndexOf(slot)));
             });
-            AddToMultiIndexes(record.get());
+            IdIndex.Set(id, slot);
+            AddToMultiIndexes(slot, added);
             removeOnError.dismiss();
         }
-        Records.Add(record.release());
         LastId = std::max(LastId, id);
     }
 }
@@ -368,20 +670,38 @@ void TGlobalContainer::LoadFromFile()
 void TGlobalContainer::TakeOver(TGlobalContainer &AOther)
 {
     Clear();
-    std::vector<TBasicDataObject *> records(AOther.Records.begin(), AOther.Records.end());
     AOther.IdIndex.Clear();
     for (TDataObjectsMultiIndex *index : AOther.MultiIndexes)
         index->Clear();
-    AOther.Records.SetOwnsObjects(false);
-    AOther.Records.Clear();
-    AOther.Records.SetOwnsObjects(true);
-    for (TBasicDataObject *record : records) {
-        Records.Add(record);
-        IdIndex.Set(record->GetId(), record);
-        AddToMultiIndexes(record);
+    Records.TakeOver(AOther.Records);
+    for (std::uint32_t i = 0; i < Records.Count(); ++i) {
+        TStoredRecord *slot = Records.SlotAt(i);
+        IdIndex.Set(slot->Id, slot);
+        AddToMultiIndexes(slot, Peek(slot));
     }
     LastId = AOther.LastId;
     Information = AOther.Information;
+}
+
+void TGlobalContainer::CopyRecordsOf(TGlobalContainer &ASource)
+{
+    Records.KeepBytesOf(ASource.Records);
+    for (std::uint32_t i = 0; i < ASource.Records.Count(); ++i) {
+        const TStoredRecord *source = ASource.Records.SlotAt(i);
+        TStoredRecord *slot = nullptr;
+        if (source->Object == nullptr)
+            slot = Records.AddStored(source->Id, source->Bytes, source->Size);
+        else {
+            std::unique_ptr<TBasicDataObject> clone(CreateDataObject(static_cast<std::uint32_t>(TypeId), true));
+            if (!clone || clone->GetType() != TypeId)
+                throw TStoreError(ecUnknownObjectType);
+            clone->CopyPropertiesFrom(source->Object, false, true);
+            clone->SetId(source->Id);
+            slot = Records.Add(clone.release());
+        }
+        IdIndex.Set(slot->Id, slot);
+        AddToMultiIndexes(slot, Peek(slot));
+    }
 }
 
 std::uint32_t TGlobalContainer::NextId()
@@ -391,38 +711,36 @@ std::uint32_t TGlobalContainer::NextId()
 
 TBasicDataObject *TGlobalContainer::Detach(std::int32_t APosition)
 {
-    TBasicDataObject *record = APosition >= 0 ? Records.At(static_cast<std::uint32_t>(APosition)) : nullptr;
-    if (record == nullptr)
+    TStoredRecord *slot = APosition >= 0 ? Records.SlotAt(static_cast<std::uint32_t>(APosition)) : nullptr;
+    if (slot == nullptr)
         return nullptr;
-    if (IdIndex.Get(record->GetId()) == record)
-        IdIndex.Remove(record->GetId());
-    RemoveFromMultiIndexes(record);
-    Records.ExtractAt(static_cast<std::uint32_t>(APosition));
-    return record;
+    RemoveFromMultiIndexes(slot);
+    if (IdIndex.Get(slot->Id) == slot)
+        IdIndex.Remove(slot->Id);
+    return Records.ExtractAt(static_cast<std::uint32_t>(APosition));
 }
 
 void TGlobalContainer::Reattach(TBasicDataObject *ARecord, std::int32_t APosition, const TIndexPlaces &APlaces)
 {
-    Records.Insert(ARecord, static_cast<std::uint32_t>(std::max(APosition, 0)));
-    IdIndex.Set(ARecord->GetId(), ARecord);
+    TStoredRecord *slot = Records.Insert(ARecord, static_cast<std::uint32_t>(std::max(APosition, 0)));
+    IdIndex.Set(ARecord->GetId(), slot);
     RestoreToMultiIndexes(ARecord, APlaces);
 }
 
 std::int32_t TGlobalContainer::IndexOfRecord(TBasicDataObject *ARecord)
 {
-    // Recent records are the likeliest to go; look from the back.
-    const auto first = Records.begin();
-    for (auto it = Records.end(); it != first;) {
-        --it;
-        if (*it == ARecord)
-            return static_cast<std::int32_t>(it - first);
-    }
-    return -1;
+    return Records.IndexOf(Records.SlotOf(ARecord));
 }
 
 void TGlobalContainer::Delete(std::int32_t APosition)
 {
-    delete Detach(APosition);
+    TStoredRecord *slot = APosition >= 0 ? Records.SlotAt(static_cast<std::uint32_t>(APosition)) : nullptr;
+    if (slot == nullptr)
+        return;
+    RemoveFromMultiIndexes(slot);
+    if (IdIndex.Get(slot->Id) == slot)
+        IdIndex.Remove(slot->Id);
+    Records.DeleteAt(static_cast<std::uint32_t>(APosition));
 }
 
 void TGlobalContainer::Remove(TBasicDataObject *ARecord)
@@ -437,26 +755,32 @@ void TGlobalContainer::Insert(TBasicDataObject *ARecord)
     if (ARecord == nullptr || ARecord->GetType() != TypeId)
         return;
     const std::uint32_t id = LastId + 1;
-    IdIndex.Set(id, ARecord);
     const std::uint32_t formerId = ARecord->GetId();
     ARecord->SetId(id);
+    TStoredRecord *slot = nullptr;
     {
         // On failure the table stays as it was; the record goes back to the caller.
         auto undoOnError = qScopeGuard([&] {
-            RemoveFromMultiIndexes(ARecord);
-            IdIndex.Remove(id);
+            if (slot != nullptr) {
+                RemoveFromMultiIndexes(slot);
+                if (IdIndex.Get(id) == slot)
+                    IdIndex.Remove(id);
+                slot->Object = nullptr;
+                Records.DeleteAt(static_cast<std::uint32_t>(Records.IndexOf(slot)));
+            }
             ARecord->SetId(formerId);
         });
-        AddToMultiIndexes(ARecord);
+        slot = Records.Add(ARecord);
+        IdIndex.Set(id, slot);
+        AddToMultiIndexes(slot, ARecord);
         undoOnError.dismiss();
     }
     LastId = id;
-    Records.Add(ARecord);
 }
 
 TBasicDataObject *TGlobalContainer::FindById(std::uint32_t AId)
 {
-    return IdIndex.Get(AId);
+    return Records.ObjectOf(IdIndex.Get(AId));
 }
 
 void TGlobalContainer::Clear()

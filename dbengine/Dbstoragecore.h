@@ -18,7 +18,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -47,7 +49,128 @@ private:
     std::string FText;
 };
 
-using TDataObjectsMultiIndex = TMultiIndex<TBasicDataObject>;
+// One record of a table. A record read from an archive keeps the bytes it was stored in
+// (id first, exactly as a save writes it again) and gets its object only when somebody
+// asks for it: most records of a company are never looked at in a session, and their
+// objects would take ten times the bytes. A record the program puts in has its object
+// from the start.
+struct TStoredRecord
+{
+    std::uint32_t Id = 0;
+    std::uint32_t Size = 0;
+    const char *Bytes = nullptr;
+    TBasicDataObject *Object = nullptr;
+
+    std::uint32_t GetId() const { return Id; }
+};
+
+using TDataObjectsMultiIndex = TMultiIndex<TStoredRecord>;
+
+class TGlobalContainer;
+
+// The records of one table in their order. Asking for a record's object (At, the
+// iterators) makes it from the stored bytes the first time; it stays for the table's life.
+class TRecordList
+{
+public:
+    explicit TRecordList(TGlobalContainer &ATable) : FTable(ATable) {}
+    TRecordList(const TRecordList &) = delete;
+    TRecordList &operator=(const TRecordList &) = delete;
+    ~TRecordList();
+
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(FSlots.size()); }
+    // Null for a position out of range.
+    TBasicDataObject *At(std::uint32_t AIndex);
+    TBasicDataObject *operator[](std::uint32_t AIndex) { return At(AIndex); }
+    TStoredRecord *SlotAt(std::uint32_t AIndex) const
+    {
+        return AIndex < FSlots.size() ? FSlots[AIndex] : nullptr;
+    }
+    // The record's object, made from its bytes when it has none yet.
+    TBasicDataObject *ObjectOf(TStoredRecord *ASlot);
+    // The slot of an object that is a record of this list, found through the id index.
+    TStoredRecord *SlotOf(TBasicDataObject *AObject);
+    // The position of the slot, or -1; looks from the back.
+    std::int32_t IndexOf(const TStoredRecord *ASlot) const;
+
+    // The list takes the object over.
+    TStoredRecord *Add(TBasicDataObject *AObject);
+    TStoredRecord *Insert(TBasicDataObject *AObject, std::uint32_t AIndex);
+    // A record kept as its stored bytes, which must stay where they are for the list's
+    // life (see KeepBytes).
+    TStoredRecord *AddStored(std::uint32_t AId, const char *ABytes, std::uint32_t ASize);
+    // Holds the memory that stored records point into.
+    void KeepBytes(const QByteArray &ABytes);
+    // Holds the memory that the stored records of AOther point into.
+    void KeepBytesOf(const TRecordList &AOther);
+    // Takes the record out and hands its object to the caller.
+    TBasicDataObject *ExtractAt(std::uint32_t AIndex);
+    // Takes the record out and frees it.
+    void DeleteAt(std::uint32_t AIndex);
+    void Clear();
+    void Reserve(std::uint32_t ACount) { FSlots.reserve(ACount); }
+    // Moves every record of AOther here, in order, leaving it empty.
+    void TakeOver(TRecordList &AOther);
+    // Writes every record as a save stores it.
+    void WriteTo(QIODevice &AStream);
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TBasicDataObject *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TBasicDataObject **;
+        using reference = TBasicDataObject *;
+
+        iterator() = default;
+        iterator(TRecordList *AList, std::size_t AIndex, bool APeek = false)
+            : FList(AList), FIndex(AIndex), FPeek(APeek)
+        {
+        }
+        inline TBasicDataObject *operator*() const;
+        iterator &operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++FIndex;
+            return before;
+        }
+        bool operator==(const iterator &AOther) const { return FIndex == AOther.FIndex; }
+        bool operator!=(const iterator &AOther) const { return FIndex != AOther.FIndex; }
+
+    private:
+        TRecordList *FList = nullptr;
+        std::size_t FIndex = 0;
+        bool FPeek = false;
+    };
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, FSlots.size()); }
+
+    // The records as the table's Peek gives them: for reading in one pass, never kept.
+    struct TPeeked
+    {
+        iterator First, Last;
+        iterator begin() const { return First; }
+        iterator end() const { return Last; }
+    };
+    TPeeked Peeked() { return {iterator(this, 0, true), iterator(this, FSlots.size(), true)}; }
+
+private:
+    TStoredRecord *NewSlot();
+    void FreeSlot(TStoredRecord *ASlot);
+
+    TGlobalContainer &FTable;
+    std::vector<TStoredRecord *> FSlots;
+    // Slots live in a deque, which never moves them; freed ones are used again.
+    std::deque<TStoredRecord> FPool;
+    std::vector<TStoredRecord *> FFree;
+    std::vector<QByteArray> FBuffers;
+};
 
 // The header of a table block as read.
 struct TContainerInformation
@@ -90,7 +213,9 @@ public:
     virtual std::int32_t GetMultiIndexCount();
     virtual void AddToMultiIndexes(TBasicDataObject *ARecord);
     virtual void RemoveFromMultiIndexes(TBasicDataObject *ARecord);
-    virtual TSimpleIndex<TBasicDataObject> &GetIdIndex();
+    void AddToMultiIndexes(TStoredRecord *ASlot);
+    void RemoveFromMultiIndexes(TStoredRecord *ASlot);
+    virtual TSimpleIndex<TStoredRecord> &GetIdIndex();
     virtual TContainerInformation &GetInformation();
     [[noreturn]] virtual void RaiseCorrupted();
     virtual ~TGlobalContainer();
@@ -135,6 +260,9 @@ public:
     // Takes over the records, last id and block header of another table of the same type
     // and indexes, leaving it empty.
     void TakeOver(TGlobalContainer &AOther);
+    // Adds a copy of every record of ASource (a table of the same type and indexes); stored
+    // records share their bytes.
+    void CopyRecordsOf(TGlobalContainer &ASource);
 
     TDBStorageCore *Storage;
     std::int32_t TypeId;
@@ -145,16 +273,45 @@ public:
     bool IsDictionary = false;
     std::int32_t DirectoryTypeId = 0;
     TColsRange KeyColumns;
-    CommonContainer<TBasicDataObject> Records;
+    TRecordList Records{*this};
     CommonContainer<TDataObjectsMultiIndex> MultiIndexes;
-    TSimpleIndex<TBasicDataObject> IdIndex;
+    TSimpleIndex<TStoredRecord> IdIndex;
+
+    // The object of a record found in an index.
+    TBasicDataObject *ObjectOf(TStoredRecord *ASlot) { return Records.ObjectOf(ASlot); }
+    // A new object of this table's type read from stored bytes in the current data version.
+    TBasicDataObject *MakeObject(const char *ABytes, std::uint32_t ASize);
+    // The record's values to look at, without making it an object of its own: its object
+    // when it has one, otherwise one object of this table read from the stored bytes, with
+    // texts that point into them. That one serves until the next Peek of this table, and
+    // nothing of it may be copied into an object that outlives the call. Null for none.
+    TBasicDataObject *Peek(TStoredRecord *ASlot);
+    TBasicDataObject *PeekById(std::uint32_t AId) { return Peek(IdIndex.Get(AId)); }
+    TBasicDataObject *PeekAt(std::int32_t AIndex)
+    {
+        return AIndex >= 0 ? Peek(Records.SlotAt(static_cast<std::uint32_t>(AIndex))) : nullptr;
+    }
+    // Copies the values of the record AId into AObject, as CopyPropertiesFrom with link
+    // columns; false when there is no such record.
+    bool ReadInto(std::uint32_t AId, TBasicDataObject *AObject);
 
 private:
     // The unsigned value of the record's property APropertyId; false when it has none.
     bool IndexedValue(TBasicDataObject *ARecord, std::int32_t AIndex, std::uint32_t &AValue);
+    // A stored record's indexed value, read from the object its bytes were checked with.
+    void AddToMultiIndexes(TStoredRecord *ASlot, TBasicDataObject *AValues);
+    // Reused while reading stored records.
+    std::unique_ptr<QBuffer> FReader;
+    std::unique_ptr<TBasicDataObject> FPeek;
     // Position of each multi-index's property in this table's records, learnt on first use.
     std::vector<std::int32_t> FIndexedPositions;
 };
+
+TBasicDataObject *TRecordList::iterator::operator*() const
+{
+    TStoredRecord *slot = FList->FSlots[FIndex];
+    return FPeek ? FList->FTable.Peek(slot) : FList->ObjectOf(slot);
+}
 
 class TDBStorageCore
 {

@@ -265,6 +265,8 @@ private:
         std::unique_ptr<TBucket> &bucket = Buckets[AKey];
         if (!bucket) {
             bucket = std::make_unique<TBucket>();
+            // A parent has a few records of each kind: room for them in one allocation.
+            bucket->reserve(4);
             ++FUsed;
         }
         return *bucket;

@@ -73,16 +73,18 @@ void TDBStorageCore::FindDuplicates(TBasicDataObject *AObject, const TDuplicateO
     TGlobalContainer *table = GetContainerByType(AObject->GetType());
     if (table == nullptr)
         return;
-    std::vector<TBasicDataObject *> candidates;
+    std::vector<TStoredRecord *> candidates;
     TGlobalContainer *directory =
         AOptions.Param == 1 && table->DirectoryTypeId != 0 ? GetContainerByType(table->DirectoryTypeId) : nullptr;
     if (directory != nullptr) {
-        for (TBasicDataObject *entry : directory->Records)
-            if (TBasicDataObject *record = table->FindById(PropertyAsId(entry->GetProperty(0))))
+        for (TBasicDataObject *entry : directory->Records.Peeked())
+            if (TStoredRecord *record = table->IdIndex.Get(PropertyAsId(entry->GetProperty(0))))
                 candidates.push_back(record);
     } else
-        candidates.assign(table->Records.begin(), table->Records.end());
-    for (TBasicDataObject *candidate : candidates) {
+        for (std::uint32_t i = 0; i < table->Records.Count(); ++i)
+            candidates.push_back(table->Records.SlotAt(i));
+    for (TStoredRecord *slot : candidates) {
+        TBasicDataObject *candidate = table->Peek(slot);
         if (candidate->GetId() == AObject->GetId() || !candidate->IsDuplicateOf(AObject))
             continue;
         if (AOptions.Mode == 1)
@@ -170,7 +172,7 @@ void TDBStorageCore::QueryByIndex(TQueryLists &AQuery, std::int32_t ATypeId, std
     const std::uint32_t n = index->Count(key);
     AQuery.Values.reserve(AQuery.Values.size() + n);
     for (std::uint32_t i = 0; i < n; ++i)
-        AQuery.Values.append(QString::number(index->Get(key, i)->GetId()));
+        AQuery.Values.append(QString::number(index->Get(key, i)->Id));
 }
 
 void TDBStorageCore::AfterArchiveRestored(TArchiveInformation &)
@@ -245,11 +247,8 @@ void TDBStorageCore::InsertObject(TBasicDataObject *AObject)
 void TDBStorageCore::ReadObject(TBasicDataObject *AObject)
 {
     TGlobalContainer *table = RequireContainer(AObject->GetType());
-    TBasicDataObject *record = table->FindById(AObject->GetId());
-    if (record != nullptr) {
-        AObject->CopyPropertiesFrom(record, false, true);
+    if (table->ReadInto(AObject->GetId(), AObject))
         return;
-    }
     if (!AObject->IsReferential())
         throw TStoreError(ecObjectDoesntExist);
 }
@@ -300,13 +299,12 @@ void TDBStorageCore::ClearDictionary(std::int32_t ATypeId)
     TGlobalContainer *directory = RequireContainer(table->DirectoryTypeId);
     std::int32_t position = 0;
     while (position < directory->Count()) {
-        TBasicDataObject *entry = directory->GetItem(position);
-        TBasicDataObject *record = table->FindById(PropertyAsId(entry->GetProperty(0)));
+        TStoredRecord *record = table->IdIndex.Get(PropertyAsId(directory->PeekAt(position)->GetProperty(0)));
         if (record == nullptr) {
             ++position;
             continue;
         }
-        table->Remove(record);
+        table->Delete(table->Records.IndexOf(record));
         directory->Delete(position);
     }
 }
@@ -322,7 +320,7 @@ void TDBStorageCore::UpdateObject(TBasicDataObject *AObject)
 
 bool TDBStorageCore::ObjectExists(std::int32_t ATypeId, std::uint32_t AId)
 {
-    return RequireContainer(ATypeId)->FindById(AId) != nullptr;
+    return RequireContainer(ATypeId)->IdIndex.Get(AId) != nullptr;
 }
 
 std::int32_t TDBStorageCore::GetObjectCount(std::int32_t ATypeId)

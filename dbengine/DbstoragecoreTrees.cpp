@@ -226,7 +226,7 @@ void TDBStorageCore::DeleteTreeNode(TBasicDataObject *AObject)
 void TDBStorageCore::DeleteObject(std::int32_t ATypeId, std::uint32_t AId)
 {
     TGlobalContainer *table = RequireContainer(ATypeId);
-    if (table->FindById(AId) == nullptr)
+    if (table->IdIndex.Get(AId) == nullptr)
         return;
     std::unique_ptr<TBasicDataObject> tree(CreateDataObject(static_cast<std::uint32_t>(ATypeId), false));
     if (!tree)
@@ -246,10 +246,8 @@ void TDBStorageCore::DeleteChildObject(std::int32_t ATypeId, std::uint32_t AId)
 void TDBStorageCore::ReadObjectTree(TBasicDataObject *AObject)
 {
     TGlobalContainer *table = GetContainerByType(AObject->GetType());
-    TBasicDataObject *record = table != nullptr ? table->FindById(AObject->GetId()) : nullptr;
-    if (record == nullptr)
+    if (table == nullptr || !table->ReadInto(AObject->GetId(), AObject))
         return;
-    AObject->CopyPropertiesFrom(record, false, true);
 
     for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
         TBasicDataObject *child = AObject->GetChild(i);
@@ -268,33 +266,33 @@ void TDBStorageCore::ReadObjectTree(TBasicDataObject *AObject)
         const std::uint32_t parentId = AObject->GetId();
         const auto linkColumn = static_cast<std::int32_t>(list->GetLinkColumn());
         const std::int32_t typeColumn = list->GetParentTypeColumn();
-        std::vector<TBasicDataObject *> found;
+        std::vector<std::uint32_t> found;
         if (TDataObjectsMultiIndex *index = items->GetMultiIndexByProperty(linkColumn)) {
             // The type index holds each record under its parent-type value, so asking the
             // record's own value is the same as looking for it in that index's bucket.
             const bool byType = typeColumn != 0 && items->GetMultiIndexByProperty(typeColumn) != nullptr;
             const std::uint32_t n = index->Count(parentId);
             for (std::uint32_t k = 0; k < n; ++k) {
-                TBasicDataObject *candidate = index->Get(parentId, k);
+                TStoredRecord *candidate = index->Get(parentId, k);
                 if (byType
-                    && PropertyAsId(candidate->FindProperty(static_cast<std::uint32_t>(typeColumn)))
+                    && PropertyAsId(items->Peek(candidate)->FindProperty(static_cast<std::uint32_t>(typeColumn)))
                            != AObject->GetType())
                     continue;
-                found.push_back(candidate);
+                found.push_back(candidate->Id);
             }
         } else {
             std::unique_ptr<TBasicDataObject> probe(CreateDataObject(list->GetType(), true));
             const std::int32_t position = probe ? probe->IndexOfProperty(static_cast<std::uint32_t>(linkColumn)) : -1;
             if (position >= 0)
-                for (TBasicDataObject *candidate : items->Records)
+                for (TBasicDataObject *candidate : items->Records.Peeked())
                     if (PropertyAsId(candidate->GetProperty(position)) == parentId)
-                        found.push_back(candidate);
+                        found.push_back(candidate->GetId());
         }
-        for (TBasicDataObject *candidate : found) {
+        for (std::uint32_t id : found) {
             TBasicDataObject *item = list->AddNew();
             if (item == nullptr)
                 break;
-            item->SetId(candidate->GetId());
+            item->SetId(id);
             ReadObjectTree(item);
         }
     }

@@ -121,9 +121,9 @@ void TTvDBStorage::ClearContainer(std::int32_t ATypeId)
     TGlobalContainer *trips = RequireContainer(ATypeId);
     // From the last, so that each removal finds its record at the end of the table.
     while (trips->Count() > 0) {
-        const std::uint32_t id = trips->GetItem(trips->Count() - 1)->GetId();
+        const std::uint32_t id = trips->Records.SlotAt(static_cast<std::uint32_t>(trips->Count() - 1))->Id;
         DeleteObject(ATypeId, id);
-        if (trips->Count() > 0 && trips->GetItem(trips->Count() - 1)->GetId() == id)
+        if (trips->Count() > 0 && trips->Records.SlotAt(static_cast<std::uint32_t>(trips->Count() - 1))->Id == id)
             trips->Delete(trips->Count() - 1);
     }
 }

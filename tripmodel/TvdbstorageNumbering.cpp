@@ -124,7 +124,7 @@ void TTvDBStorage::FindDuplicates(TBasicDataObject *AObject, const TDuplicateOpt
     std::vector<bool> members;
     if (listedOnly)
         members = DirectoryMembers(type);
-    for (TBasicDataObject *stored : table->Records) {
+    for (TBasicDataObject *stored : table->Records.Peeked()) {
         const std::uint32_t id = stored->GetId();
         if (id == AObject->GetId())
             continue;
@@ -233,7 +233,7 @@ void TTvDBStorage::QueryLastNumber(TQueryLists &AQuery)
     const std::int64_t kind = TripKindParam(AQuery, 1);
     TGlobalContainer *trips = RequireContainer(otTrip);
     for (std::int32_t i = trips->Count() - 1; i >= 0; --i) {
-        auto *trip = dynamic_cast<TTrip *>(trips->GetItem(i));
+        auto *trip = dynamic_cast<TTrip *>(trips->PeekAt(i));
         if (trip != nullptr && static_cast<std::int64_t>(static_cast<std::uint32_t>(trip->Type)) == kind) {
             AQuery.Values.append(trip->SeqNo.AsString());
             return;
@@ -252,7 +252,7 @@ void TTvDBStorage::QueryNextNumber(TQueryLists &AQuery)
     const QByteArray suffix = ExpandNumberTemplate(numberTemplate.mid(token + qsizetype(sizeof NumberToken) - 1));
 
     std::int32_t highest = 0;
-    for (TBasicDataObject *record : RequireContainer(otTrip)->Records) {
+    for (TBasicDataObject *record : RequireContainer(otTrip)->Records.Peeked()) {
         auto *trip = dynamic_cast<TTrip *>(record);
         if (trip == nullptr || static_cast<std::int64_t>(static_cast<std::uint32_t>(trip->Type)) != kind)
             continue;

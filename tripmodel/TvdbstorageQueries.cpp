@@ -320,20 +320,6 @@ void FilterLines(QStringList &ALines)
             line = Strconv::FilterEntitiesIn(line, 0);
 }
 
-void PrefetchBytes(const void *AAddress, std::size_t ASize)
-{
-    if (AAddress == nullptr)
-        return;
-    const char *bytes = static_cast<const char *>(AAddress);
-    for (std::size_t offset = 0; offset < ASize; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
-void PrefetchText(const TStringProperty &AProperty)
-{
-    __builtin_prefetch(AProperty.Value().constData());
-}
-
 // The records of a table are all of the table's class, so the exact type is checked first.
 template <class T>
 T *As(TBasicDataObject *ARecord)
@@ -420,7 +406,7 @@ std::vector<bool> TTvDBStorage::DirectoryMembers(std::int32_t ATypeId)
         table != nullptr && table->DirectoryTypeId != 0 ? GetContainerByType(table->DirectoryTypeId) : nullptr;
     if (directory == nullptr)
         return members;
-    for (TBasicDataObject *entry : directory->Records) {
+    for (TBasicDataObject *entry : directory->Records.Peeked()) {
         TObjectProperty *first = entry->GetProperty(0);
         if (first == nullptr)
             continue;
@@ -513,10 +499,12 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
 
     TGlobalContainer *table = RequireContainer(type);
     const std::vector<bool> members = DirectoryMembers(type);
-    for (TBasicDataObject *record : table->Records) {
-        const std::uint32_t objectId = record->GetId();
+    for (std::uint32_t i = 0; i < table->Records.Count(); ++i) {
+        TStoredRecord *slot = table->Records.SlotAt(i);
+        const std::uint32_t objectId = slot->Id;
         if (objectId >= members.size() || !members[objectId])
             continue;
+        TBasicDataObject *record = table->Peek(slot);
         if (auto *destination = As<TDestination>(record)) {
             const bool domestic = destination->Country == CountryPoland;
             if ((id == lqDomesticDestinationsDir && !domestic) || (id == lqForeignDestinationsDir && domestic))
@@ -663,84 +651,30 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
     QStringList places;
     QStringList countries;
 
-    // The rows wait on memory far more than they compute: the records of a trip and its
-    // texts lie apart on the heap. So the memory a row will read is asked for a few rows
-    // ahead, in three steps, each reading only what the step before has brought in.
-    struct TAhead
-    {
-        TTrip *Trip = nullptr;
-        TOrganization *Organization = nullptr;
-        TPerson *Person = nullptr;
-        TDestination *Destination = nullptr;
-    };
-    constexpr std::int32_t Ahead = 4;
-    constexpr std::int32_t Ring = 2 * Ahead + 1;
-    TAhead ring[Ring];
+    // Each record is looked at in its stored form, one of each table at a time.
     const std::int32_t count = trips->Count();
-    auto prefetchRecord = [&](std::int32_t AIndex) {
-        if (AIndex < count)
-            PrefetchBytes(trips->GetItem(AIndex), sizeof(TTrip));
-    };
-    auto prefetchCopies = [&](std::int32_t AIndex) {
-        TAhead &a = ring[AIndex % Ring];
-        a = TAhead();
-        a.Trip = AIndex < count ? As<TTrip>(trips->GetItem(AIndex)) : nullptr;
-        if (a.Trip == nullptr)
-            return;
-        if (organizations != nullptr)
-            a.Organization = As<TOrganization>(organizations->FindById(a.Trip->OrganizationId));
-        if (persons != nullptr)
-            a.Person = As<TPerson>(persons->FindById(a.Trip->PersonId));
-        if (destinations != nullptr && a.Trip->DestinationsMode == dmOneDestination)
-            a.Destination = As<TDestination>(destinations->FindById(a.Trip->SingleDestinationId));
-        PrefetchBytes(a.Organization, sizeof(TOrganization));
-        PrefetchBytes(a.Person, sizeof(TPerson));
-        PrefetchBytes(a.Destination, sizeof(TDestination));
-        PrefetchText(a.Trip->SeqNo);
-        PrefetchText(a.Trip->Aim);
-        PrefetchText(a.Trip->StartPlace);
-    };
-    auto prefetchTexts = [&](std::int32_t AIndex) {
-        const TAhead &a = ring[AIndex % Ring];
-        if (AIndex >= count || a.Trip == nullptr)
-            return;
-        if (a.Organization != nullptr) {
-            PrefetchText(a.Organization->Name);
-            PrefetchText(a.Organization->Address);
-            PrefetchText(a.Organization->VatId);
-        }
-        if (a.Person != nullptr) {
-            PrefetchText(a.Person->Name);
-            PrefetchText(a.Person->Address);
-            PrefetchText(a.Person->Post);
-        }
-        if (a.Destination != nullptr)
-            PrefetchText(a.Destination->Place);
-    };
-    for (std::int32_t i = 0; i < 3 * Ahead; ++i)
-        prefetchRecord(i);
-    for (std::int32_t i = 0; i < 2 * Ahead; ++i)
-        prefetchCopies(i);
-    for (std::int32_t i = 0; i < Ahead; ++i)
-        prefetchTexts(i);
-
     for (std::int32_t index = 0; index < count; ++index) {
-        const TAhead current = ring[index % Ring];
-        prefetchRecord(index + 3 * Ahead);
-        prefetchCopies(index + 2 * Ahead);
-        prefetchTexts(index + Ahead);
-        TTrip *trip = current.Trip;
+        auto *trip = As<TTrip>(trips->PeekAt(index));
         if (trip == nullptr)
             continue;
-        TOrganization *organization = current.Organization != nullptr ? current.Organization : &noOrganization;
-        TPerson *person = current.Person != nullptr ? current.Person : &noPerson;
+        TOrganization *organization = nullptr;
+        if (organizations != nullptr)
+            organization = As<TOrganization>(organizations->PeekById(trip->OrganizationId));
+        if (organization == nullptr)
+            organization = &noOrganization;
+        TPerson *person = nullptr;
+        if (persons != nullptr)
+            person = As<TPerson>(persons->PeekById(trip->PersonId));
+        if (person == nullptr)
+            person = &noPerson;
 
         QString place;
         QString country;
         TDestination *single = nullptr;
         TCountry *singleCountry = nullptr;
         if (trip->DestinationsMode == dmOneDestination) {
-            single = current.Destination;
+            if (destinations != nullptr)
+                single = As<TDestination>(destinations->PeekById(trip->SingleDestinationId));
             if (single == nullptr)
                 single = &noDestination;
             singleCountry = countryTable != nullptr ? As<TCountry>(countryTable->FindById(single->Country)) : nullptr;
@@ -749,7 +683,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
             countries.clear();
             const std::uint32_t n = byTrip->Count(trip->GetId());
             for (std::uint32_t i = 0; i < n; ++i)
-                if (auto *destination = As<TDestination>(byTrip->Get(trip->GetId(), i))) {
+                if (auto *destination = As<TDestination>(destinations->Peek(byTrip->Get(trip->GetId(), i)))) {
                     places.append(destination->Place.AsString());
                     // A country that is not found adds nothing, not an empty entry.
                     if (TCountry *found = countryTable != nullptr
@@ -793,7 +727,7 @@ void TTvDBStorage::QueryChildren(TQueryLists &AQuery)
     switch (AQuery.QueryId) {
     case lqVehicles: {
         AddAliasedColumn(AQuery, VEHICLE_ID, pkUnsignedInteger, "VEHICLE_ID");
-        for (TBasicDataObject *record : RequireContainer(otVehicle)->Records)
+        for (TBasicDataObject *record : RequireContainer(otVehicle)->Records.Peeked())
             if (auto *vehicle = As<TVehicle>(record))
                 if (static_cast<std::int64_t>(static_cast<std::uint32_t>(vehicle->Trip)) == owner)
                     AQuery.Values << QString::number(vehicle->GetId());

@@ -58,7 +58,7 @@ TEST_F(ArchiveLimits, AFarIdAndAFarLinkValueCostNoMoreThanTheRecordsRead)
     ASSERT_NE(byTrip, nullptr);
     EXPECT_LE(byTrip->Size(), 65536u);
     ASSERT_EQ(byTrip->Count(FarValue), 1u);
-    EXPECT_EQ(byTrip->Get(FarValue, 0), destinations->GetItem(0));
+    EXPECT_EQ(destinations->ObjectOf(byTrip->Get(FarValue, 0)), destinations->GetItem(0));
 
     // The next route takes the id after the far one, still without a vector that long.
     TRoute next;
