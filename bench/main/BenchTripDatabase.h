@@ -15,6 +15,9 @@ inline Dbstorage::TTvDBStorage *BuildBenchTripDatabase(int ATrips, int APersons,
     Clock::SetFixed(QDateTime(QDate(AYear, 3, 15), QTime(9, 0)));
     Dbstorage::TTvDBStorage *store = Dbstorage::TvTripDBStorage();
     store->ClearAll();
+    // Ids start at 1 as in a new company, whatever an earlier build in this process left.
+    for (std::int32_t i = 0; i < store->GetContainerCount(); ++i)
+        store->GetContainer(i)->LastId = 0;
     FillBuiltInTables(*store);
     TripDatabase::Build(*store, ATrips, APersons, AYear);
     return store;
