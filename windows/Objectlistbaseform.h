@@ -26,6 +26,7 @@ class QMenu;
 class QVBoxLayout;
 class TBasicDataObject;
 class TCsvReportWnd;
+struct TSelectResultFrameCsvSettings;
 class TDigitalSignatureWnd;
 class TExportReportBaseWnd;
 class THtmlReportWnd;
@@ -62,6 +63,8 @@ public:
     virtual void DeleteSelected();
     virtual void Refresh();
     virtual void ExportCsv();
+    // The CSV choices made in the export window.
+    static TSelectResultFrameCsvSettings CsvSettingsOf(TCsvReportWnd *AWindow);
     virtual void AddObject();
     virtual void AddPreparedObject();
     virtual TBasicDataObject *PrepareNewObject();

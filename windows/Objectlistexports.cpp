@@ -361,6 +361,19 @@ void TObjectListBaseWnd::ShowSaved(TExportReportBaseWnd *AWindow, const QString 
 // ---------------------------------------------------------------------------------------
 // Exports
 
+TSelectResultFrameCsvSettings TObjectListBaseWnd::CsvSettingsOf(TCsvReportWnd *AWindow)
+{
+    TSelectResultFrameCsvSettings settings;
+    settings.SelectedOnly = AWindow->GetSelectedOnly();
+    settings.Columns = AWindow->GetCheckedColumns();
+    settings.Separator = AWindow->GetSeparator();
+    settings.DecimalSeparator = AWindow->GetDecimalSeparator();
+    settings.DateFormat = AWindow->GetDateFormat();
+    settings.Charset = static_cast<std::uint8_t>(AWindow->GetCharset());
+    settings.Heading = AWindow->GetIncludeHeadingRow();
+    return settings;
+}
+
 void TObjectListBaseWnd::ExportCsv()
 {
     if (!FCsvReportWnd || !RunExportWnd(FCsvReportWnd, &TObjectListBaseWnd::PrepareCsvWnd))
@@ -368,14 +381,7 @@ void TObjectListBaseWnd::ExportCsv()
     const QString fileName = FCsvReportWnd->GetFileName();
     {
         TWaitCursor wait;
-        TSelectResultFrameCsvSettings settings;
-        settings.SelectedOnly = FCsvReportWnd->GetSelectedOnly();
-        settings.Columns = FCsvReportWnd->GetCheckedColumns();
-        settings.Separator = FCsvReportWnd->GetSeparator();
-        settings.DecimalSeparator = FCsvReportWnd->GetDecimalSeparator();
-        settings.DateFormat = FCsvReportWnd->GetDateFormat();
-        settings.Charset = static_cast<std::uint8_t>(FCsvReportWnd->GetCharset());
-        settings.Heading = FCsvReportWnd->GetIncludeHeadingRow();
+        const TSelectResultFrameCsvSettings settings = CsvSettingsOf(FCsvReportWnd);
         // Each line goes into the file as its row is read.
         TExportFile file(fileName);
         SelectResultFrame->WriteCsv([&file](const QByteArray &ALine) { file.AddLine(ALine); }, settings);

@@ -273,15 +273,7 @@ bool SameAsWholeTable(int AKind, const QByteArray &AFile)
 {
     QByteArray expected;
     if (AKind == 0) {
-        TCsvReportWnd *w = List->FCsvReportWnd;
-        TSelectResultFrameCsvSettings settings;
-        settings.SelectedOnly = w->GetSelectedOnly();
-        settings.Columns = w->GetCheckedColumns();
-        settings.Separator = w->GetSeparator();
-        settings.DecimalSeparator = w->GetDecimalSeparator();
-        settings.DateFormat = w->GetDateFormat();
-        settings.Charset = static_cast<std::uint8_t>(w->GetCharset());
-        settings.Heading = w->GetIncludeHeadingRow();
+        const TSelectResultFrameCsvSettings settings = TObjectListBaseWnd::CsvSettingsOf(List->FCsvReportWnd);
         QList<QByteArray> lines;
         List->SelectResultFrame->WriteCsv(lines, settings);
         for (const QByteArray &line : lines)

@@ -90,14 +90,7 @@ QByteArray WholeTable(TObjectListBaseWnd *AList, TTableScriptType AForm, TExport
 // The CSV lines of the grid with the window's settings, gathered whole.
 QByteArray WholeCsv(TObjectListBaseWnd *AList, TCsvReportWnd *AWindow)
 {
-    TSelectResultFrameCsvSettings settings;
-    settings.SelectedOnly = AWindow->GetSelectedOnly();
-    settings.Columns = AWindow->GetCheckedColumns();
-    settings.Separator = AWindow->GetSeparator();
-    settings.DecimalSeparator = AWindow->GetDecimalSeparator();
-    settings.DateFormat = AWindow->GetDateFormat();
-    settings.Charset = static_cast<std::uint8_t>(AWindow->GetCharset());
-    settings.Heading = AWindow->GetIncludeHeadingRow();
+    const TSelectResultFrameCsvSettings settings = TObjectListBaseWnd::CsvSettingsOf(AWindow);
     QList<QByteArray> lines;
     AList->SelectResultFrame->WriteCsv(lines, settings);
     QByteArray bytes;
