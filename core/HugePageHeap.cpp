@@ -53,3 +53,12 @@ void THugePageHeapScope::Grown()
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     FAdvised = end;
 }
+
+void AdviseHugePages(void *AData, std::size_t ASize)
+{
+    const auto begin = reinterpret_cast<std::uintptr_t>(AData);
+    const std::uintptr_t from = (begin + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t to = (begin + ASize) & ~(HugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
