@@ -11,6 +11,7 @@
 
 #include "bindings/ModuleLoader.h"
 #include "core/Datacore2.h"
+#include "core/HugePageHeap.h"
 #include "tripmodel/Tvdata.h"
 #include "bench/main/BenchMessageBoxes.h"
 #include "shell/GuardedApplication.h"
@@ -77,9 +78,9 @@ int FreshStart(int argc, char **argv, const QString &AFolder)
 {
     Report("main");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Startup::PrepareProcess();
     TGuardedApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("trevio"));
+    Startup::NameApplication();
     Startup::SetUserDataFolder(AFolder + QStringLiteral("/data"));
     Startup::SetInstanceLockFolder(AFolder);
     TSilentBoxes boxes(IDYES);
@@ -87,11 +88,13 @@ int FreshStart(int argc, char **argv, const QString &AFolder)
     Report("application");
     StartApplication(true);
     Report("start");
+    // The rest of Startup::ShowMainWindow, whose steps are timed here one by one.
     CreateApplicationWindows();
     Report("windows");
     delete SplashWnd;
     SplashWnd = nullptr;
     TV195MRV23->show();
+    EndHugePageStart();
     QCoreApplication::processEvents();
     Report("shown");
     std::fflush(stdout);
