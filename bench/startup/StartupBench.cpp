@@ -1,5 +1,6 @@
 // Start-up to the shown main window with a data file of 20,000 trips (--trips=N for another
-// size): the program's whole start routine on a temporary program folder, message boxes
+// size), stored as a ZIP archive, or plain as the program itself saves it (--plain-data):
+// the program's whole start routine on a temporary program folder, message boxes
 // answered silently. Each start runs in a fresh process of this program, as the user's
 // start does (shared libraries, static data, the application object, fonts and the heap all
 // new); its wall and CPU time, from the process's start to the shown window, are printed
@@ -41,6 +42,7 @@ namespace {
 
 QTemporaryDir *Folder = nullptr;
 int TripCount = 20000;
+bool PlainData = false;
 constexpr int FreshStarts = 5;
 // Wall and process CPU seconds of each start in this process.
 std::vector<std::pair<double, double>> Starts;
@@ -60,7 +62,7 @@ void PrepareDataFile()
     store.VersionSign = MyApp()->VersionSign().toUtf8();
     store.ArchiveVersionSign = MyApp()->ArchiveVersionSign().toUtf8();
     TripDatabase::Build(store, TripCount, std::max(1, TripCount / 50), 2024);
-    store.SaveArchiveToFile(data + QStringLiteral("/trevio.dat"), true);
+    store.SaveArchiveToFile(data + QStringLiteral("/trevio.dat"), !PlainData);
 }
 
 // The steps of a start, as the child reports them: the process CPU seconds and the
@@ -164,7 +166,8 @@ void MeasureFreshStarts()
             values.push_back(AField(f));
         return Median(values);
     };
-    std::printf("\nStart in a fresh process, %d trips (median of %d):\n", TripCount, FreshStarts);
+    std::printf("\nStart in a fresh process, %d trips in a %s data file (median of %d):\n", TripCount,
+                PlainData ? "plain" : "ZIP", FreshStarts);
     const char *const stepNames[] = {"process start to main (loader, static data)", "application object",
                                      "StartApplication (languages, settings, data)", "CreateApplicationWindows",
                                      "show and first events"};
@@ -205,9 +208,17 @@ BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     TripCount = TakeTripCount(argc, argv, TripCount);
-    for (int i = 1; i < argc; ++i)
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--fresh-start=", 14) == 0)
             return FreshStart(argc, argv, QString::fromLocal8Bit(argv[i] + 14));
+        if (std::strcmp(argv[i], "--plain-data") == 0)
+            PlainData = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
