@@ -561,8 +561,12 @@ int main(int argc, char **argv)
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.rfind("--startup-restore=", 0) == 0)
+        if (argument.rfind("--startup-restore=", 0) == 0) {
+            // The application object tells the companion modules' folder, whatever the
+            // current folder is.
+            QCoreApplication application(argc, argv);
             return StartupChild(QString::fromStdString(argument.substr(18)));
+        }
         // --write-company=<trips>:<file> and --company-jobs=<file>, for companies too large
         // for the runs above.
         if (argument.rfind("--write-company=", 0) == 0) {
