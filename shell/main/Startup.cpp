@@ -53,6 +53,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -482,13 +483,14 @@ void NameApplication()
 
 void ShowMainWindow()
 {
+    // Also when the start gives up: the room goes back.
+    const auto endRoom = qScopeGuard([] { EndHugePageStart(); });
     StartApplication(true);
     SetSplashLabel("InitializingGUI");
     CreateApplicationWindows();
     delete SplashWnd;
     SplashWnd = nullptr;
     TV195MRV23->show();
-    EndHugePageStart();
 }
 
 } // namespace Startup
