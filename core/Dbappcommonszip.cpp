@@ -248,6 +248,9 @@ void ZipStreamInPlace(QBuffer &AStream)
         next += block;
         left -= block;
         status = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        // The buffer holds the bound: a block left unread would be a fault, never data.
+        if (status == Z_OK && z.avail_in != 0)
+            status = Z_BUF_ERROR;
     } while (left > 0 && status == Z_OK);
     if (status != Z_STREAM_END)
         Fail(QStringLiteral("cannot compress the entry"));
