@@ -4,14 +4,19 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
 // How far the heap reaches beyond each request while a scope is alive: every growth then
 // leaves whole huge pages that nothing has touched yet.
 constexpr int GrowthStep = 32 << 20;
-// The heap's own default, put back at the end.
+// The heap's own default.
 constexpr int DefaultTopPad = 128 << 10;
+// The room kept at the heap's top outside scopes: the default, or the start's while it runs.
+int GTopPad = DefaultTopPad;
 
 thread_local int GScopes = 0;
 
@@ -28,7 +33,7 @@ THugePageHeapScope::THugePageHeapScope()
     FActive = GScopes++ == 0;
     if (!FActive)
         return;
-    mallopt(M_TOP_PAD, GrowthStep);
+    mallopt(M_TOP_PAD, std::max(GrowthStep, GTopPad));
     FAdvised = HeapEnd();
 }
 
@@ -36,7 +41,7 @@ THugePageHeapScope::~THugePageHeapScope()
 {
     --GScopes;
     if (FActive)
-        mallopt(M_TOP_PAD, DefaultTopPad);
+        mallopt(M_TOP_PAD, GTopPad);
 }
 
 void THugePageHeapScope::Grown()
@@ -47,9 +52,40 @@ void THugePageHeapScope::Grown()
     if (end <= FAdvised)
         return;
     // Whole huge pages only: the first one may already hold objects.
-    const std::uintptr_t from = (FAdvised + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t to = end & ~(HugePage - 1);
+    AdviseHugePages(reinterpret_cast<void *>(FAdvised), end - FAdvised);
+    FAdvised = end;
+}
+
+void AdviseHugePages(void *AData, std::size_t ASize)
+{
+    const auto begin = reinterpret_cast<std::uintptr_t>(AData);
+    const std::uintptr_t from = (begin + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t to = (begin + ASize) & ~(HugePage - 1);
     if (to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-    FAdvised = end;
+}
+
+void BeginHugePageStart(std::size_t ABytes)
+{
+    GTopPad = static_cast<int>(std::min<std::size_t>(ABytes, std::size_t(1) << 30));
+    mallopt(M_TOP_PAD, GScopes > 0 ? std::max(GrowthStep, GTopPad) : GTopPad);
+    // Small blocks come from the heap's top; the first that does not fit there makes the
+    // heap grow by the pad. Freed, they go back to the top, which keeps the pad.
+    const std::uintptr_t before = HeapEnd();
+    std::vector<void *> probes;
+    probes.reserve(512);
+    while (HeapEnd() == before && probes.size() < 512)
+        probes.push_back(malloc(16 << 10));
+    const std::uintptr_t after = HeapEnd();
+    for (void *probe : probes)
+        free(probe);
+    if (after > before)
+        AdviseHugePages(reinterpret_cast<void *>(before), after - before);
+}
+
+void EndHugePageStart()
+{
+    GTopPad = DefaultTopPad;
+    if (GScopes == 0)
+        mallopt(M_TOP_PAD, GTopPad);
 }

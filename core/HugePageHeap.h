@@ -6,6 +6,7 @@
 // to back the new part with huge pages, so that one fault brings in 2 MiB. Outside a
 // scope the heap behaves as before. Without huge pages nothing changes but the steps.
 
+#include <cstddef>
 #include <cstdint>
 
 class THugePageHeapScope
@@ -23,3 +24,14 @@ private:
     std::uintptr_t FAdvised = 0;
     bool FActive = false;
 };
+
+// Asks for huge pages under the whole 2 MiB pages of a large block about to be filled for
+// the first time (an inflated archive, say): a few faults instead of one every 4 KiB.
+void AdviseHugePages(void *AData, std::size_t ASize);
+
+// A new process takes one page fault for every 4 KiB of heap that its libraries, windows
+// and tables touch. For the start of the program the heap grows at once by ABytes backed
+// by huge pages, and keeps that much room at its top (scopes above included) until
+// EndHugePageStart, which lets unused room go back at the next free.
+void BeginHugePageStart(std::size_t ABytes);
+void EndHugePageStart();

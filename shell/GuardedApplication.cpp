@@ -1,10 +1,12 @@
 #include "GuardedApplication.h"
 
+#include "IconCacheStyle.h"
 #include "Messageboxes.h"
 #include "base/Exception.h"
 
 TGuardedApplication::TGuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    InstallIconCacheStyle();
 }
 
 bool TGuardedApplication::notify(QObject *AReceiver, QEvent *AEvent)

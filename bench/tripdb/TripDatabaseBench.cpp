@@ -321,7 +321,7 @@ struct TSizeFigures
     double Restore = 0, ReadInflate = 0;
     double Heap = 0, PeakRss = 0, ImagePeak = 0;
     double TripsList = 0;
-    double SaveZip = 0, Deflate = 0;
+    double SaveZip = 0, Deflate = 0, SavePlain = 0, ZipOnly = 0;
     double Close = 0, SaveData = 0;
 };
 
@@ -402,6 +402,18 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
         deflates.push_back(Seconds_([&] { f.Deflate6Bytes = static_cast<double>(Deflate6(plain)); }));
     }
     f.SaveZip = Median(saves);
+    // Its two parts: the records written out, then the archive made of those bytes.
+    std::vector<double> plainSaves, zips;
+    for (int i = 0; i < runs; ++i) {
+        plainSaves.push_back(Seconds_([] { benchmark::DoNotOptimize(Archive(false)); }));
+        QBuffer bytes;
+        bytes.setData(plain);
+        bytes.open(QIODevice::ReadWrite);
+        bytes.buffer().detach();
+        zips.push_back(Seconds_([&] { ZipStreamInPlace(bytes); }));
+    }
+    f.SavePlain = Median(plainSaves);
+    f.ZipOnly = Median(zips);
     f.Deflate = Median(deflates);
 
     // The close of the company: settings, remote accounts, data file and compressed backup.
@@ -452,6 +464,8 @@ void MeasureSizes(const std::vector<int> &ASizes, const QString &AProgram)
                     "peak resident size at start-up", f.PeakRss / 1048576.0, f.ImagePeak / 1048576.0,
                     f.Heap / static_cast<double>(f.Records), f.PlainBytes / static_cast<double>(f.Records));
         PrintRatio("save as ZIP", f.SaveZip * 1000, "ms", f.Deflate * 1000, "deflate -6 of the bytes", 1.3, "<= 1.3x");
+        std::printf("  %-34s %9.1f ms writing the records, %.1f ms making the ZIP of them\n", "  of which",
+                    f.SavePlain * 1000, f.ZipOnly * 1000);
         PrintRatio("trips list (query 25)", f.TripsList * 1000, "ms", f.Restore * 1000, "restore in process", 1.0 / 20,
                    "<= 1/20");
         std::printf("  %-34s %9.1f ms (data file %.1f ms, the rest settings, remote accounts and ZIP backup)"
@@ -548,7 +562,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--startup-restore=", 0) == 0) {
-            // The built-in tables load their text converter from the program's folder.
+            // The application object tells the companion modules' folder, whatever the
+            // current folder is.
             QCoreApplication application(argc, argv);
             return StartupChild(QString::fromStdString(argument.substr(18)));
         }

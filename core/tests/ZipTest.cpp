@@ -1,7 +1,10 @@
 #include "Dbappcommonszip.h"
 
+#include "base/Clock.h"
+
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -345,4 +348,75 @@ TEST(Zip, CraftedArchivesReadWhenHonest)
     // The same builder as the bad cases, with true headers, so those fail for their fault.
     const QByteArray content = Pattern(1000);
     EXPECT_EQ(content, Unzipped(CraftZip({{"a", content, 1000}, {"b", "x", 1}})));
+}
+
+TEST(Zip, TheUnzipCommandReadsAndChecksOurArchive)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "no unzip command";
+    const QByteArray contents[] = {QByteArray(), QByteArray("TV100MRV09_BCK"), Pattern(3 * 0x100000 + 17)};
+    for (const QByteArray &content : contents) {
+        SCOPED_TRACE(content.size());
+        testsupport::TempDir dir;
+        const QString archive = dir.write(QStringLiteral("backup.bck"), Zipped(content));
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-tq"), archive});
+        ASSERT_TRUE(test.waitForFinished(60000));
+        EXPECT_EQ(0, test.exitCode()) << test.readAllStandardOutput().constData();
+        QProcess print;
+        print.start(unzip, {QStringLiteral("-p"), archive});
+        ASSERT_TRUE(print.waitForFinished(60000));
+        EXPECT_EQ(0, print.exitCode());
+        EXPECT_EQ(content, print.readAllStandardOutput());
+    }
+}
+
+TEST(Zip, HeadersStateTheClocksTimeTheChecksumAndTheSizes)
+{
+    struct Row
+    {
+        QDateTime Now;
+        quint32 DosTime;
+        quint32 DosDate;
+    };
+    const Row rows[] = {
+        {QDateTime(QDate(2026, 3, 15), QTime(9, 41, 37)), (9u << 11) | (41u << 5) | 18u, (46u << 9) | (3u << 5) | 15u},
+        {QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0)), 0u, (1u << 5) | 1u},
+        {QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)), (23u << 11) | (59u << 5) | 29u,
+         (119u << 9) | (12u << 5) | 31u},
+        // Before the format's epoch: its first day.
+        {QDateTime(QDate(1975, 6, 1), QTime(12, 0, 0)), 0u, (1u << 5) | 1u},
+    };
+    const QByteArray content = Pattern(70000);
+    const quint32 crc = static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef *>(content.constData()), static_cast<uInt>(content.size())));
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Now.toString(Qt::ISODate).toStdString());
+        Clock::SetFixed(r.Now);
+        const QByteArray archive = Zipped(content);
+        Clock::Release();
+        const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(archive.constData() + at); };
+        const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(archive.constData() + at); };
+        ASSERT_GT(archive.size(), 30 + 32 + 46 + 32 + 22);
+        const qsizetype end = archive.size() - 22;
+        ASSERT_EQ(0x06054B50u, u32(end));
+        const qsizetype central = u32(end + 16);
+        ASSERT_EQ(0x02014B50u, u32(central));
+        EXPECT_EQ(1u, u16(end + 10));
+        EXPECT_EQ(end - central, qsizetype(u32(end + 12)));
+        const quint32 packed = u32(18);
+        EXPECT_EQ(central, 30 + 32 + qsizetype(packed));
+        // The local header at 0 and the directory entry (its fields 16 bytes on) agree.
+        for (const qsizetype at : {qsizetype(0), central + 2}) {
+            SCOPED_TRACE(at);
+            EXPECT_EQ(r.DosTime, u16(at + 10));
+            EXPECT_EQ(r.DosDate, u16(at + 12));
+            EXPECT_EQ(crc, u32(at + 14));
+            EXPECT_EQ(packed, u32(at + 18));
+            EXPECT_EQ(quint32(content.size()), u32(at + 22));
+        }
+        EXPECT_EQ(0u, u32(central + 42)); // the local header's offset
+        EXPECT_EQ(content, Unzipped(archive));
+    }
 }

@@ -21,6 +21,7 @@
 #include "bindings/Strconv.h"
 #include "core/Datacore2.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/HugePageHeap.h"
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/Multistorage.h"
 #include "documents/DocumentSettings.h"
@@ -52,6 +53,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -62,6 +64,10 @@
 TSplashWnd *SplashWnd = nullptr;
 
 namespace {
+
+// What the start touches of new heap before the main window shows (libraries, language,
+// windows; the tables grow on by themselves): taken at once, in huge pages.
+constexpr std::size_t StartHeapRoom = std::size_t(64) << 20;
 
 Startup::TExitHook &ExitHook()
 {
@@ -462,19 +468,41 @@ void CreateApplicationWindows()
     XDI()->SetMode(Settings()->View());
 }
 
-int RunProgram(int argc, char **argv)
+namespace Startup {
+
+void PrepareProcess()
 {
-    TGuardedApplication app(argc, argv);
+    BeginHugePageStart(StartHeapRoom);
+}
+
+void NameApplication()
+{
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
     QCoreApplication::setApplicationName(QStringLiteral("trevio"));
+}
+
+void ShowMainWindow()
+{
+    // Also when the start gives up: the room goes back.
+    const auto endRoom = qScopeGuard([] { EndHugePageStart(); });
+    StartApplication(true);
+    SetSplashLabel("InitializingGUI");
+    CreateApplicationWindows();
+    delete SplashWnd;
+    SplashWnd = nullptr;
+    TV195MRV23->show();
+}
+
+} // namespace Startup
+
+int RunProgram(int argc, char **argv)
+{
+    Startup::PrepareProcess();
+    TGuardedApplication app(argc, argv);
+    Startup::NameApplication();
     int code = 0;
     TGuardedApplication::Guard([&] {
-        StartApplication(true);
-        SetSplashLabel("InitializingGUI");
-        CreateApplicationWindows();
-        delete SplashWnd;
-        SplashWnd = nullptr;
-        TV195MRV23->show();
+        Startup::ShowMainWindow();
         code = app.exec();
         return true;
     });

@@ -1,0 +1,118 @@
+#include "HugePageHeap.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+
+bool HugePagesKnown()
+{
+    return QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+}
+
+// Whether the mapping that holds AAddress is marked for huge pages ("hg" in its flags).
+bool AdvisedAt(std::uintptr_t AAddress)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    bool inside = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        // A mapping's line starts with its range in lower-case hex; its fields with a name.
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        const bool range =
+            !line.isEmpty() && ((line.at(0) >= '0' && line.at(0) <= '9') || (line.at(0) >= 'a' && line.at(0) <= 'f'));
+        if (range && dash > 0 && space > dash) {
+            bool okFrom = false, okTo = false;
+            const std::uintptr_t from = line.left(dash).toULongLong(&okFrom, 16);
+            const std::uintptr_t to = line.mid(dash + 1, space - dash - 1).toULongLong(&okTo, 16);
+            if (okFrom && okTo)
+                inside = AAddress >= from && AAddress < to;
+        }
+        if (inside && line.startsWith("VmFlags:"))
+            return line.split(' ').contains("hg");
+    }
+    return false;
+}
+
+std::uintptr_t HeapEnd()
+{
+    return reinterpret_cast<std::uintptr_t>(sbrk(0));
+}
+
+} // namespace
+
+TEST(HugePageHeap, AdviceCoversTheWholeHugePagesInsideABlockOnly)
+{
+    if (!HugePagesKnown())
+        GTEST_SKIP() << "no transparent huge pages";
+    constexpr std::size_t Size = 12 << 20;
+    void *map = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, map);
+    const auto base = reinterpret_cast<std::uintptr_t>(map);
+    const std::uintptr_t firstWhole = (base + HugePage - 1) & ~(HugePage - 1);
+    // A block that starts 4 KiB past a huge page's start and ends 4 KiB short of another's.
+    const std::uintptr_t begin = firstWhole + 4096;
+    const std::uintptr_t end = firstWhole + 4 * HugePage - 4096;
+    AdviseHugePages(reinterpret_cast<void *>(begin), end - begin);
+    EXPECT_FALSE(AdvisedAt(begin));
+    EXPECT_TRUE(AdvisedAt(firstWhole + HugePage));
+    EXPECT_TRUE(AdvisedAt(firstWhole + 3 * HugePage - 1));
+    EXPECT_FALSE(AdvisedAt(end - 1));
+    // Less than one whole huge page: nothing is asked.
+    const std::uintptr_t small = firstWhole + 5 * HugePage - 4096;
+    AdviseHugePages(reinterpret_cast<void *>(small), HugePage);
+    EXPECT_FALSE(AdvisedAt(small + 8192));
+    munmap(map, Size);
+}
+
+TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
+{
+    constexpr std::size_t Room = 48 << 20;
+    const std::uintptr_t before = HeapEnd();
+    BeginHugePageStart(Room);
+    const std::uintptr_t grown = HeapEnd();
+    EXPECT_GT(grown, before);
+    EXPECT_GE(mallinfo2().keepcost, Room);
+    if (HugePagesKnown()) {
+        EXPECT_TRUE(AdvisedAt(((before + HugePage - 1) & ~(HugePage - 1)) + HugePage));
+    }
+
+    // 32 MiB of small blocks, taken and given back, fit in the room: no further growth, and
+    // the freed blocks leave the room in place.
+    std::vector<void *> blocks;
+    for (int i = 0; i < 32 * 256; ++i)
+        blocks.push_back(malloc(4096));
+    EXPECT_EQ(grown, HeapEnd());
+    for (void *block : blocks)
+        free(block);
+    blocks.clear();
+    EXPECT_EQ(grown, HeapEnd());
+
+    // Inside a scope of the tables the room stays as well.
+    {
+        THugePageHeapScope scope;
+        free(malloc(4096));
+        scope.Grown();
+    }
+    free(malloc(4096));
+    EXPECT_EQ(grown, HeapEnd());
+
+    // Afterwards the heap gives back what nothing uses.
+    EndHugePageStart();
+    free(malloc(100 << 10));
+    EXPECT_LT(HeapEnd(), grown - Room / 2);
+}

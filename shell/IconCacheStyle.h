@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QProxyStyle>
+
+// The application's style with one difference: each standard icon is made once. The style
+// reads an icon's pictures from its PNG resources at every call, and the windows built at
+// start-up ask for the same few icons dozens of times. Icons are implicitly shared, so one
+// made icon serves every button.
+class TIconCacheStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap AIcon, const QStyleOption *AOption = nullptr,
+                       const QWidget *AWidget = nullptr) const override;
+
+private:
+    mutable QHash<int, QIcon> FIcons;
+};
+
+// Puts the style the application has chosen (the platform's, -style or QT_STYLE_OVERRIDE)
+// under a TIconCacheStyle; needs the application object.
+void InstallIconCacheStyle();
