@@ -10,15 +10,21 @@
 
 #include <QDateTime>
 
+// The built-in tables and ATrips trips in AStore, numbered from 1 as in a new company,
+// whatever an earlier build in this process left.
+inline void BuildBenchTrips(Dbstorage::TTvDBStorage &AStore, int ATrips, int APersons, int AYear)
+{
+    AStore.ClearAll();
+    for (std::int32_t i = 0; i < AStore.GetContainerCount(); ++i)
+        AStore.GetContainer(i)->LastId = 0;
+    FillBuiltInTables(AStore);
+    TripDatabase::Build(AStore, ATrips, APersons, AYear);
+}
+
 inline Dbstorage::TTvDBStorage *BuildBenchTripDatabase(int ATrips, int APersons, int AYear)
 {
     Clock::SetFixed(QDateTime(QDate(AYear, 3, 15), QTime(9, 0)));
     Dbstorage::TTvDBStorage *store = Dbstorage::TvTripDBStorage();
-    store->ClearAll();
-    // Ids start at 1 as in a new company, whatever an earlier build in this process left.
-    for (std::int32_t i = 0; i < store->GetContainerCount(); ++i)
-        store->GetContainer(i)->LastId = 0;
-    FillBuiltInTables(*store);
-    TripDatabase::Build(*store, ATrips, APersons, AYear);
+    BuildBenchTrips(*store, ATrips, APersons, AYear);
     return store;
 }

@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "bench/main/BenchFigures.h"
+#include "bench/main/BenchTripDatabase.h"
 #include "bench/main/BenchMain.h"
 
 namespace {
@@ -338,9 +339,7 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
 {
     TSizeFigures f;
     f.Trips = TripCount = ATrips;
-    Store()->ClearAll();
-    FillBuiltInTables(*Store());
-    TripDatabase::Build(*Store(), TripCount, PersonCount, Year);
+    BuildBenchTrips(*Store(), TripCount, PersonCount, Year);
     const QString plainFile = AFolder + QStringLiteral("/size%1.dat").arg(ATrips);
     const QString zipFile = AFolder + QStringLiteral("/size%1.zip.dat").arg(ATrips);
     Store()->SaveArchiveToFile(plainFile, false);
@@ -495,9 +494,7 @@ int WriteCompany(int ATrips, const QString &AFileName)
     SetUpModel();
     Clock::SetFixed(QDateTime(QDate(Year, 3, 15), QTime(9, 0)));
     const double start = ProcessCpu();
-    Store()->ClearAll();
-    FillBuiltInTables(*Store());
-    TripDatabase::Build(*Store(), ATrips, PersonCount, Year);
+    BuildBenchTrips(*Store(), ATrips, PersonCount, Year);
     const double built = ProcessCpu();
     Store()->SaveArchiveToFile(AFileName, false);
     std::printf("built %d trips in %.1f s CPU, saved in %.1f s CPU: %lld bytes\n", ATrips, built - start,
@@ -601,9 +598,7 @@ int main(int argc, char **argv)
     Clock::SetFixed(QDateTime(QDate(Year, 3, 15), QTime(9, 0)));
 
     const Clock_::time_point start = Clock_::now();
-    Store()->ClearAll();
-    FillBuiltInTables(*Store());
-    TripDatabase::Build(*Store(), TripCount, PersonCount, Year);
+    BuildBenchTrips(*Store(), TripCount, PersonCount, Year);
     PlainArchive = Archive(false);
     ZipArchive = Archive(true);
     QTemporaryDir folder;
