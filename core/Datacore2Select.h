@@ -73,9 +73,10 @@ private:
     std::int32_t ColumnIndex();
 };
 
-// One row: its cells in column order. The cells of a query answer are made in one block with
-// the row (a list holds hundreds of thousands of them); cells added one by one are allocated
-// on their own. Either kind is freed with the row, or when removed from it.
+// One row: its cells in column order. The cells of a query answer are made in one block a
+// row (a list holds hundreds of thousands of them); cells added one by one are allocated on
+// their own. Either kind is freed with the row, or when deleted or removed from it; a cell
+// extracted from the block stays the row's.
 class TSelectRecord : public CommonContainer<TSelectField>
 {
 public:
