@@ -13,6 +13,7 @@
 #include "dbengine/Dbservercore.h"
 
 #include <QBuffer>
+#include <QHash>
 
 #include <memory>
 #include <vector>
@@ -53,15 +54,18 @@ QString Unescaped(const QString &AText)
 }
 
 // Most cells come through the 8-bit form unchanged; those are kept as the engine made them,
-// sharing its text: no zero character (the converter stops there), no unpaired surrogate
-// (it is replaced) and, in text columns, no line break to be made CR LF.
-bool TakenAsItStands(const QString &AValue, bool ATextColumn)
+// sharing its text: no entity reference to decode, no zero character (the converter stops
+// there), no unpaired surrogate (it is replaced) and, in text columns, no line break to be
+// made CR LF.
+bool TakenAsItStands(const QString &AValue, bool ATextColumn, bool AEscaped)
 {
     const char16_t *text = reinterpret_cast<const char16_t *>(AValue.constData());
     const qsizetype size = AValue.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = text[i];
-        if (u == 0 || (ATextColumn && (u == u'\r' || u == u'\n')))
+        if (u > u'&' && u < 0xD800)
+            continue;
+        if (u == 0 || (ATextColumn && (u == u'\r' || u == u'\n')) || (AEscaped && u == u'&'))
             return false;
         if (u >= 0xD800 && u <= 0xDFFF) {
             if (u > 0xDBFF || i + 1 >= size || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
@@ -423,23 +427,53 @@ bool TBasicObjectList::IsLockedInDatabase()
 // ---------------------------------------------------------------------------------------
 // Select queries
 
+void TSelectQuery::FetchAnswer(TQueryLists &AAnswer)
+{
+    AAnswer.QueryId = ObjectType;
+    AAnswer.Ascending = Ascending;
+    AAnswer.Limit[0] = Limit[0];
+    AAnswer.Limit[1] = Limit[1];
+    AAnswer.Params = *Params;
+    Network::TvDBServer()->ExecuteQuery(AAnswer);
+}
+
 void TSelectQuery::Run(std::int32_t)
 {
     if (OnBeforeRun)
         OnBeforeRun(this);
     TQueryLists query;
-    query.QueryId = ObjectType;
-    query.Ascending = Ascending;
-    query.Limit[0] = Limit[0];
-    query.Limit[1] = Limit[1];
-    query.Params = *Params;
-    Network::TvDBServer()->ExecuteQuery(query);
-    Result->ReadAnswer(query);
+    FetchAnswer(query);
+    Result->ReadAnswer(std::move(query));
     if (OnAfterRun)
         OnAfterRun(this);
 }
 
+namespace {
+
+QString Converted(const QString &AValue, bool ATextColumn)
+{
+    // Decoded first, so that the line breaks written as references are normalised too.
+    const QString value = Unescaped(AValue);
+    if (value.isEmpty())
+        return QString();
+    if (TakenAsItStands(value, ATextColumn, false))
+        return value;
+    return ThroughUtf8(value, ATextColumn);
+}
+
+} // namespace
+
 void TSelectResult::ReadAnswer(TQueryLists &AQuery)
+{
+    ReadCells(AQuery, false);
+}
+
+void TSelectResult::ReadAnswer(TQueryLists &&AQuery)
+{
+    ReadCells(AQuery, true);
+}
+
+void TSelectResult::ReadCells(TQueryLists &AQuery, bool ATake)
 {
     const qsizetype columns = AQuery.ColumnSymbols.size();
     if (columns == 0 || AQuery.ColumnAliases.size() != columns || AQuery.ColumnKinds.size() != columns
@@ -451,25 +485,42 @@ void TSelectResult::ReadAnswer(TQueryLists &AQuery)
         ColumnAliases.append(Strconv::UTF8ToUnicode(Unescaped(AQuery.ColumnAliases.at(i)).toUtf8()));
         ColumnTypes.push_back(LenientInt(AQuery.ColumnKinds.at(i)));
     }
-    std::vector<bool> textColumns(static_cast<std::size_t>(columns));
-    for (qsizetype i = 0; i < columns; ++i) {
-        const std::int32_t kind = ColumnTypes[static_cast<std::size_t>(i)];
-        textColumns[static_cast<std::size_t>(i)] = kind == pkVarchar || kind == pkText;
-    }
-    Reserve(static_cast<std::uint32_t>(AQuery.Values.size() / columns));
-    for (qsizetype r = 0; r < AQuery.Values.size(); r += columns) {
+    const auto width = static_cast<std::size_t>(columns);
+    std::vector<bool> textColumns(width);
+    for (std::size_t i = 0; i < width; ++i)
+        textColumns[i] = ColumnTypes[i] == pkVarchar || ColumnTypes[i] == pkText;
+    // The cells share the texts of the answer; an answer given away hands them over without
+    // a new reference. The cell of the row before is remembered by column, for the values
+    // that repeat from row to row.
+    QString *given = ATake ? AQuery.Values.data() : nullptr;
+    const QString *cells = AQuery.Values.constData();
+    const qsizetype rows = AQuery.Values.size() / columns;
+    // A cell that needs converting is converted once for all the cells sharing its text.
+    std::vector<TTextPlace> lastTaken(width);
+    QHash<TTextPlace, QString> converted;
+    Reserve(static_cast<std::uint32_t>(rows));
+    for (qsizetype r = 0; r < rows; ++r, cells += columns) {
         TSelectRecord *record = AddRecord();
-        record->Reserve(static_cast<std::uint32_t>(columns));
-        for (qsizetype i = 0; i < columns; ++i) {
-            // Decoded first, so that the line breaks written as references are normalised too.
-            const QString value = Unescaped(AQuery.Values.at(r + i));
-            const bool text = textColumns[static_cast<std::size_t>(i)];
+        const std::uint32_t first = record->AddFields(static_cast<std::uint32_t>(columns));
+        for (std::size_t i = 0; i < width; ++i) {
+            const QString &value = cells[i];
             if (value.isEmpty())
-                record->AddField(QString());
-            else if (TakenAsItStands(value, text))
-                record->AddField(value);
-            else
-                record->AddField(ThroughUtf8(value, text));
+                continue;
+            TSelectField *field = record->At(first + static_cast<std::uint32_t>(i));
+            const bool text = textColumns[i];
+            const TTextPlace key(value, text ? 1 : 0);
+            if (key == lastTaken[i] || TakenAsItStands(value, text, true)) {
+                lastTaken[i] = key;
+                if (given != nullptr)
+                    field->Text = std::move(given[r * columns + static_cast<qsizetype>(i)]);
+                else
+                    field->Text = value;
+                continue;
+            }
+            auto found = converted.constFind(key);
+            if (found == converted.constEnd())
+                found = converted.insert(key, Converted(value, text));
+            field->Text = *found;
         }
     }
 }

@@ -4,7 +4,6 @@
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
 
-
 // ---------------------------------------------------------------------------------------
 // TSelectField
 
@@ -81,6 +80,73 @@ QString TSelectField::GetAlias()
 
 // ---------------------------------------------------------------------------------------
 // TSelectRecord
+
+TSelectRecord::~TSelectRecord()
+{
+    TSelectRecord::Clear();
+}
+
+bool TSelectRecord::InBlock(const TSelectField *AField) const
+{
+    // Compared as addresses: a cell from anywhere else is never inside the block.
+    const auto at = reinterpret_cast<std::uintptr_t>(AField);
+    const auto first = reinterpret_cast<std::uintptr_t>(FBlock.get());
+    return FBlock && at >= first && at < first + FBlockSize * sizeof(TSelectField);
+}
+
+bool TSelectRecord::Remove(TSelectField *AField)
+{
+    const std::int32_t index = IndexOf(AField);
+    return index >= 0 && Delete(static_cast<std::uint32_t>(index));
+}
+
+bool TSelectRecord::Delete(std::uint32_t AIndex)
+{
+    if (AIndex >= Count())
+        return false;
+    TSelectField *field = Items[AIndex];
+    if (field == nullptr || !InBlock(field))
+        return CommonContainer<TSelectField>::Delete(AIndex);
+    // A cell of the block stays allocated until the row goes; its texts go now.
+    ExtractAt(AIndex);
+    if (GetOwnsObjects()) {
+        field->Text = QString();
+        field->DisplayText = QString();
+    }
+    return true;
+}
+
+void TSelectRecord::Clear()
+{
+    if (GetOwnsObjects())
+        for (TSelectField *&field : Items)
+            if (field != nullptr && InBlock(field))
+                field = nullptr;
+    CommonContainer<TSelectField>::Clear();
+    FBlock.reset();
+    FBlockSize = 0;
+}
+
+std::uint32_t TSelectRecord::AddFields(std::uint32_t ACount)
+{
+    const std::uint32_t first = Count();
+    if (ACount == 0)
+        return first;
+    Reserve(first + ACount);
+    if (FBlock) {
+        // One block a row: further cells come one by one.
+        for (std::uint32_t i = 0; i < ACount; ++i)
+            AddField(QString());
+        return first;
+    }
+    FBlock = std::make_unique<TSelectField[]>(ACount);
+    FBlockSize = ACount;
+    for (std::uint32_t i = 0; i < ACount; ++i) {
+        FBlock[i].Record = this;
+        Items.push_back(&FBlock[i]);
+    }
+    return first;
+}
 
 TSelectField *TSelectRecord::GetField(std::int32_t AIndex)
 {

@@ -4,17 +4,42 @@
 #include "Systypes.h"
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QBuffer;
 class TSelectRecord;
 class TSelectResult;
 class TQueryLists;
+
+// A text by its place in memory, with a tag for the use made of it. The query engine hands a
+// repeated value out as one shared text, so whatever is worked out from a text holds for
+// every cell that shares it, for as long as the cells hold it: a key for such work that
+// needs neither hashing the characters nor a copy.
+struct TTextPlace
+{
+    TTextPlace() = default;
+    explicit TTextPlace(const QString &AText, std::int32_t ATag = 0)
+        : Data(AText.constData()), Size(AText.size()), Tag(ATag)
+    {
+    }
+    bool operator==(const TTextPlace &) const = default;
+
+    const QChar *Data = nullptr;
+    qsizetype Size = 0;
+    std::int32_t Tag = 0;
+};
+
+inline size_t qHash(const TTextPlace &AKey, size_t ASeed = 0) noexcept
+{
+    return qHashMulti(ASeed, AKey.Data, AKey.Size, AKey.Tag);
+}
 
 // One cell of a query result, kept in its stored text form.
 class TSelectField
@@ -48,11 +73,21 @@ private:
     std::int32_t ColumnIndex();
 };
 
-// One row: its cells in column order.
+// One row: its cells in column order. The cells of a query answer are made in one block a
+// row (a list holds hundreds of thousands of them); cells added one by one are allocated on
+// their own. Either kind is freed with the row, or when deleted or removed from it; a cell
+// extracted from the block stays the row's.
 class TSelectRecord : public CommonContainer<TSelectField>
 {
 public:
     explicit TSelectRecord(TSelectResult *AResult = nullptr) : Result(AResult) {}
+    ~TSelectRecord() override;
+
+    bool Remove(TSelectField *AField) override;
+    bool Delete(std::uint32_t AIndex) override;
+    void Clear() override;
+    // Appends ACount empty cells; answers the index of the first.
+    std::uint32_t AddFields(std::uint32_t ACount);
 
     virtual TSelectField *GetField(std::int32_t AIndex);
     virtual std::int32_t GetIndex();
@@ -65,6 +100,12 @@ public:
 
     TSelectResult *Result;
     bool CheckMark = false;
+
+private:
+    bool InBlock(const TSelectField *AField) const;
+
+    std::unique_ptr<TSelectField[]> FBlock;
+    std::uint32_t FBlockSize = 0;
 };
 
 // The rows of a query with the description of their columns.
@@ -99,7 +140,9 @@ public:
     virtual void ReadXML(QBuffer &AStream);
     virtual void WriteXML(QStringList &ALines);
     virtual bool ReadXMLText(const QByteArray &AText);
+    // Fills the result from a query answer; an answer given away (an rvalue) hands its texts over.
     virtual void ReadAnswer(TQueryLists &AQuery);
+    virtual void ReadAnswer(TQueryLists &&AQuery);
     virtual bool InsertColumn(std::int32_t AIndex, std::int32_t ASymbol, std::int32_t AType, const QString &AAlias);
     virtual bool InsertColumnAfter(std::int32_t AExisting, std::int32_t ASymbol, std::int32_t AType,
                                    const QString &AAlias);
@@ -113,6 +156,9 @@ public:
     std::int32_t SortSymbol = 0;
     std::int32_t SortIndex = -1;
     bool SortAscending = true;
+
+private:
+    void ReadCells(TQueryLists &AQuery, bool ATake);
 };
 
 // A numbered list query of the trip database with its result.
@@ -150,6 +196,8 @@ public:
     virtual void SetParams(const QStringList *AParams);
     virtual void Execute();
     virtual void ExecuteWith(std::int32_t AValue);
+    // The record store's answer to the query, left in AAnswer; the result stays as it is.
+    void FetchAnswer(TQueryLists &AAnswer);
     virtual void Reset();
 
     void SetParams(const QStringList &AParams) { SetParams(&AParams); }

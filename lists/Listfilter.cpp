@@ -128,7 +128,9 @@ void TListFilterBaseFrame::LoadColumnValues(TSelectResult *AResult, std::int32_t
 
     // Runs of equal lower-cased texts keep the first row's text; one entry per run is sorted
     // afterwards, which orders the same as sorting every row's text and skipping the repeats.
+    // A text shared by many rows is looked at in its first row only.
     QHash<QString, qsizetype> seen;
+    QSet<TTextPlace> places;
     QStringList lowered;
     QStringList texts;
     const std::int32_t count = AResult->GetRecordCount();
@@ -136,7 +138,13 @@ void TListFilterBaseFrame::LoadColumnValues(TSelectResult *AResult, std::int32_t
         TSelectField *field = AResult->GetRecord(i)->GetField(index);
         if (field == nullptr)
             continue;
-        const QString text = raw || field->DisplayText.isEmpty() ? Trim(field->Text) : field->DisplayText;
+        const bool trimmed = raw || field->DisplayText.isEmpty();
+        const QString &source = trimmed ? field->Text : field->DisplayText;
+        const qsizetype placed = places.size();
+        places.insert(TTextPlace(source, trimmed ? 1 : 0));
+        if (places.size() == placed)
+            continue;
+        const QString text = trimmed ? Trim(source) : source;
         const QString lower = text.toLower();
         if (seen.contains(lower))
             continue;
@@ -184,6 +192,8 @@ struct TListFilter::TPrepared
     std::set<double> Floats; // floats and dates; 0.0 and -0.0 are one key
     bool AnyTrue = false;
     bool AnyFalse = false;
+    // Answers by text, for one matching of the rows, while their texts stay.
+    QHash<TTextPlace, bool> Known;
 
     void Add(const QByteArray &AValue)
     {
@@ -267,6 +277,16 @@ struct TListFilter::TPrepared
         return p;
     }
 
+    // The same answer for every row that shares the text.
+    bool PassesShared(const QString &ARowText)
+    {
+        const TTextPlace place(ARowText);
+        auto found = Known.constFind(place);
+        if (found == Known.constEnd())
+            found = Known.insert(place, Passes(ARowText));
+        return *found;
+    }
+
     bool Passes(const QString &ARowText) const
     {
         const QString lower = ARowText.toLower();
@@ -315,6 +335,6 @@ bool TListFilter::Matches(TSelectRecord *ARecord)
         text = FKind == 0 && !IsDateColumn(type) && !field->DisplayText.isEmpty() ? field->DisplayText : field->Text;
     }
     if (FPrepared)
-        return FPrepared->Passes(text);
+        return FPrepared->PassesShared(text);
     return TPrepared::Read(FFilterWnd, FKind)->Passes(text);
 }

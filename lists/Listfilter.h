@@ -118,8 +118,9 @@ public:
     virtual bool Matches(TSelectRecord *ARecord);
 
     // While matching is prepared, Matches reads the window's values read once here (lower-
-    // cased and converted to keys) instead of asking the window for every row. The grid
-    // prepares its filters around one pass over the rows, in which the windows cannot change.
+    // cased and converted to keys) instead of asking the window for every row, and answers
+    // rows that share a text as it answered the first of them. The grid prepares its filters
+    // around one pass over the rows, in which neither the windows nor the rows can change.
     void BeginMatching();
     void EndMatching();
 

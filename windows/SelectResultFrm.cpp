@@ -99,6 +99,14 @@ QString TimeText(TDateTime AValue)
     return RegionalTimeText(AValue);
 }
 
+bool SameSettings(const TRegionalSettings &A, const TRegionalSettings &B)
+{
+    return A.DecimalSeparator == B.DecimalSeparator && A.ThousandSeparator == B.ThousandSeparator
+           && A.TimeSeparator == B.TimeSeparator && A.ShortDateFormat == B.ShortDateFormat
+           && A.LongTimeFormat == B.LongTimeFormat && A.MonthNames == B.MonthNames
+           && A.ShortMonthNames == B.ShortMonthNames && A.DayNames == B.DayNames && A.ShortDayNames == B.ShortDayNames;
+}
+
 QString Padded(const QString &AText, Qt::Alignment AAlignment)
 {
     if (AAlignment & Qt::AlignRight)
@@ -109,6 +117,50 @@ QString Padded(const QString &AText, Qt::Alignment AAlignment)
 }
 
 } // namespace
+
+// The display texts of dates, times and numbers of a grid, kept from one filling to the next
+// while the regional settings stay: lists show the same few hundred dates again and again,
+// and each text made anew asks the regional settings more than once.
+class TDisplayTextMemo
+{
+public:
+    struct TKey
+    {
+        QString Text;
+        std::int32_t Type = 0;
+        std::int32_t Decimals = 0;
+        bool operator==(const TKey &) const = default;
+        friend size_t qHash(const TKey &AKey, size_t ASeed = 0) noexcept
+        {
+            return qHashMulti(ASeed, AKey.Text, AKey.Type, AKey.Decimals);
+        }
+    };
+
+    // Forgets the texts made under other regional settings than those of now.
+    void Check()
+    {
+        const TRegionalSettings now = RegionalSettings();
+        if (!SameSettings(now, FSettings) || FTexts.size() > MaxTexts) {
+            FTexts.clear();
+            FSettings = now;
+        }
+    }
+
+    template <class F>
+    QString Get(const TKey &AKey, F &&AMake)
+    {
+        auto found = FTexts.constFind(AKey);
+        if (found == FTexts.constEnd())
+            found = FTexts.insert(AKey, AMake());
+        return *found;
+    }
+
+private:
+    static constexpr qsizetype MaxTexts = 1 << 16;
+
+    TRegionalSettings FSettings;
+    QHash<TKey, QString> FTexts;
+};
 
 // ---------------------------------------------------------------------------------------
 // TSelectResultModel
@@ -264,6 +316,7 @@ struct TSelectResultFrame::TSortKey
 TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearch(new TListSearch())
 {
     FSearch->FGrid = this;
+    FDisplayTexts = std::make_unique<TDisplayTextMemo>();
     FSumTypes << 5u;
     FSumColumns << 0u;
 
@@ -597,6 +650,8 @@ void TSelectResultFrame::FormatDisplayTexts()
     if (result == nullptr)
         return;
     const bool decimalsMatch = static_cast<std::size_t>(GetVisibleColumnCount()) == FColumnDecimals.size();
+    TDisplayTextMemo &memo = *FDisplayTexts;
+    memo.Check();
     const std::int32_t records = result->GetRecordCount();
     std::size_t j = 0;
     for (std::int32_t c = 0; c < result->GetColumnCount(); ++c) {
@@ -608,8 +663,10 @@ void TSelectResultFrame::FormatDisplayTexts()
         if (type != ctText && type != ctDate && type != ctDateTime && type != ctTime && type != ctBoolean
             && !((type == ctDouble || type == ctCurrency) && decimalsMatch))
             continue;
-        // One text per distinct value: a null text marks an empty date, time or date-time.
-        QHash<QString, QString> made;
+        // One text per distinct value, looked up by the place of the value's text, which the
+        // cells of one value share: a null text marks an empty date, time or date-time.
+        QHash<TTextPlace, QString> made;
+        QHash<TTextPlace, QString> unbroken;
         for (std::int32_t i = 0; i < records; ++i) {
             if (OnCanFormatCell && !CanFormatCell(result, i, c))
                 continue;
@@ -617,51 +674,60 @@ void TSelectResultFrame::FormatDisplayTexts()
             if (field == nullptr)
                 continue;
             if (type == ctText) {
-                field->DisplayText =
-                    field->Text.contains(u'\r') ? ReplaceLineBreaks(field->Text, QStringLiteral(" ")) : field->Text;
+                if (!field->Text.contains(u'\r')) {
+                    field->DisplayText = field->Text;
+                    continue;
+                }
+                const TTextPlace place(field->Text);
+                auto found = unbroken.constFind(place);
+                if (found == unbroken.constEnd())
+                    found = unbroken.insert(place, ReplaceLineBreaks(field->Text, QStringLiteral(" ")));
+                field->DisplayText = *found;
                 continue;
             }
-            auto found = made.constFind(field->Text);
+            const TTextPlace place(field->Text);
+            auto found = made.constFind(place);
             if (found == made.constEnd()) {
+                const std::int32_t decimals =
+                    type == ctDouble || type == ctCurrency ? FColumnDecimals[decimalsIndex] : 0;
                 QString text;
-                switch (type) {
-                case ctDouble:
-                case ctCurrency:
-                    text = FormatNumberText(field->Text, FColumnDecimals[decimalsIndex]);
-                    break;
-                case ctDate: {
-                    const TDateTime d = SafeReal([&] { return field->AsDate(); });
-                    if (d != 0.0)
-                        text = DateText(d);
-                    break;
-                }
-                case ctDateTime: {
-                    const TDateTime d = SafeReal([&] { return field->AsDateTime(); });
-                    if (d != 0.0)
-                        text = DateText(d) + u' ' + TimeText(d);
-                    break;
-                }
-                case ctTime: {
-                    const TDateTime d = SafeReal([&] { return field->AsTime(); });
-                    if (d != 0.0)
-                        text = TimeText(d);
-                    break;
-                }
-                case ctBoolean:
+                if (type == ctBoolean)
                     text = BoolToYesNoText(SafeInt64(field->Text) != 0);
-                    break;
-                default:
-                    break;
-                }
+                else
+                    text =
+                        memo.Get({field->Text, type, decimals}, [&] { return DisplayTextOf(*field, type, decimals); });
                 if (text.isNull() && type != ctDate && type != ctDateTime && type != ctTime)
                     text = QStringLiteral("");
-                found = made.insert(field->Text, text);
+                found = made.insert(place, text);
             }
             if (found->isNull())
                 field->Text.clear();
             else
                 field->DisplayText = *found;
         }
+    }
+}
+
+QString TSelectResultFrame::DisplayTextOf(TSelectField &AField, std::int32_t AType, std::int32_t ADecimals)
+{
+    switch (AType) {
+    case ctDouble:
+    case ctCurrency:
+        return FormatNumberText(AField.Text, ADecimals);
+    case ctDate: {
+        const TDateTime d = SafeReal([&] { return AField.AsDate(); });
+        return d != 0.0 ? DateText(d) : QString();
+    }
+    case ctDateTime: {
+        const TDateTime d = SafeReal([&] { return AField.AsDateTime(); });
+        return d != 0.0 ? DateText(d) + u' ' + TimeText(d) : QString();
+    }
+    case ctTime: {
+        const TDateTime d = SafeReal([&] { return AField.AsTime(); });
+        return d != 0.0 ? TimeText(d) : QString();
+    }
+    default:
+        return QString();
     }
 }
 

@@ -27,6 +27,7 @@
 class QLabel;
 class QMenu;
 class QTimer;
+class TDisplayTextMemo;
 class TListFilter;
 class TListFilterBaseFrame;
 class TListHeaderFilterBaseFrame;
@@ -355,6 +356,9 @@ private:
     void EndRowsUpdate();
     // Fires OnFillItem for every shown row.
     void FillItems();
+    // The display text of a cell's value of a date, time or number column; null for an empty
+    // date, time or date-time.
+    QString DisplayTextOf(TSelectField &AField, std::int32_t AType, std::int32_t ADecimals);
     void ApplyWidths(const std::vector<int> &AWidths);
 
     TSelectResultModel *FModel;
@@ -369,4 +373,5 @@ private:
     const QList<QIcon> *FSmallImages = nullptr;
     std::unordered_map<const TSelectRecord *, std::int32_t> FImageIndexes;
     std::vector<std::pair<TListFilter *, QMetaObject::Connection>> FWindowLinks;
+    std::unique_ptr<TDisplayTextMemo> FDisplayTexts;
 };

@@ -1,7 +1,7 @@
 // The whole list of saved trips over the 20,000-trip database (--trips=N for another size):
-// the query with the filling of the window's grid (filters, icons, columns), a local sort of
-// all trips by the issue date, the month filter switched to another month and ticked off and
-// on, and one trip opened in the trip editor.
+// the record store's answer alone, the query with the filling of the window's grid (filters,
+// icons, columns), a local sort of all trips by the issue date, the month filter switched to
+// another month and ticked off and on, and one trip opened in the trip editor.
 // Goals: the query with the filling within 100 ms per 20,000 trips (wall and process CPU
 // time, growing linearly); under 100 ms for every step after the query.
 
@@ -15,6 +15,7 @@
 
 #include "testsupport/ShellLanguage.h"
 #include "core/Datacore2Select.h"
+#include "dbengine/QueryLists.h"
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
@@ -60,6 +61,21 @@ void BM_Query(benchmark::State &AState)
     });
 }
 BENCHMARK(BM_Query)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The record store's answer alone: the part of the query that the list window does not do.
+void BM_StoreAnswer(benchmark::State &AState)
+{
+    TimedPart(AState, "store answer", [](benchmark::State &AS) {
+        TQueryLists answer;
+        const Clock_::time_point start = Clock_::now();
+        List->FQuery->FetchAnswer(answer);
+        const double seconds = Elapsed(start);
+        if (answer.RowCount() != TripCount)
+            AS.SkipWithError("the answer does not hold every trip");
+        return seconds;
+    });
+}
+BENCHMARK(BM_StoreAnswer)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_QueryAndFill(benchmark::State &AState)
 {
@@ -208,9 +224,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\nMean times of this run (%d trips):\n", TripCount);
-    for (const char *name : {"query", "query + fill", "query + fill cpu", "sort by date", "month filter",
-                             "month filter off", "open in editor"})
+    for (const char *name : {"store answer", "query", "query + fill", "query + fill cpu", "sort by date",
+                             "month filter", "month filter off", "open in editor"})
         PrintFigure(name);
+    if (Seconds.count("query") != 0 && Seconds.count("store answer") != 0)
+        std::printf("  of which the reading of the store's answer: %.3f ms\n",
+                    (Seconds["query"] - Seconds["store answer"]) * 1000.0);
     if (Seconds.count("query") != 0 && Seconds.count("query + fill") != 0)
         std::printf("  of which the filling of the window: %.3f ms\n",
                     (Seconds["query + fill"] - Seconds["query"]) * 1000.0);

@@ -1,7 +1,10 @@
 #include "Datacore2.h"
 
+#include "dbengine/QueryLists.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -163,4 +166,88 @@ TEST(TSelectQuery, SettingsAndReset)
     EXPECT_EQ(2, query.Params->size());
     query.SetParams(nullptr);
     EXPECT_TRUE(query.Params->isEmpty());
+}
+
+TEST(TSelectRecord, CellsMadeInOneBlockBehaveAsCellsMadeOneByOne)
+{
+    struct Row
+    {
+        const char *Name;
+        std::function<void(TSelectRecord &)> Change;
+        std::string Texts;
+    };
+    const Row rows[] = {
+        {"as made", [](TSelectRecord &) {}, "a,b,c,d"},
+        {"a block cell deleted", [](TSelectRecord &r) { EXPECT_TRUE(r.Delete(1)); }, "a,c,d"},
+        {"a block cell removed", [](TSelectRecord &r) { EXPECT_TRUE(r.Remove(r.GetField(0))); }, "b,c,d"},
+        {"a single cell removed", [](TSelectRecord &r) { EXPECT_TRUE(r.Remove(r.GetField(3))); }, "a,b,c"},
+        {"nothing past the end", [](TSelectRecord &r) { EXPECT_FALSE(r.Delete(4)); }, "a,b,c,d"},
+        {"a cell inserted", [](TSelectRecord &r) { r.InsertField(1, QStringLiteral("x")); }, "a,x,b,c,d"},
+        {"a cell moved before another", [](TSelectRecord &r) { EXPECT_TRUE(r.MoveIndex(0, 3)); }, "b,c,a,d"},
+        {"a second block", [](TSelectRecord &r) { EXPECT_EQ(4u, r.AddFields(2)); }, "a,b,c,d,,"},
+        {"cleared and made again",
+         [](TSelectRecord &r) {
+             r.Clear();
+             EXPECT_EQ(0u, r.AddFields(2));
+             r.GetField(1)->Text = QStringLiteral("q");
+         },
+         ",q"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSelectRecord record;
+        EXPECT_EQ(0u, record.AddFields(3));
+        record.GetField(0)->Text = QStringLiteral("a");
+        record.GetField(1)->Text = QStringLiteral("b");
+        record.GetField(2)->Text = QStringLiteral("c");
+        record.AddField(QStringLiteral("d"));
+        row.Change(record);
+        std::string texts;
+        for (std::uint32_t i = 0; i < record.Count(); ++i) {
+            texts += (i ? "," : "") + record.GetField(std::int32_t(i))->Text.toStdString();
+            EXPECT_EQ(&record, record.GetField(std::int32_t(i))->Record);
+        }
+        EXPECT_EQ(row.Texts, texts);
+    }
+}
+
+TEST(TSelectResult, AnAnswerGivenAwayHandsItsTextsOverAndSharedTextsStayShared)
+{
+    // Two rows with the same three values, each one text shared by both rows, as the query
+    // engine hands out repeated values: one taken as it stands, two that need converting.
+    const QString plain = QString::fromUtf8("Kraków – Łódź");
+    const QString broken = QString::fromUtf8("dwie\nlinie");
+    const QString escaped = QString::fromUtf8("Kowalski &amp; syn");
+    TQueryLists answer;
+    for (int i = 1; i <= 3; ++i) {
+        answer.ColumnSymbols << QString::number(i);
+        answer.ColumnAliases << QStringLiteral("c");
+        answer.ColumnKinds << QString::number(pkVarchar);
+    }
+    answer.Values << plain << broken << escaped << plain << broken << escaped;
+    const QStringList expected{plain, QStringLiteral("dwie\r\nlinie"), QStringLiteral("Kowalski & syn")};
+
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "given away" : "lent");
+        TQueryLists copy = answer;
+        TSelectResult result;
+        if (given)
+            result.ReadAnswer(std::move(copy));
+        else
+            result.ReadAnswer(copy);
+        ASSERT_EQ(2, result.GetRecordCount());
+        for (std::int32_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            const TSelectField *first = result.GetRecord(0)->GetField(c);
+            const TSelectField *second = result.GetRecord(1)->GetField(c);
+            EXPECT_EQ(expected.at(c), first->Text);
+            EXPECT_EQ(expected.at(c), second->Text);
+            EXPECT_EQ(first->Text.constData(), second->Text.constData()) << "one text for both rows";
+        }
+        EXPECT_EQ(plain.constData(), result.GetRecord(0)->GetField(0)->Text.constData());
+        if (!given) {
+            EXPECT_EQ(answer.Values, copy.Values) << "a lent answer keeps its texts";
+            EXPECT_EQ(plain.constData(), copy.Values.at(3).constData());
+        }
+    }
 }

@@ -165,4 +165,63 @@ TEST(ListFilterValuesTest, LoadColumnValues)
     }
 }
 
+TEST(ListFilterValuesTest, TextsSharedByRowsGiveTheSameValuesAsTextsOfTheirOwn)
+{
+    // Rows sharing one text each, as the query engine hands out repeated values; a text used
+    // as one row's value and as another row's display text reads trimmed only as the value.
+    const QString padded = QStringLiteral(" Kraków ");
+    const QString place = QStringLiteral("Opole");
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared texts" : "texts of their own");
+        TSelectResult result;
+        FillResult(result, {{1, 6, "Miejsce"}}, {{""}, {""}, {""}, {""}, {""}});
+        const auto cell = [&](std::int32_t ARow) { return result.GetRecord(ARow)->GetField(0); };
+        const auto text = [&](const QString &AText) {
+            return shared ? AText : QString(AText.constData(), AText.size());
+        };
+        cell(0)->Text = text(padded);
+        cell(1)->Text = text(padded);
+        cell(2)->Text = QStringLiteral("x");
+        cell(2)->DisplayText = text(padded);
+        cell(3)->Text = text(place);
+        cell(4)->Text = text(place);
+        TPanelFilterWnd window;
+        QStringList values;
+        window.LoadColumnValues(&result, 1, values);
+        EXPECT_EQ(3, values.size()) << values.join(u'|').toStdString();
+        EXPECT_EQ(1, values.count(QStringLiteral("Kraków")));
+        EXPECT_EQ(1, values.count(padded));
+        EXPECT_EQ(1, values.count(place));
+    }
+}
+
+TEST(ListFilterValuesTest, RowsSharingATextMatchAlikeAndAChangedTextIsMatchedAfresh)
+{
+    const QString person = QStringLiteral("Jan Kowalski");
+    const QString other = QStringLiteral("Anna Nowak");
+    TSelectResult result;
+    FillResult(result, {{1, 6, "Osoba"}}, {{""}, {""}, {""}});
+    for (std::int32_t i = 0; i < 3; ++i)
+        result.GetRecord(i)->GetField(0)->Text = i == 1 ? other : person;
+    TPanelFilterWnd window;
+    window.Accepted = {QStringLiteral("jan kowalski")};
+    TListFilter filter;
+    filter.FFilterWnd = &window;
+    filter.FColumnIndex = 0;
+    const auto pass = [&] {
+        std::string answers;
+        filter.BeginMatching();
+        for (std::int32_t i = 0; i < 3; ++i)
+            answers += filter.Matches(result.GetRecord(i)) ? '1' : '0';
+        filter.EndMatching();
+        return answers;
+    };
+    EXPECT_EQ("101", pass());
+    // Between two passes a row takes another text, and the accepted value changes.
+    result.GetRecord(0)->GetField(0)->Text = other;
+    EXPECT_EQ("001", pass());
+    window.Accepted = {QStringLiteral("anna nowak")};
+    EXPECT_EQ("110", pass());
+}
+
 } // namespace

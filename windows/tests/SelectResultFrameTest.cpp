@@ -199,6 +199,39 @@ TEST_F(SelectResultFrameTest, DisplayTexts)
     EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, 0)).toString(), QStringLiteral("1234.5"));
 }
 
+TEST_F(SelectResultFrameTest, DisplayTextsFollowTheRegionalSettingsFromOneFillingToTheNext)
+{
+    FillResult(*Query.Result, {{1, 3, "Id"}, {4, 5, "Kwota"}, {5, 8, "Data"}},
+               {{"1", "1234.5", "2024-03-15"}, {"2", "1234.5", "2024-03-15"}});
+    TSelectResultFrame *grid = MakeGrid();
+    grid->FIdColumn = 1;
+    grid->FillColumnDecimals(2, 2);
+    struct TCase
+    {
+        TRegionalSettings Settings;
+        const char *Money;
+        const char *Date;
+    };
+    const TCase cases[] = {
+        {TRegionalSettings{u',', u' ', u':'}, "1 234,50", "15-03-2024"},
+        {TRegionalSettings{u'.', u',', u':', QStringLiteral("dd.mm.yyyy")}, "1,234.50", "15.03.2024"},
+        {TRegionalSettings{u',', u' ', u':'}, "1 234,50", "15-03-2024"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Date);
+        FixRegionalSettings(c.Settings);
+        // Each filling starts from the value texts, as a new query run gives them.
+        for (std::int32_t r = 0; r < 2; ++r)
+            for (std::int32_t f = 1; f < 3; ++f)
+                Query.Result->GetRecord(r)->GetField(f)->DisplayText.clear();
+        grid->LoadFromQuery();
+        for (std::int32_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(QString::fromUtf8(c.Money), Query.Result->GetRecord(r)->GetField(1)->DisplayText);
+            EXPECT_EQ(QString::fromUtf8(c.Date), Query.Result->GetRecord(r)->GetField(2)->DisplayText);
+        }
+    }
+}
+
 TEST_F(SelectResultFrameTest, AutoAlignmentByColumnType)
 {
     TSelectResultFrame *grid = Loaded();
