@@ -174,12 +174,20 @@ TRecordReadScope::TRecordReadScope(QIODevice &ADevice, bool ABorrowTexts)
     GRecordReadScope = this;
 }
 
+TRecordReadScope::TRecordReadScope(QIODevice &ADevice, const char *AData, qint64 ASize, bool ABorrowTexts)
+    : FDevice(&ADevice), FData(AData), FSize(ASize), FOuter(GRecordReadScope), FBorrowTexts(ABorrowTexts),
+      FOwnBytes(true)
+{
+    GRecordReadScope = this;
+}
+
 TRecordReadScope::~TRecordReadScope()
 {
     if (FDevice == nullptr)
         return;
     GRecordReadScope = FOuter;
-    FDevice->seek(FPosition);
+    if (!FOwnBytes)
+        FDevice->seek(FPosition);
 }
 
 qint64 TRecordReadScope::Read(QIODevice &ADevice, char *AData, qint64 ACount)

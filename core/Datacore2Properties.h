@@ -108,6 +108,9 @@ public:
     // ABorrowTexts: texts are read as views of the buffer's memory, for objects that are
     // only looked at while the buffer lives.
     explicit TRecordReadScope(QIODevice &ADevice, bool ABorrowTexts = false);
+    // Reads of ADevice take the ASize bytes at AData instead, from their start; the device
+    // itself is only the key the readers are given, and is left as it is.
+    TRecordReadScope(QIODevice &ADevice, const char *AData, qint64 ASize, bool ABorrowTexts);
     ~TRecordReadScope();
     TRecordReadScope(const TRecordReadScope &) = delete;
     TRecordReadScope &operator=(const TRecordReadScope &) = delete;
@@ -133,6 +136,7 @@ private:
     qint64 FPosition = 0;
     TRecordReadScope *FOuter = nullptr;
     bool FBorrowTexts = false;
+    bool FOwnBytes = false;
 };
 
 // The same for writing: while a scope is alive, the record and property writers of this

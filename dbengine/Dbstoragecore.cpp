@@ -207,15 +207,10 @@ TBasicDataObject *TGlobalContainer::MakeObject(const char *ABytes, std::uint32_t
         RaiseCorrupted();
     if (!FReader)
         FReader = std::make_unique<QBuffer>();
-    FReader->close();
-    FReader->setData(QByteArray::fromRawData(ABytes, static_cast<qsizetype>(ASize)));
-    FReader->open(QIODevice::ReadOnly);
     {
-        TRecordReadScope inPlace(*FReader);
+        TRecordReadScope inPlace(*FReader, ABytes, ASize, false);
         object->ReadFromStream(*FReader, Storage->VersionSign);
     }
-    FReader->close();
-    FReader->setData(QByteArray());
     return object.release();
 }
 
@@ -233,14 +228,10 @@ TBasicDataObject *TGlobalContainer::Peek(TStoredRecord *ASlot)
     }
     if (!FReader)
         FReader = std::make_unique<QBuffer>();
-    FReader->close();
-    FReader->setData(QByteArray::fromRawData(ASlot->Bytes, static_cast<qsizetype>(ASlot->Size)));
-    FReader->open(QIODevice::ReadOnly);
     {
-        TRecordReadScope inPlace(*FReader, true);
+        TRecordReadScope inPlace(*FReader, ASlot->Bytes, ASlot->Size, true);
         FPeek->ReadFromStream(*FReader, Storage->VersionSign);
     }
-    FReader->close();
     return FPeek.get();
 }
 
