@@ -5,6 +5,7 @@
 // within 1.5 times of that; the ratio is printed at the end, from the same run).
 
 #include "bench/main/BenchMain.h"
+#include "bench/main/BenchRenderPdf.h"
 #include "bindings/Strconv.h"
 #include "documents/DocPreprocessorBase.h"
 #include "platform/docrender/DocLayout.h"
@@ -73,12 +74,6 @@ const QByteArray &Script(int ARows)
     return it->second;
 }
 
-bool NextPdfPage(PAGEBREAKPARAMS *AParams)
-{
-    auto *painter = static_cast<QPainter *>(AParams->hCanvas);
-    return static_cast<QPdfWriter *>(painter->device())->newPage();
-}
-
 void BM_TableLayout(benchmark::State &AState)
 {
     const QByteArray &script = Script(int(AState.range(0)));
@@ -105,27 +100,10 @@ void BM_TableToPdf(benchmark::State &AState)
     std::uint32_t pages = 0;
     qint64 bytes = 0;
     for (auto _ : AState) {
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&out);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        docrender::TDocRenderObject o;
-        DOCRENDER b{};
-        b.lpXMLBuffer = script.constData();
-        b.nXMLBufferSize = std::uint32_t(script.size());
-        b.hCanvas = &painter;
-        b.uResolution = 300;
-        b.lpPageBreakProc = &NextPdfPage;
-        o.LoadXML(b);
-        o.BuildTree(b);
-        o.Paginate(b);
-        o.Render(b, 0, 0, 1);
-        painter.end();
-        pages = o.PageCount();
-        bytes = out.size();
+        const BenchRenderPdf::TRendered rendered = BenchRenderPdf::RenderToPdf(
+            script, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)), 300);
+        pages = rendered.Pages;
+        bytes = rendered.Bytes;
     }
     AState.counters["pages"] = pages;
     AState.counters["pdf_kB"] = double(bytes) / 1024;

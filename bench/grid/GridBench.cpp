@@ -53,6 +53,7 @@
 
 #include "bench/main/BenchFigures.h"
 #include "bench/main/BenchMain.h"
+#include "bench/main/BenchRenderPdf.h"
 #include "bench/main/BenchMessageBoxes.h"
 #include "bench/main/BenchTripCount.h"
 #include "bench/main/BenchTripDatabase.h"
@@ -337,12 +338,6 @@ BENCHMARK(BM_ListExport)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-bool NextPdfPage(PAGEBREAKPARAMS *AParams)
-{
-    auto *painter = static_cast<QPainter *>(AParams->hCanvas);
-    return static_cast<QPdfWriter *>(painter->device())->newPage();
-}
-
 // The limit of the PDF export: the renderer alone laying out and drawing the very document
 // the export makes of the list, into a PDF in memory.
 void BM_RendererAlone(benchmark::State &AState)
@@ -365,30 +360,17 @@ void BM_RendererAlone(benchmark::State &AState)
     TimedPart(AState, "renderer alone", [&](benchmark::State &AS) {
         const double cpuStart = ProcessCpuSeconds();
         const Clock_::time_point start = Clock_::now();
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&out);
-        writer.setResolution(resolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(params.PageWidth, params.PageHeight), QPageSize::Millimeter,
-                                                   QString(), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter(&writer);
-        docrender::TDocRenderObject o;
-        DOCRENDER b{};
-        b.lpXMLBuffer = script.constData();
-        b.nXMLBufferSize = std::uint32_t(script.size());
-        b.hCanvas = &painter;
-        b.uResolution = std::uint32_t(resolution);
-        b.lpPageBreakProc = &NextPdfPage;
-        o.LoadXML(b);
-        o.BuildTree(b);
-        o.Paginate(b);
-        o.Render(b, 0, 0, 1);
-        painter.end();
+        const qint64 bytes =
+            BenchRenderPdf::RenderToPdf(script,
+                                        QPageLayout(QPageSize(QSizeF(params.PageWidth, params.PageHeight),
+                                                              QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)),
+                                        resolution)
+                .Bytes;
         const double seconds = Elapsed(start);
         cpu += ProcessCpuSeconds() - cpuStart;
         ++runs;
-        if (out.size() < TripCount * 2)
+        if (bytes < TripCount * 2)
             AS.SkipWithError("the renderer drew too little");
         return seconds;
     });
