@@ -1,5 +1,7 @@
 #include "TripCommands.h"
 
+#include "rules/TripItemDefaults.h"
+
 #include "base/ScopeExit.h"
 
 #include "Tvdata.h"
@@ -121,8 +123,9 @@ void InitNewTrip(TTrip *ATrip, TPerson *APerson, TDestination *ADestination)
         const std::uint32_t mode = ChosenDestinationMode();
         ATrip->DestinationsMode = mode;
         if (mode == static_cast<std::uint32_t>(dmOneDestination))
-            // The country of the last foreign trip, or none: never one the user did not choose.
-            ATrip->Destination->Country = static_cast<std::uint32_t>(Settings()->LastCountry());
+            ATrip->Destination->Country =
+                Triprules::ProposedForeignCountry(static_cast<std::uint32_t>(Settings()->Country()),
+                                                  static_cast<std::uint32_t>(Settings()->LastCountry()));
         ATrip->DownpaymentsSettlementDays = 14u;
     }
     ATrip->RequireConfirmation = Settings()->RequireConfirmation();

@@ -726,6 +726,7 @@ Triprules::TTripEditContext TTripWnd::EditContext()
     FContext.Trip = FTrip;
     FContext.HeaderBegin = BeginFrame->Date;
     FContext.SettingsCountry = static_cast<std::uint32_t>(Settings()->Country());
+    FContext.LastCountry = static_cast<std::uint32_t>(Settings()->LastCountry());
     return FContext;
 }
 

@@ -4,6 +4,7 @@
 #include "SmallTripWnds.h"
 #include "TripColumns.h"
 #include "TripDialogs.h"
+#include "rules/TripItemDefaults.h"
 
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
@@ -272,8 +273,18 @@ void TDestinationsFrame::ObjectToItem(TSmartListItem *AItem)
     AItem->SetValues(tcCountry, TSmartListValue::Int(d->Country));
 }
 
-bool TDestinationsFrame::ItemToObject(TSmartListItem *, bool)
+bool TDestinationsFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
 {
+    // The rows only show their destinations: the destination window changes them. A foreign
+    // destination without a country would leave its items without rates and currency.
+    auto *d = dynamic_cast<TDestination *>(ItemObject(AItem));
+    TTrip *trip = FDestinations ? FDestinations->GetTrip() : nullptr;
+    if (AValidate && d && trip && static_cast<std::uint32_t>(trip->Type) != 1
+        && static_cast<std::uint32_t>(d->Country) == 0) {
+        TMessageBoxPrompter(this).ShowError({"TRIPWND", "ErrorNoDestinationCountry", {}});
+        FFailedColumn = tcCountry;
+        return false;
+    }
     return true;
 }
 
@@ -295,7 +306,9 @@ void TDestinationsFrame::BAddClick()
     destination->FInserted = true;
     bool added = false;
     try {
-        destination->Country = static_cast<std::uint32_t>(Settings()->Country());
+        destination->Country =
+            Triprules::ProposedForeignCountry(static_cast<std::uint32_t>(Settings()->Country()),
+                                              static_cast<std::uint32_t>(Settings()->LastCountry()));
         TForeignDestinationTripWnd *window = ForeignDestinationTripWnd();
         window->FDestination = destination;
         window->LoadControls();

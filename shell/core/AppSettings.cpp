@@ -60,7 +60,7 @@ void WriteUnsigned(TDBSafeMemIniFile &AIni, const QString &ASection, const QStri
 TMySettings::TMySettings()
     : FGUILanguage(0), FView(0), FAutoSaveOrganizations(true), FAutoSavePersons(true), FAutoSaveRoutes(true),
       FAutoSaveVehicles(true), FAutoSaveDestinations(true), FDoAutobackup(true), FCompressAutobackup(false),
-      FTripType(ttDomestic), FCountry(1), FRequireConfirmation(true), FNumberingMode(nmUser), FDomesticPrefix("K/"),
+      FTripType(ttDomestic), FCountry(0), FRequireConfirmation(true), FNumberingMode(nmUser), FDomesticPrefix("K/"),
       FDomesticSuffix("/#MM#/#RRRR#"), FForeignPrefix("Z/"), FForeignSuffix("/#MM#/#RRRR#"), FDocumentFontName("Arial"),
       FDocumentFontSize(9), FDocumentInterline(15), FPageLeftMargin(20), FPageTopMargin(20), FPageRightMargin(20),
       FPageBottomMargin(20), FTripCopyCount(1), FSettlementCopyCount(1), FIncludeDownpaymentsRequest(false),
@@ -100,9 +100,11 @@ void TMySettings::DoLoad(TDBSafeMemIniFile &AIni)
         const auto b = static_cast<std::uint8_t>(AIni.ReadInteger(SecDocuments, QStringLiteral("TripType"), FTripType));
         FTripType = b <= ttForeign ? static_cast<AppSettings::TTripType>(b) : ttDomestic;
     }
+    // A stored country is the user's choice, even the first of the list that older files hold
+    // as their default; anything that is no foreign country means none.
     FCountry = AIni.ReadInteger(SecDocuments, QStringLiteral("Country"), FCountry);
     if (FCountry < 1 || FCountry > CountryCount || FCountry == static_cast<std::int32_t>(CountryPoland))
-        FCountry = 1;
+        FCountry = 0;
     FLastCountry = AIni.ReadInteger(SecDocuments, QStringLiteral("LastCountry"), FLastCountry);
     if (FLastCountry < 1 || FLastCountry > CountryCount || FLastCountry == static_cast<std::int32_t>(CountryPoland))
         FLastCountry = 0;

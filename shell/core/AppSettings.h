@@ -69,6 +69,7 @@ public:
     void SetOrganizationVatId(const QByteArray &AValue) { FOrganizationVatId = AValue; }
     AppSettings::TTripType TripType() const { return FTripType; }
     void SetTripType(AppSettings::TTripType AValue) { FTripType = AValue; }
+    // The country chosen for new foreign destinations; 0 when the user chose none.
     std::int32_t Country() const { return FCountry; }
     void SetCountry(std::int32_t AValue) { FCountry = AValue; }
     // The country of the foreign trip saved last; 0 until one is saved.

@@ -105,6 +105,8 @@ TSettingsPageTrip::TSettingsPageTrip(QWidget *AOwner) : TAppSettingsFrame(AOwner
     CBTripType->addItems({QStringLiteral("krajowa"), QStringLiteral("zagraniczna")});
     CountryFrame = Named(new TDictionaryComboFrm(GroupBox1), "CountryFrame");
     CountryFrame->SetDropDownCount(20);
+    // The empty first row is "no country": new foreign trips then ask for one.
+    CountryFrame->HasEmptyEntry = true;
     CBRequireConfirmation =
         Named(new QCheckBox(QStringLiteral("Wymagane &potwierdzenie pobytu"), GroupBox1), "CBRequireConfirmation");
     trip->addRow(Label(GroupBox1, "LTripType", "&Rodzaj:", CBTripType), CBTripType);

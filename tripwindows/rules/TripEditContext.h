@@ -21,8 +21,10 @@ struct TTripEditContext
     TTrip *Trip = nullptr;
     // The date that the header's begin frame shows (new legs start there).
     TDateTime HeaderBegin = 0;
-    // The settings' country of new destinations (section DOCUMENTS).
-    std::uint32_t SettingsCountry = CountryPoland;
+    // The settings' country of new foreign destinations (section DOCUMENTS); 0 when none.
+    std::uint32_t SettingsCountry = 0;
+    // The country of the foreign trip saved last; 0 when none.
+    std::uint32_t LastCountry = 0;
     // A country by id; null when there is none. Empty: the program's countries list.
     std::function<TCountry *(std::uint32_t AId)> FindCountry;
     // A currency id by ISO code; 0 when none. Empty: the program's currency list.

@@ -176,7 +176,17 @@ void InitNewExpense(const TTripEditContext &AContext, TBasicDataObject *AObject)
 void InitNewDestination(const TTripEditContext &AContext, TBasicDataObject *AObject)
 {
     if (auto *destination = dynamic_cast<TDestination *>(AObject))
-        destination->Country = IsForeignTrip(AContext.Trip) ? AContext.SettingsCountry : CountryPoland;
+        destination->Country = IsForeignTrip(AContext.Trip)
+                                   ? ProposedForeignCountry(AContext.SettingsCountry, AContext.LastCountry)
+                                   : CountryPoland;
+}
+
+std::uint32_t ProposedForeignCountry(std::uint32_t ASettingsCountry, std::uint32_t ALastCountry)
+{
+    const auto foreign = [](std::uint32_t ACountry) { return ACountry != 0 && ACountry != CountryPoland; };
+    if (foreign(ASettingsCountry))
+        return ASettingsCountry;
+    return foreign(ALastCountry) ? ALastCountry : 0;
 }
 
 bool CellChangeRecalculates(TItemFrameKind AFrame, std::uint32_t ASettlementKind, bool AForeignTrip,

@@ -32,6 +32,11 @@ void InitNewDownpayment(const TTripEditContext &AContext, TBasicDataObject *AObj
 void InitNewExpense(const TTripEditContext &AContext, TBasicDataObject *AObject);
 void InitNewDestination(const TTripEditContext &AContext, TBasicDataObject *AObject);
 
+// The country a new foreign destination starts with: the settings' country when the user
+// chose one, else the country of the foreign trip saved last, else none (0), so that no trip
+// is settled for a country nobody picked.
+std::uint32_t ProposedForeignCountry(std::uint32_t ASettingsCountry, std::uint32_t ALastCountry);
+
 // The item frames of the editor, as far as recalculation tells them apart.
 enum TItemFrameKind {
     ifTravels,

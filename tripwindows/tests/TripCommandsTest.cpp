@@ -100,14 +100,20 @@ TEST_F(TripCommands, NewForeignTripTakesTheChosenDestinationMode)
     struct TCase
     {
         std::uint32_t Mode;
+        std::uint32_t Settings;
+        std::uint32_t Last;
         std::uint32_t Country;
     };
-    // With one destination the country of the foreign trip saved last, or none before the
-    // first one (not the first country of the list); with several destinations none.
-    const TCase cases[] = {{dmSeveralDestinations, 0}, {dmOneDestination, CountryGermany}, {dmOneDestination, 0}};
+    // With one destination the settings' country, else the country of the foreign trip saved
+    // last, else none (not the first country of the list); with several destinations none.
+    const TCase cases[] = {{dmSeveralDestinations, CountryGermany, CountryAustria, 0},
+                           {dmOneDestination, CountryGermany, CountryAustria, CountryGermany},
+                           {dmOneDestination, 0, CountryAustria, CountryAustria},
+                           {dmOneDestination, 0, 0, 0}};
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Mode);
-        Settings()->SetLastCountry(static_cast<std::int32_t>(c.Country));
+        SCOPED_TRACE(testing::Message() << c.Mode << ", settings " << c.Settings << ", last " << c.Last);
+        Settings()->SetCountry(static_cast<std::int32_t>(c.Settings));
+        Settings()->SetLastCountry(static_cast<std::int32_t>(c.Last));
         SetNewForeignTripQuestion([] { return int(QDialog::Accepted); }, [&] { return c.Mode; });
         auto trip = Fresh(2);
         trip->Destination->Country = 0u;

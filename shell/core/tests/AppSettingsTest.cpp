@@ -34,7 +34,7 @@ const QByteArray DefaultFile =
                "OrganizationAddress=\r\n"
                "OrganizationVatId=\r\n"
                "TripType=0\r\n"
-               "Country=1\r\n"
+               "Country=0\r\n"
                "RequireConfirmation=1\r\n"
                "DomesticPrefix=K/\r\n"
                "DomesticSuffix=/#MM#/#RRRR#\r\n"
@@ -109,7 +109,7 @@ void ExpectDefaults(const TMySettings &s)
     EXPECT_EQ(QByteArray(), s.OrganizationAddress());
     EXPECT_EQ(QByteArray(), s.OrganizationVatId());
     EXPECT_EQ(ttDomestic, s.TripType());
-    EXPECT_EQ(1, s.Country());
+    EXPECT_EQ(0, s.Country());
     EXPECT_TRUE(s.RequireConfirmation());
     EXPECT_EQ(nmUser, s.NumberingMode());
     EXPECT_EQ(QByteArray("K/"), s.DomesticPrefix());
@@ -191,10 +191,12 @@ TEST_F(SettingsFileTest, EdgeCasesOnReading)
     const auto persons = [](const TMySettings &s) -> std::int64_t { return s.AutoSavePersons(); };
     const auto compress = [](const TMySettings &s) -> std::int64_t { return s.CompressAutobackup(); };
     const Row rows[] = {
-        {"DOCUMENTS", "Country=140", country, 1},
-        {"DOCUMENTS", "Country=0", country, 1},
+        {"DOCUMENTS", "Country=140", country, 0},
+        {"DOCUMENTS", "Country=0", country, 0},
+        {"DOCUMENTS", "Country=1", country, 1},
         {"DOCUMENTS", "Country=197", country, 197},
-        {"DOCUMENTS", "Country=198", country, 1},
+        {"DOCUMENTS", "Country=198", country, 0},
+        {"DOCUMENTS", "Country=-3", country, 0},
         {"DOCUMENTS", "Country=55", country, 55},
         {"DOCUMENTS", "LastCountry=55", lastCountry, 55},
         {"DOCUMENTS", "LastCountry=140", lastCountry, 0},
@@ -458,7 +460,7 @@ TEST(SettingsSingleton, RestoreFromAStreamReplacesTheSettingsOnlyOnSuccess)
     TAppSettingsBase::SetTempFolder(tmp.path());
     RecreateSettingsFromStream(good);
     EXPECT_EQ(QByteArray("Other"), Settings()->OrganizationName());
-    EXPECT_EQ(1, Settings()->Country());
+    EXPECT_EQ(0, Settings()->Country());
 
     TAppSettingsBase::SetTempFolder(QString());
     TAppSettingsBase::SetRetryPause(nullptr);

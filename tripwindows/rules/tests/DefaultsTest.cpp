@@ -166,8 +166,17 @@ TEST_F(Defaults, AdvancesExpensesAndDestinations)
     TTripEditContext context = Context(NewTrip(2, 2));
     context.SettingsCountry = GermanyId;
     TDestination destination;
+    context.LastCountry = 59u;
     InitNewDestination(context, &destination);
     EXPECT_EQ(GermanyId, destination.Country);
+    // Without a country in the settings the one used last, else none.
+    context.SettingsCountry = 0;
+    InitNewDestination(context, &destination);
+    EXPECT_EQ(59u, destination.Country);
+    context.LastCountry = 0;
+    InitNewDestination(context, &destination);
+    EXPECT_EQ(0u, destination.Country);
+    context.SettingsCountry = GermanyId;
     context.Trip = NewTrip(1);
     InitNewDestination(context, &destination);
     EXPECT_EQ(140u, destination.Country);

@@ -22,6 +22,7 @@ const TRulesMessage RaisedMessages[] = {
     {"TRIPWND", "ErrorOrganizationBlank", {}},
     {"TRIPWND", "ErrorNoPersonName", {}},
     {"TRIPWND", "ErrorNoDestinationPlace", {}},
+    {"TRIPWND", "ErrorNoDestinationCountry", {}},
     {"TRIPWND", "ErrorEndLessThanBegin", {}},
     {"TRIPWND", "DuplicatePrompt", {}},
     {"TRIPWND", "ErrorOnStaysTravelsEmpty", {}},
