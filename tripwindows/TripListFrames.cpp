@@ -306,9 +306,8 @@ void TDestinationsFrame::BAddClick()
     destination->FInserted = true;
     bool added = false;
     try {
-        destination->Country =
-            Triprules::ProposedForeignCountry(static_cast<std::uint32_t>(Settings()->Country()),
-                                              static_cast<std::uint32_t>(Settings()->LastCountry()));
+        destination->Country = Triprules::ProposedForeignCountry(static_cast<std::uint32_t>(Settings()->Country()),
+                                                                 static_cast<std::uint32_t>(Settings()->LastCountry()));
         TForeignDestinationTripWnd *window = ForeignDestinationTripWnd();
         window->FDestination = destination;
         window->LoadControls();

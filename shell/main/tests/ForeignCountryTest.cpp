@@ -9,6 +9,7 @@
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
 #include "shell/core/AppSettings.h"
+#include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TypeText.h"
@@ -95,9 +96,9 @@ protected:
     void NewForeignTrip(bool ASeveral, TScriptedModalRunner &ARunner, std::function<void(TTripWnd *)> AInEditor)
     {
         ARunner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([ASeveral](TBaseForm *AForm) {
-            Click(AForm, ASeveral ? "RBMultipleDestinations" : "RBSingleDestination");
-            Click(AForm, "BOK");
-        }));
+                           Click(AForm, ASeveral ? "RBMultipleDestinations" : "RBSingleDestination");
+                           Click(AForm, "BOK");
+                       }));
         ARunner.Expect("TTripWnd", [AInEditor](TBaseForm *AForm) {
             auto *editor = qobject_cast<TTripWnd *>(AForm);
             EXPECT_NE(editor, nullptr);
@@ -143,15 +144,14 @@ TEST_F(ForeignCountry, TheSettingsCountryElseTheLastUsedElseNone)
         std::uint32_t Expected;
     };
     const TCase cases[] = {
-        {Germany, Italy, false, Germany}, {Germany, 0, false, Germany}, {0, Italy, false, Italy},
-        {0, 0, false, 0},                 {Germany, Italy, true, Germany}, {Germany, 0, true, Germany},
-        {0, Italy, true, Italy},          {0, 0, true, 0},
+        {Germany, Italy, false, Germany}, {Germany, 0, false, Germany}, {0, Italy, false, Italy}, {0, 0, false, 0},
+        {Germany, Italy, true, Germany},  {Germany, 0, true, Germany},  {0, Italy, true, Italy},  {0, 0, true, 0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "settings " << c.Settings << ", last " << c.Last
                                         << (c.Several ? ", destination added" : ", one destination"));
         ChooseInSettings(c.Settings);
-        ASSERT_EQ(static_cast<std::int32_t>(c.Settings), Settings()->Country());
+        EXPECT_EQ(static_cast<std::int32_t>(c.Settings), Settings()->Country());
         Settings()->SetLastCountry(static_cast<std::int32_t>(c.Last));
         EXPECT_EQ(c.Expected, Proposed(c.Several));
     }
@@ -168,6 +168,7 @@ TEST_F(ForeignCountry, AFreshStartChoosesNoCountryAndTheSettingsWindowOffersNone
                       EXPECT_EQ(0u, frame->GetSelectedId());
                       EXPECT_EQ(QString(), frame->CBDictionary->currentText());
                       EXPECT_EQ(QString(), frame->CBDictionary->itemText(0));
+                      SaveScreenshot(AForm, QStringLiteral("settings_trip_no_country"));
                       frame->SelectById(Afghanistan);
                       EXPECT_EQ(QStringLiteral("Afganistan"), frame->CBDictionary->currentText());
                       Click(AForm, "BOK");
