@@ -279,8 +279,7 @@ bool TDestinationsFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
     // destination without a country would leave its items without rates and currency.
     auto *d = dynamic_cast<TDestination *>(ItemObject(AItem));
     TTrip *trip = FDestinations ? FDestinations->GetTrip() : nullptr;
-    if (AValidate && d && trip && static_cast<std::uint32_t>(trip->Type) != 1
-        && static_cast<std::uint32_t>(d->Country) == 0) {
+    if (AValidate && d && Triprules::IsForeignTrip(trip) && static_cast<std::uint32_t>(d->Country) == 0) {
         TMessageBoxPrompter(this).ShowError({"TRIPWND", "ErrorNoDestinationCountry", {}});
         FFailedColumn = tcCountry;
         return false;
