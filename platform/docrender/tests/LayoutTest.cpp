@@ -345,8 +345,10 @@ namespace {
 struct TLongWord
 {
     const char *Name;
-    QString Unit; // repeated to make the word
-    int WidthMm;  // page width; the column is 40 mm narrower
+    QString Unit;      // repeated to make the word
+    int WidthMm;       // page width; the column is 40 mm narrower
+    int FontSize = 10; // pt
+    int Length = 1000; // characters at least
 };
 
 void PrintTo(const TLongWord &ACase, std::ostream *AOut)
@@ -378,8 +380,9 @@ QStringList Clusters(const QString &AText)
 TEST_P(LongWord, IsCutIntoWholeCharactersThatFillAndFitTheColumn)
 {
     const TLongWord &c = GetParam();
-    const QString word = c.Unit.repeated(1000 / int(c.Unit.size()) + 1);
-    auto o = Paginated(Page("<p>" + word.toUtf8() + "</p>", c.WidthMm));
+    const QString word = c.Unit.repeated(c.Length / int(c.Unit.size()) + 1);
+    auto o = Paginated(Page("<p fontsize=\"" + QByteArray::number(c.FontSize) + "\">" + word.toUtf8() + "</p>", c.WidthMm,
+                            std::max(210, c.WidthMm)));
     const auto &L = *o->Layout();
     const double column = (c.WidthMm - 40) * PtPerMm;
     QStringList pieces;
@@ -425,5 +428,25 @@ INSTANTIATE_TEST_SUITE_P(
         TLongWord{"SurrogatePairsInANarrowColumn", QStringLiteral("x\U0001D49C\U0001D4B7\U0001F600y"), 46},
         TLongWord{"CombiningMarksInANarrowColumn", QStringLiteral("e\u0301a\u0308o\u0328\u0301n"), 46},
         TLongWord{"SurrogatePairsWiderThanTheColumn", QStringLiteral("\U0001D49C\U0001F600"), 41},
-        TLongWord{"CombiningMarksWiderThanTheColumn", QStringLiteral("e\u0301o\u0328\u0301"), 41}),
+        TLongWord{"CombiningMarksWiderThanTheColumn", QStringLiteral("e\u0301o\u0328\u0301"), 41},
+        // Wider in all than the text measure of the font system can add up in one go.
+        TLongWord{"WiderThanTheFontSystemMeasuresAtOnce", QStringLiteral("Delegacjasłużbowa"), 2000, 200, 8000}),
     [](const ::testing::TestParamInfo<TLongWord> &AInfo) { return std::string(AInfo.param.Name); });
+
+// A paragraph far wider in all than the font system can measure in one go still wraps
+// into lines that fit, with every word kept.
+TEST(Layout, AParagraphOfThousandsOfWordsWrapsIntoLinesThatFit)
+{
+    const QString text = QStringLiteral("Delegacja służbowa do Łodzi ").repeated(300).trimmed();
+    auto o = Paginated(Page("<p fontsize=\"200\">" + text.toUtf8() + "</p>", 2000, 2000));
+    const auto &L = *o->Layout();
+    QStringList lines;
+    for (const auto &page : L.Pages)
+        for (const auto &it : page->Items)
+            if (it.Kind == docrender::TItem::kText) {
+                lines << it.Text;
+                EXPECT_LE(L.Doc->Fonts.Width(it.Font, it.Text), 1960 * PtPerMm + 1e-6) << it.Text.toStdString();
+            }
+    EXPECT_GT(lines.size(), 100);
+    EXPECT_EQ(lines.join(u' '), text);
+}
