@@ -3,7 +3,7 @@
 // layout and painting, of 2,000 rows into a PDF (goal: under one second), beside the same
 // cells, texts and lines drawn straight with QPdfWriter on as many pages (goal: the report
 // within 1.5 times of that; the ratio is printed at the end, from the same run).
-// Beside it, one paragraph holding a single word of 20 KB or 200 KB (a remark pasted without
+// Beside it, one paragraph holding a single word of 20 KB to 200 KB (a remark pasted without
 // a blank), laid out and drawn into a PDF, against as much text in ordinary words: the
 // word must cost about as much as the words (the ratios are printed at the end).
 
@@ -241,13 +241,13 @@ void BM_OneWordLayout(benchmark::State &AState)
 {
     ParagraphLayout(AState, true);
 }
-BENCHMARK(BM_OneWordLayout)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneWordLayout)->Arg(20)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_WordsLayout(benchmark::State &AState)
 {
     ParagraphLayout(AState, false);
 }
-BENCHMARK(BM_WordsLayout)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordsLayout)->Arg(20)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void ParagraphToPdf(benchmark::State &AState, bool AOneWord)
 {
@@ -298,7 +298,7 @@ public:
             if (name.rfind("BM_StraightPdf/2000", 0) == 0)
                 straight = time;
         }
-        for (const char *job : {"Layout/20", "Layout/200", "ToPdf/200"}) {
+        for (const char *job : {"Layout/20", "Layout/50", "Layout/200", "ToPdf/200"}) {
             const double word = Times[std::string("BM_OneWord") + job], words = Times[std::string("BM_Words") + job];
             if (word > 0 && words > 0)
                 std::printf("one word against ordinary words, %s KB: %.1f ms beside %.1f ms = %.2fx\n", job, word,
