@@ -200,7 +200,8 @@ BENCHMARK(BM_StraightPdf)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // One paragraph of AKBytes of UTF-8 text on A4 pages: a single word, or ordinary words.
 QByteArray ParagraphScript(int AKBytes, bool AOneWord)
 {
-    const QByteArray unit = AOneWord ? QByteArray("Delegacjasłużbowadołodzi") : QByteArray("Delegacja służbowa do Łodzi ");
+    const QByteArray unit =
+        AOneWord ? QByteArray("Delegacjasłużbowadołodzi") : QByteArray("Delegacja służbowa do Łodzi ");
     QByteArray text;
     while (text.size() < AKBytes * 1024)
         text += unit;

@@ -270,9 +270,7 @@ private:
             bounds.push_back(int(b));
         }
         const int clusters = int(bounds.size()) - 1;
-        auto piece = [&](int AFrom, int ATo) {
-            return ALine.mid(AStart + bounds[AFrom], bounds[ATo] - bounds[AFrom]);
-        };
+        auto piece = [&](int AFrom, int ATo) { return ALine.mid(AStart + bounds[AFrom], bounds[ATo] - bounds[AFrom]); };
         auto fits = [&](int AFrom, int ATo) { return D.Fonts.Width(AFont, piece(AFrom, ATo)) <= AWidth + Eps; };
         // Corrections beyond a few clusters mean the sums are no guide for this text.
         constexpr int MaxSteps = 4;

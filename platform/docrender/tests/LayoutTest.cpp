@@ -357,7 +357,8 @@ void PrintTo(const TLongWord &ACase, std::ostream *AOut)
 }
 
 class LongWord : public ::testing::TestWithParam<TLongWord>
-{};
+{
+};
 
 // The grapheme clusters of a text, as texts.
 QStringList Clusters(const QString &AText)
@@ -381,8 +382,8 @@ TEST_P(LongWord, IsCutIntoWholeCharactersThatFillAndFitTheColumn)
 {
     const TLongWord &c = GetParam();
     const QString word = c.Unit.repeated(c.Length / int(c.Unit.size()) + 1);
-    auto o = Paginated(Page("<p fontsize=\"" + QByteArray::number(c.FontSize) + "\">" + word.toUtf8() + "</p>", c.WidthMm,
-                            std::max(210, c.WidthMm)));
+    auto o = Paginated(Page("<p fontsize=\"" + QByteArray::number(c.FontSize) + "\">" + word.toUtf8() + "</p>",
+                            c.WidthMm, std::max(210, c.WidthMm)));
     const auto &L = *o->Layout();
     const double column = (c.WidthMm - 40) * PtPerMm;
     QStringList pieces;
@@ -424,7 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
         TLongWord{"PolishLetters", QStringLiteral("Zażółćgęśląjaźń"), 148},
         TLongWord{"SurrogatePairs", QStringLiteral("x\U0001D49C\U0001D4B7\U0001F600y"), 148},
         TLongWord{"CombiningMarks", QStringLiteral("e\u0301a\u0308o\u0328\u0301n"), 148},
-        TLongWord{"FlagsAndJoinedEmoji", QStringLiteral("\U0001F1F5\U0001F1F1\U0001F468\u200D\U0001F469\u200D\U0001F467a"), 148},
+        TLongWord{"FlagsAndJoinedEmoji",
+                  QStringLiteral("\U0001F1F5\U0001F1F1\U0001F468\u200D\U0001F469\u200D\U0001F467a"), 148},
         TLongWord{"SurrogatePairsInANarrowColumn", QStringLiteral("x\U0001D49C\U0001D4B7\U0001F600y"), 46},
         TLongWord{"CombiningMarksInANarrowColumn", QStringLiteral("e\u0301a\u0308o\u0328\u0301n"), 46},
         TLongWord{"SurrogatePairsWiderThanTheColumn", QStringLiteral("\U0001D49C\U0001F600"), 41},
