@@ -3,6 +3,9 @@
 // layout and painting, of 2,000 rows into a PDF (goal: under one second), beside the same
 // cells, texts and lines drawn straight with QPdfWriter on as many pages (goal: the report
 // within 1.5 times of that; the ratio is printed at the end, from the same run).
+// Beside it, one paragraph holding a single word of 20 KB to 200 KB (a remark pasted without
+// a blank), laid out and drawn into a PDF, against as much text in ordinary words: the
+// word must cost about as much as the words (the ratios are printed at the end).
 
 #include "bench/main/BenchMain.h"
 #include "bench/main/BenchRenderPdf.h"
@@ -194,6 +197,82 @@ void BM_StraightPdf(benchmark::State &AState)
 }
 BENCHMARK(BM_StraightPdf)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One paragraph of AKBytes of UTF-8 text on A4 pages: a single word, or ordinary words.
+QByteArray ParagraphScript(int AKBytes, bool AOneWord)
+{
+    const QByteArray unit =
+        AOneWord ? QByteArray("Delegacjasłużbowadołodzi") : QByteArray("Delegacja służbowa do Łodzi ");
+    QByteArray text;
+    while (text.size() < AKBytes * 1024)
+        text += unit;
+    return "<document><head><title>Uwagi</title></head><page autodimensions=\"off\" adjustpadding=\"off\" "
+           "width=\"210mm\" height=\"297mm\" padding-left=\"20mm\" padding-top=\"20mm\" padding-right=\"20mm\" "
+           "padding-bottom=\"20mm\" interln=\"100%\" fontface=\"Arial\" fontsize=\"10\"/><body><p>"
+           + text + "</p></body></document>";
+}
+
+const QByteArray &Paragraph(int AKBytes, bool AOneWord)
+{
+    static std::map<std::pair<int, bool>, QByteArray> cache;
+    auto it = cache.find({AKBytes, AOneWord});
+    if (it == cache.end())
+        it = cache.emplace(std::pair{AKBytes, AOneWord}, ParagraphScript(AKBytes, AOneWord)).first;
+    return it->second;
+}
+
+void ParagraphLayout(benchmark::State &AState, bool AOneWord)
+{
+    const QByteArray &script = Paragraph(int(AState.range(0)), AOneWord);
+    std::uint32_t pages = 0;
+    for (auto _ : AState) {
+        docrender::TDocRenderObject o;
+        DOCRENDER b{};
+        b.lpXMLBuffer = script.constData();
+        b.nXMLBufferSize = std::uint32_t(script.size());
+        o.LoadXML(b);
+        o.BuildTree(b);
+        o.Paginate(b);
+        pages = o.PageCount();
+        benchmark::DoNotOptimize(pages);
+    }
+    AState.counters["pages"] = pages;
+}
+
+void BM_OneWordLayout(benchmark::State &AState)
+{
+    ParagraphLayout(AState, true);
+}
+BENCHMARK(BM_OneWordLayout)->Arg(20)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_WordsLayout(benchmark::State &AState)
+{
+    ParagraphLayout(AState, false);
+}
+BENCHMARK(BM_WordsLayout)->Arg(20)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void ParagraphToPdf(benchmark::State &AState, bool AOneWord)
+{
+    const QByteArray &script = Paragraph(int(AState.range(0)), AOneWord);
+    std::uint32_t pages = 0;
+    for (auto _ : AState)
+        pages = BenchRenderPdf::RenderToPdf(
+                    script, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)), 300)
+                    .Pages;
+    AState.counters["pages"] = pages;
+}
+
+void BM_OneWordToPdf(benchmark::State &AState)
+{
+    ParagraphToPdf(AState, true);
+}
+BENCHMARK(BM_OneWordToPdf)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_WordsToPdf(benchmark::State &AState)
+{
+    ParagraphToPdf(AState, false);
+}
+BENCHMARK(BM_WordsToPdf)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // Prints the layout time ratios after the usual console report.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
@@ -219,6 +298,12 @@ public:
                 report = time;
             if (name.rfind("BM_StraightPdf/2000", 0) == 0)
                 straight = time;
+        }
+        for (const char *job : {"Layout/20", "Layout/50", "Layout/200", "ToPdf/200"}) {
+            const double word = Times[std::string("BM_OneWord") + job], words = Times[std::string("BM_Words") + job];
+            if (word > 0 && words > 0)
+                std::printf("one word against ordinary words, %s KB: %.1f ms beside %.1f ms = %.2fx\n", job, word,
+                            words, word / words);
         }
         if (report > 0 && straight > 0)
             std::printf("table report to PDF, %u pages: %.1f ms beside straight QPdfWriter drawing of the same cells "

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
 namespace docrender {
@@ -33,6 +34,11 @@ int TFontTable::Get(const TFontSpec &ASpec)
     e.Ascent = e.Metrics->ascent() / FontScale;
     e.Descent = e.Metrics->descent() / FontScale;
     e.LineSpacing = e.Metrics->lineSpacing() / FontScale;
+    // Qt adds up advances as 26.6 fixed-point pixels, which wrap round past 2^25 pixels:
+    // at the large size used here a paragraph of some ten thousand characters gets there.
+    // Longer texts are measured in runs that stay well below it, glyphs from fallback fonts
+    // wider than this font's widest included.
+    e.ChunkChars = std::max<qsizetype>(16, qsizetype((1 << 23) / std::max(1.0, e.Metrics->maxWidth())));
     FEntries.push_back(std::move(e));
     return int(FEntries.size() - 1);
 }
@@ -49,8 +55,35 @@ double TFontTable::Width(int AIndex, const QString &AText) const
     constexpr qsizetype MaxCached = 1 << 16;
     if (entry.Widths.size() >= MaxCached)
         entry.Widths.clear();
-    const double width = entry.Metrics->horizontalAdvance(AText) / FontScale;
+    const double width = Advance(entry, AText) / FontScale;
     entry.Widths.insert(AText, width);
+    return width;
+}
+
+double TFontTable::Advance(const TEntry &AEntry, const QString &AText)
+{
+    const qsizetype n = AText.size();
+    if (n <= AEntry.ChunkChars)
+        return AEntry.Metrics->horizontalAdvance(AText);
+    // Runs end between grapheme clusters, so that no run starts with a lone mark or half a
+    // surrogate pair; only the kerning across the seams is lost, far below a line's width.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AText);
+    double width = 0;
+    for (qsizetype from = 0; from < n;) {
+        qsizetype to = std::min(n, from + AEntry.ChunkChars);
+        if (to < n) {
+            finder.setPosition(to);
+            if (!finder.isAtBoundary()) {
+                const qsizetype previous = finder.toPreviousBoundary();
+                if (previous > from)
+                    to = previous;
+                else if (AText[to].isLowSurrogate() && AText[to - 1].isHighSurrogate())
+                    --to; // one endless cluster: at least keep the pairs whole
+            }
+        }
+        width += AEntry.Metrics->horizontalAdvance(AText.mid(from, to - from));
+        from = to;
+    }
     return width;
 }
 

@@ -7,6 +7,8 @@
 
 #include "DocLayout.h"
 
+#include <QTextBoundaryFinder>
+
 #include <cmath>
 
 namespace docrender {
@@ -210,7 +212,7 @@ private:
         return (lh - D.Fonts.Ascent(AFont) - D.Fonts.Descent(AFont)) / 2 + D.Fonts.Ascent(AFont);
     }
 
-    // Greedy word wrap; a word wider than the line is cut between characters.
+    // Greedy word wrap; a word wider than the line is cut between grapheme clusters.
     void Wrap(const QString &ALine, int AFont, double AWidth, QStringList &AOut) const
     {
         if (ALine.isEmpty() || D.Fonts.Width(AFont, ALine) <= AWidth + Eps) {
@@ -222,9 +224,10 @@ private:
         const int n = int(ALine.size());
         while (i < n) {
             // Next token: a word with the blanks that follow it.
-            int j = i;
-            while (j < n && ALine[j] != u' ')
-                ++j;
+            int wordEnd = i;
+            while (wordEnd < n && ALine[wordEnd] != u' ')
+                ++wordEnd;
+            int j = wordEnd;
             while (j < n && ALine[j] == u' ')
                 ++j;
             const QString token = ALine.mid(i, j - i);
@@ -239,22 +242,73 @@ private:
                 current.clear();
                 continue; // the token starts the next line
             }
-            // The word alone is too wide: cut it.
-            QString word = TrimRight(token);
-            int lo = 1, hi = int(word.size());
-            while (lo < hi) {
-                const int mid = (lo + hi + 1) / 2;
-                if (D.Fonts.Width(AFont, word.left(mid)) <= AWidth + Eps)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            AOut << word.left(lo);
-            i += lo;
-            current.clear();
+            // The word alone is too wide: its full pieces become lines of their own and the
+            // last piece starts the next line, like a word that fits.
+            const int last = CutWord(ALine, i, wordEnd, AFont, AWidth, AOut);
+            current = ALine.mid(last, j - last);
+            i = j;
         }
         if (!current.isEmpty() || AOut.isEmpty())
             AOut << TrimRight(current);
+    }
+
+    // Cuts the word ALine[AStart, AEnd) into the longest pieces that fit the line, never
+    // inside a grapheme cluster (at least one cluster a piece), adds every piece but the
+    // last to AOut and returns where the last one starts. Each cluster is measured once and
+    // a piece is first found from the summed advances; kerning and ligatures make a piece
+    // measured whole differ from that sum, so the piece is then measured and moved by a
+    // cluster at a time until it is the longest that fits. Measuring the shrinking rest of
+    // the word for every piece instead would make one long word take quadratic time.
+    int CutWord(const QString &ALine, int AStart, int AEnd, int AFont, double AWidth, QStringList &AOut) const
+    {
+        const QStringView word = QStringView(ALine).mid(AStart, AEnd - AStart);
+        std::vector<int> bounds{0};  // cluster boundaries in the word
+        std::vector<double> sums{0}; // summed advances of the clusters before each boundary
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+        for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) {
+            sums.push_back(sums.back() + D.Fonts.Width(AFont, word.mid(bounds.back(), b - bounds.back()).toString()));
+            bounds.push_back(int(b));
+        }
+        const int clusters = int(bounds.size()) - 1;
+        auto piece = [&](int AFrom, int ATo) { return ALine.mid(AStart + bounds[AFrom], bounds[ATo] - bounds[AFrom]); };
+        auto fits = [&](int AFrom, int ATo) { return D.Fonts.Width(AFont, piece(AFrom, ATo)) <= AWidth + Eps; };
+        // Corrections beyond a few clusters mean the sums are no guide for this text.
+        constexpr int MaxSteps = 4;
+        int first = 0;
+        int end = 1;
+        for (;;) {
+            end = std::max(end, first + 1);
+            while (end < clusters && sums[end + 1] - sums[first] <= AWidth + Eps)
+                ++end;
+            if (fits(first, end)) {
+                for (int step = 0; step < MaxSteps && end < clusters && fits(first, end + 1); ++step)
+                    ++end;
+            } else {
+                int step = 0;
+                while (end > first + 1 && step < MaxSteps && !fits(first, end - 1)) {
+                    --end;
+                    ++step;
+                }
+                if (end > first + 1 && step < MaxSteps) {
+                    --end; // end - 1 was measured to fit
+                } else if (end > first + 1) {
+                    // Still too wide: the longest fitting piece by halving, at one cluster least.
+                    int lo = first + 1, hi = end - 1;
+                    while (lo < hi) {
+                        const int mid = (lo + hi + 1) / 2;
+                        if (fits(first, mid))
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    end = lo;
+                }
+            }
+            if (end >= clusters)
+                return AStart + bounds[first];
+            AOut << piece(first, end);
+            first = end;
+        }
     }
 
     static QString TrimRight(const QString &AText)

@@ -75,10 +75,12 @@ private:
         QFont Font;
         std::unique_ptr<QFontMetricsF> Metrics;
         double Ascent = 0, Descent = 0, LineSpacing = 0;
+        qsizetype ChunkChars = 0; // the longest text measured in one go
         // Widths already measured: a report measures the same texts again and again (every
         // line while it is broken, again when it is placed and painted).
         mutable QHash<QString, double> Widths;
     };
+    static double Advance(const TEntry &AEntry, const QString &AText);
     std::vector<TEntry> FEntries;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
 using docrender::PtPerMm;
@@ -337,4 +338,117 @@ TEST(Layout, AutomaticDimensionsTakeTheDevicePage)
     auto fromDevice = PaginatedFor(markup, device);
     EXPECT_NEAR(fromDevice->Layout()->PaperW, 827 * 0.72, 1e-6);
     EXPECT_NEAR(fromDevice->Layout()->PaperH, 1169 * 0.72, 1e-6);
+}
+
+namespace {
+
+struct TLongWord
+{
+    const char *Name;
+    QString Unit;      // repeated to make the word
+    int WidthMm;       // page width; the column is 40 mm narrower
+    int FontSize = 10; // pt
+    int Length = 1000; // characters at least
+};
+
+void PrintTo(const TLongWord &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class LongWord : public ::testing::TestWithParam<TLongWord>
+{
+};
+
+// The grapheme clusters of a text, as texts.
+QStringList Clusters(const QString &AText)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AText);
+    qsizetype from = 0;
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary()) {
+        out << AText.mid(from, b - from);
+        from = b;
+    }
+    return out;
+}
+
+} // namespace
+
+// A word too long for its line is cut into pieces, each the longest run of whole characters
+// (surrogate pairs, base letters with their combining marks) that fits the column, and
+// nothing is lost or doubled.
+TEST_P(LongWord, IsCutIntoWholeCharactersThatFillAndFitTheColumn)
+{
+    const TLongWord &c = GetParam();
+    const QString word = c.Unit.repeated(c.Length / int(c.Unit.size()) + 1);
+    auto o = Paginated(Page("<p fontsize=\"" + QByteArray::number(c.FontSize) + "\">" + word.toUtf8() + "</p>",
+                            c.WidthMm, std::max(210, c.WidthMm)));
+    const auto &L = *o->Layout();
+    const double column = (c.WidthMm - 40) * PtPerMm;
+    QStringList pieces;
+    int font = -1;
+    for (const auto &page : L.Pages)
+        for (const auto &it : page->Items)
+            if (it.Kind == docrender::TItem::kText) {
+                pieces << it.Text;
+                font = it.Font;
+            }
+    ASSERT_GT(pieces.size(), 1);
+    EXPECT_EQ(pieces.join(QString()), word);
+
+    const QStringList clusters = Clusters(word);
+    qsizetype next = 0; // index of the first cluster of the next piece
+    for (qsizetype p = 0; p < pieces.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QString &piece = pieces[p];
+        QString whole;
+        const qsizetype first = next;
+        while (next < clusters.size() && whole.size() < piece.size())
+            whole += clusters[next++];
+        ASSERT_EQ(whole, piece) << "a piece ends inside a character";
+        // A single character wider than the column stands alone on its line.
+        if (next - first > 1) {
+            EXPECT_LE(L.Doc->Fonts.Width(font, piece), column + 1e-6);
+        }
+        if (next < clusters.size()) {
+            EXPECT_GT(L.Doc->Fonts.Width(font, piece + clusters[next]), column + 1e-6) << "the line is not filled";
+        }
+    }
+    EXPECT_EQ(next, clusters.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LongWord,
+    ::testing::Values(
+        TLongWord{"KerningPairs", QStringLiteral("AVATARTeYoWAVa"), 148},
+        TLongWord{"PolishLetters", QStringLiteral("Zażółćgęśląjaźń"), 148},
+        TLongWord{"SurrogatePairs", QStringLiteral("x\U0001D49C\U0001D4B7\U0001F600y"), 148},
+        TLongWord{"CombiningMarks", QStringLiteral("e\u0301a\u0308o\u0328\u0301n"), 148},
+        TLongWord{"FlagsAndJoinedEmoji",
+                  QStringLiteral("\U0001F1F5\U0001F1F1\U0001F468\u200D\U0001F469\u200D\U0001F467a"), 148},
+        TLongWord{"SurrogatePairsInANarrowColumn", QStringLiteral("x\U0001D49C\U0001D4B7\U0001F600y"), 46},
+        TLongWord{"CombiningMarksInANarrowColumn", QStringLiteral("e\u0301a\u0308o\u0328\u0301n"), 46},
+        TLongWord{"SurrogatePairsWiderThanTheColumn", QStringLiteral("\U0001D49C\U0001F600"), 41},
+        TLongWord{"CombiningMarksWiderThanTheColumn", QStringLiteral("e\u0301o\u0328\u0301"), 41},
+        // Wider in all than the text measure of the font system can add up in one go.
+        TLongWord{"WiderThanTheFontSystemMeasuresAtOnce", QStringLiteral("Delegacjasłużbowa"), 2000, 200, 8000}),
+    [](const ::testing::TestParamInfo<TLongWord> &AInfo) { return std::string(AInfo.param.Name); });
+
+// A paragraph far wider in all than the font system can measure in one go still wraps
+// into lines that fit, with every word kept.
+TEST(Layout, AParagraphOfThousandsOfWordsWrapsIntoLinesThatFit)
+{
+    const QString text = QStringLiteral("Delegacja służbowa do Łodzi ").repeated(300).trimmed();
+    auto o = Paginated(Page("<p fontsize=\"200\">" + text.toUtf8() + "</p>", 2000, 2000));
+    const auto &L = *o->Layout();
+    QStringList lines;
+    for (const auto &page : L.Pages)
+        for (const auto &it : page->Items)
+            if (it.Kind == docrender::TItem::kText) {
+                lines << it.Text;
+                EXPECT_LE(L.Doc->Fonts.Width(it.Font, it.Text), 1960 * PtPerMm + 1e-6) << it.Text.toStdString();
+            }
+    EXPECT_GT(lines.size(), 100);
+    EXPECT_EQ(lines.join(u' '), text);
 }
