@@ -60,9 +60,8 @@ QStringList State(TGlobalContainer *ATable)
         if (ATable->IdIndex.Get(slot->Id) != slot)
             values << QStringLiteral("not under its id");
         for (TDataObjectsMultiIndex *index : ATable->MultiIndexes) {
-            const std::uint32_t key = record->FindProperty(static_cast<std::uint32_t>(index->GetPropertyId()))
-                                          ->AsString()
-                                          .toUInt();
+            const std::uint32_t key =
+                record->FindProperty(static_cast<std::uint32_t>(index->GetPropertyId()))->AsString().toUInt();
             values << QStringLiteral("%1 of %2 under %3")
                           .arg(index->PositionOf(key, slot))
                           .arg(index->Count(key))
