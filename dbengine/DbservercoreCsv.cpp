@@ -416,7 +416,7 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
     if (directory != nullptr) {
         const std::int32_t count = directory->Count();
         for (std::int32_t i = 0; i < count; ++i) {
-            TBasicDataObject *entry = directory->GetItem(i);
+            TBasicDataObject *entry = directory->PeekAt(i);
             auto *reference =
                 entry != nullptr ? dynamic_cast<TUnsignedIntegerProperty *>(entry->GetProperty(0)) : nullptr;
             if (reference == nullptr)
@@ -428,12 +428,13 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
             }
         }
     } else if (table->DirectoryTypeId == 0)
-        for (TBasicDataObject *record : table->Records)
+        for (TBasicDataObject *record : table->Records.Peeked())
             entries.push_back(record->GetId());
 
+    // The entries are looked at in their stored form: the index takes their keys as texts.
     TDuplicateIndex existing(AImport.Keys);
     for (std::uint32_t id : entries)
-        if (TBasicDataObject *record = table->FindById(id))
+        if (TBasicDataObject *record = table->PeekById(id))
             existing.Add(record, id);
 
     for (const auto &collected : AImport.Collected) {
@@ -441,7 +442,7 @@ std::int32_t TDBServerCore::StoreImport(TCsvImport &AImport)
         const QSet<std::uint32_t> matched = existing.Find(object);
         if (!matched.isEmpty() && update) {
             for (std::uint32_t id : entries) {
-                if (!matched.contains(id) || table->FindById(id) == nullptr)
+                if (!matched.contains(id) || table->IdIndex.Get(id) == nullptr)
                     continue;
                 std::unique_ptr<TBasicDataObject> entry(CreateDataObject(AImport.Type, false));
                 if (!entry)

@@ -313,6 +313,29 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
 {
     if (!Storage->CanReadContainer(Name, AToken))
         return;
+    // The records are read beside the table and join it only once every one of them was
+    // read: a damaged block leaves none behind, least of all one whose bytes went with the
+    // stream.
+    const std::unique_ptr<TGlobalContainer> read = Sibling();
+    read->LastId = LastId;
+    read->ReadRecords(AStream, AInformation, Records.Count() > 0 ? this : nullptr);
+    if (Records.Count() == 0) {
+        SwapRecords(*read);
+        return;
+    }
+    // Added to records already there: taken out again should one of them fail.
+    const std::uint32_t before = Records.Count();
+    auto removeOnError = qScopeGuard([&] {
+        while (Records.Count() > before)
+            Delete(static_cast<std::int32_t>(Records.Count()) - 1);
+    });
+    CopyRecordsOf(*read);
+    removeOnError.dismiss();
+}
+
+void TGlobalContainer::ReadRecords(QIODevice &AStream, const TContainerInformation &AInformation,
+                                   const TGlobalContainer *AExisting)
+{
     // Every record is read once into one object, which checks it and gives the index
     // values, and written back as a save would write it. The record keeps those bytes: in
     // place in the stream's own memory when they are the same, as they are for a record
@@ -354,7 +377,8 @@ void TGlobalContainer::ReadObjects(QIODevice &AStream, const QByteArray &AToken,
             const qint64 end = TRecordReadScope::Position(AStream);
             const std::uint32_t id = record->GetId();
             // Two records under one id would leave the first unreachable and undeletable.
-            if (id == 0 || id > LastId || IdIndex.Get(id) != nullptr)
+            if (id == 0 || id > LastId || IdIndex.Get(id) != nullptr
+                || (AExisting != nullptr && AExisting->IdIndex.Get(id) != nullptr))
                 RaiseCorrupted();
 
             record->WriteToStream(sink);
@@ -557,8 +581,40 @@ void TGlobalContainer::ReadFromStream(QIODevice &AStream, const QByteArray &AArc
         return;
     if (AStream.size() == 0)
         return;
-    ReadHeader(AStream, AArchiveToken, Information);
-    ReadObjects(AStream, AArchiveToken, Information);
+    // Read into a scratch table first, so that a damaged block leaves this one as it was.
+    const std::unique_ptr<TGlobalContainer> read = Sibling();
+    read->ReadHeader(AStream, AArchiveToken, read->Information);
+    read->ReadObjects(AStream, AArchiveToken, read->Information);
+    TakeOver(*read);
+}
+
+std::unique_ptr<TGlobalContainer> TGlobalContainer::Sibling()
+{
+    auto sibling = std::make_unique<TGlobalContainer>(TypeId, Storage, Name);
+    for (TDataObjectsMultiIndex *index : MultiIndexes)
+        sibling->AddMultiIndex(index->GetPropertyId());
+    return sibling;
+}
+
+bool TGlobalContainer::SameIndexesAs(TGlobalContainer &AOther)
+{
+    if (AOther.MultiIndexes.Count() != MultiIndexes.Count())
+        return false;
+    for (std::uint32_t i = 0; i < MultiIndexes.Count(); ++i)
+        if (AOther.MultiIndexes[i]->GetPropertyId() != MultiIndexes[i]->GetPropertyId())
+            return false;
+    return true;
+}
+
+void TGlobalContainer::SwapRecords(TGlobalContainer &AOther) noexcept
+{
+    // The slots stay where they are, so the index entries that point at them stay right.
+    Clear();
+    Records.TakeOver(AOther.Records);
+    IdIndex.Swap(AOther.IdIndex);
+    for (std::uint32_t i = 0; i < MultiIndexes.Count(); ++i)
+        MultiIndexes[i]->Swap(*AOther.MultiIndexes[i]);
+    AOther.Clear();
 }
 
 void TGlobalContainer::LoadFromResource(std::uint16_t AResourceId, bool AAppend)
@@ -648,18 +704,18 @@ void TGlobalContainer::LoadFromFile()
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
     block.open(QIODevice::ReadOnly);
-    // Read into a fresh table first, so that a damaged file leaves this one as it was.
-    TGlobalContainer fresh(TypeId, Storage, Name);
-    for (TDataObjectsMultiIndex *index : MultiIndexes)
-        fresh.AddMultiIndex(index->GetPropertyId());
-    fresh.ReadFromStream(block, QByteArray());
-    if (fresh.Information.Token.isEmpty())
-        return;
-    TakeOver(fresh);
+    // A damaged file leaves the table as it was.
+    ReadFromStream(block, QByteArray());
 }
 
 void TGlobalContainer::TakeOver(TGlobalContainer &AOther)
 {
+    if (SameIndexesAs(AOther)) {
+        SwapRecords(AOther);
+        LastId = AOther.LastId;
+        Information = AOther.Information;
+        return;
+    }
     Clear();
     AOther.IdIndex.Clear();
     for (TDataObjectsMultiIndex *index : AOther.MultiIndexes)

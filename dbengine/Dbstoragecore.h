@@ -296,6 +296,16 @@ public:
     bool ReadInto(std::uint32_t AId, TBasicDataObject *AObject);
 
 private:
+    // Reads the block's records into this table, a scratch one that is not yet live (a
+    // failure leaves records behind whose bytes it does not hold). An id AExisting holds
+    // too is damage.
+    void ReadRecords(QIODevice &AStream, const TContainerInformation &AInformation, const TGlobalContainer *AExisting);
+    // An empty table of this type with the same secondary indexes.
+    std::unique_ptr<TGlobalContainer> Sibling();
+    bool SameIndexesAs(TGlobalContainer &AOther);
+    // Exchanges the records and the entries of every index with AOther, which has the same
+    // indexes.
+    void SwapRecords(TGlobalContainer &AOther) noexcept;
     // The unsigned value of the record's property APropertyId; false when it has none.
     bool IndexedValue(TBasicDataObject *ARecord, std::int32_t AIndex, std::uint32_t &AValue);
     // A stored record's indexed value, read from the object its bytes were checked with.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Dbstorage {
@@ -127,6 +128,13 @@ public:
 
     // The entries of the vector; ids beyond it that it would not grow to are kept apart.
     std::size_t Size() const { return Entries.size(); }
+    // Exchanges every entry with AOther.
+    void Swap(TSimpleIndex &AOther) noexcept
+    {
+        Entries.swap(AOther.Entries);
+        Far.swap(AOther.Far);
+        std::swap(FUsed, AOther.FUsed);
+    }
 
     std::vector<T *> Entries;
 
@@ -207,6 +215,13 @@ public:
     }
 
     std::size_t Size() const { return Buckets.size(); }
+    // Exchanges every bucket with AOther; the property ids stay.
+    void Swap(TMultiIndex &AOther) noexcept
+    {
+        Buckets.swap(AOther.Buckets);
+        Far.swap(AOther.Far);
+        std::swap(FUsed, AOther.FUsed);
+    }
     // Where the item first sits in the key's bucket, or -1.
     std::int64_t PositionOf(std::uint32_t AKey, const T *AItem) const
     {

@@ -432,7 +432,7 @@ std::vector<bool> TTvDBStorage::DirectoryMembers(std::int32_t ATypeId)
 QString TTvDBStorage::CountryName(std::uint32_t ACountryId)
 {
     TGlobalContainer *countries = GetContainerByType(otCountry);
-    TCountry *country = countries != nullptr ? As<TCountry>(countries->FindById(ACountryId)) : nullptr;
+    TCountry *country = countries != nullptr ? As<TCountry>(countries->PeekById(ACountryId)) : nullptr;
     return country != nullptr ? country->NameEn.AsString() : QString();
 }
 
@@ -448,7 +448,7 @@ void TTvDBStorage::QueryDictionary(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, ROUTE_VIA, pkVarchar, "ROUTE_VIA");
         AddAliasedColumn(AQuery, ROUTE_LENGTH, pkDouble, "ROUTE_LENGTH");
         AddAliasedColumn(AQuery, ROUTE_REMARKS, pkText, "ROUTE_REMARKS");
-        for (TBasicDataObject *record : RequireContainer(otRoute)->Records)
+        for (TBasicDataObject *record : RequireContainer(otRoute)->Records.Peeked())
             if (auto *route = As<TRoute>(record))
                 v.Id(route->GetId())
                     .Text(route->From)
@@ -543,7 +543,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, 172, pkUnsignedInteger, "MEMODICTITEM_DICTID");
         AddAliasedColumn(AQuery, 173, pkText, "MEMODICTITEM_VALUE");
         const std::uint32_t wanted = id == lqMemoDict1Items ? 1 : 2;
-        for (TBasicDataObject *record : RequireContainer(otMemoDictItem)->Records)
+        for (TBasicDataObject *record : RequireContainer(otMemoDictItem)->Records.Peeked())
             if (auto *item = As<TMemoDictItem>(record))
                 if (id == lqMemoDictItems || item->DictionaryId == wanted)
                     v.Id(item->GetId()).Id(item->DictionaryId).Text(item->Text);
@@ -560,7 +560,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
         else
             AddAliasedColumn(AQuery, COUNTRY_NAME_EN, pkVarchar, "COUNTRY_NAME_EN");
         const bool withoutPoland = id == lqForeignCountries || id == lqForeignCountriesDictionary;
-        for (TBasicDataObject *record : RequireContainer(otCountry)->Records)
+        for (TBasicDataObject *record : RequireContainer(otCountry)->Records.Peeked())
             if (auto *country = As<TCountry>(record)) {
                 if (withoutPoland && country->GetId() == CountryPoland)
                     continue;
@@ -574,7 +574,7 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
         AddAliasedColumn(AQuery, CURRENCY_NAME_EN, pkVarchar, "CURRENCY_NAME_EN");
         AddAliasedColumn(AQuery, CURRENCY_ISO, pkDisplayText, "CURRENCY_ISO");
         AddAliasedColumn(AQuery, CURRENCY_TABLE, pkDisplayText, "CURRENCY_TABLE");
-        for (TBasicDataObject *record : RequireContainer(otCurrency)->Records)
+        for (TBasicDataObject *record : RequireContainer(otCurrency)->Records.Peeked())
             if (auto *currency = As<TCurrency>(record))
                 v.Id(currency->GetId())
                     .Text(currency->NamePl)
@@ -585,14 +585,14 @@ void TTvDBStorage::QueryFixedTable(TQueryLists &AQuery)
     case lqTripTypes:
         AddAliasedColumn(AQuery, TRIPTYPE_ID, pkUnsignedInteger, "TRIPTYPE_ID");
         AddAliasedColumn(AQuery, TRIPTYPE_VALUE, pkVarchar, "TRIPTYPE_VALUE");
-        for (TBasicDataObject *record : RequireContainer(otTripType)->Records)
+        for (TBasicDataObject *record : RequireContainer(otTripType)->Records.Peeked())
             if (auto *kind = As<TTripType>(record))
                 v.Id(kind->GetId()).Text(kind->Value);
         return;
     default: // lqTripStagesDictionary
         AddQueryColumn(AQuery, TRIPSTAGE_ID, pkUnsignedInteger, QStringLiteral("Id"));
         AddQueryColumn(AQuery, TRIPSTAGE_VALUE, pkDisplayText, QStringLiteral("Value"));
-        for (TBasicDataObject *record : RequireContainer(otTripStage)->Records)
+        for (TBasicDataObject *record : RequireContainer(otTripStage)->Records.Peeked())
             if (auto *stage = As<TTripStage>(record))
                 v.Id(stage->GetId()).Text(stage->Value);
         return;
@@ -677,7 +677,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
                 single = As<TDestination>(destinations->PeekById(trip->SingleDestinationId));
             if (single == nullptr)
                 single = &noDestination;
-            singleCountry = countryTable != nullptr ? As<TCountry>(countryTable->FindById(single->Country)) : nullptr;
+            singleCountry = countryTable != nullptr ? As<TCountry>(countryTable->PeekById(single->Country)) : nullptr;
         } else if (byTrip != nullptr) {
             places.clear();
             countries.clear();
@@ -687,7 +687,7 @@ void TTvDBStorage::QueryTrips(TQueryLists &AQuery, bool AWithTotals)
                     places.append(destination->Place.AsString());
                     // A country that is not found adds nothing, not an empty entry.
                     if (TCountry *found = countryTable != nullptr
-                                              ? As<TCountry>(countryTable->FindById(destination->Country))
+                                              ? As<TCountry>(countryTable->PeekById(destination->Country))
                                               : nullptr)
                         countries.append(found->NameEn.AsString());
                 }

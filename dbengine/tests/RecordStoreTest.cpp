@@ -13,6 +13,65 @@ using TestModel::TItem;
 
 namespace {
 
+// The stored form of a record.
+QByteArray RecordOf(TBasicDataObject &AObject)
+{
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    AObject.WriteToStream(out);
+    return out.data();
+}
+
+QByteArray ItemRecord(std::uint32_t AId, const QString &AName, std::uint32_t AParentId)
+{
+    TItem item;
+    item.SetId(AId);
+    item.Name = AName;
+    item.ParentId = AParentId;
+    item.ParentTypeId = TestModel::ParentType;
+    return RecordOf(item);
+}
+
+// A parent record as a format before the recent column stored it: a save writes it longer.
+QByteArray EarlierParentRecord(std::uint32_t AId, const QByteArray &AName)
+{
+    TestModel::TParent parent(true);
+    parent.SetId(AId);
+    parent.Name = QString::fromLatin1(AName);
+    // Id, name with its length byte, child and reference ids, then the recent column.
+    return RecordOf(parent).remove(4 + 1 + AName.size() + 8, 4);
+}
+
+// What a table holds, record by record, as its indexes find it: equal states, equal tables.
+QStringList State(TGlobalContainer *ATable)
+{
+    const TContainerInformation &information = ATable->GetInformation();
+    QStringList lines{QStringLiteral("next id %1, block %2 of %3 records, last id %4")
+                          .arg(ATable->NextId())
+                          .arg(QString::fromLatin1(information.Token))
+                          .arg(information.RecordCount)
+                          .arg(information.LastId)};
+    for (std::uint32_t i = 0; i < ATable->Records.Count(); ++i) {
+        TStoredRecord *slot = ATable->Records.SlotAt(i);
+        TBasicDataObject *record = ATable->Peek(slot);
+        QStringList values{QString::number(record->GetId())};
+        for (std::int32_t k = 0; k < record->GetPropertyCount(); ++k)
+            values << record->GetProperty(k)->AsString();
+        if (ATable->IdIndex.Get(slot->Id) != slot)
+            values << QStringLiteral("not under its id");
+        for (TDataObjectsMultiIndex *index : ATable->MultiIndexes) {
+            const std::uint32_t key =
+                record->FindProperty(static_cast<std::uint32_t>(index->GetPropertyId()))->AsString().toUInt();
+            values << QStringLiteral("%1 of %2 under %3")
+                          .arg(index->PositionOf(key, slot))
+                          .arg(index->Count(key))
+                          .arg(key);
+        }
+        lines << values.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
 class RecordStore : public ::testing::Test
 {
 protected:
@@ -138,6 +197,65 @@ TEST_F(RecordStore, DamagedBlocksAreCorrupt)
         } catch (const ECorruptedStorage &e) {
             EXPECT_EQ(QStringLiteral("Corrupted storage."), e.Message());
         }
+    }
+}
+
+TEST_F(RecordStore, ADamagedBlockLeavesALiveTableAsItWas)
+{
+    const QByteArray items =
+        Block("TV195MRV23", 3, 10, ItemRecord(1, "a", 7) + ItemRecord(2, "b", 8) + ItemRecord(3, "c", 7));
+    // Two whole records, then one cut short.
+    const QByteArray damagedItems =
+        Block("TV195MRV23", 3, 10, ItemRecord(4, "d", 7) + ItemRecord(5, "e", 9) + ItemRecord(6, "f", 7)).chopped(3);
+    const struct
+    {
+        const char *Name;
+        std::int32_t Type;
+        QByteArray Live;
+        QByteArray Damaged;
+        // The records only, read after the header: they would join the table's own.
+        bool RecordsOnly;
+    } cases[] = {
+        {"records kept in the block's bytes", TestModel::ItemType, items, damagedItems, false},
+        {"records copied from an earlier form", TestModel::ParentType,
+         Block("TV140MRV12", 2, 2, EarlierParentRecord(1, "a") + EarlierParentRecord(2, "b")),
+         Block("TV140MRV12", 3, 5,
+               EarlierParentRecord(3, "c") + EarlierParentRecord(4, "d") + EarlierParentRecord(5, "e"))
+             .chopped(3),
+         false},
+        {"records read after the header", TestModel::ItemType, items, damagedItems, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FStore.ClearAll();
+        TGlobalContainer *table = Table(c.Type);
+        // A table read from a block, with a record put in since.
+        {
+            QBuffer stream;
+            stream.setData(c.Live);
+            stream.open(QIODevice::ReadOnly);
+            table->ReadFromStream(stream, "TV100MRV09_BCK");
+        }
+        std::unique_ptr<TBasicDataObject> added(CreateDataObject(static_cast<std::uint32_t>(c.Type), true));
+        FStore.InsertObject(added.get());
+        const QStringList before = State(table);
+        ASSERT_GE(table->Count(), 3);
+
+        {
+            // The block's bytes go with the stream.
+            QBuffer stream;
+            stream.setData(QByteArray(c.Damaged.constData(), c.Damaged.size()));
+            stream.open(QIODevice::ReadOnly);
+            if (c.RecordsOnly) {
+                stream.seek(BlockHeaderSize);
+                TContainerInformation information;
+                information.Token = c.Damaged.left(BlockTokenLength);
+                information.RecordCount = 3;
+                EXPECT_THROW(table->ReadObjects(stream, "TV100MRV09_BCK", information), ECorruptedStorage);
+            } else
+                EXPECT_THROW(table->ReadFromStream(stream, "TV100MRV09_BCK"), ECorruptedStorage);
+        }
+        EXPECT_EQ(before, State(table));
     }
 }
 

@@ -6,8 +6,11 @@
 #include "TvDatabaseTestSupport.h"
 
 #include "tripmodel/TvdataIds.h"
+#include "tripmodel/Tvdataexchange.h"
 
 #include <QBuffer>
+
+#include <functional>
 
 using namespace ArchiveBytes;
 using namespace TvTest;
@@ -44,6 +47,16 @@ protected:
             for (std::uint32_t i = 0; i < table->Records.Count(); ++i)
                 made += table->Records.SlotAt(i)->Object != nullptr ? 1 : 0;
         }
+        return made;
+    }
+
+    // How many records of one table have objects of their own.
+    int ObjectsIn(std::int32_t AType)
+    {
+        int made = 0;
+        Dbstorage::TGlobalContainer *table = Table(AType);
+        for (std::uint32_t i = 0; i < table->Records.Count(); ++i)
+            made += table->Records.SlotAt(i)->Object != nullptr ? 1 : 0;
         return made;
     }
 
@@ -182,4 +195,80 @@ TEST_F(StoredRecords, AnIndexKeepsFindingStoredRecordsAfterOthersAreDeleted)
     FillBuiltInTables(*Store);
     Restore(*Store, FArchive);
     EXPECT_EQ(Describe(FForeign->GetId()), foreign);
+}
+
+TEST_F(StoredRecords, ListsOfRoutesAndRemarksAndAnAddOnlyImportMakeObjectsOnlyOfWhatTheyAdd)
+{
+    // Three routes, three remarks in two lists and fifty listed persons, as restored.
+    Store->ClearAll();
+    FillBuiltInTables(*Store);
+    for (int i = 1; i <= 3; ++i) {
+        TRoute route;
+        route.From = QStringLiteral("Kraków %1").arg(i);
+        route.To = QStringLiteral("Warszawa");
+        route.Length = 290.5 * i;
+        AddListed(&route);
+        TMemoDictItem remark;
+        remark.DictionaryId = i < 3 ? 1 : 2;
+        remark.Text = QStringLiteral("Uwaga %1").arg(i);
+        Store->InsertObject(&remark);
+    }
+    for (int i = 1; i <= 50; ++i) {
+        TPerson person;
+        person.Name = QStringLiteral("Osoba %1").arg(i);
+        AddListed(&person);
+    }
+    const QByteArray archive = Archive(*Store);
+
+    const std::int32_t counted[] = {otRoute, otMemoDictItem, otPerson, otPersonsDirItem};
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Run;
+        // Objects afterwards in the tables counted, in their order.
+        std::vector<int> Objects;
+    } cases[] = {
+        {"routes list",
+         [&] {
+             const TQueryLists routes = Query(lqRoutes);
+             ASSERT_EQ(routes.RowCount(), 3);
+             EXPECT_EQ(routes.Cell(2, 1), QStringLiteral("Kraków 3"));
+         },
+         {0, 0, 0, 0}},
+        {"all remarks", [&] { EXPECT_EQ(Query(lqMemoDictItems).RowCount(), 3); }, {0, 0, 0, 0}},
+        {"remarks of the first list",
+         [&] {
+             const TQueryLists remarks = Query(lqMemoDict1Items);
+             ASSERT_EQ(remarks.RowCount(), 2);
+             EXPECT_EQ(remarks.Cell(1, 2), QStringLiteral("Uwaga 2"));
+         },
+         {0, 0, 0, 0}},
+        {"remarks of the second list", [&] { EXPECT_EQ(Query(lqMemoDict2Items).RowCount(), 1); }, {0, 0, 0, 0}},
+        {"add-only import of one new person and one already listed",
+         [&] {
+             Dataexchange::TCsvExchangeUtility *utility = TvCsvExchangeUtility();
+             Dataexchange::TCsvExchangeItem *persons = utility->GetItem(1);
+             ASSERT_EQ(persons->FObjectType, static_cast<std::uint32_t>(otPerson));
+             const std::int32_t mode = utility->FImportMode;
+             const bool headers = utility->FIncludeHeaders;
+             utility->FImportMode = Network::imAddNew;
+             utility->FIncludeHeaders = false;
+             EXPECT_EQ(persons->ImportRows({QByteArray("Osoba 51,,,"), QByteArray("Osoba 7,,,")}), 1);
+             utility->FImportMode = mode;
+             utility->FIncludeHeaders = headers;
+             EXPECT_EQ(Table(otPerson)->Count(), 51);
+         },
+         {0, 0, 1, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Store->ClearAll();
+        FillBuiltInTables(*Store);
+        Restore(*Store, archive);
+        c.Run();
+        std::vector<int> objects;
+        for (std::int32_t type : counted)
+            objects.push_back(ObjectsIn(type));
+        EXPECT_EQ(objects, c.Objects);
+    }
 }
