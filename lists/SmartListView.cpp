@@ -1050,8 +1050,7 @@ void TSmartListCell::OnControlExit()
     // Text that did not read was not taken: the editor shows again what the cell holds.
     auto *edit = qobject_cast<QLineEdit *>(FControl);
     const TDataType type = FColumn->DataType();
-    if (edit && Item() && (type == dtFloat || type == dtCurr)
-        && TSmartListViewCommons::NumberTextRefused(edit->text()))
+    if (edit && Item() && (type == dtFloat || type == dtCurr) && TSmartListViewCommons::NumberTextRefused(edit->text()))
         edit->setText(Item()->GetValues(Index()).AsText());
     FHasEntryValue = false;
 }

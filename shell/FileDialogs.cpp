@@ -13,9 +13,9 @@ namespace {
 
 TFileDialogBackend *GBackend = nullptr;
 
-// The toolkit writes the dates of the file view in the system's locale, which stays C when
-// the environment names none; the default locale (the language's, set at start-up) writes
-// them then.
+// The toolkit writes the dates and sizes of the file view in the system's locale, which
+// stays C when the environment names none; the default locale (the language's, set at
+// start-up) writes them then.
 class TFileDatesProxy : public QIdentityProxyModel
 {
 public:
@@ -23,9 +23,14 @@ public:
 
     QVariant data(const QModelIndex &AIndex, int ARole) const override
     {
-        if (AIndex.column() == 3 && ARole == Qt::DisplayRole)
-            if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel()))
-                return QLocale().toString(files->lastModified(mapToSource(AIndex)), QLocale::ShortFormat);
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (files && ARole == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(AIndex);
+            if (AIndex.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (AIndex.column() == 1 && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+        }
         return QIdentityProxyModel::data(AIndex, ARole);
     }
 };

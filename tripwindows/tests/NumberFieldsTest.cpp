@@ -103,9 +103,8 @@ const std::vector<TField> &Fields()
          [](TTrip &t) { return AllowanceSubject(t, 2, false); }, "ERate", "Stawka dzienna musi być liczbą.", true},
         {"domestic stay rate", [] { return new TDomesticStayCostWnd; }, [](TTrip &t) { return StaySubject(t, 0); },
          "ERate", "Stawka diety musi być liczbą.", true},
-        {"domestic stay fraction", [] { return new TDomesticStayCostWnd; },
-         [](TTrip &t) { return StaySubject(t, 1); }, "CBFraction",
-         "Część diety musi być liczbą, ułamkiem (np. 3/2) lub procentem (np. 150%).", false},
+        {"domestic stay fraction", [] { return new TDomesticStayCostWnd; }, [](TTrip &t) { return StaySubject(t, 1); },
+         "CBFraction", "Część diety musi być liczbą, ułamkiem (np. 3/2) lub procentem (np. 150%).", false},
         {"foreign stay limit", [] { return new TForeignStayCostWnd; }, [](TTrip &t) { return StaySubject(t, 0); },
          "ELimit", "Limit musi być liczbą.", true},
         {"invoiced stay price", [] { return new TInvoicedStayCostWnd; }, [](TTrip &t) { return StaySubject(t, 2); },
@@ -161,8 +160,8 @@ TEST_F(NumberFields, TextThatIsNoNumberIsRefusedWithTheFieldsMessageAndTheFocusO
         const char *Typed;
         bool Refused;
     };
-    const TInput inputs[] = {{"12,5,5", true}, {"abc", true},  {"12,5 zł", true},
-                             {"", true},       {"12,5", false}, {"12.5", false}, {" 12,5 ", false}};
+    const TInput inputs[] = {{"12,5,5", true}, {"abc", true},   {"12,5 zł", true}, {"", true},
+                             {"12,5", false},  {"12.5", false}, {" 12,5 ", false}};
     for (const TField &field : Fields()) {
         for (const TInput &input : inputs) {
             // A blank fraction or distance is no refusal: it stands for nothing.

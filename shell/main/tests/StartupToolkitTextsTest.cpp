@@ -41,6 +41,7 @@ struct TShownFileDialog
     QStringList Buttons;
     QString NameHeader;
     QString FileDate;
+    QString FileSize;
 };
 
 class StartupToolkitTexts : public ProgramFolderTest
@@ -84,10 +85,14 @@ protected:
                 while (!model->index(AFile, 3).data().isValid() && !deadline.hasExpired())
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
                 // What the view shows, through whatever stands between it and the files.
-                QModelIndex file = model->index(AFile, 3);
-                if (auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model()))
-                    file = proxy->mapFromSource(file);
-                shown.FileDate = view->model()->data(file).toString();
+                QModelIndex date = model->index(AFile, 3);
+                QModelIndex size = model->index(AFile, 1);
+                if (auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model())) {
+                    date = proxy->mapFromSource(date);
+                    size = proxy->mapFromSource(size);
+                }
+                shown.FileDate = view->model()->data(date).toString();
+                shown.FileSize = view->model()->data(size).toString();
             }
             SaveScreenshot(dialog, QStringLiteral("FileDialogAtStartUp"));
             dialog->reject();
@@ -124,4 +129,5 @@ TEST_F(StartupToolkitTexts, TheFileDialogSpeaksPolishDatesIncludedUnderTheCLocal
     // The date as Polish writes it: 14.12.2024 10:30, not 14 Dec 2024.
     EXPECT_EQ(shown.FileDate, QLocale(QLocale::Polish, QLocale::Poland).toString(modified, QLocale::ShortFormat));
     EXPECT_FALSE(shown.FileDate.contains(QStringLiteral("Dec"))) << shown.FileDate.toStdString();
+    EXPECT_EQ(shown.FileSize, QStringLiteral("4 bajty"));
 }
