@@ -467,6 +467,11 @@ bool UserChoseNumberLocale()
     return IsRealLocale(EnvironmentLocale("LC_NUMERIC"));
 }
 
+bool UserChoseTimeLocale()
+{
+    return IsRealLocale(EnvironmentLocale("LC_TIME"));
+}
+
 namespace {
 
 TRegionalSettings ComputeRegionalSettings()

@@ -39,6 +39,8 @@ void FixRegionalSettings(const TRegionalSettings &ASettings);
 void ReleaseRegionalSettings();
 // The locale the user chose for numbers (false under the C/POSIX locale).
 bool UserChoseNumberLocale();
+// The locale the user chose for dates and times (false under the C/POSIX locale).
+bool UserChoseTimeLocale();
 // The order of texts: the user's collation locale, else (the C locale orders by code points)
 // the program's language.
 QLocale SortingLocale();

@@ -918,6 +918,7 @@ bool TSmartListCell::StartEditing()
             return false;
     }
     BackupValue();
+    NoteEntryValue();
     if (auto *edit = qobject_cast<QLineEdit *>(FControl))
         edit->setText(Item()->GetValues(Index()).AsText());
     PositionControls();
@@ -961,6 +962,15 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     if (!item)
         return;
     TSmartListValue value;
+    // The editor commits on every key: while the text of a number cell does not read, the cell
+    // holds the value it had when the editor was entered (never 0), and takes the number again
+    // once the text reads.
+    const bool number = FColumn->DataType() == dtFloat || FColumn->DataType() == dtCurr;
+    if (number && TSmartListViewCommons::NumberTextRefused(AText)) {
+        if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
+            item->DoValueChanged(FEntryValue, Index());
+        return;
+    }
     switch (FColumn->DataType()) {
     case dtInt:
         value = TSmartListValue::Int(TSmartListViewCommons::StrToIntEx(AText));
@@ -1028,8 +1038,26 @@ void TSmartListCell::OnUserActionButtonClick(TSmartListUserAction *AAction)
         AAction->OnTrigger(List(), Item(), AAction);
 }
 
+void TSmartListCell::NoteEntryValue()
+{
+    FHasEntryValue = Item() != nullptr;
+    if (FHasEntryValue)
+        FEntryValue = Item()->GetValues(Index());
+}
+
+void TSmartListCell::OnControlExit()
+{
+    // Text that did not read was not taken: the editor shows again what the cell holds.
+    auto *edit = qobject_cast<QLineEdit *>(FControl);
+    const TDataType type = FColumn->DataType();
+    if (edit && Item() && (type == dtFloat || type == dtCurr) && TSmartListViewCommons::NumberTextRefused(edit->text()))
+        edit->setText(Item()->GetValues(Index()).AsText());
+    FHasEntryValue = false;
+}
+
 void TSmartListCell::OnControlEnter()
 {
+    NoteEntryValue();
     TSmartListView *list = List();
     if (list->NavigationMode() != nmGrid || !InSelectionControlMode() || !list->AllowControlsInGrid
         || !FocusInside(FControl))
@@ -1338,6 +1366,13 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
         for (auto &cell : FCells)
             if (cell->Control() == AWatched) {
                 cell->OnControlEnter();
+                break;
+            }
+        return false;
+    case QEvent::FocusOut:
+        for (auto &cell : FCells)
+            if (cell->Control() == AWatched) {
+                cell->OnControlExit();
                 break;
             }
         return false;

@@ -272,6 +272,8 @@ private:
     void OnDateChanged(TDateTime ADate);
     void OnUserActionButtonClick(TSmartListUserAction *AAction);
     void OnControlEnter();
+    void OnControlExit();
+    void NoteEntryValue();
     TSmartListView *List() const;
 
     TSmartListBar *FBar;
@@ -290,6 +292,10 @@ private:
     int FEditButtonPicture = -1;
     int FDigits = 2;
     QString FBackupValue;
+    // The value when the editor was entered: a number cell whose typed text does not read
+    // holds it.
+    TSmartListValue FEntryValue;
+    bool FHasEntryValue = false;
     QList<TSmartListUserActionButton> FUserActionButtons;
     QColor FColor;
     bool FClearing = false;

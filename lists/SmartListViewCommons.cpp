@@ -46,6 +46,11 @@ Currency TSmartListViewCommons::StrToCurrEx(const QString &AStr)
     return TolerantStrToCurr(AStr);
 }
 
+bool TSmartListViewCommons::NumberTextRefused(const QString &AStr)
+{
+    return TypedNumberRefused(AStr);
+}
+
 double TSmartListViewCommons::Approx(double AValue, std::int32_t AMagnitude)
 {
     if (AMagnitude < 0)

@@ -18,6 +18,9 @@ public:
     static std::int32_t StrToIntEx(const QString &AStr);
     static double StrToDoubleEx(const QString &AStr);
     static Currency StrToCurrEx(const QString &AStr);
+    // A typed text of a number cell that is not blank and does not read as a number: the
+    // cell does not take it.
+    static bool NumberTextRefused(const QString &AStr);
     // Halves away from zero; a negative AMagnitude gives AValue unchanged.
     static double Approx(double AValue, std::int32_t AMagnitude);
     static Currency ToCurr(Currency AValue) { return AValue; }

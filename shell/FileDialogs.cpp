@@ -3,6 +3,9 @@
 #include "core/Dbappcommonswin32fileutils.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace FileDialogs {
 
@@ -10,34 +13,60 @@ namespace {
 
 TFileDialogBackend *GBackend = nullptr;
 
+// The toolkit writes the dates and sizes of the file view in the system's locale, which
+// stays C when the environment names none; the default locale (the language's, set at
+// start-up) writes them then.
+class TFileDatesProxy : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &AIndex, int ARole) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (files && ARole == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(AIndex);
+            if (AIndex.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (AIndex.column() == 1 && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(AIndex, ARole);
+    }
+};
+
 TFileDialogAnswer RunQtDialog(const TFileDialogRequest &ARequest)
 {
     TFileDialogAnswer answer;
     QString selected = ARequest.SelectedFilter;
+    const bool folder = ARequest.Kind == TFileDialogKind::fdFolder;
+    QFileDialog dialog(ARequest.Parent, ARequest.Caption, ARequest.Directory, folder ? QString() : ARequest.Filter);
+    // Only then: a proxy keeps the desktop's own dialog away.
+    if (QLocale() != QLocale::system())
+        dialog.setProxyModel(new TFileDatesProxy(&dialog));
     switch (ARequest.Kind) {
     case TFileDialogKind::fdOpen:
-        answer.Path = QFileDialog::getOpenFileName(ARequest.Parent, ARequest.Caption, ARequest.Directory,
-                                                   ARequest.Filter, &selected);
+        dialog.setFileMode(QFileDialog::ExistingFile);
         break;
-    case TFileDialogKind::fdSave: {
-        QFileDialog dialog(ARequest.Parent, ARequest.Caption, ARequest.Directory, ARequest.Filter);
+    case TFileDialogKind::fdSave:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         if (!ARequest.DefaultSuffix.isEmpty())
             dialog.setDefaultSuffix(ARequest.DefaultSuffix);
         if (!ARequest.ConfirmOverwrite)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (!selected.isEmpty())
-            dialog.selectNameFilter(selected);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            answer.Path = dialog.selectedFiles().constFirst();
-            selected = dialog.selectedNameFilter();
-        }
+        break;
+    case TFileDialogKind::fdFolder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    case TFileDialogKind::fdFolder:
-        answer.Path = QFileDialog::getExistingDirectory(ARequest.Parent, ARequest.Caption, ARequest.Directory);
-        break;
+    if (!folder && !selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        answer.Path = dialog.selectedFiles().constFirst();
+        if (!folder)
+            selected = dialog.selectedNameFilter();
     }
     answer.SelectedFilter = selected;
     return answer;

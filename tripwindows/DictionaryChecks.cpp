@@ -32,6 +32,7 @@ const std::vector<TDictionaryCheck> &RouteChecks()
     static const std::vector<TDictionaryCheck> checks{
         {"EFrom", "ErrorFromEmpty", TDictionaryCheck::ckNotEmpty},
         {"ETo", "ErrorToEmpty", TDictionaryCheck::ckNotEmpty},
+        {"ELength", "ErrorDistanceNotNumber", TDictionaryCheck::ckNumber},
         {"ELength", "ErrorNegativeDistance", TDictionaryCheck::ckNotNegative},
     };
     return checks;
@@ -50,9 +51,18 @@ const TDictionaryCheck *FirstFailedCheck(const std::vector<TDictionaryCheck> &AC
 {
     for (const TDictionaryCheck &check : AChecks) {
         const QString text = AText(check.Control).trimmed();
-        const bool failed = check.Kind == TDictionaryCheck::ckNotEmpty
-                                ? text.isEmpty()
-                                : TypedNumberRefused(text) || TolerantStrToFloat(text) < 0;
+        bool failed = false;
+        switch (check.Kind) {
+        case TDictionaryCheck::ckNotEmpty:
+            failed = text.isEmpty();
+            break;
+        case TDictionaryCheck::ckNumber:
+            failed = TypedNumberRefused(text);
+            break;
+        case TDictionaryCheck::ckNotNegative:
+            failed = TypedNumberRefused(text) || TolerantStrToFloat(text) < 0;
+            break;
+        }
         if (failed)
             return &check;
     }

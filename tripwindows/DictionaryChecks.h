@@ -12,7 +12,8 @@ struct TDictionaryCheck
 {
     enum TKind {
         ckNotEmpty,
-        ckNotNegative
+        ckNumber,     // blank or a number
+        ckNotNegative // not below 0 (text that is no number is left to ckNumber)
     };
     const char *Control; // the control checked and focused when the check fails
     const char *Key;     // the message key in the window's language section

@@ -131,6 +131,10 @@ void TExchangeRateWnd::BOKClick()
     }
     FDialog.Rate = ERate->text();
     FDialog.Date = DateFrame->Date;
+    if (const Triprules::TRulesMessage error = FDialog.Validate()) {
+        FPrompter.ShowError(error);
+        return;
+    }
     const double rate = FDialog.Store(Column->Index());
     WriteCell(TSmartListValue::Float(rate));
     accept();

@@ -20,6 +20,7 @@
 #include "bindings/ModuleLoader.h"
 #include "bindings/Strconv.h"
 #include "core/Datacore2.h"
+#include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/HugePageHeap.h"
 #include "dbengine/Dbstoragecore.h"
@@ -397,6 +398,11 @@ void StartApplication(bool AFirst)
         if (TLanguageRecord *lang = GUILanguages()->FindByCode(0)) {
             lang->Load();
             InstallToolkitTranslations(lang->ISOCode());
+            // With no locale named by the environment, the toolkit's own windows (the dates of
+            // the file dialog) would speak C: they get the language's locale instead.
+            const QLocale toolkit(QString::fromLatin1(lang->ISOCode()).trimmed().toLower());
+            if (!UserChoseNumberLocale() && !UserChoseTimeLocale() && toolkit.language() != QLocale::C)
+                QLocale::setDefault(toolkit);
         }
         InstallLangMessageProc();
         FileDialogs::InstallBrowseForFolderHandler();

@@ -1,15 +1,11 @@
 #include "shell/core/Languages.h"
 
 #include "LocaleEnvironment.h"
-#include "Screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QHeaderView>
 #include <QMessageBox>
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -31,25 +27,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(LocaleToolkitTexts, TheFileDialogSpeaksPolishUnderTheCLocale)
-{
-    ASSERT_TRUE(InstallToolkitTranslations("PL"));
-    QFileDialog dialog(nullptr, QStringLiteral("Wybierz plik"), QDir::tempPath());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.resize(640, 420);
-    dialog.show();
-    QApplication::processEvents();
-    const QStringList buttons = ButtonTexts(&dialog);
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Otwórz"))) << buttons.join(u'|').toStdString();
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Anuluj"))) << buttons.join(u'|').toStdString();
-    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
-    SaveScreenshot(&dialog, QStringLiteral("FileDialogPolish"));
-    dialog.hide();
-}
 
 TEST_F(LocaleToolkitTexts, MessageBoxButtonsAndTheWayBack)
 {

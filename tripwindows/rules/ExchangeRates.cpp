@@ -115,6 +115,14 @@ void TExchangeRateDialog::Download(TRulesPrompter &APrompter)
     Label = RateLabel(FDenominator, code);
 }
 
+TRulesMessage TExchangeRateDialog::Validate() const
+{
+    double rate = 0;
+    if (!TryTypedStrToFloat(Rate, rate))
+        return {"EXCHANGERATEWND", "ErrorRateNotNumber", "ERate"};
+    return {};
+}
+
 double TExchangeRateDialog::Store(std::int32_t AColumn)
 {
     const double rate = TolerantStrToFloat(Rate);

@@ -83,8 +83,11 @@ public:
     // BDownloadClick: the rate of Date from the tables. Errors go to the prompter; a failed
     // download leaves the rate, the label and the denominator as they were.
     void Download(TRulesPrompter &APrompter);
+    // The check of OK: a rate that does not read as a number is refused; empty when the
+    // rate may be stored.
+    TRulesMessage Validate() const;
     // BOKClick: the rate for the cell; the record takes rate, date and denominator, and the
-    // summary is rebuilt.
+    // summary is rebuilt. Call it only after Validate passed.
     double Store(std::int32_t AColumn);
 
 private:

@@ -25,6 +25,33 @@ bool CountBelowOne(const QString &AText)
     return TypedNumberRefused(AText) || TolerantStrToFloat(AText) < 1;
 }
 
+// A rate, limit or price has to be a number: unreadable or blank text is refused rather
+// than stored as 0.
+bool NumberRefused(const QString &AText)
+{
+    double value = 0;
+    return !TryTypedStrToFloat(AText, value);
+}
+
+// A fraction is a number, a percentage ("50%") or a ratio ("1/3"); blank is left as it is.
+bool FractionRefused(const QString &AText)
+{
+    QString text = AText.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (text.endsWith(u'%')) {
+        text.chop(1);
+        return NumberRefused(text);
+    }
+    const QStringList parts = text.split(u'/');
+    if (parts.size() > 2)
+        return true;
+    for (const QString &part : parts)
+        if (NumberRefused(part))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::int32_t StoredCount(const QString &AText)
@@ -128,8 +155,12 @@ void TAllowanceDialogState::HospitalizedClicked()
 
 TRulesMessage TAllowanceDialogState::Validate() const
 {
+    if (NumberRefused(Rate))
+        return {Section(), "ErrorRateNotNumber", "ERate"};
     if (CountBelowOne(Days))
         return {Section(), "ErrorNegativeDays", "EDays"};
+    if (FractionRefused(Fraction))
+        return {Section(), "ErrorFractionNotNumber", "CBFraction"};
     return {};
 }
 
@@ -185,8 +216,13 @@ Currency TLumpSumStayDialogState::Amount() const
 
 TRulesMessage TLumpSumStayDialogState::Validate() const
 {
+    if (NumberRefused(Base))
+        return Foreign ? TRulesMessage{Section(), "ErrorLimitNotNumber", "ELimit"}
+                       : TRulesMessage{Section(), "ErrorRateNotNumber", "ERate"};
     if (CountBelowOne(Nights))
         return {Section(), "ErrorNegativeNights", "ENights"};
+    if (FractionRefused(Fraction))
+        return {Section(), "ErrorFractionNotNumber", "CBFraction"};
     return {};
 }
 
@@ -217,6 +253,8 @@ Currency TInvoicedStayDialogState::Amount() const
 
 TRulesMessage TInvoicedStayDialogState::Validate() const
 {
+    if (NumberRefused(Price))
+        return {"INVOICEDSTAYCOSTWND", "ErrorPriceNotNumber", "EPrice"};
     if (CountBelowOne(Nights))
         return {"INVOICEDSTAYCOSTWND", "ErrorNegativeNights", "ENights"};
     return {};
@@ -262,8 +300,12 @@ Currency TLocalTravelCostDialogState::Amount() const
 
 TRulesMessage TLocalTravelCostDialogState::Validate() const
 {
+    if (NumberRefused(Rate))
+        return {"LOCALTRAVELSCOSTWND", "ErrorRateNotNumber", "ERate"};
     if (CountBelowOne(Days))
         return {"LOCALTRAVELSCOSTWND", "ErrorNegativeDays", "EDays"};
+    if (FractionRefused(Fraction))
+        return {"LOCALTRAVELSCOSTWND", "ErrorFractionNotNumber", "CBFraction"};
     return {};
 }
 
@@ -312,7 +354,12 @@ Currency TTravelCostDialogState::Cost() const
 
 TRulesMessage TTravelCostDialogState::Validate() const
 {
-    if (TypedNumberRefused(Distance) || TolerantStrToFloat(Distance) < 0)
+    if (NumberRefused(Rate))
+        return {"TRAVELCOSTWND", "ErrorRateNotNumber", "ERate"};
+    // A blank distance is no distance driven.
+    if (TypedNumberRefused(Distance))
+        return {"TRAVELCOSTWND", "ErrorDistanceNotNumber", "EDistance"};
+    if (TolerantStrToFloat(Distance) < 0)
         return {"TRAVELCOSTWND", "ErrorNegativeDistance", "EDistance"};
     return {};
 }

@@ -288,16 +288,19 @@ TEST_F(DictionaryWindows, RouteLengthTable)
         bool Refused;
         double Stored;
         const char *ShownAgain;
+        const char *Message = nullptr; // of a refused length
     };
+    const char *const notNumber = "Odległość musi być liczbą.";
+    const char *const negative = "Odległość nie może być mniejsza od 0.";
     const TCase cases[] = {
         {"1 234,56", false, 1234.56, "1 234,56"},
         {"12,346", false, 12.35, "12,35"},
         {"295.5", false, 295.5, "295,50"},
-        {"abc", true, 0, ""},
-        {"12,5,5", true, 0, ""},
+        {"abc", true, 0, "", notNumber},
+        {"12,5,5", true, 0, "", notNumber},
         {"", false, 0, "0,00"},
-        {"-0,001", true, 0, ""},
-        {"-12", true, 0, ""},
+        {"-0,001", true, 0, "", negative},
+        {"-12", true, 0, "", negative},
     };
     TRouteWnd wnd;
     for (const TCase &c : cases) {
@@ -323,7 +326,7 @@ TEST_F(DictionaryWindows, RouteLengthTable)
         if (c.Refused) {
             EXPECT_EQ(result, QDialog::Rejected);
             ASSERT_EQ(boxes.Shown().size(), 1);
-            EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Odległość nie może być mniejsza od 0."));
+            EXPECT_EQ(boxes.Shown()[0].Request.Text, QString::fromUtf8(c.Message));
             EXPECT_EQ(focused, QStringLiteral("ELength"));
             continue;
         }

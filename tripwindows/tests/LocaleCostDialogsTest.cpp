@@ -57,8 +57,7 @@ TEST_F(LocaleCostDialogs, MileageReadsADecimalCommaUnderTheCLocale)
     row->Open();
     EXPECT_EQ(focusAfterRefusal, Child<QWidget>(&wnd, "EDistance"));
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Request.Text,
-              QStringLiteral("Liczba przejechanych kilometrów nie może być mniejsza od 0."));
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Liczba przejechanych kilometrów musi być liczbą."));
     EXPECT_DOUBLE_EQ(double(leg->Distance), 295.5);
     EXPECT_EQ(MoneyText(row->Value().AsCurr()), "339.83");
     // Opened again, the distance is shown with the program's decimal comma.

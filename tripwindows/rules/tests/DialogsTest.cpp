@@ -207,14 +207,15 @@ TEST(StayDialogs, WorkedExamplesAndEdgeCases)
         const char *Name;
         bool Foreign;
         const char *Base, *Nights, *Fraction, *Shown;
+        const char *Refusal = nullptr; // the message key of a refused OK
     } rows[] = {
         {"domestic one night", false, "45,00", "1", "150%", "67,50"},
         {"domestic three nights", false, "45,00", "3", "150%", "202,50"},
         {"foreign two nights", true, "160,00", "2", "25%", "80,00"},
         {"a free percentage", false, "45,00", "1", "100%", "45,00"},
         {"rounded only when shown", false, "33,33", "1", "33%", "11,00"},
-        {"a base that is no number", true, "x", "2", "25%", "0,00"},
-        {"a percentage that is no number", false, "45,00", "2", "dużo", "0,00"},
+        {"a base that is no number", true, "x", "2", "25%", "0,00", "ErrorLimitNotNumber"},
+        {"a percentage that is no number", false, "45,00", "2", "dużo", "0,00", "ErrorFractionNotNumber"},
         {"typed nights count as stored", false, "45,00", "1,5", "150%", "67,50"},
     };
     for (const Row &r : rows) {
@@ -228,6 +229,12 @@ TEST(StayDialogs, WorkedExamplesAndEdgeCases)
         TStay stay;
         Currency cell;
         TRulesMessage error;
+        if (r.Refusal) {
+            // What does not read is refused, not stored as 0.
+            EXPECT_FALSE(s.Store(&stay, cell, error));
+            EXPECT_EQ(QByteArray(r.Refusal), error.Key);
+            continue;
+        }
         ASSERT_TRUE(s.Store(&stay, cell, error));
         // The stored lump sum is the shown amount.
         EXPECT_EQ(AmountFromText(QString(r.Shown)), cell);
@@ -264,6 +271,7 @@ TEST(StayDialogs, LumpSumLoadAndStore)
     EXPECT_EQ((TRulesMessage{"FOREIGNSTAYCOSTWND", "ErrorNegativeNights", "ENights"}), error);
     EXPECT_EQ(2u, stay.Nights);
     TLumpSumStayDialogState domestic;
+    domestic.Base = "45";
     domestic.Nights = "";
     EXPECT_EQ((TRulesMessage{"DOMESTICSTAYCOSTWND", "ErrorNegativeNights", "ENights"}), domestic.Validate());
     EXPECT_EQ(QStringList{"150%"}, domestic.FractionItems());

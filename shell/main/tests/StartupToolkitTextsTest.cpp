@@ -1,0 +1,133 @@
+// What the start-up gives the toolkit's own windows under the C locale: the language's
+// translations and its locale, so that the file dialog speaks Polish, dates included.
+
+#include "ShellMainTestSupport.h"
+
+#include "shell/FileDialogs.h"
+#include "shell/core/Languages.h"
+#include "testsupport/LocaleEnvironment.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QTimer>
+#include <QTreeView>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+QStringList ButtonTexts(QWidget *AWidget)
+{
+    QStringList texts;
+    if (auto *box = AWidget->findChild<QDialogButtonBox *>())
+        for (QAbstractButton *button : box->buttons())
+            texts << button->text().remove(u'&');
+    return texts;
+}
+
+// What the file dialog showed while it was open.
+struct TShownFileDialog
+{
+    bool Seen = false;
+    QStringList Buttons;
+    QString NameHeader;
+    QString FileDate;
+    QString FileSize;
+};
+
+class StartupToolkitTexts : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TScriptedMessageBoxes boxes;
+        try {
+            StartApplication(true);
+        } catch (const TExitCalled &e) {
+            FAIL() << "start-up ended with " << e.Code;
+        }
+        ASSERT_TRUE(boxes.Shown().isEmpty());
+    }
+    void TearDown() override
+    {
+        InstallToolkitTranslations(QByteArray());
+        QLocale::setDefault(QLocale::system());
+        ProgramFolderTest::TearDown();
+    }
+
+    // Opens the program's open-file dialog on AFolder and notes what it shows for AFile
+    // before it is cancelled.
+    static TShownFileDialog ShowOpenDialog(const QString &AFolder, const QString &AFile)
+    {
+        TShownFileDialog shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown.Seen = true;
+            shown.Buttons = ButtonTexts(dialog);
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *model = dialog->findChild<QFileSystemModel *>();
+            if (view && model) {
+                shown.NameHeader = view->model()->headerData(0, Qt::Horizontal).toString();
+                // The folder is read in the background.
+                const QDeadlineTimer deadline(10000);
+                while (!model->index(AFile, 3).data().isValid() && !deadline.hasExpired())
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                // What the view shows, through whatever stands between it and the files.
+                QModelIndex date = model->index(AFile, 3);
+                QModelIndex size = model->index(AFile, 1);
+                if (auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model())) {
+                    date = proxy->mapFromSource(date);
+                    size = proxy->mapFromSource(size);
+                }
+                shown.FileDate = view->model()->data(date).toString();
+                shown.FileSize = view->model()->data(size).toString();
+            }
+            SaveScreenshot(dialog, QStringLiteral("FileDialogAtStartUp"));
+            dialog->reject();
+        });
+        EXPECT_TRUE(FileDialogs::GetOpenFileName(nullptr, QStringLiteral("Wybierz plik"), AFolder,
+                                                 QStringLiteral("Wszystkie pliki (*)"))
+                        .isEmpty());
+        return shown;
+    }
+
+    TLocaleEnvironment Environment{"C"};
+};
+
+} // namespace
+
+TEST_F(StartupToolkitTexts, TheFileDialogSpeaksPolishDatesIncludedUnderTheCLocale)
+{
+    const QString folder = Dir.file("files");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/delegacja.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF");
+    ASSERT_TRUE(file.flush());
+    const QDateTime modified(QDate(2024, 12, 14), QTime(10, 30));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    const TShownFileDialog shown = ShowOpenDialog(folder, path);
+    ASSERT_TRUE(shown.Seen);
+    EXPECT_TRUE(shown.Buttons.contains(QStringLiteral("Otwórz"))) << shown.Buttons.join(u'|').toStdString();
+    EXPECT_TRUE(shown.Buttons.contains(QStringLiteral("Anuluj"))) << shown.Buttons.join(u'|').toStdString();
+    EXPECT_EQ(shown.NameHeader, QStringLiteral("Nazwa"));
+    // The date as Polish writes it: 14.12.2024 10:30, not 14 Dec 2024.
+    EXPECT_EQ(shown.FileDate, QLocale(QLocale::Polish, QLocale::Poland).toString(modified, QLocale::ShortFormat));
+    EXPECT_FALSE(shown.FileDate.contains(QStringLiteral("Dec"))) << shown.FileDate.toStdString();
+    EXPECT_EQ(shown.FileSize, QStringLiteral("4 bajty"));
+}
