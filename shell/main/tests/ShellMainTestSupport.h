@@ -14,6 +14,7 @@
 #include "testsupport/TempDir.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
+#include <QLocale>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,8 @@ protected:
         SetDataFileReplaceable(true);
         Dbstorage::TvTripDBStorage()->ClearAll();
         RecreateSettings();
+        // The start gives the toolkit the language's locale when the environment names none.
+        QLocale::setDefault(QLocale::system());
         Clock::Release();
     }
 

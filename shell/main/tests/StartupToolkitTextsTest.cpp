@@ -61,7 +61,6 @@ protected:
     void TearDown() override
     {
         InstallToolkitTranslations(QByteArray());
-        QLocale::setDefault(QLocale::system());
         ProgramFolderTest::TearDown();
     }
 
