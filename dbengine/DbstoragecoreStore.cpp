@@ -55,9 +55,11 @@ void FailIfUnreadable(const QFile &AFile)
 // The archive header, and whatever a store keeps after it, fit in this many bytes.
 constexpr qint64 ArchiveHeadBytes = 4096;
 
-// A size as the user reads it: kilobytes below a megabyte, whole megabytes above.
+// A size as the user reads it: bytes, kilobytes or whole megabytes.
 QByteArray SizeText(qint64 ABytes, bool ARoundUp)
 {
+    if (ABytes < 1024)
+        return QByteArray::number(ABytes) + " B";
     const qint64 unit = ABytes < (qint64(1) << 20) ? 1024 : (qint64(1) << 20);
     const qint64 count = ARoundUp ? (ABytes + unit - 1) / unit : ABytes / unit;
     return QByteArray::number(count) + (unit == 1024 ? " KB" : " MB");
