@@ -423,8 +423,7 @@ void ReadFirstEntry(zip_source_t *ASource, QBuffer &AOut, qint64 AMaxBytes)
         if (stat.size > static_cast<zip_uint64_t>(limit))
             throw EZipTooLarge(ClampedSize(stat.size), limit);
         if ((stat.valid & ZIP_STAT_COMP_METHOD) && (stat.valid & ZIP_STAT_COMP_SIZE)
-            && stat.comp_method == ZIP_CM_DEFLATE
-            && stat.size > stat.comp_size * MaxDeflateRatio + DeflateRatioSlack)
+            && stat.comp_method == ZIP_CM_DEFLATE && stat.size > stat.comp_size * MaxDeflateRatio + DeflateRatioSlack)
             Fail(QStringLiteral("damaged entry: it states more than its packed bytes can hold"));
     }
 

@@ -68,9 +68,9 @@ QByteArray SizeText(qint64 ABytes, bool ARoundUp)
 QString TooLargeText(qint64 ASize, qint64 ALimit, bool AWriting)
 {
     // Past the format's 4 GiB only a ZIP archive is refused; a plain one may still be written.
-    const char *key = !AWriting                      ? "ErrorArchiveTooLargeToRead"
-                      : ALimit < MaxUnzippedSize()   ? "ErrorArchiveTooLargeForZip"
-                                                     : "ErrorArchiveTooLargeToWrite";
+    const char *key = !AWriting                    ? "ErrorArchiveTooLargeToRead"
+                      : ALimit < MaxUnzippedSize() ? "ErrorArchiveTooLargeForZip"
+                                                   : "ErrorArchiveTooLargeToWrite";
     const QByteArray size = SizeText(ASize, true);
     const QByteArray limit = SizeText(ALimit, false);
     const QByteArray text = GTL_LngStr("DBSERVER", key, GTL_StrArgsA(size, limit), 2);

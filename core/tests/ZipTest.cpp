@@ -369,8 +369,7 @@ TEST(Zip, TheWriterRefusesFirstWhatTheReaderWouldRefuse)
 TEST(Zip, BombsAreRefusedForTheirReason)
 {
     const QByteArray zeros(40 << 20, '\0');
-    enum TReason
-    {
+    enum TReason {
         Damaged,
         TooLarge
     };

@@ -100,8 +100,7 @@ TEST_F(ArchiveSizes, WhatTheWriterWritesTheReaderRestores)
 // and the database stays as it was.
 TEST_F(ArchiveSizes, RefusalsCarryTheirReason)
 {
-    enum TReason
-    {
+    enum TReason {
         TooLarge,
         Damaged,
         Foreign
