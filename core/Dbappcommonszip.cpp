@@ -10,8 +10,12 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -182,11 +186,50 @@ using FilePtr = std::unique_ptr<zip_file_t, FileCloser>;
 
 } // namespace
 
-qint64 UnzipLimitFor(qint64 AArchiveSize)
+EZipTooLarge::EZipTooLarge(qint64 ASize, qint64 ALimit)
+    : EZipError(QStringLiteral("ZIP archive: the entry of %1 bytes is larger than the %2 bytes it may have here")
+                    .arg(ASize)
+                    .arg(ALimit)),
+      Size(ASize), Limit(ALimit)
 {
-    const qint64 byRatio =
-        AArchiveSize > MaxUnzippedSize / MaxUnzipRatio ? MaxUnzippedSize : AArchiveSize * MaxUnzipRatio;
-    return std::min(MaxUnzippedSize, std::max(MinUnzipLimit, byRatio));
+}
+
+namespace {
+
+std::atomic<qint64> LimitOverride{0};
+
+qint64 MachineMemory()
+{
+    static const qint64 memory = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        // Unknown: no limit of our own; the allocation itself then decides.
+        if (pages <= 0 || pageSize <= 0)
+            return std::numeric_limits<qint64>::max();
+        return static_cast<qint64>(pages) * pageSize;
+    }();
+    return memory;
+}
+
+// Without ZIP64 fields the headers state sizes below 4 GiB.
+constexpr qint64 MaxZipFieldSize = 0xFFFFFFFEll;
+
+// Deflate makes at most 1032 bytes of one packed byte (a 258-byte match in two bits); a
+// stated size beyond that is a lie, and the buffer for it is never allocated.
+constexpr zip_uint64_t MaxDeflateRatio = 1032;
+constexpr zip_uint64_t DeflateRatioSlack = 64 * 1024;
+
+} // namespace
+
+qint64 MaxUnzippedSize()
+{
+    const qint64 limit = LimitOverride.load();
+    return limit > 0 ? limit : MachineMemory();
+}
+
+void SetMaxUnzippedSize(qint64 ALimit)
+{
+    LimitOverride.store(ALimit > 0 ? ALimit : 0);
 }
 
 bool IsZipStream(QIODevice &AStream)
@@ -213,12 +256,13 @@ bool IsZipStream(QIODevice &AStream)
 
 void ZipStreamInPlace(QBuffer &AStream)
 {
+    // What the reader would refuse is refused here, before the stream changes.
+    const qint64 limit = std::min(MaxZipFieldSize, MaxUnzippedSize());
+    if (AStream.buffer().size() > limit)
+        throw EZipTooLarge(AStream.buffer().size(), limit);
     const QByteArray content = TakeContent(AStream);
     const QByteArray name = EntryName();
     const auto size = static_cast<zip_uint64_t>(content.size());
-    // Without ZIP64 fields sizes stop below 4 GiB; nothing that big could be read back anyway.
-    if (size >= 0xFFFFFFFFu)
-        Fail(QStringLiteral("the entry is too large"));
 
     z_stream z{};
     if (deflateInit2(&z, DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -277,15 +321,88 @@ void ZipStreamInPlace(QBuffer &AStream)
 
 namespace {
 
-void UnzipContent(QBuffer &AStream, const QByteArray &content)
+// A read-only libzip source over a seekable device; the device is read where the archive
+// needs it, so a look at the directory and the head of an entry reads only those.
+struct TDeviceSource
 {
-    const qint64 limit = UnzipLimitFor(content.size());
+    QIODevice *Device = nullptr;
+    zip_uint64_t Size = 0;
+    zip_uint64_t Position = 0;
+    zip_error_t Error;
+    TDeviceSource() { zip_error_init(&Error); }
+    ~TDeviceSource() { zip_error_fini(&Error); }
+};
 
+zip_int64_t DeviceSourceCall(void *AState, void *AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
+{
+    auto *source = static_cast<TDeviceSource *>(AState);
+    switch (ACommand) {
+    case ZIP_SOURCE_OPEN:
+        source->Position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t length = std::min(ALength, source->Size - std::min(source->Size, source->Position));
+        if (length == 0)
+            return 0;
+        if (static_cast<zip_uint64_t>(source->Device->pos()) != source->Position
+            && !source->Device->seek(static_cast<qint64>(source->Position))) {
+            zip_error_set(&source->Error, ZIP_ER_SEEK, 0);
+            return -1;
+        }
+        const qint64 read = source->Device->read(static_cast<char *>(AData), static_cast<qint64>(length));
+        if (read < 0) {
+            zip_error_set(&source->Error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        source->Position += static_cast<zip_uint64_t>(read);
+        return read;
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, AData, ALength, &source->Error);
+        if (stat == nullptr)
+            return -1;
+        zip_stat_init(stat);
+        stat->size = source->Size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->Error, AData, ALength);
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t position =
+            zip_source_seek_compute_offset(source->Position, source->Size, AData, ALength, &source->Error);
+        if (position < 0)
+            return -1;
+        source->Position = static_cast<zip_uint64_t>(position);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(source->Position);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&source->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+qint64 ClampedSize(zip_uint64_t ASize)
+{
+    return ASize > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                                 : static_cast<qint64>(ASize);
+}
+
+// The first entry of the archive on the source (which this takes over) into AOut: the
+// whole entry, or with AMaxBytes >= 0 at most that many bytes from its start.
+void ReadFirstEntry(zip_source_t *ASource, QBuffer &AOut, qint64 AMaxBytes)
+{
+    SourcePtr source(ASource);
     ZipErrorGuard error;
-    SourcePtr source(
-        zip_source_buffer_create(content.constData(), static_cast<zip_uint64_t>(content.size()), 0, &error.Error));
-    if (!source)
-        Fail(QStringLiteral("cannot open the archive"), &error.Error);
     ArchivePtr archive(zip_open_from_source(source.get(), ZIP_RDONLY, &error.Error));
     if (!archive)
         Fail(QStringLiteral("damaged archive"), &error.Error);
@@ -294,57 +411,92 @@ void UnzipContent(QBuffer &AStream, const QByteArray &content)
     const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
     if (entries < 0)
         FailArchive(archive.get(), QStringLiteral("damaged archive"));
-    if (entries > 0) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), 0, 0, &stat) < 0)
-            FailArchive(archive.get(), QStringLiteral("damaged archive"));
-        if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(limit))
-            Fail(QStringLiteral("the entry is too large"));
+    if (entries == 0)
+        return;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), 0, 0, &stat) < 0)
+        FailArchive(archive.get(), QStringLiteral("damaged archive"));
+    const qint64 limit = MaxUnzippedSize();
+    const bool sized = stat.valid & ZIP_STAT_SIZE;
+    if (sized) {
+        if (stat.size > static_cast<zip_uint64_t>(limit))
+            throw EZipTooLarge(ClampedSize(stat.size), limit);
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) && (stat.valid & ZIP_STAT_COMP_SIZE)
+            && stat.comp_method == ZIP_CM_DEFLATE && stat.size > stat.comp_size * MaxDeflateRatio + DeflateRatioSlack)
+            Fail(QStringLiteral("damaged entry: it states more than its packed bytes can hold"));
+    }
 
-        FilePtr file(zip_fopen_index(archive.get(), 0, 0));
-        if (!file)
-            FailArchive(archive.get(), QStringLiteral("cannot read the entry"));
-        if (stat.valid & ZIP_STAT_SIZE) {
-            // The directory states the size: inflate straight into a buffer of that size
-            // instead of growing one piece by piece.
-            QByteArray entry(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-            AdviseHugePages(entry.data(), static_cast<std::size_t>(stat.size));
-            zip_uint64_t total = 0;
-            while (total < stat.size) {
-                const zip_int64_t n = zip_fread(file.get(), entry.data() + total, stat.size - total);
-                if (n < 0)
-                    Fail(QStringLiteral("damaged entry"), zip_file_get_error(file.get()));
-                if (n == 0)
-                    Fail(QStringLiteral("damaged entry"));
-                total += static_cast<zip_uint64_t>(n);
-            }
-            // The sizes of the directory must hold: a longer entry is damage too.
+    FilePtr file(zip_fopen_index(archive.get(), 0, 0));
+    if (!file)
+        FailArchive(archive.get(), QStringLiteral("cannot read the entry"));
+    if (sized) {
+        // The directory states the size: inflate straight into a buffer of that size
+        // instead of growing one piece by piece, and never past it.
+        const bool head = AMaxBytes >= 0 && static_cast<zip_uint64_t>(AMaxBytes) < stat.size;
+        const zip_uint64_t wanted = head ? static_cast<zip_uint64_t>(AMaxBytes) : stat.size;
+        QByteArray entry(static_cast<qsizetype>(wanted), Qt::Uninitialized);
+        if (!head)
+            AdviseHugePages(entry.data(), static_cast<std::size_t>(wanted));
+        zip_uint64_t total = 0;
+        while (total < wanted) {
+            const zip_int64_t n = zip_fread(file.get(), entry.data() + total, wanted - total);
+            if (n < 0)
+                Fail(QStringLiteral("damaged entry"), zip_file_get_error(file.get()));
+            // Shorter than stated is damage, whoever wrote it.
+            if (n == 0)
+                Fail(QStringLiteral("damaged entry"));
+            total += static_cast<zip_uint64_t>(n);
+        }
+        if (!head) {
+            // Longer than stated is damage too: the bytes beyond are never kept.
             char extra = 0;
             const zip_int64_t more = zip_fread(file.get(), &extra, 1);
             if (more != 0)
                 Fail(QStringLiteral("damaged entry"), more < 0 ? zip_file_get_error(file.get()) : nullptr);
-            AStream.buffer() = std::move(entry);
-            AStream.seek(AStream.buffer().size());
-            return;
         }
-        QByteArray block(static_cast<qsizetype>(BlockSize), Qt::Uninitialized);
-        qint64 total = 0;
-        for (;;) {
-            const zip_int64_t n = zip_fread(file.get(), block.data(), static_cast<zip_uint64_t>(block.size()));
-            if (n < 0)
-                Fail(QStringLiteral("damaged entry"), zip_file_get_error(file.get()));
-            if (n == 0)
-                break;
-            total += n;
-            if (total > limit)
-                Fail(QStringLiteral("the entry is too large"));
-            Append(AStream, block.constData(), n);
-        }
-        // The sizes of the directory must hold: a short entry is damage too.
-        if ((stat.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(total) != stat.size)
-            Fail(QStringLiteral("damaged entry"));
+        AOut.buffer() = std::move(entry);
+        AOut.seek(AOut.buffer().size());
+        return;
     }
+    QByteArray block(static_cast<qsizetype>(BlockSize), Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        qint64 room = static_cast<qint64>(block.size());
+        if (AMaxBytes >= 0)
+            room = std::min(room, AMaxBytes - total);
+        if (room <= 0)
+            break;
+        const zip_int64_t n = zip_fread(file.get(), block.data(), static_cast<zip_uint64_t>(room));
+        if (n < 0)
+            Fail(QStringLiteral("damaged entry"), zip_file_get_error(file.get()));
+        if (n == 0)
+            break;
+        total += n;
+        if (total > limit)
+            throw EZipTooLarge(total, limit);
+        Append(AOut, block.constData(), n);
+    }
+}
+
+void OpenForOutput(QBuffer &AOut)
+{
+    if (!AOut.isOpen() && !AOut.open(QIODevice::ReadWrite))
+        throw EZipError(QStringLiteral("ZIP archive: the stream cannot be opened"));
+    AOut.buffer().clear();
+    AOut.seek(0);
+}
+
+zip_source_t *DeviceSource(QIODevice &AArchive, TDeviceSource &AState, zip_error_t *AError)
+{
+    if (!AArchive.isOpen() || AArchive.isSequential())
+        throw EZipError(QStringLiteral("ZIP archive: the device cannot be read"));
+    AState.Device = &AArchive;
+    AState.Size = static_cast<zip_uint64_t>(std::max<qint64>(0, AArchive.size()));
+    zip_source_t *source = zip_source_function_create(DeviceSourceCall, &AState, AError);
+    if (source == nullptr)
+        Fail(QStringLiteral("cannot open the archive"), AError);
+    return source;
 }
 
 } // namespace
@@ -355,6 +507,32 @@ void UnzipStreamInPlace(QBuffer &AStream)
     const auto rewind = qScopeGuard([&AStream] { AStream.seek(0); });
     // No part of a damaged entry is left for a reader to take as data.
     auto clearOnError = qScopeGuard([&AStream] { AStream.buffer().clear(); });
-    UnzipContent(AStream, content);
+    ZipErrorGuard error;
+    zip_source_t *source =
+        zip_source_buffer_create(content.constData(), static_cast<zip_uint64_t>(content.size()), 0, &error.Error);
+    if (!source)
+        Fail(QStringLiteral("cannot open the archive"), &error.Error);
+    ReadFirstEntry(source, AStream, -1);
     clearOnError.dismiss();
+}
+
+void UnzipDevice(QIODevice &AArchive, QBuffer &AOut)
+{
+    OpenForOutput(AOut);
+    const auto rewind = qScopeGuard([&AOut] { AOut.seek(0); });
+    auto clearOnError = qScopeGuard([&AOut] { AOut.buffer().clear(); });
+    TDeviceSource state;
+    ZipErrorGuard error;
+    ReadFirstEntry(DeviceSource(AArchive, state, &error.Error), AOut, -1);
+    clearOnError.dismiss();
+}
+
+QByteArray UnzipHead(QIODevice &AArchive, qint64 AMaxBytes)
+{
+    QBuffer head;
+    OpenForOutput(head);
+    TDeviceSource state;
+    ZipErrorGuard error;
+    ReadFirstEntry(DeviceSource(AArchive, state, &error.Error), head, std::max<qint64>(0, AMaxBytes));
+    return head.buffer();
 }

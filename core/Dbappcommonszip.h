@@ -10,29 +10,50 @@
 #include "base/Exception.h"
 
 // A ZIP archive that cannot be read or written: damaged, truncated, of an unsupported kind,
-// or one whose first entry would inflate past the limit below.
+// or one whose first entry claims more than it holds.
 class EZipError : public Exception
 {
 public:
     using Exception::Exception;
 };
 
-// Inflating stops at 1 GiB and at 200 times the archive's size (at least 16 MiB), whichever
-// is smaller: a bigger entry is taken as damaged or hostile, never as data.
-constexpr qint64 MaxUnzippedSize = qint64(1) << 30;
-constexpr qint64 MaxUnzipRatio = 200;
-constexpr qint64 MinUnzipLimit = qint64(16) << 20;
-qint64 UnzipLimitFor(qint64 AArchiveSize);
+// An entry larger than this machine can hold (or than the format can state): the writer
+// refuses it before anything is written, the reader before anything is inflated.
+class EZipTooLarge : public EZipError
+{
+public:
+    EZipTooLarge(qint64 ASize, qint64 ALimit);
+    qint64 Size;
+    qint64 Limit;
+};
+
+// The largest entry read or written: the memory of this machine. The writer checks it
+// first, so that every archive the program writes can be read back where it was written.
+// A hostile entry is bounded otherwise: it must inflate to exactly the size its directory
+// states, and that size must be one Deflate can make of its packed bytes.
+qint64 MaxUnzippedSize();
+// For tests: a smaller limit in place of the machine's memory; 0 gives that back.
+void SetMaxUnzippedSize(qint64 ALimit);
 
 // True when the device starts with the local-file-header signature 50 4B 03 04; the
 // position is the same afterwards.
 bool IsZipStream(QIODevice &AStream);
 
 // The stream's whole content becomes the one Deflate entry of a new archive, which then
-// fills the stream; the position is at its end.
+// fills the stream; the position is at its end. Raises EZipTooLarge, with the stream as it
+// was, for a content past MaxUnzippedSize or the 4 GiB the format's headers can state.
 void ZipStreamInPlace(QBuffer &AStream);
 
 // The stream's content, a ZIP archive, is replaced by its first entry (other entries are
 // ignored, no entry leaves the stream empty); the position is 0. Raises EZipError for an
 // archive that cannot be read, leaving the stream empty.
 void UnzipStreamInPlace(QBuffer &AStream);
+
+// The same for an archive on a seekable device, read where it lies without a copy of it:
+// AOut gets the first entry, positioned at 0 (empty after an error).
+void UnzipDevice(QIODevice &AArchive, QBuffer &AOut);
+
+// At most AMaxBytes from the start of the first entry, after the same checks of the
+// archive's directory and the entry's stated size: a look at an archive's head that reads
+// a few kilobytes of it.
+QByteArray UnzipHead(QIODevice &AArchive, qint64 AMaxBytes);

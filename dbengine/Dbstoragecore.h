@@ -35,6 +35,26 @@ public:
     ECorruptedStorage() : Exception(QStringLiteral("Corrupted storage.")) {}
 };
 
+// A file that holds no archive of this program: a foreign token, or too short for one.
+class EForeignArchive : public ECorruptedStorage
+{
+};
+
+// An archive that unpacks to more than this machine can hold. The writer raises it before
+// anything is written (AWriting), so that the reader meets it only with archives from
+// elsewhere.
+class EArchiveTooLarge : public Exception
+{
+public:
+    EArchiveTooLarge(qint64 ASize, qint64 ALimit, bool AWriting);
+    qint64 Size;
+    qint64 Limit;
+};
+
+// Bytes the store's archive reading has taken from files so far; tests see from it what a
+// look at an archive costs.
+qint64 ArchiveFileBytesRead();
+
 // A failed request, carried as its error code (TDbErrorCode); the server core turns it into the numbered
 // error reply. Not an Exception: nothing that reports texts should swallow it.
 class TStoreError : public std::exception

@@ -4,18 +4,93 @@
 #include "Dbappcommonszip.h"
 #include "DbstoragecoreDetail.h"
 #include "UserDataFile.h"
+#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 namespace Dbstorage {
 
 using namespace Detail;
+
+namespace {
+
+std::atomic<qint64> BytesRead{0};
+
+// Archive files are read through this, which counts what it takes from the disk.
+class TArchiveFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+protected:
+    qint64 readData(char *AData, qint64 AMaxSize) override
+    {
+        const qint64 read = QFile::readData(AData, AMaxSize);
+        if (read > 0)
+            BytesRead += read;
+        return read;
+    }
+};
+
+void OpenArchiveFile(QFile &AFile)
+{
+    // Unbuffered: a look at the head of a large file reads the head only.
+    if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFile.fileName(), AFile.errorString()));
+}
+
+void FailIfUnreadable(const QFile &AFile)
+{
+    if (AFile.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFile.fileName(), AFile.errorString()));
+}
+
+// The archive header, and whatever a store keeps after it, fit in this many bytes.
+constexpr qint64 ArchiveHeadBytes = 4096;
+
+// A size as the user reads it: bytes, kilobytes or whole megabytes.
+QByteArray SizeText(qint64 ABytes, bool ARoundUp)
+{
+    if (ABytes < 1024)
+        return QByteArray::number(ABytes) + " B";
+    const qint64 unit = ABytes < (qint64(1) << 20) ? 1024 : (qint64(1) << 20);
+    const qint64 count = ARoundUp ? (ABytes + unit - 1) / unit : ABytes / unit;
+    return QByteArray::number(count) + (unit == 1024 ? " KB" : " MB");
+}
+
+QString TooLargeText(qint64 ASize, qint64 ALimit, bool AWriting)
+{
+    // Past the format's 4 GiB only a ZIP archive is refused; a plain one may still be written.
+    const char *key = !AWriting                    ? "ErrorArchiveTooLargeToRead"
+                      : ALimit < MaxUnzippedSize() ? "ErrorArchiveTooLargeForZip"
+                                                   : "ErrorArchiveTooLargeToWrite";
+    const QByteArray size = SizeText(ASize, true);
+    const QByteArray limit = SizeText(ALimit, false);
+    const QByteArray text = GTL_LngStr("DBSERVER", key, GTL_StrArgsA(size, limit), 2);
+    if (!text.isEmpty())
+        return QString::fromUtf8(text);
+    return QStringLiteral("The archive holds %1, more than the %2 this machine can read.")
+        .arg(QString::fromUtf8(size), QString::fromUtf8(limit));
+}
+
+} // namespace
+
+EArchiveTooLarge::EArchiveTooLarge(qint64 ASize, qint64 ALimit, bool AWriting)
+    : Exception(TooLargeText(ASize, ALimit, AWriting)), Size(ASize), Limit(ALimit)
+{
+}
+
+qint64 ArchiveFileBytesRead()
+{
+    return BytesRead.load();
+}
 
 TDBStorageCore::TDBStorageCore() = default;
 
@@ -350,7 +425,15 @@ void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
 {
     QBuffer archive;
     archive.open(QIODevice::ReadWrite);
-    WriteArchive(archive, ACompress);
+    try {
+        WriteArchive(archive, ACompress);
+    } catch (const EZipTooLarge &e) {
+        throw EArchiveTooLarge(e.Size, e.Limit, true);
+    }
+    // A plain archive is read back whole into memory: what this machine could not read is
+    // refused before the old file is touched.
+    if (!ACompress && archive.size() > MaxUnzippedSize())
+        throw EArchiveTooLarge(archive.size(), MaxUnzippedSize(), true);
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(AFileName);
     CreateUserDataFile(file);
@@ -360,13 +443,20 @@ void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
 void TDBStorageCore::ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation)
 {
     AInformation = TArchiveInformation();
-    if (AStream.size() < ArchiveHeaderSize)
+    if (AStream.size() < ArchiveHeaderSize) {
+        // The start of this store's own token is an archive cut short; anything else is
+        // no archive of this program.
+        const QByteArray head =
+            AStream.isSequential() || AStream.seek(0) ? AStream.read(ArchiveTokenLength) : QByteArray();
+        if (head.isEmpty() || !ArchiveVersionSign.startsWith(head))
+            throw EForeignArchive();
         RaiseCorrupted();
+    }
     if (!AStream.isSequential() && !AStream.seek(0))
         RaiseCorrupted();
     const QByteArray token = ReadExact(AStream, ArchiveTokenLength);
     if (!IsValidArchiveSignature(token))
-        RaiseCorrupted();
+        throw EForeignArchive();
     const QByteArray date = ReadExact(AStream, 8);
     const std::uint64_t bits = qFromLittleEndian<std::uint64_t>(date.constData());
     double value = 0.0;
@@ -377,34 +467,57 @@ void TDBStorageCore::ReadArchiveInformation(QIODevice &AStream, TArchiveInformat
 
 void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
-    file.close();
+    TArchiveFile file(AFileName);
+    OpenArchiveFile(file);
     if (AStream.isOpen())
         AStream.close();
-    AStream.setData(bytes);
-    bytes.clear();
+    AStream.setData(QByteArray());
     // Records are read a few bytes at a time: no second buffer in between.
     AStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (IsZipStream(AStream)) {
+    if (IsZipStream(file)) {
         try {
-            UnzipStreamInPlace(AStream);
+            // Inflated from the file itself: the packed bytes never sit in memory beside it.
+            UnzipDevice(file, AStream);
+        } catch (const EZipTooLarge &e) {
+            throw EArchiveTooLarge(e.Size, e.Limit, false);
         } catch (const EZipError &) {
+            FailIfUnreadable(file);
             // A damaged archive file is a damaged database, not a file the system cannot reach.
             RaiseCorrupted();
         }
+    } else {
+        if (file.size() > MaxUnzippedSize())
+            throw EArchiveTooLarge(file.size(), MaxUnzippedSize(), false);
+        AStream.buffer() = file.readAll();
+        FailIfUnreadable(file);
     }
     AStream.seek(0);
 }
 
 void TDBStorageCore::ReadArchiveFileInformation(const QString &AFileName, TArchiveInformation &AInformation)
 {
-    QBuffer archive;
-    LoadArchiveFile(AFileName, archive);
+    // Only the head of the file and of its entry: the backup window asks at every key
+    // typed into its path field, and an archive may hold a gigabyte.
+    TArchiveFile file(AFileName);
+    OpenArchiveFile(file);
+    QByteArray head;
+    if (IsZipStream(file)) {
+        try {
+            head = UnzipHead(file, ArchiveHeadBytes);
+        } catch (const EZipTooLarge &e) {
+            throw EArchiveTooLarge(e.Size, e.Limit, false);
+        } catch (const EZipError &) {
+            FailIfUnreadable(file);
+            RaiseCorrupted();
+        }
+    } else {
+        if (file.size() > MaxUnzippedSize())
+            throw EArchiveTooLarge(file.size(), MaxUnzippedSize(), false);
+        head = file.read(ArchiveHeadBytes);
+        FailIfUnreadable(file);
+    }
+    QBuffer archive(&head);
+    archive.open(QIODevice::ReadOnly);
     ReadArchiveInformation(archive, AInformation);
 }
 

@@ -61,6 +61,24 @@ QSet<QString> SectionNames(const QByteArray &AText)
     return names;
 }
 
+// A refusal of a file: its reason, then the file on a line of its own.
+QString FileMessage(const QString &AReason, const QString &APath)
+{
+    return AReason + QStringLiteral("\n\n") + GTL_LngStrW(Section, "ArchiveFileName", APath);
+}
+
+// Why a database archive cannot be read, for the exceptions of the store's archive reading.
+QString ArchiveFault(const std::exception &AError)
+{
+    if (const auto *tooLarge = dynamic_cast<const Dbstorage::EArchiveTooLarge *>(&AError))
+        return GTL_LngStrW(Section, "ErrorArchiveTooLarge", tooLarge->Message());
+    if (dynamic_cast<const Dbstorage::EForeignArchive *>(&AError))
+        return GTL_LngStrW(Section, "ErrorNotAnArchive");
+    if (dynamic_cast<const Dbstorage::ECorruptedStorage *>(&AError))
+        return GTL_LngStrW(Section, "ErrorInvalidArchive");
+    return QString::fromUtf8(AError.what());
+}
+
 QToolButton *NewBrowseButton(QWidget *AParent, const char *AName)
 {
     auto *button = new QToolButton(AParent);
@@ -248,12 +266,16 @@ void TBackupWnd::BBackupClick()
     const QString path = Trimmed(EDestinationFile);
     if (path.isEmpty())
         return;
-    {
+    try {
         TWaitCursor wait;
         if (RBDatabase->isChecked())
             Dbstorage::TvDBStorage()->SaveArchiveToFile(path, CBCompress->isChecked());
         else
             Settings()->SaveToNewFile(path);
+    } catch (const Dbstorage::EArchiveTooLarge &e) {
+        // Refused before writing: an archive that could not be read back is no backup.
+        ErrorMsg(FileMessage(GTL_LngStrW(Section, "ErrorArchiveNotCreated", e.Message()), path));
+        return;
     }
     NotifyMsg(GTL_LngStr(Section, "CreatedSuccessfully"));
 }
@@ -301,9 +323,10 @@ void TBackupWnd::SBSourceFileClick()
     if (path.isEmpty())
         return;
     TDateTime date = 0;
-    const int kind = ExamineSource(path, date);
+    QString error;
+    const int kind = ExamineSource(path, date, &error);
     if (kind == 0) {
-        ErrorMsg(GTL_LngStr(Section, "ErrorInvalidArchive"));
+        ErrorMsg(FileMessage(error, path));
         return;
     }
     SourceArchiveDate = date;
@@ -324,24 +347,36 @@ void TBackupWnd::ESourceFileEdited()
     UpdateControls();
 }
 
-int TBackupWnd::ExamineSource(const QString &APath, TDateTime &ADate)
+int TBackupWnd::ExamineSource(const QString &APath, TDateTime &ADate, QString *AError)
 {
     ADate = 0;
-    if (!QFileInfo(APath).isFile())
+    if (AError != nullptr)
+        AError->clear();
+    if (!QFileInfo(APath).isFile()) {
+        if (AError != nullptr)
+            *AError = GTL_LngStrW(Section, "ErrorNotAnArchive");
         return 0;
+    }
     const int kind = KindOfFile(APath);
     if (kind == 1) {
+        // The store reads the archive's head only, so this costs the same for any size.
         try {
             Dbstorage::TArchiveInformation information;
             Dbstorage::TvDBStorage()->ReadArchiveFileInformation(APath, information);
             ADate = information.Date;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            if (AError != nullptr)
+                *AError = ArchiveFault(e);
             return 0;
         }
         return kind;
     }
     // Restoring anything else would put the defaults in place of every setting.
-    return IsSettingsFile(APath, ADate) ? kind : 0;
+    if (IsSettingsFile(APath, ADate))
+        return kind;
+    if (AError != nullptr)
+        *AError = GTL_LngStrW(Section, "ErrorNotAnArchive");
+    return 0;
 }
 
 QString TBackupWnd::DefaultBackupFolder()
@@ -367,8 +402,11 @@ void TBackupWnd::BRestoreClick()
                 OnBeforeDatabaseRestore(this);
             try {
                 Dbstorage::TvDBStorage()->RestoreArchiveFromFile(path);
-            } catch (const Dbstorage::ECorruptedStorage &) {
-                ErrorMsg(GTL_LngStr(Section, "ErrorInvalidArchive"));
+            } catch (const Dbstorage::ECorruptedStorage &e) {
+                ErrorMsg(FileMessage(ArchiveFault(e), path));
+                return;
+            } catch (const Dbstorage::EArchiveTooLarge &e) {
+                ErrorMsg(FileMessage(ArchiveFault(e), path));
                 return;
             }
             if (OnDatabaseRestored)
@@ -384,7 +422,7 @@ void TBackupWnd::BRestoreClick()
         TWaitCursor wait;
         TDateTime created = 0;
         if (!IsSettingsFile(path, created)) {
-            ErrorMsg(GTL_LngStr(Section, "ErrorInvalidArchive"));
+            ErrorMsg(FileMessage(GTL_LngStrW(Section, "ErrorNotAnArchive"), path));
             return;
         }
         QFile file(path);

@@ -27,8 +27,8 @@ public:
     virtual void SetDefaultDestination();
     virtual int KindOfFile(const QString &APath);
     // The kind of a backup file that can be restored (1 data, 2 settings) with its date;
-    // 0 for a file that is missing or holds no backup.
-    int ExamineSource(const QString &APath, TDateTime &ADate);
+    // 0 for a file that is missing or holds no backup, with the reason in AError.
+    int ExamineSource(const QString &APath, TDateTime &ADate, QString *AError = nullptr);
     // The user's documents folder (the home folder without one), ending in a slash.
     static QString DefaultBackupFolder();
 

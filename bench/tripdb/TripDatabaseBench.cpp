@@ -17,6 +17,11 @@
 // --write-company=<trips>:<file> writes the data file of a company of that many trips, and
 // --company-jobs=<file> opens it, lists and sorts its trips and saves it, printing the CPU
 // time of each step (run it under /usr/bin/time -v for the peak resident size).
+//
+// --backup-restore=<trips>:<folder> writes such a company into the folder (unless its data
+// file is there already), then, each in a fresh process, opens it and makes a ZIP backup as
+// the backup window does, and restores that backup as the window's restore does; it prints
+// the plain and archive sizes, the time of each and the peak resident size of each process.
 
 #include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
@@ -549,6 +554,89 @@ int CompanyJobs(const QString &AFileName)
     std::_Exit(0);
 }
 
+// The peak resident size of this program image in bytes (a child made by fork keeps its
+// parent's peak in getrusage across exec, not in VmHWM).
+double PeakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
+}
+
+// The child that opens the company and writes its ZIP backup; prints: seconds of the open,
+// peak after it, wall and CPU seconds of the backup, bytes of the backup, peak after it.
+int BackupStep(const QString &AData, const QString &ABackup)
+{
+    SetUpModel();
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    Clock_::time_point start = Clock_::now();
+    Store()->RestoreArchiveFromFile(AData);
+    const double open = Elapsed(start);
+    const double openPeak = PeakResident();
+    start = Clock_::now();
+    const double cpu = ProcessCpu();
+    Store()->SaveArchiveToFile(ABackup, true);
+    const double backup = Elapsed(start);
+    std::printf("%.3f %.0f %.3f %.3f %lld %.0f\n", open, openPeak, backup, ProcessCpu() - cpu,
+                static_cast<long long>(QFileInfo(ABackup).size()), PeakResident());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// The child that restores the backup into an empty database; prints: wall and CPU seconds,
+// the trips read, the peak resident size.
+int RestoreStep(const QString &ABackup)
+{
+    SetUpModel();
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    const Clock_::time_point start = Clock_::now();
+    const double cpu = ProcessCpu();
+    Store()->RestoreArchiveFromFile(ABackup);
+    std::printf("%.3f %.3f %d %.0f\n", Elapsed(start), ProcessCpu() - cpu, Store()->GetObjectCount(otTrip),
+                PeakResident());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+int BackupAndRestore(int ATrips, const QString &AFolder, const QString &AProgram)
+{
+    const QString data = AFolder + QStringLiteral("/company.dat");
+    const QString backup = AFolder + QStringLiteral("/company backup.bck");
+    if (!QFileInfo::exists(data)) {
+        QByteArray output;
+        if (RunProcess(AProgram, {QStringLiteral("--write-company=%1:%2").arg(ATrips).arg(data)}, &output) < 0)
+            return 1;
+        std::printf("%s", output.constData());
+    }
+    QByteArray output;
+    if (RunProcess(AProgram, {QStringLiteral("--backup-step=") + data + QLatin1Char('|') + backup}, &output) < 0)
+        return 1;
+    double open = 0, openPeak = 0, save = 0, saveCpu = 0, savePeak = 0;
+    long long archive = 0;
+    std::sscanf(output.constData(), "%lf %lf %lf %lf %lld %lf", &open, &openPeak, &save, &saveCpu, &archive, &savePeak);
+    if (RunProcess(AProgram, {QStringLiteral("--restore-step=") + backup}, &output) < 0)
+        return 1;
+    double restore = 0, restoreCpu = 0, restorePeak = 0;
+    int trips = 0;
+    std::sscanf(output.constData(), "%lf %lf %d %lf", &restore, &restoreCpu, &trips, &restorePeak);
+    const double plain = static_cast<double>(QFileInfo(data).size());
+    std::printf("company of %d trips: %.0f bytes plain (%.2f GiB), ZIP backup %lld bytes (%.1f MiB, %.1f%%)\n", ATrips,
+                plain, plain / 1073741824.0, archive, static_cast<double>(archive) / 1048576.0,
+                100.0 * static_cast<double>(archive) / plain);
+    std::printf("  open the data file      %8.2f s wall, peak resident %.0f MiB\n", open, openPeak / 1048576.0);
+    std::printf("  ZIP backup (same process) %6.2f s wall, %.2f s CPU, peak resident %.0f MiB\n", save, saveCpu,
+                savePeak / 1048576.0);
+    std::printf("  restore of the backup   %8.2f s wall, %.2f s CPU, peak resident %.0f MiB, %d trips read (%s)\n",
+                restore, restoreCpu, restorePeak / 1048576.0, trips, trips == ATrips ? "all" : "NOT all");
+    QFile::remove(backup);
+    return trips == ATrips ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -571,6 +659,23 @@ int main(int argc, char **argv)
             const qsizetype colon = value.indexOf(QLatin1Char(':'));
             QCoreApplication application(argc, argv);
             return WriteCompany(value.left(colon).toInt(), value.mid(colon + 1));
+        }
+        if (argument.rfind("--backup-restore=", 0) == 0) {
+            const QString value = QString::fromStdString(argument.substr(17));
+            const qsizetype colon = value.indexOf(QLatin1Char(':'));
+            QCoreApplication application(argc, argv);
+            return BackupAndRestore(value.left(colon).toInt(), value.mid(colon + 1),
+                                    QCoreApplication::applicationFilePath());
+        }
+        if (argument.rfind("--backup-step=", 0) == 0) {
+            const QString value = QString::fromStdString(argument.substr(14));
+            const qsizetype bar = value.indexOf(QLatin1Char('|'));
+            QCoreApplication application(argc, argv);
+            return BackupStep(value.left(bar), value.mid(bar + 1));
+        }
+        if (argument.rfind("--restore-step=", 0) == 0) {
+            QCoreApplication application(argc, argv);
+            return RestoreStep(QString::fromStdString(argument.substr(15)));
         }
         if (argument.rfind("--company-jobs=", 0) == 0) {
             QCoreApplication application(argc, argv);

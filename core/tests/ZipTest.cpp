@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "testsupport/TempDir.h"
@@ -163,6 +164,29 @@ QByteArray Zipped(const QByteArray &AContent)
     return stream.data();
 }
 
+// The reader's limit set for one scope; 0 keeps the machine's.
+struct ScopedLimit
+{
+    explicit ScopedLimit(qint64 ALimit) { SetMaxUnzippedSize(ALimit); }
+    ~ScopedLimit() { SetMaxUnzippedSize(0); }
+};
+
+// A memory device that counts the bytes read from it.
+class TCountingBuffer : public QBuffer
+{
+public:
+    qint64 Read = 0;
+
+protected:
+    qint64 readData(char *AData, qint64 AMaxSize) override
+    {
+        const qint64 read = QBuffer::readData(AData, AMaxSize);
+        if (read > 0)
+            Read += read;
+        return read;
+    }
+};
+
 QByteArray Pattern(qsizetype ASize)
 {
     QByteArray data(ASize, '\0');
@@ -285,23 +309,153 @@ TEST(Zip, ArchiveWithoutEntriesLeavesTheStreamEmpty)
     EXPECT_EQ(QByteArray(), Unzipped(emptyArchive));
 }
 
-TEST(Zip, LimitGrowsWithTheArchiveUpToOneGiB)
+TEST(Zip, TheLimitIsTheMachinesMemoryUnlessATestSetsOne)
 {
+    const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    EXPECT_EQ(memory, MaxUnzippedSize());
+    {
+        const ScopedLimit limit(123456);
+        EXPECT_EQ(123456, MaxUnzippedSize());
+    }
+    EXPECT_EQ(memory, MaxUnzippedSize());
+}
+
+// Whatever the writer writes, the reader reads back whole; what the reader would refuse,
+// the writer refuses first and leaves the stream as it was.
+TEST(Zip, TheWriterRefusesFirstWhatTheReaderWouldRefuse)
+{
+    constexpr qint64 Limit = 1 << 20;
     struct Row
     {
-        qint64 Size;
-        qint64 Limit;
+        const char *Case;
+        QByteArray Content;
+        qint64 Limit; // 0: the machine's
+        bool Written;
     };
     const Row rows[] = {
-        {0, 16 << 20},
-        {1000, 16 << 20},
-        {1 << 20, qint64(200) << 20},
-        {qint64(6) << 20, qint64(1) << 30},
-        {qint64(4) << 40, qint64(1) << 30},
+        {"text just below the limit", Pattern(Limit - 1), Limit, true},
+        {"text at the limit", Pattern(Limit), Limit, true},
+        {"text just past the limit", Pattern(Limit + 1), Limit, false},
+        {"zeros at the limit", QByteArray(Limit, '\0'), Limit, true},
+        {"zeros just past the limit", QByteArray(Limit + 1, '\0'), Limit, false},
+        // Far more compressible than any limit by ratio would let through.
+        {"40 MiB of zeros", QByteArray(40 << 20, '\0'), 0, true},
+        {"40 MiB of one repeated line", QByteArray(40 << 20, 'x').replace(0, 3, "abc"), 0, true},
     };
     for (const Row &r : rows) {
-        SCOPED_TRACE(r.Size);
-        EXPECT_EQ(r.Limit, UnzipLimitFor(r.Size));
+        SCOPED_TRACE(r.Case);
+        const ScopedLimit limit(r.Limit);
+        QBuffer stream;
+        stream.setData(r.Content);
+        stream.open(QIODevice::ReadWrite);
+        try {
+            ZipStreamInPlace(stream);
+        } catch (const EZipTooLarge &e) {
+            EXPECT_FALSE(r.Written);
+            EXPECT_EQ(r.Content.size(), e.Size);
+            EXPECT_EQ(r.Limit, e.Limit);
+            EXPECT_TRUE(stream.data() == r.Content) << "the stream changed";
+            continue;
+        }
+        EXPECT_TRUE(r.Written) << "written past the reader's limit";
+        QByteArray back;
+        EXPECT_NO_THROW(back = Unzipped(stream.data()));
+        EXPECT_TRUE(back == r.Content) << back.size() << " bytes read back of " << r.Content.size();
+    }
+}
+
+// Entries that inflate past what they state, or state what no machine here could hold,
+// each refused for its own reason, at a look at the head as well as in a whole read.
+TEST(Zip, BombsAreRefusedForTheirReason)
+{
+    const QByteArray zeros(40 << 20, '\0');
+    enum TReason {
+        Damaged,
+        TooLarge
+    };
+    struct Row
+    {
+        const char *Case;
+        QByteArray Archive;
+        qint64 Limit;
+        TReason Reason;
+        qint64 StatedSize;
+    };
+    const Row rows[] = {
+        {"claims a small size, inflates to more", CraftZip({{"a", zeros, 100}}), 0, Damaged, 0},
+        {"claims a size no Deflate stream of its length can reach", CraftZip({{"a", Pattern(1000), 0xF0000000u}}), 0,
+         Damaged, 0},
+        {"claims its true size, more than the memory", CraftZip({{"a", zeros, quint32(zeros.size())}}), 16 << 20,
+         TooLarge, zeros.size()},
+        {"our own archive of more than the memory", Zipped(zeros), 16 << 20, TooLarge, zeros.size()},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Case);
+        const ScopedLimit limit(r.Limit);
+        for (const bool head : {false, true}) {
+            SCOPED_TRACE(head ? "head" : "whole");
+            QBuffer device;
+            device.setData(r.Archive);
+            device.open(QIODevice::ReadOnly);
+            QBuffer out;
+            try {
+                if (head)
+                    UnzipHead(device, 100);
+                else
+                    UnzipDevice(device, out);
+                if (!head || r.Reason == TooLarge)
+                    ADD_FAILURE() << "no exception";
+            } catch (const EZipTooLarge &e) {
+                EXPECT_EQ(TooLarge, r.Reason) << e.what();
+                EXPECT_EQ(r.StatedSize, e.Size);
+                EXPECT_EQ(r.Limit, e.Limit);
+            } catch (const EZipError &e) {
+                EXPECT_EQ(Damaged, r.Reason) << e.what();
+            }
+            EXPECT_EQ(0, out.size());
+        }
+    }
+}
+
+TEST(Zip, TheHeadOfAnEntryReadsAFewKilobytesOfTheArchive)
+{
+    // Text that packs to a few megabytes, as a real database does.
+    QByteArray content = Pattern(12 << 20);
+    const QByteArray archive = Zipped(content);
+    ASSERT_GT(archive.size(), 4 << 20);
+    struct Row
+    {
+        qint64 Wanted;
+        qsizetype Expected;
+    };
+    const Row rows[] = {{0, 0}, {30, 30}, {4096, 4096}, {qint64(content.size()) + 10, content.size()}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Wanted);
+        TCountingBuffer device;
+        device.setData(archive);
+        device.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(UnzipHead(device, r.Wanted) == content.left(r.Expected));
+        if (r.Expected <= 4096) {
+            EXPECT_GT(256 * 1024, device.Read);
+        }
+    }
+
+    TCountingBuffer device;
+    device.setData(archive);
+    device.open(QIODevice::ReadOnly);
+    QBuffer whole;
+    UnzipDevice(device, whole);
+    EXPECT_EQ(0, whole.pos());
+    EXPECT_TRUE(whole.data() == content);
+    // A damaged archive on a device: nothing is kept.
+    for (const QByteArray &bad : {archive.left(archive.size() / 2), archive.left(40) + QByteArray(200, 'x')}) {
+        QBuffer damaged;
+        damaged.setData(bad);
+        damaged.open(QIODevice::ReadOnly);
+        EXPECT_THROW(UnzipHead(damaged, 100), EZipError);
+        QBuffer out;
+        EXPECT_THROW(UnzipDevice(damaged, out), EZipError);
+        EXPECT_EQ(0, out.size());
     }
 }
 
@@ -327,11 +481,13 @@ TEST(Zip, BadArchivesRaiseAndLeaveTheStreamEmpty)
         {"damaged data", badCrc},
         {"size differs from the directory", wrongSize},
         {"encrypted", encrypted},
-        // 40 MiB of zeros in about 40 KiB: past 200 times the archive and its 16 MiB floor.
+        // 40 MiB of zeros in about 40 KiB: more than the machine holds.
         {"honest bomb", Zipped(zeros)},
         {"bomb that claims a small size", CraftZip({{"a", zeros, 100}})},
         {"bomb that claims its size", CraftZip({{"a", zeros, static_cast<quint32>(zeros.size())}})},
     };
+    // A machine that holds 16 MiB: the honest bombs state more than that.
+    const ScopedLimit limit(16 << 20);
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
         QBuffer stream;

@@ -9,10 +9,13 @@
 #include "CsvForm.h"
 #include "ListRequery.h"
 
+#include "core/Dbappcommonszip.h"
 #include "dbengine/Dataexchangecore.h"
+#include "dbengine/Dbstoragecore.h"
 #include "shell/Opener.h"
 #include "shell/core/AppSettings.h"
 #include "testsupport/RecordingOpener.h"
+#include "testsupport/tripdb/TripDatabaseBuilder.h"
 #include "tripmodel/Tvdataexchange.h"
 #include "windows/CharsetFrame.h"
 #include "bindings/Strconv.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -31,6 +35,24 @@ using namespace BackupWindowsTest;
 using Messageboxes::TScriptedMessageBoxes;
 
 namespace {
+
+// A refusal of a chosen file as the window shows it: the reason, then the file.
+QString Refusal(const QString &AReason, const QString &APath)
+{
+    return AReason + QStringLiteral("\n\n") + GTL_LngStrW("BACKUPWND", "ArchiveFileName", APath);
+}
+
+QString Refusal(const char *AKey, const QString &APath)
+{
+    return Refusal(GTL_LngStrW("BACKUPWND", AKey), APath);
+}
+
+// The reader's limit set for one scope; 0 keeps the machine's.
+struct ScopedLimit
+{
+    explicit ScopedLimit(qint64 ALimit) { SetMaxUnzippedSize(ALimit); }
+    ~ScopedLimit() { SetMaxUnzippedSize(0); }
+};
 
 class BackupCsvWnd : public TvTest::TvDatabaseTest
 {
@@ -176,16 +198,22 @@ TEST_F(BackupCsvWnd, ADamagedArchiveChangesNothing)
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray whole = source.readAll();
     source.close();
-    const QString error = GTL_LngStrW("BACKUPWND", "ErrorInvalidArchive");
-
-    // A file cut inside its header or a foreign one is refused when chosen; the good one stays.
+    // A file cut inside its header or a foreign one is refused when chosen, saying which and
+    // why; the good one stays.
     EXPECT_TRUE(Choose(wnd, good).isEmpty());
-    for (const QByteArray &bytes : {whole.left(10), QByteArray("To nie jest archiwum programu.")}) {
+    const struct
+    {
+        QByteArray Bytes;
+        const char *Reason;
+    } rows[] = {{whole.left(10), "ErrorInvalidArchive"},
+                {QByteArray("To nie jest archiwum programu."), "ErrorNotAnArchive"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Reason);
         QFile bad(Path("zla.bck"));
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        bad.write(bytes);
+        bad.write(row.Bytes);
         bad.close();
-        EXPECT_EQ(QStringList{error}, Choose(wnd, Path("zla.bck"), 1));
+        EXPECT_EQ(QStringList{Refusal(row.Reason, Path("zla.bck"))}, Choose(wnd, Path("zla.bck"), 1));
         EXPECT_EQ(good, wnd.ESourceFile->text());
         EXPECT_EQ(1, wnd.SourceKind);
     }
@@ -202,7 +230,7 @@ TEST_F(BackupCsvWnd, ADamagedArchiveChangesNothing)
     boxes.Answer(IDYES).Answer(IDOK);
     wnd.BRestore->click();
     ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_EQ(error, boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(Refusal("ErrorInvalidArchive", Path("ucieta.bck")), boxes.Shown().at(1).Request.Text);
     EXPECT_EQ(trips, Trips());
     EXPECT_EQ(0, requeries);
     EXPECT_TRUE(wnd.isEnabled());
@@ -241,7 +269,7 @@ TEST_F(BackupCsvWnd, AnIniThatIsNoSettingsFileChangesNothing)
     TBackupWnd wnd;
     GTL_UpdateMe(&wnd);
     wnd.show();
-    EXPECT_EQ(QStringList{GTL_LngStrW("BACKUPWND", "ErrorInvalidArchive")}, Choose(wnd, Path("desktop.ini"), 1));
+    EXPECT_EQ(QStringList{Refusal("ErrorNotAnArchive", Path("desktop.ini"))}, Choose(wnd, Path("desktop.ini"), 1));
     EXPECT_EQ(0, wnd.SourceKind);
     EXPECT_FALSE(wnd.BRestore->isEnabled());
     EXPECT_EQ(QByteArray("Firma Sp. z o.o."), Settings()->OrganizationName());
@@ -321,6 +349,130 @@ TEST_F(BackupCsvWnd, ATypedRestorePathWorksLikeAPickedOne)
     TypeText(wnd.ESourceFile, settings);
     Settings()->SetOrganizationName("Inna nazwa");
     ASSERT_NO_FATAL_FAILURE(RestoreSettings(wnd));
+}
+
+// The path field looks at the archive at every key typed; a look reads the head of the
+// file, never the whole of a large one.
+TEST_F(BackupCsvWnd, TypingARestorePathReadsOnlyTheHeadOfTheArchiveAtEachKey)
+{
+    TripDatabase::Build(*Store, 6000, 100, 2024);
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    for (const bool zip : {true, false}) {
+        SCOPED_TRACE(zip);
+        const QString path = Path(zip ? "duza-zip.bck" : "duza.bck");
+        Backup(wnd, false, zip, path);
+        ASSERT_GT(QFileInfo(path).size(), 512 * 1024);
+        wnd.PGC->setCurrentWidget(wnd.TSRestore);
+        wnd.ESourceFile->clear();
+        wnd.ESourceFile->setFocus();
+        // The full path, then a key more and its removal: three looks at the whole file.
+        const QString keys = path + QStringLiteral("x");
+        qint64 most = 0;
+        for (qsizetype i = 0; i <= keys.size(); ++i) {
+            const qint64 before = Dbstorage::ArchiveFileBytesRead();
+            if (i < keys.size())
+                TypeText(wnd.ESourceFile, QString(keys.at(i)));
+            else
+                QTest::keyClick(wnd.ESourceFile, Qt::Key_Backspace);
+            most = std::max(most, Dbstorage::ArchiveFileBytesRead() - before);
+        }
+        EXPECT_EQ(path, wnd.ESourceFile->text());
+        EXPECT_GT(128 * 1024, most);
+        EXPECT_EQ(1, wnd.SourceKind);
+        EXPECT_TRUE(wnd.BRestore->isEnabled());
+        EXPECT_EQ(QStringLiteral("Data/czas utworzenia archiwum: 15-03-2024 10:30"), wnd.LArchiveDateTime->text());
+    }
+}
+
+// Near the largest archive this machine can read back, the backup either refuses before it
+// writes, saying so, or the restore brings the database back whole: never "created" and
+// then refused.
+TEST_F(BackupCsvWnd, AnArchiveTheRestoreWouldRefuseIsNeverReportedAsCreated)
+{
+    for (int i = 1; i <= 20; ++i)
+        AddTrip(1, QStringLiteral("%1/2024").arg(i));
+    const std::int32_t saved = Trips();
+    QBuffer archive;
+    archive.open(QIODevice::ReadWrite);
+    Store->WriteArchive(archive, false);
+    const qint64 size = archive.size();
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    for (const bool zip : {true, false})
+        for (const qint64 limit : {size - 1, size}) {
+            SCOPED_TRACE(testing::Message() << (zip ? "zip" : "plain") << ", limit " << limit - size);
+            const ScopedLimit scoped(limit);
+            const QString path = Path("kopia.bck");
+            QFile::remove(path);
+            wnd.RBDatabase->click();
+            if (wnd.CBCompress->isChecked() != zip)
+                wnd.CBCompress->click();
+            wnd.EDestinationFile->setText(path);
+            {
+                TScriptedMessageBoxes boxes;
+                boxes.Answer(IDOK);
+                wnd.BBackup->click();
+                ASSERT_EQ(1, boxes.Shown().size());
+                const QString text = boxes.Shown().at(0).Request.Text;
+                if (limit < size) {
+                    EXPECT_TRUE(text.startsWith(GTL_LngStrW("BACKUPWND", "ErrorArchiveNotCreated", QString())))
+                        << text.toStdString();
+                    EXPECT_TRUE(text.endsWith(GTL_LngStrW("BACKUPWND", "ArchiveFileName", path))) << text.toStdString();
+                    EXPECT_FALSE(QFile::exists(path));
+                    continue;
+                }
+                EXPECT_EQ(GTL_LngStrW("BACKUPWND", "CreatedSuccessfully"), text);
+            }
+            AddTrip(1, QStringLiteral("99/2024"));
+            EXPECT_TRUE(Choose(wnd, path).isEmpty());
+            TScriptedMessageBoxes boxes;
+            boxes.Answer(IDYES).Answer(IDOK);
+            wnd.BRestore->click();
+            ASSERT_EQ(2, boxes.Shown().size());
+            EXPECT_EQ(GTL_LngStrW("BACKUPWND", "DataRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
+            EXPECT_EQ(saved, Trips());
+        }
+}
+
+// An archive from a machine with more memory than this one: refused when chosen, and when
+// restored, with the file and the reason.
+TEST_F(BackupCsvWnd, AnArchiveTooLargeForThisMachineNamesTheFileAndTheReason)
+{
+    AddTrip(1, QStringLiteral("1/2024"));
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    const QString path = Path("z-innego-komputera.bck");
+    Backup(wnd, false, true, path);
+    EXPECT_TRUE(Choose(wnd, path).isEmpty());
+    AddTrip(1, QStringLiteral("2/2024"));
+    const std::int32_t trips = Trips();
+
+    const ScopedLimit limit(200);
+    const QString reason = GTL_LngStrW("BACKUPWND", "ErrorArchiveTooLarge", QString()).trimmed();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd.BRestore->click();
+    ASSERT_EQ(2, boxes.Shown().size());
+    const QString restored = boxes.Shown().at(1).Request.Text;
+    EXPECT_TRUE(restored.startsWith(reason)) << restored.toStdString();
+    EXPECT_TRUE(restored.contains(QStringLiteral("najwyżej 200 B"))) << restored.toStdString();
+    EXPECT_TRUE(restored.endsWith(GTL_LngStrW("BACKUPWND", "ArchiveFileName", path))) << restored.toStdString();
+    EXPECT_EQ(trips, Trips());
+
+    // Chosen again, it is refused at once.
+    const QStringList chosen = Choose(wnd, path, 1);
+    ASSERT_EQ(1, chosen.size());
+    EXPECT_TRUE(chosen.at(0).startsWith(reason)) << chosen.at(0).toStdString();
+    EXPECT_TRUE(chosen.at(0).endsWith(GTL_LngStrW("BACKUPWND", "ArchiveFileName", path)));
+    // Typed, it leaves Start disabled.
+    wnd.ESourceFile->clear();
+    TypeText(wnd.ESourceFile, path);
+    EXPECT_EQ(0, wnd.SourceKind);
+    EXPECT_FALSE(wnd.BRestore->isEnabled());
 }
 
 TEST_F(BackupCsvWnd, TheFirstProposedBackupLiesInTheDocumentsFolder)

@@ -1,0 +1,186 @@
+// Archives near the reader's limit, hostile ones, and what a look at an archive reads.
+
+#include "StoreTestModel.h"
+
+#include "Dbappcommonsdateutils.h"
+#include "Dbappcommonszip.h"
+#include "base/Clock.h"
+#include "testsupport/TempDir.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace Dbstorage;
+using namespace StoreTestModel;
+
+namespace {
+
+// The reader's limit set for one scope; 0 keeps the machine's.
+struct ScopedLimit
+{
+    explicit ScopedLimit(qint64 ALimit) { SetMaxUnzippedSize(ALimit); }
+    ~ScopedLimit() { SetMaxUnzippedSize(0); }
+};
+
+// Children with names that pack about as well as a real database does.
+void Fill(TTestStore &AStore, int AChildren)
+{
+    quint32 x = 12345;
+    for (int i = 0; i < AChildren; ++i) {
+        x = x * 1103515245u + 12345u;
+        TestModel::TChild child;
+        child.Name = QStringLiteral("dziecko %1 zażółć %2").arg(i).arg(x, 8, 16, QLatin1Char('0'));
+        AStore.InsertObject(&child);
+    }
+}
+
+QByteArray Zipped(const QByteArray &AContent)
+{
+    QBuffer stream;
+    stream.setData(AContent);
+    stream.open(QIODevice::ReadWrite);
+    ZipStreamInPlace(stream);
+    return stream.data();
+}
+
+class ArchiveSizes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::SetFixed(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        Fill(FSource, 2000);
+        QBuffer plain;
+        plain.open(QIODevice::ReadWrite);
+        FSource.WriteArchive(plain, false);
+        FPlain = plain.data();
+    }
+    void TearDown() override { Clock::Release(); }
+
+    Scope FModel;
+    TTestStore FSource;
+    QByteArray FPlain;
+    testsupport::TempDir FDir;
+};
+
+} // namespace
+
+// At every limit around the archive's size, plain or compressed: the writer refuses before
+// the file is touched, or the reader gives back every table; never written, then refused.
+TEST_F(ArchiveSizes, WhatTheWriterWritesTheReaderRestores)
+{
+    const qint64 size = FPlain.size();
+    for (const bool compress : {false, true})
+        for (const qint64 limit : {size - 1, size, size + 1}) {
+            SCOPED_TRACE(testing::Message() << (compress ? "zip" : "plain") << ", limit " << limit - size);
+            const ScopedLimit scoped(limit);
+            FDir.write("backup.bck", "the old backup");
+            try {
+                FSource.SaveArchiveToFile(FDir.file("backup.bck"), compress);
+            } catch (const EArchiveTooLarge &e) {
+                EXPECT_LT(limit, size);
+                EXPECT_EQ(size, e.Size);
+                EXPECT_EQ(limit, e.Limit);
+                EXPECT_EQ(QByteArray("the old backup"), FDir.read("backup.bck"));
+                continue;
+            }
+            EXPECT_GE(limit, size) << "written past the reader's limit";
+            TTestStore target;
+            TArchiveInformation information;
+            EXPECT_NO_THROW(target.ReadArchiveFileInformation(FDir.file("backup.bck"), information));
+            EXPECT_NO_THROW(target.RestoreArchiveFromFile(FDir.file("backup.bck")));
+            EXPECT_EQ(Snapshot(FSource, true).toHex(), Snapshot(target, true).toHex());
+        }
+}
+
+// Each refusal says why: too large for this machine, damaged, or no archive of the program;
+// and the database stays as it was.
+TEST_F(ArchiveSizes, RefusalsCarryTheirReason)
+{
+    enum TReason {
+        TooLarge,
+        Damaged,
+        Foreign
+    };
+    QByteArray cut = Zipped(FPlain);
+    cut.chop(cut.size() / 2);
+    // An entry that states the size of a small archive and inflates to the whole one.
+    QByteArray lying = Zipped(FPlain);
+    qToLittleEndian<quint32>(100, lying.data() + 22);
+    qToLittleEndian<quint32>(100, lying.data() + lying.indexOf(QByteArray("PK\x01\x02", 4)) + 24);
+    struct Row
+    {
+        const char *Case;
+        QByteArray File;
+        qint64 Limit;
+        TReason Reason;
+        bool SeenInTheHead;
+    };
+    const Row rows[] = {
+        {"plain, past the memory", FPlain, FPlain.size() - 1, TooLarge, true},
+        {"zip, past the memory", Zipped(FPlain), FPlain.size() - 1, TooLarge, true},
+        {"zip cut in half", cut, 0, Damaged, true},
+        // Its head reads well; the rest shows the lie.
+        {"zip that states less than it holds", lying, 0, Damaged, false},
+        {"plain, cut inside its token", FPlain.left(10), 0, Damaged, true},
+        {"text", QByteArray("To nie jest archiwum programu."), 0, Foreign, true},
+        {"zip of a text", Zipped(QByteArray("To nie jest archiwum programu.").repeated(10)), 0, Foreign, true},
+    };
+    TTestStore target;
+    Fill(target, 3);
+    const QByteArray before = Snapshot(target);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Case);
+        FDir.write("archive.bck", r.File);
+        const ScopedLimit limit(r.Limit);
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(restore ? "restore" : "information");
+            try {
+                TArchiveInformation information;
+                if (restore)
+                    target.RestoreArchiveFromFile(FDir.file("archive.bck"));
+                else
+                    target.ReadArchiveFileInformation(FDir.file("archive.bck"), information);
+                if (restore || r.SeenInTheHead)
+                    ADD_FAILURE() << "no exception";
+            } catch (const EArchiveTooLarge &e) {
+                EXPECT_EQ(TooLarge, r.Reason) << e.what();
+                EXPECT_EQ(FPlain.size(), e.Size);
+            } catch (const EForeignArchive &) {
+                EXPECT_EQ(Foreign, r.Reason);
+            } catch (const ECorruptedStorage &) {
+                EXPECT_EQ(Damaged, r.Reason);
+            }
+            EXPECT_EQ(before, Snapshot(target));
+        }
+    }
+}
+
+// Looking at an archive's date reads its head, whatever the archive's size.
+TEST_F(ArchiveSizes, TheInformationOfALargeArchiveReadsItsHeadOnly)
+{
+    TTestStore large;
+    Fill(large, 150000);
+    large.SaveArchiveToFile(FDir.file("plain.bck"), false);
+    large.SaveArchiveToFile(FDir.file("zip.bck"), true);
+    ASSERT_GT(FDir.read("zip.bck").size(), 1 << 20);
+    ASSERT_GT(FDir.read("plain.bck").size(), 1 << 20);
+    for (const char *name : {"plain.bck", "zip.bck"}) {
+        SCOPED_TRACE(name);
+        TTestStore target;
+        TArchiveInformation information;
+        const qint64 before = ArchiveFileBytesRead();
+        target.ReadArchiveFileInformation(FDir.file(name), information);
+        EXPECT_GT(128 * 1024, ArchiveFileBytesRead() - before);
+        EXPECT_EQ(QByteArray("TV100MRV09_BCK"), information.Token);
+        EXPECT_EQ(QDateTimeToDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))), information.Date);
+        // The restore reads it all.
+        const qint64 restoreBefore = ArchiveFileBytesRead();
+        target.RestoreArchiveFromFile(FDir.file(name));
+        EXPECT_LE(QFileInfo(FDir.file(name)).size(), ArchiveFileBytesRead() - restoreBefore);
+        EXPECT_EQ(Snapshot(large, true).toHex(), Snapshot(target, true).toHex());
+    }
+}
