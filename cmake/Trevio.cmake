@@ -35,10 +35,11 @@ endfunction()
 # Tests are labelled for ctest: "unit" when they need nothing outside the process, "servers"
 # for those that start a server of their own (vsftpd, dovecot, aiosmtpd, the HTTPS stand-in)
 # or a session daemon; SERVERS lists the latter as a gtest filter ("Suite.*:*Other*").
-# LOCALE: the suites named Locale* run a second time under pl_PL.UTF-8, labelled "locale"
-# (ctest -L locale), whatever locale the whole run has.
+# LOCALE lists, as a gtest filter, the suites whose checks follow the locale they run under:
+# they run under C.UTF-8 (labelled "unit") and a second time under pl_PL.UTF-8 (named
+# pl_PL.<test>, labelled "locale": ctest -L locale), whatever locale the whole run has.
 function(trevio_tests layer)
-  cmake_parse_arguments(A "GUI;LOCALE" "SERVERS" "DIRS;DEPS;NEEDS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "SERVERS;LOCALE" "DIRS;DEPS;NEEDS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -66,23 +67,40 @@ function(trevio_tests layer)
   if(A_NEEDS)
     add_dependencies(${layer}_tests ${A_NEEDS})
   endif()
+  set(apart)
   if(A_SERVERS)
     gtest_discover_tests(${layer}_tests
       TEST_FILTER "${A_SERVERS}"
       WORKING_DIRECTORY ${TREVIO_BIN_DIR}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS servers
       DISCOVERY_TIMEOUT 60)
-    set(unit_filter "-${A_SERVERS}")
-  else()
-    set(unit_filter "*")
+    list(APPEND apart "${A_SERVERS}")
   endif()
   if(A_LOCALE)
-    gtest_discover_tests(${layer}_tests
-      TEST_FILTER "Locale*"
-      TEST_PREFIX "pl_PL."
-      WORKING_DIRECTORY ${TREVIO_BIN_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8" LABELS locale
-      DISCOVERY_TIMEOUT 60)
+    foreach(locale C pl_PL)
+      if(locale STREQUAL "C")
+        set(prefix)
+        set(label unit)
+      else()
+        set(prefix TEST_PREFIX "${locale}.")
+        set(label locale)
+      endif()
+      gtest_discover_tests(${layer}_tests
+        TEST_FILTER "${A_LOCALE}"
+        ${prefix}
+        WORKING_DIRECTORY ${TREVIO_BIN_DIR}
+        # One value a property: gtest_discover_tests flattens a list value into the property list.
+        PROPERTIES ENVIRONMENT "LC_ALL=${locale}.UTF-8" ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+                   LABELS ${label}
+        DISCOVERY_TIMEOUT 60)
+    endforeach()
+    list(APPEND apart "${A_LOCALE}")
+  endif()
+  if(apart)
+    list(JOIN apart ":" apart)
+    set(unit_filter "-${apart}")
+  else()
+    set(unit_filter "*")
   endif()
   gtest_discover_tests(${layer}_tests
     TEST_FILTER "${unit_filter}"

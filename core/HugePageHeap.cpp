@@ -30,7 +30,7 @@ std::uintptr_t HeapEnd()
 THugePageHeapScope::THugePageHeapScope()
 {
     // Only the outermost scope changes the heap's settings.
-    FActive = GScopes++ == 0;
+    FActive = CLibraryHeap && GScopes++ == 0;
     if (!FActive)
         return;
     mallopt(M_TOP_PAD, std::max(GrowthStep, GTopPad));
@@ -39,6 +39,8 @@ THugePageHeapScope::THugePageHeapScope()
 
 THugePageHeapScope::~THugePageHeapScope()
 {
+    if (!CLibraryHeap)
+        return;
     --GScopes;
     if (FActive)
         mallopt(M_TOP_PAD, GTopPad);
@@ -67,6 +69,9 @@ void AdviseHugePages(void *AData, std::size_t ASize)
 
 void BeginHugePageStart(std::size_t ABytes)
 {
+    // The probes below would only fill the sanitizer's quarantine.
+    if constexpr (!CLibraryHeap)
+        return;
     GTopPad = static_cast<int>(std::min<std::size_t>(ABytes, std::size_t(1) << 30));
     mallopt(M_TOP_PAD, GScopes > 0 ? std::max(GrowthStep, GTopPad) : GTopPad);
     // Small blocks come from the heap's top; the first that does not fit there makes the
@@ -85,6 +90,8 @@ void BeginHugePageStart(std::size_t ABytes)
 
 void EndHugePageStart()
 {
+    if constexpr (!CLibraryHeap)
+        return;
     GTopPad = DefaultTopPad;
     if (GScopes == 0)
         mallopt(M_TOP_PAD, GTopPad);

@@ -9,6 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 
+// AddressSanitizer brings an allocator of its own: the C library's heap settings and its top
+// then mean nothing, and the start below leaves everything alone.
+#if defined(__SANITIZE_ADDRESS__)
+#define TREVIO_HEAP_REPLACED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREVIO_HEAP_REPLACED 1
+#endif
+#endif
+#ifdef TREVIO_HEAP_REPLACED
+inline constexpr bool CLibraryHeap = false;
+#else
+inline constexpr bool CLibraryHeap = true;
+#endif
+
 class THugePageHeapScope
 {
 public:

@@ -280,6 +280,12 @@ constexpr std::uint32_t TripStageDomestic = 1;
 constexpr std::uint32_t TripStageForeign = 2;
 constexpr std::uint32_t CountryPoland = 140;
 
+// A trip's kind (TRIP_TYPE): the ids of the built-in trip-kind rows.
+enum TTvTripKind : std::uint32_t {
+    tkDomestic = 1,
+    tkForeign = 2,
+};
+
 // How a trip holds its destinations (TRIP_DESTINATIONSMODE).
 enum TTvDestinationsMode : std::uint32_t {
     dmOneDestination = 1,      // the destination snapshot

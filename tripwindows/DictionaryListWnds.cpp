@@ -281,7 +281,7 @@ void TDestinationsListWnd::NewTripForSelected()
     TDestination destination;
     if (!ReadSelected(SelectResultFrame, destination))
         return;
-    const std::uint32_t kind = static_cast<std::uint32_t>(destination.Country) != CountryPoland ? 2 : 1;
+    const std::uint32_t kind = static_cast<std::uint32_t>(destination.Country) != CountryPoland ? tkForeign : tkDomestic;
     if (NewTrip(kind, nullptr, &destination) == QDialog::Accepted)
         Refresh();
 }
@@ -322,12 +322,12 @@ void TPersonsListWnd::NewTripForSelected(std::uint32_t AKind)
 
 void TPersonsListWnd::ANewDomesticTripExecute()
 {
-    NewTripForSelected(1);
+    NewTripForSelected(tkDomestic);
 }
 
 void TPersonsListWnd::ANewForeignTripExecute()
 {
-    NewTripForSelected(2);
+    NewTripForSelected(tkForeign);
 }
 
 TRoutesListWnd::TRoutesListWnd(QWidget *AOwner) : TDictionaryListWnd(AOwner, RoutesSetup(), RouteWnd)
@@ -428,9 +428,10 @@ TDestinationsPickWnd::TDestinationsPickWnd(QWidget *AOwner)
 
 void TDestinationsPickWnd::SetTripKind(std::int32_t AKind)
 {
-    FQuery->SetObjectType(AKind == 1   ? lqDomesticDestinationsDir
-                          : AKind == 2 ? lqForeignDestinationsDir
-                                       : lqDestinationsDir);
+    const auto kind = static_cast<std::uint32_t>(AKind);
+    FQuery->SetObjectType(kind == tkDomestic  ? lqDomesticDestinationsDir
+                          : kind == tkForeign ? lqForeignDestinationsDir
+                                              : lqDestinationsDir);
 }
 
 TOrganizationsPickWnd::TOrganizationsPickWnd(QWidget *AOwner)

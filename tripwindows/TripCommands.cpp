@@ -90,7 +90,7 @@ void AssignTripNumber(TTrip *ATrip)
 
 int NewTrip(std::uint32_t AKind, TPerson *APerson, TDestination *ADestination)
 {
-    if (AKind == 2 && AskNewForeignTrip() != QDialog::Accepted)
+    if (AKind == tkForeign && AskNewForeignTrip() != QDialog::Accepted)
         return 0;
     TTrip trip;
     TObjectBaseWnd *editor = TripWnd;
@@ -115,7 +115,7 @@ int NewTrip(std::uint32_t AKind, TPerson *APerson, TDestination *ADestination)
 void InitNewTrip(TTrip *ATrip, TPerson *APerson, TDestination *ADestination)
 {
     AssignTripNumber(ATrip);
-    if (static_cast<std::uint32_t>(ATrip->Type) == 1) {
+    if (static_cast<std::uint32_t>(ATrip->Type) == tkDomestic) {
         ATrip->DestinationsMode = static_cast<std::uint32_t>(dmOneDestination);
         ATrip->Destination->Country = CountryPoland;
         ATrip->DownpaymentsSettlementDays = 7u;

@@ -466,7 +466,7 @@ TTrip *TTripsListWnd::FreshPreparedTrip()
 
 void TTripsListWnd::AddTrip(std::uint32_t AKind)
 {
-    if (AKind == 2 && NewForeignTripWnd()->ShowModal() != QDialog::Accepted)
+    if (AKind == tkForeign && NewForeignTripWnd()->ShowModal() != QDialog::Accepted)
         return;
     TTrip *trip = FreshPreparedTrip();
     trip->Type = AKind;
@@ -477,12 +477,12 @@ void TTripsListWnd::AddTrip(std::uint32_t AKind)
 
 void TTripsListWnd::AAddDomesticExecute()
 {
-    AddTrip(1);
+    AddTrip(tkDomestic);
 }
 
 void TTripsListWnd::AAddForeignExecute()
 {
-    AddTrip(2);
+    AddTrip(tkForeign);
 }
 
 void TTripsListWnd::ACloneExecute()

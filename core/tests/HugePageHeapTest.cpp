@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef TREVIO_HEAP_REPLACED
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
@@ -82,6 +86,18 @@ TEST(HugePageHeap, AdviceCoversTheWholeHugePagesInsideABlockOnly)
 TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
 {
     constexpr std::size_t Room = 48 << 20;
+#ifdef TREVIO_HEAP_REPLACED
+    // The sanitizer's allocator has no top to pad: the start takes nothing from it.
+    const std::size_t heap = __sanitizer_get_heap_size();
+    BeginHugePageStart(Room);
+    {
+        THugePageHeapScope scope;
+        scope.Grown();
+    }
+    EndHugePageStart();
+    EXPECT_LT(__sanitizer_get_heap_size(), heap + (1 << 20));
+    GTEST_SKIP() << "the C library's heap is replaced by the sanitizer's";
+#endif
     const std::uintptr_t before = HeapEnd();
     BeginHugePageStart(Room);
     const std::uintptr_t grown = HeapEnd();

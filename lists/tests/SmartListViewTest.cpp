@@ -6,6 +6,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "testsupport/LocaleForms.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -44,7 +45,8 @@ class SmartListViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FixRegionalSettings({u',', u' ', u':'});
+        // The run's locale decides the forms (ctest runs these under C.UTF-8 and pl_PL.UTF-8).
+        ReleaseRegionalSettings();
         Clock::SetFixed(QDateTime(QDate(2023, 3, 10), QTime(9, 30)));
         Messageboxes::SetTitleSource([] { return QStringLiteral("Delegacje"); });
         FHost = std::make_unique<QWidget>();
@@ -94,6 +96,7 @@ protected:
         return qobject_cast<T *>(FList->Items()->Items(AItem)->Cells(AColumn)->Control());
     }
 
+    TLocaleForms FForms;
     std::unique_ptr<QWidget> FHost;
     QLineEdit *FBefore = nullptr;
     TSmartListView *FList = nullptr;
@@ -386,7 +389,8 @@ TEST_F(SmartListViewTest, DateTimeCellTakesThePickOfItsWindow)
     ShowActive();
     auto *frame = Editor<TSmartListDateTimeFrame>(0, 0);
     ASSERT_NE(nullptr, frame);
-    EXPECT_EQ(QStringLiteral(" 05-03-2023 08:15"), frame->DatePanel()->text());
+    SCOPED_TRACE(FForms.Name());
+    EXPECT_EQ(QStringLiteral(" ") + FForms.Date(2023, 3, 5) + QStringLiteral(" 08:15"), frame->DatePanel()->text());
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK).Answer(IDOK);
@@ -414,7 +418,7 @@ TEST_F(SmartListViewTest, DateTimeCellTakesThePickOfItsWindow)
     EXPECT_EQ(QStringLiteral("Wartość minut musi mieścić się w zakresie od 0 do 59."), boxes.Shown()[1].Request.Text);
     EXPECT_EQ(At(2023, 3, 7, 7, 5), item->GetValues(0).AsDateTime());
     EXPECT_EQ(1u, FValueEvents.size());
-    EXPECT_EQ(QStringLiteral(" 07-03-2023 07:05"), frame->DatePanel()->text());
+    EXPECT_EQ(QStringLiteral(" ") + FForms.Date(2023, 3, 7) + QStringLiteral(" 07:05"), frame->DatePanel()->text());
 }
 
 TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
@@ -432,7 +436,8 @@ TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
                   }));
     FValueEvents.clear();
     QTest::mouseClick(frame->findChild<QToolButton *>(QStringLiteral("SBDateOfSale")), Qt::LeftButton);
-    EXPECT_EQ(QStringLiteral(" 05-03-2023"), frame->DatePanel()->text());
+    // The picker writes its own pattern, whatever the locale.
+    EXPECT_EQ(QStringLiteral(" 05-03-2023"), frame->DatePanel()->text()) << FForms.Name();
     EXPECT_EQ(Day(2023, 3, 5), item->GetValues(0).AsDateTime());
     EXPECT_EQ(1u, FValueEvents.size());
     int changes = 0;
@@ -487,7 +492,7 @@ TEST_F(SmartListViewTest, ScreenshotOfTheControlsMode)
     ShowActive();
     FHost->resize(800, 240);
     QApplication::processEvents();
-    EXPECT_EQ(QStringLiteral("1 410,00"), Editor<QLineEdit>(1, 1)->text());
+    EXPECT_EQ(FForms.Number("1 410,00"), Editor<QLineEdit>(1, 1)->text()) << FForms.Name();
     EXPECT_EQ(QStringLiteral("EUR"), Editor<QComboBox>(2, 2)->currentText());
     EXPECT_TRUE(Editor<QCheckBox>(0, 3)->isChecked());
     EXPECT_FALSE(SaveScreenshot(FHost.get(), QStringLiteral("smartlist_controls")).isEmpty());

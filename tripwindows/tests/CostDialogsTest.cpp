@@ -6,6 +6,7 @@
 #include "tripwindows/TravelCostWnd.h"
 #include "tripmodel/Tvdata.h"
 #include "tripwindows/rules/TripRulesCommon.h"
+#include "testsupport/LocaleForms.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ protected:
     void SetUp() override
     {
         TripWindows::SetUp();
+        // The run's locale decides the forms (ctest runs these under C.UTF-8 and pl_PL.UTF-8).
+        ReleaseRegionalSettings();
         FTrip = std::make_unique<TTrip>();
         FTrip->Type = 2;
     }
@@ -33,6 +36,7 @@ protected:
         return a;
     }
 
+    TLocaleForms FForms;
     std::unique_ptr<TTrip> FTrip;
 };
 

@@ -1,9 +1,9 @@
-// The mileage dialog on a machine without a locale of the user's own (the C locale): typed
-// numbers read with a decimal comma or full stop, amounts shown in the program's format.
+// The mileage dialog under the locale of the run (C.UTF-8, then pl_PL.UTF-8): typed numbers
+// read with a decimal comma or full stop, amounts shown with the decimal comma of both.
 
 #include "TripWindowsTestSupport.h"
 
-#include "testsupport/LocaleEnvironment.h"
+#include "testsupport/LocaleForms.h"
 #include "tripmodel/Tvdata.h"
 #include "tripwindows/TravelCostWnd.h"
 
@@ -25,14 +25,15 @@ protected:
         FTrip->Type = 2;
     }
 
-    TLocaleEnvironment FEnvironment{"C"};
+    TLocaleForms FForms;
     std::unique_ptr<TTrip> FTrip;
 };
 
 } // namespace
 
-TEST_F(LocaleCostDialogs, MileageReadsADecimalCommaUnderTheCLocale)
+TEST_F(LocaleCostDialogs, MileageReadsADecimalCommaOrAFullStop)
 {
+    SCOPED_TRACE(FForms.Name());
     TTravelCostWnd wnd;
     GTL_UpdateMe(&wnd);
     auto *leg = new TTravel();

@@ -1,6 +1,6 @@
-// The route window and the list of saved trips on a machine without a locale of the user's
-// own (the C locale): a typed distance reads with a decimal comma, dates and amounts are shown
-// in the program's format rather than the C locale's.
+// The route window and the list of saved trips under the locale of the run (C.UTF-8, then
+// pl_PL.UTF-8): a typed distance reads with a decimal comma; dates and amounts are shown in the
+// language's own format under the C locale, in the user's under pl_PL.
 
 #include "TripFramesTestSupport.h"
 
@@ -12,7 +12,7 @@
 #include "dbengine/Multistorage.h"
 #include "shell/DataSaving.h"
 #include "shell/core/AppSettings.h"
-#include "testsupport/LocaleEnvironment.h"
+#include "testsupport/LocaleForms.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestDates.h"
@@ -51,7 +51,7 @@ protected:
         TripFrames::TearDown();
     }
 
-    TLocaleEnvironment FEnvironment{"C"};
+    TLocaleForms FForms;
     testsupport::TempDir Dir;
     std::optional<TTestCompany> Company;
 };
@@ -76,6 +76,7 @@ QString Shown(TSelectResultFrame *AGrid, std::int32_t ARow, std::int32_t ASymbol
 
 TEST_F(LocaleTripWindows, ARouteLengthTypedWithADecimalComma)
 {
+    SCOPED_TRACE(FForms.Name());
     TRouteWnd wnd;
     wnd.FObjectId = 0;
     wnd.LoadObject(1);
@@ -99,8 +100,9 @@ TEST_F(LocaleTripWindows, ARouteLengthTypedWithADecimalComma)
     wnd.ReleaseObject();
 }
 
-TEST_F(LocaleTripWindows, TheTripsListShowsTheProgramsDatesAndAmounts)
+TEST_F(LocaleTripWindows, TheTripsListShowsDatesAndAmountsInTheLocalesForms)
 {
+    SCOPED_TRACE(FForms.Name());
     auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/7/12/2026"));
     trip->IssueDate = testsupport::Day(2026, 12, 13);
     trip->Begin = testsupport::Day(2026, 12, 14);
@@ -119,8 +121,8 @@ TEST_F(LocaleTripWindows, TheTripsListShowsTheProgramsDatesAndAmounts)
     list.FormActivate();
     TSelectResultFrame *grid = list.SelectResultFrame;
     ASSERT_EQ(grid->GetRowCount(), 1);
-    EXPECT_EQ(Shown(grid, 0, TRIP_ISSUEDATE), QStringLiteral("13-12-2026"));
-    EXPECT_EQ(Shown(grid, 0, TRIP_BEGIN), QStringLiteral("14-12-2026"));
+    EXPECT_EQ(Shown(grid, 0, TRIP_ISSUEDATE), FForms.Date(2026, 12, 13));
+    EXPECT_EQ(Shown(grid, 0, TRIP_BEGIN), FForms.Date(2026, 12, 14));
     EXPECT_EQ(Shown(grid, 0, TRIP_TOTALCOST), QStringLiteral("832,66"));
     // What the list shows is what was made.
     const std::int32_t amountColumn = static_cast<std::int32_t>(
@@ -129,5 +131,5 @@ TEST_F(LocaleTripWindows, TheTripsListShowsTheProgramsDatesAndAmounts)
     EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, amountColumn)).toString().trimmed(),
               QStringLiteral("832,66"));
     list.show();
-    SaveScreenshot(&list, QStringLiteral("TripsListUnderTheCLocale"));
+    SaveScreenshot(&list, QStringLiteral("TripsListUnder_") + QLatin1String(FForms.Name()));
 }

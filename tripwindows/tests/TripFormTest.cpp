@@ -45,6 +45,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -569,8 +570,10 @@ TEST_F(TripForm, AProposedNightIsSavedAndABlankPlaceIsShownInItsCell)
     TSmartListCell *place = Row(frame, 0)->Cells(frame->FPlaceCol);
     QWidget *focused = Window->focusWidget();
     ASSERT_NE(focused, nullptr);
-    // The place cell's own editor holds the window's focus.
-    EXPECT_TRUE(focused == place->Control() || place->Editing()) << focused->metaObject()->className();
+    // The place cell's own editor, shown in the row, holds the window's focus.
+    ASSERT_NE(place->Control(), nullptr);
+    EXPECT_EQ(place->Control(), focused) << focused->metaObject()->className();
+    EXPECT_TRUE(place->Control()->isVisible());
     EXPECT_TRUE(frame->isAncestorOf(focused)) << focused->objectName().toStdString();
     EXPECT_EQ(0, Store->GetObjectCount(otTrip));
 
@@ -831,6 +834,15 @@ protected:
         process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {APath, QStringLiteral("-")});
         process.waitForFinished(60000);
         return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+    }
+
+    // What a command-line tool writes; empty when it fails.
+    static QByteArray Tool(const QString &ATool, const QStringList &AArguments)
+    {
+        QProcess process;
+        process.start(QStandardPaths::findExecutable(ATool), AArguments);
+        process.waitForFinished(60000);
+        return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
     }
 
     // Forgets what the document script was given last.
@@ -1190,46 +1202,6 @@ TEST_F(TripFormOutput, UnavailablePdfOutputStoresNothing)
     Window->BCancelClick();
 }
 
-// The settlement of the one-day domestic trip saved as PDF and turned into a picture.
-TEST_F(TripFormOutput, TheSettlementOfADomesticTripIsSavedAsPdf)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; scripts/install-deps.sh installs it";
-    TTrip *trip = NewDomesticTrip();
-    Open(trip);
-    AddLegs();
-    FillHeader(QStringLiteral("DK/7/2024"));
-    Suggest("AllowancesFrame");
-    Suggest("CalculatedLocalTravelsFrame");
-    ASSERT_EQ(Money("128.50"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
-    const QString pdf = QDir(ScreenshotFolder()).filePath(QStringLiteral("tripwnd_settlement.pdf"));
-    ASSERT_TRUE(QDir().mkpath(ScreenshotFolder()));
-    QFile::remove(pdf);
-    {
-        TScriptedMessageBoxes boxes;
-        TScriptedFileDialogs dialogs;
-        TRecordingOpener opener;
-        dialogs.Answer(pdf);
-        Window->APdfSettlement->trigger();
-        EXPECT_TRUE(boxes.Shown().isEmpty());
-        ASSERT_EQ(1, dialogs.Requests().size());
-        ASSERT_EQ(1, opener.Opened().size());
-    }
-    ASSERT_GT(QFileInfo(pdf).size(), 0);
-    EXPECT_TRUE(Window->FDocumentOutput);
-    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
-    const QString prefix = QDir(ScreenshotFolder()).filePath(QStringLiteral("tripwnd_settlement"));
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, prefix});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(0, process.exitCode());
-    const QStringList pages = QDir(ScreenshotFolder()).entryList({QStringLiteral("tripwnd_settlement-*.png")});
-    EXPECT_FALSE(pages.isEmpty());
-    Window->BCancelClick();
-    EXPECT_EQ(QDialog::Accepted, Window->result());
-}
-
 // ---------------------------------------------------------------------------------------
 // A machine without any printer
 
@@ -1265,26 +1237,60 @@ protected:
         return trip;
     }
 
-    // What a command-line tool writes; empty when it fails.
-    static QByteArray Tool(const QString &ATool, const QStringList &AArguments)
+    TPrinterProbe FFormerProbe = nullptr;
+};
+
+// "PDF... -> Rozliczenie" with a printer and on a machine without any: the settlement of the
+// one-day domestic trip on A4 pages drawn as pictures, one a page, the file opened and the
+// trip saved; the pages are turned into pictures to look at.
+struct TSettlementPdfCase
+{
+    const char *Name;
+    bool Printer;
+};
+
+void PrintTo(const TSettlementPdfCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class TripFormSettlementPdf : public TripFormOutput, public ::testing::WithParamInterface<TSettlementPdfCase>
+{
+protected:
+    void SetUp() override
     {
-        QProcess process;
-        process.start(QStandardPaths::findExecutable(ATool), AArguments);
-        process.waitForFinished(60000);
-        return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+        TripFormOutput::SetUp();
+        if (!GetParam().Printer) {
+            SetCurrentPrinter(nullptr);
+            FFormerProbe = SetPrinterProbe(&NoPrinters);
+        }
+    }
+    void TearDown() override
+    {
+        if (!GetParam().Printer)
+            SetPrinterProbe(FFormerProbe);
+        TripFormOutput::TearDown();
     }
 
     TPrinterProbe FFormerProbe = nullptr;
 };
 
-// "PDF... -> Rozliczenie" writes the settlement on A4 pages, drawn as pictures.
-TEST_F(TripFormWithoutPrinter, TheSettlementIsSavedAsPdf)
+TEST_P(TripFormSettlementPdf, TheSettlementIsSavedAsPdfOnA4Pages)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
-        GTEST_SKIP() << "pdfimages is not installed; scripts/install-deps.sh installs it";
-    TTrip *trip = SettledTrip();
+    for (const char *tool : {"pdfinfo", "pdfimages", "pdftoppm"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed; scripts/install-deps.sh installs it";
+    TTrip *trip = NewDomesticTrip();
+    Open(trip);
+    AddLegs();
+    FillHeader(QStringLiteral("DK/7/2024"));
+    Suggest("AllowancesFrame");
+    Suggest("CalculatedLocalTravelsFrame");
     ASSERT_EQ(Money("128.50"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
-    const QString pdf = QDir(Dir.path()).filePath(QStringLiteral("rozliczenie.pdf"));
+    const QString name = QStringLiteral("tripwnd_settlement_") + QLatin1String(GetParam().Name);
+    ASSERT_TRUE(QDir().mkpath(ScreenshotFolder()));
+    const QString pdf = QDir(ScreenshotFolder()).filePath(name + QStringLiteral(".pdf"));
+    QFile::remove(pdf);
     {
         TScriptedMessageBoxes boxes;
         TScriptedFileDialogs dialogs;
@@ -1296,17 +1302,32 @@ TEST_F(TripFormWithoutPrinter, TheSettlementIsSavedAsPdf)
         ASSERT_EQ(1, opener.Opened().size());
         EXPECT_EQ(opener.Opened()[0].toLocalFile(), pdf);
     }
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_TRUE(Window->FDocumentOutput);
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
     const QString info = QString::fromUtf8(Tool(QStringLiteral("pdfinfo"), {pdf}));
     EXPECT_TRUE(info.contains(QStringLiteral("pts (A4)"))) << info.toStdString();
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
-    // One picture a page.
+    // One picture a page (the list has two heading lines).
     const QString list = QString::fromUtf8(Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}));
-    const QStringList images = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size() - 2, pages.captured(1).toInt());
+    EXPECT_EQ(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, pages.captured(1).toInt());
+    const QString prefix = QDir(ScreenshotFolder()).filePath(name);
+    for (const QString &old : QDir(ScreenshotFolder()).entryList({name + QStringLiteral("-*.png")}))
+        QFile::remove(QDir(ScreenshotFolder()).filePath(old));
+    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, prefix});
+    EXPECT_EQ(pages.captured(1).toInt(),
+              QDir(ScreenshotFolder()).entryList({name + QStringLiteral("-*.png")}).size());
     Window->BCancelClick();
+    EXPECT_EQ(QDialog::Accepted, Window->result());
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, TripFormSettlementPdf,
+                         ::testing::Values(TSettlementPdfCase{"WithAPrinter", true},
+                                           TSettlementPdfCase{"WithoutPrinters", false}),
+                         [](const ::testing::TestParamInfo<TSettlementPdfCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 // "Drukuj -> Rozliczenie" says that there is no printer and offers the settlement as a PDF
 // file, whose figures can be read back.
@@ -1713,7 +1734,7 @@ protected:
 };
 
 // Warszawa to Kraków by the employee's own car on Friday morning, back on Saturday evening:
-// the mileage of both legs, one proposed hotel night in Kraków, two days of allowance and two
+// the mileage of both legs entered in its dialog, one proposed hotel night in Kraków, two days of allowance and two
 // begun days of local travel.
 TEST_F(TripJourneys, ATwoDayDomesticTripByPrivateCar)
 {
@@ -1735,24 +1756,48 @@ TEST_F(TripJourneys, ATwoDayDomesticTripByPrivateCar)
 
     Window->PGC->setCurrentWidget(Window->TSTravels);
     Window->TravelsTabControl->setCurrentIndex(1);
+    TTravelsFrame *mileage = Window->CalculatedTravelsFrame;
+    ASSERT_GE(mileage->FCalculatedCostCol, 0);
     const struct
     {
         const char *From, *To;
         int Day, BeginHour, BeginMinute, EndHour, EndMinute;
     } legs[] = {{"Warszawa", "Kraków", 15, 7, 0, 10, 30}, {"Kraków", "Warszawa", 16, 15, 0, 18, 30}};
     for (const auto &l : legs) {
-        auto *leg = static_cast<TTravel *>(Window->CalculatedTravelsFrame->AddNewObject());
+        auto *leg = static_cast<TTravel *>(mileage->AddNewObject());
         ASSERT_NE(leg, nullptr);
         EXPECT_EQ(CurrencyId("PLN"), static_cast<std::uint32_t>(leg->CurrencyId));
         leg->From = QString::fromUtf8(l.From);
         leg->To = QString::fromUtf8(l.To);
         leg->Begin = At(2024, 3, l.Day, l.BeginHour, l.BeginMinute);
         leg->End = At(2024, 3, l.Day, l.EndHour, l.EndMinute);
-        leg->Distance = 295.0;
-        // 295 km at 0,8358 PLN
-        leg->CalculatedCost = Money("246.56");
     }
-    Window->CalculatedTravelsFrame->RedrawList();
+    mileage->RedrawList();
+    // Each leg's mileage through its dialog: the car's category picked, the distance typed.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TScriptedModalRunner runner;
+        runner.Expect("TTravelCostWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          auto *category = AForm->findChild<QComboBox *>(QStringLiteral("CBCarType"));
+                          ASSERT_NE(category, nullptr);
+                          const int above900 = category->findText(QStringLiteral("samochód powyżej 900 cm3"));
+                          ASSERT_GE(above900, 0);
+                          category->setCurrentIndex(above900);
+                          emit category->activated(above900);
+                          auto *distance = AForm->findChild<QLineEdit *>(QStringLiteral("EDistance"));
+                          ASSERT_NE(distance, nullptr);
+                          distance->setFocus();
+                          distance->selectAll();
+                          TypeText(distance, QStringLiteral("295,5"));
+                          QTest::mouseClick(AForm->findChild<QPushButton *>(QStringLiteral("BOK")), Qt::LeftButton);
+                      }));
+        QTest::mouseClick(Row(mileage, i)->Cells(mileage->FCalculatedCostCol)->EditButton(), Qt::LeftButton);
+        auto *leg = static_cast<TTravel *>(trip->Travels->GetNotDeletedItem(i));
+        EXPECT_EQ(4u, static_cast<std::uint32_t>(leg->CarType));
+        EXPECT_DOUBLE_EQ(295.5, static_cast<double>(leg->Distance));
+        // 295,5 km at 1,15 zł a km (a car above 900 cm3) = 339,825, rounded to the grosz.
+        EXPECT_EQ(Money("339.83"), static_cast<Currency>(leg->CalculatedCost));
+    }
 
     Window->PGC->setCurrentWidget(Window->TSStays);
     {
@@ -1774,8 +1819,12 @@ TEST_F(TripJourneys, ATwoDayDomesticTripByPrivateCar)
     EXPECT_EQ(
         Money("18.00"),
         static_cast<Currency>(static_cast<TLocalTravel *>(trip->LocalTravels->GetNotDeletedItem(0))->CalculatedCost));
-    // 2 × 246,56 + 67,50 + 90,00 + 18,00
-    EXPECT_EQ(Money("668.62"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
+    // Worked out from the rules, at a 45,00 zł day allowance: mileage 2 × 339,83 = 679,66;
+    // the night's lump sum 150 % of the allowance = 67,50; Friday 07:00 to Saturday 18:30 is
+    // a day and 11,5 hours, the begun day above 8 hours a full one: 2 × 45,00 = 90,00; local
+    // travel 20 % of the allowance for each of 2 days = 18,00. 679,66 + 67,50 + 90,00 + 18,00
+    // = 855,16.
+    EXPECT_EQ(Money("855.16"), trip->Summary->FindByCurrencyCode("PLN")->TotalCost());
 
     TTrip *stored = SaveCloseAndReopen();
     ASSERT_NE(stored, nullptr);
@@ -1785,7 +1834,7 @@ TEST_F(TripJourneys, ATwoDayDomesticTripByPrivateCar)
     ASSERT_EQ(1, stored->Stays->CountNotDeleted());
     EXPECT_EQ(QStringLiteral("Kraków"), QString(static_cast<TStay *>(stored->Stays->GetNotDeletedItem(0))->Place));
     EXPECT_EQ(1, stored->LocalTravels->CountNotDeleted());
-    EXPECT_EQ(Money("668.62"), stored->Summary->FindByCurrencyCode("PLN")->TotalCost());
+    EXPECT_EQ(Money("855.16"), stored->Summary->FindByCurrencyCode("PLN")->TotalCost());
     EXPECT_EQ(1, Window->CalculatedStaysFrame->GetItemCount());
     EXPECT_EQ(2, Window->CalculatedTravelsFrame->GetItemCount());
 
@@ -1793,7 +1842,7 @@ TEST_F(TripJourneys, ATwoDayDomesticTripByPrivateCar)
     ASSERT_FALSE(text.isEmpty());
     for (const char *expected :
          {"POLECENIE WYJAZDU SŁUŻBOWEGO NR DK/20/2024", "RACHUNEK KOSZTÓW PODRÓŻY", "Jan Kowalski", "Kraków",
-          "WX 12345", "246,56", "493,12", "67,50", "90,00", "18,00", "668,62"})
+          "WX 12345", "339,83", "679,66", "67,50", "90,00", "18,00", "855,16"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     Window->BCancelClick();
     EXPECT_EQ(1, Store->GetObjectCount(otTrip));

@@ -26,6 +26,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
+#include "testsupport/LocaleForms.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/TempDir.h"
@@ -110,6 +111,8 @@ protected:
     void SetUp() override
     {
         TripFrames::SetUp();
+        // The run's locale decides the forms (ctest runs these under C.UTF-8 and pl_PL.UTF-8).
+        ReleaseRegionalSettings();
         if (!Strconv::StrConvLoaded())
             Strconv::InitStrConv("strconv.so");
         if (!DocRendererLoaded())
@@ -237,6 +240,7 @@ protected:
         return lines;
     }
 
+    TLocaleForms FForms;
     testsupport::TempDir Dir;
     std::unique_ptr<TTripWnd> Editor;
     std::unique_ptr<TTripsListWnd> List;
@@ -271,6 +275,13 @@ TEST_F(TripsList, RowsOfTheCurrentMonthWithTheirKindIcons)
     }
     ASSERT_NE(Grid()->GetSmallImages(), nullptr);
     EXPECT_EQ(2, Grid()->GetSmallImages()->size());
+    // Dates in the forms of the run's locale.
+    {
+        SCOPED_TRACE(FForms.Name());
+        TSelectRecord *first = Grid()->GetRowRecord(RowOf(ids[0]));
+        EXPECT_EQ(FForms.Date(2024, 3, 1), first->GetField(first->Result->IndexOfColumn(TRIP_ISSUEDATE))->DisplayText);
+        EXPECT_EQ(FForms.Date(2024, 3, 4), first->GetField(first->Result->IndexOfColumn(TRIP_BEGIN))->DisplayText);
+    }
 
     // A row of an unknown kind keeps no image.
     TSelectRecord *row = Grid()->GetRowRecord(0);
