@@ -742,8 +742,8 @@ void TTripWnd::LoadObject(std::int32_t AMode)
     FDocumentOutput = false;
     BSave->setEnabled(!FTrip->FReadOnly);
 
-    const bool foreign = static_cast<std::uint32_t>(FTrip->Type) == 2;
-    const bool domestic = static_cast<std::uint32_t>(FTrip->Type) == 1;
+    const bool foreign = static_cast<std::uint32_t>(FTrip->Type) == tkForeign;
+    const bool domestic = static_cast<std::uint32_t>(FTrip->Type) == tkDomestic;
     if (foreign || domestic) {
         if (FObjectId != 0) {
             const char *key = FTrip->FReadOnly ? (foreign ? "ForeignTripReadOnly" : "DomesticTripReadOnly")
@@ -851,7 +851,7 @@ void TTripWnd::ShowDestination(TDestination *ADestination)
         return;
     EDestinationPlace->setText(ADestination->Place);
     MDestinationAddress->setPlainText(ADestination->Address);
-    if (FTrip && static_cast<std::uint32_t>(FTrip->Type) == 2)
+    if (FTrip && static_cast<std::uint32_t>(FTrip->Type) == tkForeign)
         DestinationCountryFrame->SelectById(ADestination->Country);
 }
 
@@ -875,7 +875,7 @@ TCountry *TTripWnd::GetDestinationCountry()
 void TTripWnd::UpdateLayout()
 {
     const bool multi = IsMultiDestination();
-    const bool foreign = FTrip && static_cast<std::uint32_t>(FTrip->Type) == 2;
+    const bool foreign = FTrip && static_cast<std::uint32_t>(FTrip->Type) == tkForeign;
     for (QWidget *single :
          std::initializer_list<QWidget *>{LDestinationPlace, EDestinationPlace, SBDestination, LDestinationAddress,
                                           MDestinationAddress, DestinationsBevel})
@@ -1159,7 +1159,7 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
     } else if (FTrip->Destination) {
         FTrip->Destination->Place = EDestinationPlace->text().trimmed();
         FTrip->Destination->Address = MDestinationAddress->toPlainText().trimmed();
-        FTrip->Destination->Country = static_cast<std::uint32_t>(FTrip->Type) != 1
+        FTrip->Destination->Country = static_cast<std::uint32_t>(FTrip->Type) != tkDomestic
                                           ? DestinationCountryFrame->GetSelectedId()
                                           : static_cast<std::uint32_t>(CountryPoland);
     }

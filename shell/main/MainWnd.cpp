@@ -36,6 +36,7 @@
 #include "tripwindows/TripsListForm.h"
 #include "lists/ListDictionaryFilterWnd.h"
 #include "shell/core/AppSettings.h"
+#include "tripmodel/TvdataIds.h"
 #include "tripmodel/Tvdataexchange.h"
 #include "tripmodel/Tvdbstorage.h"
 #include "windows/Xdi.h"
@@ -563,13 +564,13 @@ void TTV195MRV23::UpdateCaption()
 void TTV195MRV23::ANewDomesticExecute()
 {
     if (MainWndHooks::NewTrip)
-        MainWndHooks::NewTrip(1);
+        MainWndHooks::NewTrip(tkDomestic);
 }
 
 void TTV195MRV23::ANewForeignExecute()
 {
     if (MainWndHooks::NewTrip)
-        MainWndHooks::NewTrip(2);
+        MainWndHooks::NewTrip(tkForeign);
 }
 
 void TTV195MRV23::ANewTripExecute()

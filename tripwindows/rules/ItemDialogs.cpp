@@ -277,7 +277,7 @@ bool TInvoicedStayDialogState::Store(TStay *AStay, Currency &ACellAmount, TRules
 
 QStringList TLocalTravelCostDialogState::FractionItems() const
 {
-    if (TripType == 1)
+    if (TripType == tkDomestic)
         return {QStringLiteral("20%")};
     return {QStringLiteral("100%"), QStringLiteral("10%")};
 }

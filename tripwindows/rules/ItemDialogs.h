@@ -111,7 +111,7 @@ struct TInvoicedStayDialogState
 
 struct TLocalTravelCostDialogState
 {
-    std::int32_t TripType = 0; // FTripType: 1 domestic, 2 foreign
+    std::int32_t TripType = 0; // FTripType: tkDomestic or tkForeign
 
     QString Rate;
     QString Days = QStringLiteral("1");

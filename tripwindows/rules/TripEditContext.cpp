@@ -20,7 +20,7 @@ TCountry *TTripEditContext::Country(std::uint32_t AId) const
 
 bool IsForeignTrip(TTrip *ATrip)
 {
-    return ATrip && static_cast<std::uint32_t>(ATrip->Type) == 2;
+    return ATrip && static_cast<std::uint32_t>(ATrip->Type) == tkForeign;
 }
 
 bool IsMultiDestination(TTrip *ATrip)

@@ -44,7 +44,7 @@ TRulesMessage ValidateTripHeader(TTrip *ATrip)
     } else if (IsForeignTrip(ATrip) && static_cast<std::uint32_t>(ATrip->Destination->Country) == 0) {
         // Without a country the trip's foreign items would get no rate and no currency; a new
         // foreign trip may come without one, so the country is what needs choosing.
-        return {"TRIPWND", "ErrorNoDestinationPlace", "DestinationCountryFrame"};
+        return {"TRIPWND", "ErrorNoDestinationCountry", "DestinationCountryFrame"};
     }
     if (DayOf(ATrip->End) < DayOf(ATrip->Begin))
         return {"TRIPWND", "ErrorEndLessThanBegin", "EndFrame"};

@@ -1647,7 +1647,7 @@ TEST_F(TripFormForeign, ANewForeignTripProposesTheCountryLastUsed)
     EXPECT_EQ(0u, Window->DestinationCountryFrame->GetSelectedId());
     FillHeader(QStringLiteral("DZ/5/2024"));
     // Saving without a country asks for the country.
-    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDOK, MessageText({"TRIPWND", "ErrorNoDestinationPlace", {}})));
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(IDOK, MessageText({"TRIPWND", "ErrorNoDestinationCountry", {}})));
     QWidget *focused = Window->focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(Window->DestinationCountryFrame->isAncestorOf(focused)) << focused->objectName().toStdString();

@@ -227,7 +227,7 @@ TEST_F(Saving, OneForeignDestinationNeedsACountry)
          2,
          0,
          "Berlin",
-         {"TRIPWND", "ErrorNoDestinationPlace", "DestinationCountryFrame"}},
+         {"TRIPWND", "ErrorNoDestinationCountry", "DestinationCountryFrame"}},
         {"foreign without place or country", 2, 0, "", {"TRIPWND", "ErrorNoDestinationPlace", "EDestinationPlace"}},
         {"foreign with a country", 2, GermanyId, "Berlin", {}},
         {"domestic", 1, 140, "Kraków", {}},
