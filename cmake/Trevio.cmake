@@ -37,8 +37,10 @@ endfunction()
 # or a session daemon; SERVERS lists the latter as a gtest filter ("Suite.*:*Other*").
 # LOCALE: the suites named Locale* run a second time under pl_PL.UTF-8, labelled "locale"
 # (ctest -L locale), whatever locale the whole run has.
+# SCREEN: the suites named Screen* run again on an offscreen 1600 x 1000 screen, at scale 1
+# and at scale 2 (QT_SCALE_FACTOR), one test per scale labelled "screen" (ctest -L screen).
 function(trevio_tests layer)
-  cmake_parse_arguments(A "GUI;LOCALE" "SERVERS" "DIRS;DEPS;NEEDS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LOCALE;SCREEN" "SERVERS" "DIRS;DEPS;NEEDS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -83,6 +85,16 @@ function(trevio_tests layer)
       WORKING_DIRECTORY ${TREVIO_BIN_DIR}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pl_PL.UTF-8;LC_ALL=pl_PL.UTF-8" LABELS locale
       DISCOVERY_TIMEOUT 60)
+  endif()
+  if(A_SCREEN)
+    # One process per scale for the whole suite: QT_SCALE_FACTOR is read once, at start.
+    set(screen "offscreen:configfile=${PROJECT_SOURCE_DIR}/testsupport/offscreen-1600x1000.json")
+    foreach(scale 1 2)
+      set(name ${layer}.screen1600x1000.scale${scale})
+      add_test(NAME ${name} COMMAND ${layer}_tests --gtest_filter=Screen* WORKING_DIRECTORY ${TREVIO_BIN_DIR})
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=${screen};QT_SCALE_FACTOR=${scale}" LABELS screen)
+    endforeach()
   endif()
   gtest_discover_tests(${layer}_tests
     TEST_FILTER "${unit_filter}"
