@@ -956,12 +956,22 @@ std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
         return AWidths;
     // What the spare columns cannot give widens the list, which then scrolls sideways.
     const std::int64_t taken = std::min(deficit, spare);
+    std::int64_t given = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (AWidths[i] < minimum[i])
+        if (AWidths[i] < minimum[i]) {
             AWidths[i] = minimum[i];
-        else if (spare > 0)
-            AWidths[i] -= static_cast<int>((AWidths[i] - minimum[i]) * taken / spare);
+        } else if (spare > 0) {
+            const std::int64_t share = (AWidths[i] - minimum[i]) * taken / spare;
+            AWidths[i] -= static_cast<int>(share);
+            given += share;
+        }
     }
+    // The pixels the shares rounded away, one each from the columns that still spare some.
+    for (std::size_t i = 0; i < n && given < taken; ++i)
+        if (AWidths[i] > minimum[i]) {
+            --AWidths[i];
+            ++given;
+        }
     return AWidths;
 }
 
