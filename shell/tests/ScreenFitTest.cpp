@@ -2,6 +2,7 @@
 #include "shell/ScreenFit.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,6 +128,32 @@ TEST(ScreenFit, ContentTallerThanTheAreaScrollsAndTheButtonRowStaysInView)
         EXPECT_FALSE(hidden->isVisible());
         form.hide();
     }
+}
+
+// A layout other than a column of rows scrolls whole.
+TEST(ScreenFit, AGridTallerThanTheAreaScrollsWhole)
+{
+    const QRect area(0, 0, 800, 500);
+    TScreenArea screen(area);
+    TBaseForm form;
+    auto *grid = new QGridLayout(&form);
+    auto *content = new QWidget(&form);
+    content->setMinimumHeight(700);
+    grid->addWidget(content, 0, 0);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    grid->addWidget(ok, 1, 0);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().height();
+    QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isAncestorOf(content));
+    EXPECT_TRUE(scroll->isAncestorOf(ok));
+    EXPECT_GE(content->height(), 700);
+    scroll->ensureWidgetVisible(ok, 0, 0);
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_TRUE(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())));
+    form.hide();
 }
 
 TEST(ScreenFit, AnMdiChildKeepsInsideItsFrame)
