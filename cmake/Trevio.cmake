@@ -38,8 +38,10 @@ endfunction()
 # LOCALE lists, as a gtest filter, the suites whose checks follow the locale they run under:
 # they run under C.UTF-8 (labelled "unit") and a second time under pl_PL.UTF-8 (named
 # pl_PL.<test>, labelled "locale": ctest -L locale), whatever locale the whole run has.
+# SCREEN: the suites named Screen* run again on an offscreen 1600 x 1000 screen, at scale 1
+# and at scale 2 (QT_SCALE_FACTOR), one test per scale labelled "screen" (ctest -L screen).
 function(trevio_tests layer)
-  cmake_parse_arguments(A "GUI" "SERVERS;LOCALE" "DIRS;DEPS;NEEDS" ${ARGN})
+  cmake_parse_arguments(A "GUI;SCREEN" "SERVERS;LOCALE" "DIRS;DEPS;NEEDS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -101,6 +103,16 @@ function(trevio_tests layer)
     set(unit_filter "-${apart}")
   else()
     set(unit_filter "*")
+  endif()
+  if(A_SCREEN)
+    # One process per scale for the whole suite: QT_SCALE_FACTOR is read once, at start.
+    set(screen "offscreen:configfile=${PROJECT_SOURCE_DIR}/testsupport/offscreen-1600x1000.json")
+    foreach(scale 1 2)
+      set(name ${layer}.screen1600x1000.scale${scale})
+      add_test(NAME ${name} COMMAND ${layer}_tests --gtest_filter=Screen* WORKING_DIRECTORY ${TREVIO_BIN_DIR})
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=${screen};QT_SCALE_FACTOR=${scale}" LABELS screen)
+    endforeach()
   endif()
   gtest_discover_tests(${layer}_tests
     TEST_FILTER "${unit_filter}"

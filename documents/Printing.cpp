@@ -58,7 +58,6 @@ struct TJob
 };
 
 TJob GJob;
-QString GPdfDialogPath; // the previous file of the PDF save dialog
 QString GDocumentTitle; // of the last job
 
 // Clears the certificate when the program ends.
@@ -230,16 +229,11 @@ bool PdfPageBreak(PAGEBREAKPARAMS *AParams)
 
 QString AskPDFFileName(const QByteArray &AFileName)
 {
-    const QString proposal = ProposedPDFFileName(AFileName, GJob.Title);
-    QString start = proposal;
-    if (!GPdfDialogPath.isEmpty())
-        start = QDir(QFileInfo(GPdfDialogPath).path()).filePath(QFileInfo(proposal).fileName());
-    const QString chosen = FileDialogs::GetSaveFileName(nullptr, QString(), start,
-                                                        QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"),
-                                                        nullptr, QStringLiteral("pdf"), true);
-    if (!chosen.isEmpty())
-        GPdfDialogPath = chosen;
-    return chosen;
+    // The proposed name opens in the folder the dialogs used last (at first the documents).
+    const QString proposal = QFileInfo(ProposedPDFFileName(AFileName, GJob.Title)).fileName();
+    return FileDialogs::GetSaveFileName(nullptr, QString(), proposal,
+                                        QStringLiteral("Pliki PDF (*.pdf);;Wszystkie pliki (*)"), nullptr,
+                                        QStringLiteral("pdf"), true);
 }
 
 void ReportWriteError(const QString &AFileName, const QString &AReason)

@@ -105,7 +105,22 @@ QPoint TBaseForm::CenteredPosition(const QRect &ADesktop, const QSize &AWindow, 
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
+    FFittedDecoration = ScreenFit::Decoration(this);
     ScreenFit::FitToScreen(this);
+}
+
+bool TBaseForm::event(QEvent *AEvent)
+{
+    const bool result = QDialog::event(AEvent);
+    if ((AEvent->type() == QEvent::Move || AEvent->type() == QEvent::Resize) && isVisible()) {
+        // Only a frame that changed calls for a new fit: a window the user moves stays put.
+        const QSize decoration = ScreenFit::Decoration(this);
+        if (decoration != FFittedDecoration) {
+            FFittedDecoration = decoration;
+            ScreenFit::FitToScreen(this);
+        }
+    }
+    return result;
 }
 
 void TBaseForm::CenterOnDesktop()

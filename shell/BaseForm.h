@@ -46,13 +46,16 @@ public:
                                    const QSize &AClient = QSize());
 
 protected:
-    // Every window opens inside the screen area it may use.
+    // Every window opens inside the screen area it may use, and fits again once the window
+    // manager has put its frame around it (often only after the window is on screen).
     void showEvent(QShowEvent *AEvent) override;
+    bool event(QEvent *AEvent) override;
 
 private:
     void AttachTo(QWidget *AParent);
 
     bool FDynamicPopup = false;
+    QSize FFittedDecoration; // the frame the window was last fitted with
     QPointer<QWidget> FPopupParent;
     QPointer<QWidget> FParentBeforePopup;
     QPointer<QObject> FOwner; // who frees a dynamic-popup window that has no parent

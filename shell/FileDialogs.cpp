@@ -2,10 +2,13 @@
 
 #include "core/Dbappcommonswin32fileutils.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace FileDialogs {
 
@@ -34,6 +37,22 @@ public:
         return QIdentityProxyModel::data(AIndex, ARole);
     }
 };
+
+QString &LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// ADirectory taken in the start folder where it names none of its own.
+QString Placed(const QString &ADirectory)
+{
+    if (ADirectory.isEmpty())
+        return StartFolder();
+    if (QDir::isAbsolutePath(ADirectory))
+        return ADirectory;
+    return QDir(StartFolder()).filePath(ADirectory);
+}
 
 TFileDialogAnswer RunQtDialog(const TFileDialogRequest &ARequest)
 {
@@ -81,9 +100,31 @@ TFileDialogBackend *SetBackend(TFileDialogBackend *ABackend)
     return previous;
 }
 
+QString StartFolder()
+{
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir())
+        return LastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void SetLastFolder(const QString &AFolder)
+{
+    LastFolder() = AFolder;
+}
+
 TFileDialogAnswer Choose(const TFileDialogRequest &ARequest)
 {
-    return GBackend ? GBackend->Choose(ARequest) : RunQtDialog(ARequest);
+    TFileDialogRequest request = ARequest;
+    request.Directory = Placed(ARequest.Directory);
+    const TFileDialogAnswer answer = GBackend ? GBackend->Choose(request) : RunQtDialog(request);
+    if (!answer.Path.isEmpty()) {
+        const QFileInfo chosen(answer.Path);
+        LastFolder() = request.Kind == TFileDialogKind::fdFolder ? chosen.absoluteFilePath() : chosen.absolutePath();
+    }
+    return answer;
 }
 
 namespace {

@@ -19,7 +19,10 @@ struct TFileDialogRequest
     TFileDialogKind Kind = TFileDialogKind::fdOpen;
     QWidget *Parent = nullptr;
     QString Caption;
-    QString Directory;      // start folder, or a file path that proposes a name
+    // Start folder, or a file path that proposes a name. An empty or relative one is taken in
+    // the folder used last in this run, at first in the user's documents folder (else home),
+    // never in the process's working folder; the backend gets it absolute.
+    QString Directory;
     QString Filter;         // Qt form: "PDF (*.pdf);;Wszystkie pliki (*)"
     QString SelectedFilter; // the filter chosen at the start
     QString DefaultSuffix;  // added to a saved name typed without one
@@ -43,6 +46,12 @@ public:
 TFileDialogBackend *SetBackend(TFileDialogBackend *ABackend);
 
 TFileDialogAnswer Choose(const TFileDialogRequest &ARequest);
+
+// The folder a dialog starts in when its caller names none: the folder of the last file or
+// folder chosen in this run, else the user's documents folder, else the home folder.
+QString StartFolder();
+// Puts AFolder in place of the last folder used (an empty one forgets it): a new session.
+void SetLastFolder(const QString &AFolder);
 
 // Empty when cancelled. ASelectedFilter, when given, is the filter chosen at the start and
 // receives the one the user left chosen.

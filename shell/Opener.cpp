@@ -1,6 +1,11 @@
 #include "Opener.h"
 
+#include "Messageboxes.h"
+
+#include "bindings/Guitransl.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 
 namespace Opener {
@@ -29,7 +34,11 @@ bool OpenFile(const QString &APath)
 {
     if (APath.isEmpty())
         return false;
-    return Open(QUrl::fromLocalFile(QFileInfo(APath).absoluteFilePath()));
+    const QString path = QFileInfo(APath).absoluteFilePath();
+    if (Open(QUrl::fromLocalFile(path)))
+        return true;
+    NotifyMsg(GTL_LngStr("OPENER", "SavedNotOpened", QDir::toNativeSeparators(path).toUtf8()));
+    return false;
 }
 
 bool IsOpenableLink(const QUrl &AUrl)

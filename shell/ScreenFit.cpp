@@ -1,10 +1,14 @@
 #include "ScreenFit.h"
 
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,7 +31,97 @@ QRect &ScreenArea()
     return area;
 }
 
+const char *const KScrollName = "FitScrollArea";
+
+bool HoldsButton(QLayoutItem *AItem)
+{
+    if (QWidget *widget = AItem->widget())
+        return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QDialogButtonBox *>(widget)
+               || !widget->findChildren<QAbstractButton *>().isEmpty();
+    if (QLayout *layout = AItem->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (HoldsButton(layout->itemAt(i)))
+                return true;
+    return false;
+}
+
+// Where the row of buttons at the foot of a vertical layout begins: the trailing items that
+// never grow in height, when they hold a button; the layout's count when there is none.
+int FooterStart(QBoxLayout *ALayout)
+{
+    int start = ALayout->count();
+    while (start > 1) {
+        QLayoutItem *item = ALayout->itemAt(start - 1);
+        if (ALayout->stretch(start - 1) != 0 || (item->expandingDirections() & Qt::Vertical))
+            break;
+        --start;
+    }
+    for (int i = start; i < ALayout->count(); ++i)
+        if (HoldsButton(ALayout->itemAt(i)))
+            return start;
+    return ALayout->count();
+}
+
+// Moves the content of AWindow's layout, but for the button row at its foot, into a scroll
+// area in its place. The moved widgets go to a parent not yet shown, so that each is shown
+// again as it was, and one hidden on purpose stays hidden.
+void WrapInScrollArea(QWidget *AWindow)
+{
+    QLayout *layout = AWindow->layout();
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QLatin1String(KScrollName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("FitScrollContent"));
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    if (box && box->direction() == QBoxLayout::TopToBottom) {
+        auto *inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(box->spacing());
+        const int footer = FooterStart(box);
+        for (int i = 0; i < footer; ++i) {
+            const int stretch = box->stretch(0);
+            QLayoutItem *item = box->takeAt(0);
+            if (QLayout *sub = item->layout()) {
+                sub->setParent(nullptr);
+                inner->addLayout(sub, stretch);
+                continue;
+            }
+            if (QWidget *widget = item->widget())
+                widget->setParent(content);
+            inner->addItem(item);
+            inner->setStretch(inner->count() - 1, stretch);
+        }
+        scroll->setWidget(content);
+        box->insertWidget(0, scroll, 1);
+    } else {
+        // Any other layout goes whole into the scroll area, margins and all.
+        content->setLayout(layout);
+        scroll->setWidget(content);
+        auto *outer = new QVBoxLayout(AWindow);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(scroll);
+    }
+    content->show();
+    scroll->show();
+    AWindow->layout()->activate();
+}
+
 } // namespace
+
+QScrollArea *ScrollArea(const QWidget *AWindow)
+{
+    return AWindow ? AWindow->findChild<QScrollArea *>(QLatin1String(KScrollName), Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+QSize Decoration(const QWidget *AWindow)
+{
+    if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible())
+        return QSize(0, 0);
+    return (AWindow->frameGeometry().size() - AWindow->geometry().size()).expandedTo(QSize(0, 0));
+}
 
 void SetScreenArea(const QRect &AArea)
 {
@@ -72,11 +166,12 @@ void FitToScreen(QWidget *AWindow, const QSize &AWish)
     if (area.isEmpty())
         return;
     // The window manager's frame (title bar, borders) takes its share of the area too.
-    const QSize decoration = frame->isWindow() && frame->isVisible()
-                                 ? frame->frameGeometry().size() - frame->geometry().size()
-                                 : QSize(0, 0);
+    const QSize decoration = Decoration(frame);
     const QSize extra = frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
+    // A layout that cannot shrink to the room's height scrolls instead of being squeezed.
+    if (AWindow->layout() && !ScrollArea(AWindow) && AWindow->layout()->totalMinimumSize().height() > room.height())
+        WrapInScrollArea(AWindow);
     const QSize minimum = AWindow->minimumSize();
     if (minimum.width() > room.width() || minimum.height() > room.height())
         AWindow->setMinimumSize(Bounded(minimum, room));

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScrollArea;
 class QWidget;
 
 namespace ScreenFit {
@@ -25,9 +26,18 @@ QSize TextSize(const QWidget *AWidget, int AColumns, int ALines);
 // Bounds ASize by AArea; a minimum larger than the area gives way to it.
 QSize Bounded(const QSize &ASize, const QRect &AArea);
 
-// Gives AWindow the size AWish (when valid) and then keeps it within its available area:
-// the size, and the minimum size where that is larger, shrink to the area, and the window
-// moves so that it lies wholly inside it.
+// The room the window manager's frame (title bar, borders) takes around AWindow: known once
+// the window is on screen, and zero before.
+QSize Decoration(const QWidget *AWindow);
+
+// Gives AWindow the size AWish (when valid) and then keeps it within its available area,
+// frame included: the size, and the minimum size where that is larger, shrink to the area,
+// and the window moves so that it lies wholly inside it. Where the window's layout cannot
+// shrink that far, its content goes into a scroll area and a trailing button row stays
+// outside it, always in view.
 void FitToScreen(QWidget *AWindow, const QSize &AWish = QSize());
+
+// The scroll area FitToScreen put AWindow's content in, or none.
+QScrollArea *ScrollArea(const QWidget *AWindow);
 
 } // namespace ScreenFit

@@ -225,6 +225,8 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
         SelectResultFrame->AddFilter(DESTINATION_COUNTRY, 0, CountryFilter->GetFilterWnd(), 0);
     }
 
+    // A trip's number is shown whole, as its dates and amounts are.
+    SelectResultFrame->FWholeTextColumns << static_cast<unsigned int>(TRIP_SEQNO);
     SelectResultFrame->FLocalSort = true;
     // Nine columns are shown: number, issue date, person, place, country, begin, end and the
     // two totals; the issue date's caption is the longest of the dates.

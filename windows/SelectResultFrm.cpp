@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -874,6 +876,105 @@ std::vector<int> TSelectResultFrame::WidthsFromRatios(const std::vector<double> 
     return widths;
 }
 
+int TSelectResultFrame::MinimumColumnWidth(int AColumn)
+{
+    // Texts are elided on their exact, fractional width: whole pixels are rounded up.
+    const auto advance = [](const QFont &AFont, const QString &AText) {
+        return static_cast<int>(std::ceil(QFontMetricsF(AFont).horizontalAdvance(AText)));
+    };
+    QHeaderView *header = List->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int width = std::max(header->sectionSizeHint(AColumn),
+                         advance(header->font(), FModel->headerData(AColumn, Qt::Horizontal).toString()) + 2 * margin
+                             + 2);
+    TSelectResult *result = Result();
+    const auto column = static_cast<std::size_t>(AColumn);
+    if (result == nullptr || column >= FColumnIndexes.size())
+        return width;
+    const std::int32_t index = FColumnIndexes[column];
+    const std::int32_t type = result->GetColumnType(index);
+    // A wide date (two-digit day and month), a time and an amount with a thousands group.
+    const TDateTime sample = QDateToDateTime(QDate(2026, 12, 28)) + (23 * 3600 + 58 * 60 + 58) / 86400.0;
+    const bool decimalsMatch = FColumnDecimals.size() == FColumnIndexes.size();
+    QString longest;
+    switch (type) {
+    case ctDate:
+        longest = DateText(sample);
+        break;
+    case ctDateTime:
+        longest = DateText(sample) + u' ' + TimeText(sample);
+        break;
+    case ctTime:
+        longest = TimeText(sample);
+        break;
+    case ctDouble:
+    case ctCurrency:
+        if (decimalsMatch)
+            longest = FormatNumberText(QStringLiteral("12345.67"), FColumnDecimals[column]);
+        break;
+    case ctInteger:
+    case ctUnsignedInteger:
+        break;
+    default:
+        if (!FWholeTextColumns.Contains(static_cast<unsigned>(FColumnSymbols[column])))
+            return width;
+        break;
+    }
+    // The digits of a font are as wide as each other: the longest text is the widest (near
+    // enough for the short codes of a whole-text column).
+    for (TSelectRecord *row : FRows) {
+        const QString text = CellText(row->GetField(index));
+        if (text.size() > longest.size())
+            longest = text;
+    }
+    // A space on either side whatever the alignment; the cell's text room is the section less
+    // the grid line and the delegate's one pixel.
+    int cell = advance(List->font(), u' ' + longest + u' ') + 2;
+    if (AColumn == 0) {
+        const int rowHeight = List->verticalHeader()->defaultSectionSize();
+        if (FCheckMarks)
+            cell += rowHeight;
+        if (FSmallImages != nullptr)
+            cell += std::min(16, rowHeight - 2) + 2;
+    }
+    return std::max(width, cell);
+}
+
+std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
+{
+    const std::size_t n = std::min(AWidths.size(), static_cast<std::size_t>(List->horizontalHeader()->count()));
+    std::vector<int> minimum(n);
+    std::int64_t deficit = 0, spare = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        minimum[i] = MinimumColumnWidth(static_cast<int>(i));
+        if (AWidths[i] < minimum[i])
+            deficit += minimum[i] - AWidths[i];
+        else
+            spare += AWidths[i] - minimum[i];
+    }
+    if (deficit == 0)
+        return AWidths;
+    // What the spare columns cannot give widens the list, which then scrolls sideways.
+    const std::int64_t taken = std::min(deficit, spare);
+    std::int64_t given = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (AWidths[i] < minimum[i]) {
+            AWidths[i] = minimum[i];
+        } else if (spare > 0) {
+            const std::int64_t share = (AWidths[i] - minimum[i]) * taken / spare;
+            AWidths[i] -= static_cast<int>(share);
+            given += share;
+        }
+    }
+    // The pixels the shares rounded away, one each from the columns that still spare some.
+    for (std::size_t i = 0; i < n && given < taken; ++i)
+        if (AWidths[i] > minimum[i]) {
+            --AWidths[i];
+            ++given;
+        }
+    return AWidths;
+}
+
 void TSelectResultFrame::StoreColumnRatios()
 {
     QHeaderView *header = List->horizontalHeader();
@@ -891,7 +992,7 @@ void TSelectResultFrame::ApplyColumnRatios()
     if (count == 0)
         return;
     StopResizeTimer();
-    ApplyWidths(WidthsFromRatios(FColumnRatios, count, UsableListWidth()));
+    ApplyWidths(WithMinimumWidths(WidthsFromRatios(FColumnRatios, count, UsableListWidth())));
 }
 
 void TSelectResultFrame::ScaleColumnsToWidth()
@@ -900,8 +1001,10 @@ void TSelectResultFrame::ScaleColumnsToWidth()
         return;
     QHeaderView *header = List->horizontalHeader();
     const double factor = static_cast<double>(width()) / FWidthBeforeResize;
+    std::vector<int> widths;
     for (int i = 0; i < header->count(); ++i)
-        header->resizeSection(i, static_cast<int>(std::trunc(header->sectionSize(i) * factor + 0.5)));
+        widths.push_back(static_cast<int>(std::trunc(header->sectionSize(i) * factor + 0.5)));
+    ApplyWidths(WithMinimumWidths(std::move(widths)));
 }
 
 void TSelectResultFrame::StoreColumnAlignments()

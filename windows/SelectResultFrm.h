@@ -284,6 +284,8 @@ public:
     TColsRange FNoHeaderFilterColumns;
     bool FHeaderFiltersEnabled = false;
     TColsRange FHiddenColumns;
+    // Text columns whose every text is shown whole, as dates and numbers always are.
+    TColsRange FWholeTextColumns;
     TListSearch *FSearch;
     TListSearchFrame *FSearchPanel = nullptr;
     bool FSearchEnabled = false;
@@ -360,6 +362,13 @@ private:
     // date, time or date-time.
     QString DisplayTextOf(TSelectField &AField, std::int32_t AType, std::int32_t ADecimals);
     void ApplyWidths(const std::vector<int> &AWidths);
+    // The narrowest list column AColumn can be with nothing cut: its caption in the header's
+    // font, and for dates, times and numbers the longest value shown and a sample value in the
+    // regional forms, in the list's font.
+    int MinimumColumnWidth(int AColumn);
+    // AWidths with each column at least its minimum; the columns wider than theirs give up
+    // what they spare first.
+    std::vector<int> WithMinimumWidths(std::vector<int> AWidths);
 
     TSelectResultModel *FModel;
     TSelectResultDelegate *FDelegate;

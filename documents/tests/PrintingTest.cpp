@@ -260,13 +260,16 @@ TEST_F(PrintingTest, SaveDialogProposesTheTitleAndAsksBeforeOverwriting)
     InitPDFParams(params);
     params.AskForPath = true;
     const QStringList lines = TableReport(3, QStringLiteral("Delegacja 1/2026: rozliczenie\\korekta"));
+    // A new run: the name is proposed in the start folder, never in the working folder.
+    FileDialogs::SetLastFolder(QString());
+    const QString start = FileDialogs::StartFolder();
     ASSERT_TRUE(SaveDocumentToPDF(lines, QByteArray("  "), params, false));
     EXPECT_EQ(params.UsersPath, chosen.toUtf8());
     EXPECT_TRUE(QFileInfo(chosen).size() > 0);
     ASSERT_EQ(dialogs.Requests().size(), 1);
     const FileDialogs::TFileDialogRequest &first = dialogs.Requests()[0];
     EXPECT_EQ(first.Kind, FileDialogs::TFileDialogKind::fdSave);
-    EXPECT_EQ(first.Directory, QStringLiteral("Delegacja 1_2026_ rozliczenie_korekta.pdf"));
+    EXPECT_EQ(first.Directory, QDir(start).filePath(QStringLiteral("Delegacja 1_2026_ rozliczenie_korekta.pdf")));
     EXPECT_TRUE(first.ConfirmOverwrite);
     EXPECT_EQ(first.DefaultSuffix, QStringLiteral("pdf"));
     EXPECT_TRUE(first.Filter.startsWith(QStringLiteral("Pliki PDF (*.pdf)")));

@@ -2,10 +2,12 @@
 #include "shell/ScreenFit.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -63,6 +65,95 @@ TEST(ScreenFit, AWindowShownOpensInsideTheAreaAndKeepsItsButtonRow)
         }
         form.hide();
     }
+}
+
+// Content taller than the area scrolls at its own height; the button row at the foot stays
+// in view, and a window that fits gets no scroll area.
+TEST(ScreenFit, ContentTallerThanTheAreaScrollsAndTheButtonRowStaysInView)
+{
+    struct TRow
+    {
+        const char *Case;
+        int ContentHeight;
+        bool Scrolls;
+    };
+    const TRow rows[] = {
+        {"fits", 300, false},
+        {"taller than the area", 800, true},
+    };
+    const QRect area(0, 0, 800, 500);
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        TScreenArea screen(area);
+        TBaseForm form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *content = new QWidget(&form);
+        content->setObjectName(QStringLiteral("Content"));
+        content->setMinimumHeight(row.ContentHeight);
+        auto *last = new QPushButton(QStringLiteral("W treści"), content);
+        last->setObjectName(QStringLiteral("BInContent"));
+        last->move(0, row.ContentHeight - 30);
+        layout->addWidget(content, 1);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+        auto *cancel = new QPushButton(QStringLiteral("Anuluj"), &form);
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        auto *hidden = new QPushButton(QStringLiteral("Ukryty"), content);
+        hidden->hide();
+        form.resize(600, row.ContentHeight + 60);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(form.frameGeometry()))
+            << form.frameGeometry().y() << " " << form.frameGeometry().height();
+        EXPECT_GE(content->height(), row.ContentHeight);
+        for (QPushButton *button : {ok, cancel}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())));
+        }
+        QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+        EXPECT_EQ(row.Scrolls, scroll != nullptr);
+        if (scroll) {
+            EXPECT_TRUE(scroll->isAncestorOf(content));
+            EXPECT_FALSE(scroll->isAncestorOf(ok));
+            scroll->ensureWidgetVisible(last, 0, 0);
+        }
+        // The content's last button can be brought into view above the button row.
+        const QRect shown(last->mapTo(&form, QPoint(0, 0)), last->size());
+        EXPECT_TRUE(form.rect().contains(shown)) << shown.y() << " in " << form.height();
+        EXPECT_LT(shown.bottom(), ok->mapTo(&form, QPoint(0, 0)).y());
+        EXPECT_TRUE(last->isVisible());
+        EXPECT_FALSE(hidden->isVisible());
+        form.hide();
+    }
+}
+
+// A layout other than a column of rows scrolls whole.
+TEST(ScreenFit, AGridTallerThanTheAreaScrollsWhole)
+{
+    const QRect area(0, 0, 800, 500);
+    TScreenArea screen(area);
+    TBaseForm form;
+    auto *grid = new QGridLayout(&form);
+    auto *content = new QWidget(&form);
+    content->setMinimumHeight(700);
+    grid->addWidget(content, 0, 0);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    grid->addWidget(ok, 1, 0);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().height();
+    QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isAncestorOf(content));
+    EXPECT_TRUE(scroll->isAncestorOf(ok));
+    EXPECT_GE(content->height(), 700);
+    scroll->ensureWidgetVisible(ok, 0, 0);
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_TRUE(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())));
+    form.hide();
 }
 
 TEST(ScreenFit, AnMdiChildKeepsInsideItsFrame)

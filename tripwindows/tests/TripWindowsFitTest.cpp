@@ -24,6 +24,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -56,6 +57,12 @@ void ExpectFits(QWidget *AWindow, const QRect &AArea)
             continue;
         ++buttons;
         SCOPED_TRACE(button->objectName().toStdString());
+        // A window whose content scrolls shows each button once it is scrolled to.
+        if (QScrollArea *scroll = ScreenFit::ScrollArea(AWindow); scroll && scroll->isAncestorOf(button)) {
+            scroll->ensureWidgetVisible(button, 0, 0);
+            EXPECT_TRUE(scroll->viewport()->rect().contains(
+                QRect(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size())));
+        }
         const QRect at(button->mapTo(AWindow, QPoint(0, 0)), button->size());
         EXPECT_TRUE(AWindow->rect().contains(at))
             << "button " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();

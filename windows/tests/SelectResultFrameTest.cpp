@@ -5,7 +5,9 @@
 #include "core/Currency.h"
 #include "core/Dbappcommonsdateutils.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 
 namespace {
 
@@ -137,6 +139,8 @@ TEST_F(SelectResultFrameTest, ColumnRatios)
 TEST_F(SelectResultFrameTest, StoredRatiosGiveTheColumnsTheirShare)
 {
     TSelectResultFrame *grid = Loaded();
+    // Wide enough that every share shows its column's caption and values whole.
+    grid->resize(1600, 360);
     grid->show();
     const std::vector<double> ratios = {0.1, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1};
     grid->SetColumnRatios(&ratios);
@@ -152,6 +156,53 @@ TEST_F(SelectResultFrameTest, StoredRatiosGiveTheColumnsTheirShare)
     grid->GetColumnRatios(read);
     ASSERT_EQ(read.size(), ratios.size());
     EXPECT_NEAR(read[1], 0.2, 0.01);
+}
+
+// A share too narrow for its caption, dates or amounts widens to them; the columns with room
+// to spare give it up, so that the list keeps its width while they can.
+TEST_F(SelectResultFrameTest, ColumnsAreAtLeastAsWideAsTheirCaptionsAndValues)
+{
+    const struct
+    {
+        const char *Case;
+        int Width;
+        bool KeepsTheWidth;
+    } rows[] = {
+        {"the spare columns give up enough", 760, true},
+        {"too narrow for all: the list scrolls sideways", 300, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        TSelectResultFrame *grid = Loaded();
+        grid->resize(row.Width, 360);
+        grid->show();
+        // The date-time and the amount column get the smallest shares.
+        const std::vector<double> ratios = {0.05, 0.45, 0.1, 0.05, 0.1, 0.05, 0.2};
+        grid->SetColumnRatios(&ratios);
+        grid->ApplyColumnRatios();
+        QHeaderView *header = grid->List->horizontalHeader();
+        const QFontMetrics captions(header->font());
+        const QFontMetrics cells(grid->List->font());
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            const int width = header->sectionSize(c);
+            total += width;
+            const QString caption = grid->List->model()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_EQ(captions.elidedText(caption, Qt::ElideRight, width - 2 * margin), caption) << width;
+            if (c == 1)
+                continue; // free text may be cut
+            for (int r = 0; r < grid->GetRowCount(); ++r) {
+                const QString padded = u' ' + grid->List->model()->index(r, c).data().toString() + u' ';
+                EXPECT_EQ(cells.elidedText(padded, Qt::ElideRight, width - 2), padded) << width;
+            }
+        }
+        if (row.KeepsTheWidth)
+            EXPECT_EQ(total, grid->UsableListWidth());
+        else
+            EXPECT_GT(total, grid->UsableListWidth());
+    }
 }
 
 TEST_F(SelectResultFrameTest, DisplayTexts)

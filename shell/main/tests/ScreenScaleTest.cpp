@@ -1,0 +1,204 @@
+// The windows of the running program on the screen it runs on. The suite runs on the test
+// program's own screen and again on a 1600 x 1000 screen at scales 1 and 2 (QT_SCALE_FACTOR),
+// as the build registers it: the settings window and the trip editor lie inside the
+// screen's available area with their buttons and the editor's transport row in view, and the
+// trips list's columns show their captions, dates and amounts uncut.
+
+#include "ShellMainTestSupport.h"
+
+#include "shell/ScreenFit.h"
+#include "shell/main/AppSettingsWnd.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TestMoney.h"
+#include "testsupport/tripdb/TvDatabaseTestSupport.h"
+#include "tripwindows/TripForm.h"
+#include "tripwindows/TripListFrames.h"
+#include "tripwindows/TripsListForm.h"
+#include "windows/SelectResultFrm.h"
+#include "windows/Xdi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableView>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+// "scale1", "scale2": the scale in the screenshots' names.
+QString ScaleName(const QWidget *AWindow)
+{
+    return QStringLiteral("scale%1").arg(qRound(AWindow->devicePixelRatioF()));
+}
+
+std::string Text(const QRect &ARect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
+}
+
+// The whole frame of AWindow, title bar included, lies in its screen's available area.
+void ExpectOnScreen(const QWidget *AWindow)
+{
+    ASSERT_NE(AWindow->screen(), nullptr);
+    const QRect area = AWindow->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(AWindow->frameGeometry()))
+        << "frame " << Text(AWindow->frameGeometry()) << " in " << Text(area);
+}
+
+// AControl is shown whole inside AWindow: scrolled to where the window's content scrolls,
+// never clipped by a parent, and at least as large as its layout lets it be.
+void ExpectInView(QWidget *AWindow, QWidget *AControl)
+{
+    ASSERT_NE(AControl, nullptr);
+    SCOPED_TRACE(AControl->objectName().toStdString());
+    if (QScrollArea *scroll = ScreenFit::ScrollArea(AWindow); scroll && scroll->isAncestorOf(AControl)) {
+        scroll->ensureWidgetVisible(AControl, 0, 0);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(AControl->isVisible());
+    const QRect at(AControl->mapTo(AWindow, QPoint(0, 0)), AControl->size());
+    EXPECT_TRUE(AWindow->rect().contains(at)) << Text(at) << " in " << Text(AWindow->rect());
+    EXPECT_EQ(AControl->visibleRegion().boundingRect(), AControl->rect());
+    // The least size its layout gives it: the minimum set on it, else its minimum hint.
+    const QSize hint = AControl->minimumSizeHint();
+    const QSize least(AControl->minimumWidth() > 0 ? AControl->minimumWidth() : hint.width(),
+                      AControl->minimumHeight() > 0 ? AControl->minimumHeight() : hint.height());
+    EXPECT_GE(AControl->height(), least.height());
+    EXPECT_GE(AControl->width(), least.width());
+}
+
+class ScreenWindows : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TScriptedMessageBoxes boxes;
+        StartApplication(true);
+        CreateApplicationWindows();
+        Wnd = TV195MRV23;
+        ASSERT_NE(Wnd, nullptr);
+        Settings()->SetShowDictionariesHint(false);
+        Wnd->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        XDI()->SetMode(0);
+        delete Wnd;
+        AppSettingsWnd = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+
+    TTV195MRV23 *Wnd = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScreenWindows, TheSettingsWindowLiesOnTheScreenWithOkAndCancelInView)
+{
+    TScriptedModalRunner runner;
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      ExpectOnScreen(AForm);
+                      ExpectInView(AForm, AForm->findChild<QPushButton *>(QStringLiteral("BOK")));
+                      ExpectInView(AForm, AForm->findChild<QPushButton *>(QStringLiteral("BCancel")));
+                      SaveScreenshot(AForm, QStringLiteral("screen-settings-") + ScaleName(AForm));
+                  }));
+    Wnd->ASettings->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST_F(ScreenWindows, TheTripEditorLiesOnTheScreenWithItsButtonsAndTransportRowInView)
+{
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      auto *editor = qobject_cast<TTripWnd *>(AForm);
+                      ASSERT_NE(editor, nullptr);
+                      ExpectOnScreen(editor);
+                      ExpectInView(editor, editor->BSave);
+                      ExpectInView(editor, editor->BCancel);
+                      ExpectInView(editor, editor->findChild<QWidget *>(QStringLiteral("LVehicles")));
+                      ExpectInView(editor, editor->VehiclesFrame);
+                      ExpectInView(editor, editor->BSave);
+                      SaveScreenshot(editor, QStringLiteral("screen-trip-editor-") + ScaleName(editor));
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST_F(ScreenWindows, TheTripsListShowsItsCaptionsDatesAndAmountsUncut)
+{
+    const struct
+    {
+        const char *Number, *Person, *Cost, *Advances;
+        int Issued, Begin, End;
+    } trips[] = {
+        {"K/1/03/2024", "Jan Kowalski", "646.3", "300", 1, 4, 6},
+        {"K/2/03/2024", "Ewa Ślusarczyk", "12345.67", "10000", 13, 14, 28},
+        {"K/3/03/2024", "Grzegorz Brzęczyszczykiewicz", "123456.78", "0", 28, 29, 31},
+    };
+    for (const auto &t : trips) {
+        auto trip = TvTest::MakeFullTrip(1, QString::fromUtf8(t.Number));
+        trip->Person->Name = QString::fromUtf8(t.Person);
+        trip->IssueDate = testsupport::Day(2024, 3, t.Issued);
+        trip->Begin = testsupport::Day(2024, 3, t.Begin);
+        trip->End = testsupport::Day(2024, 3, t.End);
+        trip->TotalCost = testsupport::Money(t.Cost);
+        trip->TotalDownpayments = testsupport::Money(t.Advances);
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
+    }
+    // Digits and the separators of dates and amounts only.
+    const QRegularExpression value(QStringLiteral("^[-0-9 .,:/\\x{a0}\\x{202f}]+$"));
+    int dates = 0, amounts = 0;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      ExpectOnScreen(list);
+                      QTableView *view = list->SelectResultFrame->List;
+                      QHeaderView *header = view->horizontalHeader();
+                      QAbstractItemModel *model = view->model();
+                      ASSERT_EQ(model->rowCount(), 3);
+                      // The trip's number, the first column, is shown whole too.
+                      const int number = 0;
+                      ASSERT_EQ(model->index(0, number).data().toString(), QStringLiteral("K/3/03/2024"));
+                      const QFontMetrics captions(header->font());
+                      const QFontMetrics cells(view->font());
+                      const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+                      for (int c = 0; c < model->columnCount(); ++c) {
+                          const QString caption = model->headerData(c, Qt::Horizontal).toString();
+                          SCOPED_TRACE(caption.toStdString());
+                          const int width = header->sectionSize(c);
+                          // The header's label keeps a margin on either side.
+                          EXPECT_EQ(captions.elidedText(caption, Qt::ElideRight, width - 2 * headerMargin), caption)
+                              << width;
+                          EXPECT_GE(width, captions.horizontalAdvance(caption) + 2 * headerMargin);
+                          for (int r = 0; r < model->rowCount(); ++r) {
+                              const QString shown = model->index(r, c).data().toString();
+                              if (!value.match(shown).hasMatch() && c != number)
+                                  continue;
+                              if (c != number)
+                                  (shown.count(u'-') == 2 || shown.count(u'.') == 2 ? dates : amounts)++;
+                              // The cell keeps a space on either side, its grid line and a pixel.
+                              const QString padded = u' ' + shown + u' ';
+                              EXPECT_EQ(cells.elidedText(padded, Qt::ElideRight, width - 2), padded) << width;
+                              EXPECT_GE(width, cells.horizontalAdvance(padded) + 2) << shown.toStdString();
+                          }
+                      }
+                      SaveScreenshot(list, QStringLiteral("screen-trips-list-") + ScaleName(list));
+                  }));
+    Wnd->ASavedDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    // Three dates and two amounts in each of the three rows.
+    EXPECT_EQ(dates, 9);
+    EXPECT_EQ(amounts, 6);
+}
