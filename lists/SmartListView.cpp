@@ -4,10 +4,13 @@
 #include "SmartListViewDialogs.h"
 #include "SmartListViewEditors.h"
 #include "base/Clock.h"
+#include "core/Dbappcommonsnumutils.h"
 #include "shell/Messageboxes.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +30,23 @@ const int KHeaderHeight = 25;
 bool IsPickerType(TDataType AType)
 {
     return AType == dtDateTime || AType == dtDate || AType == dtTime || AType == dtActions;
+}
+
+// A typed text that a number cell does not take: not blank and no number, or for a
+// whole-number cell a number with a fraction or beyond 32 bits. Other cells take any text.
+bool CellTextRefused(TDataType AType, const QString &AText)
+{
+    if (AType != dtFloat && AType != dtCurr && AType != dtInt)
+        return false;
+    if (TSmartListViewCommons::NumberTextRefused(AText))
+        return true;
+    if (AType != dtInt)
+        return false;
+    double value = 0;
+    if (!TryTypedStrToFloat(AText, value))
+        return false; // blank
+    return value != std::floor(value) || value < std::numeric_limits<std::int32_t>::min()
+           || value > std::numeric_limits<std::int32_t>::max();
 }
 
 bool FocusInside(const QWidget *AWidget)
@@ -965,15 +985,15 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     // The editor commits on every key: while the text of a number cell does not read, the cell
     // holds the value it had when the editor was entered (never 0), and takes the number again
     // once the text reads.
-    const bool number = FColumn->DataType() == dtFloat || FColumn->DataType() == dtCurr;
-    if (number && TSmartListViewCommons::NumberTextRefused(AText)) {
+    if (CellTextRefused(FColumn->DataType(), AText)) {
         if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
             item->DoValueChanged(FEntryValue, Index());
         return;
     }
     switch (FColumn->DataType()) {
     case dtInt:
-        value = TSmartListValue::Int(TSmartListViewCommons::StrToIntEx(AText));
+        // The program's one reading of typed numbers; a fraction was refused above.
+        value = TSmartListValue::Int(static_cast<std::int32_t>(TSmartListViewCommons::StrToDoubleEx(AText)));
         break;
     case dtFloat:
         value =
@@ -1050,7 +1070,7 @@ void TSmartListCell::OnControlExit()
     // Text that did not read was not taken: the editor shows again what the cell holds.
     auto *edit = qobject_cast<QLineEdit *>(FControl);
     const TDataType type = FColumn->DataType();
-    if (edit && Item() && (type == dtFloat || type == dtCurr) && TSmartListViewCommons::NumberTextRefused(edit->text()))
+    if (edit && Item() && CellTextRefused(type, edit->text()))
         edit->setText(Item()->GetValues(Index()).AsText());
     FHasEntryValue = false;
 }

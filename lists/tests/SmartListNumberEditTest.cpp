@@ -40,17 +40,19 @@ protected:
         ReleaseRegionalSettings();
     }
 
-    // A list with one row: a money cell holding 10 and a kilometre cell holding 7.5.
+    // A list with one row: a money cell holding 10, a kilometre cell holding 7.5 and a
+    // whole-number cell holding 3.
     TSmartListItem *OneRow()
     {
-        for (TDataType type : {dtCurr, dtFloat}) {
+        for (TDataType type : {dtCurr, dtFloat, dtInt}) {
             TSmartListColumn *column = FList->Columns()->Add();
             column->SetDataType(type);
-            column->SetWidth(100);
+            column->SetWidth(120);
         }
         TSmartListItem *item = FList->Items()->Add();
         item->SetValues(0, TSmartListValue::Curr(Currency::FromUnits(10)));
         item->SetValues(1, TSmartListValue::Float(7.5));
+        item->SetValues(2, TSmartListValue::Int(3));
         FHost->resize(500, 200);
         FHost->show();
         FHost->activateWindow();
@@ -84,11 +86,19 @@ struct TCase
     const char *Typed;
     double Money; // what the money cell holds
     double Km;    // what the kilometre cell holds
+    double Count; // what the whole-number cell holds
 };
 
 const TCase Cases[] = {
-    {"12,5,5", 10, 7.5}, // no number: the value from before the editor was entered
-    {"abc", 10, 7.5},    {"12,5 PLN", 10, 7.5}, {"12,5", 12.5, 12.5}, {"12.5", 12.5, 12.5}, {"1 234,5", 1234.5, 1234.5},
+    {"12,5,5", 10, 7.5, 3}, // no number: the value from before the editor was entered
+    {"abc", 10, 7.5, 3},
+    {"12,5 PLN", 10, 7.5, 3},
+    {"12,5", 12.5, 12.5, 3}, // a fraction is no whole number
+    {"12.5", 12.5, 12.5, 3},
+    {"1 234,5", 1234.5, 1234.5, 3},
+    {"42", 42, 42, 42},
+    {"1 234", 1234, 1234, 1234},
+    {"9999999999", 9999999999.0, 9999999999.0, 3}, // beyond 32 bits
 };
 
 } // namespace
@@ -99,8 +109,8 @@ TEST_F(SmartListNumberEdit, TextThatIsNoNumberKeepsTheValueTheCellHadAndIsShownA
         SCOPED_TRACE(c.Typed);
         Rebuild();
         TSmartListItem *item = OneRow();
-        for (int column : {0, 1}) {
-            const double expected = column == 0 ? c.Money : c.Km;
+        for (int column : {0, 1, 2}) {
+            const double expected = column == 0 ? c.Money : column == 1 ? c.Km : c.Count;
             QLineEdit *edit = Editor(item, column);
             ASSERT_NE(edit, nullptr);
             EXPECT_DOUBLE_EQ(Typed(item, column, edit, QString::fromUtf8(c.Typed)), expected);
