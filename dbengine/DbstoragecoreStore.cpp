@@ -52,6 +52,30 @@ void FailIfUnreadable(const QFile &AFile)
         throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFile.fileName(), AFile.errorString()));
 }
 
+// Reads an archive file through AUnzip when it is a ZIP, through APlain otherwise, and
+// turns what goes wrong into the store's own failures.
+template <typename TUnzip, typename TPlain, typename TCorrupted>
+void ReadArchiveFile(QFile &AFile, TUnzip &&AUnzip, TPlain &&APlain, TCorrupted &&ARaiseCorrupted)
+{
+    if (IsZipStream(AFile)) {
+        try {
+            AUnzip();
+        } catch (const EZipTooLarge &e) {
+            throw EArchiveTooLarge(e.Size, e.Limit, false);
+        } catch (const EZipError &) {
+            FailIfUnreadable(AFile);
+            // A damaged archive file is a damaged database, not a file the system cannot reach.
+            ARaiseCorrupted();
+        }
+        return;
+    }
+    // A plain archive is read back whole.
+    if (AFile.size() > MaxUnzippedSize())
+        throw EArchiveTooLarge(AFile.size(), MaxUnzippedSize(), false);
+    APlain();
+    FailIfUnreadable(AFile);
+}
+
 // The archive header, and whatever a store keeps after it, fit in this many bytes.
 constexpr qint64 ArchiveHeadBytes = 4096;
 
@@ -474,23 +498,10 @@ void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
     AStream.setData(QByteArray());
     // Records are read a few bytes at a time: no second buffer in between.
     AStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (IsZipStream(file)) {
-        try {
-            // Inflated from the file itself: the packed bytes never sit in memory beside it.
-            UnzipDevice(file, AStream);
-        } catch (const EZipTooLarge &e) {
-            throw EArchiveTooLarge(e.Size, e.Limit, false);
-        } catch (const EZipError &) {
-            FailIfUnreadable(file);
-            // A damaged archive file is a damaged database, not a file the system cannot reach.
-            RaiseCorrupted();
-        }
-    } else {
-        if (file.size() > MaxUnzippedSize())
-            throw EArchiveTooLarge(file.size(), MaxUnzippedSize(), false);
-        AStream.buffer() = file.readAll();
-        FailIfUnreadable(file);
-    }
+    // Inflated from the file itself: the packed bytes never sit in memory beside it.
+    ReadArchiveFile(
+        file, [&] { UnzipDevice(file, AStream); }, [&] { AStream.buffer() = file.readAll(); },
+        [this] { RaiseCorrupted(); });
     AStream.seek(0);
 }
 
@@ -501,21 +512,9 @@ void TDBStorageCore::ReadArchiveFileInformation(const QString &AFileName, TArchi
     TArchiveFile file(AFileName);
     OpenArchiveFile(file);
     QByteArray head;
-    if (IsZipStream(file)) {
-        try {
-            head = UnzipHead(file, ArchiveHeadBytes);
-        } catch (const EZipTooLarge &e) {
-            throw EArchiveTooLarge(e.Size, e.Limit, false);
-        } catch (const EZipError &) {
-            FailIfUnreadable(file);
-            RaiseCorrupted();
-        }
-    } else {
-        if (file.size() > MaxUnzippedSize())
-            throw EArchiveTooLarge(file.size(), MaxUnzippedSize(), false);
-        head = file.read(ArchiveHeadBytes);
-        FailIfUnreadable(file);
-    }
+    ReadArchiveFile(
+        file, [&] { head = UnzipHead(file, ArchiveHeadBytes); }, [&] { head = file.read(ArchiveHeadBytes); },
+        [this] { RaiseCorrupted(); });
     QBuffer archive(&head);
     archive.open(QIODevice::ReadOnly);
     ReadArchiveInformation(archive, AInformation);

@@ -77,15 +77,16 @@ const QByteArray &Script(int ARows)
     return it->second;
 }
 
-void BM_TableLayout(benchmark::State &AState)
+// Lays the script out into pages as often as the benchmark asks; the page count goes to
+// the counters.
+void LayOut(benchmark::State &AState, const QByteArray &AScript)
 {
-    const QByteArray &script = Script(int(AState.range(0)));
     std::uint32_t pages = 0;
     for (auto _ : AState) {
         docrender::TDocRenderObject o;
         DOCRENDER b{};
-        b.lpXMLBuffer = script.constData();
-        b.nXMLBufferSize = std::uint32_t(script.size());
+        b.lpXMLBuffer = AScript.constData();
+        b.nXMLBufferSize = std::uint32_t(AScript.size());
         o.LoadXML(b);
         o.BuildTree(b);
         o.Paginate(b);
@@ -93,6 +94,11 @@ void BM_TableLayout(benchmark::State &AState)
         benchmark::DoNotOptimize(pages);
     }
     AState.counters["pages"] = pages;
+}
+
+void BM_TableLayout(benchmark::State &AState)
+{
+    LayOut(AState, Script(int(AState.range(0))));
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 BENCHMARK(BM_TableLayout)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -222,20 +228,7 @@ const QByteArray &Paragraph(int AKBytes, bool AOneWord)
 
 void ParagraphLayout(benchmark::State &AState, bool AOneWord)
 {
-    const QByteArray &script = Paragraph(int(AState.range(0)), AOneWord);
-    std::uint32_t pages = 0;
-    for (auto _ : AState) {
-        docrender::TDocRenderObject o;
-        DOCRENDER b{};
-        b.lpXMLBuffer = script.constData();
-        b.nXMLBufferSize = std::uint32_t(script.size());
-        o.LoadXML(b);
-        o.BuildTree(b);
-        o.Paginate(b);
-        pages = o.PageCount();
-        benchmark::DoNotOptimize(pages);
-    }
-    AState.counters["pages"] = pages;
+    LayOut(AState, Paragraph(int(AState.range(0)), AOneWord));
 }
 
 void BM_OneWordLayout(benchmark::State &AState)

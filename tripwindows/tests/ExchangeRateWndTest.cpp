@@ -45,24 +45,8 @@ protected:
         // A foreign trip with an allowance in forints: its summary has a PLN and a HUF record.
         FTrip = std::make_unique<TTrip>();
         FTrip->Type = 2;
-        TAllowance *allowance = FTrip->Allowances->AddNewItem();
-        allowance->Amount = Money("10000");
-        allowance->CurrencyId = CurrencyIdByCode("HUF");
-        allowance->Stage = 2;
-        FTrip->Summary->RebuildSummary();
-        ASSERT_NE(FTrip->Summary->FindByCurrencyCode("HUF"), nullptr);
-        FRecord = FTrip->Summary->FindByCurrencyCode("HUF");
-        FRecord->ExchangeRate = 1.25;
-        FRecord->Denominator = 1;
-        FRecord->ExchangeRateDate = EncodeDate(2023, 1, 5);
-        for (std::int32_t i = 0;; ++i) {
-            TTripSummaryRecord *r = FTrip->Summary->NotDeletedRecord(i);
-            ASSERT_NE(r, nullptr);
-            if (r == FRecord) {
-                FColumn = i + 1;
-                break;
-            }
-        }
+        FRecord = ForintRecord(FTrip.get(), FColumn);
+        ASSERT_NE(FRecord, nullptr);
     }
     void TearDown() override
     {

@@ -218,24 +218,8 @@ protected:
     {
         NumberFields::SetUp();
         InitCurrExchngRates(QDir(Bindings::ProgramFolder()).filePath("currexrates.dll").toUtf8());
-        TAllowance *allowance = FTrip->Allowances->AddNewItem();
-        allowance->Amount = Money("10000");
-        allowance->CurrencyId = CurrencyIdByCode("HUF");
-        allowance->Stage = 2;
-        FTrip->Summary->RebuildSummary();
-        FRecord = FTrip->Summary->FindByCurrencyCode("HUF");
+        FRecord = ForintRecord(FTrip.get(), FColumn);
         ASSERT_NE(FRecord, nullptr);
-        FRecord->ExchangeRate = 1.25;
-        FRecord->Denominator = 1;
-        FRecord->ExchangeRateDate = EncodeDate(2023, 1, 5);
-        for (std::int32_t i = 0;; ++i) {
-            TTripSummaryRecord *r = FTrip->Summary->NotDeletedRecord(i);
-            ASSERT_NE(r, nullptr);
-            if (r == FRecord) {
-                FColumn = i + 1;
-                break;
-            }
-        }
     }
 
     TTripSummaryRecord *FRecord = nullptr;

@@ -6,6 +6,9 @@
 
 #include "TvTestSupport.h"
 
+#include "core/Dbappcommonsdateutils.h"
+#include "tripmodel/Tvdata.h"
+
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "lists/SmartListView.h"
@@ -130,6 +133,28 @@ inline QString Text(QWidget *AWindow, const char *AName)
 inline std::string MoneyText(Currency AValue)
 {
     return FloatToFixedText(AValue.ToDouble(), 2).toStdString();
+}
+
+// Gives the foreign trip an allowance of 10 000 HUF and sets the forint's summary record to
+// 1,25 PLN of 5 January 2023; returns the record (null where the summary has none) and, in
+// AColumn, the summary column that shows it.
+inline TTripSummaryRecord *ForintRecord(TTrip *ATrip, std::int32_t &AColumn)
+{
+    TAllowance *allowance = ATrip->Allowances->AddNewItem();
+    allowance->Amount = Money("10000");
+    allowance->CurrencyId = CurrencyIdByCode("HUF");
+    allowance->Stage = 2;
+    ATrip->Summary->RebuildSummary();
+    TTripSummaryRecord *record = ATrip->Summary->FindByCurrencyCode("HUF");
+    if (!record)
+        return nullptr;
+    record->ExchangeRate = 1.25;
+    record->Denominator = 1;
+    record->ExchangeRateDate = EncodeDate(2023, 1, 5);
+    for (std::int32_t i = 0; TTripSummaryRecord *r = ATrip->Summary->NotDeletedRecord(i); ++i)
+        if (r == record)
+            AColumn = i + 1;
+    return record;
 }
 
 } // namespace TripWindowsTest
