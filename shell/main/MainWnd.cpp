@@ -851,7 +851,12 @@ bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
         buffer.seek(0);
         if (IsZipStream(buffer)) {
             buffer.seek(0);
-            UnzipStreamInPlace(buffer);
+            try {
+                UnzipStreamInPlace(buffer);
+            } catch (const EZipTooLarge &e) {
+                // Said in the program's words: the copy is whole, this machine cannot hold it.
+                throw Dbstorage::EArchiveTooLarge(e.Size, e.Limit, false);
+            }
         }
         buffer.seek(0);
         // The store takes an empty archive for nothing to do; here it is a download that

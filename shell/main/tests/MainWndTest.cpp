@@ -32,6 +32,7 @@
 #include "lists/ListDictionaryFilterWnd.h"
 #include "core/Datacore2Select.h"
 
+#include "base/ScopeExit.h"
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
@@ -515,6 +516,18 @@ TEST_F(MainWindow, TheStorageEventsWriteAndRestoreTheDatabasePlainAndZipped)
         EXPECT_ANY_THROW(Wnd->RestoreDatabaseFromStream(nullptr, in));
         EXPECT_EQ(Trips(), 2);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    {
+        // A copy too large for this machine is refused for that reason, and changes nothing.
+        SetMaxUnzippedSize(plain.size() - 1);
+        const TScopeExit limit([] { SetMaxUnzippedSize(0); });
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        QBuffer in;
+        in.setData(zipped);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_THROW(Wnd->RestoreDatabaseFromStream(nullptr, in), Dbstorage::EArchiveTooLarge);
+        EXPECT_EQ(Trips(), 2);
     }
 
     // Declined: nothing changes.
