@@ -27,8 +27,10 @@
 #include "shell/LangWnd.h"
 #include "shell/LicenceWnd.h"
 #include "shell/Messageboxes.h"
+#include "shell/core/AppCommons.h"
 #include "shell/main/AppSettingsWnd.h"
 #include "shell/main/SeqNoTemplatesWnd.h"
+#include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripwindows/AllowanceWnds.h"
@@ -67,6 +69,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -500,4 +508,39 @@ TEST_F(StartedProgram, AnExportWhoseParameterWindowIsGoneSaysSo)
                       .arg(QLatin1String(names[i])));
         EXPECT_EQ(boxes.Shown()[i].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
     }
+}
+
+TEST_F(StartedProgram, TheInterfaceHintNamesWhatTheSimpleViewShows)
+{
+    // The hint is shown at start in the simple view: the buttons and menus it names in bold
+    // are that view's, and every big button is named.
+    ASSERT_EQ(XDI()->Mode(), 0);
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Hints"),
+                            MyApp()->Directory() + QStringLiteral("Hints")));
+    QFile file(MyApp()->HintsDirectory() + QStringLiteral("interface.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    QStringList named;
+    const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"));
+    for (auto it = bold.globalMatch(page); it.hasNext();)
+        named << it.next().captured(1);
+
+    QStringList buttons, menus;
+    TV195MRV23->show();
+    for (QToolButton *b : TV195MRV23->SimpleToolBar->findChildren<QToolButton *>())
+        if (b->isVisible() && !b->text().isEmpty())
+            buttons << b->text();
+    for (QAction *a : TV195MRV23->MainMenu->actions())
+        if (a->menu())
+            menus << a->menu()->title().remove(QLatin1Char('&'));
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QString &b : std::as_const(buttons))
+        EXPECT_TRUE(named.contains(b)) << b.toStdString();
+    for (const QString &n : std::as_const(named))
+        EXPECT_TRUE(buttons.contains(n) || menus.contains(n)) << n.toStdString();
+    ASSERT_NE(HTMLTipWnd, nullptr);
+    HTMLTipWnd->SetURL(QUrl::fromLocalFile(file.fileName()).toEncoded());
+    HTMLTipWnd->show();
+    SaveScreenshot(HTMLTipWnd, QStringLiteral("interface_hint"));
+    HTMLTipWnd->hide();
 }
