@@ -151,6 +151,9 @@ TEST_F(Startup_, ASecondInstanceAsksAndNoEndsIt)
         EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
             QStringLiteral("W systemie działa już co najmniej jedna instancja programu Morvane Trevio")));
         EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+        // The data folder was this start's only for the question: it is free again.
+        QLockFile folder(Startup::DataFolderLockFile());
+        EXPECT_TRUE(folder.tryLock(0));
     }
     {
         TScriptedMessageBoxes boxes;
