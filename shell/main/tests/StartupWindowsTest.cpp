@@ -31,6 +31,7 @@
 #include "shell/main/AppSettingsWnd.h"
 #include "shell/main/SeqNoTemplatesWnd.h"
 #include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripwindows/AllowanceWnds.h"
@@ -437,6 +438,8 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
                   pdf = Dir.file("delegacje.pdf");
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
+    // Every file is named in its parameter window: no file dialog.
+    TScriptedFileDialogs dialogs;
     runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *list = qobject_cast<TTripsListWnd *>(AForm);
                       ASSERT_NE(list, nullptr);
