@@ -815,17 +815,31 @@ void TPrintReportWnd::showEvent(QShowEvent *AEvent)
     TExportReportBaseWnd::showEvent(AEvent);
 }
 
-void CreateExportReportWindows()
+namespace {
+
+// The window goes with its owner, and its global with it.
+template <class T, class... TArgs>
+void MakeReportWindow(T *&AGlobal, QWidget *AOwner, TArgs... AArgs)
 {
-    CreatePrintFormatWindows();
-    if (!CsvReportWnd)
-        CsvReportWnd = new TCsvReportWnd;
-    if (!HtmlReportWnd)
-        HtmlReportWnd = new THtmlReportWnd;
-    if (!XlsReportWnd)
-        XlsReportWnd = new TXlsReportWnd;
-    if (!PdfReportWnd)
-        PdfReportWnd = new TPdfReportWnd(nullptr, PrintReportFormatWnd, PdfExportParamsWnd);
-    if (!PrintReportWnd)
-        PrintReportWnd = new TPrintReportWnd(nullptr, PrintReportFormatWnd);
+    if (AGlobal)
+        return;
+    auto *window = new T(AOwner, AArgs...);
+    AGlobal = window;
+    QObject::connect(window, &QObject::destroyed, [&AGlobal, window] {
+        if (AGlobal == window)
+            AGlobal = nullptr;
+    });
+}
+
+} // namespace
+
+void CreateExportReportWindows(QWidget *AOwner)
+{
+    MakeReportWindow(PrintReportFormatWnd, AOwner);
+    MakeReportWindow(PdfExportParamsWnd, AOwner);
+    MakeReportWindow(CsvReportWnd, AOwner);
+    MakeReportWindow(HtmlReportWnd, AOwner);
+    MakeReportWindow(XlsReportWnd, AOwner);
+    MakeReportWindow(PdfReportWnd, AOwner, PrintReportFormatWnd, PdfExportParamsWnd);
+    MakeReportWindow(PrintReportWnd, AOwner, PrintReportFormatWnd);
 }

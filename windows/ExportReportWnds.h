@@ -271,8 +271,9 @@ extern THtmlReportWnd *HtmlReportWnd;
 extern TXlsReportWnd *XlsReportWnd;
 extern TPdfReportWnd *PdfReportWnd;
 extern TPrintReportWnd *PrintReportWnd;
-// Makes the missing ones, the format dialogs first.
-void CreateExportReportWindows();
+// Makes the missing ones, the format dialogs first. They go with AOwner, and their globals
+// are emptied then.
+void CreateExportReportWindows(QWidget *AOwner = nullptr);
 // The printer set-up dialog over AOwner; true when it was confirmed.
 bool RunPrinterSetupDialog(QWidget *AOwner);
 // The list's print format (font and margins) into the format window and back from it.

@@ -25,10 +25,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -188,6 +193,222 @@ void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
 
 namespace {
 
+// The widths a laid-out table (print, PDF) gives its columns, in whole hundredths of the
+// line, as the table script writes them. The grid's proportions alone suit the screen: on a
+// narrower page they would break dates, amounts and captions in the middle. So each column
+// is at least as wide as its bold caption and its widest date or number, and as far as the
+// line allows, as the longest word of its texts; the rest goes by the proportions. When the
+// captions cannot all stand whole, their longest words must; when even that does not fit,
+// every column shrinks alike.
+class TColumnFitter
+{
+public:
+    TColumnFitter(const TTableScriptParams &AParams, QByteArray AFontName, std::int32_t AFontSize,
+                  const TPageMargins &AMargins)
+        : FLine(double(AParams.PageWidth) - AMargins.Left - AMargins.Right)
+    {
+        // Measured at a fixed resolution, so that the screen does not matter.
+        FDevice.setDotsPerMeterX(KDotsPerMeter);
+        FDevice.setDotsPerMeterY(KDotsPerMeter);
+        FPlain = QFont(QString::fromUtf8(AFontName));
+        FPlain.setPointSizeF(AFontSize > 0 ? AFontSize : 10);
+        FBold = FPlain;
+        FBold.setBold(true);
+    }
+
+    bool Usable() const { return FLine > 0; }
+
+    double TextMm(const QString &AText, bool ABold) const
+    {
+        const QFontMetricsF metrics(ABold ? FBold : FPlain, &FDevice);
+        return metrics.horizontalAdvance(AText) * 25.4 / FDevice.logicalDpiX();
+    }
+
+    double WidestWordMm(const QString &AText) const
+    {
+        double widest = 0;
+        for (const QString &word : AText.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, TextMm(word, true));
+        return widest;
+    }
+
+    // The hundredths of the line each column needs for AWidths (mm of text, without the
+    // cell's padding and borders).
+    std::vector<double> Needs(const std::vector<double> &AWidths) const
+    {
+        std::vector<double> needs;
+        for (double w : AWidths)
+            needs.push_back(std::ceil((w + KCellExtraMm) * 100 / FLine));
+        return needs;
+    }
+
+    // Whole hundredths summing to 100, none below its need, the rest by ARatios.
+    static std::vector<std::int32_t> Share(const std::vector<double> &ANeeds, const std::vector<double> &ARatios)
+    {
+        const std::size_t n = ANeeds.size();
+        std::vector<double> exact(n, 0);
+        std::vector<bool> fixed(n, false);
+        for (;;) {
+            double freeRatio = 0, room = 100;
+            for (std::size_t c = 0; c < n; ++c)
+                (fixed[c] ? room -= ANeeds[c] : freeRatio += ARatios[c]);
+            bool changed = false;
+            for (std::size_t c = 0; c < n; ++c) {
+                if (fixed[c])
+                    continue;
+                exact[c] = freeRatio > 0 ? ARatios[c] * room / freeRatio : 0;
+                if (exact[c] < ANeeds[c]) {
+                    fixed[c] = true;
+                    changed = true;
+                }
+            }
+            if (!changed)
+                break;
+        }
+        double total = 0, ratios = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (fixed[c])
+                exact[c] = ANeeds[c];
+            total += exact[c];
+            ratios += ARatios[c];
+        }
+        // Every column at its need and room to spare: the spare goes by the proportions.
+        if (total < 100 && ratios > 0)
+            for (std::size_t c = 0; c < n; ++c)
+                exact[c] += (100 - total) * ARatios[c] / ratios;
+        std::vector<std::int32_t> shares(n);
+        std::int32_t sum = 0;
+        for (std::size_t c = 0; c < n; ++c)
+            sum += shares[c] = std::int32_t(std::floor(exact[c] + 1e-9));
+        while (sum < 100) {
+            std::size_t most = 0;
+            for (std::size_t c = 1; c < n; ++c)
+                if (exact[c] - shares[c] > exact[most] - shares[most])
+                    most = c;
+            ++shares[most];
+            ++sum;
+        }
+        return shares;
+    }
+
+private:
+    static constexpr int KDotsPerMeter = 23622; // 600 dpi
+    // Two points of padding either side, the cell borders and a little for the rounding of
+    // the glyphs where the page is drawn.
+    static constexpr double KCellExtraMm = 4 * 25.4 / 72 + 0.8;
+    double FLine;
+    QImage FDevice{1, 1, QImage::Format_Mono};
+    QFont FPlain, FBold;
+};
+
+bool IsLaidOut(TTableScriptType AForm)
+{
+    return AForm == tsPDF || AForm == tsDocRender;
+}
+
+bool IsDateOrNumber(std::int32_t AKind)
+{
+    return (AKind >= 2 && AKind <= kCurrency) || (AKind >= kDateTime && AKind <= kTime);
+}
+
+// ColWidths of a printed or PDF table from the written columns' captions and values.
+void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
+                       const std::vector<std::int32_t> &AWritten, bool ASelectedOnly)
+{
+    TColumnFitter fitter(AParams, TObjectListBaseWnd::ListPrintFontName, TObjectListBaseWnd::ListPrintFontSize,
+                         TPageMargins{TObjectListBaseWnd::ListPrintMarginLeft, TObjectListBaseWnd::ListPrintMarginTop,
+                                      TObjectListBaseWnd::ListPrintMarginRight,
+                                      TObjectListBaseWnd::ListPrintMarginBottom});
+    const std::size_t n = AWritten.size();
+    if (!fitter.Usable() || n == 0)
+        return;
+    TSelectResult *result = AList.FQuery->Result;
+    TSelectResultFrame *grid = AList.SelectResultFrame;
+    std::vector<double> values(n, 0), captions(n, 0), words(n, 0);
+    std::vector<qsizetype> longest(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const QString caption = result->GetColumnAlias(AWritten[k]);
+        captions[k] = fitter.TextMm(caption, true);
+        words[k] = fitter.WidestWordMm(caption);
+    }
+    // Dates and numbers are written in digits of one width: the longest text is the widest.
+    // A text may wrap between its words, and is best kept from breaking inside one.
+    std::vector<bool> dates(n);
+    for (std::size_t k = 0; k < n; ++k)
+        dates[k] = IsDateOrNumber(result->GetColumnType(AWritten[k]));
+    std::vector<double> textWords(n, 0);
+    const std::int32_t rows = grid->GetRowCount();
+    for (std::int32_t i = 0; i < rows; ++i) {
+        if (ASelectedOnly && !grid->IsRowSelected(i))
+            continue;
+        TSelectRecord *row = grid->GetRowRecord(i);
+        for (std::size_t k = 0; k < n; ++k) {
+            TSelectField *field = row->GetField(AWritten[k]);
+            if (!field)
+                continue;
+            const QString text = TSelectResultFrame::CellText(field);
+            if (dates[k]) {
+                if (text.size() > longest[k]) {
+                    longest[k] = text.size();
+                    values[k] = fitter.TextMm(text, false);
+                }
+                continue;
+            }
+            qsizetype start = 0;
+            while (start < text.size()) {
+                qsizetype end = text.indexOf(QLatin1Char(' '), start);
+                if (end < 0)
+                    end = text.size();
+                if (end - start > longest[k]) {
+                    longest[k] = end - start;
+                    textWords[k] = fitter.TextMm(text.mid(start, end - start), false);
+                }
+                start = end + 1;
+            }
+        }
+    }
+    std::vector<double> ratios(n, 1);
+    if (std::size_t(AParams.ColWidths.size()) == n)
+        for (std::size_t k = 0; k < n; ++k)
+            ratios[k] = AParams.ColWidths[qsizetype(k)] > 0 ? AParams.ColWidths[qsizetype(k)] : 0;
+    std::vector<double> all(n), whole(n), inWords(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        whole[k] = std::max(captions[k], values[k]);
+        all[k] = std::max(whole[k], textWords[k]);
+        inWords[k] = std::max(words[k], values[k]);
+    }
+    const auto sum = [](const std::vector<double> &AValues) {
+        double total = 0;
+        for (double v : AValues)
+            total += v;
+        return total;
+    };
+    std::vector<double> needs = fitter.Needs(whole);
+    if (sum(needs) > 100)
+        needs = fitter.Needs(inWords);
+    const std::vector<double> wishes = fitter.Needs(all);
+    if (sum(needs) <= 100 && sum(wishes) > sum(needs)) {
+        // The words of the texts get what room is left, each in proportion to what it lacks.
+        const double part = std::min(1.0, (100 - sum(needs)) / (sum(wishes) - sum(needs)));
+        for (std::size_t k = 0; k < n; ++k)
+            needs[k] = std::floor(needs[k] + std::max(0.0, wishes[k] - needs[k]) * part);
+    }
+    if (sum(needs) > 100) {
+        // Too narrow a page for any whole word: the columns keep the measure of their texts.
+        const double scale = 100 / sum(needs);
+        for (double &need : needs)
+            need = std::floor(need * scale);
+        ratios = needs;
+    }
+    const std::vector<std::int32_t> shares = TColumnFitter::Share(needs, ratios);
+    AParams.ColWidths.clear();
+    // Written as whole hundredths, rounded down: half a hundredth more keeps each one.
+    for (std::int32_t share : shares)
+        AParams.ColWidths.append((share + 0.5) / 100);
+    while (AParams.ColAligns.size() < qsizetype(n))
+        AParams.ColAligns.append(0u);
+}
+
 // What FillTableScriptParams sets besides the cells: the written columns, their widths,
 // alignments and kinds, the heading row and the title. AColumns and ASelectedOnly get the
 // choices the rows are read with.
@@ -226,6 +447,10 @@ void FillTableLayout(TObjectListBaseWnd &AList, TTableScriptParams &AParams, TEx
     AParams.ColWidths.clear();
     AParams.ColAligns.clear();
     AParams.ColTypes.clear();
+    const auto fit = qScopeGuard([&] {
+        if (IsLaidOut(AParams.OutputForm))
+            FitLaidOutColumns(AList, AParams, written, ASelectedOnly);
+    });
     if (ratios.empty())
         return;
     // The grid's shown columns give the proportions and alignments by their shown place.
@@ -350,6 +575,20 @@ bool TObjectListBaseWnd::RunExportWnd(TExportReportBaseWnd *AWindow,
     return AWindow->ShowModal() == QDialog::Accepted;
 }
 
+namespace {
+
+// An export without its parameter window has no file to write: it says so rather than
+// doing nothing.
+bool ExportWindowMade(const TExportReportBaseWnd *AWindow, const char *AName)
+{
+    if (AWindow)
+        return true;
+    ErrorMsg(GTL_LngStr(KSection, "ErrorNoExportWindow", QByteArray(AName)));
+    return false;
+}
+
+} // namespace
+
 void TObjectListBaseWnd::ShowSaved(TExportReportBaseWnd *AWindow, const QString &AFileName)
 {
     if (AWindow && AWindow->GetShowSaved())
@@ -376,7 +615,8 @@ TSelectResultFrameCsvSettings TObjectListBaseWnd::CsvSettingsOf(TCsvReportWnd *A
 
 void TObjectListBaseWnd::ExportCsv()
 {
-    if (!FCsvReportWnd || !RunExportWnd(FCsvReportWnd, &TObjectListBaseWnd::PrepareCsvWnd))
+    if (!ExportWindowMade(FCsvReportWnd, "CsvReportWnd")
+        || !RunExportWnd(FCsvReportWnd, &TObjectListBaseWnd::PrepareCsvWnd))
         return;
     const QString fileName = FCsvReportWnd->GetFileName();
     {
@@ -392,7 +632,8 @@ void TObjectListBaseWnd::ExportCsv()
 
 void TObjectListBaseWnd::ExportHtml()
 {
-    if (!FHtmlReportWnd || !RunExportWnd(FHtmlReportWnd, &TObjectListBaseWnd::PrepareHtmlWnd))
+    if (!ExportWindowMade(FHtmlReportWnd, "HtmlReportWnd")
+        || !RunExportWnd(FHtmlReportWnd, &TObjectListBaseWnd::PrepareHtmlWnd))
         return;
     const QString fileName = FHtmlReportWnd->GetFileName();
     {
@@ -415,7 +656,8 @@ void TObjectListBaseWnd::ExportHtml()
 
 void TObjectListBaseWnd::ExportXls()
 {
-    if (!FXlsReportWnd || !RunExportWnd(FXlsReportWnd, &TObjectListBaseWnd::PrepareXlsWnd))
+    if (!ExportWindowMade(FXlsReportWnd, "XlsReportWnd")
+        || !RunExportWnd(FXlsReportWnd, &TObjectListBaseWnd::PrepareXlsWnd))
         return;
     const QString fileName = FXlsReportWnd->GetFileName();
     {

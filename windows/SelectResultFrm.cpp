@@ -2115,6 +2115,9 @@ std::int32_t TSelectResultFrame::WriteCsv(const std::function<void(const QByteAr
     const QChar separator = QChar::fromLatin1(ASettings.Separator);
     auto convert = [&](const QString &AText) {
         QByteArray bytes;
+        // The converter answers false for an empty text, which is no loss: an empty cell.
+        if (AText.isEmpty())
+            return bytes;
         if (!Strconv::ConvertFromUnicode(AText, bytes, ASettings.Charset))
             throw Exception(QStringLiteral("Tekstu \"%1\" nie można zapisać w wybranym zestawie znaków.").arg(AText));
         return bytes;

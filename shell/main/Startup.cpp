@@ -41,10 +41,18 @@
 #include "shell/core/AppSettings.h"
 #include "shell/core/Languages.h"
 #include "shell/core/SeqNoTemplates.h"
+#include "shell/CurrExchngRatesUpdateWnd.h"
+#include "tripwindows/AttachmentsFrm.h"
 #include "tripmodel/BuiltInTables.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
 #include "tripmodel/Tvnetwork.h"
+#include "windows/AgreementWnd.h"
+#include "windows/ExportReportWnds.h"
+#include "windows/MultiLingualDictionaryEditWnd.h"
+#include "windows/RemarksWnd.h"
+#include "windows/SaveFileWnd.h"
+#include "windows/ValueWnd.h"
 #include "windows/Xdi.h"
 
 #include <QApplication>
@@ -417,14 +425,16 @@ void StartApplication(bool AFirst)
             EndProcess();
             return;
         }
-        if (OtherInstanceRunning()
-            && MsgBox(GTL_LngStr("INIT", "MultipleInstancesPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES) {
+        // The data folder takes one writer only: a folder in use is refused at once, and
+        // the question below is left for an instance that works on another folder.
+        if (!LockDataFolder()) {
+            ErrorMsg(GTL_LngStr("INIT", "ErrorDataFolderInUse", Startup::UserDataFolder().toUtf8()));
             EndProcess();
             return;
         }
-        // The prompt above is about the program; the data folder takes one writer only.
-        if (!LockDataFolder()) {
-            ErrorMsg(GTL_LngStr("INIT", "ErrorDataFolderInUse", Startup::UserDataFolder().toUtf8()));
+        if (OtherInstanceRunning()
+            && MsgBox(GTL_LngStr("INIT", "MultipleInstancesPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES) {
+            DataFolderLock().reset();
             EndProcess();
             return;
         }
@@ -452,24 +462,49 @@ void StartApplication(bool AFirst)
     FillBuiltInTables();
 }
 
+namespace {
+
+// A program-wide window, made once and owned by the main window; its global empties when
+// the window goes.
+template <class T>
+void MakeWindow(T *&AGlobal, QWidget *AOwner)
+{
+    if (AGlobal)
+        return;
+    auto *window = new T(AOwner);
+    AGlobal = window;
+    QObject::connect(window, &QObject::destroyed, [&AGlobal, window] {
+        if (AGlobal == window)
+            AGlobal = nullptr;
+    });
+}
+
+} // namespace
+
 void CreateApplicationWindows()
 {
     if (!TV195MRV23)
         new TTV195MRV23;
-    if (!AboutWnd)
-        AboutWnd = new TAboutWnd(TV195MRV23);
-    if (!LicenceWnd)
-        LicenceWnd = new TLicenceWnd(TV195MRV23);
-    if (!HTMLTipWnd)
-        HTMLTipWnd = new THTMLTipWnd(TV195MRV23);
-    if (!LangWnd)
-        LangWnd = new TLangWnd(TV195MRV23);
-    if (!SeqNoTemplatesWnd)
-        SeqNoTemplatesWnd = new TSeqNoTemplatesWnd(TV195MRV23);
-    if (!AppSettingsWnd)
-        AppSettingsWnd = new TAppSettingsWnd(TV195MRV23);
-    CreateCompanyWindows(TV195MRV23);
-    CreateTripWindows(TV195MRV23);
+    QWidget *owner = TV195MRV23;
+    // The windows the list windows and editors take when they are made, or look up when
+    // they need them. The calendars, the trip's small dialogs, the progress, preview and
+    // signature windows and the storage windows are made where they are first needed.
+    MakeWindow(CurrExchngRatesUpdateWnd, owner);
+    MakeWindow(AboutWnd, owner);
+    MakeWindow(HTMLTipWnd, owner);
+    MakeWindow(LicenceWnd, owner);
+    MakeWindow(MultiLingualDictionaryEditWnd, owner);
+    MakeWindow(RemarksWnd, owner);
+    MakeWindow(SaveFileWnd, owner);
+    MakeWindow(ValueWnd, owner);
+    CreateExportReportWindows(owner);
+    MakeWindow(LangWnd, owner);
+    CreateCompanyWindows(owner);
+    MakeWindow(AppSettingsWnd, owner);
+    MakeWindow(AttachmentWnd, owner);
+    MakeWindow(SeqNoTemplatesWnd, owner);
+    CreateTripWindows(owner);
+    MakeWindow(AgreementWnd, owner);
     GTL_UpdateAll();
     XDI()->SetMode(Settings()->View());
 }

@@ -151,6 +151,9 @@ TEST_F(Startup_, ASecondInstanceAsksAndNoEndsIt)
         EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
             QStringLiteral("W systemie działa już co najmniej jedna instancja programu Morvane Trevio")));
         EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+        // The data folder was this start's only for the question: it is free again.
+        QLockFile folder(Startup::DataFolderLockFile());
+        EXPECT_TRUE(folder.tryLock(0));
     }
     {
         TScriptedMessageBoxes boxes;
@@ -206,7 +209,7 @@ TEST_F(Startup_, AMissingRecordedCompanyOpensTheFirstWithAWarning)
 
 TEST_F(Startup_, ASecondInstanceOnTheSameDataFolderIsRefusedAndWritesNothing)
 {
-    // The instance prompt answered Yes: the data folder's lock still stops the start.
+    // Another instance runs on this data folder: refused at once, with no question first.
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QLockFile instance(Dir.file("lock/") + name + QStringLiteral(".lock"));
     ASSERT_TRUE(instance.tryLock(0));
@@ -215,14 +218,15 @@ TEST_F(Startup_, ASecondInstanceOnTheSameDataFolderIsRefusedAndWritesNothing)
     ASSERT_TRUE(first.tryLock(0));
     {
         TScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES).Answer(IDOK);
+        boxes.Answer(IDOK);
         EXPECT_EQ(Start(), 0);
-        ASSERT_EQ(boxes.Shown().size(), 2);
-        EXPECT_EQ(boxes.Shown()[1].Request.Text,
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(boxes.Shown()[0].Request.Text,
                   QStringLiteral("Folder danych %1 jest używany przez inną uruchomioną instancję programu. Dwie "
                                  "instancje zapisywałyby w nim swoje dane jedna w miejsce drugiej, dlatego ta "
                                  "instancja nie zostanie uruchomiona. Zamknij tamtą instancję i spróbuj ponownie.")
                       .arg(Dir.file("data")));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
     }
     EXPECT_FALSE(QFile::exists(DataFile("trevio.ini")));
     EXPECT_FALSE(QFile::exists(DataFile("trevio.dat")));

@@ -1,0 +1,549 @@
+// The windows of the program as its own start makes them: every window of the start-up list
+// is there after the start or is made by the program where it is first needed.
+
+#include "ShellMainTestSupport.h"
+
+#include "backup/windows/BackupForm.h"
+#include "backup/windows/CsvForm.h"
+#include "backup/windows/EmailFileStorageAccountWnds.h"
+#include "backup/windows/EmailFileStorageWnd.h"
+#include "backup/windows/FtpFileStorageAccountWnds.h"
+#include "backup/windows/FtpFileStorageWnd.h"
+#include "backup/windows/GoogleDriveFileStorageDialogs.h"
+#include "backup/windows/GoogleDriveFileStorageWnd.h"
+#include "backup/windows/RemoteFileStorageBaseWnd.h"
+#include "documents/DigitalSignatureForm.h"
+#include "documents/PrintPreviewForm.h"
+#include "lists/ListDictionaryFilterWnd.h"
+#include "lists/ListFilterWnd.h"
+#include "lists/ListMonthFilterWnd.h"
+#include "lists/ListMultifilterWnd.h"
+#include "lists/PanelPeriodFilterWnd.h"
+#include "lists/SmartListViewDialogs.h"
+#include "shell/AboutWnd.h"
+#include "shell/CompanyWnds.h"
+#include "shell/CurrExchngRatesUpdateWnd.h"
+#include "shell/HTMLTipWnd.h"
+#include "shell/LangWnd.h"
+#include "shell/LicenceWnd.h"
+#include "shell/Messageboxes.h"
+#include "shell/core/AppCommons.h"
+#include "shell/main/AppSettingsWnd.h"
+#include "shell/main/SeqNoTemplatesWnd.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedFileDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "tripwindows/AllowanceWnds.h"
+#include "tripwindows/AttachmentsFrm.h"
+#include "tripwindows/CurrencySelectWnd.h"
+#include "tripwindows/DictionaryListWnds.h"
+#include "tripwindows/DictionaryWnds.h"
+#include "tripwindows/ExchangeRateWnd.h"
+#include "tripwindows/LocalTravelsCostWnd.h"
+#include "tripwindows/SmallTripWnds.h"
+#include "tripwindows/StayCostWnds.h"
+#include "tripwindows/TravelCostWnd.h"
+#include "tripwindows/TripCommands.h"
+#include "tripwindows/TripDialogs.h"
+#include "tripwindows/TripForm.h"
+#include "tripwindows/TripsListForm.h"
+#include "windows/AgreementWnd.h"
+#include "windows/ExportReportWnds.h"
+#include "windows/MultiLingualDictionaryEditWnd.h"
+#include "windows/PrintReportFormatWnd.h"
+#include "windows/ProgressWnd.h"
+#include "windows/RemarksWnd.h"
+#include "windows/SaveFileWnd.h"
+#include "windows/ValueWnd.h"
+#include "windows/Xdi.h"
+
+#include "core/Currency.h"
+#include "documents/DocPreprocessorBase.h"
+#include "testsupport/TestDates.h"
+#include "windows/SelectResultFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMetaObject>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <functional>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+// How a window of the start-up list is there in the running program.
+enum THow {
+    hAtStart,  // made by the start itself: its global is set once the main window shows
+    hFirstUse, // made by the program's own maker (accessor, action) the first time it is needed
+    hInList,   // a filter frame that a list window places in its filter panel
+    hInHost,   // a dialog of another window, made by that window when it first needs it
+    hNone      // no such window here (see the note)
+};
+
+struct TStartWindow
+{
+    const char *Name;
+    THow How;
+    const QMetaObject *Class;
+    // hAtStart, hFirstUse, hInList: the window itself; hInHost: the window that makes it.
+    std::function<QObject *()> Reach;
+    const char *Note = "";
+};
+
+// A main-window action that opens its window modally; the window is closed at once.
+QObject *OpenedBy(QAction *(TTV195MRV23::*AAction), const char *AClass, QObject *(*AGlobal)())
+{
+    TScriptedModalRunner runner;
+    runner.Expect(QString::fromLatin1(AClass), TScriptedModalRunner::Reject());
+    (TV195MRV23->*AAction)->trigger();
+    return AGlobal();
+}
+
+QObject *Backup()
+{
+    return OpenedBy(&TTV195MRV23::ABackup, "TBackupWnd", [] { return static_cast<QObject *>(BackupWnd); });
+}
+QObject *Csv()
+{
+    return OpenedBy(&TTV195MRV23::ADataExchange, "TCsvWnd", [] { return static_cast<QObject *>(CsvWnd); });
+}
+QObject *Ftp()
+{
+    return OpenedBy(&TTV195MRV23::AFtpFileStorage, "TFtpFileStorageWnd",
+                    [] { return static_cast<QObject *>(FtpFileStorageWnd); });
+}
+QObject *Email()
+{
+    return OpenedBy(&TTV195MRV23::AEmailFileStorage, "TEmailFileStorageWnd",
+                    [] { return static_cast<QObject *>(EmailFileStorageWnd); });
+}
+QObject *Drive()
+{
+    return OpenedBy(&TTV195MRV23::AGoogleFileStorage, "TGoogleDriveFileStorageWnd",
+                    [] { return static_cast<QObject *>(GoogleDriveFileStorageWnd); });
+}
+
+// A filter frame of the trips list (or of the persons list), opened from the main window
+// in the view whose list windows stay open.
+template <class T>
+QObject *InTripsList()
+{
+    XDI()->SetMode(1);
+    if (!TripsListWnd)
+        TV195MRV23->ASavedDomestic->trigger();
+    return TripsListWnd ? TripsListWnd->findChild<T *>() : nullptr;
+}
+template <class T>
+QObject *InPersonsList()
+{
+    XDI()->SetMode(1);
+    if (!PersonsListWnd)
+        TV195MRV23->ASavedPersons->trigger();
+    return PersonsListWnd ? PersonsListWnd->findChild<T *>() : nullptr;
+}
+
+template <auto &Global>
+QObject *At()
+{
+    return Global;
+}
+
+#define START_WINDOW(Name) #Name, hAtStart, &T##Name::staticMetaObject, At<Name>
+#define MADE_BY(Name, How, Maker) #Name, How, &T##Name::staticMetaObject, Maker
+#define MADE_BY_ACCESSOR(Name) #Name, hFirstUse, &T##Name::staticMetaObject, [] { return (QObject *)Name(); }
+
+const char *const KNoInstance = "a filter frame that a list window places in its filter panel; no list window "
+                                "of the program places this kind";
+
+// The windows of the start-up list, in its order.
+const TStartWindow StartWindows[] = {
+    {START_WINDOW(CurrExchngRatesUpdateWnd)},
+    {START_WINDOW(AboutWnd)},
+    {START_WINDOW(HTMLTipWnd)},
+    {START_WINDOW(LicenceWnd)},
+    {MADE_BY(ProgressWnd, hFirstUse, [] { return (QObject *)TheProgressWnd(); })},
+    {MADE_BY_ACCESSOR(CalendarWnd)},
+    {START_WINDOW(MultiLingualDictionaryEditWnd)},
+    {START_WINDOW(RemarksWnd)},
+    {START_WINDOW(SaveFileWnd)},
+    {START_WINDOW(ValueWnd)},
+    {START_WINDOW(CsvReportWnd)},
+    {START_WINDOW(HtmlReportWnd)},
+    {START_WINDOW(PrintReportFormatWnd)},
+    {START_WINDOW(PrintReportWnd)},
+    {START_WINDOW(PdfExportParamsWnd)},
+    {START_WINDOW(PdfReportWnd)},
+    {START_WINDOW(XlsReportWnd)},
+    {"ListAutoSearchFilterWnd", hNone, &TListAutoSearchFilterWnd::staticMetaObject, nullptr, KNoInstance},
+    {"ListBoolFilterWnd", hNone, &TListBoolFilterWnd::staticMetaObject, nullptr, KNoInstance},
+    {"ListDateRangeFilterWnd", hNone, &TListDateRangeFilterWnd::staticMetaObject, nullptr, KNoInstance},
+    {MADE_BY(ListDictionaryFilterWnd, hInList, InTripsList<TListDictionaryFilterWnd>)},
+    {MADE_BY(ListFilterWnd, hInList, InPersonsList<TListFilterWnd>)},
+    {"ListHeaderMultifilterWnd", hInHost, &TListHeaderMultifilterWnd::staticMetaObject,
+     [] { return InTripsList<TSelectResultFrame>(); }, "made by a list's grid for each column filter it shows"},
+    {MADE_BY(ListMonthFilterWnd, hInList, InTripsList<TListMonthFilterWnd>)},
+    {MADE_BY(ListMultifilterWnd, hInList, InTripsList<TListMultifilterWnd>)},
+    {MADE_BY(ListMultifilterPickerWnd, hFirstUse, [] { return (QObject *)MultifilterPicker(); })},
+    {"ListPeriodFilterWnd", hNone, &TListPeriodFilterWnd::staticMetaObject, nullptr, KNoInstance},
+    {MADE_BY(PanelPeriodFilterWnd, hInList, InTripsList<TPanelPeriodFilterWnd>)},
+    {MADE_BY_ACCESSOR(SmartListCalendarWnd)},
+    {MADE_BY_ACCESSOR(SmartListTimeCalendarWnd)},
+    {MADE_BY(BackupWnd, hFirstUse, Backup)},
+    {MADE_BY(CsvWnd, hFirstUse, Csv)},
+    {MADE_BY(CertificatePasswordWnd, hFirstUse, [] {
+         CreateDigitalSignatureWindows();
+         return (QObject *)CertificatePasswordWnd;
+     })},
+    {MADE_BY(DigitalSignatureWnd, hFirstUse, [] {
+         CreateDigitalSignatureWindows();
+         return (QObject *)DigitalSignatureWnd;
+     })},
+    {START_WINDOW(LangWnd)},
+    {MADE_BY(PreviewProgressWnd, hFirstUse, [] {
+         CreatePrintPreviewWindows();
+         return (QObject *)PreviewProgressWnd;
+     })},
+    {MADE_BY(PrintPreviewWnd, hFirstUse, [] {
+         CreatePrintPreviewWindows();
+         return (QObject *)PrintPreviewWnd;
+     })},
+    {MADE_BY(PrintRangeWnd, hFirstUse, [] {
+         CreatePrintPreviewWindows();
+         return (QObject *)PrintRangeWnd;
+     })},
+    {MADE_BY(PdfPreviewWnd, hFirstUse, [] {
+         CreatePrintPreviewWindows();
+         return (QObject *)PdfPreviewWnd;
+     })},
+    {START_WINDOW(EditCompanyWnd)},
+    {START_WINDOW(LoadingCompanyWnd)},
+    {START_WINDOW(MultipleCompaniesWnd)},
+    {START_WINDOW(MultipleToSingleCompanyWnd)},
+    {START_WINDOW(NewCompanyWnd)},
+    {START_WINDOW(NewCompanyParamsWnd)},
+    {START_WINDOW(SingleCompanyWnd)},
+    {START_WINDOW(SingleToMultipleCompaniesWnd)},
+    {START_WINDOW(AppSettingsWnd)},
+    {START_WINDOW(AttachmentWnd)},
+    {MADE_BY_ACCESSOR(CurrencySelectWnd)},
+    {START_WINDOW(DestinationWnd)},
+    {START_WINDOW(DestinationsPickWnd)},
+    {MADE_BY_ACCESSOR(DomesticAllowanceWnd)},
+    {MADE_BY_ACCESSOR(DomesticStayCostWnd)},
+    {MADE_BY_ACCESSOR(DownpaymentsWnd)},
+    {MADE_BY_ACCESSOR(ExchangeRateWnd)},
+    {MADE_BY_ACCESSOR(ForeignAllowanceWnd)},
+    {MADE_BY_ACCESSOR(ForeignDestinationTripWnd)},
+    {MADE_BY_ACCESSOR(ForeignStayCostWnd)},
+    {MADE_BY_ACCESSOR(InvoicedStayCostWnd)},
+    {MADE_BY_ACCESSOR(LocalTravelsCostWnd)},
+    {MADE_BY_ACCESSOR(NewForeignTripWnd)},
+    {START_WINDOW(OrganizationWnd)},
+    {START_WINDOW(OrganizationsPickWnd)},
+    {MADE_BY_ACCESSOR(OrganizationTripWnd)},
+    {START_WINDOW(PersonWnd)},
+    {START_WINDOW(PersonsPickWnd)},
+    {START_WINDOW(RouteWnd)},
+    {START_WINDOW(RoutesPickWnd)},
+    {START_WINDOW(SeqNoTemplatesWnd)},
+    {MADE_BY_ACCESSOR(TravelCostWnd)},
+    {MADE_BY_ACCESSOR(TravelRouteEditWnd)},
+    {START_WINDOW(TripWnd)},
+    {START_WINDOW(VehicleWnd)},
+    {START_WINDOW(VehiclesPickWnd)},
+    {"RemoteFileStorageBaseWnd", hNone, &TRemoteFileStorageBaseWnd::staticMetaObject, nullptr,
+     "the common base of the three storage windows, never a window of its own"},
+    {MADE_BY(EmailFileStorageItemHeadersWnd, hInHost, Email)},
+    {MADE_BY(EmailFileStorageItemPropertiesWnd, hInHost, Email)},
+    {MADE_BY(EmailFileStoragePasswordWnd, hInHost, Email)},
+    {MADE_BY(EmailFileStorageProgressWnd, hInHost, Email)},
+    {MADE_BY(EmailFileStorageSettingsWnd, hInHost, Email)},
+    {MADE_BY(EmailFileStorageUsernameWnd, hInHost, Email)},
+    {MADE_BY(EmailFileStorageAccountWnd, hInHost, Email), "made by the mailbox settings window"},
+    {MADE_BY(EmailFileStorageWnd, hFirstUse, Email)},
+    {MADE_BY(FtpFileStorageDirNameWnd, hInHost, Ftp)},
+    {MADE_BY(FtpFileStorageItemPropertiesWnd, hInHost, Ftp)},
+    {MADE_BY(FtpFileStoragePasswordWnd, hInHost, Ftp)},
+    {MADE_BY(FtpFileStorageProgressWnd, hInHost, Ftp)},
+    {MADE_BY(FtpFileStorageSettingsWnd, hInHost, Ftp)},
+    {MADE_BY(FtpFileStorageUsernameWnd, hInHost, Ftp)},
+    {MADE_BY(FtpFileStorageAccountWnd, hInHost, Ftp), "made by the FTP settings window"},
+    {MADE_BY(FtpFileStorageWnd, hFirstUse, Ftp)},
+    {MADE_BY(GoogleDriveFileStorageDescriptionWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageDirNameWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageItemInformationWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageItemPropertiesWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageLoginSplashWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageProgressWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageSettingsWnd, hInHost, Drive)},
+    {START_WINDOW(AgreementWnd)},
+    {MADE_BY(GoogleDriveFileStorageAgreementWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageWnd, hFirstUse, Drive)},
+    {MADE_BY(GoogleDriveFileStorageScopeInformationWnd, hInHost, Drive)},
+};
+
+#undef START_WINDOW
+#undef MADE_BY
+#undef MADE_BY_ACCESSOR
+
+class StartedProgram : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TScriptedMessageBoxes boxes;
+        Startup::ShowMainWindow();
+        ASSERT_NE(TV195MRV23, nullptr);
+        Settings()->SetShowDictionariesHint(false);
+    }
+    void TearDown() override
+    {
+        MainWndHooks::NewTrip = nullptr;
+        MainWndHooks::ShowDictionaryList = nullptr;
+        XDI()->SetMode(0);
+        delete TV195MRV23;
+        ProgramFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(StartedProgram, EveryWindowOfTheStartListIsMadeByTheProgramItself)
+{
+    // What the start made, before anything was opened.
+    for (const TStartWindow &w : StartWindows) {
+        SCOPED_TRACE(w.Name);
+        EXPECT_EQ(QString::fromLatin1(w.Class->className()), QStringLiteral("T") + QLatin1String(w.Name));
+        if (w.How == hAtStart) {
+            QObject *window = w.Reach();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()),
+                      QString::fromLatin1(w.Class->className()));
+            EXPECT_EQ(window->parent(), TV195MRV23);
+        }
+    }
+    // Then what the program makes where it is first needed, reached the way the program
+    // reaches it; a maker gives the same window each time.
+    for (const TStartWindow &w : StartWindows) {
+        SCOPED_TRACE(w.Name);
+        switch (w.How) {
+        case hAtStart:
+            break;
+        case hFirstUse:
+        case hInList: {
+            QObject *window = w.Reach();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()),
+                      QString::fromLatin1(w.Class->className()));
+            EXPECT_EQ(w.Reach(), window);
+            break;
+        }
+        case hInHost:
+            EXPECT_NE(w.Reach(), nullptr);
+            break;
+        case hNone:
+            EXPECT_FALSE(w.Reach);
+            EXPECT_STRNE(w.Note, "");
+            break;
+        }
+    }
+}
+
+namespace {
+
+// The text of a PDF file as pdftotext reads it; empty when it cannot.
+QString PdfText(const QString &AFile)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), AFile,
+                                                QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray FileBytes(const QString &AFile)
+{
+    QFile f(AFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row, every column, into AFile, and no opening of the file afterwards.
+TScriptedModalRunner::THandler SaveTo(const QString &AFile, const char *AButton = "BSave")
+{
+    return TScriptedModalRunner::Do([AFile, AButton](TBaseForm *AForm) {
+        auto *w = static_cast<TExportReportBaseWnd *>(AForm);
+        w->RBAll->setChecked(true);
+        if (w->CBShowSaved)
+            w->CBShowSaved->setChecked(false);
+        for (QCheckBox *box : w->FColumnBoxes)
+            box->setChecked(true);
+        w->SetFileName(AFile);
+        auto *button = w->findChild<QPushButton *>(QString::fromLatin1(AButton));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+    });
+}
+
+} // namespace
+
+TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWindows)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
+    // The list opens on the month of today, the month of the trips.
+    Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    const struct
+    {
+        const char *Number;
+        double Issued;
+        double Cost;
+    } trips[] = {{"K/1/12/2026", testsupport::Day(2026, 12, 13), 1234.56},
+                 {"K/2/12/2026", testsupport::Day(2026, 12, 14), 87.5}};
+    for (const auto &t : trips) {
+        TTrip trip;
+        trip.Type = 1u;
+        trip.SeqNo = QString::fromLatin1(t.Number);
+        trip.IssueDate = t.Issued;
+        trip.TotalCost = Currency::FromDouble(t.Cost);
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
+    }
+    // No printer but one that writes a PDF file.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(Dir.file("wydruk.pdf"));
+    SetCurrentPrinter(&printer);
+    const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+
+    const QString csv = Dir.file("delegacje.csv"), html = Dir.file("delegacje.html"), xls = Dir.file("delegacje.xls"),
+                  pdf = Dir.file("delegacje.pdf");
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    // Every file is named in its parameter window: no file dialog.
+    TScriptedFileDialogs dialogs;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      ASSERT_EQ(list->SelectResultFrame->GetRowCount(), 2);
+                      const struct
+                      {
+                          QAction *Action;
+                          const char *Window;
+                          QString File;
+                          const char *Button;
+                      } outputs[] = {{list->ACsv, "TCsvReportWnd", csv, "BSave"},
+                                     {list->AHtml, "THtmlReportWnd", html, "BSave"},
+                                     {list->AXls, "TXlsReportWnd", xls, "BSave"},
+                                     {list->APdf, "TPdfReportWnd", pdf, "BSave"},
+                                     {list->APrint, "TPrintReportWnd", QString(), "BPrint"}};
+                      for (const auto &o : outputs) {
+                          SCOPED_TRACE(o.Window);
+                          runner.Expect(QString::fromLatin1(o.Window), SaveTo(o.File, o.Button));
+                          if (!o.File.isEmpty())
+                              boxes.Answer(IDOK); // the notice of the saved file
+                          o.Action->trigger();
+                      }
+                  }));
+    TV195MRV23->ASavedDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(boxes.Shown().size(), 4);
+    for (const auto &b : boxes.Shown())
+        EXPECT_EQ(b.Request.Text, QStringLiteral("Zestawienie zostało pomyślnie zapisane."));
+
+    for (const QString &file : {csv, html, xls}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = FileBytes(file);
+        for (const auto &t : trips)
+            EXPECT_TRUE(bytes.contains(t.Number)) << bytes.constData();
+    }
+    // The laid-out lists keep every caption and every date whole.
+    for (const QString &file : {pdf, Dir.file("wydruk.pdf")}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString text = PdfText(file);
+        ASSERT_FALSE(text.isEmpty());
+        for (const char *whole : {"Data wystawienia", "13-12-2026", "14-12-2026", "Numer", "1 234,56"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(whole))) << whole << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(StartedProgram, AnExportWhoseParameterWindowIsGoneSaysSo)
+{
+    delete CsvReportWnd;
+    delete HtmlReportWnd;
+    delete XlsReportWnd;
+    ASSERT_EQ(CsvReportWnd, nullptr);
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      for (QAction *action : {list->ACsv, list->AHtml, list->AXls}) {
+                          boxes.Answer(IDOK);
+                          action->trigger();
+                      }
+                  }));
+    TV195MRV23->ASavedDomestic->trigger();
+    ASSERT_EQ(boxes.Shown().size(), 3);
+    const char *const names[] = {"CsvReportWnd", "HtmlReportWnd", "XlsReportWnd"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(boxes.Shown()[i].Request.Text,
+                  QStringLiteral("Nie można zapisać zestawienia: nie utworzono okna jego parametrów (%1).")
+                      .arg(QLatin1String(names[i])));
+        EXPECT_EQ(boxes.Shown()[i].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+    }
+}
+
+TEST_F(StartedProgram, TheInterfaceHintNamesWhatTheSimpleViewShows)
+{
+    // The hint is shown at start in the simple view: the buttons and menus it names in bold
+    // are that view's, and every big button is named.
+    ASSERT_EQ(XDI()->Mode(), 0);
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Hints"),
+                            MyApp()->Directory() + QStringLiteral("Hints")));
+    QFile file(MyApp()->HintsDirectory() + QStringLiteral("interface.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    QStringList named;
+    const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"));
+    for (auto it = bold.globalMatch(page); it.hasNext();)
+        named << it.next().captured(1);
+
+    QStringList buttons, menus;
+    TV195MRV23->show();
+    for (QToolButton *b : TV195MRV23->SimpleToolBar->findChildren<QToolButton *>())
+        if (b->isVisible() && !b->text().isEmpty())
+            buttons << b->text();
+    for (QAction *a : TV195MRV23->MainMenu->actions())
+        if (a->menu())
+            menus << a->menu()->title().remove(QLatin1Char('&'));
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QString &b : std::as_const(buttons))
+        EXPECT_TRUE(named.contains(b)) << b.toStdString();
+    for (const QString &n : std::as_const(named))
+        EXPECT_TRUE(buttons.contains(n) || menus.contains(n)) << n.toStdString();
+    ASSERT_NE(HTMLTipWnd, nullptr);
+    HTMLTipWnd->SetURL(QUrl::fromLocalFile(file.fileName()).toEncoded());
+    HTMLTipWnd->show();
+    SaveScreenshot(HTMLTipWnd, QStringLiteral("interface_hint"));
+    HTMLTipWnd->hide();
+}
