@@ -50,24 +50,13 @@ void Click(QWidget *AParent, const char *AName)
         QTest::mouseClick(button, Qt::LeftButton);
 }
 
-class ForeignCountry : public ProgramFolderTest
+class ForeignCountry : public StartedProgramTest
 {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        TScriptedMessageBoxes boxes;
-        StartApplication(true);
-        CreateApplicationWindows();
-        Wnd = TV195MRV23;
-        ASSERT_NE(Wnd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Settings()->SetShowDictionariesHint(false);
-    }
-    void TearDown() override
-    {
-        delete Wnd;
-        AppSettingsWnd = nullptr;
-        ProgramFolderTest::TearDown();
     }
 
     // Chooses the country in the settings window (0: its empty row) and closes it with OK.
@@ -129,7 +118,6 @@ protected:
         return proposed;
     }
 
-    TTV195MRV23 *Wnd = nullptr;
 };
 
 } // namespace

@@ -95,31 +95,8 @@ public:
 
 TTripsTestListWnd *TripsTestListWnd = nullptr;
 
-class MainWindow : public ProgramFolderTest
+class MainWindow : public StartedProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        TScriptedMessageBoxes boxes;
-        StartApplication(true);
-        CreateApplicationWindows();
-        Wnd = TV195MRV23;
-        ASSERT_NE(Wnd, nullptr);
-    }
-    void TearDown() override
-    {
-        MainWndHooks::NewTrip = nullptr;
-        MainWndHooks::ShowDictionaryList = nullptr;
-        XDI()->SetMode(0);
-        delete Wnd;
-        AppSettingsWnd = nullptr;
-        AboutWnd = nullptr;
-        LicenceWnd = nullptr;
-        ProgramFolderTest::TearDown();
-    }
-
-    TTV195MRV23 *Wnd = nullptr;
 };
 
 } // namespace

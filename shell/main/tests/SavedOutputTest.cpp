@@ -25,17 +25,12 @@ using namespace ShellMainTest;
 
 namespace {
 
-class SavedOutput : public ProgramFolderTest
+class SavedOutput : public StartedProgramTest
 {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        TScriptedMessageBoxes boxes;
-        StartApplication(true);
-        CreateApplicationWindows();
-        Wnd = TV195MRV23;
-        ASSERT_NE(Wnd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Settings()->SetShowDictionariesHint(false);
         // A run of the program starts without a folder used last.
         FileDialogs::SetLastFolder(QString());
@@ -46,9 +41,7 @@ protected:
     void TearDown() override
     {
         FileDialogs::SetLastFolder(QString());
-        XDI()->SetMode(0);
-        delete Wnd;
-        ProgramFolderTest::TearDown();
+        StartedProgramTest::TearDown();
     }
 
     // Opens the saved domestic trips as the main window does and saves the trip's order as
@@ -68,7 +61,6 @@ protected:
         EXPECT_EQ(runner.Pending(), 0);
     }
 
-    TTV195MRV23 *Wnd = nullptr;
     std::int32_t TripId = 0;
 };
 

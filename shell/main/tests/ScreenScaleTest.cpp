@@ -76,30 +76,15 @@ void ExpectInView(QWidget *AWindow, QWidget *AControl)
     EXPECT_GE(AControl->width(), least.width());
 }
 
-class ScreenWindows : public ProgramFolderTest
+class ScreenWindows : public StartedProgramTest
 {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        TScriptedMessageBoxes boxes;
-        StartApplication(true);
-        CreateApplicationWindows();
-        Wnd = TV195MRV23;
-        ASSERT_NE(Wnd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Settings()->SetShowDictionariesHint(false);
-        Wnd->show();
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        XDI()->SetMode(0);
-        delete Wnd;
-        AppSettingsWnd = nullptr;
-        ProgramFolderTest::TearDown();
-    }
-
-    TTV195MRV23 *Wnd = nullptr;
 };
 
 } // namespace

@@ -11,14 +11,16 @@
 #include "dbengine/Multistorage.h"
 #include "shell/DataSaving.h"
 #include "shell/core/AppSettings.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/TempDir.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
-#include <QLocale>
+#include "windows/Xdi.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,31 @@ protected:
     static std::int32_t Countries() { return Dbstorage::TvTripDBStorage()->GetObjectCount(20); }
 
     testsupport::TempDir Dir;
+};
+
+// The program as its own start path leaves it: the start-up routine has run, every window
+// it makes exists and the main window is shown.
+class StartedProgramTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Messageboxes::TScriptedMessageBoxes boxes;
+        Startup::ShowMainWindow();
+        Wnd = TV195MRV23;
+        ASSERT_NE(Wnd, nullptr);
+    }
+    void TearDown() override
+    {
+        MainWndHooks::NewTrip = nullptr;
+        MainWndHooks::ShowDictionaryList = nullptr;
+        XDI()->SetMode(0);
+        delete TV195MRV23;
+        ProgramFolderTest::TearDown();
+    }
+
+    TTV195MRV23 *Wnd = nullptr;
 };
 
 } // namespace ShellMainTest

@@ -301,24 +301,13 @@ const TStartWindow StartWindows[] = {
 #undef MADE_BY
 #undef MADE_BY_ACCESSOR
 
-class StartedProgram : public ProgramFolderTest
+class StartedProgram : public StartedProgramTest
 {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        TScriptedMessageBoxes boxes;
-        Startup::ShowMainWindow();
-        ASSERT_NE(TV195MRV23, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Settings()->SetShowDictionariesHint(false);
-    }
-    void TearDown() override
-    {
-        MainWndHooks::NewTrip = nullptr;
-        MainWndHooks::ShowDictionaryList = nullptr;
-        XDI()->SetMode(0);
-        delete TV195MRV23;
-        ProgramFolderTest::TearDown();
     }
 };
 
