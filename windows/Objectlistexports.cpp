@@ -324,12 +324,12 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         return;
     TSelectResult *result = AList.FQuery->Result;
     TSelectResultFrame *grid = AList.SelectResultFrame;
-    std::vector<double> values(n, 0), captions(n, 0), words(n, 0);
+    std::vector<double> values(n, 0), captions(n, 0), captionWords(n, 0);
     std::vector<qsizetype> longest(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const QString caption = result->GetColumnAlias(AWritten[k]);
         captions[k] = fitter.TextMm(caption, true);
-        words[k] = fitter.WidestWordMm(caption);
+        captionWords[k] = fitter.WidestWordMm(caption);
     }
     // Dates and numbers are written in digits of one width: the longest text is the widest.
     // A text may wrap between its words, and is best kept from breaking inside one.
@@ -371,11 +371,14 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     if (std::size_t(AParams.ColWidths.size()) == n)
         for (std::size_t k = 0; k < n; ++k)
             ratios[k] = AParams.ColWidths[qsizetype(k)] > 0 ? AParams.ColWidths[qsizetype(k)] : 0;
-    std::vector<double> all(n), whole(n), inWords(n);
+    // What each column must have: its caption's longest word and its widest date or number.
+    // Then, as far as the line allows: the words of its texts, and last its caption on one
+    // line (a caption may wrap between its words, a name or a number should not break).
+    std::vector<double> must(n), words(n), whole(n);
     for (std::size_t k = 0; k < n; ++k) {
-        whole[k] = std::max(captions[k], values[k]);
-        all[k] = std::max(whole[k], textWords[k]);
-        inWords[k] = std::max(words[k], values[k]);
+        must[k] = std::max(captionWords[k], values[k]);
+        words[k] = std::max(must[k], textWords[k]);
+        whole[k] = std::max(words[k], captions[k]);
     }
     const auto sum = [](const std::vector<double> &AValues) {
         double total = 0;
@@ -383,15 +386,26 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             total += v;
         return total;
     };
-    std::vector<double> needs = fitter.Needs(whole);
-    if (sum(needs) > 100)
-        needs = fitter.Needs(inWords);
-    const std::vector<double> wishes = fitter.Needs(all);
-    if (sum(needs) <= 100 && sum(wishes) > sum(needs)) {
-        // The words of the texts get what room is left, each in proportion to what it lacks.
-        const double part = std::min(1.0, (100 - sum(needs)) / (sum(wishes) - sum(needs)));
+    std::vector<double> needs = fitter.Needs(must);
+    // The room left goes to the columns that lack least first: a short word ("Polska", a
+    // trip's number) stays whole before a long name gets a part of it.
+    const auto give = [&](const std::vector<double> &AWishes) {
+        std::vector<std::size_t> order(n);
         for (std::size_t k = 0; k < n; ++k)
-            needs[k] = std::floor(needs[k] + std::max(0.0, wishes[k] - needs[k]) * part);
+            order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) {
+            return AWishes[A] - needs[A] < AWishes[B] - needs[B];
+        });
+        double room = 100 - sum(needs);
+        for (std::size_t k : order) {
+            const double given = std::min(room, std::max(0.0, AWishes[k] - needs[k]));
+            needs[k] += given;
+            room -= given;
+        }
+    };
+    if (sum(needs) <= 100) {
+        give(fitter.Needs(words));
+        give(fitter.Needs(whole));
     }
     if (sum(needs) > 100) {
         // Too narrow a page for any whole word: the columns keep the measure of their texts.

@@ -404,14 +404,20 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
         const char *Number;
         double Issued;
         double Cost;
-    } trips[] = {{"K/1/12/2026", testsupport::Day(2026, 12, 13), 1234.56},
-                 {"K/2/12/2026", testsupport::Day(2026, 12, 14), 87.5}};
+        const char *Person;
+        const char *Place;
+    } trips[] = {{"K/1/12/2026", testsupport::Day(2026, 12, 13), 1234.56, "Grzegorz Brzęczyszczykiewicz", "Warszawa"},
+                 {"K/2/12/2026", testsupport::Day(2026, 12, 14), 87.5, "Jan Kowalski", "Gdańsk"}};
     for (const auto &t : trips) {
         TTrip trip;
         trip.Type = 1u;
         trip.SeqNo = QString::fromLatin1(t.Number);
         trip.IssueDate = t.Issued;
         trip.TotalCost = Currency::FromDouble(t.Cost);
+        trip.Person->Name = QString::fromUtf8(t.Person);
+        trip.DestinationsMode = dmOneDestination;
+        trip.Destination->Place = QString::fromUtf8(t.Place);
+        trip.Destination->Country = CountryPoland;
         Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
     }
     // No printer but one that writes a PDF file.
@@ -464,12 +470,15 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
         for (const auto &t : trips)
             EXPECT_TRUE(bytes.contains(t.Number)) << bytes.constData();
     }
-    // The laid-out lists keep every caption and every date whole.
+    // The laid-out lists break no date, amount or short word: a caption too long for its
+    // column wraps between its words, and only the long surname, for which A4 has no room
+    // beside the rest, may be cut.
     for (const QString &file : {pdf, Dir.file("wydruk.pdf")}) {
         SCOPED_TRACE(file.toStdString());
         const QString text = PdfText(file);
         ASSERT_FALSE(text.isEmpty());
-        for (const char *whole : {"Data wystawienia", "13-12-2026", "14-12-2026", "Numer", "1 234,56"})
+        for (const char *whole : {"Data", "wystawienia", "13-12-2026", "14-12-2026", "Numer", "1 234,56", "Polska",
+                                  "Warszawa", "Gdańsk", "Kowalski", "K/1/12/2026"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(whole))) << whole << "\n" << text.toStdString();
     }
 }
