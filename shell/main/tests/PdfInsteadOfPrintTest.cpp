@@ -7,8 +7,8 @@
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "shell/FileDialogs.h"
+#include "testsupport/ProgressWatch.h"
 #include "testsupport/RecordingOpener.h"
-#include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
@@ -18,7 +18,6 @@
 #include "windows/SelectResultFrm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -30,56 +29,6 @@ using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
 
 namespace {
-
-bool IsProgressWindow(const QObject *AObject)
-{
-    return AObject->inherits("TPreviewProgressWnd") || AObject->inherits("TProgressWnd");
-}
-
-bool ProgressWindowVisible()
-{
-    for (const QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && IsProgressWindow(w))
-            return true;
-    return false;
-}
-
-// Counts the progress windows that show, and notes at each file dialog whether one is on
-// screen and how many had shown until then.
-class TProgressWatch : public QObject
-{
-public:
-    TProgressWatch() { qApp->installEventFilter(this); }
-    ~TProgressWatch() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject *AObject, QEvent *AEvent) override
-    {
-        if (AEvent->type() == QEvent::Show && AObject->isWidgetType() && IsProgressWindow(AObject))
-            ++Shows;
-        return false;
-    }
-
-    int Shows = 0;
-};
-
-class TWatchedFileDialogs : public TScriptedFileDialogs
-{
-public:
-    explicit TWatchedFileDialogs(const TProgressWatch &AWatch) : FWatch(AWatch) {}
-
-    FileDialogs::TFileDialogAnswer Choose(const FileDialogs::TFileDialogRequest &ARequest) override
-    {
-        VisibleAtDialog.append(ProgressWindowVisible());
-        ShowsBeforeDialog = FWatch.Shows;
-        return TScriptedFileDialogs::Choose(ARequest);
-    }
-
-    QList<bool> VisibleAtDialog;
-    int ShowsBeforeDialog = 0;
-
-private:
-    const TProgressWatch &FWatch;
-};
 
 bool NoPrinters()
 {
@@ -168,7 +117,7 @@ protected:
 
     // Opens the saved domestic trips as the main window does, selects the trip and takes the
     // case's way to a PDF; the save dialog answers APath (empty: cancelled).
-    void Run(const QString &APath, TWatchedFileDialogs &ADialogs)
+    void Run(const QString &APath, TProgressWatchingFileDialogs &ADialogs)
     {
         TScriptedMessageBoxes boxes;
         if (GetParam().NoPrinterQuestion)
@@ -204,7 +153,7 @@ TEST_P(PdfInsteadOfPrint, TheSaveDialogComesBeforeTheProgressWindow)
     TProgressWatch watch;
     TRecordingOpener opener;
     {
-        TWatchedFileDialogs dialogs(watch);
+        TProgressWatchingFileDialogs dialogs(watch);
         Run(path, dialogs);
         ASSERT_EQ(dialogs.VisibleAtDialog.size(), 1);
         EXPECT_FALSE(dialogs.VisibleAtDialog[0]);
@@ -227,7 +176,7 @@ TEST_P(PdfInsteadOfPrint, ACancelledSaveDialogShowsNoProgressAndWritesNothing)
     TProgressWatch watch;
     TRecordingOpener opener;
     {
-        TWatchedFileDialogs dialogs(watch);
+        TProgressWatchingFileDialogs dialogs(watch);
         Run(QString(), dialogs);
         ASSERT_EQ(dialogs.VisibleAtDialog.size(), 1);
         EXPECT_FALSE(dialogs.VisibleAtDialog[0]);
