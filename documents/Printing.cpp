@@ -87,31 +87,38 @@ bool ContinueJob()
 class TJobScope
 {
 public:
-    TJobScope(TJobKind AKind, bool AShowProgress)
+    // With AShowProgress the progress window shows at once, unless ADeferProgress leaves that
+    // to ShowProgress (a job that first asks for its file).
+    TJobScope(TJobKind AKind, bool AShowProgress, bool ADeferProgress = false) : FKind(AKind)
     {
         if (GJob.Running)
             return;
         FOwner = true;
         GJob = TJob();
         GJob.Running = true;
-        GJob.ShowProgress = AShowProgress;
-        if (AShowProgress) {
-            TPreviewProgressWnd *wnd = Progress();
-            wnd->SetStatus(true);
-            switch (AKind) {
-            case TJobKind::jkPrint:
-                wnd->SetForPrinting();
-                break;
-            case TJobKind::jkPreview:
-                wnd->SetForPreview();
-                break;
-            case TJobKind::jkPDF:
-                wnd->SetForPDF();
-                break;
-            }
-            wnd->show();
-            wnd->raise();
+        if (AShowProgress && !ADeferProgress)
+            ShowProgress();
+    }
+    void ShowProgress()
+    {
+        if (!FOwner || GJob.ShowProgress)
+            return;
+        GJob.ShowProgress = true;
+        TPreviewProgressWnd *wnd = Progress();
+        wnd->SetStatus(true);
+        switch (FKind) {
+        case TJobKind::jkPrint:
+            wnd->SetForPrinting();
+            break;
+        case TJobKind::jkPreview:
+            wnd->SetForPreview();
+            break;
+        case TJobKind::jkPDF:
+            wnd->SetForPDF();
+            break;
         }
+        wnd->show();
+        wnd->raise();
     }
     ~TJobScope()
     {
@@ -172,6 +179,7 @@ private:
         return true;
     }
 
+    TJobKind FKind;
     bool FOwner = false;
 };
 
@@ -466,7 +474,9 @@ namespace {
 template <typename TScript>
 bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
 {
-    TJobScope job(TJobKind::jkPDF, AShowProgress);
+    // The save dialog comes first: a progress window shown already would sit over it, and a
+    // cancelled dialog shows none. The script is loaded before, for the title the name uses.
+    TJobScope job(TJobKind::jkPDF, AShowProgress, AParams.AskForPath);
     if (!job.Start(AScript))
         return false;
     QString target;
@@ -480,6 +490,8 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
     }
     if (target.trimmed().isEmpty() || AParams.Resolution == 0 || AParams.PageWidth == 0 || AParams.PageHeight == 0)
         return false;
+    if (AShowProgress)
+        job.ShowProgress();
 
     const bool landscape = AParams.Orientation == poLandscape;
     const std::uint32_t widthMm = landscape ? AParams.PageHeight : AParams.PageWidth;

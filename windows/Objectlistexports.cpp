@@ -15,6 +15,7 @@
 #include "core/Datacore2Select.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "documents/DigitalSignatureForm.h"
+#include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "documents/Printing.h"
 #include "shell/Messageboxes.h"
@@ -875,6 +876,38 @@ void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign
 {
     if (AToPdf && !CheckPdfAvailable())
         return;
+    // The object of a grid row, read whole; null when none can be made.
+    const auto objectOfRow = [this](std::int32_t ARow) {
+        TSelectRecord *row = SelectResultFrame->GetRowRecord(ARow);
+        std::unique_ptr<TBasicDataObject> object(BatchOutputHook(row));
+        if (!object) {
+            object.reset(CreateDataObject(static_cast<std::uint32_t>(FObjectType)));
+            if (!object)
+                return object;
+            TSelectField *id = row->FieldBySymbol(SelectResultFrame->FIdColumn);
+            object->SetId(id ? id->AsUnsigned() : 0);
+        }
+        object->Retrieve(0);
+        return object;
+    };
+    if (!AToPdf && !PrinterInstalled()) {
+        // Printing says that there is no printer and offers the first document as a PDF file.
+        // Its save dialog must not sit under the batch's progress window, so the batch does
+        // not start: the offer stands for it, as the documents' own printing does.
+        for (std::int32_t i = 0; i < SelectResultFrame->GetRowCount(); ++i) {
+            if (ASelectedOnly && !SelectResultFrame->IsRowSelected(i))
+                continue;
+            std::unique_ptr<TBasicDataObject> object = objectOfRow(i);
+            QString caption;
+            if (!object || !BeforeBatchOutput(object.get(), caption))
+                continue;
+            QStringList document;
+            BuildBatchDocumentScript(object.get(), document);
+            PrintDocument(document, true, 0, 0);
+            return;
+        }
+        return;
+    }
     TProgressWnd *progress = AToPdf ? FPdfProgressWnd : FPrintProgressWnd;
     if (!progress)
         progress = TheProgressWnd();
@@ -919,18 +952,9 @@ void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign
             progress->SetPosition(total > 0 ? int(100LL * handled / total) : 100);
             QApplication::processEvents();
         });
-        TSelectRecord *row = SelectResultFrame->GetRowRecord(i);
-        std::unique_ptr<TBasicDataObject> object(BatchOutputHook(row));
-        if (!object) {
-            object.reset(CreateDataObject(static_cast<std::uint32_t>(FObjectType)));
-            if (!object)
-                continue;
-            TSelectField *id = row->FieldBySymbol(SelectResultFrame->FIdColumn);
-            object->SetId(id ? id->AsUnsigned() : 0);
-        }
-        object->Retrieve(0);
+        std::unique_ptr<TBasicDataObject> object = objectOfRow(i);
         QString caption;
-        if (!BeforeBatchOutput(object.get(), caption))
+        if (!object || !BeforeBatchOutput(object.get(), caption))
             continue;
         progress->SetMessage(caption.toUtf8());
         QStringList document;

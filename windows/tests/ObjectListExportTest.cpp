@@ -4,12 +4,14 @@
 #include "ObjectListTestSupport.h"
 #include "ResultBuilder.h"
 
+#include "documents/DocPreprocessorBase.h"
 #include "documents/Printing.h"
 
 #include "Screenshot.h"
 #include "ScriptedMessageBoxes.h"
 #include "ScriptedModalRunner.h"
 #include "ScriptedFileDialogs.h"
+#include "ProgressWatch.h"
 #include "RecordingOpener.h"
 #include "TempDir.h"
 #include "TypeText.h"
@@ -22,6 +24,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -574,6 +577,63 @@ TEST_F(ListExportTest, BatchPdfNamesRepeatsAndAsksBeforeReplacingAnOlderFile)
     if (ListTest::HavePdfInfo()) {
         EXPECT_EQ(ListTest::PdfInfoValue(ListTest::PdfInfo(first), QStringLiteral("Title")),
                   QStringLiteral("Polecenie wyjazdu"));
+    }
+}
+
+bool NoPrinters()
+{
+    return false;
+}
+
+// Printing a batch without a printer offers the first document as a PDF file, asked for before
+// any progress window shows; the batch ends with that offer. A cancelled dialog shows no
+// progress and writes nothing.
+TEST_F(ListExportTest, BatchPrintWithoutAPrinterAsksForThePdfBeforeAnyProgress)
+{
+    Ids = AddTrips(3);
+    TBatchListWnd wnd;
+    wnd.FPrintProgressWnd = TheProgressWnd();
+    wnd.RunQuery();
+    wnd.FillGrid();
+    wnd.show();
+    SetCurrentPrinter(nullptr);
+    const TPrinterProbe previous = SetPrinterProbe(&NoPrinters);
+    const auto restore = qScopeGuard([this, previous] {
+        SetPrinterProbe(previous);
+        SetCurrentPrinter(&Printer);
+    });
+    const struct
+    {
+        const char *Name;
+        bool Chosen;
+    } cases[] = {{"file chosen", true}, {"dialog cancelled", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = In(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("zamiast-wydruku.pdf"));
+        TProgressWatch watch;
+        TRecordingOpener opener;
+        {
+            TScriptedMessageBoxes boxes;
+            boxes.Answer(IDYES);
+            TProgressWatchingFileDialogs dialogs(watch);
+            dialogs.Answer(c.Chosen ? path : QString());
+            wnd.BatchOutput(false, false, false);
+            ASSERT_FALSE(dialogs.VisibleAtDialog.isEmpty());
+            EXPECT_FALSE(dialogs.VisibleAtDialog[0]);
+            EXPECT_EQ(dialogs.ShowsBeforeDialog, 0);
+            EXPECT_EQ(dialogs.VisibleAtDialog.size(), 1);
+            ASSERT_EQ(boxes.Shown().size(), 1);
+            EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(NoPrinterText()));
+            EXPECT_EQ(watch.Shows > 0, c.Chosen);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), c.Chosen ? QStringList{QStringLiteral("zamiast-wydruku.pdf")}
+                                                                : QStringList());
+        EXPECT_EQ(opener.Opened().size(), c.Chosen ? 1 : 0);
+        EXPECT_FALSE(ProgressWindowVisible());
+        EXPECT_FALSE(wnd.FBatchRunning);
+        EXPECT_TRUE(wnd.isEnabled());
     }
 }
 
