@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
 THTMLTipWnd *HTMLTipWnd = nullptr;
 
@@ -79,6 +80,21 @@ void THTMLTipWnd::ShowBesideField(QWidget *AField, std::function<void(bool AShow
     }
 }
 
+int THTMLTipWnd::ShowModalOver(QWidget *AWindow)
+{
+    if (FOnBesideClosed)
+        BCloseClick();
+    // Owned by a window below the one it is for, the page could open under that one.
+    QWidget *over = AWindow && AWindow != this ? AWindow->window() : nullptr;
+    const bool attach = over && over != this && over != parentWidget();
+    if (attach)
+        InitializeDynamicPopup(over);
+    const int result = ShowModal();
+    if (attach)
+        UninitializeDynamicPopup();
+    return result;
+}
+
 void THTMLTipWnd::BesideFieldClosed(int AResult)
 {
     if (!FOnBesideClosed)
@@ -132,6 +148,11 @@ void THTMLTipWnd::BrowserBeforeNavigate2(const QUrl &AUrl)
 void THTMLTipWnd::showEvent(QShowEvent *AEvent)
 {
     TBaseForm::showEvent(AEvent);
+    // A re-parented window has a new native window: watched anew each time.
+    if (QWindow *window = windowHandle()) {
+        FRaiseWhenExposed = true;
+        window->installEventFilter(this);
+    }
     FormShow();
 }
 
@@ -143,6 +164,21 @@ void THTMLTipWnd::FormShow()
         return; // the field keeps the focus
     BClose->setFocus();
     activateWindow();
+}
+
+bool THTMLTipWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (FRaiseWhenExposed && AEvent->type() == QEvent::Expose && AWatched == windowHandle()
+        && windowHandle()->isExposed()) {
+        FRaiseWhenExposed = false;
+        // Now the window manager has the window, it takes the raise as the window's own
+        // request; a raise before that is lost, and a page shown without activation may
+        // stay under the window it is for.
+        raise();
+        if (!FOnBesideClosed)
+            activateWindow();
+    }
+    return TBaseForm::eventFilter(AWatched, AEvent);
 }
 
 void THTMLTipWnd::BCloseClick()

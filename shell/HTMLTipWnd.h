@@ -27,6 +27,9 @@ public:
     // focus stays in the field. AOnClosed gets the answer (true: show the hint again) when
     // the page is closed.
     virtual void ShowBesideField(QWidget *AField, std::function<void(bool AShowAgain)> AOnClosed);
+    // Shows the page modally over AWindow, the window the hint is for, and returns the
+    // modal result. A page still shown beside a field is closed first, answered by its box.
+    int ShowModalOver(QWidget *AWindow);
 
     virtual void SetURL(const QByteArray &AURL);
     virtual QByteArray GetURL();
@@ -49,6 +52,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void BesideFieldClosed(int AResult);
@@ -56,6 +60,8 @@ private:
     QByteArray FURL;
     // Set while the page is shown beside a field.
     std::function<void(bool)> FOnBesideClosed;
+    // Set from showing until the window is first on screen.
+    bool FRaiseWhenExposed = false;
 };
 
 extern THTMLTipWnd *HTMLTipWnd;

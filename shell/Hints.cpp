@@ -4,6 +4,7 @@
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
 
+#include <QApplication>
 #include <QUrl>
 
 #include <functional>
@@ -20,8 +21,14 @@ bool ShowPage(const char *APage)
     if (!HTMLTipWnd)
         HTMLTipWnd = new THTMLTipWnd;
     const QString path = MyApp()->HintsDirectory() + QString::fromLatin1(APage);
+    // The page goes over the window it is shown for: the running modal one, else the active.
+    QWidget *over = QApplication::activeModalWidget();
+    if (!over || over == HTMLTipWnd)
+        over = QApplication::activeWindow();
+    if (over == HTMLTipWnd)
+        over = HTMLTipWnd->parentWidget();
     HTMLTipWnd->SetURL(QUrl::fromLocalFile(path).toEncoded());
-    return HTMLTipWnd->ShowModal() == QDialog::Accepted;
+    return HTMLTipWnd->ShowModalOver(over) == QDialog::Accepted;
 }
 
 void ShowPageBeside(const char *APage, QWidget *AField, std::function<void(bool)> AOnClosed)

@@ -279,9 +279,9 @@ private:
     // TripState when the trip was opened or last saved.
     QString FSavedState;
     bool FLoading = false;
-    static inline bool FTripsHintPending = true;
 
 public:
     // The hints come once in the program's run.
     static inline bool FSeqNoHintPending = true;
+    static inline bool FTripsHintPending = true;
 };

@@ -511,37 +511,106 @@ TEST_F(StartedProgram, AnExportWhoseParameterWindowIsGoneSaysSo)
     }
 }
 
-TEST_F(StartedProgram, TheInterfaceHintNamesWhatTheSimpleViewShows)
+namespace {
+
+// The captions a hint page may name in bold, taken from the program's own windows.
+struct TCaptions
 {
-    // The hint is shown at start in the simple view: the buttons and menus it names in bold
-    // are that view's, and every big button is named.
+    QStringList SimpleButtons, Menus, TripPages, ListButtons;
+    // The buttons of the lists' own button row (new, menu, close).
+    QStringList ListRowButtons;
+};
+
+TCaptions ProgramCaptions(TTV195MRV23 *AMain)
+{
+    TCaptions c;
+    AMain->show();
+    for (QToolButton *b : AMain->SimpleToolBar->findChildren<QToolButton *>())
+        if (b->isVisible() && !b->text().isEmpty())
+            c.SimpleButtons << b->text();
+    for (QAction *a : AMain->MainMenu->actions())
+        if (a->menu())
+            c.Menus << a->menu()->title().remove(QLatin1Char('&'));
+    auto *trip = qobject_cast<TTripWnd *>(TripWnd);
+    for (int i = 0; trip && i < trip->PGC->count(); ++i)
+        c.TripPages << trip->PGC->tabText(i).remove(QLatin1Char('&'));
+    // The trips list and a dictionary list, as the main window opens them.
+    TScriptedModalRunner runner;
+    const auto buttons = TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        for (QPushButton *b : AForm->findChildren<QPushButton *>())
+            if (b->isVisible() && !b->text().isEmpty()) {
+                c.ListButtons << b->text().remove(QLatin1Char('&'));
+                if (QStringList{"BNew", "Button1", "BMenu", "BClose"}.contains(b->objectName()))
+                    c.ListRowButtons << c.ListButtons.last();
+            }
+    });
+    runner.Expect("TTripsListWnd", buttons).Expect("TPersonsListWnd", buttons);
+    AMain->ASavedDomestic->trigger();
+    AMain->ASavedPersons->trigger();
+    return c;
+}
+
+struct THintPage
+{
+    const char *File;
+    // The captions it may name.
+    QStringList (*May)(const TCaptions &);
+    // The captions it must name, all of them (none: no such rule).
+    QStringList (*Must)(const TCaptions &);
+};
+
+QStringList MainWindowCaptions(const TCaptions &C)
+{
+    return C.SimpleButtons + C.Menus;
+}
+
+const THintPage HintPages[] = {
+    // Shown at start in the simple view: every big button is named.
+    {"interface.html", MainWindowCaptions, [](const TCaptions &C) { return C.SimpleButtons; }},
+    {"welcome.html", MainWindowCaptions, nullptr},
+    {"backup.html", MainWindowCaptions, nullptr},
+    {"autosave.html", MainWindowCaptions, nullptr},
+    {"numbering.html", MainWindowCaptions, nullptr},
+    {"autonumbering.html", MainWindowCaptions, nullptr},
+    // Shown at the trip editor's first change of page: it names every page.
+    {"trips.html", [](const TCaptions &C) { return C.TripPages; }, [](const TCaptions &C) { return C.TripPages; }},
+    // Shown over the trips list and the dictionary lists: it names their buttons.
+    {"dictionaries.html", [](const TCaptions &C) { return C.ListButtons + C.Menus; },
+     [](const TCaptions &C) { return C.ListRowButtons; }},
+};
+
+} // namespace
+
+TEST_F(StartedProgram, EveryHintPageNamesWhatTheWindowsItSpeaksOfShow)
+{
+    // The buttons, menus and pages a hint names in bold are the ones on screen.
     ASSERT_EQ(XDI()->Mode(), 0);
     ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Hints"),
                             MyApp()->Directory() + QStringLiteral("Hints")));
-    QFile file(MyApp()->HintsDirectory() + QStringLiteral("interface.html"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(file.readAll());
-    QStringList named;
-    const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"));
-    for (auto it = bold.globalMatch(page); it.hasNext();)
-        named << it.next().captured(1);
-
-    QStringList buttons, menus;
-    TV195MRV23->show();
-    for (QToolButton *b : TV195MRV23->SimpleToolBar->findChildren<QToolButton *>())
-        if (b->isVisible() && !b->text().isEmpty())
-            buttons << b->text();
-    for (QAction *a : TV195MRV23->MainMenu->actions())
-        if (a->menu())
-            menus << a->menu()->title().remove(QLatin1Char('&'));
-    ASSERT_FALSE(buttons.isEmpty());
-    for (const QString &b : std::as_const(buttons))
-        EXPECT_TRUE(named.contains(b)) << b.toStdString();
-    for (const QString &n : std::as_const(named))
-        EXPECT_TRUE(buttons.contains(n) || menus.contains(n)) << n.toStdString();
+    const TCaptions captions = ProgramCaptions(TV195MRV23);
+    ASSERT_FALSE(captions.SimpleButtons.isEmpty());
+    ASSERT_FALSE(captions.TripPages.isEmpty());
+    ASSERT_FALSE(captions.ListRowButtons.isEmpty());
     ASSERT_NE(HTMLTipWnd, nullptr);
-    HTMLTipWnd->SetURL(QUrl::fromLocalFile(file.fileName()).toEncoded());
-    HTMLTipWnd->show();
-    SaveScreenshot(HTMLTipWnd, QStringLiteral("interface_hint"));
-    HTMLTipWnd->hide();
+    const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"));
+    for (const THintPage &p : HintPages) {
+        SCOPED_TRACE(p.File);
+        QFile file(MyApp()->HintsDirectory() + QLatin1String(p.File));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        QStringList named;
+        for (auto it = bold.globalMatch(page); it.hasNext();)
+            named << it.next().captured(1);
+        const QStringList may = p.May(captions);
+        for (const QString &n : std::as_const(named))
+            EXPECT_TRUE(may.contains(n)) << n.toStdString() << " is not one of: " << may.join(u", ").toStdString();
+        if (p.Must) {
+            for (const QString &m : p.Must(captions))
+                EXPECT_TRUE(named.contains(m)) << m.toStdString();
+        }
+        HTMLTipWnd->SetURL(QUrl::fromLocalFile(file.fileName()).toEncoded());
+        HTMLTipWnd->show();
+        SaveScreenshot(HTMLTipWnd, QString::fromLatin1(p.File).section(QLatin1Char('.'), 0, 0) + QStringLiteral("_hint"));
+        HTMLTipWnd->hide();
+    }
 }

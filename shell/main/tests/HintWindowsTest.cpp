@@ -1,0 +1,144 @@
+// Where the running program shows its hint pages: over the window the hint is for, owned by
+// it and active, so that no window manager can stack the page under that window.
+
+#include "ShellMainTestSupport.h"
+
+#include "shell/HTMLTipWnd.h"
+#include "shell/Hints.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "tripwindows/TripForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+using namespace ShellMainTest;
+
+namespace {
+
+struct THintCase
+{
+    const char *Name;
+    QAction *TTV195MRV23::*Open;
+    // The window the action opens, which the hint is for.
+    const char *Window;
+    // What the user does in that window before the hint comes (nothing: its activation).
+    std::function<void(TBaseForm *)> Work;
+    const char *Page;
+};
+
+void PrintTo(const THintCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+void NextPage(TBaseForm *AForm)
+{
+    static_cast<TTripWnd *>(AForm)->PGC->setCurrentIndex(1);
+}
+
+const THintCase HintCases[] = {
+    {"TripEditorPageChange", &TTV195MRV23::ANewDomestic, "TTripWnd", NextPage, "trips.html"},
+    // The numbering page is still open beside the number field when the page changes.
+    {"TripEditorPageChangeAfterANumberIsTyped", &TTV195MRV23::ANewDomestic, "TTripWnd",
+     [](TBaseForm *AForm) {
+         auto *trip = static_cast<TTripWnd *>(AForm);
+         QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+         ASSERT_NE(HTMLTipWnd, nullptr);
+         ASSERT_TRUE(HTMLTipWnd->isVisible());
+         NextPage(AForm);
+     },
+     "trips.html"},
+    {"TripsList", &TTV195MRV23::ASavedDomestic, "TTripsListWnd", nullptr, "dictionaries.html"},
+    {"PersonsList", &TTV195MRV23::ASavedPersons, "TPersonsListWnd", nullptr, "dictionaries.html"},
+};
+
+QWidget *ShownWindowOfClass(const char *AClass)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), AClass) == 0)
+            return w;
+    return nullptr;
+}
+
+class HintWindows : public StartedProgramTest, public ::testing::WithParamInterface<THintCase>
+{
+protected:
+    // Each hint comes once in a run; every test is a run of its own.
+    static void ResetRun()
+    {
+        Hints::DictionariesHintPending = true;
+        TTripWnd::FTripsHintPending = true;
+        TTripWnd::FSeqNoHintPending = true;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
+        for (auto set : {&TMySettings::SetShowTripsHint, &TMySettings::SetShowDictionariesHint,
+                         &TMySettings::SetShowAutoNumber1Hint, &TMySettings::SetShowAutoNumber2Hint})
+            (Settings()->*set)(true);
+        ResetRun();
+    }
+    void TearDown() override
+    {
+        ResetRun();
+        StartedProgramTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(HintWindows, AHintComesUpOwnedByTheWindowItIsForAndActive)
+{
+    const THintCase &c = GetParam();
+    // What the hint window was like while it was up.
+    struct
+    {
+        bool Shown = false;
+        QWidget *For = nullptr;
+        QWidget *Parent = nullptr;
+        QWindow *TransientParent = nullptr;
+        QWidget *Active = nullptr;
+        QByteArray URL;
+    } seen;
+    const auto hint = TScriptedModalRunner::Do([&](TBaseForm *AHint) {
+        seen.Shown = true;
+        seen.For = ShownWindowOfClass(c.Window);
+        seen.Parent = AHint->parentWidget();
+        seen.TransientParent = AHint->windowHandle() ? AHint->windowHandle()->transientParent() : nullptr;
+        seen.Active = QApplication::activeWindow();
+        seen.URL = static_cast<THTMLTipWnd *>(AHint)->GetURL();
+    });
+    TScriptedModalRunner runner;
+    runner.Expect(QString::fromLatin1(c.Window), TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      if (c.Work) {
+                          runner.Expect("THTMLTipWnd", hint);
+                          c.Work(AForm);
+                      }
+                  }));
+    // A list shows the hint when it is activated, inside its own showing.
+    if (!c.Work)
+        runner.Expect("THTMLTipWnd", hint);
+    (Wnd->*c.Open)->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+
+    ASSERT_TRUE(seen.Shown);
+    ASSERT_NE(seen.For, nullptr);
+    EXPECT_TRUE(seen.URL.endsWith(c.Page)) << seen.URL.constData();
+    EXPECT_EQ(seen.Parent, seen.For);
+    ASSERT_NE(seen.For->windowHandle(), nullptr);
+    EXPECT_EQ(seen.TransientParent, seen.For->windowHandle());
+    EXPECT_EQ(seen.Active, HTMLTipWnd);
+    // Closed, the hint window is the main window's again and no page is left open.
+    ASSERT_NE(HTMLTipWnd, nullptr);
+    EXPECT_EQ(HTMLTipWnd->parentWidget(), Wnd);
+    EXPECT_FALSE(HTMLTipWnd->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HintWindows, ::testing::ValuesIn(HintCases),
+                         [](const ::testing::TestParamInfo<THintCase> &AInfo) { return std::string(AInfo.param.Name); });
