@@ -2,7 +2,7 @@
 // for the file asks before any progress window shows, so none covers the save dialog, and a
 // cancelled dialog shows no progress and writes nothing.
 
-#include "ShellMainTestSupport.h"
+#include "SavedTripTestSupport.h"
 
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
@@ -95,24 +95,18 @@ const TPathCase KPaths[] = {
     {"TripEditorPdf", InEditor(&TTripWnd::APdfSettlement), false, false},
 };
 
-class PdfInsteadOfPrint : public StartedProgramTest, public ::testing::WithParamInterface<TPathCase>
+class PdfInsteadOfPrint : public SavedTripTest, public ::testing::WithParamInterface<TPathCase>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
-        Settings()->SetShowDictionariesHint(false);
-        FileDialogs::SetLastFolder(QString());
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
         FPreviousProbe = SetPrinterProbe(&NoPrinters);
-        auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/1/03/2024"));
-        Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
-        TripId = static_cast<std::int32_t>(trip->GetId());
     }
     void TearDown() override
     {
         SetPrinterProbe(FPreviousProbe);
-        FileDialogs::SetLastFolder(QString());
-        StartedProgramTest::TearDown();
+        SavedTripTest::TearDown();
     }
 
     // Opens the saved domestic trips as the main window does, selects the trip and takes the
@@ -126,22 +120,13 @@ protected:
             boxes.Answer(IDOK);
         ADialogs.Answer(APath);
         TScriptedModalRunner runner;
-        runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                          auto *list = qobject_cast<TTripsListWnd *>(AForm);
-                          ASSERT_NE(list, nullptr);
-                          list->SelectResultFrame->ClearSelection();
-                          list->SelectResultFrame->AddToSelectionById(TripId);
-                          GetParam().Action(list, runner);
-                      }));
-        Wnd->ASavedDomestic->trigger();
-        EXPECT_EQ(runner.Pending(), 0);
+        OnSelectedTrip(runner, [&](TTripsListWnd *AList) { GetParam().Action(AList, runner); });
         if (GetParam().NoPrinterQuestion) {
             ASSERT_GE(boxes.Shown().size(), 1);
             EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(NoPrinterText()));
         }
     }
 
-    std::int32_t TripId = 0;
     TPrinterProbe FPreviousProbe = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // the first save dialog of a run opens in the documents folder, the next where the last file
 // went.
 
-#include "ShellMainTestSupport.h"
+#include "SavedTripTestSupport.h"
 
 #include "shell/FileDialogs.h"
 #include "testsupport/RecordingOpener.h"
@@ -25,43 +25,18 @@ using namespace ShellMainTest;
 
 namespace {
 
-class SavedOutput : public StartedProgramTest
+class SavedOutput : public SavedTripTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
-        Settings()->SetShowDictionariesHint(false);
-        // A run of the program starts without a folder used last.
-        FileDialogs::SetLastFolder(QString());
-        auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/1/03/2024"));
-        Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
-        TripId = static_cast<std::int32_t>(trip->GetId());
-    }
-    void TearDown() override
-    {
-        FileDialogs::SetLastFolder(QString());
-        StartedProgramTest::TearDown();
-    }
-
-    // Opens the saved domestic trips as the main window does and saves the trip's order as
-    // a PDF ATimes times from there.
+    // Saves the trip's order as a PDF ATimes times from the saved trips list.
     void SaveOrderAsPdf(int ATimes)
     {
         TScriptedModalRunner runner;
-        runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                          auto *list = qobject_cast<TTripsListWnd *>(AForm);
-                          ASSERT_NE(list, nullptr);
-                          list->SelectResultFrame->ClearSelection();
-                          list->SelectResultFrame->AddToSelectionById(TripId);
-                          for (int i = 0; i < ATimes; ++i)
-                              list->APdfTrips->trigger();
-                      }));
-        Wnd->ASavedDomestic->trigger();
-        EXPECT_EQ(runner.Pending(), 0);
+        OnSelectedTrip(runner, [ATimes](TTripsListWnd *AList) {
+            for (int i = 0; i < ATimes; ++i)
+                AList->APdfTrips->trigger();
+        });
     }
-
-    std::int32_t TripId = 0;
 };
 
 // An environment variable set for one test and put back afterwards.

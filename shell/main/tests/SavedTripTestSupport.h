@@ -1,0 +1,56 @@
+#pragma once
+// The started program with one saved domestic trip, and a way to act on that trip where the
+// user finds it: selected in the saved trips list opened from the main window.
+
+#include "ShellMainTestSupport.h"
+
+#include "shell/FileDialogs.h"
+#include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/tripdb/TvDatabaseTestSupport.h"
+#include "tripwindows/TripsListForm.h"
+#include "windows/SelectResultFrm.h"
+
+#include <QAction>
+
+#include <functional>
+
+namespace ShellMainTest {
+
+class SavedTripTest : public StartedProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
+        Settings()->SetShowDictionariesHint(false);
+        // A run of the program starts without a folder used last.
+        FileDialogs::SetLastFolder(QString());
+        auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/1/03/2024"));
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
+        TripId = static_cast<std::int32_t>(trip->GetId());
+    }
+    void TearDown() override
+    {
+        FileDialogs::SetLastFolder(QString());
+        StartedProgramTest::TearDown();
+    }
+
+    // Opens the saved domestic trips as the main window does, selects the trip and runs
+    // AAction on the list while it is open.
+    void OnSelectedTrip(TScriptedModalRunner &ARunner, const std::function<void(TTripsListWnd *)> &AAction)
+    {
+        ARunner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                           auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                           ASSERT_NE(list, nullptr);
+                           list->SelectResultFrame->ClearSelection();
+                           list->SelectResultFrame->AddToSelectionById(TripId);
+                           AAction(list);
+                       }));
+        Wnd->ASavedDomestic->trigger();
+        EXPECT_EQ(ARunner.Pending(), 0);
+    }
+
+    std::int32_t TripId = 0;
+};
+
+} // namespace ShellMainTest
