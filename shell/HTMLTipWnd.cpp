@@ -72,6 +72,9 @@ void THTMLTipWnd::ShowBesideField(QWidget *AField, std::function<void(bool AShow
         InitializeDynamicPopup(field->window());
     setModal(false);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // A window manager keeps a modal window above the other windows of its program, and the
+    // field's window is modal: only a page that stays on top stays in view beside it.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
     // Where the window system activates every new window anyway, the field takes it back.
     if (field) {
@@ -102,6 +105,7 @@ void THTMLTipWnd::BesideFieldClosed(int AResult)
     const std::function<void(bool)> onClosed = std::move(FOnBesideClosed);
     FOnBesideClosed = nullptr;
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
     if (PopupParent())
         UninitializeDynamicPopup();
     onClosed(AResult == QDialog::Accepted);

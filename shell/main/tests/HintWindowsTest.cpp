@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -65,7 +66,7 @@ QWidget *ShownWindowOfClass(const char *AClass)
     return nullptr;
 }
 
-class HintWindows : public StartedProgramTest, public ::testing::WithParamInterface<THintCase>
+class HintWindowsBase : public StartedProgramTest
 {
 protected:
     // Each hint comes once in a run; every test is a run of its own.
@@ -90,6 +91,12 @@ protected:
         StartedProgramTest::TearDown();
     }
 };
+
+class HintWindows : public HintWindowsBase, public ::testing::WithParamInterface<THintCase>
+{
+};
+
+using BesideHint = HintWindowsBase;
 
 } // namespace
 
@@ -142,3 +149,30 @@ TEST_P(HintWindows, AHintComesUpOwnedByTheWindowItIsForAndActive)
 
 INSTANTIATE_TEST_SUITE_P(Windows, HintWindows, ::testing::ValuesIn(HintCases),
                          [](const ::testing::TestParamInfo<THintCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// A page beside a field leaves the focus in the field and stays above the modal window the
+// field is in: a window manager keeps a modal window above the non-modal ones of its program.
+TEST_F(BesideHint, TheNumberingPageStaysAboveTheTripWindowWhileTheFieldKeepsTheFocus)
+{
+    bool checked = false;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *trip = static_cast<TTripWnd *>(AForm);
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+                      ASSERT_NE(HTMLTipWnd, nullptr);
+                      ASSERT_TRUE(HTMLTipWnd->isVisible());
+                      EXPECT_TRUE(HTMLTipWnd->GetURL().endsWith("numbering.html"));
+                      EXPECT_TRUE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+                      EXPECT_EQ(QApplication::focusWidget(), trip->ESeqNo);
+                      HTMLTipWnd->BClose->click();
+                      EXPECT_FALSE(HTMLTipWnd->isVisible());
+                      checked = true;
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(checked);
+    // Shown over a window again, the page is an ordinary one.
+    ASSERT_NE(HTMLTipWnd, nullptr);
+    EXPECT_FALSE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
