@@ -16,6 +16,21 @@ namespace {
 
 TFileDialogBackend *GBackend = nullptr;
 
+// The toolkit's Polish has one word for every count of bytes ("901 bajty"); Polish takes
+// three: 1 bajt, 2-4 bajty (but 12-14 bajtów), 22-24 bajty, and bajtów for the rest. Larger
+// sizes are written with unit symbols, which need no plural.
+QString SizeText(qint64 ABytes)
+{
+    const QLocale locale;
+    if (locale.language() != QLocale::Polish || ABytes < 0 || ABytes >= 1024)
+        return locale.formattedDataSize(ABytes);
+    const qint64 ones = ABytes % 10, tens = ABytes % 100;
+    const char *word = ABytes == 1                                         ? "bajt"
+                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "bajty"
+                                                                            : "bajtów";
+    return locale.toString(ABytes) + u' ' + QString::fromUtf8(word);
+}
+
 // The toolkit writes the dates and sizes of the file view in the system's locale, which
 // stays C when the environment names none; the default locale (the language's, set at
 // start-up) writes them then.
@@ -32,7 +47,7 @@ public:
             if (AIndex.column() == 3)
                 return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
             if (AIndex.column() == 1 && !files->isDir(source))
-                return QLocale().formattedDataSize(files->size(source));
+                return SizeText(files->size(source));
         }
         return QIdentityProxyModel::data(AIndex, ARole);
     }

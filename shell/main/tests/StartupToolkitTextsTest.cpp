@@ -42,6 +42,8 @@ struct TShownFileDialog
     QString NameHeader;
     QString FileDate;
     QString FileSize;
+    // The size column of every file asked for, in their order.
+    QStringList Sizes;
 };
 
 class StartupToolkitTexts : public ProgramFolderTest
@@ -65,8 +67,9 @@ protected:
     }
 
     // Opens the program's open-file dialog on AFolder and notes what it shows for AFile
-    // before it is cancelled.
-    static TShownFileDialog ShowOpenDialog(const QString &AFolder, const QString &AFile)
+    // (and the size of each of AOthers) before it is cancelled.
+    static TShownFileDialog ShowOpenDialog(const QString &AFolder, const QString &AFile,
+                                           const QStringList &AOthers = QStringList())
     {
         TShownFileDialog shown;
         QTimer::singleShot(0, [&] {
@@ -92,6 +95,12 @@ protected:
                 }
                 shown.FileDate = view->model()->data(date).toString();
                 shown.FileSize = view->model()->data(size).toString();
+                for (const QString &other : AOthers) {
+                    QModelIndex index = model->index(other, 1);
+                    if (auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model()))
+                        index = proxy->mapFromSource(index);
+                    shown.Sizes << view->model()->data(index).toString();
+                }
             }
             SaveScreenshot(dialog, QStringLiteral("FileDialogAtStartUp"));
             dialog->reject();
@@ -129,4 +138,33 @@ TEST_F(StartupToolkitTexts, TheFileDialogSpeaksPolishDatesIncludedUnderTheCLocal
     EXPECT_EQ(shown.FileDate, QLocale(QLocale::Polish, QLocale::Poland).toString(modified, QLocale::ShortFormat));
     EXPECT_FALSE(shown.FileDate.contains(QStringLiteral("Dec"))) << shown.FileDate.toStdString();
     EXPECT_EQ(shown.FileSize, QStringLiteral("4 bajty"));
+}
+
+TEST_F(StartupToolkitTexts, TheFileDialogWritesSizesInBytesWithThePolishPluralForms)
+{
+    struct TSizeCase
+    {
+        qint64 Bytes;
+        const char *Shown;
+    };
+    const TSizeCase cases[] = {{1, "1 bajt"},      {2, "2 bajty"},      {4, "4 bajty"},     {5, "5 bajtów"},
+                               {11, "11 bajtów"},  {12, "12 bajtów"},   {14, "14 bajtów"},  {21, "21 bajtów"},
+                               {22, "22 bajty"},   {24, "24 bajty"},    {112, "112 bajtów"}, {113, "113 bajtów"},
+                               {902, "902 bajty"}, {901, "901 bajtów"}, {1023, "1023 bajty"}, {1000, "1000 bajtów"}};
+    const QString folder = Dir.file("sizes");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList files;
+    for (const TSizeCase &c : cases) {
+        files << folder + QStringLiteral("/plik%1.bin").arg(c.Bytes);
+        QFile file(files.constLast());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(c.Bytes, 'x')), c.Bytes);
+    }
+    const TShownFileDialog shown = ShowOpenDialog(folder, files.constLast(), files);
+    ASSERT_TRUE(shown.Seen);
+    ASSERT_EQ(shown.Sizes.size(), qsizetype(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Bytes);
+        EXPECT_EQ(shown.Sizes[qsizetype(i)].toStdString(), std::string(cases[i].Shown));
+    }
 }
