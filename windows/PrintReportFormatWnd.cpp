@@ -2,8 +2,9 @@
 
 #include "Objectlistbaseform.h"
 
+#include "shell/FontNames.h"
+
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ TPrintReportFormatWnd::TPrintReportFormatWnd(QWidget *AOwner) : TBaseForm(AOwner
     CBFonts = new QComboBox(this);
     CBFonts->setObjectName(QStringLiteral("CBFonts"));
     CBFonts->setMaxVisibleItems(20);
-    CBFonts->addItems(QFontDatabase::families());
+    CBFonts->addItems(FontFamilyNames());
     LFontName = Label(this, "LFontName", QStringLiteral("Czcionka:"), CBFonts);
     EFontSize = Spin(this, "EFontSize", 1, 20);
     // Stepped only: typing is refused, the arrows still work.
@@ -128,7 +129,7 @@ void TPrintReportFormatWnd::SetFontName(const QString &AName)
 {
     // A face that is not installed (the default "Arial" on many systems) shows the first
     // installed one instead of none, as the settings window does.
-    const int index = CBFonts->findText(AName, Qt::MatchFixedString);
+    const int index = CBFonts->findText(FontFamilyName(AName), Qt::MatchFixedString);
     CBFonts->setCurrentIndex(index >= 0 || CBFonts->count() == 0 ? index : 0);
 }
 

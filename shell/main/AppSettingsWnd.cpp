@@ -5,6 +5,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/DocumentSettings.h"
+#include "shell/FontNames.h"
 #include "shell/Hints.h"
 #include "shell/Messageboxes.h"
 #include "shell/Named.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -266,7 +266,7 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
 
 void TSettingsPageDocumentLayout::SelectFont(const QString &AName)
 {
-    const int index = CBFontName->findText(AName);
+    const int index = CBFontName->findText(FontFamilyName(AName));
     if (index >= 0)
         CBFontName->setCurrentIndex(index);
     else if (CBFontName->count() > 0)
@@ -277,7 +277,7 @@ void TSettingsPageDocumentLayout::LoadFromSettings()
 {
     TMySettings *s = Settings();
     CBFontName->clear();
-    CBFontName->addItems(QFontDatabase::families());
+    CBFontName->addItems(FontFamilyNames());
     SelectFont(QString::fromUtf8(s->DocumentFontName()));
     CBFontSize->setEditText(QString::number(s->DocumentFontSize()));
     UDInterline->setValue(int(s->DocumentInterline()));

@@ -6,6 +6,7 @@
 
 #include "documents/DocPreprocessorBase.h"
 #include "documents/Printing.h"
+#include "shell/FontNames.h"
 
 #include "Screenshot.h"
 #include "ScriptedMessageBoxes.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -474,7 +474,8 @@ TEST_F(ListExportTest, APreviewWithoutAFileNameAsksForTheFile)
 // first installed one, and OK stores a face that exists.
 TEST_F(ListExportTest, TheFormatWindowFallsBackToAnInstalledFont)
 {
-    const QStringList families = QFontDatabase::families();
+    // The installed families by the names the window lists them under.
+    const QStringList families = FontFamilyNames();
     ASSERT_GE(families.size(), 2);
     TPrintReportFormatWnd *format = PrintReportFormatWnd;
     const struct
