@@ -60,6 +60,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLockFile>
 #include <QScopeGuard>
@@ -386,6 +387,9 @@ bool LockDataFolder()
 void StartApplication(bool AFirst)
 {
     if (AFirst) {
+        // Every window without an icon of its own (the list windows of the advanced view
+        // included) shows the program's rather than the toolkit's.
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/about_logo.png")));
         RegisterDataObjectFactory(InitTvObjectFactory());
         InitTvDatabase();
         SetTripNumberSource(&TvNextTripNumber, &TvLastTripNumber);
