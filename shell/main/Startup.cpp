@@ -109,14 +109,14 @@ std::unique_ptr<QLockFile> &DataFolderLock()
     return lock;
 }
 
-void EndProcess()
+void EndProcess(int ACode = 0)
 {
     if (ExitHook()) {
-        ExitHook()(0);
+        ExitHook()(ACode);
         return;
     }
     // Nothing has been changed yet: no clean-up and no saving.
-    std::_Exit(0);
+    std::_Exit(ACode);
 }
 
 void SetSplashLabel(const char *AKey)
@@ -433,7 +433,8 @@ void StartApplication(bool AFirst)
         // the question below is left for an instance that works on another folder.
         if (!LockDataFolder()) {
             ErrorMsg(GTL_LngStr("INIT", "ErrorDataFolderInUse", Startup::UserDataFolder().toUtf8()));
-            EndProcess();
+            // A start refused is a failure to whatever started the program.
+            EndProcess(1);
             return;
         }
         if (OtherInstanceRunning()

@@ -31,7 +31,8 @@ extern TSplashWnd *SplashWnd;
 
 namespace Startup {
 
-// How start-up ends the process when it cannot go on (exit code 0, nothing saved). Tests
+// How start-up ends the process when it cannot go on (nothing saved; exit code 0, or 1 when
+// the data folder is another instance's). Tests
 // put a hook in place that unwinds instead; null puts the process exit back.
 using TExitHook = std::function<void(int ACode)>;
 void SetExitHook(TExitHook AHook);

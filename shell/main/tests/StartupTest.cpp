@@ -219,7 +219,8 @@ TEST_F(Startup_, ASecondInstanceOnTheSameDataFolderIsRefusedAndWritesNothing)
     {
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        EXPECT_EQ(Start(), 0);
+        // A refused start is a failure to whatever started the program.
+        EXPECT_EQ(Start(), 1);
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown()[0].Request.Text,
                   QStringLiteral("Folder danych %1 jest używany przez inną uruchomioną instancję programu. Dwie "
