@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -42,15 +43,6 @@
 namespace {
 
 const char *const KSection = "BASEOBJECTLISTWND";
-
-// Property kinds of result columns.
-enum : std::int32_t {
-    kBoolean = 1,
-    kCurrency = 5,
-    kDateTime = 7,
-    kDate = 8,
-    kTime = 9
-};
 
 // Writes bytes through a save file in pieces: a failed write leaves the old file whole and
 // raises with the system's reason. A table script goes into it line by line.
@@ -139,17 +131,17 @@ void TObjectListBaseWnd::GetRowText(QStringList &ALines, TSelectRecord *ARow, co
             continue;
         }
         const std::int32_t kind = result->GetColumnType(i);
-        if (AForm == tsXLS && kind >= kDateTime && kind <= kTime) {
+        if (AForm == tsXLS && kind >= pkDateTime && kind <= pkTime) {
             TDateTime value = 0;
             if (!field->Text.isEmpty()) {
-                value = kind == kDateTime ? field->AsDateTime() : kind == kDate ? field->AsDate() : field->AsTime();
-                if (kind == kDate)
+                value = kind == pkDateTime ? field->AsDateTime() : kind == pkDate ? field->AsDate() : field->AsTime();
+                if (kind == pkDate)
                     value = DateOf(value);
-                else if (kind == kTime)
+                else if (kind == pkTime)
                     value = TimeOf(value);
             }
             ALines.append(XlsDateTime(value));
-        } else if (AForm == tsXLS && kind >= kBoolean && kind <= kCurrency) {
+        } else if (AForm == tsXLS && kind >= pkBoolean && kind <= pkCurrency) {
             ALines.append(field->Text);
         } else {
             ALines.append(TSelectResultFrame::CellText(field));
@@ -198,8 +190,8 @@ namespace {
 // line, as the table script writes them. The grid's proportions alone suit the screen: on a
 // narrower page they would break dates, amounts and captions in the middle. So each column
 // is at least as wide as its bold caption and its widest date or number, and as far as the
-// line allows, as the longest word of its texts; the rest goes by the proportions. When the
-// captions cannot all stand whole, their longest words must; when even that does not fit,
+// line allows, as the widest word of its texts; the rest goes by the proportions. When the
+// captions cannot all stand whole, their widest words must; when even that does not fit,
 // every column shrinks alike.
 class TColumnFitter
 {
@@ -215,6 +207,8 @@ public:
         FPlain.setPointSizeF(AFontSize > 0 ? AFontSize : 10);
         FBold = FPlain;
         FBold.setBold(true);
+        FPlainMetrics = QFontMetricsF(FPlain, &FDevice);
+        FMmPerDot = 25.4 / FDevice.logicalDpiX();
     }
 
     bool Usable() const { return FLine > 0; }
@@ -223,6 +217,18 @@ public:
     {
         const QFontMetricsF metrics(ABold ? FBold : FPlain, &FDevice);
         return metrics.horizontalAdvance(AText) * 25.4 / FDevice.logicalDpiX();
+    }
+
+    // A cell's text (a word, a date, an amount) in the plain font. A list repeats its places,
+    // countries, persons and dates over many rows, so each distinct text is measured once.
+    double CellTextMm(const QString &AText)
+    {
+        const auto found = FCellWidths.constFind(AText);
+        if (found != FCellWidths.cend())
+            return *found;
+        const double width = FPlainMetrics.horizontalAdvance(AText) * FMmPerDot;
+        FCellWidths.insert(AText, width);
+        return width;
     }
 
     double WidestWordMm(const QString &AText) const
@@ -300,6 +306,9 @@ private:
     double FLine;
     QImage FDevice{1, 1, QImage::Format_Mono};
     QFont FPlain, FBold;
+    QFontMetricsF FPlainMetrics{FPlain};
+    double FMmPerDot = 0;
+    QHash<QString, double> FCellWidths;
 };
 
 bool IsLaidOut(TTableScriptType AForm)
@@ -309,7 +318,7 @@ bool IsLaidOut(TTableScriptType AForm)
 
 bool IsDateOrNumber(std::int32_t AKind)
 {
-    return (AKind >= 2 && AKind <= kCurrency) || (AKind >= kDateTime && AKind <= kTime);
+    return (AKind >= pkInteger && AKind <= pkCurrency) || (AKind >= pkDateTime && AKind <= pkTime);
 }
 
 // ColWidths of a printed or PDF table from the written columns' captions and values.
@@ -326,14 +335,14 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     TSelectResult *result = AList.FQuery->Result;
     TSelectResultFrame *grid = AList.SelectResultFrame;
     std::vector<double> values(n, 0), captions(n, 0), captionWords(n, 0);
-    std::vector<qsizetype> longest(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const QString caption = result->GetColumnAlias(AWritten[k]);
         captions[k] = fitter.TextMm(caption, true);
         captionWords[k] = fitter.WidestWordMm(caption);
     }
-    // Dates and numbers are written in digits of one width: the longest text is the widest.
-    // A text may wrap between its words, and is best kept from breaking inside one.
+    // A date or number stands whole; a text may wrap between its words, and is best kept from
+    // breaking inside one. Each is measured, for as many letters are not as wide ("Niemcy" is
+    // wider than "Polska"), nor need a font's figures, spaces and signs be.
     std::vector<bool> dates(n);
     for (std::size_t k = 0; k < n; ++k)
         dates[k] = IsDateOrNumber(result->GetColumnType(AWritten[k]));
@@ -349,10 +358,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                 continue;
             const QString text = TSelectResultFrame::CellText(field);
             if (dates[k]) {
-                if (text.size() > longest[k]) {
-                    longest[k] = text.size();
-                    values[k] = fitter.TextMm(text, false);
-                }
+                values[k] = std::max(values[k], fitter.CellTextMm(text));
                 continue;
             }
             qsizetype start = 0;
@@ -360,10 +366,8 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                 qsizetype end = text.indexOf(QLatin1Char(' '), start);
                 if (end < 0)
                     end = text.size();
-                if (end - start > longest[k]) {
-                    longest[k] = end - start;
-                    textWords[k] = fitter.TextMm(text.mid(start, end - start), false);
-                }
+                if (end > start)
+                    textWords[k] = std::max(textWords[k], fitter.CellTextMm(text.mid(start, end - start)));
                 start = end + 1;
             }
         }

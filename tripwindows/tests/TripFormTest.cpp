@@ -32,6 +32,7 @@
 #include "shell/core/AppSettings.h"
 #include "testsupport/LoopbackHttpServer.h"
 #include "testsupport/NbpFixtures.h"
+#include "testsupport/PdfText.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/TempDir.h"
@@ -66,6 +67,7 @@
 #include <optional>
 
 using Messageboxes::TScriptedMessageBoxes;
+using testsupport::PdfText;
 using Triprules::MessageText;
 using namespace TripFramesTest;
 
@@ -826,15 +828,6 @@ protected:
     }
 
     QString Printed() const { return QDir(Dir.path()).filePath(QStringLiteral("wydruk.pdf")); }
-
-    // What a PDF says in words; empty when it cannot be read.
-    static QString PdfText(const QString &APath)
-    {
-        QProcess process;
-        process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {APath, QStringLiteral("-")});
-        process.waitForFinished(60000);
-        return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
-    }
 
     // What a command-line tool writes; empty when it fails.
     static QByteArray Tool(const QString &ATool, const QStringList &AArguments)

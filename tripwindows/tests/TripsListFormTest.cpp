@@ -27,6 +27,7 @@
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
 #include "testsupport/LocaleForms.h"
+#include "testsupport/PdfText.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/TempDir.h"
@@ -44,7 +45,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QSplitter>
@@ -55,6 +55,7 @@
 #include <optional>
 
 using namespace TripFramesTest;
+using testsupport::PdfText;
 
 namespace {
 
@@ -86,14 +87,6 @@ private:
     QPrinter &FPrinter;
     QString FFolder;
 };
-
-QString PdfText(const QString &APath)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APath, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 struct TStoredTrip
 {
@@ -527,8 +520,8 @@ TEST_F(TripsList, TheSettlementsOfTwoSelectedTripsArePrinted)
     TJobCollector jobs(Printer, Dir.path());
     List->APrintSettlements->trigger();
     ASSERT_EQ(2, jobs.Jobs.size());
-    const QString first = PdfText(jobs.Jobs[0]);
-    const QString second = PdfText(jobs.Jobs[1]);
+    const QString first = PdfText(jobs.Jobs[0], {QStringLiteral("-layout")});
+    const QString second = PdfText(jobs.Jobs[1], {QStringLiteral("-layout")});
     EXPECT_TRUE(first.contains(QStringLiteral("RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR K/1/03/2024")))
         << first.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR Z/1/03/2024")))
@@ -559,7 +552,7 @@ TEST_F(TripsList, OrdersAndSettlementsComeTripByTrip)
     } cases[] = {{0, "K/1/03/2024"}, {1, "Z/1/03/2024"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Number);
-        const QString text = PdfText(jobs.Jobs[c.Job]);
+        const QString text = PdfText(jobs.Jobs[c.Job], {QStringLiteral("-layout")});
         const qsizetype order = text.indexOf(QStringLiteral("POLECENIE WYJAZDU"));
         const qsizetype settlement =
             text.indexOf(QStringLiteral("RACHUNEK KOSZTÓW PODRÓŻY SŁUŻBOWEJ NR %1").arg(QLatin1String(c.Number)));
@@ -602,7 +595,7 @@ TEST_F(TripsList, AdvanceRequestsSkipTripsWithoutAnAdvanceBeforeTravel)
     TJobCollector jobs(Printer, Dir.path());
     List->APrintDownpaymentRequests->trigger();
     ASSERT_EQ(1, jobs.Jobs.size());
-    const QString request = PdfText(jobs.Jobs[0]);
+    const QString request = PdfText(jobs.Jobs[0], {QStringLiteral("-layout")});
     EXPECT_TRUE(request.contains(QStringLiteral("K/1/03/2024"))) << request.toStdString();
     EXPECT_FALSE(request.contains(QStringLiteral("RACHUNEK KOSZTÓW"))) << request.toStdString();
 

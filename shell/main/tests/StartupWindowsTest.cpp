@@ -30,6 +30,8 @@
 #include "shell/core/AppCommons.h"
 #include "shell/main/AppSettingsWnd.h"
 #include "shell/main/SeqNoTemplatesWnd.h"
+#include "testsupport/LocaleForms.h"
+#include "testsupport/PdfText.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -58,6 +60,7 @@
 #include "windows/ValueWnd.h"
 #include "windows/Xdi.h"
 
+#include "bindings/Strconv.h"
 #include "core/Currency.h"
 #include "documents/DocPreprocessorBase.h"
 #include "testsupport/TestDates.h"
@@ -67,14 +70,15 @@
 #include <QCheckBox>
 #include <QMetaObject>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <QUrl>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -356,17 +360,6 @@ TEST_F(StartedProgram, EveryWindowOfTheStartListIsMadeByTheProgramItself)
 
 namespace {
 
-// The text of a PDF file as pdftotext reads it; empty when it cannot.
-QString PdfText(const QString &AFile)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), AFile,
-                                                QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QByteArray FileBytes(const QString &AFile)
 {
     QFile f(AFile);
@@ -383,6 +376,11 @@ TScriptedModalRunner::THandler SaveTo(const QString &AFile, const char *AButton 
             w->CBShowSaved->setChecked(false);
         for (QCheckBox *box : w->FColumnBoxes)
             box->setChecked(true);
+        // A CSV file with its captions, its fields apart by commas.
+        if (auto *csv = qobject_cast<TCsvReportWnd *>(AForm)) {
+            csv->CBIncludeHeadingRow->setChecked(true);
+            csv->RBComma->setChecked(true);
+        }
         w->SetFileName(AFile);
         auto *button = w->findChild<QPushButton *>(QString::fromLatin1(AButton));
         ASSERT_NE(button, nullptr);
@@ -391,33 +389,181 @@ TScriptedModalRunner::THandler SaveTo(const QString &AFile, const char *AButton 
     });
 }
 
+// Germany's row in the built-in countries table.
+constexpr std::uint32_t CountryGermany = 63;
+
+// A trip of the export test. Its country's name is as wide as the other's in letters and not
+// in print ("Polska", "Niemcy").
+struct TExportedTrip
+{
+    const char *Number;
+    QDate Issued, Begin, End;
+    double Cost;
+    const char *Person, *Place;
+    std::uint32_t Country;
+    const char *CountryName;
+};
+
+// What a cell of the trips list holds, before a file or the list gives it its form.
+struct TCellValue
+{
+    enum TKind { Text, Date, Amount } Kind = Text;
+    QString Words;
+    QDate Day;
+    double Money = 0;
+};
+
+// The value of the column ASymbol for ATrip; false for a column the test does not know.
+bool CellValue(const TExportedTrip &ATrip, std::int32_t ASymbol, TCellValue &AValue)
+{
+    const auto text = [&](const char *AText) { AValue = {TCellValue::Text, QString::fromUtf8(AText), {}, 0}; };
+    const auto date = [&](QDate ADay) { AValue = {TCellValue::Date, {}, ADay, 0}; };
+    const auto amount = [&](double AMoney) { AValue = {TCellValue::Amount, {}, {}, AMoney}; };
+    switch (ASymbol) {
+    case TRIP_SEQNO: text(ATrip.Number); break;
+    case TRIP_ISSUEDATE: date(ATrip.Issued); break;
+    case TRIP_PERSON: text(ATrip.Person); break;
+    case DESTINATION_PLACE: text(ATrip.Place); break;
+    case DESTINATION_COUNTRY: text(ATrip.CountryName); break;
+    case TRIP_BEGIN: date(ATrip.Begin); break;
+    case TRIP_END: date(ATrip.End); break;
+    case TRIP_TOTALCOST: amount(ATrip.Cost); break;
+    case TRIP_TOTALDOWNPAYMENTS: amount(0); break;
+    default: return false;
+    }
+    return true;
+}
+
+// An amount as the list shows it: two decimals after a comma, digit groups apart.
+QString ShownAmount(const TLocaleForms &AForms, double AMoney)
+{
+    QString digits = QString::number(AMoney, 'f', 2);
+    digits.replace(u'.', u',');
+    for (qsizetype at = digits.indexOf(u',') - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    return AForms.Number(digits.toUtf8().constData());
+}
+
+// The fields of each record of a CSV text: a quoted field may hold the separator, a line
+// break and doubled quotes.
+QList<QStringList> CsvRecords(const QString &AText, QChar ASeparator)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (quoted) {
+            if (c != u'"')
+                field += c;
+            else if (i + 1 < AText.size() && AText[i + 1] == u'"')
+                field += AText[++i];
+            else
+                quoted = false;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == ASeparator) {
+            record << field;
+            field.clear();
+        } else if (c == u'\n') {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+        } else if (c != u'\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        records << (record << field);
+    return records;
+}
+
+// The texts of the cells of each row of an XML table: rows are ARow elements, cells the
+// text inside their ACell elements (a workbook's cell holds its value in a Data element).
+QList<QStringList> XmlTableRows(const QByteArray &ABytes, const QString &ARow, const QString &ACell)
+{
+    QList<QStringList> rows;
+    QXmlStreamReader xml(ABytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == ARow)
+            rows.append(QStringList());
+        else if (xml.name() == ACell && !rows.isEmpty())
+            rows.last().append(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return rows;
+}
+
+// Rows of cells as the test's messages print them.
+std::vector<std::vector<std::string>> Printable(const QList<QStringList> &ARows)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const QStringList &row : ARows) {
+        rows.emplace_back();
+        for (const QString &cell : row)
+            rows.back().push_back(cell.toStdString());
+    }
+    return rows;
+}
+
+// Whether AWord stands in ATokens, whole or broken into pieces that follow one another.
+bool InPieces(const QStringList &ATokens, const QString &AWord)
+{
+    for (qsizetype i = 0; i < ATokens.size(); ++i) {
+        QString joined;
+        for (qsizetype j = i; j < ATokens.size() && AWord.startsWith(joined + ATokens[j]); ++j)
+            if ((joined += ATokens[j]) == AWord)
+                return true;
+    }
+    return false;
+}
+
+// Whether AText holds APhrase whole on one of its lines, not as a part of a longer word.
+bool OnOneLine(const QString &AText, const QString &APhrase)
+{
+    const QRegularExpression whole(QStringLiteral("(^|\\s)") + QRegularExpression::escape(APhrase)
+                                       + QStringLiteral("(\\s|$)"),
+                                   QRegularExpression::MultilineOption);
+    for (const QString &line : AText.split(u'\n'))
+        if (whole.match(line).hasMatch())
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWindows)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed; scripts/install-deps.sh installs it";
+    const TLocaleForms forms;
     // The list opens on the month of today, the month of the trips.
     Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-    const struct
-    {
-        const char *Number;
-        double Issued;
-        double Cost;
-        const char *Person;
-        const char *Place;
-    } trips[] = {{"K/1/12/2026", testsupport::Day(2026, 12, 13), 1234.56, "Grzegorz Brzęczyszczykiewicz", "Warszawa"},
-                 {"K/2/12/2026", testsupport::Day(2026, 12, 14), 87.5, "Jan Kowalski", "Gdańsk"}};
-    for (const auto &t : trips) {
+    // Niemcy between two trips to Polska: whichever way the list is sorted, the column meets
+    // the narrower name of as many letters first.
+    const TExportedTrip trips[] = {
+        {"K/1/12/2026", QDate(2026, 12, 13), QDate(2026, 12, 15), QDate(2026, 12, 16), 1234.56,
+         "Grzegorz Brzęczyszczykiewicz", "Warszawa", CountryPoland, "Polska"},
+        {"K/2/12/2026", QDate(2026, 12, 14), QDate(2026, 12, 17), QDate(2026, 12, 19), 87.5, "Jan Kowalski", "Berlin",
+         CountryGermany, "Niemcy"},
+        {"K/3/12/2026", QDate(2026, 12, 15), QDate(2026, 12, 20), QDate(2026, 12, 20), 310, "Anna Nowak",
+         "Poznań", CountryPoland, "Polska"}};
+    for (const TExportedTrip &t : trips) {
         TTrip trip;
         trip.Type = 1u;
         trip.SeqNo = QString::fromLatin1(t.Number);
-        trip.IssueDate = t.Issued;
+        trip.IssueDate = testsupport::Day(t.Issued.year(), t.Issued.month(), t.Issued.day());
+        trip.Begin = testsupport::Day(t.Begin.year(), t.Begin.month(), t.Begin.day());
+        trip.End = testsupport::Day(t.End.year(), t.End.month(), t.End.day());
         trip.TotalCost = Currency::FromDouble(t.Cost);
         trip.Person->Name = QString::fromUtf8(t.Person);
         trip.DestinationsMode = dmOneDestination;
         trip.Destination->Place = QString::fromUtf8(t.Place);
-        trip.Destination->Country = CountryPoland;
+        trip.Destination->Country = t.Country;
         Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
     }
     // No printer but one that writes a PDF file.
@@ -431,6 +577,12 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
 
     const QString csv = Dir.file("delegacje.csv"), html = Dir.file("delegacje.html"), xls = Dir.file("delegacje.xls"),
                   pdf = Dir.file("delegacje.pdf");
+    // The columns the list shows, in its order: their symbols and captions.
+    std::vector<std::int32_t> symbols;
+    QStringList captions;
+    // The trips' numbers in the list's order.
+    QStringList listed;
+    TSelectResultFrameCsvSettings csvSettings;
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     // Every file is named in its parameter window: no file dialog.
@@ -438,7 +590,18 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
     runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *list = qobject_cast<TTripsListWnd *>(AForm);
                       ASSERT_NE(list, nullptr);
-                      ASSERT_EQ(list->SelectResultFrame->GetRowCount(), 2);
+                      TSelectResultFrame *grid = list->SelectResultFrame;
+                      ASSERT_EQ(grid->GetRowCount(), std::ssize(trips));
+                      TSelectResult *result = list->FQuery->Result;
+                      for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
+                          if (!grid->FHiddenColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i)))) {
+                              symbols.push_back(result->GetColumnSymbol(i));
+                              captions << result->GetColumnAlias(i);
+                          }
+                          if (result->GetColumnSymbol(i) == TRIP_SEQNO)
+                              for (std::int32_t r = 0; r < grid->GetRowCount(); ++r)
+                                  listed << TSelectResultFrame::CellText(grid->GetRowRecord(r)->GetField(i));
+                      }
                       const struct
                       {
                           QAction *Action;
@@ -457,29 +620,132 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
                               boxes.Answer(IDOK); // the notice of the saved file
                           o.Action->trigger();
                       }
+                      csvSettings = TObjectListBaseWnd::CsvSettingsOf(list->FCsvReportWnd);
                   }));
     TV195MRV23->ASavedDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_EQ(boxes.Shown().size(), 4);
+
     for (const auto &b : boxes.Shown())
         EXPECT_EQ(b.Request.Text, QStringLiteral("Zestawienie zostało pomyślnie zapisane."));
+    ASSERT_FALSE(symbols.empty());
+    for (const std::int32_t column : {TRIP_SEQNO, TRIP_ISSUEDATE, TRIP_PERSON, DESTINATION_PLACE, DESTINATION_COUNTRY,
+                                      TRIP_TOTALCOST})
+        EXPECT_NE(std::find(symbols.begin(), symbols.end(), column), symbols.end()) << "column " << column;
 
-    for (const QString &file : {csv, html, xls}) {
-        SCOPED_TRACE(file.toStdString());
-        const QByteArray bytes = FileBytes(file);
-        for (const auto &t : trips)
-            EXPECT_TRUE(bytes.contains(t.Number)) << bytes.constData();
+    // Each trip's cells, column by column, and the way each file writes a value.
+    std::vector<std::vector<TCellValue>> values;
+    ASSERT_EQ(listed.size(), std::ssize(trips));
+    for (const QString &number : std::as_const(listed)) {
+        const auto *found = std::find_if(std::begin(trips), std::end(trips),
+                                         [&](const TExportedTrip &t) { return number == QLatin1String(t.Number); });
+        ASSERT_NE(found, std::end(trips)) << number.toStdString();
+        const TExportedTrip &t = *found;
+        values.emplace_back();
+        for (const std::int32_t symbol : symbols) {
+            values.back().emplace_back();
+            EXPECT_TRUE(CellValue(t, symbol, values.back().back())) << "a column the test does not know: " << symbol;
+        }
     }
-    // The laid-out lists break no date, amount or short word: a caption too long for its
-    // column wraps between its words, and only the long surname, for which A4 has no room
-    // beside the rest, may be cut.
+    const auto shown = [&](const TCellValue &AValue) {
+        switch (AValue.Kind) {
+        case TCellValue::Date: return forms.Date(AValue.Day.year(), AValue.Day.month(), AValue.Day.day());
+        case TCellValue::Amount: return ShownAmount(forms, AValue.Money);
+        default: return AValue.Words;
+        }
+    };
+    // A workbook holds dates in ISO form and amounts as plain numbers.
+    const auto inWorkbook = [](const TCellValue &AValue) {
+        switch (AValue.Kind) {
+        case TCellValue::Date: return AValue.Day.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000");
+        case TCellValue::Amount: return QString::number(AValue.Money, 'f', 2);
+        default: return AValue.Words;
+        }
+    };
+    // A CSV file, in its window's date format and decimal separator.
+    const QString csvDates = QString::fromUtf8(csvSettings.DateFormat)
+                                 .toLower()
+                                 .replace(QStringLiteral("mm"), QStringLiteral("MM"))
+                                 .replace(QStringLiteral("nn"), QStringLiteral("mm"));
+    const auto inCsv = [&](const TCellValue &AValue) {
+        switch (AValue.Kind) {
+        case TCellValue::Date: return AValue.Day.toString(csvDates);
+        case TCellValue::Amount:
+            return QString::number(AValue.Money, 'f', 2).replace(u'.', QChar::fromLatin1(csvSettings.DecimalSeparator));
+        default: return AValue.Words;
+        }
+    };
+    // The rows a file must hold: the captions, then each trip's cells in its form.
+    const auto expectedRows = [&](const std::function<QString(const TCellValue &)> &AForm) {
+        QList<QStringList> rows{captions};
+        for (const auto &row : values) {
+            rows.append(QStringList());
+            for (const TCellValue &value : row)
+                rows.last() << AForm(value);
+        }
+        return rows;
+    };
+    // Amounts in a file are compared by their value: the file may write more decimals.
+    const auto amountsByValue = [&](QList<QStringList> ARows, QChar ADecimal) {
+        for (qsizetype r = 1; r < ARows.size(); ++r)
+            for (std::size_t c = 0; c < symbols.size() && c < std::size_t(ARows[r].size()); ++c)
+                if (values[0][c].Kind == TCellValue::Amount) {
+                    QString &cell = ARows[r][qsizetype(c)];
+                    cell = QString::number(QString(cell).replace(ADecimal, u'.').toDouble(), 'f', 2)
+                               .replace(u'.', ADecimal);
+                }
+        return ARows;
+    };
+
+    {
+        SCOPED_TRACE("CSV");
+        ASSERT_TRUE(csvSettings.Heading);
+        ASSERT_EQ(csvSettings.Separator, ',');
+        const QString text = Strconv::ConvertToUnicode(FileBytes(csv), csvSettings.Charset);
+        const QChar decimal = QChar::fromLatin1(csvSettings.DecimalSeparator);
+        EXPECT_EQ(Printable(amountsByValue(CsvRecords(text, QChar::fromLatin1(csvSettings.Separator)), decimal)),
+                  Printable(expectedRows(inCsv)));
+    }
+    {
+        SCOPED_TRACE("HTML");
+        EXPECT_EQ(Printable(XmlTableRows(FileBytes(html), QStringLiteral("tr"), QStringLiteral("td"))),
+                  Printable(expectedRows(shown)));
+    }
+    {
+        SCOPED_TRACE("XLS");
+        const QByteArray bytes = FileBytes(xls);
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(Printable(amountsByValue(XmlTableRows(bytes, QStringLiteral("Row"), QStringLiteral("Cell")), u'.')),
+                  Printable(expectedRows(inWorkbook)));
+    }
+    // The laid-out lists hold every caption and cell whole: a text may wrap between its words
+    // but no word breaks, and a date or an amount stands on one line.
+    // A4 has no room for this surname beside the other columns: it alone may break.
+    const QString tooLong = QString::fromUtf8("Brzęczyszczykiewicz");
     for (const QString &file : {pdf, Dir.file("wydruk.pdf")}) {
         SCOPED_TRACE(file.toStdString());
-        const QString text = PdfText(file);
+        const QString text = testsupport::PdfText(file);
         ASSERT_FALSE(text.isEmpty());
-        for (const char *whole : {"Data", "wystawienia", "13-12-2026", "14-12-2026", "Numer", "1 234,56", "Polska",
-                                  "Warszawa", "Gdańsk", "Kowalski", "K/1/12/2026"})
-            EXPECT_TRUE(text.contains(QString::fromUtf8(whole))) << whole << "\n" << text.toStdString();
+        const QStringList tokens = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QMap<QString, int> words;
+        for (const QString &word : tokens)
+            ++words[word];
+        const QList<QStringList> rows = expectedRows(shown);
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < symbols.size(); ++c) {
+                const QString &cell = rows[r][qsizetype(c)];
+                if (r > 0 && values[std::size_t(r - 1)][c].Kind != TCellValue::Text) {
+                    EXPECT_TRUE(OnOneLine(text, cell)) << cell.toStdString() << "\n" << text.toStdString();
+                    continue;
+                }
+                for (const QString &word : cell.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                    if (word == tooLong)
+                        EXPECT_TRUE(InPieces(tokens, word)) << text.toStdString();
+                    else
+                        EXPECT_GT(words[word]--, 0) << "\"" << word.toStdString() << "\" of \""
+                                                    << cell.toStdString() << "\"\n"
+                                                    << text.toStdString();
+            }
     }
 }
 
