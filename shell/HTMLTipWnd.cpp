@@ -4,6 +4,7 @@
 #include "ScreenFit.h"
 #include "shell/core/AppCommons.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,10 +93,25 @@ int THTMLTipWnd::ShowModalOver(QWidget *AWindow)
     const bool attach = over && over != this && over != parentWidget();
     if (attach)
         InitializeDynamicPopup(over);
+    const QPointer<QWidget> back = over;
     const int result = ShowModal();
     if (attach)
         UninitializeDynamicPopup();
+    GiveBackFocus(back);
     return result;
+}
+
+void THTMLTipWnd::GiveBackFocus(QWidget *AWindow)
+{
+    // Neither the toolkit nor every window manager hands the activation back to the window
+    // below a closed one: without this the window the page was over misses its shortcuts
+    // until it is clicked.
+    if (!AWindow || !AWindow->isVisible())
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != AWindow)
+        return;
+    AWindow->activateWindow();
 }
 
 void THTMLTipWnd::BesideFieldClosed(int AResult)
@@ -104,10 +120,13 @@ void THTMLTipWnd::BesideFieldClosed(int AResult)
         return;
     const std::function<void(bool)> onClosed = std::move(FOnBesideClosed);
     FOnBesideClosed = nullptr;
+    // A page the user clicked into hands the keyboard back to the field's window.
+    const QPointer<QWidget> back = FActiveWhenClosed ? PopupParent() : nullptr;
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     if (PopupParent())
         UninitializeDynamicPopup();
+    GiveBackFocus(back);
     onClosed(AResult == QDialog::Accepted);
 }
 
@@ -170,6 +189,24 @@ void THTMLTipWnd::FormShow()
     activateWindow();
 }
 
+bool THTMLTipWnd::event(QEvent *AEvent)
+{
+    // A modal window opened over the field's window blocks the page beside the field: it
+    // would stand over that window with an OK that does nothing. It goes at once and is
+    // answered by its box once the opening is over, as Escape would answer it.
+    if (AEvent->type() == QEvent::WindowBlocked && FOnBesideClosed && isVisible()) {
+        hide();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (FOnBesideClosed)
+                    BCloseClick();
+            },
+            Qt::QueuedConnection);
+    }
+    return TBaseForm::event(AEvent);
+}
+
 bool THTMLTipWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (FRaiseWhenExposed && AEvent->type() == QEvent::Expose && AWatched == windowHandle()
@@ -187,6 +224,7 @@ bool THTMLTipWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void THTMLTipWnd::BCloseClick()
 {
+    FActiveWhenClosed = isActiveWindow();
     done(CBDontShow->isChecked() ? QDialog::Rejected : QDialog::Accepted);
 }
 

@@ -25,10 +25,11 @@ public:
 
     // Shows the page beside AField while the user types in it: not modal, and the keyboard
     // focus stays in the field. AOnClosed gets the answer (true: show the hint again) when
-    // the page is closed.
+    // the page is closed, also when a modal window opened over the field's window closes it.
     virtual void ShowBesideField(QWidget *AField, std::function<void(bool AShowAgain)> AOnClosed);
     // Shows the page modally over AWindow, the window the hint is for, and returns the
-    // modal result. A page still shown beside a field is closed first, answered by its box.
+    // modal result; that window is active again afterwards. A page still shown beside a
+    // field is closed first, answered by its box.
     int ShowModalOver(QWidget *AWindow);
 
     virtual void SetURL(const QByteArray &AURL);
@@ -52,16 +53,21 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    bool event(QEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void BesideFieldClosed(int AResult);
+    // Gives the keyboard back to AWindow unless a modal window other than it is up.
+    static void GiveBackFocus(QWidget *AWindow);
 
     QByteArray FURL;
     // Set while the page is shown beside a field.
     std::function<void(bool)> FOnBesideClosed;
     // Set from showing until the window is first on screen.
     bool FRaiseWhenExposed = false;
+    // Whether the page had the keyboard when it was closed.
+    bool FActiveWhenClosed = false;
 };
 
 extern THTMLTipWnd *HTMLTipWnd;

@@ -5,6 +5,7 @@
 
 #include "shell/HTMLTipWnd.h"
 #include "shell/Hints.h"
+#include "shell/ModalRunner.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripwindows/TripForm.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <functional>
@@ -64,6 +67,53 @@ QWidget *ShownWindowOfClass(const char *AClass)
         if (w->isVisible() && qstrcmp(w->metaObject()->className(), AClass) == 0)
             return w;
     return nullptr;
+}
+
+// Acts on a window of class AClass once it is up in the program's own modal loop (no test
+// answers it through the modal runner), then closes it if the work left it open. A window
+// that is not the one awaited, or never becomes active, is closed after a while instead of
+// blocking the test.
+class TWhenModal
+{
+public:
+    TWhenModal(const char *AClass, std::function<void(TBaseForm *)> AWork) : FClass(AClass), FWork(std::move(AWork))
+    {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+        FPoll.start(5);
+    }
+    bool Done() const { return FDone; }
+
+private:
+    void Poll()
+    {
+        auto *form = qobject_cast<TBaseForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        const bool awaited = qstrcmp(form->metaObject()->className(), FClass) == 0;
+        // The window system activates a window only some turns after it is up.
+        if ((!awaited || !form->isActiveWindow()) && ++FPolls < 400)
+            return;
+        FPoll.stop();
+        if (awaited) {
+            FWork(form);
+            FDone = true;
+        }
+        if (form->isVisible())
+            form->reject();
+    }
+
+    const char *FClass;
+    std::function<void(TBaseForm *)> FWork;
+    QTimer FPoll;
+    int FPolls = 0;
+    bool FDone = false;
+};
+
+// A click as the window system delivers it: a window that a modal window blocks ignores it.
+void WindowSystemClick(QWidget *AButton)
+{
+    QWidget *window = AButton->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, AButton->mapTo(window, AButton->rect().center()));
 }
 
 class HintWindowsBase : public StartedProgramTest
@@ -175,4 +225,111 @@ TEST_F(BesideHint, TheNumberingPageStaysAboveTheTripWindowWhileTheFieldKeepsTheF
     // Shown over a window again, the page is an ordinary one.
     ASSERT_NE(HTMLTipWnd, nullptr);
     EXPECT_FALSE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The person picker opened over the trip window while the numbering page is beside the number
+// field: the page cannot serve a modal window opened over it (its OK is blocked), so it goes
+// and leaves the picker in view.
+TEST_F(BesideHint, APickerOpenedWhileTheNumberingPageIsUpIsNotCoveredByIt)
+{
+    struct
+    {
+        bool PickerShown = false;
+        bool HintShownBeforePicker = false;
+        bool HintVisibleOverPicker = true;
+        bool PickerActive = false;
+        bool HintOKWorks = false;
+    } seen;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *trip = static_cast<TTripWnd *>(AForm);
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+                      ASSERT_NE(HTMLTipWnd, nullptr);
+                      seen.HintShownBeforePicker = HTMLTipWnd->isVisible();
+                      // The picker runs in the program's own modal loop, as it does when no
+                      // test answers it.
+                      TWhenModal picker("TPersonsPickWnd", [&](TBaseForm *APicker) {
+                          seen.PickerActive = APicker->isActiveWindow();
+                          seen.HintVisibleOverPicker =
+                              !QTest::qWaitFor([] { return !HTMLTipWnd || !HTMLTipWnd->isVisible(); }, 2000);
+                          if (seen.HintVisibleOverPicker) {
+                              WindowSystemClick(HTMLTipWnd->BClose);
+                              seen.HintOKWorks = !HTMLTipWnd->isVisible();
+                          }
+                      });
+                      const ModalRunner::TRunner scripted = ModalRunner::SetRunner(nullptr);
+                      QTest::mouseClick(trip->SBPerson, Qt::LeftButton);
+                      ModalRunner::SetRunner(scripted);
+                      seen.PickerShown = picker.Done();
+                      EXPECT_FALSE(HTMLTipWnd && HTMLTipWnd->isVisible());
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(seen.HintShownBeforePicker);
+    EXPECT_TRUE(seen.PickerShown);
+    EXPECT_TRUE(seen.PickerActive);
+    EXPECT_FALSE(seen.HintVisibleOverPicker) << (seen.HintOKWorks ? "" : "and its OK does nothing");
+    // Gone unanswered, the page answered by its box, as Escape does: left checked, it is off.
+    EXPECT_FALSE(Settings()->ShowAutoNumber1Hint());
+    // Shown over a window again, the page is an ordinary one.
+    ASSERT_NE(HTMLTipWnd, nullptr);
+    EXPECT_FALSE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+using StartupHint = HintWindowsBase;
+
+// The start-up page closes and the main window it was shown over has the keyboard again, so
+// that its shortcuts (F1) work without a click first.
+TEST_F(StartupHint, AfterTheStartupPageClosesTheMainWindowIsActive)
+{
+    Settings()->SetShowWelcomeHint(true);
+    Wnd->show();
+    Wnd->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), Wnd);
+
+    bool activeWithHint = false;
+    // The page runs in the program's own modal loop, as it does when no test answers it.
+    TWhenModal hint("THTMLTipWnd", [&](TBaseForm *AHint) {
+        activeWithHint = AHint->isActiveWindow();
+        QTest::mouseClick(static_cast<THTMLTipWnd *>(AHint)->BClose, Qt::LeftButton);
+    });
+    // The start-up timer runs on the main window's first activation.
+    FirstActivation = true;
+    Wnd->FormActivate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.Done(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_TRUE(activeWithHint);
+    EXPECT_FALSE(Settings()->ShowWelcomeHint());
+    EXPECT_EQ(QApplication::activeWindow(), Wnd);
+    EXPECT_EQ(QGuiApplication::focusWindow(), Wnd->windowHandle());
+}
+
+// A numbering page the user clicked into gives the keyboard back to the trip window when its
+// OK closes it.
+TEST_F(BesideHint, TheTripWindowIsActiveAgainWhenTheNumberingPageTheUserClickedIntoCloses)
+{
+    bool hintActive = false;
+    QWidget *activeAfter = nullptr;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *trip = static_cast<TTripWnd *>(AForm);
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+                      ASSERT_NE(HTMLTipWnd, nullptr);
+                      ASSERT_TRUE(HTMLTipWnd->isVisible());
+                      HTMLTipWnd->activateWindow();
+                      hintActive = QTest::qWaitFor([] { return HTMLTipWnd->isActiveWindow(); }, 2000);
+                      WindowSystemClick(HTMLTipWnd->BClose);
+                      EXPECT_FALSE(HTMLTipWnd->isVisible());
+                      if (!QTest::qWaitFor([AForm] { return AForm->isActiveWindow(); }, 2000))
+                          ADD_FAILURE() << "the trip window stays inactive";
+                      activeAfter = QApplication::activeWindow();
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(hintActive);
+    ASSERT_NE(activeAfter, nullptr);
+    EXPECT_EQ(activeAfter->metaObject()->className(), std::string("TTripWnd"));
 }
