@@ -3,6 +3,7 @@
 #include "CompanyCreation.h"
 #include "Messageboxes.h"
 #include "Named.h"
+#include "OnceWindow.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "dbengine/Multistorage.h"
@@ -760,28 +761,16 @@ void TLoadingCompanyWnd::reject()
 
 // ---------------------------------------------------------------- the instances
 
-namespace {
-// The variable forgets its window when the window goes with its owner.
-template <class T>
-void Make(T *&AWindow, QWidget *AOwner)
-{
-    if (AWindow)
-        return;
-    AWindow = new T(AOwner);
-    QObject::connect(AWindow, &QObject::destroyed, [&AWindow] { AWindow = nullptr; });
-}
-} // namespace
-
 void CreateCompanyWindows(QWidget *AOwner)
 {
-    Make(SingleCompanyWnd, AOwner);
-    Make(SingleToMultipleCompaniesWnd, AOwner);
-    Make(NewCompanyParamsWnd, AOwner);
-    Make(MultipleCompaniesWnd, AOwner);
-    Make(MultipleToSingleCompanyWnd, AOwner);
-    Make(NewCompanyWnd, AOwner);
-    Make(EditCompanyWnd, AOwner);
-    Make(LoadingCompanyWnd, AOwner);
+    MakeWindowOnce<TSingleCompanyWnd>(SingleCompanyWnd, AOwner);
+    MakeWindowOnce<TSingleToMultipleCompaniesWnd>(SingleToMultipleCompaniesWnd, AOwner);
+    MakeWindowOnce<TNewCompanyParamsWnd>(NewCompanyParamsWnd, AOwner);
+    MakeWindowOnce<TMultipleCompaniesWnd>(MultipleCompaniesWnd, AOwner);
+    MakeWindowOnce<TMultipleToSingleCompanyWnd>(MultipleToSingleCompanyWnd, AOwner);
+    MakeWindowOnce<TNewCompanyWnd>(NewCompanyWnd, AOwner);
+    MakeWindowOnce<TEditCompanyWnd>(EditCompanyWnd, AOwner);
+    MakeWindowOnce<TLoadingCompanyWnd>(LoadingCompanyWnd, AOwner);
 }
 
 namespace {

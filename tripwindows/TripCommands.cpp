@@ -79,7 +79,7 @@ void AssignTripNumber(TTrip *ATrip)
         ATrip->SeqNo = QString::fromUtf8(LastTripNumber(kind));
         break;
     case nmAuto: {
-        const bool domestic = kind == 1;
+        const bool domestic = static_cast<std::uint32_t>(ATrip->Type) == tkDomestic;
         const QByteArray prefix = domestic ? Settings()->DomesticPrefix() : Settings()->ForeignPrefix();
         const QByteArray suffix = domestic ? Settings()->DomesticSuffix() : Settings()->ForeignSuffix();
         ATrip->SeqNo = QString::fromUtf8(NextTripNumber(kind, prefix, suffix));

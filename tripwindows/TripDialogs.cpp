@@ -72,11 +72,3 @@ TNewForeignTripWnd *NewForeignTripWnd()
 {
     return Instance<TNewForeignTripWnd>();
 }
-TOrganizationTripWnd *OrganizationTripWnd()
-{
-    return Instance<TOrganizationTripWnd>();
-}
-TDownpaymentsWnd *DownpaymentsWnd()
-{
-    return Instance<TDownpaymentsWnd>();
-}

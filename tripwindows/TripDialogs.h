@@ -16,8 +16,6 @@ class TExchangeRateWnd;
 class TCurrencySelectWnd;
 class TForeignDestinationTripWnd;
 class TNewForeignTripWnd;
-class TOrganizationTripWnd;
-class TDownpaymentsWnd;
 
 TDomesticAllowanceWnd *DomesticAllowanceWnd();
 TForeignAllowanceWnd *ForeignAllowanceWnd();
@@ -31,5 +29,3 @@ TExchangeRateWnd *ExchangeRateWnd();
 TCurrencySelectWnd *CurrencySelectWnd();
 TForeignDestinationTripWnd *ForeignDestinationTripWnd();
 TNewForeignTripWnd *NewForeignTripWnd();
-TOrganizationTripWnd *OrganizationTripWnd();
-TDownpaymentsWnd *DownpaymentsWnd();

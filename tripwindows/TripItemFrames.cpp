@@ -676,7 +676,7 @@ void TLocalTravelsFrame::SetupColumns()
         AddColumn("LOCALTRAVEL_INVOICEDCOST", dtCurr, Qt::AlignRight);
     if (FCalculatedCostCol >= 0) {
         TLocalTravelsCostWnd *dialog = LocalTravelsCostWnd();
-        dialog->FTripType = ForeignTrip() ? 2 : 1;
+        dialog->FTripType = ForeignTrip() ? tkForeign : tkDomestic;
         AddEditButtonColumn("LOCALTRAVEL_CALCULATEDCOST", dtCurr, Qt::AlignRight, dialog);
     }
     AddCurrencyColumn("LOCALTRAVEL_CURRENCY");

@@ -10,6 +10,7 @@
 #include "documents/PrintPreviewForm.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
+#include "shell/OnceWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -815,31 +816,13 @@ void TPrintReportWnd::showEvent(QShowEvent *AEvent)
     TExportReportBaseWnd::showEvent(AEvent);
 }
 
-namespace {
-
-// The window goes with its owner, and its global with it.
-template <class T, class... TArgs>
-void MakeReportWindow(T *&AGlobal, QWidget *AOwner, TArgs... AArgs)
-{
-    if (AGlobal)
-        return;
-    auto *window = new T(AOwner, AArgs...);
-    AGlobal = window;
-    QObject::connect(window, &QObject::destroyed, [&AGlobal, window] {
-        if (AGlobal == window)
-            AGlobal = nullptr;
-    });
-}
-
-} // namespace
-
 void CreateExportReportWindows(QWidget *AOwner)
 {
-    MakeReportWindow(PrintReportFormatWnd, AOwner);
-    MakeReportWindow(PdfExportParamsWnd, AOwner);
-    MakeReportWindow(CsvReportWnd, AOwner);
-    MakeReportWindow(HtmlReportWnd, AOwner);
-    MakeReportWindow(XlsReportWnd, AOwner);
-    MakeReportWindow(PdfReportWnd, AOwner, PrintReportFormatWnd, PdfExportParamsWnd);
-    MakeReportWindow(PrintReportWnd, AOwner, PrintReportFormatWnd);
+    MakeWindowOnce<TPrintReportFormatWnd>(PrintReportFormatWnd, AOwner);
+    MakeWindowOnce<TPdfExportParamsWnd>(PdfExportParamsWnd, AOwner);
+    MakeWindowOnce<TCsvReportWnd>(CsvReportWnd, AOwner);
+    MakeWindowOnce<THtmlReportWnd>(HtmlReportWnd, AOwner);
+    MakeWindowOnce<TXlsReportWnd>(XlsReportWnd, AOwner);
+    MakeWindowOnce<TPdfReportWnd>(PdfReportWnd, AOwner, PrintReportFormatWnd, PdfExportParamsWnd);
+    MakeWindowOnce<TPrintReportWnd>(PrintReportWnd, AOwner, PrintReportFormatWnd);
 }

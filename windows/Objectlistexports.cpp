@@ -842,8 +842,10 @@ void TObjectListBaseWnd::StorePrintFormatWnd()
 
 void TObjectListBaseWnd::RunPrintFormatWnd()
 {
-    if (!FPrintReportFormatWnd)
+    if (!FPrintReportFormatWnd) {
+        ErrorMsg(GTL_LngStr(KSection, "ErrorNoExportWindow", QByteArray("PrintReportFormatWnd")));
         return;
+    }
     LoadPrintFormatWnd();
     TDynamicPopupScope popup(FPrintReportFormatWnd, this);
     if (FPrintReportFormatWnd->ShowModal() == QDialog::Accepted)

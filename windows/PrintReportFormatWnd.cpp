@@ -296,11 +296,3 @@ void TPdfExportParamsWnd::BCancelClick()
 {
     reject();
 }
-
-void CreatePrintFormatWindows()
-{
-    if (!PrintReportFormatWnd)
-        PrintReportFormatWnd = new TPrintReportFormatWnd;
-    if (!PdfExportParamsWnd)
-        PdfExportParamsWnd = new TPdfExportParamsWnd;
-}

@@ -96,5 +96,3 @@ protected:
 
 extern TPrintReportFormatWnd *PrintReportFormatWnd;
 extern TPdfExportParamsWnd *PdfExportParamsWnd;
-// Makes the missing ones.
-void CreatePrintFormatWindows();

@@ -363,11 +363,16 @@ bool TGoogleDriveFileStorageWnd::SaveRetrievedSettings(TRemoteFile *AItem, QIODe
     return SaveRetrievedToFile(AItem, AStream, true);
 }
 
-void TGoogleDriveFileStorageWnd::PrepareProgress()
+TGoogleDriveFileStorageProgressWnd *TGoogleDriveFileStorageWnd::ProgressWnd()
 {
     if (!FProgress)
         FProgress.reset(Translated(new TGoogleDriveFileStorageProgressWnd()));
-    ProgressPrepare(FProgress.get());
+    return FProgress.get();
+}
+
+void TGoogleDriveFileStorageWnd::PrepareProgress()
+{
+    ProgressPrepare(ProgressWnd());
 }
 
 void TGoogleDriveFileStorageWnd::StoreBegin()

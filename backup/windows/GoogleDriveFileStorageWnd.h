@@ -68,6 +68,7 @@ public:
         return static_cast<TGoogleDriveFileStorageDirectoryFrame *>(DirectoryFrame);
     }
     TGoogleDriveFileStorageLoginSplashWnd *LoginSplash();
+    TGoogleDriveFileStorageProgressWnd *ProgressWnd();
 
     bool Showing = false;
     std::atomic<bool> WaitingForSignIn{false};

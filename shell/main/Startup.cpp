@@ -36,6 +36,7 @@
 #include "shell/LangWnd.h"
 #include "shell/LicenceWnd.h"
 #include "shell/Messageboxes.h"
+#include "shell/OnceWindow.h"
 #include "shell/QtTranslHost.h"
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
@@ -467,25 +468,6 @@ void StartApplication(bool AFirst)
     FillBuiltInTables();
 }
 
-namespace {
-
-// A program-wide window, made once and owned by the main window; its global empties when
-// the window goes.
-template <class T>
-void MakeWindow(T *&AGlobal, QWidget *AOwner)
-{
-    if (AGlobal)
-        return;
-    auto *window = new T(AOwner);
-    AGlobal = window;
-    QObject::connect(window, &QObject::destroyed, [&AGlobal, window] {
-        if (AGlobal == window)
-            AGlobal = nullptr;
-    });
-}
-
-} // namespace
-
 void CreateApplicationWindows()
 {
     if (!TV195MRV23)
@@ -494,22 +476,22 @@ void CreateApplicationWindows()
     // The windows the list windows and editors take when they are made, or look up when
     // they need them. The calendars, the trip's small dialogs, the progress, preview and
     // signature windows and the storage windows are made where they are first needed.
-    MakeWindow(CurrExchngRatesUpdateWnd, owner);
-    MakeWindow(AboutWnd, owner);
-    MakeWindow(HTMLTipWnd, owner);
-    MakeWindow(LicenceWnd, owner);
-    MakeWindow(MultiLingualDictionaryEditWnd, owner);
-    MakeWindow(RemarksWnd, owner);
-    MakeWindow(SaveFileWnd, owner);
-    MakeWindow(ValueWnd, owner);
+    MakeWindowOnce<TCurrExchngRatesUpdateWnd>(CurrExchngRatesUpdateWnd, owner);
+    MakeWindowOnce<TAboutWnd>(AboutWnd, owner);
+    MakeWindowOnce<THTMLTipWnd>(HTMLTipWnd, owner);
+    MakeWindowOnce<TLicenceWnd>(LicenceWnd, owner);
+    MakeWindowOnce<TMultiLingualDictionaryEditWnd>(MultiLingualDictionaryEditWnd, owner);
+    MakeWindowOnce<TRemarksWnd>(RemarksWnd, owner);
+    MakeWindowOnce<TSaveFileWnd>(SaveFileWnd, owner);
+    MakeWindowOnce<TValueWnd>(ValueWnd, owner);
     CreateExportReportWindows(owner);
-    MakeWindow(LangWnd, owner);
+    MakeWindowOnce<TLangWnd>(LangWnd, owner);
     CreateCompanyWindows(owner);
-    MakeWindow(AppSettingsWnd, owner);
-    MakeWindow(AttachmentWnd, owner);
-    MakeWindow(SeqNoTemplatesWnd, owner);
+    MakeWindowOnce<TAppSettingsWnd>(AppSettingsWnd, owner);
+    MakeWindowOnce<TAttachmentWnd>(AttachmentWnd, owner);
+    MakeWindowOnce<TSeqNoTemplatesWnd>(SeqNoTemplatesWnd, owner);
     CreateTripWindows(owner);
-    MakeWindow(AgreementWnd, owner);
+    MakeWindowOnce<TAgreementWnd>(AgreementWnd, owner);
     GTL_UpdateAll();
     XDI()->SetMode(Settings()->View());
 }

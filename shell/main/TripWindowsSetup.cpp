@@ -2,6 +2,7 @@
 
 #include "MainWnd.h"
 
+#include "shell/OnceWindow.h"
 #include "tripwindows/DictionaryListWnds.h"
 #include "tripwindows/DictionaryWnds.h"
 #include "tripwindows/SmallTripWnds.h"
@@ -13,21 +14,6 @@
 #include <QObject>
 
 namespace {
-
-// Makes the window once; the global is cleared when the window goes with its owner.
-template <class TBase, class T>
-T *Make(TBase *&AGlobal, QWidget *AOwner)
-{
-    if (!AGlobal) {
-        auto *window = new T(AOwner);
-        AGlobal = window;
-        QObject::connect(window, &QObject::destroyed, [&AGlobal, window] {
-            if (AGlobal == window)
-                AGlobal = nullptr;
-        });
-    }
-    return static_cast<T *>(AGlobal);
-}
 
 void ShowDictionaryList(MainWndHooks::TDictionaryList AList)
 {
@@ -52,19 +38,19 @@ void ShowDictionaryList(MainWndHooks::TDictionaryList AList)
 void CreateTripWindows(QWidget *AOwner)
 {
     // The list windows take their edit windows when they are made, so these come first.
-    Make<TDestinationWnd, TDestinationWnd>(DestinationWnd, AOwner);
-    Make<TOrganizationWnd, TOrganizationWnd>(OrganizationWnd, AOwner);
-    Make<TPersonWnd, TPersonWnd>(PersonWnd, AOwner);
-    Make<TRouteWnd, TRouteWnd>(RouteWnd, AOwner);
-    Make<TVehicleWnd, TVehicleWnd>(VehicleWnd, AOwner);
-    Make<TDestinationsPickWnd, TDestinationsPickWnd>(DestinationsPickWnd, AOwner);
-    Make<TOrganizationsPickWnd, TOrganizationsPickWnd>(OrganizationsPickWnd, AOwner);
-    Make<TPersonsPickWnd, TPersonsPickWnd>(PersonsPickWnd, AOwner);
-    Make<TRoutesPickWnd, TRoutesPickWnd>(RoutesPickWnd, AOwner);
-    Make<TVehiclesPickWnd, TVehiclesPickWnd>(VehiclesPickWnd, AOwner);
+    MakeWindowOnce<TDestinationWnd>(DestinationWnd, AOwner);
+    MakeWindowOnce<TOrganizationWnd>(OrganizationWnd, AOwner);
+    MakeWindowOnce<TPersonWnd>(PersonWnd, AOwner);
+    MakeWindowOnce<TRouteWnd>(RouteWnd, AOwner);
+    MakeWindowOnce<TVehicleWnd>(VehicleWnd, AOwner);
+    MakeWindowOnce<TDestinationsPickWnd>(DestinationsPickWnd, AOwner);
+    MakeWindowOnce<TOrganizationsPickWnd>(OrganizationsPickWnd, AOwner);
+    MakeWindowOnce<TPersonsPickWnd>(PersonsPickWnd, AOwner);
+    MakeWindowOnce<TRoutesPickWnd>(RoutesPickWnd, AOwner);
+    MakeWindowOnce<TVehiclesPickWnd>(VehiclesPickWnd, AOwner);
 
     if (!TripWnd) {
-        TTripWnd *trip = Make<TObjectBaseWnd, TTripWnd>(TripWnd, AOwner);
+        TTripWnd *trip = MakeWindowOnce<TTripWnd>(TripWnd, AOwner);
         trip->FPersonsPickWnd = PersonsPickWnd;
         trip->FDestinationsPickWnd = DestinationsPickWnd;
         trip->FVehiclesPickWnd = VehiclesPickWnd;

@@ -144,7 +144,8 @@ TEST_F(TripDialogs, CancelInTheAdvancesWindowRemovesTheAddedAdvancesAndOkKeepsTh
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         TTrip *trip = EuroTrip();
         TDownpayment *earlier = trip->Downpayments->NotDeletedItem(0);
-        TDownpaymentsWnd *window = DownpaymentsWnd();
+        TDownpaymentsWnd advances;
+        TDownpaymentsWnd *window = &advances;
         Triprules::TTripEditContext context = Context(trip);
         window->DownpaymentsFrame->OnNewObject = [&](QObject *, TBasicDataObject *AObject, bool &) {
             Triprules::InitNewDownpayment(context, AObject);
@@ -318,7 +319,8 @@ TEST_F(TripDialogs, TheOrganizationWindowOffersToSaveWhenASettingIsEmptyAndNeeds
         const char *Vat;
         bool Ticked;
     } rows[] = {{"all three filled", "677-00-12-345", false}, {"no VAT id", "", true}};
-    TOrganizationTripWnd *window = OrganizationTripWnd();
+    TOrganizationTripWnd organizationWnd;
+    TOrganizationTripWnd *window = &organizationWnd;
     for (const TRow &r : rows) {
         SCOPED_TRACE(r.Case);
         settings->SetOrganizationName("Zakłady Mechaniczne Wisła sp. z o.o.");

@@ -3,6 +3,9 @@
 
 #include "ShellMainTestSupport.h"
 
+#include "backup/Emailfilestorage.h"
+#include "backup/Ftpfilestorage.h"
+#include "backup/Googledrivefilestorage.h"
 #include "backup/windows/BackupForm.h"
 #include "backup/windows/CsvForm.h"
 #include "backup/windows/EmailFileStorageAccountWnds.h"
@@ -18,6 +21,7 @@
 #include "lists/ListFilterWnd.h"
 #include "lists/ListMonthFilterWnd.h"
 #include "lists/ListMultifilterWnd.h"
+#include "lists/Listfilter.h"
 #include "lists/PanelPeriodFilterWnd.h"
 #include "lists/SmartListViewDialogs.h"
 #include "shell/AboutWnd.h"
@@ -27,6 +31,7 @@
 #include "shell/LangWnd.h"
 #include "shell/LicenceWnd.h"
 #include "shell/Messageboxes.h"
+#include "shell/ModalRunner.h"
 #include "shell/core/AppCommons.h"
 #include "shell/main/AppSettingsWnd.h"
 #include "shell/main/SeqNoTemplatesWnd.h"
@@ -95,7 +100,8 @@ enum THow {
     hAtStart,  // made by the start itself: its global is set once the main window shows
     hFirstUse, // made by the program's own maker (accessor, action) the first time it is needed
     hInList,   // a filter frame that a list window places in its filter panel
-    hInHost,   // a dialog of another window, made by that window when it first needs it
+    hInHost,   // a dialog of another window, made by that window when it first needs it, or
+               // when the window itself is made
     hNone      // no such window here (see the note)
 };
 
@@ -104,7 +110,8 @@ struct TStartWindow
     const char *Name;
     THow How;
     const QMetaObject *Class;
-    // hAtStart, hFirstUse, hInList: the window itself; hInHost: the window that makes it.
+    // The window itself; for hInHost, reached through the window that makes it, worked as
+    // the program works it.
     std::function<QObject *()> Reach;
     const char *Note = "";
 };
@@ -140,6 +147,153 @@ QObject *Drive()
 {
     return OpenedBy(&TTV195MRV23::AGoogleFileStorage, "TGoogleDriveFileStorageWnd",
                     [] { return static_cast<QObject *>(GoogleDriveFileStorageWnd); });
+}
+
+// The modal windows shown while ADrive works a host, each cancelled; in the first one the
+// button AThen is clicked first, as a user goes on from it to the next window.
+QList<QPointer<TBaseForm>> ShownWhile(const std::function<void()> &ADrive, const char *AThen = nullptr)
+{
+    QList<QPointer<TBaseForm>> shown;
+    ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
+        shown << AForm;
+        if (AThen && shown.size() == 1) {
+            auto *button = AForm->findChild<QPushButton *>(QLatin1String(AThen));
+            EXPECT_NE(button, nullptr) << AThen;
+            if (button)
+                button->click();
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
+    ADrive();
+    return shown;
+}
+
+// The last modal window shown while ADrive works the host.
+QObject *LastShown(const std::function<void()> &ADrive, const char *AThen = nullptr)
+{
+    const QList<QPointer<TBaseForm>> shown = ShownWhile(ADrive, AThen);
+    return shown.isEmpty() ? nullptr : shown.last().data();
+}
+
+// A storage window of the program with a client that needs no server put in for a while,
+// and one archive selected in its list.
+template <class TWnd, class TClient, class TFile>
+class TOfflineStorage
+{
+public:
+    explicit TOfflineStorage(QObject *AWnd) : Wnd(qobject_cast<TWnd *>(AWnd))
+    {
+        EXPECT_NE(Wnd, nullptr);
+        if (!Wnd)
+            return;
+        FOld = Wnd->Client;
+        Wnd->SetClient(&Client);
+        Client.Current = Client.Root;
+        auto *file = new TFile(Client.Root);
+        file->Name = QStringLiteral("TV_010905_DAT_20261214093000_2048_123");
+        file->StoredSize = 2048;
+        file->ParseName();
+        Client.Root->Add(file);
+        Wnd->DirectoryFrame->Directory = Client.Root;
+        Wnd->DirectoryFrame->ShowDirectory();
+        Wnd->DirectoryFrame->SelectShownItem(file, false, true);
+    }
+    ~TOfflineStorage()
+    {
+        if (!Wnd)
+            return;
+        Wnd->DirectoryFrame->ClearList();
+        Wnd->SetClient(FOld);
+        Wnd->DirectoryFrame->Directory = FOld ? FOld->Current : nullptr;
+    }
+    TOfflineStorage(const TOfflineStorage &) = delete;
+    TOfflineStorage &operator=(const TOfflineStorage &) = delete;
+
+    TWnd *const Wnd;
+    TClient Client;
+
+private:
+    Remotefilestorage::TRemoteFileStorageClient *FOld = nullptr;
+};
+
+// A mailbox that asks for the user name and the password, as a server that wants them
+// does, and then connects to nothing.
+class TAskingMailClient : public Remotefilestorage::TEmailStorageClient
+{
+public:
+    TAskingMailClient() { Accounts.SetActive(Accounts.AddAccount()); }
+    bool Connect() override
+    {
+        QString value;
+        bool cancel = false;
+        if (OnAskPop3Username)
+            OnAskPop3Username(this, value, cancel);
+        if (OnAskPop3Password)
+            OnAskPop3Password(this, value, cancel);
+        return false;
+    }
+};
+
+// A mailbox that counts as connected and reads nothing from a server.
+class TConnectedMailClient : public Remotefilestorage::TEmailStorageClient
+{
+public:
+    TConnectedMailClient() { Connected = true; }
+};
+
+// An FTP server that counts as connected; a window that is not connected shows no list.
+class TConnectedFtpClient : public Remotefilestorage::TFtpStorageClient
+{
+public:
+    bool IsConnected() override { return true; }
+};
+
+// A Drive that counts as signed in and describes each item with an empty object.
+class TSignedInDriveClient : public Remotefilestorage::TGoogleDriveStorageClient
+{
+public:
+    bool IsConnected() override { return true; }
+    bool GetItemJson(Remotefilestorage::TRemoteItem *, QString &AText) override
+    {
+        AText = QStringLiteral("{}");
+        return true;
+    }
+};
+
+using TOfflineMail = TOfflineStorage<TEmailFileStorageWnd, TConnectedMailClient, Remotefilestorage::TEmailFile>;
+using TAskingMail = TOfflineStorage<TEmailFileStorageWnd, TAskingMailClient, Remotefilestorage::TEmailFile>;
+using TOfflineFtp = TOfflineStorage<TFtpFileStorageWnd, TConnectedFtpClient, Remotefilestorage::TFtpFile>;
+using TOfflineDrive =
+    TOfflineStorage<TGoogleDriveFileStorageWnd, TSignedInDriveClient, Remotefilestorage::TGoogleDriveFile>;
+
+// A dialog of a storage window: AWork works the program's window (reached by AHost) as
+// the program does, and gives the window it made.
+template <class TWnd>
+std::function<QObject *()> Through(QObject *(*AHost)(), std::function<QObject *(TWnd *)> AWork)
+{
+    return [AHost, AWork] {
+        auto *host = qobject_cast<TWnd *>(AHost());
+        EXPECT_NE(host, nullptr);
+        return host ? AWork(host) : nullptr;
+    };
+}
+
+QObject *AskedBy(const std::function<void(QString &, bool &)> &AAsk)
+{
+    return LastShown([&] {
+        QString value;
+        bool cancel = false;
+        AAsk(value, cancel);
+    });
+}
+
+// The one window of the trip window that AMember names.
+template <auto Member>
+QObject *OfTripWnd()
+{
+    auto *trip = qobject_cast<TTripWnd *>(TripWnd);
+    return trip ? trip->*Member : nullptr;
 }
 
 // A filter frame of the trips list (or of the persons list), opened from the main window
@@ -198,8 +352,14 @@ const TStartWindow StartWindows[] = {
     {"ListDateRangeFilterWnd", hNone, &TListDateRangeFilterWnd::staticMetaObject, nullptr, KNoInstance},
     {MADE_BY(ListDictionaryFilterWnd, hInList, InTripsList<TListDictionaryFilterWnd>)},
     {MADE_BY(ListFilterWnd, hInList, InPersonsList<TListFilterWnd>)},
-    {"ListHeaderMultifilterWnd", hInHost, &TListHeaderMultifilterWnd::staticMetaObject,
-     [] { return InTripsList<TSelectResultFrame>(); }, "made by a list's grid for each column filter it shows"},
+    {MADE_BY(ListHeaderMultifilterWnd, hInHost,
+             [] {
+                 // The grid of the trips list makes one for each column it filters.
+                 auto *list = qobject_cast<TTripsListWnd *>(InTripsList<TSelectResultFrame>() ? TripsListWnd : nullptr);
+                 TListFilter *filter = list ? list->SelectResultFrame->GetHeaderFilterAt(0) : nullptr;
+                 return filter ? (QObject *)filter->FFilterWnd : nullptr;
+             }),
+     "made by a list's grid for each column filter it shows"},
     {MADE_BY(ListMonthFilterWnd, hInList, InTripsList<TListMonthFilterWnd>)},
     {MADE_BY(ListMultifilterWnd, hInList, InTripsList<TListMultifilterWnd>)},
     {MADE_BY(ListMultifilterPickerWnd, hFirstUse, [] { return (QObject *)MultifilterPicker(); })},
@@ -249,7 +409,7 @@ const TStartWindow StartWindows[] = {
     {START_WINDOW(DestinationsPickWnd)},
     {MADE_BY_ACCESSOR(DomesticAllowanceWnd)},
     {MADE_BY_ACCESSOR(DomesticStayCostWnd)},
-    {MADE_BY_ACCESSOR(DownpaymentsWnd)},
+    {MADE_BY(DownpaymentsWnd, hInHost, OfTripWnd<&TTripWnd::FDownpaymentsWnd>), "made with the trip window"},
     {MADE_BY_ACCESSOR(ExchangeRateWnd)},
     {MADE_BY_ACCESSOR(ForeignAllowanceWnd)},
     {MADE_BY_ACCESSOR(ForeignDestinationTripWnd)},
@@ -259,7 +419,7 @@ const TStartWindow StartWindows[] = {
     {MADE_BY_ACCESSOR(NewForeignTripWnd)},
     {START_WINDOW(OrganizationWnd)},
     {START_WINDOW(OrganizationsPickWnd)},
-    {MADE_BY_ACCESSOR(OrganizationTripWnd)},
+    {MADE_BY(OrganizationTripWnd, hInHost, OfTripWnd<&TTripWnd::FOrganizationWnd>), "made with the trip window"},
     {START_WINDOW(PersonWnd)},
     {START_WINDOW(PersonsPickWnd)},
     {START_WINDOW(RouteWnd)},
@@ -272,33 +432,102 @@ const TStartWindow StartWindows[] = {
     {START_WINDOW(VehiclesPickWnd)},
     {"RemoteFileStorageBaseWnd", hNone, &TRemoteFileStorageBaseWnd::staticMetaObject, nullptr,
      "the common base of the three storage windows, never a window of its own"},
-    {MADE_BY(EmailFileStorageItemHeadersWnd, hInHost, Email)},
-    {MADE_BY(EmailFileStorageItemPropertiesWnd, hInHost, Email)},
-    {MADE_BY(EmailFileStoragePasswordWnd, hInHost, Email)},
-    {MADE_BY(EmailFileStorageProgressWnd, hInHost, Email)},
-    {MADE_BY(EmailFileStorageSettingsWnd, hInHost, Email)},
-    {MADE_BY(EmailFileStorageUsernameWnd, hInHost, Email)},
-    {MADE_BY(EmailFileStorageAccountWnd, hInHost, Email), "made by the mailbox settings window"},
+    {MADE_BY(EmailFileStorageItemHeadersWnd, hInHost,
+             [] {
+                 TOfflineMail mail(Email());
+                 return mail.Wnd ? LastShown([&] { mail.Wnd->AItemPropertiesExecute(); }, "BShowHeaders") : nullptr;
+             })},
+    {MADE_BY(EmailFileStorageItemPropertiesWnd, hInHost,
+             [] {
+                 TOfflineMail mail(Email());
+                 return mail.Wnd ? LastShown([&] { mail.Wnd->AItemPropertiesExecute(); }) : nullptr;
+             })},
+    {MADE_BY(EmailFileStoragePasswordWnd, hInHost,
+             [] {
+                 TAskingMail mail(Email());
+                 const auto shown = ShownWhile([&] {
+                     if (mail.Wnd)
+                         mail.Wnd->Connect();
+                 });
+                 return shown.size() == 2 ? (QObject *)shown[1] : nullptr;
+             })},
+    {MADE_BY(EmailFileStorageProgressWnd, hInHost,
+             Through<TEmailFileStorageWnd>(Email, [](auto *AHost) { return (QObject *)AHost->ProgressWnd(); }))},
+    {MADE_BY(EmailFileStorageSettingsWnd, hInHost,
+             Through<TEmailFileStorageWnd>(Email, [](auto *AHost) { return LastShown([=] { AHost->EditSettings(); }); }))},
+    {MADE_BY(EmailFileStorageUsernameWnd, hInHost,
+             [] {
+                 TAskingMail mail(Email());
+                 const auto shown = ShownWhile([&] {
+                     if (mail.Wnd)
+                         mail.Wnd->Connect();
+                 });
+                 return shown.size() == 2 ? (QObject *)shown[0] : nullptr;
+             })},
+    {MADE_BY(EmailFileStorageAccountWnd, hInHost,
+             Through<TEmailFileStorageWnd>(Email,
+                                           [](auto *AHost) { return LastShown([=] { AHost->EditSettings(); }, "BAdd"); })),
+     "made by the mailbox settings window"},
     {MADE_BY(EmailFileStorageWnd, hFirstUse, Email)},
-    {MADE_BY(FtpFileStorageDirNameWnd, hInHost, Ftp)},
-    {MADE_BY(FtpFileStorageItemPropertiesWnd, hInHost, Ftp)},
-    {MADE_BY(FtpFileStoragePasswordWnd, hInHost, Ftp)},
-    {MADE_BY(FtpFileStorageProgressWnd, hInHost, Ftp)},
-    {MADE_BY(FtpFileStorageSettingsWnd, hInHost, Ftp)},
-    {MADE_BY(FtpFileStorageUsernameWnd, hInHost, Ftp)},
-    {MADE_BY(FtpFileStorageAccountWnd, hInHost, Ftp), "made by the FTP settings window"},
+    {MADE_BY(FtpFileStorageDirNameWnd, hInHost,
+             Through<TFtpFileStorageWnd>(
+                 Ftp, [](auto *AHost) { return AskedBy([=](QString &V, bool &C) { AHost->AskDirectoryName(V, C); }); }))},
+    {MADE_BY(FtpFileStorageItemPropertiesWnd, hInHost,
+             [] {
+                 TOfflineFtp ftp(Ftp());
+                 return ftp.Wnd ? LastShown([&] { ftp.Wnd->AItemPropertiesExecute(); }) : nullptr;
+             })},
+    {MADE_BY(FtpFileStoragePasswordWnd, hInHost,
+             Through<TFtpFileStorageWnd>(
+                 Ftp, [](auto *AHost) { return AskedBy([=](QString &V, bool &C) { AHost->AskPassword(V, C); }); }))},
+    {MADE_BY(FtpFileStorageProgressWnd, hInHost,
+             Through<TFtpFileStorageWnd>(Ftp, [](auto *AHost) { return (QObject *)AHost->ProgressWnd(); }))},
+    {MADE_BY(FtpFileStorageSettingsWnd, hInHost,
+             Through<TFtpFileStorageWnd>(Ftp, [](auto *AHost) { return LastShown([=] { AHost->EditSettings(); }); }))},
+    {MADE_BY(FtpFileStorageUsernameWnd, hInHost,
+             Through<TFtpFileStorageWnd>(
+                 Ftp, [](auto *AHost) { return AskedBy([=](QString &V, bool &C) { AHost->AskUsername(V, C); }); }))},
+    {MADE_BY(FtpFileStorageAccountWnd, hInHost,
+             Through<TFtpFileStorageWnd>(Ftp, [](auto *AHost) { return LastShown([=] { AHost->EditSettings(); }, "BAdd"); })),
+     "made by the FTP settings window"},
     {MADE_BY(FtpFileStorageWnd, hFirstUse, Ftp)},
-    {MADE_BY(GoogleDriveFileStorageDescriptionWnd, hInHost, Drive)},
-    {MADE_BY(GoogleDriveFileStorageDirNameWnd, hInHost, Drive)},
-    {MADE_BY(GoogleDriveFileStorageItemInformationWnd, hInHost, Drive)},
-    {MADE_BY(GoogleDriveFileStorageItemPropertiesWnd, hInHost, Drive)},
-    {MADE_BY(GoogleDriveFileStorageLoginSplashWnd, hInHost, Drive)},
-    {MADE_BY(GoogleDriveFileStorageProgressWnd, hInHost, Drive)},
-    {MADE_BY(GoogleDriveFileStorageSettingsWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageDescriptionWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(
+                 Drive, [](auto *AHost) { return AskedBy([=](QString &V, bool &C) { AHost->AskDescription(V, C); }); }))},
+    {MADE_BY(GoogleDriveFileStorageDirNameWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(
+                 Drive, [](auto *AHost) { return AskedBy([=](QString &V, bool &C) { AHost->AskDirectoryName(V, C); }); }))},
+    {MADE_BY(GoogleDriveFileStorageItemInformationWnd, hInHost,
+             [] {
+                 TOfflineDrive drive(Drive());
+                 return drive.Wnd ? LastShown([&] { drive.Wnd->AItemPropertiesExecute(); }, "BFullInformation") : nullptr;
+             })},
+    {MADE_BY(GoogleDriveFileStorageItemPropertiesWnd, hInHost,
+             [] {
+                 TOfflineDrive drive(Drive());
+                 return drive.Wnd ? LastShown([&] { drive.Wnd->AItemPropertiesExecute(); }) : nullptr;
+             })},
+    {MADE_BY(GoogleDriveFileStorageLoginSplashWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(Drive, [](auto *AHost) { return (QObject *)AHost->LoginSplash(); }))},
+    {MADE_BY(GoogleDriveFileStorageProgressWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(Drive, [](auto *AHost) { return (QObject *)AHost->ProgressWnd(); }))},
+    {MADE_BY(GoogleDriveFileStorageSettingsWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(Drive,
+                                                 [](auto *AHost) { return LastShown([=] { AHost->EditSettings(); }); }))},
     {START_WINDOW(AgreementWnd)},
-    {MADE_BY(GoogleDriveFileStorageAgreementWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageAgreementWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(Drive,
+                                                 [](auto *AHost) {
+                                                     return LastShown([=] {
+                                                         bool declined = false;
+                                                         AHost->AgreementRequired(QString(), QString(), QString(), {},
+                                                                                  declined);
+                                                     });
+                                                 }))},
     {MADE_BY(GoogleDriveFileStorageWnd, hFirstUse, Drive)},
-    {MADE_BY(GoogleDriveFileStorageScopeInformationWnd, hInHost, Drive)},
+    {MADE_BY(GoogleDriveFileStorageScopeInformationWnd, hInHost,
+             Through<TGoogleDriveFileStorageWnd>(
+                 Drive, [](auto *AHost) { return LastShown([=] { AHost->OfferScopeInformation(); }); }))},
 };
 
 #undef START_WINDOW
@@ -339,17 +568,14 @@ TEST_F(StartedProgram, EveryWindowOfTheStartListIsMadeByTheProgramItself)
         case hAtStart:
             break;
         case hFirstUse:
-        case hInList: {
+        case hInList:
+        case hInHost: {
             QObject *window = w.Reach();
             ASSERT_NE(window, nullptr);
-            EXPECT_EQ(QString::fromLatin1(window->metaObject()->className()),
-                      QString::fromLatin1(w.Class->className()));
+            EXPECT_STREQ(window->metaObject()->className(), w.Class->className());
             EXPECT_EQ(w.Reach(), window);
             break;
         }
-        case hInHost:
-            EXPECT_NE(w.Reach(), nullptr);
-            break;
         case hNone:
             EXPECT_FALSE(w.Reach);
             EXPECT_STRNE(w.Note, "");
@@ -751,29 +977,39 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
 
 TEST_F(StartedProgram, AnExportWhoseParameterWindowIsGoneSaysSo)
 {
+    const struct
+    {
+        void (*Run)(TObjectListBaseWnd *AList);
+        const char *Name;
+    } outputs[] = {{[](TObjectListBaseWnd *AList) { AList->ACsv->trigger(); }, "CsvReportWnd"},
+                   {[](TObjectListBaseWnd *AList) { AList->AHtml->trigger(); }, "HtmlReportWnd"},
+                   {[](TObjectListBaseWnd *AList) { AList->AXls->trigger(); }, "XlsReportWnd"},
+                   // No list shows the print format as a command of its own.
+                   {[](TObjectListBaseWnd *AList) { AList->ExecutePrintFormat(); }, "PrintReportFormatWnd"}};
     delete CsvReportWnd;
     delete HtmlReportWnd;
     delete XlsReportWnd;
+    delete PrintReportFormatWnd;
     ASSERT_EQ(CsvReportWnd, nullptr);
+    ASSERT_EQ(PrintReportFormatWnd, nullptr);
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *list = qobject_cast<TTripsListWnd *>(AForm);
                       ASSERT_NE(list, nullptr);
-                      for (QAction *action : {list->ACsv, list->AHtml, list->AXls}) {
+                      for (const auto &o : outputs) {
                           boxes.Answer(IDOK);
-                          action->trigger();
+                          o.Run(list);
                       }
                   }));
     TV195MRV23->ASavedDomestic->trigger();
-    ASSERT_EQ(boxes.Shown().size(), 3);
-    const char *const names[] = {"CsvReportWnd", "HtmlReportWnd", "XlsReportWnd"};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(boxes.Shown()[i].Request.Text,
+    ASSERT_EQ(boxes.Shown().size(), qsizetype(std::size(outputs)));
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        SCOPED_TRACE(outputs[i].Name);
+        EXPECT_EQ(boxes.Shown()[qsizetype(i)].Request.Text,
                   QStringLiteral("Nie można zapisać zestawienia: nie utworzono okna jego parametrów (%1).")
-                      .arg(QLatin1String(names[i])));
-        EXPECT_EQ(boxes.Shown()[i].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+                      .arg(QLatin1String(outputs[i].Name)));
+        EXPECT_EQ(boxes.Shown()[qsizetype(i)].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
     }
 }
 
