@@ -125,8 +125,9 @@ TEST_F(SmartListNumberEdit, TextThatIsNoNumberKeepsTheValueTheCellHadAndIsShownA
             FAfter->setFocus();
             QApplication::processEvents();
             EXPECT_EQ(boxes.Shown().size(), refused ? 1 : 0);
-            if (refused && !boxes.Shown().isEmpty())
+            if (refused && !boxes.Shown().isEmpty()) {
                 EXPECT_EQ(boxes.Shown().at(0).Request.Flags, unsigned(MB_ICONERROR));
+            }
             EXPECT_DOUBLE_EQ(item->GetValues(column).AsFloat(), expected);
             double shown = 0;
             EXPECT_TRUE(TryTypedStrToFloat(edit->text(), shown)) << edit->text().toStdString();
