@@ -4,6 +4,7 @@
 #include "SmartListViewDialogs.h"
 #include "SmartListViewEditors.h"
 #include "base/Clock.h"
+#include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "shell/Messageboxes.h"
 
@@ -1065,14 +1066,34 @@ void TSmartListCell::NoteEntryValue()
         FEntryValue = Item()->GetValues(Index());
 }
 
-void TSmartListCell::OnControlExit()
+void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
 {
-    // Text that did not read was not taken: the editor shows again what the cell holds.
+    // Another window or a menu taking the focus for a while is no leaving: the text stays
+    // in the editor to be corrected.
+    if (AReason == Qt::ActiveWindowFocusReason || AReason == Qt::PopupFocusReason)
+        return;
     auto *edit = qobject_cast<QLineEdit *>(FControl);
     const TDataType type = FColumn->DataType();
-    if (edit && Item() && CellTextRefused(type, edit->text()))
-        edit->setText(Item()->GetValues(Index()).AsText());
+    TSmartListItem *item = Item();
+    if (!edit || !item || !CellTextRefused(type, edit->text())) {
+        FHasEntryValue = false;
+        return;
+    }
+    // Text that did not read was not taken: the cell keeps the value from before the entry,
+    // shown as its column shows it, and the user learns why.
+    const QString typed = edit->text();
+    if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
+        item->DoValueChanged(FEntryValue, Index());
     FHasEntryValue = false;
+    {
+        const QSignalBlocker quiet(edit);
+        edit->setText(BuildValueStr());
+    }
+    QString field = FColumn->Caption().simplified();
+    if (field.isEmpty())
+        field = GTL_LngStrW("SMARTLISTVIEW", "Value");
+    ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", type == dtInt ? "ErrorNotWholeNumber" : "ErrorNotNumber",
+                         GTL_StrArgsW(field, typed), 2));
 }
 
 void TSmartListCell::OnControlEnter()
@@ -1392,7 +1413,7 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
     case QEvent::FocusOut:
         for (auto &cell : FCells)
             if (cell->Control() == AWatched) {
-                cell->OnControlExit();
+                cell->OnControlExit(static_cast<QFocusEvent *>(AEvent)->reason());
                 break;
             }
         return false;

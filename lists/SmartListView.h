@@ -272,7 +272,7 @@ private:
     void OnDateChanged(TDateTime ADate);
     void OnUserActionButtonClick(TSmartListUserAction *AAction);
     void OnControlEnter();
-    void OnControlExit();
+    void OnControlExit(Qt::FocusReason AReason = Qt::OtherFocusReason);
     void NoteEntryValue();
     TSmartListView *List() const;
 

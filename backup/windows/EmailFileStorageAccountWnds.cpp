@@ -45,8 +45,14 @@ QStringList TLSVersions()
 
 bool PortOutOfRange(const QLineEdit *AEdit)
 {
-    const int port = TolerantStrToInt(AEdit->text());
-    return port < 1 || port > 65535;
+    int port = 0;
+    return !ReadWholeNumber(AEdit, port) || port < 1 || port > 65535;
+}
+
+bool PortRefused(const QLineEdit *AEdit)
+{
+    int port = 0;
+    return !ReadWholeNumber(AEdit, port);
 }
 
 } // namespace
@@ -183,13 +189,14 @@ void TEmailFileStorageAccountWnd::StoreToAccount()
     Account->SenderAddress = ESenderAddress->text().trimmed();
     Account->SenderName = ESenderName->text().trimmed();
     Account->SmtpHost = ESmtpHost->text().trimmed();
-    Account->SmtpPort = TolerantStrToInt(ESmtpPort->text());
+    // OK let only whole numbers through; a number that does not read never becomes 0.
+    ReadWholeNumber(ESmtpPort, Account->SmtpPort);
     Account->SmtpUsername = ESmtpUsername->text().trimmed();
     Account->SmtpUseTLS = CBSmtpUseTLS->isChecked();
     Account->SmtpTLSMode = GetTLSModeFromIndex(CBSmtpTLSMode);
     Account->SmtpTLSVersion = GetTLSVersionFromIndex(CBSmtpTLSVersion);
     Account->Pop3Host = EPop3Host->text().trimmed();
-    Account->Pop3Port = TolerantStrToInt(EPop3Port->text());
+    ReadWholeNumber(EPop3Port, Account->Pop3Port);
     Account->CommonUser = CBCommonUser->isChecked();
     Account->Pop3Username = Account->CommonUser ? QString() : EPop3Username->text().trimmed();
     Account->Pop3UseTLS = CBPop3UseTLS->isChecked();
@@ -236,6 +243,8 @@ void TEmailFileStorageAccountWnd::BOKClick()
         return Fail(TSSmtp, ESmtpHost, "ErrorNoSmtpHost");
     if (ESmtpPort->text().trimmed().isEmpty())
         return Fail(TSSmtp, ESmtpPort, "ErrorNoSmtpPort");
+    if (PortRefused(ESmtpPort))
+        return Fail(TSSmtp, ESmtpPort, "ErrorSmtpPortNotNumber");
     if (PortOutOfRange(ESmtpPort)) {
         PageControl->setCurrentWidget(TSSmtp);
         if (!ConfirmMsg(GTL_LngStr(Section, "ConfirmSmtpPortNumber"))) {
@@ -249,6 +258,8 @@ void TEmailFileStorageAccountWnd::BOKClick()
         return Fail(TSPop3, EPop3Host, "ErrorNoPop3Host");
     if (EPop3Port->text().trimmed().isEmpty())
         return Fail(TSPop3, EPop3Port, "ErrorNoPop3Port");
+    if (PortRefused(EPop3Port))
+        return Fail(TSPop3, EPop3Port, "ErrorPop3PortNotNumber");
     if (PortOutOfRange(EPop3Port)) {
         PageControl->setCurrentWidget(TSPop3);
         if (!ConfirmMsg(GTL_LngStr(Section, "ConfirmPop3PortNumber"))) {

@@ -153,8 +153,9 @@ void TFtpFileStorageAccountWnd::SaveToAccount()
     Account->Host = EHost->text().trimmed();
     Account->Username = EUsername->text().trimmed();
     Account->DefaultDir = EDefaultDir->text().trimmed();
-    Account->Port = TolerantStrToInt(EPort->text());
-    Account->NoopInterval = TolerantStrToInt(ENoopInterval->text());
+    // OK let only whole numbers through; a number that does not read never becomes 0.
+    ReadWholeNumber(EPort, Account->Port);
+    ReadWholeNumber(ENoopInterval, Account->NoopInterval);
     Account->UseTLS = CBUseTLS->isChecked();
     Account->Passive = CBPassive->isChecked();
     Account->Noop = CBNoop->isChecked();
@@ -203,11 +204,17 @@ void TFtpFileStorageAccountWnd::BOKClick()
         return FailAt(EHost, GTL_LngStr(section, "ErrorNoHost"));
     if (EPort->text().trimmed().isEmpty())
         return FailAt(EPort, GTL_LngStr(section, "ErrorNoPort"));
-    const int port = TolerantStrToInt(EPort->text());
+    int port = 0;
+    if (!ReadWholeNumber(EPort, port))
+        return FailAt(EPort, GTL_LngStr(section, "ErrorPortNotNumber"));
     if ((port < 1 || port > 65535) && !ConfirmMsg(GTL_LngStr(section, "ConfirmPortNumber"))) {
         EPort->setFocus();
         return;
     }
+    // An interval that does not read would switch the keep-alive off unnoticed.
+    int interval = 0;
+    if (CBNoop->isChecked() && !ReadWholeNumber(ENoopInterval, interval))
+        return FailAt(ENoopInterval, GTL_LngStr(section, "ErrorNoopIntervalNotNumber"));
     accept();
 }
 

@@ -19,6 +19,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <cmath>
+#include <limits>
+
 void SetDialogFlags(QDialog *ADialog)
 {
     ADialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -100,6 +103,16 @@ void FailAt(QWidget *AControl, const QByteArray &AMessage)
     ErrorMsg(AMessage);
     if (AControl)
         AControl->setFocus();
+}
+
+bool ReadWholeNumber(const QLineEdit *AEdit, int &AValue)
+{
+    double value = 0;
+    if (!AEdit || !TryTypedStrToFloat(AEdit->text(), value) || value != std::floor(value)
+        || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return false;
+    AValue = static_cast<int>(value);
+    return true;
 }
 
 void TranslateForm(QWidget *AForm)

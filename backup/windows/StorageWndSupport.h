@@ -39,6 +39,9 @@ QPushButton *NewButton(QWidget *AParent, const char *AName, const char *AText);
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &AButtons);
 // An error box, then the focus on the control to correct.
 void FailAt(QWidget *AControl, const QByteArray &AMessage);
+// The whole number typed into AEdit (blanks around it allowed); false for text that is
+// blank, no number, has a fraction or does not fit, which leaves AValue alone.
+bool ReadWholeNumber(const QLineEdit *AEdit, int &AValue);
 // A window made on first use takes the texts of the loaded language at once.
 void TranslateForm(QWidget *AForm);
 template <class T>

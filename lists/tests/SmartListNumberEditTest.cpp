@@ -4,6 +4,7 @@
 #include "lists/SmartListView.h"
 
 #include "core/Dbappcommonsnumutils.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -111,12 +112,22 @@ TEST_F(SmartListNumberEdit, TextThatIsNoNumberKeepsTheValueTheCellHadAndIsShownA
         TSmartListItem *item = OneRow();
         for (int column : {0, 1, 2}) {
             const double expected = column == 0 ? c.Money : column == 1 ? c.Km : c.Count;
+            // None of the readable texts gives the value the cell had.
+            const bool refused = expected == (column == 0 ? 10 : column == 1 ? 7.5 : 3);
             QLineEdit *edit = Editor(item, column);
             ASSERT_NE(edit, nullptr);
             EXPECT_DOUBLE_EQ(Typed(item, column, edit, QString::fromUtf8(c.Typed)), expected);
-            // Leaving the editor keeps the value; a text that was not taken gives way to it.
+            // Leaving the editor keeps the value; a text that was not taken gives way to it,
+            // and the user is told.
+            Messageboxes::TScriptedMessageBoxes boxes;
+            if (refused)
+                boxes.Answer(IDOK);
             FAfter->setFocus();
             QApplication::processEvents();
+            EXPECT_EQ(boxes.Shown().size(), refused ? 1 : 0);
+            if (refused && !boxes.Shown().isEmpty()) {
+                EXPECT_EQ(boxes.Shown().at(0).Request.Flags, unsigned(MB_ICONERROR));
+            }
             EXPECT_DOUBLE_EQ(item->GetValues(column).AsFloat(), expected);
             double shown = 0;
             EXPECT_TRUE(TryTypedStrToFloat(edit->text(), shown)) << edit->text().toStdString();
@@ -137,7 +148,10 @@ TEST_F(SmartListNumberEdit, AGridCellInEditKeepsItsValueForTextThatIsNoNumber)
     edit->selectAll();
     QTest::keyClicks(edit, "12,5,5");
     EXPECT_DOUBLE_EQ(item->GetValues(0).AsFloat(), 10.0);
+    Messageboxes::TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
     QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(boxes.Shown().size(), 1);
     EXPECT_FALSE(item->Cells(0)->Editing());
     EXPECT_DOUBLE_EQ(item->GetValues(0).AsFloat(), 10.0);
 }

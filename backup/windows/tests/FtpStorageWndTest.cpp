@@ -325,8 +325,21 @@ TEST_F(FtpStorageWnd, TheAccountEditorChecksInOrderAndStopsAtTheFirstFailure)
         EXPECT_EQ(0, editor.result());
         EXPECT_EQ(QString::fromLatin1(s.Focus), FocusName(&editor));
     }
-    // A port without digits asks; No stays, Yes closes and stores 0.
-    Retype(&editor, "EPort", QStringLiteral("abc"));
+    // A port that is no whole number is refused before any question.
+    for (const char *typed : {"abc", "21x", "12,5"}) {
+        SCOPED_TRACE(typed);
+        Retype(&editor, "EPort", QString::fromUtf8(typed));
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        editor.setResult(0);
+        editor.BOKClick();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(GTL_LngStrW(section, "ErrorPortNotNumber"), boxes.Shown().at(0).Request.Text);
+        EXPECT_EQ(0, editor.result());
+        EXPECT_EQ(QStringLiteral("EPort"), FocusName(&editor));
+    }
+    // A port out of range asks; No stays, Yes closes and stores it.
+    Retype(&editor, "EPort", QStringLiteral("0"));
     {
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDNO);
@@ -342,12 +355,6 @@ TEST_F(FtpStorageWnd, TheAccountEditorChecksInOrderAndStopsAtTheFirstFailure)
     }
     editor.SaveToAccount();
     EXPECT_EQ(0, edited.Port);
-    // "21x" reads as 21 and asks nothing.
-    Retype(&editor, "EPort", QStringLiteral("21x"));
-    TScriptedMessageBoxes none;
-    editor.setResult(0);
-    editor.BOKClick();
-    EXPECT_EQ(QDialog::Accepted, editor.result());
 }
 
 TEST_F(FtpStorageWnd, ImplicitTlsPutsPort990AndNoopAndDefaultDirectoryNeedTheirValues)
