@@ -19,9 +19,10 @@ inline void UseOffscreenPlatform()
 }
 
 // Takes the benchmark library's arguments; false (after naming them) when others are left.
-inline bool TakeBenchmarkArguments(int &argc, char **argv)
+// AHelp prints --help: a program with modes of its own names them before the library's options.
+inline bool TakeBenchmarkArguments(int &argc, char **argv, void (*AHelp)() = benchmark::PrintDefaultHelp)
 {
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&argc, argv, AHelp);
     return !benchmark::ReportUnrecognizedArguments(argc, argv);
 }
 

@@ -637,6 +637,22 @@ int BackupAndRestore(int ATrips, const QString &AFolder, const QString &AProgram
     return trips == ATrips ? 0 : 1;
 }
 
+void PrintHelp()
+{
+    std::printf(
+        "bench_tripdb: the trip database with 20,000 trips, then each job beside its limit.\n"
+        "Modes of its own:\n"
+        "  --sizes=<trips>,<trips>,...       company sizes of the jobs beside their limits"
+        " (default 2000,20000,100000)\n"
+        "  --write-company=<trips>:<file>    writes the data file of a company of that many trips\n"
+        "  --company-jobs=<file>             opens that data file, lists, sorts and saves its trips,"
+        " printing the CPU time of each\n"
+        "  --backup-restore=<trips>:<folder> writes such a company there (unless present), backs it up"
+        " and restores it in fresh processes\n"
+        "\nOptions of the benchmark library (for the 20,000-trip run):\n");
+    benchmark::PrintDefaultHelp();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -693,7 +709,7 @@ int main(int argc, char **argv)
     argv = rest.data();
 
     QCoreApplication application(argc, argv);
-    if (!TakeBenchmarkArguments(argc, argv))
+    if (!TakeBenchmarkArguments(argc, argv, PrintHelp))
         return 1;
 
     SetUpModel();

@@ -57,6 +57,21 @@ std::uintptr_t HeapEnd()
     return reinterpret_cast<std::uintptr_t>(sbrk(0));
 }
 
+// An optimising compiler drops a block that nothing reads (free(malloc(n)) vanishes at -O2),
+// and with it the heap's growth or trim these tests look for: the barrier makes each block
+// one that the code outside might use.
+void *Take(std::size_t ASize)
+{
+    void *block = malloc(ASize);
+    asm volatile("" : : "r"(block) : "memory");
+    return block;
+}
+
+void TakeAndGive(std::size_t ASize)
+{
+    free(Take(ASize));
+}
+
 } // namespace
 
 TEST(HugePageHeap, AdviceCoversTheWholeHugePagesInsideABlockOnly)
@@ -111,7 +126,7 @@ TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
     // the freed blocks leave the room in place.
     std::vector<void *> blocks;
     for (int i = 0; i < 32 * 256; ++i)
-        blocks.push_back(malloc(4096));
+        blocks.push_back(Take(4096));
     EXPECT_EQ(grown, HeapEnd());
     for (void *block : blocks)
         free(block);
@@ -121,14 +136,14 @@ TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
     // Inside a scope of the tables the room stays as well.
     {
         THugePageHeapScope scope;
-        free(malloc(4096));
+        TakeAndGive(4096);
         scope.Grown();
     }
-    free(malloc(4096));
+    TakeAndGive(4096);
     EXPECT_EQ(grown, HeapEnd());
 
     // Afterwards the heap gives back what nothing uses.
     EndHugePageStart();
-    free(malloc(100 << 10));
+    TakeAndGive(100 << 10);
     EXPECT_LT(HeapEnd(), grown - Room / 2);
 }

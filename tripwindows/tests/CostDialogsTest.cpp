@@ -5,7 +5,6 @@
 #include "tripwindows/StayCostWnds.h"
 #include "tripwindows/TravelCostWnd.h"
 #include "tripmodel/Tvdata.h"
-#include "tripwindows/rules/TripRulesCommon.h"
 #include "testsupport/LocaleForms.h"
 
 #include <QApplication>
@@ -61,6 +60,7 @@ TEST_F(CostDialogs, ForeignAllowanceWithBoardBreakfastAndLunch)
     TAllowance *allowance = NewAllowance("0", 1, "100%");
     auto row = MakeRow(allowance, &wnd, dtCurr);
     TScriptedModalRunner runner;
+    // Fifty days at 88 CHF: amounts above a thousand, shown with the locale's digit groups.
     runner.Expect("TForeignAllowanceWnd", TScriptedModalRunner::Do([&](TBaseForm *f) {
                       EXPECT_EQ(f->windowTitle(), QStringLiteral("Dieta"));
                       EXPECT_EQ(Text(f, "LRate"), QStringLiteral("Stawka dzienna:"));
@@ -73,13 +73,13 @@ TEST_F(CostDialogs, ForeignAllowanceWithBoardBreakfastAndLunch)
                       // A new allowance: the three meals checked but disabled until the board is checked.
                       EXPECT_TRUE(Checked(f, "CBBreakfast") && Checked(f, "CBDinner") && Checked(f, "CBSupper"));
                       EXPECT_FALSE(Enabled(f, "CBBreakfast"));
-                      Retype(f, "ERate", QStringLiteral("49"));
-                      Retype(f, "EDays", QStringLiteral("3"));
-                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("147,00"));
+                      Retype(f, "ERate", QStringLiteral("88"));
+                      Retype(f, "EDays", QStringLiteral("50"));
+                      EXPECT_EQ(Text(f, "EAmount"), FForms.Number("4 400,00"));
                       Click(f, "CBBoard");
-                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("36,75")); // all three meals at once
+                      EXPECT_EQ(Text(f, "EAmount"), FForms.Number("1 100,00")); // all three meals at once
                       Click(f, "CBSupper");
-                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("80,85"));
+                      EXPECT_EQ(Text(f, "EAmount"), FForms.Number("2 420,00"));
                       EXPECT_FALSE(Enabled(f, "CBHospitalized"));
                       SaveScreenshot(f, QStringLiteral("ForeignAllowanceWnd"));
                       Click(f, "BOK");
@@ -87,9 +87,9 @@ TEST_F(CostDialogs, ForeignAllowanceWithBoardBreakfastAndLunch)
     row->Open();
     EXPECT_EQ(runner.Shown(), QStringList{QStringLiteral("TForeignAllowanceWnd")});
     ASSERT_EQ(row->Changes.size(), 1u);
-    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "80.85");
-    EXPECT_EQ(MoneyText(allowance->DailyRate), "49.00");
-    EXPECT_EQ(double(allowance->Days), 3.0);
+    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "2420.00");
+    EXPECT_EQ(MoneyText(allowance->DailyRate), "88.00");
+    EXPECT_EQ(double(allowance->Days), 50.0);
     EXPECT_TRUE(allowance->Board);
     EXPECT_FALSE(allowance->NoBreakfast);
     EXPECT_FALSE(allowance->NoLunch);
@@ -107,12 +107,14 @@ TEST_F(CostDialogs, AllowanceCheckBoxesFollowTheClicks)
         std::vector<const char *> Clicks;
         bool Board, Meals, Hospital; // enabled
         bool BoardChecked, HospitalChecked;
-        const char *Amount;
+        const char *Amount; // digit groups as under the C locale
     };
+    // Fifty days at 45 PLN or 88 CHF.
     const TRow rows[] = {
         {"domestic: meals follow the board", false, {"CBBoard"}, true, true, true, true, false, "0,00"},
-        {"domestic: board off again", false, {"CBBoard", "CBBoard"}, true, false, true, false, false, "90,00"},
-        {"foreign: hospital disables the board", true, {"CBHospitalized"}, false, false, true, false, true, "24,50"},
+        {"domestic: board off again", false, {"CBBoard", "CBBoard"}, true, false, true, false, false, "2 250,00"},
+        {"foreign: hospital disables the board", true, {"CBHospitalized"}, false, false, true, false, true,
+         "1 100,00"},
         {"foreign: hospital off frees the board",
          true,
          {"CBHospitalized", "CBHospitalized"},
@@ -121,7 +123,7 @@ TEST_F(CostDialogs, AllowanceCheckBoxesFollowTheClicks)
          true,
          false,
          false,
-         "98,00"},
+         "4 400,00"},
         {"foreign: board disables the hospital",
          true,
          {"CBBoard", "CBDinner"},
@@ -130,8 +132,8 @@ TEST_F(CostDialogs, AllowanceCheckBoxesFollowTheClicks)
          false,
          true,
          false,
-         "53,90"},
-        {"foreign: courier on the full rate", true, {"CBDiplomatic"}, true, false, true, false, false, "122,50"},
+         "2 420,00"},
+        {"foreign: courier on the full rate", true, {"CBDiplomatic"}, true, false, true, false, false, "5 500,00"},
     };
     for (const TRow &r : rows) {
         SCOPED_TRACE(r.Case);
@@ -141,7 +143,7 @@ TEST_F(CostDialogs, AllowanceCheckBoxesFollowTheClicks)
         else
             wnd = std::make_unique<TDomesticAllowanceWnd>();
         GTL_UpdateMe(wnd.get());
-        TAllowance *allowance = NewAllowance(r.Foreign ? "49" : "45", 2, "100%");
+        TAllowance *allowance = NewAllowance(r.Foreign ? "88" : "45", 50, "100%");
         auto row = MakeRow(allowance, wnd.get(), dtCurr);
         TScriptedModalRunner runner;
         runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
@@ -156,7 +158,7 @@ TEST_F(CostDialogs, AllowanceCheckBoxesFollowTheClicks)
                 EXPECT_EQ(Checked(f, "CBHospitalized"), r.HospitalChecked);
             }
             EXPECT_EQ(Checked(f, "CBBoard"), r.BoardChecked);
-            EXPECT_EQ(Text(f, "EAmount"), QString::fromUtf8(r.Amount));
+            EXPECT_EQ(Text(f, "EAmount"), FForms.Number(r.Amount));
             if (!r.Foreign && r.Clicks.size() == 1)
                 SaveScreenshot(f, QStringLiteral("DomesticAllowanceWnd"));
             Click(f, "BCancel");
@@ -178,11 +180,12 @@ TEST_F(CostDialogs, AllowanceDaysBelowOneAreRefusedWithTheFocusOnTheDays)
         bool Refused;
         double Stored;
         const char *Amount;
+        const char *Shown; // digit groups as under the C locale
     };
-    const TRow rows[] = {{"0", true, 0, nullptr},
-                         {"abc", true, 0, nullptr},
-                         {"1,5", false, 1, "45.00"},
-                         {"1500", false, 1000, "45000.00"}};
+    const TRow rows[] = {{"0", true, 0, nullptr, nullptr},
+                         {"abc", true, 0, nullptr, nullptr},
+                         {"1,5", false, 1, "45.00", "45,00"},
+                         {"1500", false, 1000, "45000.00", "45 000,00"}};
     for (const TRow &r : rows) {
         SCOPED_TRACE(r.Typed);
         TDomesticAllowanceWnd wnd;
@@ -196,6 +199,8 @@ TEST_F(CostDialogs, AllowanceDaysBelowOneAreRefusedWithTheFocusOnTheDays)
             boxes.Answer(IDOK);
         runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
             Retype(f, "EDays", QString::fromUtf8(r.Typed));
+            if (r.Shown)
+                EXPECT_EQ(Text(f, "EAmount"), FForms.Number(r.Shown));
             Click(f, "BOK");
             if (!r.Refused)
                 return;
@@ -223,20 +228,20 @@ TEST_F(CostDialogs, OkOnAnUnchangedOneThirdAllowanceKeepsItsAmount)
 {
     TForeignAllowanceWnd wnd;
     GTL_UpdateMe(&wnd);
-    // 74 × 1/3 is 24.67, but the model holds 74 × 0.3333 = 24.66.
-    TAllowance *allowance = NewAllowance("74", 1, "1/3");
+    // 7000 JPY × 1/3 is 2333.33, but the model holds 7000 × 0.3333 = 2333.10.
+    TAllowance *allowance = NewAllowance("7000", 1, "1/3");
     allowance->Recalculate(FTrip.get());
-    ASSERT_EQ(MoneyText(allowance->Amount), "24.66");
+    ASSERT_EQ(MoneyText(allowance->Amount), "2333.10");
     auto row = MakeRow(allowance, &wnd, dtCurr);
     row->Item->SetValues(0, TSmartListValue::Curr(allowance->Amount));
     row->Changes.clear();
     TScriptedModalRunner runner;
     runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("24,66"));
+        EXPECT_EQ(Text(f, "EAmount"), FForms.Number("2 333,10"));
         Click(f, "BOK");
     }));
     row->Open();
-    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "24.66");
+    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "2333.10");
 }
 
 TEST_F(CostDialogs, StayDialogsComputeAndStore)
@@ -248,15 +253,16 @@ TEST_F(CostDialogs, StayDialogsComputeAndStore)
         const char *Class;
         const char *BaseEdit;
         const char *Base, *Nights, *Fraction;
-        const char *Shown;
+        const char *Shown; // digit groups as under the C locale
+        const char *Stored;
     };
     const TRow rows[] = {
         {"foreign lump sum at 25 %", [] { return new TForeignStayCostWnd; }, "TForeignStayCostWnd", "ELimit", "160",
-         "2", "25%", "80,00"},
+         "30", "25%", "1 200,00", "1200.00"},
         {"domestic lump sum at 150 %", [] { return new TDomesticStayCostWnd; }, "TDomesticStayCostWnd", "ERate", "45",
-         "3", "150%", "202,50"},
-        {"invoiced", [] { return new TInvoicedStayCostWnd; }, "TInvoicedStayCostWnd", "EPrice", "120,50", "2", nullptr,
-         "241,00"},
+         "20", "150%", "1 350,00", "1350.00"},
+        {"invoiced", [] { return new TInvoicedStayCostWnd; }, "TInvoicedStayCostWnd", "EPrice", "120,50", "10", nullptr,
+         "1 205,00", "1205.00"},
     };
     for (const TRow &r : rows) {
         SCOPED_TRACE(r.Case);
@@ -276,20 +282,20 @@ TEST_F(CostDialogs, StayDialogsComputeAndStore)
                               combo->setCurrentIndex(0);
                               Retype(f, "CBFraction", QString::fromUtf8(r.Fraction));
                           }
-                          EXPECT_EQ(Text(f, "EAmount"), QString::fromUtf8(r.Shown));
+                          EXPECT_EQ(Text(f, "EAmount"), FForms.Number(r.Shown));
                           SaveScreenshot(f, QString::fromLatin1(r.Class).mid(1));
                           Click(f, "BOK");
                       }));
         row->Open();
         ASSERT_EQ(row->Changes.size(), 1u);
-        EXPECT_EQ(Triprules::AmountFromText(QString::fromUtf8(r.Shown)).Raw, row->Value().AsCurr().Raw);
+        EXPECT_EQ(MoneyText(row->Value().AsCurr()), r.Stored);
         EXPECT_EQ(std::uint32_t(stay->Nights), QByteArray(r.Nights).toUInt());
         if (r.Fraction) {
             EXPECT_EQ(stay->DailyRateFraction.AsString(), QString::fromUtf8(r.Fraction));
             EXPECT_EQ(MoneyText(stay->DailyRate), QByteArray(r.Base).toStdString() + ".00");
         } else {
             EXPECT_EQ(MoneyText(stay->InvoicedPrice), "120.50");
-            EXPECT_EQ(MoneyText(stay->InvoicedCost), "241.00");
+            EXPECT_EQ(MoneyText(stay->InvoicedCost), r.Stored);
         }
     }
 }
@@ -300,14 +306,14 @@ TEST_F(CostDialogs, StayCancelAndTooFewNights)
     GTL_UpdateMe(&wnd);
     TStay *stay = FTrip->Stays->AddNewItem();
     stay->DailyRate = Money("160");
-    stay->Nights = 2;
+    stay->Nights = 30;
     stay->DailyRateFraction = QStringLiteral("25%");
     auto row = MakeRow(stay, &wnd, dtCurr);
     TScriptedModalRunner runner;
     Messageboxes::TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("80,00"));
+        EXPECT_EQ(Text(f, "EAmount"), FForms.Number("1 200,00"));
         Retype(f, "ENights", QStringLiteral("0"));
         Click(f, "BOK");
         EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, "ENights"));
@@ -319,7 +325,7 @@ TEST_F(CostDialogs, StayCancelAndTooFewNights)
     EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Liczba noclegów nie może być mniejsza od 1."));
     EXPECT_TRUE(row->Changes.empty());
     EXPECT_EQ(MoneyText(stay->DailyRate), "160.00");
-    EXPECT_EQ(std::uint32_t(stay->Nights), 2u);
+    EXPECT_EQ(std::uint32_t(stay->Nights), 30u);
 }
 
 TEST_F(CostDialogs, DomesticLocalTravelAtTwentyPerCent)
@@ -337,17 +343,17 @@ TEST_F(CostDialogs, DomesticLocalTravelAtTwentyPerCent)
                       EXPECT_EQ(combo->itemText(0), QStringLiteral("20%"));
                       EXPECT_EQ(combo->currentText(), QStringLiteral("100%")); // the stored text, though not offered
                       Retype(f, "ERate", QStringLiteral("45"));
-                      Retype(f, "EDays", QStringLiteral("3"));
+                      Retype(f, "EDays", QStringLiteral("120"));
                       Retype(f, "CBFraction", QStringLiteral("20%"));
-                      EXPECT_EQ(Text(f, "EAmount"), QStringLiteral("27,00"));
+                      EXPECT_EQ(Text(f, "EAmount"), FForms.Number("1 080,00"));
                       SaveScreenshot(f, QStringLiteral("LocalTravelsCostWnd"));
                       Click(f, "BOK");
                   }));
     row->Open();
     ASSERT_EQ(row->Changes.size(), 1u);
-    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "27.00");
+    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "1080.00");
     EXPECT_EQ(MoneyText(travel->DailyRate), "45.00");
-    EXPECT_EQ(double(travel->Days), 3.0);
+    EXPECT_EQ(double(travel->Days), 120.0);
     EXPECT_EQ(travel->Fraction.AsString(), QStringLiteral("20%"));
     // Any other trip type offers 100 % and 10 %.
     wnd.FTripType = 2;
@@ -378,8 +384,8 @@ TEST_F(CostDialogs, MileageOfCategoryFour)
                       Retype(f, "EDistance", QStringLiteral("-0,01"));
                       Click(f, "BOK");
                       EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(f, "EDistance"));
-                      Retype(f, "EDistance", QStringLiteral("250"));
-                      EXPECT_EQ(Text(f, "ECost"), QStringLiteral("287,50"));
+                      Retype(f, "EDistance", QStringLiteral("2500"));
+                      EXPECT_EQ(Text(f, "ECost"), FForms.Number("2 875,00"));
                       SaveScreenshot(f, QStringLiteral("TravelCostWnd"));
                       Click(f, "BOK");
                   }));
@@ -388,18 +394,19 @@ TEST_F(CostDialogs, MileageOfCategoryFour)
     EXPECT_EQ(boxes.Shown()[0].Request.Text,
               QStringLiteral("Liczba przejechanych kilometrów nie może być mniejsza od 0."));
     ASSERT_EQ(row->Changes.size(), 1u);
-    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "287.50");
+    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "2875.00");
     EXPECT_EQ(std::uint32_t(leg->CarType), 4u);
     EXPECT_EQ(MoneyText(leg->CostRate), "1.15");
-    EXPECT_EQ(double(leg->Distance), 250.0);
+    EXPECT_EQ(double(leg->Distance), 2500.0);
     // Choosing a category puts its statutory rate in place of a typed one.
     runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
+        EXPECT_EQ(Text(f, "EDistance"), FForms.Number("2 500,00"));
         Retype(f, "ERate", QStringLiteral("0,8358"));
         auto *combo = Child<QComboBox>(f, "CBCarType");
         combo->setCurrentIndex(0);
         emit combo->activated(0);
         EXPECT_EQ(Text(f, "ERate"), QStringLiteral("0,42"));
-        EXPECT_EQ(Text(f, "ECost"), QStringLiteral("105,00"));
+        EXPECT_EQ(Text(f, "ECost"), FForms.Number("1 050,00"));
         Click(f, "BCancel");
     }));
     row->Open();

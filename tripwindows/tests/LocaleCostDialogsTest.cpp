@@ -1,5 +1,6 @@
 // The mileage dialog under the locale of the run (C.UTF-8, then pl_PL.UTF-8): typed numbers
-// read with a decimal comma or full stop, amounts shown with the decimal comma of both.
+// read with a decimal comma or full stop, amounts shown with the decimal comma of both and the
+// locale's digit groups.
 
 #include "TripWindowsTestSupport.h"
 
@@ -49,21 +50,21 @@ TEST_F(LocaleCostDialogs, MileageReadsADecimalCommaOrAFullStop)
                       Retype(f, "EDistance", QStringLiteral("12,5,5"));
                       Click(f, "BOK");
                       focusAfterRefusal = QApplication::focusWidget();
-                      Retype(f, "EDistance", QStringLiteral("295,5"));
-                      EXPECT_EQ(Text(f, "ECost"), QStringLiteral("339,83"));
-                      Retype(f, "EDistance", QStringLiteral("295.5"));
-                      EXPECT_EQ(Text(f, "ECost"), QStringLiteral("339,83"));
+                      Retype(f, "EDistance", QStringLiteral("2295,5"));
+                      EXPECT_EQ(Text(f, "ECost"), FForms.Number("2 639,83"));
+                      Retype(f, "EDistance", QStringLiteral("2295.5"));
+                      EXPECT_EQ(Text(f, "ECost"), FForms.Number("2 639,83"));
                       Click(f, "BOK");
                   }));
     row->Open();
     EXPECT_EQ(focusAfterRefusal, Child<QWidget>(&wnd, "EDistance"));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Liczba przejechanych kilometrów musi być liczbą."));
-    EXPECT_DOUBLE_EQ(double(leg->Distance), 295.5);
-    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "339.83");
+    EXPECT_DOUBLE_EQ(double(leg->Distance), 2295.5);
+    EXPECT_EQ(MoneyText(row->Value().AsCurr()), "2639.83");
     // Opened again, the distance is shown with the program's decimal comma.
     runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
-        EXPECT_EQ(Text(f, "EDistance"), QStringLiteral("295,50"));
+        EXPECT_EQ(Text(f, "EDistance"), FForms.Number("2 295,50"));
         Click(f, "BCancel");
     }));
     row->Open();
