@@ -102,24 +102,33 @@ QPoint TBaseForm::CenteredPosition(const QRect &ADesktop, const QSize &AWindow, 
     return QPoint(std::max(left, ADesktop.left()), std::max(top, ADesktop.top()));
 }
 
+void TBaseForm::FitToScreen()
+{
+    // The fit's own moves and resizes come back as events; they need no fit of their own.
+    if (FFitting)
+        return;
+    FFitting = true;
+    FFittedFrame = ScreenFit::FrameMargins(this);
+    ScreenFit::FitToScreen(this);
+    FFitting = false;
+}
+
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
-    FFittedDecoration = ScreenFit::Decoration(this);
-    ScreenFit::FitToScreen(this);
+    FitToScreen();
 }
 
 bool TBaseForm::event(QEvent *AEvent)
 {
     const bool result = QDialog::event(AEvent);
-    if ((AEvent->type() == QEvent::Move || AEvent->type() == QEvent::Resize) && isVisible()) {
-        // Only a frame that changed calls for a new fit: a window the user moves stays put.
-        const QSize decoration = ScreenFit::Decoration(this);
-        if (decoration != FFittedDecoration) {
-            FFittedDecoration = decoration;
-            ScreenFit::FitToScreen(this);
-        }
-    }
+    if (!isVisible())
+        return result;
+    // A window that grew or shrank fits again; one that only moved does so when its frame
+    // changed: a window the user moves stays put.
+    if (AEvent->type() == QEvent::Resize
+        || (AEvent->type() == QEvent::Move && ScreenFit::FrameMargins(this) != FFittedFrame))
+        FitToScreen();
     return result;
 }
 

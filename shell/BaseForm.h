@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QPoint>
 #include <QRect>
@@ -46,16 +47,19 @@ public:
                                    const QSize &AClient = QSize());
 
 protected:
-    // Every window opens inside the screen area it may use, and fits again once the window
-    // manager has put its frame around it (often only after the window is on screen).
+    // Every window opens inside the screen area it may use, and fits again whenever its size
+    // changes after that (content built as it is shown) and once the window manager has put
+    // its frame around it (often only after the window is on screen).
     void showEvent(QShowEvent *AEvent) override;
     bool event(QEvent *AEvent) override;
 
 private:
     void AttachTo(QWidget *AParent);
+    void FitToScreen();
 
     bool FDynamicPopup = false;
-    QSize FFittedDecoration; // the frame the window was last fitted with
+    bool FFitting = false;
+    QMargins FFittedFrame; // the frame the window was last fitted with
     QPointer<QWidget> FPopupParent;
     QPointer<QWidget> FParentBeforePopup;
     QPointer<QObject> FOwner; // who frees a dynamic-popup window that has no parent

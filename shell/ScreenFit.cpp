@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -29,6 +30,35 @@ QRect &ScreenArea()
 {
     static QRect area;
     return area;
+}
+
+TFrameSource &FrameSource()
+{
+    static TFrameSource source;
+    return source;
+}
+
+// The frame the window system knows around AWindow.
+QMargins PlatformMargins(const QWidget *AWindow)
+{
+    if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible())
+        return QMargins();
+    const QRect frame = AWindow->frameGeometry(), client = AWindow->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// Moves AFrame so that its frame's top-left corner goes to ATo. A window the window manager
+// has not framed yet is placed by its frame's corner: placed by its client area, it would
+// get its title bar above that point, and so above the screen at the screen's top.
+void MoveFrame(QWidget *AFrame, const QPoint &ATo)
+{
+    QWindow *handle = AFrame->isWindow() ? AFrame->windowHandle() : nullptr;
+    if (handle && PlatformMargins(AFrame).isNull()
+        && !(AFrame->windowFlags() & Qt::FramelessWindowHint))
+        handle->setFramePosition(ATo);
+    else
+        AFrame->move(ATo);
 }
 
 const char *const KScrollName = "FitScrollArea";
@@ -116,11 +146,24 @@ QScrollArea *ScrollArea(const QWidget *AWindow)
                    : nullptr;
 }
 
-QSize Decoration(const QWidget *AWindow)
+QMargins FrameMargins(const QWidget *AWindow)
 {
     if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible())
-        return QSize(0, 0);
-    return (AWindow->frameGeometry().size() - AWindow->geometry().size()).expandedTo(QSize(0, 0));
+        return QMargins();
+    return FrameSource() ? FrameSource()(AWindow) : PlatformMargins(AWindow);
+}
+
+QSize Decoration(const QWidget *AWindow)
+{
+    const QMargins margins = FrameMargins(AWindow);
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom()).expandedTo(QSize(0, 0));
+}
+
+TFrameSource SetFrameSource(TFrameSource ASource)
+{
+    TFrameSource previous = std::move(FrameSource());
+    FrameSource() = std::move(ASource);
+    return previous;
 }
 
 void SetScreenArea(const QRect &AArea)
@@ -166,6 +209,7 @@ void FitToScreen(QWidget *AWindow, const QSize &AWish)
     if (area.isEmpty())
         return;
     // The window manager's frame (title bar, borders) takes its share of the area too.
+    const QMargins margins = FrameMargins(frame);
     const QSize decoration = Decoration(frame);
     const QSize extra = frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
@@ -181,12 +225,19 @@ void FitToScreen(QWidget *AWindow, const QSize &AWish)
     if (frame != AWindow)
         frame->resize(Bounded(frame->size(), area));
     // Wholly inside: not past the right or bottom edge, and never left of or above the area.
-    const QSize outer = frame->size() + (frame == AWindow ? decoration : QSize(0, 0));
-    QPoint at = frame->pos();
+    // A window's position is its frame's as the window system knows it; its client area lies
+    // inside that frame, and the frame the fit reckons with lies around the client area.
+    QRect outer = frame->geometry();
+    if (frame->isWindow()) {
+        const QMargins known = PlatformMargins(frame);
+        const QPoint client = frame->pos() + QPoint(known.left(), known.top());
+        outer = QRect(client - QPoint(margins.left(), margins.top()), frame->size() + decoration);
+    }
+    QPoint at = outer.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-    if (at != frame->pos())
-        frame->move(at);
+    if (at != outer.topLeft())
+        MoveFrame(frame, frame->pos() + (at - outer.topLeft()));
 }
 
 } // namespace ScreenFit

@@ -5,8 +5,11 @@
 // window that sizes itself asks here, so that a large font or a scaled screen never leaves
 // a window's buttons off screen.
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
+
+#include <functional>
 
 class QScrollArea;
 class QWidget;
@@ -26,13 +29,23 @@ QSize TextSize(const QWidget *AWidget, int AColumns, int ALines);
 // Bounds ASize by AArea; a minimum larger than the area gives way to it.
 QSize Bounded(const QSize &ASize, const QRect &AArea);
 
-// The room the window manager's frame (title bar, borders) takes around AWindow: known once
-// the window is on screen, and zero before.
+// The window manager's frame (title bar, borders) around AWindow: known once the window is
+// on screen, and none before.
+QMargins FrameMargins(const QWidget *AWindow);
+
+// The room that frame takes.
 QSize Decoration(const QWidget *AWindow);
+
+// Where FrameMargins reads a window's frame: the window system, or ASource, which stands in
+// for a window manager that frames a window only after it is shown (an empty source puts the
+// window system back). Returns the source that was in place.
+using TFrameSource = std::function<QMargins(const QWidget *AWindow)>;
+TFrameSource SetFrameSource(TFrameSource ASource);
 
 // Gives AWindow the size AWish (when valid) and then keeps it within its available area,
 // frame included: the size, and the minimum size where that is larger, shrink to the area,
-// and the window moves so that it lies wholly inside it. Where the window's layout cannot
+// and the window moves so that it lies wholly inside it, its frame never left of or above
+// the area. Where the window's layout cannot
 // shrink that far, its content goes into a scroll area and a trailing button row stays
 // outside it, always in view.
 void FitToScreen(QWidget *AWindow, const QSize &AWish = QSize());

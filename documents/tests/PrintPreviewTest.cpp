@@ -10,6 +10,7 @@
 #include "documents/PrintPreviewForm.h"
 #include "documents/Printing.h"
 #include "documents/TripScript.h"
+#include "shell/ScreenFit.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/Screenshot.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
@@ -201,6 +203,9 @@ TEST_F(PrintPreview, TypedScales)
 
 TEST_F(PrintPreview, FitPutsTheWholePageIntoTheWindow)
 {
+    // A screen with room for the window's design size: a window always fits its screen.
+    ScreenFit::SetScreenArea(QRect(0, 0, 1600, 1000));
+    const auto screen = qScopeGuard([] { ScreenFit::SetScreenArea(QRect()); });
     Preview(TableReport(5), [](TPrintPreviewWnd *w) {
         struct TCase
         {

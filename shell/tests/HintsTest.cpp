@@ -5,6 +5,7 @@
 #include "shell/Hints.h"
 #include "shell/LicenceWnd.h"
 #include "shell/QtTranslHost.h"
+#include "shell/ScreenFit.h"
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
 #include "testsupport/RecordingOpener.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QtTest/QTest>
 
@@ -262,6 +264,9 @@ TEST(LicenceWnd, ShowsTheTextAndKeepsItsDesignSize)
     EXPECT_TRUE(wnd.Memo->toPlainText().contains(QStringLiteral("Licencjobiorca")));
     EXPECT_EQ(wnd.FMinWidth, 640);
     EXPECT_EQ(wnd.FMinHeight, 480);
+    // A screen with room for the larger size: a window always fits its screen.
+    ScreenFit::SetScreenArea(QRect(0, 0, 1600, 1000));
+    const auto screen = qScopeGuard([] { ScreenFit::SetScreenArea(QRect()); });
     wnd.show();
     wnd.resize(300, 200);
     QApplication::processEvents();

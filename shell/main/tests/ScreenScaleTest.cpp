@@ -1,8 +1,9 @@
 // The windows of the running program on the screen it runs on. The suite runs on the test
 // program's own screen and again on a 1600 x 1000 screen at scales 1 and 2 (QT_SCALE_FACTOR),
-// as the build registers it: the settings window and the trip editor lie inside the
-// screen's available area with their buttons and the editor's transport row in view, and the
-// trips list's columns show their captions, dates and amounts uncut.
+// as the build registers it: the settings window, the trip editor and the trips list's export
+// and print windows lie inside the screen's available area with their buttons and the
+// editor's transport row in view, and the trips list's columns show their captions, dates and
+// amounts uncut.
 
 #include "ShellMainTestSupport.h"
 
@@ -22,7 +23,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -67,6 +70,9 @@ void ExpectInView(QWidget *AWindow, QWidget *AControl)
     EXPECT_TRUE(AControl->isVisible());
     const QRect at(AControl->mapTo(AWindow, QPoint(0, 0)), AControl->size());
     EXPECT_TRUE(AWindow->rect().contains(at)) << Text(at) << " in " << Text(AWindow->rect());
+    const QRect global(AControl->mapToGlobal(QPoint(0, 0)), AControl->size());
+    EXPECT_TRUE(AWindow->screen()->availableGeometry().contains(global))
+        << Text(global) << " on " << Text(AWindow->screen()->availableGeometry());
     EXPECT_EQ(AControl->visibleRegion().boundingRect(), AControl->rect());
     // The least size its layout gives it: the minimum set on it, else its minimum hint.
     const QSize hint = AControl->minimumSizeHint();
@@ -74,6 +80,19 @@ void ExpectInView(QWidget *AWindow, QWidget *AControl)
                       AControl->minimumHeight() > 0 ? AControl->minimumHeight() : hint.height());
     EXPECT_GE(AControl->height(), least.height());
     EXPECT_GE(AControl->width(), least.width());
+}
+
+// The action of AMenu, or of one of its submenus, captioned AText ("&" left out).
+QAction *MenuAction(const QMenu *AMenu, const QString &AText)
+{
+    for (QAction *action : AMenu->actions()) {
+        if (action->text().remove(u'&') == AText)
+            return action;
+        if (action->menu())
+            if (QAction *found = MenuAction(action->menu(), AText))
+                return found;
+    }
+    return nullptr;
 }
 
 class ScreenWindows : public StartedProgramTest
@@ -97,6 +116,33 @@ TEST_F(ScreenWindows, TheSettingsWindowLiesOnTheScreenWithOkAndCancelInView)
                       ExpectInView(AForm, AForm->findChild<QPushButton *>(QStringLiteral("BOK")));
                       ExpectInView(AForm, AForm->findChild<QPushButton *>(QStringLiteral("BCancel")));
                       SaveScreenshot(AForm, QStringLiteral("screen-settings-") + ScaleName(AForm));
+                  }));
+    Wnd->ASettings->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+// A window manager that frames a window only after it is on screen keeps the frame's corner
+// where the window was put and moves the window down into the frame; its title bar here is
+// taller than the room the window leaves below it, so the window must fit again.
+TEST_F(ScreenWindows, TheSettingsWindowFitsAgainWhenItsFrameComesAfterItIsShown)
+{
+    TScriptedModalRunner runner;
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      const QRect area = AForm->screen()->availableGeometry();
+                      const QMargins before = ScreenFit::FrameMargins(AForm);
+                      const QRect placed = AForm->geometry().marginsAdded(before);
+                      ASSERT_TRUE(area.contains(placed)) << Text(placed);
+                      const int below = area.bottom() - placed.bottom();
+                      const QMargins late(4, std::max(24, below + 24), 4, 4);
+                      ScreenFit::TFrameSource previous =
+                          ScreenFit::SetFrameSource([late](const QWidget *) { return late; });
+                      const auto restore = qScopeGuard([&] { ScreenFit::SetFrameSource(std::move(previous)); });
+                      AForm->move(AForm->pos() + QPoint(late.left() - before.left(), late.top() - before.top()));
+                      QApplication::processEvents();
+                      const QRect framed = AForm->geometry().marginsAdded(late);
+                      EXPECT_TRUE(area.contains(framed)) << Text(framed) << " in " << Text(area);
+                      for (const char *name : {"BOK", "BCancel"})
+                          ExpectInView(AForm, AForm->findChild<QPushButton *>(QLatin1String(name)));
                   }));
     Wnd->ASettings->trigger();
     EXPECT_EQ(runner.Pending(), 0);
@@ -186,4 +232,61 @@ TEST_F(ScreenWindows, TheTripsListShowsItsCaptionsDatesAndAmountsUncut)
     // Three dates and two amounts in each of the three rows.
     EXPECT_EQ(dates, 9);
     EXPECT_EQ(amounts, 6);
+}
+
+TEST_F(ScreenWindows, EveryExportAndPrintWindowOfTheTripsListLiesOnTheScreenWithItsButtonsInView)
+{
+    auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/1/03/2024"));
+    Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
+    // Each window opens for the first time in the run, and so builds its column boxes as it
+    // is shown; the PDF and print windows open their format and parameter dialogs as well.
+    const struct
+    {
+        const char *Menu, *Window;
+        std::vector<const char *> Buttons;
+        std::vector<std::pair<const char *, const char *>> Dialogs;
+    } windows[] = {
+        {"XLS...", "TXlsReportWnd", {"BSave", "BClose"}, {}},
+        {"HTML...", "THtmlReportWnd", {"BSave", "BClose"}, {}},
+        {"CSV...", "TCsvReportWnd", {"BSave", "BClose"}, {}},
+        {"PDF...",
+         "TPdfReportWnd",
+         {"BFormat", "BParams", "BPreview", "BSave", "BClose"},
+         {{"BFormat", "TPrintReportFormatWnd"}, {"BParams", "TPdfExportParamsWnd"}}},
+        {"Drukuj zestawienie...",
+         "TPrintReportWnd",
+         {"BFormat", "BPrinter", "BPreview", "BPrint", "BClose"},
+         {{"BFormat", "TPrintReportFormatWnd"}}},
+    };
+    const auto onScreen = [](TBaseForm *AForm, const std::vector<const char *> &AButtons) {
+        SCOPED_TRACE(AForm->objectName().toStdString());
+        ExpectOnScreen(AForm);
+        for (const char *name : AButtons)
+            ExpectInView(AForm, AForm->findChild<QPushButton *>(QLatin1String(name)));
+        SaveScreenshot(AForm, QStringLiteral("screen-%1-%2").arg(AForm->objectName(), ScaleName(AForm)));
+    };
+    TScriptedModalRunner runner;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      for (const auto &w : windows) {
+                          SCOPED_TRACE(w.Menu);
+                          QAction *action = MenuAction(list->PopupMenu, QString::fromUtf8(w.Menu));
+                          ASSERT_NE(action, nullptr);
+                          runner.Expect(QLatin1String(w.Window), TScriptedModalRunner::Do([&](TBaseForm *AWindow) {
+                                            onScreen(AWindow, w.Buttons);
+                                            for (const auto &[button, dialog] : w.Dialogs) {
+                                                runner.Expect(QLatin1String(dialog),
+                                                              TScriptedModalRunner::Do([&](TBaseForm *ADialog) {
+                                                                  onScreen(ADialog, {"BOK", "BCancel"});
+                                                              }));
+                                                AWindow->findChild<QPushButton *>(QLatin1String(button))->click();
+                                            }
+                                        }));
+                          action->trigger();
+                      }
+                  }));
+    Wnd->ASavedDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(runner.Shown().size(), 9);
 }
