@@ -5,6 +5,7 @@
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/MemIniFile.h"
 #include "core/UserDataFile.h"
+#include "core/UserErrorText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -542,7 +543,7 @@ bool TEmailStorageClient::Connect()
             if (!OnMailboxReadError)
                 throw;
             bool abort = false;
-            OnMailboxReadError(this, QString::fromUtf8(e.what()), abort);
+            OnMailboxReadError(this, UserErrorText(e), abort);
             // Nothing of a damaged file is kept: the listing is built again from the server.
             root->Clear();
             if (abort)
@@ -558,7 +559,7 @@ bool TEmailStorageClient::Connect()
             if (!OnMailboxCreateError)
                 throw;
             bool abort = false;
-            OnMailboxCreateError(this, QString::fromUtf8(e.what()), abort);
+            OnMailboxCreateError(this, UserErrorText(e), abort);
             if (abort)
                 return false;
         }
@@ -700,7 +701,7 @@ bool TEmailStorageClient::SaveMailboxFile()
         if (!OnMailboxWriteError)
             throw;
         bool abort = false;
-        OnMailboxWriteError(this, QString::fromUtf8(e.what()), abort);
+        OnMailboxWriteError(this, UserErrorText(e), abort);
         return !abort;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "Remotestorageclient.h"
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
+#include "core/UserErrorText.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswincred.h"
@@ -339,8 +340,7 @@ void TGoogleDriveStorageClient::HandleRedirect(const TRedirectRequest &ARequest,
                 message = GTL_LngStrW(Section, "OAuth2AuthorizationSuccess");
                 success = true;
             } catch (const std::exception &e) {
-                const QString reason = dynamic_cast<const Exception *>(&e) ? static_cast<const Exception &>(e).Message()
-                                                                           : QString::fromUtf8(e.what());
+                const QString reason = UserErrorText(e);
                 message = GTL_LngStrW(Section, "OAuth2CodeChangeError", Redact(reason));
             }
         }

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -75,6 +76,9 @@ struct THttpThreadParams
     QByteArray Document;
     bool Error = false;
     QString ErrorStr;
+    // A failure of no text of ours (memory, say): raised again where the caller waits, for
+    // its own words to be chosen there.
+    std::exception_ptr Failure;
     std::atomic<bool> Done{false};
     std::atomic<bool> Abort{false};
     int TimeLimitMs = 30000;
@@ -151,9 +155,9 @@ void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)
     } catch (const Exception &e) {
         p.Error = true;
         p.ErrorStr = e.Message();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         p.Error = true;
-        p.ErrorStr = QString::fromUtf8(e.what());
+        p.Failure = std::current_exception();
     }
     p.Done.store(true);
 }
@@ -247,6 +251,8 @@ QByteArray FindTableAddress(char ALetter, double ADate)
         params->Abort.store(true);
         throw Exception(QString::fromLatin1(KTimeoutText));
     }
+    if (params->Failure)
+        std::rethrow_exception(params->Failure);
     if (params->Error)
         throw Exception(params->ErrorStr);
 

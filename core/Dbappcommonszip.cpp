@@ -1,6 +1,7 @@
 #include "Dbappcommonszip.h"
 
 #include "HugePageHeap.h"
+#include "ProcessMemory.h"
 #include "base/Clock.h"
 
 #include <QCryptographicHash>
@@ -10,13 +11,12 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -198,19 +198,6 @@ namespace {
 
 std::atomic<qint64> LimitOverride{0};
 
-qint64 MachineMemory()
-{
-    static const qint64 memory = [] {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long pageSize = sysconf(_SC_PAGESIZE);
-        // Unknown: no limit of our own; the allocation itself then decides.
-        if (pages <= 0 || pageSize <= 0)
-            return std::numeric_limits<qint64>::max();
-        return static_cast<qint64>(pages) * pageSize;
-    }();
-    return memory;
-}
-
 // Without ZIP64 fields the headers state sizes below 4 GiB.
 constexpr qint64 MaxZipFieldSize = 0xFFFFFFFEll;
 
@@ -224,12 +211,56 @@ constexpr zip_uint64_t DeflateRatioSlack = 64 * 1024;
 qint64 MaxUnzippedSize()
 {
     const qint64 limit = LimitOverride.load();
-    return limit > 0 ? limit : MachineMemory();
+    return limit > 0 ? limit : LargestRestorable(ProcessMemoryLimit());
 }
 
 void SetMaxUnzippedSize(qint64 ALimit)
 {
     LimitOverride.store(ALimit > 0 ? ALimit : 0);
+}
+
+namespace {
+
+void StartDeflate(z_stream &AStream)
+{
+    if (deflateInit2(&AStream, DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        Fail(QStringLiteral("cannot compress the entry"));
+}
+
+// The most the raw Deflate stream of ASize bytes can take, as zlib bounds it for the
+// writer's own settings.
+zip_uint64_t RawDeflateBound(zip_uint64_t ASize)
+{
+    z_stream z{};
+    StartDeflate(z);
+    const zip_uint64_t bound = deflateBound(&z, static_cast<uLong>(ASize));
+    deflateEnd(&z);
+    return bound;
+}
+
+// The entry's name: the hex digits of an MD5.
+constexpr qsizetype EntryNameSize = 32;
+
+} // namespace
+
+qint64 MaxZipEntrySize()
+{
+    // The packed stream must fit deflate's 32-bit output counter, and the directory's offset
+    // past it the format's 32-bit field: zlib's bound, not the entry's size, is what counts.
+    static const qint64 largest = [] {
+        constexpr zip_uint64_t Room = 0xFFFFFFFEu - LocalHeaderSize - EntryNameSize;
+        zip_uint64_t low = 0;
+        auto high = static_cast<zip_uint64_t>(MaxZipFieldSize);
+        while (low < high) {
+            const zip_uint64_t middle = low + (high - low + 1) / 2;
+            if (RawDeflateBound(middle) <= Room)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return static_cast<qint64>(low);
+    }();
+    return largest;
 }
 
 bool IsZipStream(QIODevice &AStream)
@@ -254,19 +285,16 @@ bool IsZipStream(QIODevice &AStream)
     return result;
 }
 
-void ZipStreamInPlace(QBuffer &AStream)
+namespace {
+
+void ZipContent(QBuffer &AStream, const QByteArray &AContent)
 {
-    // What the reader would refuse is refused here, before the stream changes.
-    const qint64 limit = std::min(MaxZipFieldSize, MaxUnzippedSize());
-    if (AStream.buffer().size() > limit)
-        throw EZipTooLarge(AStream.buffer().size(), limit);
-    const QByteArray content = TakeContent(AStream);
+    const QByteArray &content = AContent;
     const QByteArray name = EntryName();
     const auto size = static_cast<zip_uint64_t>(content.size());
 
     z_stream z{};
-    if (deflateInit2(&z, DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        Fail(QStringLiteral("cannot compress the entry"));
+    StartDeflate(z);
     const auto end = qScopeGuard([&z] { deflateEnd(&z); });
 
     // The whole archive is written once into one buffer of its greatest size: the headers
@@ -317,6 +345,25 @@ void ZipStreamInPlace(QBuffer &AStream)
     out.squeeze();
     AStream.buffer().swap(out);
     AStream.seek(AStream.buffer().size());
+}
+
+} // namespace
+
+void ZipStreamInPlace(QBuffer &AStream)
+{
+    // What the reader would refuse is refused here, before the stream changes.
+    const qint64 limit = std::min(MaxZipEntrySize(), MaxUnzippedSize());
+    if (AStream.buffer().size() > limit)
+        throw EZipTooLarge(AStream.buffer().size(), limit);
+    QByteArray content = TakeContent(AStream);
+    // Out of memory, the stream is given back as it was, for its size to be told.
+    try {
+        ZipContent(AStream, content);
+    } catch (const std::bad_alloc &) {
+        AStream.buffer().swap(content);
+        AStream.seek(AStream.buffer().size());
+        throw;
+    }
 }
 
 namespace {
@@ -535,4 +582,25 @@ QByteArray UnzipHead(QIODevice &AArchive, qint64 AMaxBytes)
     ZipErrorGuard error;
     ReadFirstEntry(DeviceSource(AArchive, state, &error.Error), head, std::max<qint64>(0, AMaxBytes));
     return head.buffer();
+}
+
+qint64 StatedUnzippedSize(QIODevice &AArchive)
+{
+    try {
+        TDeviceSource state;
+        ZipErrorGuard error;
+        SourcePtr source(DeviceSource(AArchive, state, &error.Error));
+        ArchivePtr archive(zip_open_from_source(source.get(), ZIP_RDONLY, &error.Error));
+        if (!archive)
+            return -1;
+        source.release();
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_get_num_entries(archive.get(), 0) <= 0 || zip_stat_index(archive.get(), 0, 0, &stat) < 0
+            || !(stat.valid & ZIP_STAT_SIZE))
+            return -1;
+        return ClampedSize(stat.size);
+    } catch (const EZipError &) {
+        return -1;
+    }
 }

@@ -27,13 +27,22 @@ public:
     qint64 Limit;
 };
 
-// The largest entry read or written: the memory of this machine. The writer checks it
-// first, so that every archive the program writes can be read back where it was written.
-// A hostile entry is bounded otherwise: it must inflate to exactly the size its directory
-// states, and that size must be one Deflate can make of its packed bytes.
+// The largest entry read or written: one whose restore fits in the memory this process can
+// have (ProcessMemoryLimit). The writer checks it first, so that every archive the program
+// writes can be read back where it was written. A hostile entry is bounded otherwise: it
+// must inflate to exactly the size its directory states, and that size must be one Deflate
+// can make of its packed bytes.
 qint64 MaxUnzippedSize();
-// For tests: a smaller limit in place of the machine's memory; 0 gives that back.
+// For tests: a smaller limit in place of the one from the process's memory; 0 gives that back.
 void SetMaxUnzippedSize(qint64 ALimit);
+
+// The largest entry the writer can compress: its archive's sizes and offsets fit the
+// format's 32-bit fields, and zlib's output bound for it fits zlib's 32-bit counters.
+qint64 MaxZipEntrySize();
+
+// The size the first entry of the archive on a seekable device states, -1 when the archive
+// states none or cannot be read; reads only the archive's directory.
+qint64 StatedUnzippedSize(QIODevice &AArchive);
 
 // True when the device starts with the local-file-header signature 50 4B 03 04; the
 // position is the same afterwards.
@@ -41,7 +50,7 @@ bool IsZipStream(QIODevice &AStream);
 
 // The stream's whole content becomes the one Deflate entry of a new archive, which then
 // fills the stream; the position is at its end. Raises EZipTooLarge, with the stream as it
-// was, for a content past MaxUnzippedSize or the 4 GiB the format's headers can state.
+// was, for a content past MaxUnzippedSize or MaxZipEntrySize.
 void ZipStreamInPlace(QBuffer &AStream);
 
 // The stream's content, a ZIP archive, is replaced by its first entry (other entries are

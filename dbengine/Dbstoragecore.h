@@ -49,6 +49,18 @@ public:
     EArchiveTooLarge(qint64 ASize, qint64 ALimit, bool AWriting);
     qint64 Size;
     qint64 Limit;
+
+protected:
+    EArchiveTooLarge(const QString &AMessage, qint64 ASize, qint64 ALimit);
+};
+
+// An archive whose reading or writing ran out of memory though the size check let it
+// through (the memory went to something else meanwhile): Size is the archive's plain size
+// (-1 when unknown), Limit the memory the process can have. Nothing changed.
+class EArchiveOutOfMemory : public EArchiveTooLarge
+{
+public:
+    EArchiveOutOfMemory(qint64 ASize, qint64 AMemory, bool AWriting);
 };
 
 // Bytes the store's archive reading has taken from files so far; tests see from it what a

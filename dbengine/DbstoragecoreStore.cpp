@@ -3,6 +3,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonszip.h"
 #include "DbstoragecoreDetail.h"
+#include "ProcessMemory.h"
 #include "UserDataFile.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace Dbstorage {
 
@@ -104,10 +106,42 @@ QString TooLargeText(qint64 ASize, qint64 ALimit, bool AWriting)
         .arg(QString::fromUtf8(size), QString::fromUtf8(limit));
 }
 
+QString OutOfMemoryText(qint64 ASize, qint64 AMemory, bool AWriting)
+{
+    const char *key = AWriting ? "ErrorArchiveOutOfMemoryToWrite" : "ErrorArchiveOutOfMemoryToRead";
+    const QByteArray size = ASize >= 0 ? SizeText(ASize, true) : QByteArray("?");
+    const QByteArray memory = SizeText(AMemory, false);
+    const QByteArray text = GTL_LngStr("DBSERVER", key, GTL_StrArgsA(size, memory), 2);
+    if (!text.isEmpty())
+        return QString::fromUtf8(text);
+    return QStringLiteral("Out of memory with an archive of %1; this process may have %2.")
+        .arg(QString::fromUtf8(size), QString::fromUtf8(memory));
+}
+
+// The plain size of an archive file as it states it: the entry's stated size for a ZIP
+// archive, the file's size otherwise; -1 when it cannot be told.
+qint64 PlainArchiveSize(const QString &AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    return IsZipStream(file) ? StatedUnzippedSize(file) : file.size();
+}
+
 } // namespace
 
 EArchiveTooLarge::EArchiveTooLarge(qint64 ASize, qint64 ALimit, bool AWriting)
     : Exception(TooLargeText(ASize, ALimit, AWriting)), Size(ASize), Limit(ALimit)
+{
+}
+
+EArchiveTooLarge::EArchiveTooLarge(const QString &AMessage, qint64 ASize, qint64 ALimit)
+    : Exception(AMessage), Size(ASize), Limit(ALimit)
+{
+}
+
+EArchiveOutOfMemory::EArchiveOutOfMemory(qint64 ASize, qint64 AMemory, bool AWriting)
+    : EArchiveTooLarge(OutOfMemoryText(ASize, AMemory, AWriting), ASize, AMemory)
 {
 }
 
@@ -450,14 +484,22 @@ void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
     QBuffer archive;
     archive.open(QIODevice::ReadWrite);
     try {
-        WriteArchive(archive, ACompress);
-    } catch (const EZipTooLarge &e) {
-        throw EArchiveTooLarge(e.Size, e.Limit, true);
+        try {
+            WriteArchive(archive, ACompress);
+        } catch (const EZipTooLarge &e) {
+            throw EArchiveTooLarge(e.Size, e.Limit, true);
+        }
+        // A plain archive is read back whole into memory: what this machine could not read is
+        // refused before the old file is touched.
+        if (!ACompress && archive.size() > MaxUnzippedSize())
+            throw EArchiveTooLarge(archive.size(), MaxUnzippedSize(), true);
+    } catch (const std::bad_alloc &) {
+        // What was written before the memory ran out: the archive is at least that large.
+        const qint64 written = archive.size();
+        archive.close();
+        archive.setData(QByteArray());
+        throw EArchiveOutOfMemory(written, ProcessMemoryLimit(), true);
     }
-    // A plain archive is read back whole into memory: what this machine could not read is
-    // refused before the old file is touched.
-    if (!ACompress && archive.size() > MaxUnzippedSize())
-        throw EArchiveTooLarge(archive.size(), MaxUnzippedSize(), true);
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(AFileName);
     CreateUserDataFile(file);
@@ -556,8 +598,15 @@ void TDBStorageCore::RestoreArchive(QIODevice &AStream)
 void TDBStorageCore::RestoreArchiveFromFile(const QString &AFileName)
 {
     QBuffer archive;
-    LoadArchiveFile(AFileName, archive);
-    RestoreArchive(archive);
+    try {
+        LoadArchiveFile(AFileName, archive);
+        RestoreArchive(archive);
+    } catch (const std::bad_alloc &) {
+        // RestoreArchive leaves the tables as they were on any failure; only the words are ours.
+        archive.close();
+        archive.setData(QByteArray());
+        throw EArchiveOutOfMemory(PlainArchiveSize(AFileName), ProcessMemoryLimit(), false);
+    }
 }
 
 QString TDBStorageCore::GetContainerCaption(std::int32_t)

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
+#include "core/UserErrorText.h"
 
 #include <QDate>
 #include <QEvent>
@@ -63,10 +64,10 @@ bool CER_Update(QWidget *AParent, char AKind, double ADate)
         }
     } catch (const std::exception &e) {
         if (AParent) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorException", QByteArray(e.what())));
+            ErrorMsg(GTL_LngStr(KSection, "ErrorException", UserErrorText(e).toUtf8()));
             ClosePanel(AParent);
         } else {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", QByteArray(e.what())));
+            ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", UserErrorText(e).toUtf8()));
         }
     }
     return false;

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
+#include "core/UserErrorText.h"
 #include "dbengine/Multistorage.h"
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
@@ -70,7 +71,7 @@ bool SaveSettings(bool ASilent)
         // here; the caller reports the failure.
         if (ASilent)
             return false;
-        if (MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
+        if (MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), UserErrorText(e).toUtf8()), 2),
                    MB_YESNO | MB_ICONWARNING)
             != IDYES)
             return false;
@@ -88,7 +89,7 @@ bool SaveRemoteStorageSettings(bool ASilent)
         if (ASilent)
             return false;
         return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings",
-                                 GTL_StrArgsA(name, QByteArray(e.what())), 2),
+                                 GTL_StrArgsA(name, UserErrorText(e).toUtf8()), 2),
                       MB_YESNO | MB_ICONWARNING)
                == IDYES;
     }
@@ -101,7 +102,7 @@ bool SaveDataFileOnClose()
     try {
         SaveDataFileTo(path);
     } catch (const std::exception &e) {
-        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
+        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), UserErrorText(e).toUtf8()), 2),
                       MB_YESNO | MB_ICONSTOP)
                == IDYES;
     }
@@ -115,7 +116,7 @@ bool SaveDataFile(bool ASilent)
         SaveDataFileTo(path);
     } catch (const std::exception &e) {
         if (!ASilent)
-            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), QByteArray(e.what())), 2),
+            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), UserErrorText(e).toUtf8()), 2),
                    MB_OK | MB_ICONWARNING);
         return false;
     }
@@ -139,7 +140,7 @@ bool MakeAutobackup(bool ASilent)
     } catch (const std::exception &e) {
         if (ASilent)
             return true;
-        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", QByteArray(e.what())), MB_YESNO | MB_ICONWARNING)
+        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", UserErrorText(e).toUtf8()), MB_YESNO | MB_ICONWARNING)
                == IDYES;
     }
     return true;

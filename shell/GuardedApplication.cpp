@@ -3,6 +3,7 @@
 #include "IconCacheStyle.h"
 #include "Messageboxes.h"
 #include "base/Exception.h"
+#include "core/UserErrorText.h"
 
 TGuardedApplication::TGuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -21,9 +22,9 @@ bool TGuardedApplication::Guard(const std::function<bool()> &AWork)
     } catch (const Exception &e) {
         ErrorMsg(e.Message());
     } catch (const std::exception &e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(UserErrorText(e));
     } catch (...) {
-        ErrorMsg(QString());
+        ErrorMsg(UnknownErrorText());
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "core/Dbappclientext.h"
+#include "core/UserErrorText.h"
 #include "documents/DigitalSignatureForm.h"
 #include "documents/Printing.h"
 #include "shell/Messageboxes.h"
@@ -238,7 +239,7 @@ void TObjectBaseWnd::SaveAsPdf(bool AStoreFirst, bool AReloadAfterStore, bool AA
                 if (!SignSavedPDF(written))
                     continue;
             } catch (const std::exception &e) {
-                ErrorMsg(QString::fromUtf8(e.what()));
+                ErrorMsg(UserErrorText(e));
                 continue;
             }
         }

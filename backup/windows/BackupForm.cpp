@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/UserErrorText.h"
 #include "dbengine/Dataexchangecore.h"
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/Multistorage.h"
@@ -76,7 +77,7 @@ QString ArchiveFault(const std::exception &AError)
         return GTL_LngStrW(Section, "ErrorNotAnArchive");
     if (dynamic_cast<const Dbstorage::ECorruptedStorage *>(&AError))
         return GTL_LngStrW(Section, "ErrorInvalidArchive");
-    return QString::fromUtf8(AError.what());
+    return UserErrorText(AError);
 }
 
 QToolButton *NewBrowseButton(QWidget *AParent, const char *AName)

@@ -1,4 +1,5 @@
 #include "Dbappcommonszip.h"
+#include "ProcessMemory.h"
 
 #include "base/Clock.h"
 
@@ -309,15 +310,56 @@ TEST(Zip, ArchiveWithoutEntriesLeavesTheStreamEmpty)
     EXPECT_EQ(QByteArray(), Unzipped(emptyArchive));
 }
 
-TEST(Zip, TheLimitIsTheMachinesMemoryUnlessATestSetsOne)
+// The limit is the largest archive whose restore fits in what the process can have, not the
+// machine's memory: a cap of the process (ulimit, cgroup) lowers it.
+TEST(Zip, TheLimitIsWhatARestoreCanHaveUnlessATestSetsOne)
 {
-    const qint64 memory = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-    EXPECT_EQ(memory, MaxUnzippedSize());
+    const qint64 GiB = qint64(1) << 30;
+    struct Row
     {
-        const ScopedLimit limit(123456);
-        EXPECT_EQ(123456, MaxUnzippedSize());
+        const char *Case;
+        qint64 Memory;
+        qint64 Largest;
+    };
+    const Row rows[] = {
+        // A restore of a million trips: 1,192 MiB plain took 2,575 MiB.
+        {"the address space of ulimit -v 2000000", 2000000ll * 1024, 930909090},
+        {"a 4 GiB cgroup", 4 * GiB, 1952257861},
+        {"11 bytes", 11, 5},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Case);
+        SetProcessMemoryProvider([&r] { return r.Memory; });
+        EXPECT_EQ(r.Largest, MaxUnzippedSize());
+        EXPECT_LE(RestoreMemoryNeed(MaxUnzippedSize()), r.Memory);
+        EXPECT_GT(RestoreMemoryNeed(MaxUnzippedSize() + 1), r.Memory);
+        {
+            const ScopedLimit limit(123456);
+            EXPECT_EQ(123456, MaxUnzippedSize());
+        }
+        EXPECT_EQ(r.Largest, MaxUnzippedSize());
     }
-    EXPECT_EQ(memory, MaxUnzippedSize());
+    SetProcessMemoryProvider({});
+    const qint64 machine = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    EXPECT_LE(ProcessMemoryLimit(), machine);
+    EXPECT_EQ(LargestRestorable(ProcessMemoryLimit()), MaxUnzippedSize());
+}
+
+// The writer's own limit is one zlib can compress into: the raw Deflate bound of the largest
+// entry, with the local header before it, fits the 32-bit counters and offsets, and one byte
+// more would not; entries just below the format's 4 GiB used to wrap the bound.
+TEST(Zip, TheWritersEntryLimitStaysWithinZlibsBound)
+{
+    z_stream z{};
+    ASSERT_EQ(Z_OK, deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY));
+    const auto bound = [&z](qint64 ASize) { return quint64(deflateBound(&z, uLong(ASize))); };
+    // The local header with the entry's 32-character name.
+    const quint64 header = 30 + 32;
+    const qint64 largest = MaxZipEntrySize();
+    EXPECT_LE(header + bound(largest), quint64(0xFFFFFFFEu)) << largest;
+    EXPECT_GT(header + bound(largest + 1), quint64(0xFFFFFFFEu)) << largest;
+    EXPECT_LT(largest, 4293656842ll);
+    deflateEnd(&z);
 }
 
 // Whatever the writer writes, the reader reads back whole; what the reader would refuse,

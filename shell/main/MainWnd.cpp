@@ -18,6 +18,7 @@
 #include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonszip.h"
+#include "core/ProcessMemory.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
 #include "shell/HTMLTipWnd.h"
@@ -56,6 +57,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <new>
 
 TTV195MRV23 *TV195MRV23 = nullptr;
 TTV195MRV23 *MainWnd = nullptr;
@@ -824,7 +827,17 @@ bool TTV195MRV23::WriteDatabaseToStream(QObject *, QIODevice &AStream)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    Dbstorage::TvTripDBStorage()->WriteArchive(buffer, true);
+    try {
+        Dbstorage::TvTripDBStorage()->WriteArchive(buffer, true);
+    } catch (const EZipTooLarge &e) {
+        // The same words as for a backup file: the copy could not be read back here.
+        throw Dbstorage::EArchiveTooLarge(e.Size, e.Limit, true);
+    } catch (const std::bad_alloc &) {
+        const qint64 written = buffer.size();
+        buffer.close();
+        buffer.setData(QByteArray());
+        throw Dbstorage::EArchiveOutOfMemory(written, ProcessMemoryLimit(), true);
+    }
     buffer.seek(0);
     return CopyStream(buffer, AStream);
 }

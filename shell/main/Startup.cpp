@@ -23,6 +23,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/HugePageHeap.h"
+#include "core/UserErrorText.h"
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/Multistorage.h"
 #include "documents/DocumentSettings.h"
@@ -206,7 +207,7 @@ void RestoreDataFile()
         WarnMsg(GTL_LngStr("INIT", "ErrorInvalidDataFile", GTL_StrArgsA(path8, path8), 2));
         failed = true;
     } catch (const std::exception &e) {
-        WarnMsg(GTL_LngStr("INIT", "ErrorInaccessibleDataFile", GTL_StrArgsA(path8, QByteArray(e.what()), path8), 3));
+        WarnMsg(GTL_LngStr("INIT", "ErrorInaccessibleDataFile", GTL_StrArgsA(path8, UserErrorText(e).toUtf8(), path8), 3));
         failed = true;
     }
     if (!failed)
@@ -337,7 +338,7 @@ bool LoadSettings()
         Settings()->LoadFromFile(iniPath);
     } catch (const std::exception &e) {
         WarnMsg(GTL_LngStr("ERRORS", "ErrorLoadSettings",
-                           GTL_StrArgsA(QFile::encodeName(iniPath), QByteArray(e.what())), 2));
+                           GTL_StrArgsA(QFile::encodeName(iniPath), UserErrorText(e).toUtf8()), 2));
         result = false;
     }
     const QByteArray remoteName = MyApp()->RemoteFileStorageIniFile();
@@ -345,7 +346,7 @@ bool LoadSettings()
         Remotefilestorage::RemoteFileStorage()->LoadFromFile(folder + QString::fromUtf8(remoteName));
     } catch (const std::exception &e) {
         WarnMsg(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorLoadSettings",
-                           GTL_StrArgsA(remoteName, QByteArray(e.what())), 2));
+                           GTL_StrArgsA(remoteName, UserErrorText(e).toUtf8()), 2));
         result = false;
     }
     return result;

@@ -3,6 +3,7 @@
 #include "shell/GuardedApplication.h"
 #include "shell/Opener.h"
 #include "base/Exception.h"
+#include "core/UserErrorText.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
@@ -159,8 +160,12 @@ TEST(GuardedApplication, EscapingExceptionsAreShownAndTheProgramGoesOn)
     EXPECT_TRUE(TGuardedApplication::Guard([] { return true; }));
     ASSERT_EQ(boxes.Shown().size(), 3);
     EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Błąd zapisu"));
-    EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("disk full"));
-    EXPECT_EQ(boxes.Shown()[2].Request.Text, QString());
+    // What is no exception of the program's gets the program's words, never the library's.
+    for (const int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes.Shown()[i].Request.Text.toStdString(), UnknownErrorText().toStdString());
+        EXPECT_FALSE(boxes.Shown()[i].Request.Text.isEmpty());
+    }
     EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
 }
 

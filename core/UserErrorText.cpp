@@ -1,0 +1,32 @@
+#include "UserErrorText.h"
+
+#include "base/Exception.h"
+#include "bindings/Guitransl.h"
+
+#include <new>
+
+namespace {
+
+const QByteArray Section = "ERRORTEXTS";
+
+QString Text(const char *AKey, const char *AFallback)
+{
+    const QString text = GTL_LngStrW(Section, AKey);
+    return text.isEmpty() ? QString::fromUtf8(AFallback) : text;
+}
+
+} // namespace
+
+QString UserErrorText(const std::exception &AError)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&AError))
+        return own->Message();
+    if (dynamic_cast<const std::bad_alloc *>(&AError) != nullptr)
+        return Text("ErrorOutOfMemory", "Zabrakło pamięci operacyjnej; operacja została przerwana.");
+    return UnknownErrorText();
+}
+
+QString UnknownErrorText()
+{
+    return Text("ErrorUnexpected", "Wystąpił nieoczekiwany błąd; operacja została przerwana.");
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// What a user reads of a failure.
+
+#include <QString>
+
+#include <exception>
+
+// The program's own exceptions carry a text written for the user and give it as it is; any
+// other (memory that ran out, a library's failure in its own English words) gives the
+// program's Polish text for its kind.
+QString UserErrorText(const std::exception &AError);
+
+// The same for a failure that is no std::exception at all.
+QString UnknownErrorText();
