@@ -199,8 +199,9 @@ TEST_F(CostDialogs, AllowanceDaysBelowOneAreRefusedWithTheFocusOnTheDays)
             boxes.Answer(IDOK);
         runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
             Retype(f, "EDays", QString::fromUtf8(r.Typed));
-            if (r.Shown)
+            if (r.Shown) {
                 EXPECT_EQ(Text(f, "EAmount"), FForms.Number(r.Shown));
+            }
             Click(f, "BOK");
             if (!r.Refused)
                 return;
