@@ -289,9 +289,8 @@ namespace {
 
 void ZipContent(QBuffer &AStream, const QByteArray &AContent)
 {
-    const QByteArray &content = AContent;
     const QByteArray name = EntryName();
-    const auto size = static_cast<zip_uint64_t>(content.size());
+    const auto size = static_cast<zip_uint64_t>(AContent.size());
 
     z_stream z{};
     StartDeflate(z);
@@ -307,7 +306,7 @@ void ZipContent(QBuffer &AStream, const QByteArray &AContent)
 
     // The CRC of each block is taken just before deflate reads it, while it is in the cache.
     uLong crc = crc32_z(0, nullptr, 0);
-    auto *next = reinterpret_cast<const Bytef *>(content.constData());
+    auto *next = reinterpret_cast<const Bytef *>(AContent.constData());
     zip_uint64_t left = size;
     z.next_out = reinterpret_cast<Bytef *>(out.data() + headerSize);
     z.avail_out = static_cast<uInt>(bound);
