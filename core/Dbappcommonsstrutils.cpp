@@ -427,3 +427,12 @@ int CompareDBStrings(const QString &AFirst, const QString &ASecond, std::int32_t
         return 0;
     }
 }
+
+QString CountText(std::int64_t ACount, const QString &AOne, const QString &AFew, const QString &AMany)
+{
+    const std::int64_t ones = ACount % 10, tens = ACount % 100;
+    const QString &word = ACount == 1                                          ? AOne
+                          : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? AFew
+                                                                               : AMany;
+    return QString::number(ACount) + u' ' + word;
+}

@@ -69,3 +69,7 @@ QByteArray HexToBytes(const QByteArray &AText);
 
 // Order of two stored value texts of the property kind AKind (1 Boolean ... 14 Word).
 int CompareDBStrings(const QString &AFirst, const QString &ASecond, std::int32_t AKind);
+
+// A count with the word form Polish gives it: AOne for 1, AFew for 2-4, 22-24, 32-34 and so
+// on (but 12-14), AMany for the rest ("1 rekord", "2 rekordy", "5 rekordów", "22 rekordy").
+QString CountText(std::int64_t ACount, const QString &AOne, const QString &AFew, const QString &AMany);

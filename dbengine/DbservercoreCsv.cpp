@@ -12,12 +12,16 @@
 #include "Datacore2Properties.h"
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsstrutils.h"
+#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -103,22 +107,114 @@ bool ReadDateCell(const QString &ACell, qsizetype APatternLength, const TDBServe
     return true;
 }
 
-// The cell as the property's kind reads it; false for a cell the kind cannot take.
-bool ConvertCell(const QString &ACell, std::int32_t AKind, qsizetype APatternLength,
-                 const TDBServerCore::TImportSettings &ASettings, QString &AText)
+// A number cell as the chosen decimal form writes it: digits with at most one decimal
+// separator and a leading sign, blanks around it. AText gets it with a full stop. A blank
+// cell is the column's empty value, as the property takes an empty text (0).
+bool ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit, QString &AText)
+{
+    const QString cell = ACell.trimmed();
+    AText.clear();
+    if (cell.isEmpty())
+        return true;
+    qsizetype i = 0;
+    if (cell.at(0) == u'-' || cell.at(0) == u'+') {
+        if (cell.at(0) == u'-')
+            AText += u'-';
+        i = 1;
+    }
+    bool digits = false, separator = false;
+    for (; i < cell.size(); ++i) {
+        const QChar c = cell.at(i);
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+            AText += c;
+        } else if (c == ASeparator && !separator) {
+            separator = true;
+            AText += u'.';
+        } else {
+            return false;
+        }
+    }
+    bool ok = false;
+    const double value = AText.toDouble(&ok);
+    return digits && ok && std::isfinite(value) && std::fabs(value) < ALimit;
+}
+
+// An integer cell: digits with a leading sign, within the range of the column's kind.
+bool ReadIntegerCell(const QString &ACell, std::int64_t AMin, std::int64_t AMax, QString &AText)
+{
+    const QString cell = ACell.trimmed();
+    AText.clear();
+    if (cell.isEmpty())
+        return true;
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    if (!integer.match(cell).hasMatch())
+        return false;
+    const std::int64_t value = (cell.at(0) == u'+' ? cell.mid(1) : cell).toLongLong();
+    if (value < AMin || value > AMax)
+        return false;
+    AText = QString::number(value);
+    return true;
+}
+
+// The range an integer kind holds; false for the kinds that are no integers.
+bool IntegerRange(std::int32_t AKind, std::int64_t &AMin, std::int64_t &AMax)
 {
     switch (AKind) {
-    case pkDate:
-        return ReadDateCell(ACell, APatternLength, ASettings, AText);
-    case pkDouble:
-    case pkCurrency:
-        AText = ACell;
-        AText.replace(QChar::fromLatin1(ASettings.DecimalSeparator), QLatin1Char('.'));
+    case pkInteger:
+        AMin = std::numeric_limits<std::int32_t>::min();
+        AMax = std::numeric_limits<std::int32_t>::max();
+        return true;
+    case pkUnsignedInteger:
+        AMin = 0;
+        AMax = std::numeric_limits<std::uint32_t>::max();
+        return true;
+    case pkByte:
+        AMin = 0;
+        AMax = std::numeric_limits<std::uint8_t>::max();
+        return true;
+    case pkWord:
+        AMin = 0;
+        AMax = std::numeric_limits<std::uint16_t>::max();
         return true;
     default:
-        AText = ACell;
-        return true;
+        return false;
     }
+}
+
+// The cell as the property's kind reads it. The text of outside files is never guessed at:
+// a cell its kind cannot take whole gives the key of the refusal's message, else an empty key.
+QByteArray ConvertCell(const QString &ACell, std::int32_t AKind, qsizetype APatternLength,
+                       const TDBServerCore::TImportSettings &ASettings, QString &AText)
+{
+    // A money amount beyond what the 1/10000 count holds.
+    constexpr double MoneyLimit = 9.2e14;
+    std::int64_t min = 0, max = 0;
+    switch (AKind) {
+    case pkDate:
+        return ReadDateCell(ACell, APatternLength, ASettings, AText) ? QByteArray() : QByteArray("ErrorCsvDate");
+    case pkDouble:
+    case pkCurrency:
+        return ReadNumberCell(ACell, QChar::fromLatin1(ASettings.DecimalSeparator),
+                              AKind == pkCurrency ? MoneyLimit : std::numeric_limits<double>::infinity(), AText)
+                   ? QByteArray()
+                   : QByteArray("ErrorCsvNumber");
+    default:
+        if (IntegerRange(AKind, min, max))
+            return ReadIntegerCell(ACell, min, max, AText) ? QByteArray() : QByteArray("ErrorCsvInteger");
+        AText = ACell;
+        return QByteArray();
+    }
+}
+
+// A cell's text as a message quotes it: on one line, and not a whole page of it.
+QString Quoted(const QString &ACell)
+{
+    constexpr qsizetype MaxShown = 60;
+    QString text = ACell.simplified();
+    if (text.size() > MaxShown)
+        text = text.left(MaxShown - 1) + QChar(0x2026);
+    return text;
 }
 
 // The key columns of a table, ascending.
@@ -251,6 +347,10 @@ struct TDBServerCore::TCsvImport
     // The columns that the text brings and the type holds.
     TSmartColsRange Imported;
     std::vector<std::unique_ptr<TBasicDataObject>> Collected;
+    // The date pattern as the window offers it, for the messages.
+    QString DatePattern;
+    // The message of a refused text, which names its place; empty for the code's own text.
+    QString FailureText;
 };
 
 void TDBServerCore::ReadImportRequest(TCsvImport &AImport)
@@ -262,6 +362,7 @@ void TDBServerCore::ReadImportRequest(TCsvImport &AImport)
     QString pattern = FRequest.GetString(KwCsvDateFormat).toUpper();
     if (pattern.isEmpty())
         pattern = QStringLiteral("YYYY-MM-DD");
+    AImport.DatePattern = QString(pattern).replace(u'Y', u'R');
     settings.YearPosition = PositionOf(pattern, QStringLiteral("YY"));
     settings.MonthPosition = PositionOf(pattern, QStringLiteral("MM"));
     settings.DayPosition = PositionOf(pattern, QStringLiteral("DD"));
@@ -346,8 +447,16 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
         first = false;
         if (cells.isEmpty())
             continue;
-        if (cells.size() != AImport.Columns.size())
+        // The file's line, its heading counted, as the window read the file.
+        const QByteArray line = QByteArray::number(start + 1);
+        if (cells.size() != AImport.Columns.size()) {
+            AImport.FailureText = GTL_LngStrW(
+                "DBSERVER", "ErrorCsvColumnCount",
+                GTL_StrArgsW(QString::fromLatin1(line), QString::number(cells.size()),
+                             QString::number(AImport.Columns.size())),
+                3);
             return ecCsvInvalidColumnCount;
+        }
 
         std::unique_ptr<TBasicDataObject> object(CreateDataObject(AImport.Type, false));
         if (!object)
@@ -362,9 +471,25 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
                 continue;
             TObjectProperty *property = object->GetProperty(index);
             QString text;
-            // A cell that its column cannot take (a date that is none in the chosen pattern).
-            if (!ConvertCell(cell, property->GetKind(), AImport.PatternLength, AImport.Settings, text))
+            const QByteArray refusal =
+                ConvertCell(cell, property->GetKind(), AImport.PatternLength, AImport.Settings, text);
+            if (!refusal.isEmpty()) {
+                const std::uint32_t column = AImport.Columns.at(i);
+                QString caption = Dbstorage::TvDBStorage()->GetPropertyCaption(static_cast<std::int32_t>(column));
+                if (caption.isEmpty())
+                    caption = QString::number(column);
+                QString detail;
+                std::int64_t min = 0, max = 0;
+                if (property->GetKind() == pkDate)
+                    detail = AImport.DatePattern;
+                else if (IntegerRange(property->GetKind(), min, max))
+                    detail = QString::number(min) + QStringLiteral(" – ") + QString::number(max);
+                else
+                    detail = QChar::fromLatin1(AImport.Settings.DecimalSeparator);
+                AImport.FailureText = GTL_LngStrW(
+                    "DBSERVER", refusal, GTL_StrArgsW(QString::fromLatin1(line), caption, Quoted(cell), detail), 4);
                 return ecInvalidRequestParam;
+            }
             property->SetAsString(text);
             OnImportColumnSet(object.get(), AImport.Columns.at(i));
         }
@@ -474,7 +599,10 @@ void TDBServerCore::HandleImportCsv()
     if (failure == 0)
         failure = ReadImportRecords(import);
     if (failure != 0) {
-        WriteError(failure);
+        if (import.FailureText.isEmpty())
+            WriteError(failure);
+        else
+            WriteResponse(QStringLiteral("FAIL\r\n%1\r\n%2").arg(failure).arg(import.FailureText), true);
         return;
     }
     RemoveImportDuplicates(import);

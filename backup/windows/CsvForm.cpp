@@ -4,6 +4,7 @@
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
+#include "core/Dbappcommonsstrutils.h"
 #include "dbengine/Databaseclient.h"
 #include "dbengine/Dataexchangecore.h"
 #include "shell/FileDialogs.h"
@@ -468,7 +469,8 @@ void TCsvWnd::BExecuteClick()
         return;
     }
     const std::int32_t imported = item->ImportRows(lines);
-    NotifyMsg(GTL_LngStr(Section, "ImportSuccessful", QByteArray::number(imported)));
+    const auto form = [](int AIndex) { return QString::fromUtf8(GTL_GetListItem2(Section, "ImportedRecords", AIndex)); };
+    NotifyMsg(GTL_LngStr(Section, "ImportSuccessful", CountText(imported, form(0), form(1), form(2)).toUtf8()));
     RequeryAllListWindows();
 }
 

@@ -190,6 +190,76 @@ TEST_F(CsvImport, ABadRowLeavesTheTablesUntouched)
         }
 }
 
+// Outside text is never read leniently: a cell that does not read whole as its column's kind
+// refuses the import in every mode, named by its line (the heading counted), its column and
+// its text; an empty cell stays the column's empty value.
+TEST_F(CsvImport, ACellItsColumnCannotTakeIsRefusedByItsPlace)
+{
+    const auto refused = [](const char *ALine, const char *AColumn, const char *AText, const QString &AWhat) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: tekst „%3” nie jest %4. Nic nie zostało "
+                              "zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AText), AWhat);
+    };
+    const auto number = [](const char *ASeparator) {
+        return QStringLiteral("liczbą zapisaną z wybranym separatorem dziesiętnym („%1”)").arg(QLatin1String(ASeparator));
+    };
+    struct Row
+    {
+        const char *Columns;
+        const char *Csv;
+        const char *Decimal;
+        QString Message; // empty: imported
+    } rows[] = {
+        {"3310;3313", "Imię;Stawka\r\nOla;1,5\r\nEla;abc", ",", refused("3", "3313", "abc", number(","))},
+        {"3310;3313", "Imię;Stawka\r\nOla;170,5", ".", refused("2", "3313", "170,5", number("."))},
+        {"3310;3313", "Imię;Stawka\r\nOla;12.5.5", ".", refused("2", "3313", "12.5.5", number("."))},
+        {"3310;3313", "Imię;Stawka\r\n\r\nOla;1e5", ".", refused("3", "3313", "1e5", number("."))},
+        {"3310;3314", "Imię;Kwota\r\nOla;12,50 zł", ",", refused("2", "3314", "12,50 zł", number(","))},
+        {"3310;3314", "Imię;Kwota\r\nOla;1000000000000000", ",",
+         refused("2", "3314", "1000000000000000", number(","))},
+        {"3310;3316", "Imię;Liczba\r\nOla;2,5", ",",
+         refused("2", "3316", "2,5", QStringLiteral("liczbą całkowitą z zakresu -2147483648 – 2147483647"))},
+        {"3310;3316", "Imię;Liczba\r\nOla;3000000000", ",",
+         refused("2", "3316", "3000000000", QStringLiteral("liczbą całkowitą z zakresu -2147483648 – 2147483647"))},
+        {"3310;3312", "Imię;Urodzony\r\nOla;1.1.2020", ",",
+         refused("2", "3312", "1.1.2020", QStringLiteral("datą w wybranym formacie DD.MM.RRRR"))},
+        // The record over lines 2 and 3 counts both.
+        {"3310;3311;3313", "Imię;Stanowisko;Stawka\r\nOla;\"kierowca\r\nzmianowy\";1\r\nEla;E", ",",
+         QStringLiteral("Wiersz 4 pliku CSV: liczba kolumn (2) jest inna niż liczba wybranych kolumn (3). Nic nie "
+                        "zostało zaimportowane.")},
+        {"3310;3313;3314;3316", "Imię;Stawka;Kwota;Liczba\r\nOla;-1,25;+7;-3\r\nEla; ;;", ",", QString()},
+    };
+    for (const char *mode : {"1", "2", "3", "4"})
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.Csv) + " in mode " + mode);
+            S.Store.ClearAll();
+            S.AddPerson(QStringLiteral("Ola"), QStringLiteral("A"), QStringLiteral("2000-01-01"), 1.0);
+            S.AddPerson(QStringLiteral("Jan"), QStringLiteral("J"));
+            const QStringList before = S.Everything();
+            const QByteArray reply =
+                Import(S.Store, S.Server, PersonType, QString::fromLatin1(row.Columns), QString::fromUtf8(row.Csv),
+                       {"csvfieldseparator=;", "csvincludesheaders=", "csvdateformat=dd.mm.yyyy",
+                        QByteArray("csvdecimalseparator=") + row.Decimal, QByteArray("csvimportmode=") + mode});
+            if (row.Message.isEmpty()) {
+                EXPECT_FALSE(reply.startsWith("FAIL")) << reply.toStdString();
+                continue;
+            }
+            const QByteArray code = row.Message.contains(QStringLiteral("liczba kolumn")) ? "25" : "35";
+            EXPECT_EQ(Reply("FAIL\r\n" + code + "\r\n" + row.Message.toUtf8()), reply);
+            EXPECT_EQ(Shown(before), Shown(S.Everything()));
+        }
+    // What the well-formed cells hold once imported.
+    S.Store.ClearAll();
+    EXPECT_EQ(Reply("2"), Import(S.Store, S.Server, PersonType, QStringLiteral("3310;3313;3314;3316"),
+                                 QStringLiteral("Ola;-1,25;+7;-3\r\nEla; ;;"), {"csvfieldseparator=;"}));
+    QStringList stored;
+    for (const QString &person : S.Persons())
+        stored << person.section(u'|', 1, 1) + u'|' + person.section(u'|', 4, 5) + u'|' + person.section(u'|', 7, 7);
+    stored.sort();
+    EXPECT_EQ(Shown(QStringList({QStringLiteral("Ela|0.000000|0.000000|0"), QStringLiteral("Ola|-1.250000|7.000000|-3")})),
+              Shown(stored));
+}
+
 TEST_F(CsvImport, AStoreFailureUndoesTheWholeImport)
 {
     for (const char *mode : {"1", "2", "4"}) {

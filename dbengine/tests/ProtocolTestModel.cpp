@@ -69,6 +69,18 @@ const TErrorText ErrorTexts[] = {
 };
 const int ErrorTextCount = static_cast<int>(sizeof ErrorTexts / sizeof ErrorTexts[0]);
 
+// The refusals of the CSV import that name the line, the column and the text.
+const char *const CsvRefusalTexts[] = {
+    "ErrorCsvColumnCount=Wiersz %s pliku CSV: liczba kolumn (%s) jest inna niż liczba wybranych kolumn (%s). Nic nie "
+    "zostało zaimportowane.",
+    "ErrorCsvNumber=Wiersz %s pliku CSV, kolumna „%s”: tekst „%s” nie jest liczbą zapisaną z wybranym separatorem "
+    "dziesiętnym („%s”). Nic nie zostało zaimportowane.",
+    "ErrorCsvInteger=Wiersz %s pliku CSV, kolumna „%s”: tekst „%s” nie jest liczbą całkowitą z zakresu %s. Nic nie "
+    "zostało zaimportowane.",
+    "ErrorCsvDate=Wiersz %s pliku CSV, kolumna „%s”: tekst „%s” nie jest datą w wybranym formacie %s. Nic nie zostało "
+    "zaimportowane.",
+};
+
 QString NotesText()
 {
     return QStringLiteral("Say \"hi\" <b> & 'bye'\r\nnext\nline");
@@ -163,6 +175,8 @@ void Register(Dbstorage::TDBStorageCore &AStore, Network::TDBServerCore &AServer
     QByteArray language = "\xEF\xBB\xBF[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n\r\n[DBSERVER]\r\n";
     for (int i = 0; i < ErrorTextCount; ++i)
         language += QByteArray(ErrorTexts[i].Key) + '=' + ErrorTexts[i].Text + "\r\n";
+    for (const char *text : CsvRefusalTexts)
+        language += QByteArray(text) + "\r\n";
     const QString path = ADir.write(QStringLiteral("polski.lng"), language);
     InitGUITransl("transl.so");
     if (!GTL_LoadShell(QFile::encodeName(path).constData()))
