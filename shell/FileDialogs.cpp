@@ -1,14 +1,22 @@
 #include "FileDialogs.h"
 
+#include "bindings/Guitransl.h"
+#include "core/Dbappcommonsstrutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace FileDialogs {
 
@@ -16,19 +24,35 @@ namespace {
 
 TFileDialogBackend *GBackend = nullptr;
 
-// The toolkit's Polish has one word for every count of bytes ("901 bajty"); Polish takes
-// three: 1 bajt, 2-4 bajty (but 12-14 bajtów), 22-24 bajty, and bajtów for the rest. Larger
-// sizes are written with unit symbols, which need no plural.
+// The toolkit has one word for every count of bytes in the system's locale ("901 bajty",
+// or English ones); the program's language gives the forms by the count (1 bajt, 2 bajty,
+// 5 bajtów). Larger sizes are written with unit symbols, which need no plural.
 QString SizeText(qint64 ABytes)
 {
-    const QLocale locale;
-    if (locale.language() != QLocale::Polish || ABytes < 0 || ABytes >= 1024)
-        return locale.formattedDataSize(ABytes);
-    const qint64 ones = ABytes % 10, tens = ABytes % 100;
-    const char *word = ABytes == 1                                         ? "bajt"
-                       : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? "bajty"
-                                                                            : "bajtów";
-    return locale.toString(ABytes) + u' ' + QString::fromUtf8(word);
+    QStringList forms;
+    for (int i = 0; i < 3; ++i)
+        forms << QString::fromUtf8(GTL_GetListItem2("FILEDIALOGS", "Bytes", i)).trimmed();
+    if (ABytes < 0 || ABytes >= 1024 || forms.contains(QString()))
+        return QLocale().formattedDataSize(ABytes);
+    return CountText(ABytes, forms[0], forms[1], forms[2]);
+}
+
+// Wide enough for the longest size the column writes, which the toolkit's own width (made
+// for "128.88 GB") cuts short.
+void WidenSizeColumn(QFileDialog &ADialog)
+{
+    auto *view = ADialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (const qint64 bytes : {qint64(1000), qint64(1022), qint64(1023) * 1024 * 1024 * 1024 + 1023 * 1024 * 1024})
+        widest = std::max(widest, metrics.horizontalAdvance(SizeText(bytes)));
+    // The margins a cell keeps on both sides of its text.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    QHeaderView *header = view->header();
+    if (header->count() > 1 && header->sectionSize(1) < widest + margins + metrics.averageCharWidth())
+        header->resizeSection(1, widest + margins + metrics.averageCharWidth());
 }
 
 // The toolkit writes the dates and sizes of the file view in the system's locale, which
@@ -75,9 +99,10 @@ TFileDialogAnswer RunQtDialog(const TFileDialogRequest &ARequest)
     QString selected = ARequest.SelectedFilter;
     const bool folder = ARequest.Kind == TFileDialogKind::fdFolder;
     QFileDialog dialog(ARequest.Parent, ARequest.Caption, ARequest.Directory, folder ? QString() : ARequest.Filter);
-    // Only then: a proxy keeps the desktop's own dialog away.
-    if (QLocale() != QLocale::system())
-        dialog.setProxyModel(new TFileDatesProxy(&dialog));
+    // In every locale: the sizes are the language's words. The proxy keeps the desktop's own
+    // dialog away, so the toolkit's dialog is the one shown.
+    dialog.setProxyModel(new TFileDatesProxy(&dialog));
+    WidenSizeColumn(dialog);
     switch (ARequest.Kind) {
     case TFileDialogKind::fdOpen:
         dialog.setFileMode(QFileDialog::ExistingFile);

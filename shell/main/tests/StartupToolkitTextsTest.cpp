@@ -1,5 +1,7 @@
-// What the start-up gives the toolkit's own windows under the C locale: the language's
-// translations and its locale, so that the file dialog speaks Polish, dates included.
+// What the start-up gives the toolkit's own windows: under the C locale the language's
+// translations and its locale, so that the file dialog speaks Polish, dates included; under
+// the locale of the run (C.UTF-8, then pl_PL.UTF-8) the language's words for sizes in bytes,
+// in a column that holds them whole.
 
 #include "ShellMainTestSupport.h"
 
@@ -16,7 +18,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeView>
 
@@ -42,16 +46,21 @@ struct TShownFileDialog
     QString NameHeader;
     QString FileDate;
     QString FileSize;
-    // The size column of every file asked for, in their order.
+    // The size column of every file asked for, in their order, with the width each needs
+    // to be shown whole.
     QStringList Sizes;
+    QList<int> SizeWidths;
+    int SizeColumnWidth = 0;
 };
 
-class StartupToolkitTexts : public ProgramFolderTest
+class ToolkitTexts : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
+        // The dialog keeps its column widths for the next one: each test starts afresh.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog/treeViewHeader"));
         TScriptedMessageBoxes boxes;
         try {
             StartApplication(true);
@@ -81,6 +90,7 @@ protected:
             auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
             auto *model = dialog->findChild<QFileSystemModel *>();
             if (view && model) {
+                shown.SizeColumnWidth = view->header()->sectionSize(1);
                 shown.NameHeader = view->model()->headerData(0, Qt::Horizontal).toString();
                 // The folder is read in the background.
                 const QDeadlineTimer deadline(10000);
@@ -100,6 +110,7 @@ protected:
                     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model()))
                         index = proxy->mapFromSource(index);
                     shown.Sizes << view->model()->data(index).toString();
+                    shown.SizeWidths << view->sizeHintForIndex(index).width();
                 }
             }
             SaveScreenshot(dialog, QStringLiteral("FileDialogAtStartUp"));
@@ -110,8 +121,17 @@ protected:
                         .isEmpty());
         return shown;
     }
+};
 
+class StartupToolkitTexts : public ToolkitTexts
+{
+protected:
     TLocaleEnvironment Environment{"C"};
+};
+
+// The environment's locale as the run names it.
+class LocaleFileDialog : public ToolkitTexts
+{
 };
 
 } // namespace
@@ -140,7 +160,7 @@ TEST_F(StartupToolkitTexts, TheFileDialogSpeaksPolishDatesIncludedUnderTheCLocal
     EXPECT_EQ(shown.FileSize, QStringLiteral("4 bajty"));
 }
 
-TEST_F(StartupToolkitTexts, TheFileDialogWritesSizesInBytesWithThePolishPluralForms)
+TEST_F(LocaleFileDialog, SizesInBytesTakeThePolishFormsAndShowWhole)
 {
     struct TSizeCase
     {
@@ -163,8 +183,11 @@ TEST_F(StartupToolkitTexts, TheFileDialogWritesSizesInBytesWithThePolishPluralFo
     const TShownFileDialog shown = ShowOpenDialog(folder, files.constLast(), files);
     ASSERT_TRUE(shown.Seen);
     ASSERT_EQ(shown.Sizes.size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(shown.SizeWidths.size(), qsizetype(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].Bytes);
         EXPECT_EQ(shown.Sizes[qsizetype(i)].toStdString(), std::string(cases[i].Shown));
+        // Not cut to "1000…tów".
+        EXPECT_GE(shown.SizeColumnWidth, shown.SizeWidths[qsizetype(i)]);
     }
 }
