@@ -398,6 +398,29 @@ QString ProgramPattern(const QString &AQtFormat)
     return out.trimmed();
 }
 
+// A date pattern whose day and month take two digits: a locale's "d.mm.yyyy" would put
+// "2.12.2026" above "14.12.2026" in one column, where the program's own form writes "02".
+QString TwoDigitDayAndMonth(const QString &APattern)
+{
+    QString out;
+    for (qsizetype i = 0; i < APattern.size();) {
+        const QChar c = APattern.at(i);
+        if (c == u'"') {
+            const qsizetype end = APattern.indexOf(u'"', i + 1);
+            const qsizetype stop = end < 0 ? APattern.size() : end + 1;
+            out += APattern.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < APattern.size() && APattern.at(i + run) == c)
+            ++run;
+        out += QString(run == 1 && (c == u'd' || c == u'm') ? 2 : run, c);
+        i += run;
+    }
+    return out;
+}
+
 QChar TimeSeparatorOf(const QString &APattern)
 {
     const qsizetype h = APattern.indexOf(u'h');
@@ -493,7 +516,7 @@ TRegionalSettings ComputeRegionalSettings()
     }
     const QLocale time = EnvironmentLocale("LC_TIME");
     if (IsRealLocale(time)) {
-        s.ShortDateFormat = ProgramPattern(time.dateFormat(QLocale::ShortFormat));
+        s.ShortDateFormat = TwoDigitDayAndMonth(ProgramPattern(time.dateFormat(QLocale::ShortFormat)));
         s.LongTimeFormat = ProgramPattern(time.timeFormat(QLocale::LongFormat));
         s.TimeSeparator = TimeSeparatorOf(ProgramPattern(time.timeFormat(QLocale::ShortFormat)));
         s.MonthNames = NamesOf(time, true, QLocale::LongFormat);

@@ -2,8 +2,8 @@
 
 // The locale a test runs under, as the environment names it, and the forms the program must
 // show there, written out here rather than asked of the program: under the C locale the
-// language's own (13-12-2026, 01-03-2024, 1 410,00), under pl_PL Qt's Polish ones (13.12.2026,
-// 1.03.2024, with a no-break space between digit groups). Under any other locale the object names C.UTF-8 for
+// language's own (13-12-2026, 01-03-2024, 1 410,00), under pl_PL Qt's Polish ones with the day
+// in two digits as well (13.12.2026, 01.03.2024, with a no-break space between digit groups). Under any other locale the object names C.UTF-8 for
 // its life, so that a test run by hand still knows what to expect. ctest runs the suites that
 // use it under C.UTF-8 and again under pl_PL.UTF-8.
 
@@ -44,7 +44,7 @@ public:
     // A date as the program shows it.
     QString Date(int AYear, int AMonth, int ADay) const
     {
-        return QDate(AYear, AMonth, ADay).toString(FPolish ? QStringLiteral("d.MM.yyyy") : QStringLiteral("dd-MM-yyyy"));
+        return QDate(AYear, AMonth, ADay).toString(FPolish ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd-MM-yyyy"));
     }
 
     // A number written with a blank between digit groups, as the program shows it.

@@ -71,21 +71,23 @@ TEST(LocaleNumbersTest, StoredTextsReadTheSameInEveryLocale)
 TEST(LocaleNumbersTest, ShownNumbersAndDatesFollowTheChosenLocaleElseTheLanguage)
 {
     const TDateTime day = ComposeDateTime(EncodeDate(2026, 12, 13), EncodeTime(9, 5, 7, 0));
+    const TDateTime early = EncodeDate(2026, 2, 3);
     const struct
     {
         const char *Locale;
         bool Chosen;
         const char *Amount;
         const char *Date;
+        const char *EarlyDate; // day and month in two digits, as in the program's own form
         const char *Time;
         const char *Month;
     } rows[] = {
         // No locale chosen: the program's language (decimal comma, its own date format).
-        {"C", false, "1 234,50", "13-12-2026", "09:05:07", "grudzień"},
-        {"C.UTF-8", false, "1 234,50", "13-12-2026", "09:05:07", "grudzień"},
-        {"POSIX", false, "1 234,50", "13-12-2026", "09:05:07", "grudzień"},
-        {"pl_PL.UTF-8", true, "1\u00a0234,50", "13.12.2026", "09:05:07", "grudzień"},
-        {"en_US.UTF-8", true, "1,234.50", "12/13/26", "9:05:07", "December"},
+        {"C", false, "1 234,50", "13-12-2026", "03-02-2026", "09:05:07", "grudzień"},
+        {"C.UTF-8", false, "1 234,50", "13-12-2026", "03-02-2026", "09:05:07", "grudzień"},
+        {"POSIX", false, "1 234,50", "13-12-2026", "03-02-2026", "09:05:07", "grudzień"},
+        {"pl_PL.UTF-8", true, "1\u00a0234,50", "13.12.2026", "03.02.2026", "09:05:07", "grudzień"},
+        {"en_US.UTF-8", true, "1,234.50", "12/13/26", "02/03/26", "9:05:07", "December"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Locale);
@@ -93,6 +95,7 @@ TEST(LocaleNumbersTest, ShownNumbersAndDatesFollowTheChosenLocaleElseTheLanguage
         EXPECT_EQ(row.Chosen, UserChoseNumberLocale());
         EXPECT_EQ(QString::fromUtf8(row.Amount), QString::fromUtf8(FloatToNumberText(1234.5, 2, true, false)));
         EXPECT_EQ(QString::fromUtf8(row.Date), RegionalDateText(day));
+        EXPECT_EQ(QString::fromUtf8(row.EarlyDate), RegionalDateText(early));
         EXPECT_EQ(QString::fromUtf8(row.Time), RegionalTimeText(day));
         EXPECT_EQ(QString::fromUtf8(row.Month), RegionalSettings().MonthNames.value(11));
     }
@@ -107,7 +110,7 @@ TEST(LocaleNumbersTest, NumericAndTimeCategoriesAreReadApart)
     EXPECT_EQ(u'.', RegionalSettings().DecimalSeparator);
     EXPECT_EQ(QStringLiteral("dd-mm-yyyy"), RegionalSettings().ShortDateFormat);
     qputenv("LC_TIME", "pl_PL.UTF-8");
-    EXPECT_EQ(QStringLiteral("d.mm.yyyy"), RegionalSettings().ShortDateFormat);
+    EXPECT_EQ(QStringLiteral("dd.mm.yyyy"), RegionalSettings().ShortDateFormat);
     qputenv("LC_ALL", "C");
     EXPECT_EQ(u',', RegionalSettings().DecimalSeparator);
 }

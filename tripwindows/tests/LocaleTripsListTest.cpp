@@ -5,6 +5,8 @@
 #include "TripFramesTestSupport.h"
 
 #include "DictionaryWnds.h"
+#include "TripForm.h"
+#include "TripItemFrames.h"
 #include "TripsListForm.h"
 
 #include "core/Datacore2Select.h"
@@ -20,6 +22,7 @@
 #include "testsupport/WidgetLookup.h"
 #include "tripmodel/Tvdbstorage.h"
 #include "windows/SelectResultFrm.h"
+#include "windows/TDateFrame.h"
 
 #include <QLineEdit>
 
@@ -54,6 +57,19 @@ protected:
     TLocaleForms FForms;
     testsupport::TempDir Dir;
     std::optional<TTestCompany> Company;
+};
+
+// The trip editor with the program deciding the forms from the environment.
+class LocaleTripEditor : public TripEditorFrames
+{
+protected:
+    void SetUp() override
+    {
+        TripEditorFrames::SetUp();
+        ReleaseRegionalSettings();
+    }
+
+    TLocaleForms FForms;
 };
 
 // Types into a field key by key, as the user does.
@@ -104,7 +120,7 @@ TEST_F(LocaleTripWindows, TheTripsListShowsDatesAndAmountsInTheLocalesForms)
 {
     SCOPED_TRACE(FForms.Name());
     auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/7/12/2026"));
-    trip->IssueDate = testsupport::Day(2026, 12, 13);
+    trip->IssueDate = testsupport::Day(2026, 12, 2);
     trip->Begin = testsupport::Day(2026, 12, 14);
     trip->End = testsupport::Day(2026, 12, 16);
     trip->TotalCost = Currency::FromDouble(832.66);
@@ -121,7 +137,8 @@ TEST_F(LocaleTripWindows, TheTripsListShowsDatesAndAmountsInTheLocalesForms)
     list.FormActivate();
     TSelectResultFrame *grid = list.SelectResultFrame;
     ASSERT_EQ(grid->GetRowCount(), 1);
-    EXPECT_EQ(Shown(grid, 0, TRIP_ISSUEDATE), FForms.Date(2026, 12, 13));
+    // A day below ten in two digits as well, so that the column lines up.
+    EXPECT_EQ(Shown(grid, 0, TRIP_ISSUEDATE), FForms.Date(2026, 12, 2));
     EXPECT_EQ(Shown(grid, 0, TRIP_BEGIN), FForms.Date(2026, 12, 14));
     EXPECT_EQ(Shown(grid, 0, TRIP_TOTALCOST), QStringLiteral("832,66"));
     // What the list shows is what was made.
@@ -132,4 +149,28 @@ TEST_F(LocaleTripWindows, TheTripsListShowsDatesAndAmountsInTheLocalesForms)
               QStringLiteral("832,66"));
     list.show();
     SaveScreenshot(&list, QStringLiteral("TripsListUnder_") + QLatin1String(FForms.Name()));
+}
+
+TEST_F(LocaleTripEditor, TheHeaderDatesAndTheLegsWriteTheDayInTwoDigits)
+{
+    SCOPED_TRACE(FForms.Name());
+    TTrip *trip = NewTrip(1);
+    trip->IssueDate = At(2026, 12, 1);
+    trip->Begin = At(2026, 12, 2);
+    trip->End = At(2026, 12, 14);
+    AddLeg(trip, "Warszawa", "Gdańsk", At(2026, 12, 2, 7, 0), At(2026, 12, 2, 10, 0), 1)->FInserted = true;
+    AddLeg(trip, "Gdańsk", "Warszawa", At(2026, 12, 14, 15, 0), At(2026, 12, 14, 18, 0), 1)->FInserted = true;
+    Window->FSourceObject = trip;
+    Window->FObjectId = 0;
+    Window->LoadObject(2);
+    Show();
+    EXPECT_EQ(Window->IssueDateFrame->EDate()->text(), FForms.Date(2026, 12, 1));
+    EXPECT_EQ(Window->BeginFrame->EDate()->text(), FForms.Date(2026, 12, 2));
+    EXPECT_EQ(Window->EndFrame->EDate()->text(), FForms.Date(2026, 12, 14));
+    TTravelsFrame *legs = Window->InvoicedTravelsFrame;
+    ASSERT_GE(legs->FBeginCol, 0);
+    const QString first = CellText(legs, 0, legs->FBeginCol), second = CellText(legs, 1, legs->FBeginCol);
+    EXPECT_TRUE(first.startsWith(FForms.Date(2026, 12, 2))) << first.toStdString();
+    EXPECT_TRUE(second.startsWith(FForms.Date(2026, 12, 14))) << second.toStdString();
+    SaveScreenshot(Window.get(), QStringLiteral("TripEditorUnder_") + QLatin1String(FForms.Name()));
 }
