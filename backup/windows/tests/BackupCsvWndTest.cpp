@@ -698,7 +698,8 @@ TEST_F(CsvWnd, AnImportWithAByteOrderMarkInWindows1250AddsThePersons)
     wnd->BExecute->click();
     ASSERT_EQ(2, boxes.Shown().size());
     EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportPrompt"), boxes.Shown().at(0).Request.Text);
-    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 2 rekordy."),
+              boxes.Shown().at(1).Request.Text);
     EXPECT_EQ(
         (QStringList{QStringLiteral("Jan Kowalski"), QStringLiteral("Łucja Wójcik"), QStringLiteral("Żaneta Źdźbło")}),
         PersonNames());
@@ -784,7 +785,8 @@ TEST_F(CsvWnd, AnExportedFileImportsBackThroughTheWindow)
     boxes.Answer(IDYES).Answer(IDOK);
     wnd->BExecute->click();
     ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportSuccessful", QStringLiteral("2")), boxes.Shown().at(1).Request.Text);
+    EXPECT_EQ(QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 2 rekordy."),
+              boxes.Shown().at(1).Request.Text);
     EXPECT_EQ(before, PersonNames());
 }
 
