@@ -193,6 +193,6 @@ TEST_F(CsvImport, ABlankNumberCellIsTheEmptyValueAndWellFormedNumbersComeInWhole
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.at(0), QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 4 rekordy."));
     });
-    EXPECT_EQ(Routes(), (QStringList{QStringLiteral("Gdańsk|Sopot|0"), QStringLiteral("Gdynia|Hel|1"),
-                                     QStringLiteral("Kraków|Opole|0"), QStringLiteral("Łódź|Kutno|-2.25")}));
+    EXPECT_EQ(Routes(), (QStringList{QStringLiteral("Gdańsk|Sopot|0.000000"), QStringLiteral("Gdynia|Hel|1.000000"),
+                                     QStringLiteral("Kraków|Opole|0.000000"), QStringLiteral("Łódź|Kutno|-2.250000")}));
 }
