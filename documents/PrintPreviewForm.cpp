@@ -612,7 +612,7 @@ void TPrintPreviewWnd::SBFitClick()
 TPdfPreviewWnd::TPdfPreviewWnd(QWidget *AOwner) : TPrintPreviewWnd(AOwner)
 {
     setObjectName(QStringLiteral("PdfPreviewWnd"));
-    BPrint->setText(QStringLiteral("&Zapisz"));
+    BPrint->setText(QStringLiteral("Zap&isz"));
     BPrinter->hide();
 }
 
@@ -647,7 +647,7 @@ TPrintRangeWnd::TPrintRangeWnd(QWidget *AOwner) : TBaseForm(AOwner)
     EFrom->setObjectName(QStringLiteral("EFrom"));
     EFrom->setRange(1, 1);
     LFrom->setBuddy(EFrom);
-    LTo = new QLabel(QStringLiteral("d&o:"), this);
+    LTo = new QLabel(QStringLiteral("&do:"), this);
     LTo->setObjectName(QStringLiteral("LTo"));
     ETo = new QSpinBox(this);
     ETo->setObjectName(QStringLiteral("ETo"));

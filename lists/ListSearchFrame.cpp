@@ -86,7 +86,7 @@ TListSearchFrame::TListSearchFrame(QWidget *AOwner) : QFrame(AOwner)
     BFind = new QPushButton(QStringLiteral("&Znajdź"), this);
     BFind->setObjectName(QStringLiteral("BFind"));
     BFind->setAutoDefault(false);
-    BNext = new QPushButton(QStringLiteral("&Następny"), this);
+    BNext = new QPushButton(QStringLiteral("Nas&tępny"), this);
     BNext->setObjectName(QStringLiteral("BNext"));
     BNext->setAutoDefault(false);
 

@@ -16,9 +16,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -428,6 +430,8 @@ TSmartListCell::~TSmartListCell()
     }
     if (item && item->Items()->FLastEditedCell == this)
         item->Items()->FLastEditedCell = nullptr;
+    if (FBar->FClickedCell == this)
+        FBar->FClickedCell = nullptr;
 }
 
 void TSmartListCell::DestroyWidget(QWidget *AWidget)
@@ -1072,28 +1076,37 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
     // in the editor to be corrected.
     if (AReason == Qt::ActiveWindowFocusReason || AReason == Qt::PopupFocusReason)
         return;
+    FHasEntryValue = false;
     auto *edit = qobject_cast<QLineEdit *>(FControl);
     const TDataType type = FColumn->DataType();
-    TSmartListItem *item = Item();
-    if (!edit || !item || !CellTextRefused(type, edit->text())) {
-        FHasEntryValue = false;
+    if (!edit || !Item() || (type != dtInt && type != dtFloat && type != dtCurr))
         return;
-    }
-    // Text that did not read was not taken: the cell keeps the value from before the entry,
-    // shown as its column shows it, and the user learns why.
+    // The cell already holds what was taken (or, for text that did not read, the value from
+    // before the entry); the editor now shows it as its column shows it.
     const QString typed = edit->text();
-    if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
-        item->DoValueChanged(FEntryValue, Index());
-    FHasEntryValue = false;
     {
         const QSignalBlocker quiet(edit);
         edit->setText(BuildValueStr());
     }
+    if (!CellTextRefused(type, typed))
+        return;
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");
     ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", type == dtInt ? "ErrorNotWholeNumber" : "ErrorNotNumber",
                          GTL_StrArgsW(field, typed), 2));
+    // The user corrects the value where it was typed, not in the cell the focus went to;
+    // once the move of the focus that left it is over, and in the row that shows the item
+    // then (an owner may have filled its rows anew meanwhile).
+    const QPointer<TSmartListView> list = List();
+    const int row = Item()->Index();
+    const int column = Index();
+    QTimer::singleShot(0, list, [list, row, column] {
+        if (!list || row < 0 || row >= list->Count())
+            return;
+        TSmartListCell *cell = list->Items()->Items(row)->Cells(column);
+        cell->SetFocus();
+    });
 }
 
 void TSmartListCell::OnControlEnter()
@@ -1277,12 +1290,17 @@ void TSmartListBar::mousePressEvent(QMouseEvent *AEvent)
     }
     TSmartListItem *item = FItem;
     TSmartListView *list = item->List();
+    FClickedCell = nullptr;
     if (TSmartListCell *cell = FindPointedCell(AEvent->position().toPoint())) {
         if (cell->IsSelected())
             cell->StartEditing();
         else if (list->NavigationMode() == nmGrid) {
             cell->Select();
             list->SetFocus();
+        } else if (!cell->Control() && cell->Column()->DataType() != dtActions) {
+            // The keys go to the cell that was clicked, not to the editor that had them.
+            FClickedCell = cell;
+            setFocus(Qt::MouseFocusReason);
         }
     }
     list->DoItemClicked(item);
@@ -1382,6 +1400,8 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
     if (RowKeyDown(key, AEvent->modifiers()))
         return true;
     const QString text = AEvent->text();
+    if (hasFocus() && RefuseTypedText(text))
+        return true;
     if (text.size() == 1 && FItem) {
         QChar ch = text.at(0);
         FItem->OnItemKeyPress(ch);
@@ -1389,6 +1409,19 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
             return true;
     }
     return false;
+}
+
+bool TSmartListBar::RefuseTypedText(const QString &AText)
+{
+    if (!FClickedCell || AText.isEmpty() || !AText.at(0).isPrint())
+        return false;
+    const bool button = FClickedCell->ShowEditButton() && FClickedCell->EditDialog();
+    QString field = FClickedCell->Column()->Caption().simplified();
+    if (field.isEmpty())
+        field = GTL_LngStrW("SMARTLISTVIEW", "Value");
+    ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", button ? "ErrorNotTypedButton" : "ErrorNotTyped",
+                         GTL_StrArgsW(field, AText), 2));
+    return true;
 }
 
 bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)

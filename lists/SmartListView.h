@@ -347,9 +347,12 @@ protected:
 private:
     friend class TSmartListCell;
     bool HandleKeyPress(QKeyEvent *AEvent);
+    // Text typed while the row holds the focus at a clicked cell that has no editor.
+    bool RefuseTypedText(const QString &AText);
 
     TSmartListItem *FItem;
     std::vector<std::unique_ptr<TSmartListCell>> FCells;
+    TSmartListCell *FClickedCell = nullptr; // a cell without an editor, clicked last
 };
 
 class TSmartListItem

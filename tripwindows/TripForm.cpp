@@ -283,8 +283,8 @@ void TTripWnd::CreateControls()
     ESeqNo = NewEdit(gbDelegation, "ESeqNo");
     IssueDateFrame = Named(new TTDateFrame(gbDelegation), "IssueDateFrame");
     IssueDateFrame->SetEditable(true);
-    BOrganization = NewButton(gbDelegation, "BOrganization", QStringLiteral("Podmiot &delegujący..."));
-    delegation->addWidget(NewLabel(gbDelegation, "LSeqNo", QStringLiteral("&Numer:"), ESeqNo), 0, 0);
+    BOrganization = NewButton(gbDelegation, "BOrganization", QStringLiteral("&Podmiot delegujący..."));
+    delegation->addWidget(NewLabel(gbDelegation, "LSeqNo", QStringLiteral("Num&er:"), ESeqNo), 0, 0);
     delegation->addWidget(ESeqNo, 0, 1);
     delegation->addWidget(NewLabel(gbDelegation, "LIssueDate", QStringLiteral("Data &wystawienia:"), IssueDateFrame), 1,
                           0);
@@ -365,7 +365,7 @@ void TTripWnd::CreateControls()
     tripColumn->addWidget(gbTrip, 1);
 
     auto *options = new QGridLayout;
-    BDownpayments = NewButton(TSTrip, "BDownpayments", QStringLiteral("Pokaż/edytuj &zaliczki..."));
+    BDownpayments = NewButton(TSTrip, "BDownpayments", QStringLiteral("Pokaż/edytuj za&liczki..."));
     CBIncludeDownpaymentsRequest =
         NewCheck(TSTrip, "CBIncludeDownpaymentsRequest", QStringLiteral("Wydrukuj z wnioskiem o zaliczkę"));
     UDDownpaymentsSettlementDays = Named(new QSpinBox(TSTrip), "UDDownpaymentsSettlementDays");
@@ -754,7 +754,7 @@ void TTripWnd::LoadObject(std::int32_t AMode)
         }
     }
 
-    const std::uint32_t stage = foreign ? 2 : 1;
+    const std::uint32_t stage = foreign ? TripStageForeign : TripStageDomestic;
     FillZeroStages<TTravel>(FTrip->Travels, stage);
     FillZeroStages<TStay>(FTrip->Stays, stage);
     FillZeroStages<TAllowance>(FTrip->Allowances, stage);

@@ -28,6 +28,7 @@
 #include "dbengine/Multistorage.h"
 #include "documents/DocumentSettings.h"
 #include "shell/AboutWnd.h"
+#include "shell/ButtonEnterKey.h"
 #include "shell/CompanyWnds.h"
 #include "shell/DataSaving.h"
 #include "shell/FileDialogs.h"
@@ -420,6 +421,7 @@ void StartApplication(bool AFirst)
         }
         InstallLangMessageProc();
         FileDialogs::InstallBrowseForFolderHandler();
+        InstallButtonEnterKey();
         if (MultiStorage()->SelectionReplaced())
             WarnMsg(GTL_LngStr("INIT", "WarnCompanyReplaced"));
 

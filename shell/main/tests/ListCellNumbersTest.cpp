@@ -1,6 +1,8 @@
 // Amounts typed into the cells of a saved trip's other costs and advances, in the trip
-// editor opened from the saved trips list. A text that is no number keeps the cell's value,
-// shown as its column shows it, tells the user why, and leaves the trip unchanged.
+// editor opened from the saved trips list. An amount taken shows in its column's form as
+// soon as the cell is left; a text that is no number keeps the cell's value, shown as its
+// column shows it, tells the user why, keeps the focus in the cell and leaves the trip
+// unchanged.
 
 #include "SavedTripTestSupport.h"
 
@@ -89,20 +91,21 @@ struct TCellCase
     const char *Typed;
     int Row;          // 0: the row holding 25,50, 1: the row holding 0
     bool Refused;     // the user is told and the trip stays unchanged
-    const char *Shown; // the cell's text after leaving it
+    const char *Shown; // the cell's text after leaving it (the focus stays in a refused one)
     const char *Held;  // the cell's value after leaving it
 };
 
 const TCellCase KCases[] = {
     {"abc", 0, true, "25,50", "25.50"},    {"12,5,5", 0, true, "25,50", "25.50"},
     {"12,5,5", 1, true, "0,00", "0"},      {"abc", 1, true, "0,00", "0"},
-    {"12,5 zł", 0, true, "25,50", "25.50"}, {"12,5", 0, false, "12,5", "12.50"},
-    {"12.5", 1, false, "12.5", "12.50"},   {"", 0, false, "", "0"},
+    {"12,5 zł", 0, true, "25,50", "25.50"}, {"12,5", 0, false, "12,50", "12.50"},
+    {"12.5", 1, false, "12,50", "12.50"},  {"", 0, false, "0,00", "0"},
+    {"45", 1, false, "45,00", "45"},       {"7,5", 0, false, "7,50", "7.50"},
 };
 
 } // namespace
 
-TEST_F(ListCellNumbers, AnAmountThatIsNoNumberKeepsTheCellsValueTellsTheUserAndChangesNoTrip)
+TEST_F(ListCellNumbers, AnAmountTakenShowsInItsColumnsFormAndOneThatIsNoNumberIsRefusedInPlace)
 {
     const struct
     {
@@ -116,6 +119,7 @@ TEST_F(ListCellNumbers, AnAmountThatIsNoNumberKeepsTheCellsValueTellsTheUserAndC
             SCOPED_TRACE(std::string(list.Name) + " row " + std::to_string(c.Row) + " <" + c.Typed + ">");
             std::string shown;
             Currency held;
+            bool stayed = false;
             QString column;
             const QStringList boxes = InTripEditor(
                 [&](TTripWnd *AEditor) {
@@ -135,8 +139,13 @@ TEST_F(ListCellNumbers, AnAmountThatIsNoNumberKeepsTheCellsValueTellsTheUserAndC
                     TypeText(amount, QString::fromUtf8(c.Typed));
                     QTest::mouseClick(description, Qt::LeftButton);
                     QApplication::processEvents();
-                    shown = amount->text().toStdString();
-                    held = item->GetValues(0).AsCurr();
+                    // The row that shows the item now (the frame may have filled its rows anew).
+                    TSmartListItem *now = frame->List()->Items()->Items(frame->GetItemCount() - 2 + c.Row);
+                    auto *shownAmount = qobject_cast<QLineEdit *>(now->Cells(0)->Control());
+                    ASSERT_NE(shownAmount, nullptr);
+                    shown = shownAmount->text().toStdString();
+                    stayed = QApplication::focusWidget() == shownAmount;
+                    held = now->GetValues(0).AsCurr();
                 },
                 c.Refused ? QList<int>{IDOK} : QList<int>{IDNO});
             EXPECT_EQ(column.toStdString(), "Kwota");
@@ -151,6 +160,7 @@ TEST_F(ListCellNumbers, AnAmountThatIsNoNumberKeepsTheCellsValueTellsTheUserAndC
             }
             EXPECT_EQ(shown, c.Shown);
             EXPECT_EQ(held, Money(c.Held));
+            EXPECT_EQ(stayed, c.Refused);
         }
     }
 }

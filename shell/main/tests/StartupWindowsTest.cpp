@@ -3,6 +3,8 @@
 
 #include "ShellMainTestSupport.h"
 
+#include "AltLetters.h"
+
 #include "backup/Emailfilestorage.h"
 #include "backup/Ftpfilestorage.h"
 #include "backup/Googledrivefilestorage.h"
@@ -73,6 +75,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMetaObject>
 #include <QPrinter>
 #include <QPushButton>
@@ -86,7 +90,10 @@
 #include <QMap>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <functional>
 
@@ -1115,4 +1122,27 @@ TEST_F(StartedProgram, EveryHintPageNamesWhatTheWindowsItSpeaksOfShow)
         SaveScreenshot(HTMLTipWnd, QString::fromLatin1(p.File).section(QLatin1Char('.'), 0, 0) + QStringLiteral("_hint"));
         HTMLTipWnd->hide();
     }
+}
+
+TEST_F(StartedProgram, NoWindowOffersOneAltLetterTwice)
+{
+    // Alt and a letter reaches one control of the window, on whichever page it shows.
+    Settings()->SetShowTripsHint(false);
+    TScriptedModalRunner runner; // a window opened by a page change fails the test
+    QSet<QWidget *> walked;
+    for (const TStartWindow &w : StartWindows) {
+        if (!w.Reach)
+            continue;
+        SCOPED_TRACE(w.Name);
+        auto *reached = qobject_cast<QWidget *>(w.Reach());
+        ASSERT_NE(reached, nullptr);
+        QWidget *window = reached->window();
+        if (walked.contains(window))
+            continue;
+        walked.insert(window);
+        const QStringList repeated = RepeatedAltLettersOnEveryPage(window);
+        EXPECT_TRUE(repeated.isEmpty()) << window->metaObject()->className() << ": "
+                                        << repeated.join(QStringLiteral("; ")).toStdString();
+    }
+    EXPECT_GT(walked.size(), 50);
 }

@@ -1,0 +1,44 @@
+#include "ButtonEnterKey.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class TButtonEnterKey : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(AWatched);
+        if (!button || (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button)))
+            return false;
+        // A held key presses once.
+        if (!key->isAutoRepeat() && button->isEnabled() && button->isVisible())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallButtonEnterKey()
+{
+    static QPointer<TButtonEnterKey> installed;
+    if (installed || !qApp)
+        return;
+    installed = new TButtonEnterKey(qApp);
+    qApp->installEventFilter(installed);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Enter on a focused push or tool button presses that button, in every window of the
+// program: a dialog's default button (or none, where Enter in a field is to press nothing)
+// answers Enter only while the focus is elsewhere. Installed once on the application.
+void InstallButtonEnterKey();

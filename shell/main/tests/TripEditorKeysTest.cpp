@@ -1,0 +1,182 @@
+// The trip editor from the keyboard, opened from the saved trips list as the program opens
+// it: Enter on a focused button presses that button, and an Alt letter reaches one control.
+
+#include "SavedTripTestSupport.h"
+
+#include "AltLetters.h"
+#include "bindings/Guitransl.h"
+#include "lists/SmartListView.h"
+#include "tripwindows/TripItemFrames.h"
+#include "windows/ObjectsFrm.h"
+#include "shell/core/AppSettings.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/WidgetLookup.h"
+#include "tripwindows/TripForm.h"
+#include "tripwindows/TripListFrames.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+class TripEditorKeys : public SavedTripTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+    }
+
+    // Opens the trip ATripId from the saved trips list of its kind, runs AWork in the trip
+    // editor and leaves it with "Porzuć", answering ADiscard when the editor asks about
+    // changes.
+    void InTripEditor(std::int32_t ATripId, bool AForeign, TScriptedModalRunner &ARunner,
+                      const std::function<void(TTripWnd *)> &AWork)
+    {
+        TripId = ATripId;
+        ARunner.Expect("TTripsListWnd",
+                       TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                           auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                           ASSERT_NE(list, nullptr);
+                           list->SelectResultFrame->ClearSelection();
+                           list->SelectResultFrame->AddToSelectionById(TripId);
+                           ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AEditor) {
+                                              AEditor->activateWindow();
+                                              QApplication::setActiveWindow(AEditor);
+                                              QApplication::processEvents();
+                                              auto *editor = qobject_cast<TTripWnd *>(AEditor);
+                                              ASSERT_NE(editor, nullptr);
+                                              AWork(editor);
+                                              Click(AEditor, "BCancel");
+                                          }));
+                           list->AOpen->trigger();
+                       }));
+        (AForeign ? Wnd->ASavedForeign : Wnd->ASavedDomestic)->trigger();
+    }
+
+    static void PressEnterOn(QPushButton *AButton)
+    {
+        ASSERT_NE(AButton, nullptr);
+        ASSERT_TRUE(AButton->isVisible()) << AButton->objectName().toStdString();
+        AButton->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), AButton) << AButton->objectName().toStdString();
+        QTest::keyClick(AButton, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(TripEditorKeys, EnterOnAFocusedButtonPressesThatButton)
+{
+    const struct
+    {
+        const char *Button;
+        int Page;
+        const char *Opens; // the window the button shows
+    } cases[] = {{"BOrganization", 0, "TOrganizationTripWnd"},
+                 {"BDownpayments", 0, "TDownpaymentsWnd"},
+                 {"BTripRemarks", 0, "TRemarksWnd"},
+                 {"BSummaryRemarks", 3, "TRemarksWnd"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Button);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentIndex(c.Page);
+            runner.Expect(QString::fromLatin1(c.Opens), TScriptedModalRunner::Reject());
+            PressEnterOn(AEditor->findChild<QPushButton *>(QLatin1String(c.Button)));
+            EXPECT_EQ(runner.Pending(), 0) << "Enter did not press " << c.Button;
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+    }
+}
+
+TEST_F(TripEditorKeys, EnterOnAFramesAddButtonAddsARow)
+{
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO); // the trip changed: not saved
+    std::int32_t before = 0;
+    std::int32_t after = 0;
+    InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+        AEditor->PGC->setCurrentIndex(3);
+        before = AEditor->GenericExpensesFrame->GetItemCount();
+        PressEnterOn(AEditor->GenericExpensesFrame->findChild<QPushButton *>(QStringLiteral("BAdd")));
+        after = AEditor->GenericExpensesFrame->GetItemCount();
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(after, before + 1);
+}
+
+TEST_F(TripEditorKeys, EveryPageOfTheTripEditorOffersEachAltLetterOnce)
+{
+    // A foreign trip to one place also shows the destination's country.
+    auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
+    foreign->DestinationsMode = dmOneDestination;
+    foreign->Destination->Place = QStringLiteral("Berlin");
+    foreign->Destination->Country = 63u; // Germany
+    Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
+    const auto foreignId = static_cast<std::int32_t>(foreign->GetId());
+    const struct
+    {
+        const char *Name;
+        std::int32_t Id;
+        bool Foreign;
+    } trips[] = {{"domestic", TripId, false}, {"foreign", foreignId, true}};
+    for (const auto &t : trips) {
+        SCOPED_TRACE(t.Name);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        bool countryShown = false;
+        InTripEditor(t.Id, t.Foreign, runner, [&](TTripWnd *AEditor) {
+            countryShown = AEditor->LDestinationCountry->isVisible();
+            const QStringList repeated = RepeatedAltLettersOnEveryPage(AEditor);
+            EXPECT_TRUE(repeated.isEmpty()) << repeated.join(QStringLiteral("; ")).toStdString();
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_EQ(countryShown, t.Foreign);
+    }
+}
+
+TEST_F(TripEditorKeys, TextTypedIntoALegsRouteCellIsRefusedWithAMessage)
+{
+    // The route is filled in its own window; a key typed at the clicked route cell neither
+    // vanishes nor lands in the cell that had the focus before.
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDNO); // the refusal; the changed trip is not saved
+    QString cost;
+    QString route;
+    InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+        AEditor->PGC->setCurrentIndex(1);
+        TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
+        Click(frame, "BAdd");
+        QApplication::processEvents();
+        TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        route = frame->List()->Columns()->Columns(0)->Caption();
+        QTest::mouseClick(leg->Bar(), Qt::LeftButton, {}, QPoint(8, leg->Bar()->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K"));
+        QApplication::processEvents();
+        cost = leg->GetValues(3).AsText();
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(route.toStdString(), "Trasa");
+    ASSERT_FALSE(boxes.Shown().isEmpty());
+    EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(),
+              GTL_LngStrW("SMARTLISTVIEW", "ErrorNotTypedButton", GTL_StrArgsW(route, QStringLiteral("K")), 2)
+                  .toStdString());
+    EXPECT_TRUE(boxes.Shown().first().Request.Text.startsWith(QStringLiteral("Komórki „Trasa” nie wypełnia się")));
+    EXPECT_NE(cost, QStringLiteral("K"));
+}
