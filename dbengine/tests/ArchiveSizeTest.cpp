@@ -4,6 +4,7 @@
 
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonszip.h"
+#include "HugePageHeap.h"
 #include "ProcessMemory.h"
 #include "base/Clock.h"
 #include "testsupport/TempDir.h"
@@ -265,6 +266,8 @@ int RestoreUnderCap(TTestStore &AStore, const QString &AFile, qint64 AExtra, int
 // before it starts, and none runs out on the way.
 TEST_F(ArchiveSizes, UnderARealCapAnAcceptedRestoreCompletes)
 {
+    if (!CLibraryHeap)
+        GTEST_SKIP() << "the sanitizer's heap keeps freed memory in quarantine: its address space is not a restore's";
     constexpr int Children = 40000;
     TTestStore open;
     Fill(open, Children);
