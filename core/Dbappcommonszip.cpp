@@ -211,6 +211,12 @@ constexpr zip_uint64_t DeflateRatioSlack = 64 * 1024;
 qint64 MaxUnzippedSize()
 {
     const qint64 limit = LimitOverride.load();
+    return limit > 0 ? limit : LargestRestorable(ProcessMemoryRoom());
+}
+
+qint64 MaxWrittenSize()
+{
+    const qint64 limit = LimitOverride.load();
     return limit > 0 ? limit : LargestRestorable(ProcessMemoryLimit());
 }
 
@@ -350,8 +356,8 @@ void ZipContent(QBuffer &AStream, const QByteArray &AContent)
 
 void ZipStreamInPlace(QBuffer &AStream)
 {
-    // What the reader would refuse is refused here, before the stream changes.
-    const qint64 limit = std::min(MaxZipEntrySize(), MaxUnzippedSize());
+    // What no reader here could take is refused here, before the stream changes.
+    const qint64 limit = std::min(MaxZipEntrySize(), MaxWrittenSize());
     if (AStream.buffer().size() > limit)
         throw EZipTooLarge(AStream.buffer().size(), limit);
     QByteArray content = TakeContent(AStream);

@@ -27,13 +27,16 @@ public:
     qint64 Limit;
 };
 
-// The largest entry read or written: one whose restore fits in the memory this process can
-// have (ProcessMemoryLimit). The writer checks it first, so that every archive the program
-// writes can be read back where it was written. A hostile entry is bounded otherwise: it
-// must inflate to exactly the size its directory states, and that size must be one Deflate
-// can make of its packed bytes.
+// The largest entry a restore can take now: one whose restore fits in what this process can
+// still have (ProcessMemoryRoom), beside what it holds already, an open company included. A
+// hostile entry is bounded otherwise: it must inflate to exactly the size its directory
+// states, and that size must be one Deflate can make of its packed bytes.
 qint64 MaxUnzippedSize();
-// For tests: a smaller limit in place of the one from the process's memory; 0 gives that back.
+// The largest entry written: one whose restore fits in the whole of what this process may
+// have (ProcessMemoryLimit). What is larger no restore here could read, so the writer
+// refuses it first.
+qint64 MaxWrittenSize();
+// For tests: a smaller limit in place of both, read and written; 0 gives them back.
 void SetMaxUnzippedSize(qint64 ALimit);
 
 // The largest entry the writer can compress: its archive's sizes and offsets fit the
@@ -50,7 +53,7 @@ bool IsZipStream(QIODevice &AStream);
 
 // The stream's whole content becomes the one Deflate entry of a new archive, which then
 // fills the stream; the position is at its end. Raises EZipTooLarge, with the stream as it
-// was, for a content past MaxUnzippedSize or MaxZipEntrySize.
+// was, for a content past MaxWrittenSize or MaxZipEntrySize.
 void ZipStreamInPlace(QBuffer &AStream);
 
 // The stream's content, a ZIP archive, is replaced by its first entry (other entries are

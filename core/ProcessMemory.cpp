@@ -14,9 +14,13 @@ namespace {
 constexpr qint64 NoLimit = std::numeric_limits<qint64>::max();
 
 // A restore holds the unpacked archive while it builds every table from it: a million trips
-// took 1,192 MiB plain and 2,575 MiB at the peak, 2.16 times. Over an open company its tables
-// stay until the new ones are complete, which a failed allocation still catches.
+// took 1,192 MiB plain and 2,575 MiB at the peak, 2.16 times. What the process holds already,
+// an open company's tables among them (they stay until the new ones are complete), is counted
+// apart, as the memory the process uses now.
 constexpr qint64 RestoreFactorTimesFive = 11; // 2.2
+// Beside it, whatever the archive's size: the heap grows in 32 MiB steps while tables are
+// read, and the file and ZIP readers take buffers of their own.
+constexpr qint64 RestoreFixedNeed = qint64(40) << 20;
 
 QMutex ProviderLock;
 std::function<qint64()> Provider;
@@ -53,12 +57,61 @@ qint64 ReadLimitFile(const QString &APath)
     return value;
 }
 
-// The least limit of the group at APath under ARoot and of every group above it.
-qint64 LeastLimitUpwards(const QString &ARoot, QString APath, const QString &AFile)
+// The names of a group's files in one version of the cgroup file systems.
+struct TCgroupFiles
+{
+    const char *Limit;
+    const char *Usage;
+    // The file cache the kernel drops before an allocation fails, in memory.stat.
+    const char *InactiveFile;
+};
+
+constexpr TCgroupFiles V2Files{"memory.max", "memory.current", "inactive_file"};
+constexpr TCgroupFiles V1Files{"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+
+// A count of bytes in a file of the group; -1 when there is none.
+qint64 ReadCountFile(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const qint64 value = file.read(64).trimmed().toLongLong(&ok);
+    return ok && value >= 0 ? value : -1;
+}
+
+qint64 ReadStatValue(const QString &APath, const QByteArray &AKey)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 2 && fields.at(0) == AKey)
+            return std::max<qint64>(0, fields.at(1).toLongLong());
+    }
+    return 0;
+}
+
+// What the group at ADir may still take: its limit, less what it uses when AHeld is set.
+qint64 GroupRoom(const QString &ADir, const TCgroupFiles &AFiles, bool AHeld)
+{
+    const qint64 limit = ReadLimitFile(ADir + QLatin1String(AFiles.Limit));
+    if (limit == NoLimit || !AHeld)
+        return limit;
+    const qint64 usage = ReadCountFile(ADir + QLatin1String(AFiles.Usage));
+    if (usage < 0)
+        return limit;
+    const qint64 cache = ReadStatValue(ADir + QStringLiteral("memory.stat"), AFiles.InactiveFile);
+    return std::max<qint64>(0, limit - std::max<qint64>(0, usage - cache));
+}
+
+// The least room of the group at APath under ARoot and of every group above it.
+qint64 LeastRoomUpwards(const QString &ARoot, QString APath, const TCgroupFiles &AFiles, bool AHeld)
 {
     qint64 least = NoLimit;
     for (;;) {
-        least = std::min(least, ReadLimitFile(ARoot + APath + QLatin1Char('/') + AFile));
+        least = std::min(least, GroupRoom(ARoot + APath + QLatin1Char('/'), AFiles, AHeld));
         if (APath.isEmpty() || APath == QLatin1String("/"))
             break;
         APath.truncate(std::max<qsizetype>(0, APath.lastIndexOf(QLatin1Char('/'))));
@@ -66,9 +119,7 @@ qint64 LeastLimitUpwards(const QString &ARoot, QString APath, const QString &AFi
     return least;
 }
 
-} // namespace
-
-qint64 CgroupMemoryLimit(const QString &ARoot, const QByteArray &AProcCgroup)
+qint64 CgroupRoom(const QString &ARoot, const QByteArray &AProcCgroup, bool AHeld)
 {
     qint64 least = NoLimit;
     for (const QByteArray &line : AProcCgroup.split('\n')) {
@@ -84,32 +135,91 @@ qint64 CgroupMemoryLimit(const QString &ARoot, const QByteArray &AProcCgroup)
         if (path.endsWith(QLatin1Char('/')))
             path.chop(1);
         if (line.left(first) == "0" && controllers.isEmpty()) {
-            least = std::min(least, LeastLimitUpwards(ARoot, path, QStringLiteral("memory.max")));
+            least = std::min(least, LeastRoomUpwards(ARoot, path, V2Files, AHeld));
             // A hybrid system mounts the v2 tree beside the v1 controllers.
-            least = std::min(least, LeastLimitUpwards(ARoot + QStringLiteral("/unified"), path,
-                                                      QStringLiteral("memory.max")));
+            least = std::min(least, LeastRoomUpwards(ARoot + QStringLiteral("/unified"), path, V2Files, AHeld));
         } else if (controllers.split(',').contains("memory")) {
-            least = std::min(least, LeastLimitUpwards(ARoot + QStringLiteral("/memory"), path,
-                                                      QStringLiteral("memory.limit_in_bytes")));
+            least = std::min(least, LeastRoomUpwards(ARoot + QStringLiteral("/memory"), path, V1Files, AHeld));
         }
     }
     return least;
 }
 
+// What this process holds, from /proc/self/status, in bytes: the address space (which
+// ulimit -v caps), the data segment (ulimit -d) and what is resident in the machine's memory.
+struct THeld
+{
+    qint64 AddressSpace = 0;
+    qint64 Data = 0;
+    qint64 Resident = 0;
+};
+
+THeld HeldByProcess()
+{
+    THeld held;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return held;
+    for (const QByteArray &line : status.read(64 * 1024).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray key = line.left(colon);
+        qint64 *field = key == "VmSize" ? &held.AddressSpace
+                        : key == "VmData" ? &held.Data
+                        : key == "VmRSS"  ? &held.Resident
+                                          : nullptr;
+        if (field != nullptr)
+            *field = line.mid(colon + 1).simplified().split(' ').value(0).toLongLong() * 1024;
+    }
+    return held;
+}
+
+QByteArray OwnCgroups()
+{
+    QFile own(QStringLiteral("/proc/self/cgroup"));
+    return own.open(QIODevice::ReadOnly) ? own.read(64 * 1024) : QByteArray();
+}
+
+std::function<qint64()> CurrentProvider()
+{
+    QMutexLocker lock(&ProviderLock);
+    return Provider;
+}
+
+qint64 Less(qint64 ALimit, qint64 AHeld)
+{
+    return ALimit == NoLimit ? NoLimit : std::max<qint64>(0, ALimit - AHeld);
+}
+
+} // namespace
+
+qint64 CgroupMemoryLimit(const QString &ARoot, const QByteArray &AProcCgroup)
+{
+    return CgroupRoom(ARoot, AProcCgroup, false);
+}
+
+qint64 CgroupMemoryRoom(const QString &ARoot, const QByteArray &AProcCgroup)
+{
+    return CgroupRoom(ARoot, AProcCgroup, true);
+}
+
 qint64 ProcessMemoryLimit()
 {
-    std::function<qint64()> provider;
-    {
-        QMutexLocker lock(&ProviderLock);
-        provider = Provider;
-    }
-    if (provider)
+    if (const std::function<qint64()> provider = CurrentProvider())
         return provider();
-    qint64 limit = std::min({PhysicalMemory(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA)});
-    QFile own(QStringLiteral("/proc/self/cgroup"));
-    if (own.open(QIODevice::ReadOnly))
-        limit = std::min(limit, CgroupMemoryLimit(QStringLiteral("/sys/fs/cgroup"), own.read(64 * 1024)));
-    return limit;
+    return std::min({PhysicalMemory(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA),
+                     CgroupMemoryLimit(QStringLiteral("/sys/fs/cgroup"), OwnCgroups())});
+}
+
+qint64 ProcessMemoryRoom()
+{
+    if (const std::function<qint64()> provider = CurrentProvider())
+        return provider();
+    const THeld held = HeldByProcess();
+    return std::min({Less(PhysicalMemory(), held.Resident), Less(ResourceLimit(RLIMIT_AS), held.AddressSpace),
+                     Less(ResourceLimit(RLIMIT_DATA), held.Data),
+                     CgroupMemoryRoom(QStringLiteral("/sys/fs/cgroup"), OwnCgroups())});
 }
 
 void SetProcessMemoryProvider(std::function<qint64()> AProvider)
@@ -122,16 +232,19 @@ qint64 RestoreMemoryNeed(qint64 APlainSize)
 {
     if (APlainSize <= 0)
         return 0;
-    if (APlainSize > (NoLimit - 4) / RestoreFactorTimesFive)
+    if (APlainSize > (NoLimit - 4 - RestoreFixedNeed) / RestoreFactorTimesFive)
         return NoLimit;
     // Rounded up: a need is never understated.
-    return (APlainSize * RestoreFactorTimesFive + 4) / 5;
+    return (APlainSize * RestoreFactorTimesFive + 4) / 5 + RestoreFixedNeed;
 }
 
 qint64 LargestRestorable(qint64 AMemory)
 {
-    if (AMemory <= 0)
+    if (AMemory <= RestoreFixedNeed)
         return 0;
-    // Divided first: no overflow for an unknown (largest) memory.
-    return AMemory / RestoreFactorTimesFive * 5 + AMemory % RestoreFactorTimesFive * 5 / RestoreFactorTimesFive;
+    if (AMemory == NoLimit)
+        return NoLimit / RestoreFactorTimesFive * 5;
+    const qint64 proportional = AMemory - RestoreFixedNeed;
+    // Divided first: no overflow for the largest memory.
+    return proportional / RestoreFactorTimesFive * 5 + proportional % RestoreFactorTimesFive * 5 / RestoreFactorTimesFive;
 }

@@ -12,8 +12,16 @@
 // allocation fails, whatever the machine holds.
 qint64 ProcessMemoryLimit();
 
-// For tests: the process's memory from AProvider in place of the system's; an empty function
-// gives the system's back. The provider may throw, as an allocation would.
+// What this process can still take before an allocation fails: for each of those limits,
+// the limit less what the process holds against it now (its address space, its data
+// segment, its group's usage without the file cache the kernel drops first, its resident
+// memory), the least of them. An idle program holds the better part of a gigabyte of
+// address space, and an open company its tables.
+qint64 ProcessMemoryRoom();
+
+// For tests: the process's memory from AProvider in place of the system's, as its limit and
+// as its room alike; an empty function gives the system's back. The provider may throw, as
+// an allocation would.
 void SetProcessMemoryProvider(std::function<qint64()> AProvider);
 
 // The memory limit of a control group, read under ARoot (where the cgroup file systems are
@@ -22,8 +30,13 @@ void SetProcessMemoryProvider(std::function<qint64()> AProvider);
 // No limit gives the largest qint64.
 qint64 CgroupMemoryLimit(const QString &ARoot, const QByteArray &AProcCgroup);
 
-// Memory a restore takes for an archive of APlainSize bytes, unpacked: the archive itself and
-// the tables read from it at once.
+// The same groups' room: at each, its limit less its usage (memory.current, or v1's
+// memory.usage_in_bytes) less the inactive file cache of its memory.stat; the least of them.
+qint64 CgroupMemoryRoom(const QString &ARoot, const QByteArray &AProcCgroup);
+
+// Memory a restore takes for an archive of APlainSize bytes, unpacked, beyond what the process
+// holds before it: the archive itself and the tables read from it at once, and a fixed part
+// for the heap's steps and the readers' buffers. An empty archive reads nothing.
 qint64 RestoreMemoryNeed(qint64 APlainSize);
 
 // The largest plain archive whose restore fits in AMemory.

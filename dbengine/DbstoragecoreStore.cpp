@@ -72,10 +72,29 @@ void ReadArchiveFile(QFile &AFile, TUnzip &&AUnzip, TPlain &&APlain, TCorrupted 
         return;
     }
     // A plain archive is read back whole.
-    if (AFile.size() > MaxUnzippedSize())
-        throw EArchiveTooLarge(AFile.size(), MaxUnzippedSize(), false);
+    const qint64 limit = MaxUnzippedSize();
+    if (AFile.size() > limit)
+        throw EArchiveTooLarge(AFile.size(), limit, false);
     APlain();
     FailIfUnreadable(AFile);
+}
+
+// The whole of a file, read into a buffer of its size: the tables keep this buffer, and one
+// grown while reading would hold up to twice the archive, with a copy of it at each step.
+QByteArray ReadWhole(QFile &AFile)
+{
+    QByteArray bytes(AFile.size(), Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < bytes.size()) {
+        const qint64 read = AFile.read(bytes.data() + total, bytes.size() - total);
+        if (read <= 0)
+            break;
+        total += read;
+    }
+    // A file cut short meanwhile is read as far as it goes; the archive's checks see the rest.
+    if (total < bytes.size())
+        bytes.truncate(total);
+    return bytes;
 }
 
 // The archive header, and whatever a store keeps after it, fit in this many bytes.
@@ -95,7 +114,7 @@ QString TooLargeText(qint64 ASize, qint64 ALimit, bool AWriting)
 {
     // Past the format's 4 GiB only a ZIP archive is refused; a plain one may still be written.
     const char *key = !AWriting                    ? "ErrorArchiveTooLargeToRead"
-                      : ALimit < MaxUnzippedSize() ? "ErrorArchiveTooLargeForZip"
+                      : ALimit < MaxWrittenSize() ? "ErrorArchiveTooLargeForZip"
                                                    : "ErrorArchiveTooLargeToWrite";
     const QByteArray size = SizeText(ASize, true);
     const QByteArray limit = SizeText(ALimit, false);
@@ -489,10 +508,10 @@ void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
         } catch (const EZipTooLarge &e) {
             throw EArchiveTooLarge(e.Size, e.Limit, true);
         }
-        // A plain archive is read back whole into memory: what this machine could not read is
+        // A plain archive is read back whole into memory: what no restore here could read is
         // refused before the old file is touched.
-        if (!ACompress && archive.size() > MaxUnzippedSize())
-            throw EArchiveTooLarge(archive.size(), MaxUnzippedSize(), true);
+        if (!ACompress && archive.size() > MaxWrittenSize())
+            throw EArchiveTooLarge(archive.size(), MaxWrittenSize(), true);
     } catch (const std::bad_alloc &) {
         // What was written before the memory ran out: the archive is at least that large.
         const qint64 written = archive.size();
@@ -542,7 +561,7 @@ void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
     AStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     // Inflated from the file itself: the packed bytes never sit in memory beside it.
     ReadArchiveFile(
-        file, [&] { UnzipDevice(file, AStream); }, [&] { AStream.buffer() = file.readAll(); },
+        file, [&] { UnzipDevice(file, AStream); }, [&] { AStream.buffer() = ReadWhole(file); },
         [this] { RaiseCorrupted(); });
     AStream.seek(0);
 }

@@ -32,6 +32,7 @@
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonszip.h"
+#include "core/ProcessMemory.h"
 #include "dbengine/Dbservercore.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
 #include "testsupport/ShellLanguage.h"
@@ -603,6 +604,74 @@ int RestoreStep(const QString &ABackup)
     std::_Exit(0);
 }
 
+// What this process holds of its address space (VmSize), in bytes.
+qint64 AddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Whether the restore of ABackup completes in a child whose address space is capped at what
+// it holds plus AExtra; the reader's own check is set aside, for the restore to show its need.
+bool RestoresWithin(const QString &ABackup, qint64 AExtra)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        rlimit cap{};
+        getrlimit(RLIMIT_AS, &cap);
+        cap.rlim_cur = static_cast<rlim_t>(AddressSpace() + AExtra);
+        SetMaxUnzippedSize(qint64(1) << 50);
+        int code = 1;
+        try {
+            if (setrlimit(RLIMIT_AS, &cap) == 0) {
+                Store()->RestoreArchiveFromFile(ABackup);
+                code = 0;
+            }
+        } catch (...) {
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The address space a restore of ABackup takes beyond what the process holds, to 4 MiB, over
+// the company of AOpen when one is given: the least cap above what is held under which it
+// completes, found by halving in child processes.
+int RestoreNeed(const QString &ABackup, const QString &AOpen)
+{
+    SetUpModel();
+    Store()->ClearAll();
+    FillBuiltInTables(*Store());
+    if (!AOpen.isEmpty())
+        Store()->RestoreArchiveFromFile(AOpen);
+    QFile file(ABackup);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const qint64 plain = IsZipStream(file) ? StatedUnzippedSize(file) : file.size();
+    file.close();
+    qint64 low = 0;
+    qint64 high = 4 * plain + (qint64(256) << 20);
+    if (!RestoresWithin(ABackup, high))
+        return 1;
+    while (high - low > (qint64(4) << 20)) {
+        const qint64 middle = low + (high - low) / 2;
+        (RestoresWithin(ABackup, middle) ? high : low) = middle;
+    }
+    std::printf("restore of %lld bytes plain%s: held %.0f MiB of address space, the restore took %.0f MiB more,"
+                " %.3f times the plain size; the reader counts %.3f\n",
+                static_cast<long long>(plain), AOpen.isEmpty() ? "" : " over an open company",
+                static_cast<double>(AddressSpace()) / 1048576.0, static_cast<double>(high) / 1048576.0,
+                static_cast<double>(high) / static_cast<double>(plain),
+                static_cast<double>(RestoreMemoryNeed(plain)) / static_cast<double>(plain));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 int BackupAndRestore(int ATrips, const QString &AFolder, const QString &AProgram)
 {
     const QString data = AFolder + QStringLiteral("/company.dat");
@@ -649,6 +718,8 @@ void PrintHelp()
         " printing the CPU time of each\n"
         "  --backup-restore=<trips>:<folder> writes such a company there (unless present), backs it up"
         " and restores it in fresh processes\n"
+        "  --restore-need=<backup>[|<file>]  the address space a restore of the backup takes beyond what\n"
+        "                                    the process holds (over the company of <file> when given)\n"
         "\nOptions of the benchmark library (for the 20,000-trip run):\n");
     benchmark::PrintDefaultHelp();
 }
@@ -692,6 +763,12 @@ int main(int argc, char **argv)
         if (argument.rfind("--restore-step=", 0) == 0) {
             QCoreApplication application(argc, argv);
             return RestoreStep(QString::fromStdString(argument.substr(15)));
+        }
+        if (argument.rfind("--restore-need=", 0) == 0) {
+            const QString value = QString::fromStdString(argument.substr(15));
+            const qsizetype bar = value.indexOf(QLatin1Char('|'));
+            QCoreApplication application(argc, argv);
+            return RestoreNeed(value.left(bar), bar < 0 ? QString() : value.mid(bar + 1));
         }
         if (argument.rfind("--company-jobs=", 0) == 0) {
             QCoreApplication application(argc, argv);

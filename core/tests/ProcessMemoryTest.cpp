@@ -1,10 +1,16 @@
 // The memory a process can have, from its control group's files as the kernel lays them out.
 
+#include "Dbappcommonszip.h"
 #include "ProcessMemory.h"
 
 #include "testsupport/TempDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -26,7 +32,89 @@ struct TCgroupCase
     qint64 Limit;
 };
 
+// What /proc/self/status says this process holds under AKey ("VmSize"), in bytes.
+qint64 HeldBytes(const char *AKey)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(AKey) + ':'))
+            return line.mid(qstrlen(AKey) + 1).simplified().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// What the process's memory functions say in a child whose AResource is capped at what it
+// holds (AHeldKey of its status) plus ARoom.
+struct TCappedChild
+{
+    qint64 Cap = -1;
+    qint64 Limit = -1;
+    qint64 Room = -1;
+    qint64 Largest = -1;
+};
+
+TCappedChild UnderCap(int AResource, const char *AHeldKey, qint64 ARoom)
+{
+    TCappedChild said;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return said;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        rlimit cap{};
+        getrlimit(AResource, &cap);
+        cap.rlim_cur = static_cast<rlim_t>(HeldBytes(AHeldKey) + ARoom);
+        if (setrlimit(AResource, &cap) == 0) {
+            said.Cap = static_cast<qint64>(cap.rlim_cur);
+            said.Limit = ProcessMemoryLimit();
+            said.Room = ProcessMemoryRoom();
+            said.Largest = MaxUnzippedSize();
+        }
+        [[maybe_unused]] const auto written = write(pipeEnds[1], &said, sizeof said);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    if (child < 0 || read(pipeEnds[0], &said, sizeof said) != sizeof said)
+        said = TCappedChild();
+    close(pipeEnds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return said;
+}
+
 } // namespace
+
+// Under a real ulimit -v or -d the limit is the cap itself, and the room is the cap less what
+// the process holds against it (an idle program holds much of it): the restore check takes
+// what is left, not the whole cap.
+TEST(ProcessMemory, ARealCapIsTheLimitAndWhatIsHeldIsNotRoom)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    constexpr qint64 Room = 256 * MiB;
+    struct Row
+    {
+        const char *Case;
+        int Resource;
+        const char *Held;
+    };
+    const Row rows[] = {
+        {"address space (ulimit -v)", RLIMIT_AS, "VmSize"},
+        {"data segment (ulimit -d)", RLIMIT_DATA, "VmData"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Case);
+        const TCappedChild said = UnderCap(r.Resource, r.Held, Room);
+        ASSERT_GT(said.Cap, Room) << "the child could not cap itself";
+        EXPECT_EQ(said.Cap, said.Limit);
+        // The child reads its status files meanwhile: a few pages more held, never less.
+        EXPECT_LE(said.Room, Room);
+        EXPECT_GT(said.Room, Room - 16 * MiB);
+        EXPECT_LE(said.Largest, LargestRestorable(Room));
+        EXPECT_GT(said.Largest, LargestRestorable(Room - 16 * MiB));
+    }
+}
 
 // The least limit of the group and the groups above it, v2 or v1; "max" and the value a v1
 // kernel writes for none are no limit.
@@ -68,17 +156,63 @@ TEST(ProcessMemory, AProviderStandsInForTheSystem)
 {
     SetProcessMemoryProvider([] { return qint64(12345678); });
     EXPECT_EQ(12345678, ProcessMemoryLimit());
+    EXPECT_EQ(12345678, ProcessMemoryRoom());
     SetProcessMemoryProvider({});
     EXPECT_GT(ProcessMemoryLimit(), qint64(64) << 20);
     EXPECT_LT(ProcessMemoryLimit(), None);
+    // This process holds something of the machine's memory at least.
+    EXPECT_LT(ProcessMemoryRoom(), ProcessMemoryLimit());
 }
 
-// A restore takes 2.2 times the plain archive; the largest restorable archive is the inverse,
-// rounded down, for sizes from a byte to the unknown (largest) memory.
+// A group's room is its limit less what it uses, the file cache the kernel drops first not
+// counted; the least room of the group and the groups above it.
+TEST(ProcessMemory, TheCgroupRoomIsTheLimitLessWhatTheGroupUses)
+{
+    const TCgroupCase cases[] = {
+        {"v2, usage and inactive cache",
+         "0::/app.scope\n",
+         {{"app.scope/memory.max", "1000000\n"},
+          {"app.scope/memory.current", "600000\n"},
+          {"app.scope/memory.stat", "anon 400000\nfile 200000\ninactive_file 150000\nactive_file 50000\n"}},
+         550000},
+        {"v2, a parent nearly full", "0::/user.slice/app.scope\n",
+         {{"user.slice/app.scope/memory.max", "1000000\n"},
+          {"user.slice/app.scope/memory.current", "100000\n"},
+          {"user.slice/memory.max", "2000000\n"},
+          {"user.slice/memory.current", "1900000\n"}},
+         100000},
+        {"v2, no usage to read", "0::/app.scope\n", {{"app.scope/memory.max", "1000000\n"}}, 1000000},
+        {"v2, used past its limit", "0::/app.scope\n",
+         {{"app.scope/memory.max", "1000000\n"}, {"app.scope/memory.current", "1200000\n"}}, 0},
+        {"v1", "4:memory:/docker/abc\n",
+         {{"memory/docker/abc/memory.limit_in_bytes", "2000000\n"},
+          {"memory/docker/abc/memory.usage_in_bytes", "900000\n"},
+          {"memory/docker/abc/memory.stat", "cache 300000\ninactive_file 1\ntotal_inactive_file 200000\n"}},
+         1300000},
+        {"v1, no limit", "4:memory:/docker/abc\n",
+         {{"memory/docker/abc/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"memory/docker/abc/memory.usage_in_bytes", "900000\n"}},
+         None},
+    };
+    for (const TCgroupCase &c : cases) {
+        SCOPED_TRACE(c.Case);
+        testsupport::TempDir root;
+        for (const TLimitFile &f : c.Files)
+            root.write(QString::fromUtf8(f.Path), QByteArray(f.Value));
+        EXPECT_EQ(c.Limit, CgroupMemoryRoom(root.path(), c.ProcCgroup));
+    }
+}
+
+// A restore takes 2.2 times the plain archive and 40 MiB whatever its size; the largest
+// restorable archive is the inverse, rounded down, for memory from a byte to the unknown
+// (largest).
 TEST(ProcessMemory, TheLargestRestorableArchiveFitsItsMemory)
 {
-    EXPECT_EQ(2623, RestoreMemoryNeed(1192)); // MiB: a million trips peaked at 2,575
-    for (const qint64 memory : {qint64(1), qint64(10), qint64(11), qint64(2047) << 20, None}) {
+    constexpr qint64 MiB = qint64(1) << 20;
+    // A million trips, 1,192 MiB plain, peaked at 2,575 MiB beside what the process held.
+    EXPECT_LE(2575 * MiB, RestoreMemoryNeed(1192 * MiB));
+    EXPECT_EQ(0, RestoreMemoryNeed(0));
+    for (const qint64 memory : {qint64(1), qint64(11), 40 * MiB, 40 * MiB + 11, 2047 * MiB, None}) {
         SCOPED_TRACE(memory);
         const qint64 largest = LargestRestorable(memory);
         EXPECT_LE(RestoreMemoryNeed(largest), memory);
@@ -87,4 +221,5 @@ TEST(ProcessMemory, TheLargestRestorableArchiveFitsItsMemory)
             EXPECT_GT(RestoreMemoryNeed(largest + 1), memory);
         }
     }
+    EXPECT_EQ(5, LargestRestorable(40 * MiB + 11));
 }

@@ -322,10 +322,10 @@ TEST(Zip, TheLimitIsWhatARestoreCanHaveUnlessATestSetsOne)
         qint64 Largest;
     };
     const Row rows[] = {
-        // A restore of a million trips: 1,192 MiB plain took 2,575 MiB.
-        {"the address space of ulimit -v 2000000", 2000000ll * 1024, 930909090},
-        {"a 4 GiB cgroup", 4 * GiB, 1952257861},
-        {"11 bytes", 11, 5},
+        // A restore of a million trips: 1,192 MiB plain took 2,575 MiB; 40 MiB whatever the size.
+        {"the room of ulimit -v 2000000", 2000000ll * 1024, 911844072},
+        {"the room of a 4 GiB cgroup", 4 * GiB, 1933192843},
+        {"less than any restore takes", 11, 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
@@ -342,12 +342,14 @@ TEST(Zip, TheLimitIsWhatARestoreCanHaveUnlessATestSetsOne)
     SetProcessMemoryProvider({});
     const qint64 machine = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
     EXPECT_LE(ProcessMemoryLimit(), machine);
-    EXPECT_EQ(LargestRestorable(ProcessMemoryLimit()), MaxUnzippedSize());
+    // The writer takes the whole of it; a restore only what the process does not hold already.
+    EXPECT_EQ(LargestRestorable(ProcessMemoryLimit()), MaxWrittenSize());
+    EXPECT_LT(MaxUnzippedSize(), MaxWrittenSize());
 }
 
 // The writer's own limit is one zlib can compress into: the raw Deflate bound of the largest
 // entry, with the local header before it, fits the 32-bit counters and offsets, and one byte
-// more would not; entries just below the format's 4 GiB used to wrap the bound.
+// more would not: an entry just below the format's 4 GiB would overflow zlib's bound.
 TEST(Zip, TheWritersEntryLimitStaysWithinZlibsBound)
 {
     z_stream z{};
@@ -360,6 +362,27 @@ TEST(Zip, TheWritersEntryLimitStaysWithinZlibsBound)
     EXPECT_GT(header + bound(largest + 1), quint64(0xFFFFFFFEu)) << largest;
     EXPECT_LT(largest, 4293656842ll);
     deflateEnd(&z);
+}
+
+// Where memory would take more, an entry past what zlib can compress into the format's fields
+// is refused before a byte of it is read, and the stream stays as it was.
+TEST(Zip, TheWriterRefusesAnEntryPastItsEntryLimit)
+{
+    const ScopedLimit memory(qint64(1) << 40);
+    // Never touched, so never in memory: the refusal comes first.
+    const QByteArray content(MaxZipEntrySize() + 1, Qt::Uninitialized);
+    QBuffer stream;
+    stream.setData(content);
+    stream.open(QIODevice::ReadWrite);
+    try {
+        ZipStreamInPlace(stream);
+        ADD_FAILURE() << "compressed";
+    } catch (const EZipTooLarge &e) {
+        EXPECT_EQ(content.size(), e.Size);
+        EXPECT_EQ(MaxZipEntrySize(), e.Limit);
+    }
+    EXPECT_EQ(content.constData(), stream.data().constData());
+    EXPECT_EQ(content.size(), stream.size());
 }
 
 // Whatever the writer writes, the reader reads back whole; what the reader would refuse,

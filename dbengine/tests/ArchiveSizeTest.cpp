@@ -4,6 +4,8 @@
 
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonszip.h"
+#include "HugePageHeap.h"
+#include "ProcessMemory.h"
 #include "base/Clock.h"
 #include "testsupport/TempDir.h"
 
@@ -12,6 +14,11 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <new>
 
 using namespace Dbstorage;
 using namespace StoreTestModel;
@@ -183,4 +190,112 @@ TEST_F(ArchiveSizes, TheInformationOfALargeArchiveReadsItsHeadOnly)
         EXPECT_LE(QFileInfo(FDir.file(name)).size(), ArchiveFileBytesRead() - restoreBefore);
         EXPECT_EQ(Snapshot(large, true).toHex(), Snapshot(target, true).toHex());
     }
+}
+
+namespace {
+
+// What /proc/self/status says this process holds under AKey ("VmSize"), in bytes.
+qint64 HeldBytes(const char *AKey)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(AKey) + ':'))
+            return line.mid(qstrlen(AKey) + 1).simplified().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+enum TRestoreEnd {
+    Restored,
+    Refused,
+    RanOut,
+    Failed
+};
+
+const char *EndName(int AEnd)
+{
+    static const char *const Names[] = {"restored", "refused", "ran out of memory", "failed otherwise"};
+    return AEnd >= 0 && AEnd <= Failed ? Names[AEnd] : "no answer";
+}
+
+// In a child process whose address space is capped at what it holds plus AExtra (ulimit -v),
+// the store restores the file over its own tables; how that ended.
+int RestoreUnderCap(TTestStore &AStore, const QString &AFile, qint64 AExtra, int AChildren)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        int end = Failed;
+        rlimit cap{};
+        getrlimit(RLIMIT_AS, &cap);
+        cap.rlim_cur = static_cast<rlim_t>(HeldBytes("VmSize") + AExtra);
+        if (setrlimit(RLIMIT_AS, &cap) == 0) {
+            try {
+                AStore.RestoreArchiveFromFile(AFile);
+                end = AStore.GetObjectCount(TestModel::ChildType) == AChildren ? Restored : Failed;
+            } catch (const EArchiveOutOfMemory &) {
+                end = RanOut;
+            } catch (const EArchiveTooLarge &) {
+                end = Refused;
+            } catch (const std::bad_alloc &) {
+                end = RanOut;
+            } catch (...) {
+            }
+        }
+        [[maybe_unused]] const auto written = write(pipeEnds[1], &end, sizeof end);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    int end = -1;
+    if (child < 0 || read(pipeEnds[0], &end, sizeof end) != sizeof end)
+        end = -1;
+    close(pipeEnds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return end;
+}
+
+} // namespace
+
+// Under a real cap on the address space, over an open company: a restore that the check
+// accepts completes, one whose memory is not there beside what the process holds is refused
+// before it starts, and none runs out on the way.
+TEST_F(ArchiveSizes, UnderARealCapAnAcceptedRestoreCompletes)
+{
+    if (!CLibraryHeap)
+        GTEST_SKIP() << "the sanitizer's heap keeps freed memory in quarantine: its address space is not a restore's";
+    constexpr int Children = 40000;
+    TTestStore open;
+    Fill(open, Children);
+    open.SaveArchiveToFile(FDir.file("plain.bck"), false);
+    open.SaveArchiveToFile(FDir.file("zip.bck"), true);
+    const qint64 plain = QFileInfo(FDir.file("plain.bck")).size();
+    ASSERT_GT(plain, 1 << 20);
+    const qint64 need = RestoreMemoryNeed(plain);
+    struct Row
+    {
+        const char *Case;
+        qint64 Extra;
+        int End; // -1: restored or refused, never out of memory
+    };
+    const Row rows[] = {
+        {"half of what it takes", need / 2, Refused},
+        {"a little less than it takes", need - (1 << 20), Refused},
+        {"about what it takes", need + (1 << 20), -1},
+        {"a quarter more than it takes", need + need / 4, Restored},
+    };
+    for (const char *name : {"plain.bck", "zip.bck"})
+        for (const Row &r : rows) {
+            SCOPED_TRACE(testing::Message() << name << ", " << r.Case);
+            const int end = RestoreUnderCap(open, FDir.file(name), r.Extra, Children);
+            if (r.End >= 0) {
+                EXPECT_STREQ(EndName(r.End), EndName(end));
+            } else {
+                EXPECT_TRUE(end == Restored || end == Refused) << EndName(end);
+            }
+        }
 }

@@ -194,6 +194,30 @@ TEST_F(RestoreMemory, ARestoreThatCannotHaveItsMemoryIsRefusedBeforeTheQuestion)
     });
 }
 
+// Memory that runs out while a chosen backup is looked at is told in the program's words, with
+// the file, and the backup is not taken for a restore.
+TEST_F(RestoreMemory, MemoryThatRunsOutAtTheLookIsToldInPolish)
+{
+    AddTrip(QStringLiteral("1/2024"));
+    TMemory memory(Plenty);
+    OnBackupWindow([&](TBackupWnd &AWnd) {
+        for (const bool zip : {true, false}) {
+            SCOPED_TRACE(zip ? "zip" : "plain");
+            const QString path = Dir.file(zip ? QStringLiteral("kopia-zip.bck") : QStringLiteral("kopia.bck"));
+            ASSERT_EQ(Backup(AWnd, path, zip), QStringList{GTL_LngStrW("BACKUPWND", "CreatedSuccessfully")});
+            memory.RunOutOnce();
+            const QStringList texts = Choose(AWnd, path);
+            EXPECT_TRUE(memory.RanOut());
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_EQ(texts.at(0).toStdString(),
+                      (GTL_LngStrW("ERRORTEXTS", "ErrorOutOfMemory") + QStringLiteral("\n\n") + FileLine(path))
+                          .toStdString());
+            ExpectOwnWords(texts.at(0));
+            EXPECT_NE(AWnd.ESourceFile->text(), path) << "taken for a restore";
+        }
+    });
+}
+
 // Memory that runs out in a restore after "Tak" ends in the program's words, with the file
 // and the sizes, and the open company stays as it was.
 TEST_F(RestoreMemory, MemoryThatRunsOutInARestoreLeavesTheCompanyWhole)
