@@ -872,6 +872,9 @@ void TObjectListBaseWnd::BuildPrintScript(QStringList &ALines)
     if (choices && (choices->FColumnSource != FQuery->Result || choices->GetCheckedCount() == 0))
         choices = nullptr;
     const qsizetype before = ALines.size();
+    // A line for each cell and two for each row: the list grows once, not row by row.
+    const qsizetype cells = qsizetype(SelectResultFrame->GetRowCount() + 1) * (FQuery->Result->GetColumnCount() + 2);
+    ALines.reserve(before + cells + 64);
     TTableScriptLines lines(ALines);
     if (!StreamTableScript(*this, params, choices, lines, true, true))
         ALines.resize(before); // what the lines held stays, as when no table can be made
