@@ -47,9 +47,15 @@ QStringList MissingFontNames()
 }
 
 // A family as a PDF file names its fonts: without blanks ("LiberationSans").
-QString InPdf(QString AFamily)
+std::string InPdf(QString AFamily)
 {
-    return AFamily.remove(u' ');
+    return AFamily.remove(u' ').toStdString();
+}
+
+// The families of the fonts of APdf, apart by commas.
+std::string Families(const QString &APdf)
+{
+    return testsupport::PdfFontFamilies(APdf).join(u',').toStdString();
 }
 
 class PrintFont : public StartedProgramTest
@@ -169,7 +175,7 @@ TEST_F(PrintFont, TheListFormatWindowShowsTheFaceTheListIsPrintedIn)
             Format(AList, [&](TPrintReportFormatWnd *AFormat) { shown = AFormat->CBFonts->currentText(); }, "BCancel");
             pdf = ListPdf(AList, QStringLiteral("lista.pdf"));
         });
-        EXPECT_EQ(testsupport::PdfFontFamilies(pdf), QStringList{InPdf(shown)});
+        EXPECT_EQ(Families(pdf), InPdf(shown));
     }
 }
 
@@ -186,11 +192,11 @@ TEST_F(PrintFont, OkInTheListFormatWindowWithoutAChangeKeepsTheFace)
             Format(AList, [](TPrintReportFormatWnd *) {}, "BOK");
             after = ListPdf(AList, QStringLiteral("po.pdf"));
         });
-        const QStringList fonts = testsupport::PdfFontFamilies(before);
-        EXPECT_FALSE(fonts.isEmpty());
-        EXPECT_EQ(testsupport::PdfFontFamilies(after), fonts);
+        const std::string fonts = Families(before);
+        EXPECT_FALSE(fonts.empty());
+        EXPECT_EQ(Families(after), fonts);
         // The name itself stays, for a system that has its face.
-        EXPECT_EQ(TObjectListBaseWnd::ListPrintFontName, name.toUtf8());
+        EXPECT_EQ(TObjectListBaseWnd::ListPrintFontName.toStdString(), name.toStdString());
     }
 }
 
@@ -208,25 +214,35 @@ TEST_F(PrintFont, TheSettingsWindowShowsTheFaceDocumentsArePrintedIn)
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         Settings()->SetDocumentFontName(name.toUtf8());
-        QString shown;
-        Runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                          shown = SettingsPageDocumentLayout->CBFontName->currentText();
-                          Button(AForm, "BOK")->click();
-                      }));
-        TV195MRV23->ASettings->trigger();
-        EXPECT_EQ(Runner.Pending(), 0);
-        // OK without a change keeps the name.
-        EXPECT_EQ(Settings()->DocumentFontName(), name.toUtf8());
-
-        const QString pdf = Dir.file(QStringLiteral("polecenie.pdf"));
-        QFile::remove(pdf);
-        printer.setOutputFileName(pdf);
-        InTripsList([&](TTripsListWnd *AList) {
-            AList->SelectResultFrame->SelectRowByIndex(0);
-            AList->UpdateActionStates();
-            AList->APrintTrips->trigger();
-        });
-        EXPECT_EQ(testsupport::PdfFontFamilies(pdf), QStringList{InPdf(shown)});
+        // The settings window's printing page, closed with AButton.
+        const auto settings = [&](const char *AButton) {
+            QString shown;
+            Runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              shown = SettingsPageDocumentLayout->CBFontName->currentText();
+                              Button(AForm, AButton)->click();
+                          }));
+            TV195MRV23->ASettings->trigger();
+            EXPECT_EQ(Runner.Pending(), 0);
+            return shown;
+        };
+        // The travel order of the trip, printed into AName.
+        const auto printed = [&](const QString &AName) {
+            const QString pdf = Dir.file(AName);
+            printer.setOutputFileName(pdf);
+            InTripsList([&](TTripsListWnd *AList) {
+                AList->SelectResultFrame->SelectRowByIndex(0);
+                AList->UpdateActionStates();
+                AList->APrintTrips->trigger();
+            });
+            return Families(pdf);
+        };
+        const QString shown = settings("BCancel");
+        const std::string before = printed(QStringLiteral("przed.pdf"));
+        EXPECT_EQ(before, InPdf(shown));
+        // OK without a change keeps the name, and the face.
+        EXPECT_EQ(settings("BOK").toStdString(), shown.toStdString());
+        EXPECT_EQ(Settings()->DocumentFontName().toStdString(), name.toStdString());
+        EXPECT_EQ(printed(QStringLiteral("po.pdf")), before);
     }
 }
 
