@@ -21,4 +21,33 @@ QString PdfText(const QString &AFile, const QStringList &AOptions)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QStringList PdfFontFamilies(const QString &AFile)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(tool, {AFile});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    // A heading, a line of dashes, then a font a line, its name first.
+    QStringList families;
+    bool fonts = false;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        if (!fonts) {
+            fonts = line.startsWith(u'-');
+            continue;
+        }
+        QString name = line.section(u' ', 0, 0);
+        name = name.mid(name.indexOf(u'+') + 1);
+        name = name.section(u'-', 0, 0).section(u',', 0, 0);
+        if (!name.isEmpty() && !families.contains(name))
+            families << name;
+    }
+    families.sort();
+    return families;
+}
+
 } // namespace testsupport

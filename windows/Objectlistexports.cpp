@@ -18,6 +18,7 @@
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "documents/Printing.h"
+#include "platform/docrender/DocFont.h"
 #include "shell/Messageboxes.h"
 #include "shell/Opener.h"
 #include "shell/WaitCursor.h"
@@ -29,14 +30,15 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QImage>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -190,53 +192,83 @@ namespace {
 // line, as the table script writes them. The grid's proportions alone suit the screen: on a
 // narrower page they would break dates, amounts and captions in the middle. So each column
 // is at least as wide as its bold caption and its widest date or number, and as far as the
-// line allows, as the widest word of its texts; the rest goes by the proportions. When the
+// line allows, as the widest piece of its texts between a blank or a hyphen and then as their
+// widest word; the rest goes by the proportions. Every width is measured with the font the
+// renderer sets the page in. When the
 // captions cannot all stand whole, their widest words must; when even that does not fit,
 // every column shrinks alike.
 class TColumnFitter
 {
 public:
-    TColumnFitter(const TTableScriptParams &AParams, QByteArray AFontName, std::int32_t AFontSize,
+    TColumnFitter(const TTableScriptParams &AParams, const QByteArray &AFontName, std::int32_t AFontSize,
                   const TPageMargins &AMargins)
-        : FLine(double(AParams.PageWidth) - AMargins.Left - AMargins.Right)
+        : FLine(double(AParams.PageWidth) - AMargins.Left - AMargins.Right),
+          // The renderer's own fonts, so that a width here is the width on the page.
+          FPlain(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10)),
+          FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
+          FPlainMetrics(FPlain), FBoldMetrics(FBold)
     {
-        // Measured at a fixed resolution, so that the screen does not matter.
-        FDevice.setDotsPerMeterX(KDotsPerMeter);
-        FDevice.setDotsPerMeterY(KDotsPerMeter);
-        FPlain = QFont(QString::fromUtf8(AFontName));
-        FPlain.setPointSizeF(AFontSize > 0 ? AFontSize : 10);
-        FBold = FPlain;
-        FBold.setBold(true);
-        FPlainMetrics = QFontMetricsF(FPlain, &FDevice);
-        FMmPerDot = 25.4 / FDevice.logicalDpiX();
+        FAdvances.fill(KUnknown);
     }
 
     bool Usable() const { return FLine > 0; }
 
-    double TextMm(const QString &AText, bool ABold) const
-    {
-        const QFontMetricsF metrics(ABold ? FBold : FPlain, &FDevice);
-        return metrics.horizontalAdvance(AText) * 25.4 / FDevice.logicalDpiX();
-    }
+    double Mm(double AWidth) const { return AWidth / docrender::FontScale * 25.4 / 72; }
 
-    // A cell's text (a word, a date, an amount) in the plain font. A list repeats its places,
-    // countries, persons and dates over many rows, so each distinct text is measured once.
-    double CellTextMm(const QString &AText)
-    {
-        const auto found = FCellWidths.constFind(AText);
-        if (found != FCellWidths.cend())
-            return *found;
-        const double width = FPlainMetrics.horizontalAdvance(AText) * FMmPerDot;
-        FCellWidths.insert(AText, width);
-        return width;
-    }
+    // In the renderer's units, as the other widths below.
+    double CaptionWidth(const QString &AText) const { return FBoldMetrics.horizontalAdvance(AText); }
 
-    double WidestWordMm(const QString &AText) const
+    double WidestCaptionWord(const QString &AText) const
     {
         double widest = 0;
         for (const QString &word : AText.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = std::max(widest, TextMm(word, true));
+            widest = std::max(widest, CaptionWidth(word));
         return widest;
+    }
+
+    // AWidest, or the width of AText (a date, an amount) where it is wider.
+    void Whole(QStringView AText, double &AWidest)
+    {
+        double sum = 0;
+        const bool bounded = Sum(AText, sum);
+        Widest(AText, sum, bounded, AWidest);
+    }
+
+    // The words of AText (between blanks) into AWords, and the pieces they may break into
+    // after a hyphen, as the renderer breaks a word wider than its line, into APieces.
+    void Words(QStringView AText, double &AWords, double &APieces)
+    {
+        const qsizetype n = AText.size();
+        qsizetype start = 0;
+        while (start < n) {
+            qsizetype end = start;
+            while (end < n && AText[end] != u' ')
+                ++end;
+            if (end > start) {
+                double wordSum = 0, pieceSum = 0;
+                bool wordBounded = true, pieceBounded = true;
+                qsizetype piece = start;
+                for (qsizetype k = start; k < end; ++k) {
+                    const double advance = Advance(AText[k]);
+                    if (advance < 0) {
+                        wordBounded = pieceBounded = false;
+                    } else {
+                        wordSum += advance;
+                        pieceSum += advance;
+                    }
+                    if (k > start && k + 1 < end && IsHyphen(AText[k]) && !IsHyphen(AText[k - 1])) {
+                        Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
+                        piece = k + 1;
+                        pieceSum = 0;
+                        pieceBounded = true;
+                    }
+                }
+                // A word without a hyphen is a piece of its own.
+                Widest(AText.mid(piece, end - piece), pieceSum, pieceBounded, APieces);
+                Widest(AText.mid(start, end - start), wordSum, wordBounded, AWords);
+            }
+            start = end + 1;
+        }
     }
 
     // The hundredths of the line each column needs for AWidths (mm of text, without the
@@ -299,16 +331,73 @@ public:
     }
 
 private:
-    static constexpr int KDotsPerMeter = 23622; // 600 dpi
+    static constexpr float KUnknown = -1, KUnbounded = -2;
     // Two points of padding either side, the cell borders and a little for the rounding of
     // the glyphs where the page is drawn.
     static constexpr double KCellExtraMm = 4 * 25.4 / 72 + 0.8;
+
+    static bool IsHyphen(QChar AChar) { return AChar == u'-' || AChar == u'\u2010'; }
+
+    // The advance of a character of the Latin alphabets that the font has itself; negative
+    // for any other, which a fallback font may draw wider than this font's glyphs.
+    double Advance(QChar AChar)
+    {
+        const char16_t c = AChar.unicode();
+        if (c < 0x20 || c >= FAdvances.size())
+            return KUnbounded;
+        float &advance = FAdvances[c];
+        if (advance == KUnknown)
+            advance = FPlainMetrics.inFont(AChar) ? float(FPlainMetrics.horizontalAdvance(AChar)) : KUnbounded;
+        return advance;
+    }
+
+    // Whether the advances of AText's characters add up to ASum.
+    bool Sum(QStringView AText, double &ASum)
+    {
+        bool bounded = true;
+        for (QChar c : AText) {
+            const double advance = Advance(c);
+            if (advance < 0)
+                bounded = false;
+            else
+                ASum += advance;
+        }
+        return bounded;
+    }
+
+    // Raises AWidest to the width of AText where that is wider. Most texts of a list are no
+    // wider than the widest one so far, and their characters' advances (ASum, where
+    // ABounded) show it without shaping them: kerning draws letters closer, and where a font
+    // kerns a pair apart, the most it did so far is allowed for.
+    void Widest(QStringView AText, double ASum, bool ABounded, double &AWidest)
+    {
+        if (ABounded && ASum + double(AText.size() - 1) * FKernApart <= AWidest)
+            return;
+        AWidest = std::max(AWidest, Width(AText, ASum, ABounded));
+    }
+
+    // The width of AText, each distinct text measured once (a list repeats its places,
+    // persons and dates over many rows).
+    double Width(QStringView AText, double ASum, bool ABounded)
+    {
+        if (const auto found = FWidths.constFind(AText); found != FWidths.cend())
+            return *found;
+        QString &kept = FKept.emplace_back(AText.toString());
+        const double width = FPlainMetrics.horizontalAdvance(kept);
+        FWidths.insert(QStringView(kept), width);
+        if (ABounded && AText.size() > 1)
+            FKernApart = std::max(FKernApart, (width - ASum) / double(AText.size() - 1));
+        return width;
+    }
+
     double FLine;
-    QImage FDevice{1, 1, QImage::Format_Mono};
     QFont FPlain, FBold;
-    QFontMetricsF FPlainMetrics{FPlain};
-    double FMmPerDot = 0;
-    QHash<QString, double> FCellWidths;
+    QFontMetricsF FPlainMetrics, FBoldMetrics;
+    std::array<float, 0x250> FAdvances;
+    double FKernApart = 0;
+    // The measured texts, and their widths by views of them.
+    std::deque<QString> FKept;
+    QHash<QStringView, double> FWidths;
 };
 
 bool IsLaidOut(TTableScriptType AForm)
@@ -337,16 +426,17 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     std::vector<double> values(n, 0), captions(n, 0), captionWords(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const QString caption = result->GetColumnAlias(AWritten[k]);
-        captions[k] = fitter.TextMm(caption, true);
-        captionWords[k] = fitter.WidestWordMm(caption);
+        captions[k] = fitter.CaptionWidth(caption);
+        captionWords[k] = fitter.WidestCaptionWord(caption);
     }
     // A date or number stands whole; a text may wrap between its words, and is best kept from
-    // breaking inside one. Each is measured, for as many letters are not as wide ("Niemcy" is
-    // wider than "Polska"), nor need a font's figures, spaces and signs be.
+    // breaking inside one, or else broken after a hyphen. Each is measured, for as many
+    // letters are not as wide ("Niemcy" is wider than "Polska"), nor need a font's figures,
+    // spaces and signs be.
     std::vector<bool> dates(n);
     for (std::size_t k = 0; k < n; ++k)
         dates[k] = IsDateOrNumber(result->GetColumnType(AWritten[k]));
-    std::vector<double> textWords(n, 0);
+    std::vector<double> textWords(n, 0), textPieces(n, 0);
     const std::int32_t rows = grid->GetRowCount();
     for (std::int32_t i = 0; i < rows; ++i) {
         if (ASelectedOnly && !grid->IsRowSelected(i))
@@ -357,19 +447,10 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             if (!field)
                 continue;
             const QString text = TSelectResultFrame::CellText(field);
-            if (dates[k]) {
-                values[k] = std::max(values[k], fitter.CellTextMm(text));
-                continue;
-            }
-            qsizetype start = 0;
-            while (start < text.size()) {
-                qsizetype end = text.indexOf(QLatin1Char(' '), start);
-                if (end < 0)
-                    end = text.size();
-                if (end > start)
-                    textWords[k] = std::max(textWords[k], fitter.CellTextMm(text.mid(start, end - start)));
-                start = end + 1;
-            }
+            if (dates[k])
+                fitter.Whole(text, values[k]);
+            else
+                fitter.Words(text, textWords[k], textPieces[k]);
         }
     }
     std::vector<double> ratios(n, 1);
@@ -377,13 +458,15 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         for (std::size_t k = 0; k < n; ++k)
             ratios[k] = AParams.ColWidths[qsizetype(k)] > 0 ? AParams.ColWidths[qsizetype(k)] : 0;
     // What each column must have: its caption's longest word and its widest date or number.
-    // Then, as far as the line allows: the words of its texts, and last its caption on one
-    // line (a caption may wrap between its words, a name or a number should not break).
-    std::vector<double> must(n), words(n), whole(n);
+    // Then, as far as the line allows: the pieces of its words between hyphens, its whole
+    // words, and last its caption on one line (a caption may wrap between its words, a name
+    // or a number should not break). In mm.
+    std::vector<double> must(n), pieces(n), words(n), whole(n);
     for (std::size_t k = 0; k < n; ++k) {
-        must[k] = std::max(captionWords[k], values[k]);
-        words[k] = std::max(must[k], textWords[k]);
-        whole[k] = std::max(words[k], captions[k]);
+        must[k] = fitter.Mm(std::max(captionWords[k], values[k]));
+        pieces[k] = std::max(must[k], fitter.Mm(textPieces[k]));
+        words[k] = std::max(pieces[k], fitter.Mm(textWords[k]));
+        whole[k] = std::max(words[k], fitter.Mm(captions[k]));
     }
     const auto sum = [](const std::vector<double> &AValues) {
         double total = 0;
@@ -409,6 +492,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         }
     };
     if (sum(needs) <= 100) {
+        give(fitter.Needs(pieces));
         give(fitter.Needs(words));
         give(fitter.Needs(whole));
     }
@@ -788,6 +872,9 @@ void TObjectListBaseWnd::BuildPrintScript(QStringList &ALines)
     if (choices && (choices->FColumnSource != FQuery->Result || choices->GetCheckedCount() == 0))
         choices = nullptr;
     const qsizetype before = ALines.size();
+    // A line for each cell and two for each row: the list grows once, not row by row.
+    const qsizetype cells = qsizetype(SelectResultFrame->GetRowCount() + 1) * (FQuery->Result->GetColumnCount() + 2);
+    ALines.reserve(before + cells + 64);
     TTableScriptLines lines(ALines);
     if (!StreamTableScript(*this, params, choices, lines, true, true))
         ALines.resize(before); // what the lines held stays, as when no table can be made

@@ -127,15 +127,15 @@ TPrintReportFormatWnd::TPrintReportFormatWnd(QWidget *AOwner) : TBaseForm(AOwner
 
 void TPrintReportFormatWnd::SetFontName(const QString &AName)
 {
-    // A face that is not installed (the default "Arial" on many systems) shows the first
-    // installed one instead of none, as the settings window does.
-    const int index = CBFonts->findText(FontFamilyName(AName), Qt::MatchFixedString);
-    CBFonts->setCurrentIndex(index >= 0 || CBFonts->count() == 0 ? index : 0);
+    // The face the printout is really set in: a name that is not installed (the default
+    // "Arial" on many systems) shows the face drawn in its place.
+    FFontName = AName;
+    SelectDrawnFont(CBFonts, AName);
 }
 
 QString TPrintReportFormatWnd::GetFontName()
 {
-    return CBFonts->currentIndex() < 0 ? QString() : CBFonts->currentText();
+    return ChosenFontName(CBFonts, FFontName);
 }
 
 void TPrintReportFormatWnd::SetFontSize(std::int32_t ASize)

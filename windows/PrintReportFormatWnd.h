@@ -60,6 +60,10 @@ public slots:
     void BDefaultClick();
     void BOKClick();
     void BCancelClick();
+
+private:
+    // The name last set: kept by OK as long as its face stays chosen.
+    QString FFontName;
 };
 
 class TPdfExportParamsWnd : public TBaseForm

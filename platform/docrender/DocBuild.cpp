@@ -23,13 +23,7 @@ int TFontTable::Get(const TFontSpec &ASpec)
             return int(i);
     TEntry e;
     e.Spec = ASpec;
-    e.Font = QFont(ASpec.Family);
-    e.Font.setPixelSize(std::max(1, int(std::lround(ASpec.Size * FontScale))));
-    e.Font.setBold(ASpec.Bold);
-    e.Font.setItalic(ASpec.Italic);
-    e.Font.setUnderline(ASpec.Underline);
-    e.Font.setHintingPreference(QFont::PreferNoHinting);
-    e.Font.setKerning(true);
+    e.Font = RenderFont(ASpec.Family, ASpec.Size, ASpec.Bold, ASpec.Italic, ASpec.Underline);
     e.Metrics = std::make_unique<QFontMetricsF>(e.Font);
     e.Ascent = e.Metrics->ascent() / FontScale;
     e.Descent = e.Metrics->descent() / FontScale;

@@ -242,8 +242,15 @@ private:
                 current.clear();
                 continue; // the token starts the next line
             }
-            // The word alone is too wide: its full pieces become lines of their own and the
-            // last piece starts the next line, like a word that fits.
+            // The word alone is too wide. A compound ("Wiśniewska-Brzęczyszczykiewicz") breaks
+            // after a hyphen first; the rest is taken again like a word of its own.
+            if (const int hyphen = HyphenBreak(ALine, i, wordEnd, AFont, AWidth); hyphen > i) {
+                AOut << ALine.mid(i, hyphen - i);
+                i = hyphen;
+                continue;
+            }
+            // Else its full pieces become lines of their own and the last piece starts the
+            // next line, like a word that fits.
             const int last = CutWord(ALine, i, wordEnd, AFont, AWidth, AOut);
             current = ALine.mid(last, j - last);
             i = j;
@@ -251,6 +258,20 @@ private:
         if (!current.isEmpty() || AOut.isEmpty())
             AOut << TrimRight(current);
     }
+
+    // The end of the longest start of the word ALine[AStart, AEnd) that ends in a hyphen
+    // and fits the line; AStart when none does. A hyphen that starts the word (a minus) or
+    // ends it has nothing to break from.
+    int HyphenBreak(const QString &ALine, int AStart, int AEnd, int AFont, double AWidth) const
+    {
+        for (int k = AEnd - 2; k > AStart; --k)
+            if (IsHyphen(ALine[k]) && !IsHyphen(ALine[k - 1])
+                && D.Fonts.Width(AFont, ALine.mid(AStart, k + 1 - AStart)) <= AWidth + Eps)
+                return k + 1;
+        return AStart;
+    }
+
+    static bool IsHyphen(QChar AChar) { return AChar == u'-' || AChar == u'\u2010'; }
 
     // Cuts the word ALine[AStart, AEnd) into the longest pieces that fit the line, never
     // inside a grapheme cluster (at least one cluster a piece), adds every piece but the

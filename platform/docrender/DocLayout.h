@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocFont.h"
 #include "DocTree.h"
 
 #include <QFont>
@@ -16,9 +17,6 @@ class QFontMetricsF;
 
 namespace docrender {
 
-// Layout works in points (1/72 inch) with font metrics taken at a fixed large pixel size
-// without hinting, so that every device paginates a document identically.
-constexpr double FontScale = 64.0;
 constexpr double PtPerMm = 72.0 / 25.4;
 
 enum class TAlign : std::uint8_t {

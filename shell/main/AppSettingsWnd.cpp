@@ -266,11 +266,8 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
 
 void TSettingsPageDocumentLayout::SelectFont(const QString &AName)
 {
-    const int index = CBFontName->findText(FontFamilyName(AName));
-    if (index >= 0)
-        CBFontName->setCurrentIndex(index);
-    else if (CBFontName->count() > 0)
-        CBFontName->setCurrentIndex(0);
+    FFontName = AName;
+    SelectDrawnFont(CBFontName, AName);
 }
 
 void TSettingsPageDocumentLayout::LoadFromSettings()
@@ -295,7 +292,7 @@ void TSettingsPageDocumentLayout::LoadFromSettings()
 void TSettingsPageDocumentLayout::StoreToSettings()
 {
     TMySettings *s = Settings();
-    s->SetDocumentFontName(CBFontName->currentText().toUtf8());
+    s->SetDocumentFontName(ChosenFontName(CBFontName, FFontName).toUtf8());
     // IsPageValid has let only sizes the settings file keeps through.
     const std::optional<std::int64_t> size = TypedFontSize(CBFontSize->currentText());
     if (size && *size >= TMySettings::MinDocumentFontSize && *size <= TMySettings::MaxDocumentFontSize)

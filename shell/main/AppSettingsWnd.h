@@ -70,11 +70,15 @@ public:
     QLineEdit *EFooter = nullptr;
     QPushButton *BDefaultPrinting = nullptr;
 
-    // Selects the font, else the first one of the list.
+    // Selects the face the font AName is drawn with, else the first one of the list.
     void SelectFont(const QString &AName);
 
 public slots:
     void BDefaultPrintingClick();
+
+private:
+    // The name last selected: kept by OK as long as its face stays chosen.
+    QString FFontName;
 };
 
 class TSettingsPageDatabase : public TAppSettingsFrame

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -470,42 +472,55 @@ TEST_F(ListExportTest, APreviewWithoutAFileNameAsksForTheFile)
     }
 }
 
-// The format window never shows an empty face: one that is not installed gives way to the
-// first installed one, and OK stores a face that exists.
-TEST_F(ListExportTest, TheFormatWindowFallsBackToAnInstalledFont)
+// The format window shows the face a printout is set in: for a name that is not installed,
+// the face drawn in its place, and OK keeps the name unless another face is chosen.
+TEST_F(ListExportTest, TheFormatWindowShowsTheFaceDrawnForTheName)
 {
     // The installed families by the names the window lists them under.
     const QStringList families = FontFamilyNames();
     ASSERT_GE(families.size(), 2);
+    const QString missing = QStringLiteral("Czcionka Której Nie Ma");
+    const QString drawn = QFontInfo(QFont(missing)).family();
     TPrintReportFormatWnd *format = PrintReportFormatWnd;
     const struct
     {
-        QString Name, Shown;
+        QString Name, Shown, Kept;
     } cases[] = {
-        {QStringLiteral("Czcionka Której Nie Ma"), families.first()},
-        {families[1], families[1]},
-        {families[1].toUpper(), families[1]},
+        {missing, drawn, missing},
+        {families[1], families[1], families[1]},
+        {families[1].toUpper(), families[1], families[1]},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         format->SetFontName(c.Name);
-        EXPECT_EQ(format->GetFontName(), c.Shown);
+        EXPECT_EQ(format->CBFonts->currentText(), c.Shown);
+        EXPECT_EQ(format->GetFontName(), c.Kept);
     }
 
     // The default face of list printouts, as the window's Default button and OK leave it.
     TTestListWnd *wnd = MakeExportList();
     const QByteArray saved = TObjectListBaseWnd::ListPrintFontName;
-    TObjectListBaseWnd::ListPrintFontName = "Czcionka Której Nie Ma";
+    TObjectListBaseWnd::ListPrintFontName = missing.toUtf8();
+    const QString other = families.first() == drawn ? families[1] : families.first();
     TScriptedModalRunner runner;
     runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
-                      EXPECT_EQ(format->CBFonts->currentText(), families.first());
+                      EXPECT_EQ(format->CBFonts->currentText(), drawn);
+                      format->CBFonts->setCurrentText(other);
                       Click(format, "BDefault");
-                      EXPECT_FALSE(format->GetFontName().isEmpty());
+                      EXPECT_EQ(format->CBFonts->currentText(),
+                                QFontInfo(QFont(QString::fromUtf8(TObjectListBaseWnd::DefaultListPrintFontName)))
+                                    .family());
                       Click(format, "BOK");
                   }));
     wnd->APrintFormat->trigger();
-    EXPECT_TRUE(families.contains(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName)))
-        << TObjectListBaseWnd::ListPrintFontName.constData();
+    EXPECT_EQ(TObjectListBaseWnd::ListPrintFontName, TObjectListBaseWnd::DefaultListPrintFontName);
+    // Another face chosen is stored by its name.
+    runner.Expect("TPrintReportFormatWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                      format->CBFonts->setCurrentText(other);
+                      Click(format, "BOK");
+                  }));
+    wnd->APrintFormat->trigger();
+    EXPECT_EQ(QString::fromUtf8(TObjectListBaseWnd::ListPrintFontName), other);
     TObjectListBaseWnd::ListPrintFontName = saved;
 }
 

@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -193,18 +195,17 @@ TEST_F(SettingsWindow, AFontSizeWithoutDigitsAndAnUnknownFont)
     FillSettings();
     Settings()->SetDocumentFontName("Czcionka Której Nie Ma");
     TScriptedModalRunner runner;
-    QString first;
     runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
                       TSettingsPageDocumentLayout *doc = SettingsPageDocumentLayout;
-                      ASSERT_GT(doc->CBFontName->count(), 0);
-                      first = doc->CBFontName->itemText(0);
-                      EXPECT_EQ(doc->CBFontName->currentIndex(), 0);
+                      // The face documents of that name are drawn in.
+                      EXPECT_EQ(doc->CBFontName->currentText(),
+                                QFontInfo(QFont(QStringLiteral("Czcionka Której Nie Ma"))).family());
                       doc->CBFontSize->setEditText(QStringLiteral("abc"));
                       Wnd->BOK->click();
                   }));
     Wnd->ShowModal();
     EXPECT_EQ(Settings()->DocumentFontSize(), 10u);
-    EXPECT_EQ(Settings()->DocumentFontName(), first.toUtf8());
+    EXPECT_EQ(Settings()->DocumentFontName(), QByteArray("Czcionka Której Nie Ma"));
 }
 
 TEST_F(SettingsWindow, FontSizesTheSettingsFileWouldNotKeepAreRefused)
