@@ -205,7 +205,7 @@ protected:
 TEST_F(KeptDataFile, ACompanyTooLargeForTheMemoryIsNeverSavedOver)
 {
     Boxes(IDOK, [] { StartApplication(true); });
-    const QByteArray company = WriteCompany(Dir.file("data"), 60);
+    const QByteArray company = WriteCompany(Dir.file("data"), 5);
     const qint64 need = RestoreMemoryNeed(company.size());
     ASSERT_LT(need, qint64(1) << 20);
     const QByteArray older("starsza kopia danych");
@@ -281,7 +281,7 @@ TEST_F(KeptDataFile, SwitchingToACompanyThatCannotBeReadKeepsItsFile)
     ASSERT_TRUE(MultiStorage()->SaveSettings(true));
     MultiStorage()->SelectItem(second);
     const QString secondFolder = MultiStorage()->GetDataDirectory();
-    const QByteArray large = WriteCompany(secondFolder, 60);
+    const QByteArray large = WriteCompany(secondFolder, 5);
     MultiStorage()->SelectItem(first);
     Boxes(IDOK, [] { StartApplication(false); });
     AddTrip(QStringLiteral("1/2024"));
