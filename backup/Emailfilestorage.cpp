@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -35,8 +36,12 @@ constexpr std::int64_t MinRecordSize = 4 + 4 + 8 + 4 + 4 + 1 + 4 + 4;
 
 void WriteBytes(QIODevice *AStream, const void *AData, qint64 ASize)
 {
-    if (AStream->write(static_cast<const char *>(AData), ASize) != ASize)
-        throw EInOutError(QStringLiteral("Cannot write the mailbox file: %1").arg(AStream->errorString()));
+    errno = 0;
+    if (AStream->write(static_cast<const char *>(AData), ASize) != ASize) {
+        const int error = errno;
+        const auto *file = qobject_cast<const QFileDevice *>(AStream);
+        throw EInOutError(FileWriteErrorText(file ? file->fileName() : QString(), error, AStream->errorString()));
+    }
 }
 
 void ReadBytes(QIODevice *AStream, void *AData, qint64 ASize)
@@ -323,18 +328,25 @@ void ReadEmailDirectory(TEmailDirectory *ADirectory, QIODevice *AStream)
 void TEmailDirectory::SaveToFile(const QString &APath)
 {
     QSaveFile file(APath);
-    if (!OpenUserDataFile(file))
-        throw EInOutError(QStringLiteral("Cannot create the file %1: %2").arg(APath, file.errorString()));
+    errno = 0;
+    if (!OpenUserDataFile(file)) {
+        const int error = errno;
+        throw EInOutError(FileWriteErrorText(APath, error, file.errorString(), true));
+    }
     WriteEmailDirectory(this, &file);
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("Cannot write the file %1: %2").arg(APath, file.errorString()));
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        throw EInOutError(FileWriteErrorText(APath, error, file.errorString()));
+    }
 }
 
 void TEmailDirectory::LoadFromFile(const QString &APath)
 {
     QFile file(APath);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open the file %1: %2").arg(APath, file.errorString()));
+        throw EInOutError(FileReadErrorText(APath, errno, true));
     ReadEmailDirectory(this, &file);
 }
 
@@ -553,7 +565,8 @@ bool TEmailStorageClient::Connect()
     if (!haveFile) {
         try {
             if (!ForceDirectoryPath(GetMailboxFolder()))
-                throw EInOutError(QStringLiteral("Cannot create the folder %1").arg(GetMailboxFolder()));
+                throw EInOutError(OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu \"%s\".",
+                                               {GetMailboxFolder()}));
             root->SaveToFile(fileName);
         } catch (const std::exception &e) {
             if (!OnMailboxCreateError)

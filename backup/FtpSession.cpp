@@ -3,6 +3,7 @@
 #include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/UserErrorText.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -244,7 +245,7 @@ void TFtpSession::Connect()
     FLoggedIn = false;
     FCurl = curl_easy_init();
     if (!FCurl)
-        throw EFtpError(QStringLiteral("Cannot start an FTP session."));
+        throw EFtpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
     FPath.clear();
     FFromServerRoot = false;
     ApplyCommonOptions();

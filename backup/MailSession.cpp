@@ -2,6 +2,7 @@
 
 #include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
+#include "core/UserErrorText.h"
 
 #include <QScopeGuard>
 #include <QUrl>
@@ -75,7 +76,7 @@ void *TMailSession::NewHandle(const char *AProtocols)
         throw EMailError(QStringLiteral("The password contains a line break."));
     CURL *c = curl_easy_init();
     if (!c)
-        throw EMailError(QStringLiteral("Cannot start a mail session."));
+        throw EMailError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, AProtocols);
     ApplyCommonOptions(c);
     return c;

@@ -1,6 +1,7 @@
 #include "RestclientHttp.h"
 
 #include "base/CurlSupport.h"
+#include "core/UserErrorText.h"
 
 #include <curl/curl.h>
 
@@ -115,7 +116,7 @@ void PerformHttp(THttpExchange &AExchange)
 
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw EHttpError(QStringLiteral("Cannot initialize the HTTP client."));
+        throw EHttpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
     CURL *h = curl.get();
 
     const QByteArray url = AExchange.Url.toUtf8();
@@ -152,7 +153,7 @@ void PerformHttp(THttpExchange &AExchange)
             throw EHttpError(QStringLiteral("Invalid HTTP header."));
         curl_slist *next = curl_slist_append(headers.get(), line.constData());
         if (!next)
-            throw EHttpError(QStringLiteral("Cannot initialize the HTTP client."));
+            throw EHttpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
         headers.release();
         headers.reset(next);
     }

@@ -105,8 +105,9 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
 {
     const QByteArray url = AParams.Address + AFile;
     std::unique_ptr<CURL, void (*)(CURL *)> curl(curl_easy_init(), curl_easy_cleanup);
+    // Run off the main thread, away from the language: the words are fixed here.
     if (!curl)
-        throw Exception(QStringLiteral("Cannot start an HTTP transfer"));
+        throw Exception(QStringLiteral("Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
     CURL *h = curl.get();
     char errbuf[CURL_ERROR_SIZE] = {};
     const long limit = AParams.TimeLimitMs;

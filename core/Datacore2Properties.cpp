@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -1139,20 +1140,19 @@ void TBlobProperty::LoadFromStream(QIODevice &AStream)
 void TBlobProperty::SaveToFile(const QString &AFileName) const
 {
     QSaveFile file(AFileName);
-    if (!OpenUserDataFile(file))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
-    if (file.write(FData) != FData.size() || !file.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+    CreateUserDataFile(file);
+    CommitUserDataFile(file, FData);
 }
 
 void TBlobProperty::LoadFromFile(const QString &AFileName)
 {
     QFile file(AFileName);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(FileReadErrorText(AFileName, errno, true));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(FileReadErrorText(AFileName, 0, false));
     FData = data;
 }
 

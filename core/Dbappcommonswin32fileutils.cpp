@@ -1,5 +1,7 @@
 #include "Dbappcommonswin32fileutils.h"
 
+#include "UserDataFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,8 +99,7 @@ QByteArray TempFileName(const QByteArray &APrefix, quint32 AUnique)
             break;
     }
     // A name that was not made here may be another's file or link: never hand it out.
-    throw EFCreateError(QStringLiteral("Cannot create a temporary file in \"%1\". %2")
-                            .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+    throw EFCreateError(TempFileErrorText(folder, error, QString()));
 }
 
 QString ReplaceInvalidFileNameChars(const QString &AText)

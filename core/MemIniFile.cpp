@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -84,11 +85,12 @@ TMemIniFile::TMemIniFile(const QString &AFileName) : FFileName(AFileName)
     QFile file(AFileName);
     if (!file.exists())
         return;
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(FileReadErrorText(AFileName, errno, true));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(FileReadErrorText(AFileName, 0, false));
     LoadFromBytes(bytes);
 }
 

@@ -1,8 +1,11 @@
 #include "UserDataFile.h"
 
+#include "UserErrorText.h"
 #include "base/Exception.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 
@@ -21,40 +24,49 @@ bool OpenUserDataFile(QSaveFile &AFile)
 
 namespace {
 
-QString ReasonText(int AErrno, const QString &AFallback)
+QString Text(const char *AKey, const char *AFallback, const QStringList &AArgs = {})
+{
+    return OwnErrorText(AKey, AFallback, AArgs);
+}
+
+QString ReasonText(int AErrno, const QString &AFallback, bool AReading)
 {
     switch (AErrno) {
     case ENOSPC:
-        return QStringLiteral("brak miejsca na dysku");
+        return Text("ReasonDiskFull", "brak miejsca na dysku");
 #ifdef EDQUOT
     case EDQUOT:
-        return QStringLiteral("przekroczono przydział miejsca na dysku");
+        return Text("ReasonQuota", "przekroczono przydział miejsca na dysku");
 #endif
     case EFBIG:
-        return QStringLiteral("plik przekracza największy dozwolony rozmiar");
+        return Text("ReasonFileTooLarge", "plik przekracza największy dozwolony rozmiar");
     case EACCES:
     case EPERM:
-        return QStringLiteral("brak uprawnień do zapisu");
+        return AReading ? Text("ReasonNoReadAccess", "brak uprawnień do odczytu")
+                        : Text("ReasonNoWriteAccess", "brak uprawnień do zapisu");
     case EROFS:
-        return QStringLiteral("dysk jest tylko do odczytu");
+        return Text("ReasonReadOnlyDisk", "dysk jest tylko do odczytu");
     case ENOENT:
-        return QStringLiteral("folder nie istnieje");
+        return AReading ? Text("ReasonNoFile", "plik nie istnieje") : Text("ReasonNoFolder", "folder nie istnieje");
     case ENOTDIR:
-        return QStringLiteral("ścieżka nie prowadzi do folderu");
+        return Text("ReasonNotFolder", "ścieżka nie prowadzi do folderu");
     case EISDIR:
-        return QStringLiteral("pod tą nazwą jest folder");
+        return Text("ReasonIsFolder", "pod tą nazwą jest folder");
     case EIO:
-        return QStringLiteral("błąd wejścia-wyjścia urządzenia");
+        return Text("ReasonDeviceError", "błąd wejścia-wyjścia urządzenia");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("otwarto zbyt wiele plików");
+        return Text("ReasonTooManyFiles", "otwarto zbyt wiele plików");
     default:
         break;
     }
+    // A reading error has no words of the system's worth showing: the toolkit's are English.
+    if (AReading)
+        return Text("ReasonUnknownRead", "nieznany błąd odczytu");
     const QString fallback = AFallback.trimmed();
     // Qt's own word for a reason it did not keep is no help to anyone.
     if (fallback.isEmpty() || fallback == QLatin1String("Unknown error"))
-        return QStringLiteral("nieznany błąd zapisu");
+        return Text("ReasonUnknownWrite", "nieznany błąd zapisu");
     return fallback;
 }
 
@@ -70,8 +82,24 @@ QString ReasonText(int AErrno, const QString &AFallback)
 
 QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate)
 {
-    const QString what = ACreate ? QStringLiteral("Nie można utworzyć pliku") : QStringLiteral("Nie można zapisać pliku");
-    return QStringLiteral("%1 \"%2\": %3.").arg(what, AFileName, ReasonText(AErrno, AFallback));
+    const QString reason = ReasonText(AErrno, AFallback, false);
+    return ACreate ? Text("ErrorFileCreate", "Nie można utworzyć pliku \"%s\": %s.", {AFileName, reason})
+                   : Text("ErrorFileWrite", "Nie można zapisać pliku \"%s\": %s.", {AFileName, reason});
+}
+
+QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
+{
+    // Opening a folder succeeds in the system and is refused by the toolkit, errno untouched.
+    const int error = AOpen && AErrno == 0 && QFileInfo(AFileName).isDir() ? EISDIR : AErrno;
+    const QString reason = ReasonText(error, QString(), true);
+    return AOpen ? Text("ErrorFileOpen", "Nie można otworzyć pliku \"%s\": %s.", {AFileName, reason})
+                 : Text("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {AFileName, reason});
+}
+
+QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback)
+{
+    return Text("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze \"%s\": %s.",
+                {AFolder, ReasonText(AErrno, AFallback, false)});
 }
 
 void CreateUserDataFile(QSaveFile &AFile)

@@ -20,9 +20,17 @@ bool OpenUserDataFile(QSaveFile &AFile);
 void CommitUserDataFile(QSaveFile &AFile, const QByteArray &ABytes);
 
 // What the user reads when a file cannot be made or written: the file's name and the
-// system's reason (AErrno, as errno gave it) in Polish; AFallback, the system's own text,
-// for a reason without a Polish one. ACreate tells making the file from writing it.
+// system's reason (AErrno, as errno gave it) in Polish, from the language's texts;
+// AFallback, the system's own text, for a reason without a Polish one. ACreate tells
+// making the file from writing it.
 QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate = false);
+
+// The same for a file that cannot be opened (AOpen) or read: the reason from AErrno, never the
+// toolkit's English.
+QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen);
+
+// A temporary file that cannot be made in AFolder.
+QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback);
 
 // OpenUserDataFile, raising Exception with the text above when the file cannot be made.
 void CreateUserDataFile(QSaveFile &AFile);

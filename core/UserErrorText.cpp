@@ -2,6 +2,9 @@
 
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
+#include "dbengine/Dbstoragecore.h"
+
+#include <QStringList>
 
 #include <new>
 
@@ -17,8 +20,23 @@ QString Text(const char *AKey, const char *AFallback)
 
 } // namespace
 
+QString OwnErrorText(const char *AKey, const char *AFallback, const QStringList &AArgs)
+{
+    QString text = Text(AKey, AFallback);
+    for (const QString &arg : AArgs) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, arg);
+    }
+    return text;
+}
+
 QString UserErrorText(const std::exception &AError)
 {
+    // The store's fixed text for a damaged archive stays the exception's; the user reads ours.
+    if (dynamic_cast<const Dbstorage::ECorruptedStorage *>(&AError) != nullptr)
+        return Text("ErrorCorruptedData", "Dane są uszkodzone lub mają nieprawidłową strukturę i nie można ich odczytać.");
     if (const auto *own = dynamic_cast<const Exception *>(&AError))
         return own->Message();
     if (dynamic_cast<const std::bad_alloc *>(&AError) != nullptr)

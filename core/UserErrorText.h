@@ -3,6 +3,7 @@
 // What a user reads of a failure.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -13,3 +14,7 @@ QString UserErrorText(const std::exception &AError);
 
 // The same for a failure that is no std::exception at all.
 QString UnknownErrorText();
+
+// A text of the language's ERRORTEXTS section, or AFallback before a language is loaded, with
+// each "%s" filled from AArgs in order.
+QString OwnErrorText(const char *AKey, const char *AFallback, const QStringList &AArgs = {});

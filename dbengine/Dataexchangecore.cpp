@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <memory>
 
 namespace Dataexchange {
@@ -101,8 +102,12 @@ void WriteCsvLines(QIODevice &ADevice, const QList<QByteArray> &ALines)
 {
     for (const QByteArray &line : ALines) {
         const QByteArray bytes = line + "\r\n";
-        if (ADevice.write(bytes) != bytes.size())
-            throw Exception(QStringLiteral("Cannot write the CSV text. %1").arg(ADevice.errorString()));
+        errno = 0;
+        if (ADevice.write(bytes) != bytes.size()) {
+            const int error = errno;
+            const auto *file = qobject_cast<const QFileDevice *>(&ADevice);
+            throw Exception(FileWriteErrorText(file ? file->fileName() : QString(), error, ADevice.errorString()));
+        }
     }
 }
 
@@ -129,26 +134,30 @@ QList<QByteArray> SplitCsvBytes(const QByteArray &ABytes)
 void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines)
 {
     QSaveFile file(AFileName);
-    if (!OpenUserDataFile(file))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    CreateUserDataFile(file);
     try {
         WriteCsvLines(file, ALines);
     } catch (const Exception &) {
         file.cancelWriting();
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw;
     }
-    if (!file.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        throw Exception(FileWriteErrorText(AFileName, error, file.errorString()));
+    }
 }
 
 QList<QByteArray> LoadCsvFile(const QString &AFileName)
 {
     QFile file(AFileName);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(FileReadErrorText(AFileName, errno, true));
+    errno = 0;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFileName, file.errorString()));
+        throw Exception(FileReadErrorText(AFileName, errno, false));
     return SplitCsvBytes(bytes);
 }
 

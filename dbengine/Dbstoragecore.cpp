@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace Dbstorage {
@@ -697,12 +698,14 @@ void TGlobalContainer::LoadFromFile()
     QFile file(fileName);
     if (!file.exists())
         return;
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Exception(FileReadErrorText(fileName, errno, true));
     QBuffer block;
+    errno = 0;
     block.setData(file.readAll());
     if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Exception(FileReadErrorText(fileName, errno, false));
     block.open(QIODevice::ReadOnly);
     // A damaged file leaves the table as it was.
     ReadFromStream(block, QByteArray());

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,14 +45,16 @@ protected:
 void OpenArchiveFile(QFile &AFile)
 {
     // Unbuffered: a look at the head of a large file reads the head only.
+    errno = 0;
     if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFile.fileName(), AFile.errorString()));
+        throw Exception(FileReadErrorText(AFile.fileName(), errno, true));
 }
 
 void FailIfUnreadable(const QFile &AFile)
 {
+    const int error = errno;
     if (AFile.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(AFile.fileName(), AFile.errorString()));
+        throw Exception(FileReadErrorText(AFile.fileName(), error, false));
 }
 
 // Reads an archive file through AUnzip when it is a ZIP, through APlain otherwise, and

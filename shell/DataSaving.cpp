@@ -37,9 +37,7 @@ QString DataFilePath()
 
 void SaveDataFileTo(const QString &APath)
 {
-    if (!Replaceable())
-        throw Exception(
-            QStringLiteral("The data file \"%1\" could not be read at start-up, so it is kept as it is.").arg(APath));
+    RefuseIfDataFileKept();
     Dbstorage::TvTripDBStorage()->SaveArchiveToFile(APath, false);
 }
 
@@ -53,6 +51,17 @@ void SetDataFileReplaceable(bool AValue)
 bool DataFileReplaceable()
 {
     return Replaceable();
+}
+
+QString DataFileKeptText()
+{
+    return GTL_LngStrW("GENERAL", "ErrorDataFileKept", DataFilePath());
+}
+
+void RefuseIfDataFileKept()
+{
+    if (!Replaceable())
+        throw Exception(DataFileKeptText());
 }
 
 bool QueryCloseApplication()
@@ -128,6 +137,8 @@ bool MakeAutobackup(bool ASilent)
     if (!Settings()->DoAutobackup())
         return true;
     try {
+        // The tables in memory are not the company's: a backup of them would stand for it.
+        RefuseIfDataFileKept();
         const QString folder = CompanyFolder() + QStringLiteral("Autobackup");
         if (!QFileInfo(folder).isDir())
             QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

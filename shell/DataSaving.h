@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Writing the running company's files: the settings file, the remote accounts file, the
 // database file and the automatic backup. Every operation returns whether the caller may go
 // on; a silent one shows nothing, and a silent save of a file that fails gives false, so that
@@ -18,8 +20,14 @@ bool SaveDataFile(bool ASilent);
 // "Autobackup/autobackup yyyy-MM-dd hh.mm.bck" in the company folder, when backups are on.
 bool MakeAutobackup(bool ASilent);
 
-// Start-up clears this when the data file on disk could not be read and could not be copied
-// aside: the file is then all that is left of the company's data, so the two data-file saves
-// write nothing and report the failure instead. True at start.
+// Start-up clears this when the data file on disk could not be read (or, damaged, could not
+// be copied aside): the file is then all that is left of the company's data, so nothing that
+// stands for the company is written from the tables in memory: the data-file saves, the
+// automatic backup, a backup of the database and the remote copy refuse, with
+// DataFileKeptText. Each opening of a company sets it again.
 void SetDataFileReplaceable(bool AValue);
 bool DataFileReplaceable();
+// Why nothing is written: names the kept data file.
+QString DataFileKeptText();
+// Raises Exception with that text when the data file is kept.
+void RefuseIfDataFileKept();

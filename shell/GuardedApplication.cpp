@@ -19,8 +19,6 @@ bool TGuardedApplication::Guard(const std::function<bool()> &AWork)
 {
     try {
         return AWork();
-    } catch (const Exception &e) {
-        ErrorMsg(e.Message());
     } catch (const std::exception &e) {
         ErrorMsg(UserErrorText(e));
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "dbengine/Dataexchangecore.h"
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/Multistorage.h"
+#include "shell/DataSaving.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
@@ -267,6 +268,11 @@ void TBackupWnd::BBackupClick()
     const QString path = Trimmed(EDestinationFile);
     if (path.isEmpty())
         return;
+    // The tables in memory are not the company's when its data file could not be read.
+    if (RBDatabase->isChecked() && !DataFileReplaceable()) {
+        ErrorMsg(FileMessage(GTL_LngStrW(Section, "ErrorArchiveNotCreated", DataFileKeptText()), path));
+        return;
+    }
     try {
         TWaitCursor wait;
         if (RBDatabase->isChecked())

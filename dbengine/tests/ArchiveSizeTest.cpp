@@ -7,9 +7,11 @@
 #include "HugePageHeap.h"
 #include "ProcessMemory.h"
 #include "base/Clock.h"
+#include "dbengine/Dataexchangecore.h"
 #include "testsupport/TempDir.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -19,6 +21,8 @@
 #include <unistd.h>
 
 #include <new>
+
+#include <functional>
 
 using namespace Dbstorage;
 using namespace StoreTestModel;
@@ -298,4 +302,40 @@ TEST_F(ArchiveSizes, UnderARealCapAnAcceptedRestoreCompletes)
                 EXPECT_TRUE(end == Restored || end == Refused) << EndName(end);
             }
         }
+}
+
+// A file that cannot be opened or read is named with the reason in Polish, by the archive
+// reader, its header reader and the CSV files alike.
+TEST_F(ArchiveSizes, FilesThatCannotBeReadOrWrittenSayWhyInPolish)
+{
+    const QString folder = FDir.file(QStringLiteral("kopia.bck"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = FDir.file(QStringLiteral("brak/dane.csv"));
+    const QString opened = QStringLiteral("Nie można otworzyć pliku \"%1\": pod tą nazwą jest folder.").arg(folder);
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Work;
+        QString Text;
+    } rows[] = {
+        {"restore", [&] { FSource.RestoreArchiveFromFile(folder); }, opened},
+        {"information",
+         [&] {
+             TArchiveInformation information;
+             FSource.ReadArchiveFileInformation(folder, information);
+         },
+         opened},
+        {"CSV read", [&] { Dataexchange::LoadCsvFile(folder); }, opened},
+        {"CSV write", [&] { Dataexchange::SaveCsvFile(missing, {QByteArray("a;b")}); },
+         QStringLiteral("Nie można utworzyć pliku \"%1\": folder nie istnieje.").arg(missing)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        try {
+            row.Work();
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception &e) {
+            EXPECT_EQ(row.Text, e.Message());
+        }
+    }
 }

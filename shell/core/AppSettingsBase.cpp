@@ -2,6 +2,8 @@
 
 #include "base/Clock.h"
 #include "base/Exception.h"
+#include "core/UserDataFile.h"
+#include "core/UserErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QThread>
+
+#include <cerrno>
 
 namespace {
 
@@ -49,15 +53,15 @@ constexpr TCharPair SpecialChars[] = {
 QByteArray ReadWholeDevice(QIODevice &AStream)
 {
     if (!AStream.isOpen() && !AStream.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot read the settings stream. %1").arg(AStream.errorString()));
+        throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
     if (!AStream.isSequential() && !AStream.seek(0))
-        throw Exception(QStringLiteral("Cannot read the settings stream. %1").arg(AStream.errorString()));
+        throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
     QByteArray bytes;
     char block[65536];
     for (;;) {
         const qint64 n = AStream.read(block, sizeof block);
         if (n < 0)
-            throw Exception(QStringLiteral("Cannot read the settings stream. %1").arg(AStream.errorString()));
+            throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
         if (n == 0)
             break;
         bytes.append(block, n);
@@ -131,8 +135,11 @@ QString TAppSettingsBase::MakeTempFilePath()
     const QString folder = TempFolderOverride().isEmpty() ? QDir::tempPath() : TempFolderOverride();
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral("XXXXXX.tmp")));
     file.setAutoRemove(false);
-    if (!file.open())
-        throw Exception(QStringLiteral("Cannot create a temporary file in \"%1\". %2").arg(folder, file.errorString()));
+    errno = 0;
+    if (!file.open()) {
+        const int error = errno;
+        throw Exception(TempFileErrorText(folder, error, file.errorString()));
+    }
     return file.fileName();
 }
 
@@ -164,11 +171,13 @@ void TAppSettingsBase::SaveToStream(QBuffer &AStream)
     WithTempFileRetries([&](const QString &APath) {
         SaveToFile(APath);
         QFile file(APath);
+        errno = 0;
         if (!file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(APath, file.errorString()));
+            throw Exception(FileReadErrorText(APath, errno, true));
+        errno = 0;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(APath, file.errorString()));
+            throw Exception(FileReadErrorText(APath, errno, false));
         if (!AStream.isOpen())
             AStream.open(QIODevice::ReadWrite);
         AStream.buffer() = bytes;
@@ -181,9 +190,12 @@ void TAppSettingsBase::LoadFromStream(QIODevice &AStream)
     const QByteArray bytes = ReadWholeDevice(AStream);
     WithTempFileRetries([&](const QString &APath) {
         QFile file(APath);
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-            || !file.flush())
-            throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(APath, file.errorString()));
+            || !file.flush()) {
+            const int error = errno;
+            throw Exception(FileWriteErrorText(APath, error, file.errorString()));
+        }
         file.close();
         LoadFromFile(APath);
     });

@@ -2,6 +2,7 @@
 
 #include "bindings/Docrenderer.h"
 #include "base/Exception.h"
+#include "core/UserErrorText.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,7 @@ void BuildScrambleKey()
 void RequireScrambler()
 {
     if (!DocRend_SetKey || !DocRend_Encode || !DocRend_Decode)
-        throw Exception(QStringLiteral("Cannot initialize docrender.dll."));
+        throw Exception(OwnErrorText("ErrorModuleNotLoaded", "Biblioteka %s nie została załadowana; operacja została przerwana.", {QStringLiteral("docrender.so")}));
 }
 
 int HexDigit(char c)

@@ -825,6 +825,7 @@ void TTV195MRV23::PrepareServiceRequest(Remotestorageclient::TRemoteStorageClien
 
 bool TTV195MRV23::WriteDatabaseToStream(QObject *, QIODevice &AStream)
 {
+    RefuseIfDataFileKept();
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     try {
@@ -918,7 +919,9 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     {
         const TWaitCursor wait;
         CloseAllListWindows();
-        saved = MakeAutobackup(true) && SaveDataFile(true) && SaveSettings(true);
+        // A company whose data file could not be read has nothing of its own in memory to
+        // save; its file stays as it is, and the switch away from it goes on.
+        saved = (!DataFileReplaceable() || (MakeAutobackup(true) && SaveDataFile(true))) && SaveSettings(true);
     }
     // A switch without the save would drop the running company's unsaved changes.
     if (!saved) {

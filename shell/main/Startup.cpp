@@ -23,6 +23,8 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/HugePageHeap.h"
+#include "core/ProcessMemory.h"
+#include "core/UserDataFile.h"
 #include "core/UserErrorText.h"
 #include "dbengine/Dbstoragecore.h"
 #include "dbengine/Multistorage.h"
@@ -66,6 +68,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
@@ -73,6 +76,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 TSplashWnd *SplashWnd = nullptr;
 
@@ -190,6 +194,67 @@ bool LoadLibraries()
     return true;
 }
 
+// A size as the data-file message gives it: whole megabytes, up for what is needed, down for
+// what there is; kilobytes below a megabyte.
+QByteArray MemorySizeText(qint64 ABytes, bool ARoundUp)
+{
+    const qint64 unit = ABytes < (qint64(1) << 20) ? 1024 : (qint64(1) << 20);
+    const qint64 count = ARoundUp ? (ABytes + unit - 1) / unit : ABytes / unit;
+    return QByteArray::number(count) + (unit == 1024 ? " KB" : " MB");
+}
+
+// What the user reads of a data file that could not be read and is kept: for want of memory,
+// what the company needs and what the process may have; otherwise the reason.
+QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AError)
+{
+    const QByteArray path8 = QFile::encodeName(APath);
+    const auto *tooLarge = dynamic_cast<const Dbstorage::EArchiveTooLarge *>(&AError);
+    if (tooLarge || dynamic_cast<const std::bad_alloc *>(&AError)) {
+        qint64 plain = tooLarge ? tooLarge->Size : -1;
+        if (plain < 0)
+            plain = QFileInfo(APath).size();
+        qint64 memory = 0;
+        try {
+            memory = ProcessMemoryLimit();
+        } catch (const std::exception &) {
+            memory = tooLarge ? tooLarge->Limit : 0;
+        }
+        return GTL_LngStr("INIT", "ErrorDataFileKeptMemory",
+                          GTL_StrArgsA(path8, MemorySizeText(RestoreMemoryNeed(plain), true),
+                                       MemorySizeText(memory, false)),
+                          3);
+    }
+    return GTL_LngStr("INIT", "ErrorDataFileKept", GTL_StrArgsA(path8, UserErrorText(AError).toUtf8()), 2);
+}
+
+// Copies a damaged data file aside as ACopy. The copy is made whole under a temporary name
+// and only then takes the place of an older one, which stays when anything fails.
+bool CopyAside(const QString &APath, const QString &ACopy)
+{
+    QFile source(APath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile copy(ACopy);
+    if (!OpenUserDataFile(copy))
+        return false;
+    // In pieces: a damaged file may be as large as the company was.
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(block.data(), block.size());
+        if (read < 0) {
+            copy.cancelWriting();
+            return false;
+        }
+        if (read == 0)
+            break;
+        if (copy.write(block.constData(), read) != read) {
+            copy.cancelWriting();
+            return false;
+        }
+    }
+    return copy.commit();
+}
+
 void RestoreDataFile()
 {
     Dbstorage::TTvDBStorage *db = Dbstorage::TvTripDBStorage();
@@ -201,24 +266,22 @@ void RestoreDataFile()
     if (!QFile::exists(path))
         return;
     const QByteArray path8 = QFile::encodeName(path);
-    bool failed = false;
     try {
         db->RestoreArchiveFromFile(path);
+        return;
     } catch (const Dbstorage::ECorruptedStorage &) {
         WarnMsg(GTL_LngStr("INIT", "ErrorInvalidDataFile", GTL_StrArgsA(path8, path8), 2));
-        failed = true;
     } catch (const std::exception &e) {
-        WarnMsg(GTL_LngStr("INIT", "ErrorInaccessibleDataFile", GTL_StrArgsA(path8, UserErrorText(e).toUtf8(), path8), 3));
-        failed = true;
-    }
-    if (!failed)
+        // Not shown to be damaged: memory, permissions or the disk may let it be read another
+        // time, so it is neither copied aside nor saved over while the program runs.
+        db->ClearAll();
+        SetDataFileReplaceable(false);
+        WarnMsg(DataFileKeptMessage(path, e));
         return;
+    }
     db->ClearAll();
-    const QString copy = path + QStringLiteral("_bck");
-    if (QFile::exists(copy))
-        QFile::remove(copy);
     // Without a copy the damaged file is all that is left: it must not be saved over.
-    if (!QFile::copy(path, copy))
+    if (!CopyAside(path, path + QStringLiteral("_bck")))
         SetDataFileReplaceable(false);
 }
 

@@ -4,6 +4,7 @@
 #include "shell/DataSaving.h"
 
 #include "base/Clock.h"
+#include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "dbengine/Multistorage.h"
 #include "shell/core/AppSettings.h"
@@ -346,6 +347,26 @@ TEST_F(DataSaving, ADataFileThatMustNotBeReplacedIsNeverWritten)
         boxes.Shown()[0].Request.Text.endsWith(QStringLiteral("dane wprowadzone w bieżącej sesji zostaną utracone.")));
     EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_YESNO | MB_ICONSTOP));
+    // The reason is the program's own, in the language's words, and names the file.
+    const QString kept = GTL_LngStrW("GENERAL", "ErrorDataFileKept", Dir.file("trevio.dat"));
+    ASSERT_FALSE(kept.isEmpty());
+    for (const auto &shown : boxes.Shown())
+        EXPECT_TRUE(shown.Request.Text.contains(kept)) << shown.Request.Text.toStdString();
     EXPECT_EQ(Dir.read("trevio.dat"), QByteArray("unreadable, kept for rescue"));
     EXPECT_FALSE(DataFileReplaceable());
+}
+
+// No automatic backup of the tables in memory stands for a company whose data file is kept.
+TEST_F(DataSaving, NoAutomaticBackupIsMadeOfADataFileThatIsKept)
+{
+    Settings()->SetDoAutobackup(true);
+    SetDataFileReplaceable(false);
+    AddTrip(QStringLiteral("1/2023"));
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(MakeAutobackup(true));
+    EXPECT_TRUE(MakeAutobackup(false));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(DataFileKeptText()));
+    EXPECT_EQ(QDir(Dir.file("Autobackup")).entryList(QDir::Files), QStringList());
 }

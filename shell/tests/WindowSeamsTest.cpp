@@ -5,6 +5,7 @@
 #include "base/Exception.h"
 #include "core/UserErrorText.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "dbengine/Dbstoragecore.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/TypeText.h"
@@ -167,6 +168,20 @@ TEST(GuardedApplication, EscapingExceptionsAreShownAndTheProgramGoesOn)
         EXPECT_FALSE(boxes.Shown()[i].Request.Text.isEmpty());
     }
     EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+}
+
+// The store's fixed English text for a damaged archive never reaches the last guard's box.
+TEST(GuardedApplication, ADamagedArchiveIsToldInTheProgramsWords)
+{
+    Messageboxes::TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    EXPECT_FALSE(TGuardedApplication::Guard([]() -> bool { throw Dbstorage::ECorruptedStorage(); }));
+    EXPECT_FALSE(TGuardedApplication::Guard([]() -> bool { throw Dbstorage::EForeignArchive(); }));
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    for (const auto &shown : boxes.Shown()) {
+        EXPECT_TRUE(shown.Request.Text.startsWith(QStringLiteral("Dane są uszkodzone"))) << shown.Request.Text.toStdString();
+        EXPECT_FALSE(shown.Request.Text.contains(QLatin1String("Corrupted")));
+    }
 }
 
 TEST(Screenshot, WindowIsSavedUnderTheBuildFolder)

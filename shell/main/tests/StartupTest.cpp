@@ -118,8 +118,9 @@ TEST_F(Startup_, AFailedCopyAsideLeavesTheDamagedFileUntouchedAfterClosing)
     EXPECT_EQ(Start(), -1);
     EXPECT_FALSE(DataFileReplaceable());
     AddTrip(QStringLiteral("1/03/2024"));
-    // Closing: the data file is not written, the user is asked and closes all the same.
-    boxes.Answer(IDYES);
+    // Closing: neither the data file nor a backup of the empty tables is written; the user
+    // is asked at each and closes all the same.
+    boxes.Answer(IDYES).Answer(IDYES);
     QueryCloseApplication();
     boxes.ExpectNoUnused();
     QFile f(DataFile("trevio.dat"));
