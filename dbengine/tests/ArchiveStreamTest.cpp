@@ -4,6 +4,7 @@
 #include "StoreTestModel.h"
 
 #include "Dbappcommonszip.h"
+#include "HugePageHeap.h"
 #include "UserDataFile.h"
 #include "base/Clock.h"
 #include "testsupport/TempDir.h"
@@ -149,6 +150,9 @@ protected:
 // and by unzip.
 TEST_F(ArchiveStreams, AnOpenCompanyIsSavedAndBackedUpWithoutACopyInMemory)
 {
+    // The sanitizer's shadow memory is address space no limit can leave room for.
+    if (!CLibraryHeap)
+        GTEST_SKIP() << "the address space is the sanitizer's";
     constexpr int Children = 100000;
     const QString company = FDir.file("trevio.dat");
     ASSERT_EQ(QStringLiteral("ok"), InChild([&]() -> QString {
