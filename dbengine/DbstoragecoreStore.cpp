@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -152,20 +153,24 @@ QByteArray ReadWholeFile(QFile &AFile)
 
 // The device an archive is written through on its way to its stream: collects what the
 // records write a few bytes at a time into blocks, counts the plain size, and passes the
-// blocks on, straight or to the ZIP writer. Past its limit it only counts, so that the
-// refusal can name the archive's whole size; nothing fails across Qt's write(): a failure
-// is kept and raised by RaiseFailure.
+// blocks on, straight or to the ZIP writer. Past its limit, or once memory ran out, it only
+// counts, so that the refusal can name the archive's whole size; nothing fails across Qt's
+// write(): a failure is kept and raised by RaiseFailure.
 class TArchiveWriter : public QIODevice
 {
 public:
     TArchiveWriter(QIODevice &ATarget, bool ACompress) : FTarget(ATarget)
     {
-        // What the reader would refuse is refused here, before the new file takes the old one's place.
-        FLimit = ACompress ? std::min(MaxZipEntrySize(), MaxUnzippedSize()) : MaxUnzippedSize();
-        if (ACompress)
-            FZip = std::make_unique<TZipEntryWriter>(ATarget);
-        FBlock.reserve(BlockBytes);
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        try {
+            // What the reader would refuse is refused here, before the new file takes the old one's place.
+            FLimit = ACompress ? std::min(MaxZipEntrySize(), MaxUnzippedSize()) : MaxUnzippedSize();
+            if (ACompress)
+                FZip = std::make_unique<TZipEntryWriter>(ATarget);
+            FBlock.reserve(BlockBytes);
+        } catch (const std::bad_alloc &) {
+            FOutOfMemory = true;
+        }
     }
 
     bool isSequential() const override { return true; }
@@ -174,14 +179,14 @@ public:
     // Raises what stopped the writing, if anything did.
     void RaiseFailure()
     {
+        if (FOutOfMemory)
+            throw EArchiveOutOfMemory(FSize, ProcessMemoryLimit(), true);
         if (FSize > FLimit)
             throw EArchiveTooLarge(FSize, FLimit, true);
         if (!FFailure)
             return;
         try {
             std::rethrow_exception(FFailure);
-        } catch (const std::bad_alloc &) {
-            throw EArchiveOutOfMemory(FSize, ProcessMemoryLimit(), true);
         } catch (const EZipError &) {
             if (!FZip || !FZip->TargetFailed())
                 throw;
@@ -201,6 +206,8 @@ public:
             FBlock.clear();
             if (FZip)
                 FZip->Finish();
+        } catch (const std::bad_alloc &) {
+            FOutOfMemory = true;
         } catch (...) {
             FFailure = std::current_exception();
         }
@@ -215,7 +222,7 @@ protected:
         if (FFailure)
             return -1;
         FSize += ASize;
-        if (FSize > FLimit) {
+        if (FOutOfMemory || FSize > FLimit) {
             FBlock.clear();
             return ASize;
         }
@@ -228,6 +235,9 @@ protected:
                 Pass(AData, ASize);
             else
                 FBlock.append(AData, ASize);
+        } catch (const std::bad_alloc &) {
+            FOutOfMemory = true;
+            FBlock.clear();
         } catch (...) {
             FFailure = std::current_exception();
             return -1;
@@ -265,7 +275,8 @@ private:
     std::unique_ptr<TZipEntryWriter> FZip;
     QByteArray FBlock;
     qint64 FSize = 0;
-    qint64 FLimit = 0;
+    qint64 FLimit = std::numeric_limits<qint64>::max();
+    bool FOutOfMemory = false;
     std::exception_ptr FFailure;
     bool FTargetFailed = false;
     int FTargetErrno = 0;
