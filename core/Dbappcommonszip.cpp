@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -369,6 +370,127 @@ void ZipStreamInPlace(QBuffer &AStream)
         AStream.seek(AStream.buffer().size());
         throw;
     }
+}
+
+struct TZipEntryWriter::TState
+{
+    z_stream Stream{};
+    bool Started = false;
+    uLong Crc = crc32_z(0, nullptr, 0);
+    QByteArray Name;
+    QByteArray Out;
+    ~TState()
+    {
+        if (Started)
+            deflateEnd(&Stream);
+    }
+};
+
+TZipEntryWriter::TZipEntryWriter(QIODevice &ATarget) : FTarget(ATarget), FState(std::make_unique<TState>())
+{
+    // The header is filled in at the end: the device must let the writer go back to it.
+    if (!ATarget.isOpen() || !ATarget.isWritable() || ATarget.isSequential())
+        throw EZipError(QStringLiteral("ZIP archive: the device cannot be written"));
+    FStart = ATarget.pos();
+    StartDeflate(FState->Stream);
+    FState->Started = true;
+    FState->Name = EntryName();
+    FState->Out = QByteArray(static_cast<qsizetype>(DeflateBlock), Qt::Uninitialized);
+    TEntryHeader entry;
+    entry.Name = FState->Name;
+    QByteArray header(LocalHeaderSize + entry.Name.size(), Qt::Uninitialized);
+    char *at = header.data();
+    WriteLocalHeader(at, entry);
+    Put(header.constData(), header.size());
+}
+
+TZipEntryWriter::~TZipEntryWriter() = default;
+
+void TZipEntryWriter::Put(const char *AData, qint64 ASize)
+{
+    if (ASize <= 0)
+        return;
+    errno = 0;
+    if (FTarget.write(AData, ASize) != ASize)
+        FailTarget();
+}
+
+void TZipEntryWriter::FailTarget()
+{
+    FTargetError = errno;
+    FTargetFailed = true;
+    throw EZipError(QStringLiteral("ZIP archive: the device cannot be written (%1)").arg(FTarget.errorString()));
+}
+
+void TZipEntryWriter::Deflate(const char *AData, qint64 ASize, int AFlush)
+{
+    z_stream &z = FState->Stream;
+    QByteArray &out = FState->Out;
+    do {
+        const auto chunk = static_cast<uInt>(std::min<qint64>(ASize, qint64(1) << 30));
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(AData));
+        z.avail_in = chunk;
+        AData += chunk;
+        ASize -= chunk;
+        const int flush = ASize == 0 ? AFlush : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&z, flush);
+            // Z_BUF_ERROR only says that this call had nothing to do.
+            if (status == Z_STREAM_ERROR || (status == Z_BUF_ERROR && flush == Z_FINISH && z.avail_out != 0))
+                Fail(QStringLiteral("cannot compress the entry"));
+            Put(out.constData(), out.size() - static_cast<qint64>(z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    } while (ASize > 0);
+}
+
+void TZipEntryWriter::Write(const char *AData, qint64 ASize)
+{
+    if (ASize <= 0)
+        return;
+    if (ASize > MaxZipFieldSize - FSize)
+        Fail(QStringLiteral("the entry is too large"));
+    // The checksum of a block is taken just before deflate reads it, while it is in the cache.
+    for (qint64 done = 0; done < ASize;) {
+        const auto block = static_cast<uInt>(std::min<qint64>(ASize - done, static_cast<qint64>(DeflateBlock)));
+        FState->Crc = crc32_z(FState->Crc, reinterpret_cast<const Bytef *>(AData + done), block);
+        Deflate(AData + done, block, Z_NO_FLUSH);
+        done += block;
+    }
+    FSize += ASize;
+}
+
+void TZipEntryWriter::Finish()
+{
+    Deflate(nullptr, 0, Z_FINISH);
+    const zip_uint64_t packed = FState->Stream.total_out;
+    TEntryHeader entry;
+    entry.Name = FState->Name;
+    const qsizetype headerSize = LocalHeaderSize + entry.Name.size();
+    if (packed + static_cast<zip_uint64_t>(headerSize) >= 0xFFFFFFFFu)
+        Fail(QStringLiteral("the entry is too large"));
+    entry.Crc = static_cast<quint32>(FState->Crc);
+    entry.Packed = static_cast<quint32>(packed);
+    entry.Size = static_cast<quint32>(FSize);
+    DosStamp(Clock::CurrentDateTime(), entry.Time, entry.Date);
+    QByteArray directory(CentralHeaderSize + entry.Name.size() + EndRecordSize, Qt::Uninitialized);
+    char *at = directory.data();
+    WriteDirectory(at, entry, static_cast<quint32>(headerSize + static_cast<qsizetype>(packed)));
+    Put(directory.constData(), directory.size());
+    const qint64 end = FTarget.pos();
+    QByteArray header(headerSize, Qt::Uninitialized);
+    at = header.data();
+    WriteLocalHeader(at, entry);
+    // A file flushes what it holds before it moves: this is where a full disk shows.
+    errno = 0;
+    if (!FTarget.seek(FStart))
+        FailTarget();
+    Put(header.constData(), header.size());
+    errno = 0;
+    if (!FTarget.seek(end))
+        FailTarget();
 }
 
 namespace {

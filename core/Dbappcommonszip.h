@@ -7,6 +7,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <memory>
+
 #include "base/Exception.h"
 
 // A ZIP archive that cannot be read or written: damaged, truncated, of an unsupported kind,
@@ -55,6 +57,43 @@ bool IsZipStream(QIODevice &AStream);
 // fills the stream; the position is at its end. Raises EZipTooLarge, with the stream as it
 // was, for a content past MaxWrittenSize or MaxZipEntrySize.
 void ZipStreamInPlace(QBuffer &AStream);
+
+// Writes the archive of ZipStreamInPlace onto a seekable device as its content comes, through
+// Deflate in blocks: neither the content nor the archive is ever whole in memory. The local
+// header goes out first with its sizes and checksum empty and is filled in by Finish, which
+// also writes the directory. Raises EZipError when the device takes fewer bytes than written
+// (its error string and errno say why) or the entry outgrows what the format can state.
+class TZipEntryWriter
+{
+public:
+    // The archive starts at the device's position.
+    explicit TZipEntryWriter(QIODevice &ATarget);
+    ~TZipEntryWriter();
+    TZipEntryWriter(const TZipEntryWriter &) = delete;
+    TZipEntryWriter &operator=(const TZipEntryWriter &) = delete;
+
+    void Write(const char *AData, qint64 ASize);
+    // The device is left at the archive's end.
+    void Finish();
+    // The entry's bytes so far.
+    qint64 Size() const { return FSize; }
+    // Whether the device took fewer bytes than written, and errno right after that write.
+    bool TargetFailed() const { return FTargetFailed; }
+    int TargetError() const { return FTargetError; }
+
+private:
+    void Deflate(const char *AData, qint64 ASize, int AFlush);
+    void Put(const char *AData, qint64 ASize);
+    [[noreturn]] void FailTarget();
+
+    struct TState;
+    QIODevice &FTarget;
+    qint64 FStart = 0;
+    qint64 FSize = 0;
+    bool FTargetFailed = false;
+    int FTargetError = 0;
+    std::unique_ptr<TState> FState;
+};
 
 // The stream's content, a ZIP archive, is replaced by its first entry (other entries are
 // ignored, no entry leaves the stream empty); the position is 0. Raises EZipError for an

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -372,7 +373,8 @@ public:
                                                 std::int32_t ADirectoryTypeId, const TColsRange *AKeyColumns = nullptr);
     virtual void FindDuplicates(TBasicDataObject *AObject, const TDuplicateOptions &AOptions,
                                 std::vector<std::uint32_t> &AIds);
-    virtual void WriteArchiveHeader(QBuffer &AStream);
+    // Writes where the stream stands; a memory stream is emptied first.
+    virtual void WriteArchiveHeader(QIODevice &AStream);
     virtual void WriteContainers(QIODevice &AStream);
     virtual void AddQueryColumn(TQueryLists &AQuery, std::int32_t ASymbol, std::int32_t AKind, const QString &ACaption);
     virtual void CloneContainers(CommonContainer<TGlobalContainer> &AContainers);
@@ -400,7 +402,9 @@ public:
     virtual std::int32_t GetObjectCount(std::int32_t ATypeId);
     virtual std::int32_t GetFilteredObjectCount(std::int32_t ATypeId, std::int32_t AFilter);
     virtual TGlobalContainer *GetContainerByType(std::int32_t ATypeId);
-    virtual void WriteArchive(QBuffer &AStream, bool ACompress);
+    // The archive goes onto the stream as it is written (WriteArchiveThrough); a memory
+    // stream is emptied first.
+    virtual void WriteArchive(QIODevice &AStream, bool ACompress);
     virtual void SaveArchiveToFile(const QString &AFileName, bool ACompress);
     virtual void ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation);
     virtual void ReadArchiveFileInformation(const QString &AFileName, TArchiveInformation &AInformation);
@@ -426,6 +430,13 @@ protected:
     // Loads a whole archive file into AStream (opened for reading at 0), unzipped when it is
     // a ZIP archive.
     void LoadArchiveFile(const QString &AFileName, QBuffer &AStream);
+    // Runs AWrite, which writes the plain archive, on a device that passes it on to AStream
+    // as it comes, straight or through Deflate into a one-entry ZIP archive on a seekable
+    // stream: no copy of the company is built in memory. A memory stream is emptied first.
+    // An archive the reader would refuse (MaxUnzippedSize, and MaxZipEntrySize compressed)
+    // raises EArchiveTooLarge with its whole size; a stream that fails raises its reason
+    // (for a file, which file and why). AStream then holds part of an archive.
+    void WriteArchiveThrough(QIODevice &AStream, bool ACompress, const std::function<void(QIODevice &)> &AWrite);
 
 private:
     // Writes the object's changed columns into ARecord and re-indexes it; the record is as

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -82,24 +85,6 @@ void ReadArchiveFile(QFile &AFile, TUnzip &&AUnzip, TPlain &&APlain, TCorrupted 
     FailIfUnreadable(AFile);
 }
 
-// The whole of a file, read into a buffer of its size: the tables keep this buffer, and one
-// grown while reading would hold up to twice the archive, with a copy of it at each step.
-QByteArray ReadWhole(QFile &AFile)
-{
-    QByteArray bytes(AFile.size(), Qt::Uninitialized);
-    qint64 total = 0;
-    while (total < bytes.size()) {
-        const qint64 read = AFile.read(bytes.data() + total, bytes.size() - total);
-        if (read <= 0)
-            break;
-        total += read;
-    }
-    // A file cut short meanwhile is read as far as it goes; the archive's checks see the rest.
-    if (total < bytes.size())
-        bytes.truncate(total);
-    return bytes;
-}
-
 // The archive header, and whatever a store keeps after it, fit in this many bytes.
 constexpr qint64 ArchiveHeadBytes = 4096;
 
@@ -149,6 +134,156 @@ qint64 PlainArchiveSize(const QString &AFileName)
         return -1;
     return IsZipStream(file) ? StatedUnzippedSize(file) : file.size();
 }
+
+// A plain archive file read into a buffer of its size: growing one piece by piece would
+// take up to twice the file's size of address space.
+QByteArray ReadWholeFile(QFile &AFile)
+{
+    constexpr qint64 Piece = qint64(64) << 20;
+    const qint64 size = AFile.size();
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < size) {
+        const qint64 read = AFile.read(bytes.data() + total, std::min(Piece, size - total));
+        if (read <= 0)
+            break;
+        total += read;
+    }
+    // Cut short meanwhile: what is there is read, and judged by the reader.
+    bytes.resize(static_cast<qsizetype>(total));
+    return bytes;
+}
+
+// The device an archive is written through on its way to its stream: collects what the
+// records write a few bytes at a time into blocks, counts the plain size, and passes the
+// blocks on, straight or to the ZIP writer. Past its limit, or once memory ran out, it only
+// counts, so that the refusal can name the archive's whole size; nothing fails across Qt's
+// write(): a failure is kept and raised by RaiseFailure.
+class TArchiveWriter : public QIODevice
+{
+public:
+    TArchiveWriter(QIODevice &ATarget, bool ACompress) : FTarget(ATarget)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        try {
+            // What the reader would refuse is refused here, before the new file takes the old one's place.
+            FLimit = ACompress ? std::min(MaxZipEntrySize(), MaxWrittenSize()) : MaxWrittenSize();
+            if (ACompress)
+                FZip = std::make_unique<TZipEntryWriter>(ATarget);
+            FBlock.reserve(BlockBytes);
+        } catch (const std::bad_alloc &) {
+            FOutOfMemory = true;
+        }
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 Size() const { return FSize; }
+
+    // Raises what stopped the writing, if anything did.
+    void RaiseFailure()
+    {
+        if (FOutOfMemory)
+            throw EArchiveOutOfMemory(FSize, ProcessMemoryLimit(), true);
+        if (FSize > FLimit)
+            throw EArchiveTooLarge(FSize, FLimit, true);
+        if (!FFailure)
+            return;
+        try {
+            std::rethrow_exception(FFailure);
+        } catch (const EZipError &) {
+            if (!FZip || !FZip->TargetFailed())
+                throw;
+            RaiseTargetFailure(FZip->TargetError());
+        } catch (const EWriteError &) {
+            if (!FTargetFailed)
+                throw;
+            RaiseTargetFailure(FTargetErrno);
+        }
+    }
+
+    void Finish()
+    {
+        RaiseFailure();
+        try {
+            Pass(FBlock.constData(), FBlock.size());
+            FBlock.clear();
+            if (FZip)
+                FZip->Finish();
+        } catch (const std::bad_alloc &) {
+            FOutOfMemory = true;
+        } catch (...) {
+            FFailure = std::current_exception();
+        }
+        RaiseFailure();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *AData, qint64 ASize) override
+    {
+        if (FFailure)
+            return -1;
+        FSize += ASize;
+        if (FOutOfMemory || FSize > FLimit) {
+            FBlock.clear();
+            return ASize;
+        }
+        try {
+            if (FBlock.size() + ASize > BlockBytes) {
+                Pass(FBlock.constData(), FBlock.size());
+                FBlock.resize(0);
+            }
+            if (ASize >= BlockBytes)
+                Pass(AData, ASize);
+            else
+                FBlock.append(AData, ASize);
+        } catch (const std::bad_alloc &) {
+            FOutOfMemory = true;
+            FBlock.clear();
+        } catch (...) {
+            FFailure = std::current_exception();
+            return -1;
+        }
+        return ASize;
+    }
+
+private:
+    static constexpr qsizetype BlockBytes = 256 * 1024;
+
+    void Pass(const char *AData, qint64 ASize)
+    {
+        if (ASize <= 0)
+            return;
+        if (FZip) {
+            FZip->Write(AData, ASize);
+            return;
+        }
+        errno = 0;
+        if (FTarget.write(AData, ASize) != ASize) {
+            FTargetErrno = errno;
+            FTargetFailed = true;
+            throw EWriteError();
+        }
+    }
+
+    [[noreturn]] void RaiseTargetFailure(int AErrno)
+    {
+        if (auto *file = qobject_cast<QFileDevice *>(&FTarget))
+            throw Exception(FileWriteErrorText(file->fileName(), AErrno, file->errorString()));
+        throw EWriteError();
+    }
+
+    QIODevice &FTarget;
+    std::unique_ptr<TZipEntryWriter> FZip;
+    QByteArray FBlock;
+    qint64 FSize = 0;
+    qint64 FLimit = std::numeric_limits<qint64>::max();
+    bool FOutOfMemory = false;
+    std::exception_ptr FFailure;
+    bool FTargetFailed = false;
+    int FTargetErrno = 0;
+};
 
 } // namespace
 
@@ -248,15 +383,17 @@ void TDBStorageCore::FindDuplicates(TBasicDataObject *AObject, const TDuplicateO
     }
 }
 
-void TDBStorageCore::WriteArchiveHeader(QBuffer &AStream)
+void TDBStorageCore::WriteArchiveHeader(QIODevice &AStream)
 {
     // An archive under a token of another length could never be read back.
     if (ArchiveVersionSign.size() != ArchiveTokenLength)
         throw Exception(QStringLiteral("The archive token must have %1 characters.").arg(ArchiveTokenLength));
-    if (!AStream.isOpen() && !AStream.open(QIODevice::ReadWrite))
-        throw EWriteError();
-    AStream.buffer().clear();
-    AStream.seek(0);
+    if (auto *buffer = qobject_cast<QBuffer *>(&AStream)) {
+        if (!buffer->isOpen() && !buffer->open(QIODevice::ReadWrite))
+            throw EWriteError();
+        buffer->buffer().clear();
+        buffer->seek(0);
+    }
     WriteExact(AStream, ArchiveVersionSign.constData(), ArchiveVersionSign.size());
     const double date = Now();
     std::uint64_t bits = 0;
@@ -493,39 +630,52 @@ TGlobalContainer *TDBStorageCore::GetContainerByType(std::int32_t ATypeId)
     return ATypeId >= 0 ? TableIndex.Get(static_cast<std::uint32_t>(ATypeId)) : nullptr;
 }
 
-void TDBStorageCore::WriteArchive(QBuffer &AStream, bool ACompress)
+void TDBStorageCore::WriteArchive(QIODevice &AStream, bool ACompress)
 {
-    WriteArchiveHeader(AStream);
-    WriteContainers(AStream);
-    if (ACompress)
-        ZipStreamInPlace(AStream);
+    WriteArchiveThrough(AStream, ACompress, [this](QIODevice &AArchive) {
+        WriteArchiveHeader(AArchive);
+        WriteContainers(AArchive);
+    });
+}
+
+void TDBStorageCore::WriteArchiveThrough(QIODevice &AStream, bool ACompress,
+                                         const std::function<void(QIODevice &)> &AWrite)
+{
+    if (auto *buffer = qobject_cast<QBuffer *>(&AStream)) {
+        if (!buffer->isOpen() && !buffer->open(QIODevice::ReadWrite))
+            throw EWriteError();
+        buffer->buffer().clear();
+        buffer->seek(0);
+    }
+    try {
+        TArchiveWriter archive(AStream, ACompress);
+        try {
+            AWrite(archive);
+        } catch (const Exception &) {
+            archive.RaiseFailure();
+            throw;
+        } catch (const std::bad_alloc &) {
+            throw EArchiveOutOfMemory(archive.Size(), ProcessMemoryLimit(), true);
+        }
+        archive.Finish();
+    } catch (const std::bad_alloc &) {
+        throw EArchiveOutOfMemory(-1, ProcessMemoryLimit(), true);
+    }
 }
 
 void TDBStorageCore::SaveArchiveToFile(const QString &AFileName, bool ACompress)
 {
-    QBuffer archive;
-    archive.open(QIODevice::ReadWrite);
-    try {
-        try {
-            WriteArchive(archive, ACompress);
-        } catch (const EZipTooLarge &e) {
-            throw EArchiveTooLarge(e.Size, e.Limit, true);
-        }
-        // A plain archive is read back whole into memory: what no restore here could read is
-        // refused before the old file is touched.
-        if (!ACompress && archive.size() > MaxWrittenSize())
-            throw EArchiveTooLarge(archive.size(), MaxWrittenSize(), true);
-    } catch (const std::bad_alloc &) {
-        // What was written before the memory ran out: the archive is at least that large.
-        const qint64 written = archive.size();
-        archive.close();
-        archive.setData(QByteArray());
-        throw EArchiveOutOfMemory(written, ProcessMemoryLimit(), true);
-    }
-    // The old file stays whole until the new one is complete on disk.
+    // Written straight into the new file; the old one stays whole until the new one is
+    // complete on disk.
     QSaveFile file(AFileName);
     CreateUserDataFile(file);
-    CommitUserDataFile(file, archive.data());
+    try {
+        WriteArchive(file, ACompress);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    CommitUserDataFile(file, QByteArray());
 }
 
 void TDBStorageCore::ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation)
@@ -564,7 +714,7 @@ void TDBStorageCore::LoadArchiveFile(const QString &AFileName, QBuffer &AStream)
     AStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     // Inflated from the file itself: the packed bytes never sit in memory beside it.
     ReadArchiveFile(
-        file, [&] { UnzipDevice(file, AStream); }, [&] { AStream.buffer() = ReadWhole(file); },
+        file, [&] { UnzipDevice(file, AStream); }, [&] { AStream.buffer() = ReadWholeFile(file); },
         [this] { RaiseCorrupted(); });
     AStream.seek(0);
 }

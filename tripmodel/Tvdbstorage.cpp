@@ -76,15 +76,15 @@ TTvDBStorage::TTvDBStorage()
 
 TTvDBStorage::~TTvDBStorage() = default;
 
-void TTvDBStorage::WriteArchive(QBuffer &AStream, bool ACompress)
+void TTvDBStorage::WriteArchive(QIODevice &AStream, bool ACompress)
 {
-    WriteArchiveHeader(AStream);
-    static const char reserved[TvArchiveReservedSize] = {};
-    if (AStream.write(reserved, TvArchiveReservedSize) != TvArchiveReservedSize)
-        throw EWriteError();
-    WriteContainers(AStream);
-    if (ACompress)
-        ZipStreamInPlace(AStream);
+    WriteArchiveThrough(AStream, ACompress, [this](QIODevice &AArchive) {
+        WriteArchiveHeader(AArchive);
+        static const char reserved[TvArchiveReservedSize] = {};
+        if (AArchive.write(reserved, TvArchiveReservedSize) != TvArchiveReservedSize)
+            throw EWriteError();
+        WriteContainers(AArchive);
+    });
 }
 
 void TTvDBStorage::ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation)

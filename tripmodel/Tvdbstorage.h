@@ -48,7 +48,7 @@ public:
     // Clearing the trips removes every trip with its items.
     void ClearContainer(std::int32_t ATypeId) override;
     void ExecuteQuery(TQueryLists &AQuery) override;
-    void WriteArchive(QBuffer &AStream, bool ACompress) override;
+    void WriteArchive(QIODevice &AStream, bool ACompress) override;
     void ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation) override;
     QString GetContainerCaption(std::int32_t ATypeId) override;
     QString GetQueryCaption(std::int32_t AQueryId) override;

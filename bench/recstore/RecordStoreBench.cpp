@@ -204,14 +204,14 @@ public:
         RegisterContainer(ParentType, "", "Data\\parents.dat", false, 0);
         RegisterContainer(ChildType, "", "Data\\children.dat", false, 0)->AddMultiIndex(ChildParentId);
     }
-    void WriteArchive(QBuffer &AStream, bool ACompress) override
+    void WriteArchive(QIODevice &AStream, bool ACompress) override
     {
-        WriteArchiveHeader(AStream);
-        const char reserved[8] = {};
-        Detail::WriteExact(AStream, reserved, 8);
-        WriteContainers(AStream);
-        if (ACompress)
-            ZipStreamInPlace(AStream);
+        WriteArchiveThrough(AStream, ACompress, [this](QIODevice &AArchive) {
+            WriteArchiveHeader(AArchive);
+            const char reserved[8] = {};
+            Detail::WriteExact(AArchive, reserved, 8);
+            WriteContainers(AArchive);
+        });
     }
     void ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation) override
     {

@@ -567,9 +567,10 @@ double PeakResident()
     return 0;
 }
 
-// The child that opens the company and writes its ZIP backup; prints: seconds of the open,
-// peak after it, wall and CPU seconds of the backup, bytes of the backup, peak after it.
-int BackupStep(const QString &AData, const QString &ABackup)
+// The child that opens the company and writes its ZIP backup (or, with ACompress off, saves
+// it plain); prints: seconds of the open, peak after it, wall and CPU seconds of the backup,
+// bytes of the backup, peak after it. Run under `ulimit -v` it shows what each step needs.
+int BackupStep(const QString &AData, const QString &ABackup, bool ACompress = true)
 {
     SetUpModel();
     Store()->ClearAll();
@@ -580,7 +581,13 @@ int BackupStep(const QString &AData, const QString &ABackup)
     const double openPeak = PeakResident();
     start = Clock_::now();
     const double cpu = ProcessCpu();
-    Store()->SaveArchiveToFile(ABackup, true);
+    try {
+        Store()->SaveArchiveToFile(ABackup, ACompress);
+    } catch (const Exception &e) {
+        std::printf("opened (peak %.0f MiB), not written: %s\n", openPeak / 1048576.0, qPrintable(e.Message()));
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
     const double backup = Elapsed(start);
     std::printf("%.3f %.0f %.3f %.3f %lld %.0f\n", open, openPeak, backup, ProcessCpu() - cpu,
                 static_cast<long long>(QFileInfo(ABackup).size()), PeakResident());
@@ -720,6 +727,8 @@ void PrintHelp()
         " and restores it in fresh processes\n"
         "  --restore-need=<backup>[|<file>]  the address space a restore of the backup takes beyond what\n"
         "                                    the process holds (over the company of <file> when given)\n"
+        "  --backup-step=<file>|<backup>     opens that data file and writes a ZIP backup of it\n"
+        "  --save-step=<file>|<copy>         opens that data file and saves it plain\n"
         "\nOptions of the benchmark library (for the 20,000-trip run):\n");
     benchmark::PrintDefaultHelp();
 }
@@ -759,6 +768,12 @@ int main(int argc, char **argv)
             const qsizetype bar = value.indexOf(QLatin1Char('|'));
             QCoreApplication application(argc, argv);
             return BackupStep(value.left(bar), value.mid(bar + 1));
+        }
+        if (argument.rfind("--save-step=", 0) == 0) {
+            const QString value = QString::fromStdString(argument.substr(12));
+            const qsizetype bar = value.indexOf(QLatin1Char('|'));
+            QCoreApplication application(argc, argv);
+            return BackupStep(value.left(bar), value.mid(bar + 1), false);
         }
         if (argument.rfind("--restore-step=", 0) == 0) {
             QCoreApplication application(argc, argv);

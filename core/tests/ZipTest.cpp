@@ -641,3 +641,79 @@ TEST(Zip, HeadersStateTheClocksTimeTheChecksumAndTheSizes)
         EXPECT_EQ(content, Unzipped(archive));
     }
 }
+
+namespace {
+
+// A memory stream that takes the first AFailAfter bytes and then fails, as a full disk would;
+// it can go back, as a file can.
+class TFailingBuffer : public QBuffer
+{
+public:
+    explicit TFailingBuffer(qint64 AFailAfter) : FFailAfter(AFailAfter) {}
+
+protected:
+    qint64 writeData(const char *AData, qint64 ASize) override
+    {
+        const qint64 room = FFailAfter - pos();
+        if (room < ASize)
+            return room > 0 ? QBuffer::writeData(AData, room) : -1;
+        return QBuffer::writeData(AData, ASize);
+    }
+
+private:
+    qint64 FFailAfter;
+};
+
+} // namespace
+
+// The writer that streams: written in pieces of any size, the archive holds the whole content,
+// for this program's reader and for unzip.
+TEST(Zip, AnArchiveWrittenPieceByPieceReadsBackWhole)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    const QByteArray contents[] = {QByteArray(), QByteArray("TV100MRV09_BCK"), Pattern(3 * 0x100000 + 17)};
+    for (const QByteArray &content : contents)
+        for (const qsizetype piece : {qsizetype(7), qsizetype(300 * 1024), content.size() + 1}) {
+            SCOPED_TRACE(testing::Message() << content.size() << " bytes in pieces of " << piece);
+            QBuffer stream;
+            stream.open(QIODevice::ReadWrite);
+            TZipEntryWriter writer(stream);
+            for (qsizetype at = 0; at < content.size(); at += piece)
+                writer.Write(content.constData() + at, std::min(piece, content.size() - at));
+            writer.Finish();
+            EXPECT_EQ(content.size(), writer.Size());
+            EXPECT_EQ(stream.size(), stream.pos());
+            EXPECT_TRUE(Unzipped(stream.data()) == content);
+            if (unzip.isEmpty() || piece != 7)
+                continue;
+            testsupport::TempDir dir;
+            const QString archive = dir.write(QStringLiteral("backup.bck"), stream.data());
+            QProcess print;
+            print.start(unzip, {QStringLiteral("-p"), archive});
+            ASSERT_TRUE(print.waitForFinished(60000));
+            EXPECT_EQ(0, print.exitCode());
+            EXPECT_TRUE(print.readAllStandardOutput() == content);
+        }
+}
+
+// A device that stops taking bytes stops the writer with its own failure, at once.
+TEST(Zip, TheStreamingWriterStopsWhereTheDeviceFails)
+{
+    const QByteArray content = Pattern(2 * 0x100000);
+    for (const qint64 failAfter : {qint64(10), qint64(100), qint64(400 * 1024)}) {
+        SCOPED_TRACE(failAfter);
+        TFailingBuffer stream(failAfter);
+        stream.open(QIODevice::ReadWrite);
+        bool failed = false;
+        try {
+            TZipEntryWriter writer(stream);
+            for (qsizetype at = 0; at < content.size(); at += 4096)
+                writer.Write(content.constData() + at, 4096);
+            writer.Finish();
+        } catch (const EZipError &) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_LE(stream.size(), failAfter);
+    }
+}

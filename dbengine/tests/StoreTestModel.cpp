@@ -54,14 +54,14 @@ TTestStore::TTestStore(TTables ATables)
     }
 }
 
-void TTestStore::WriteArchive(QBuffer &AStream, bool ACompress)
+void TTestStore::WriteArchive(QIODevice &AStream, bool ACompress)
 {
-    WriteArchiveHeader(AStream);
-    const char reserved[8] = {};
-    Detail::WriteExact(AStream, reserved, 8);
-    WriteContainers(AStream);
-    if (ACompress)
-        ZipStreamInPlace(AStream);
+    WriteArchiveThrough(AStream, ACompress, [this](QIODevice &AArchive) {
+        WriteArchiveHeader(AArchive);
+        const char reserved[8] = {};
+        Detail::WriteExact(AArchive, reserved, 8);
+        WriteContainers(AArchive);
+    });
 }
 
 void TTestStore::ReadArchiveInformation(QIODevice &AStream, TArchiveInformation &AInformation)

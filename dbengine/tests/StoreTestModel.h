@@ -96,7 +96,7 @@ public:
     // parent type).
     explicit TTestStore(TTables ATables = TTables());
 
-    void WriteArchive(QBuffer &AStream, bool ACompress) override;
+    void WriteArchive(QIODevice &AStream, bool ACompress) override;
     void ReadArchiveInformation(QIODevice &AStream, Dbstorage::TArchiveInformation &AInformation) override;
     bool IsValidArchiveSignature(const QByteArray &AToken) override;
     bool CanReadContainer(const QByteArray &AName, const QByteArray &AToken) override;
