@@ -213,9 +213,10 @@ QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AErro
         qint64 plain = tooLarge ? tooLarge->Size : -1;
         if (plain < 0)
             plain = QFileInfo(APath).size();
+        // What the check counted against: the room left beside what the program holds.
         qint64 memory = 0;
         try {
-            memory = ProcessMemoryLimit();
+            memory = ProcessMemoryRoom();
         } catch (const std::exception &) {
             memory = tooLarge ? tooLarge->Limit : 0;
         }
