@@ -169,7 +169,9 @@ TFramePlacer SetFramePlacer(TFramePlacer APlacer)
 void MoveFrame(QWidget *AWindow, const QPoint &ATo)
 {
     QWindow *handle = AWindow->isWindow() ? AWindow->windowHandle() : nullptr;
-    if (!handle || !FrameMargins(AWindow).isNull() || (AWindow->windowFlags() & Qt::FramelessWindowHint)) {
+    // A hidden window keeps the place its widget holds: the window system's would be lost at its showing.
+    if (!handle || !AWindow->isVisible() || !FrameMargins(AWindow).isNull()
+        || (AWindow->windowFlags() & Qt::FramelessWindowHint)) {
         AWindow->move(ATo);
         return;
     }
