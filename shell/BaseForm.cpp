@@ -125,7 +125,8 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     QDialog::showEvent(AEvent);
     // Shown again, a window is not yet framed: put by its client area where it was left, it
     // would get its frame around that point, lower by the title bar at every showing.
-    if (FFrameCorner && isWindow() && pos() == FHiddenPos)
+    if (FFrameCorner && isWindow() && pos() == FHiddenPos
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         ScreenFit::MoveFrame(this, *FFrameCorner);
     FitToScreen();
     NoteFrameCorner();
