@@ -2,6 +2,8 @@
 
 #include "FilterGlyphs.h"
 
+#include "shell/OnceWindow.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,11 +178,7 @@ TListMultifilterPickerWnd *ListMultifilterPickerWnd = nullptr;
 
 TListMultifilterPickerWnd *MultifilterPicker()
 {
-    if (ListMultifilterPickerWnd == nullptr) {
-        ListMultifilterPickerWnd = new TListMultifilterPickerWnd();
-        QObject::connect(ListMultifilterPickerWnd, &QObject::destroyed, [] { ListMultifilterPickerWnd = nullptr; });
-    }
-    return ListMultifilterPickerWnd;
+    return MakeWindowOnce<TListMultifilterPickerWnd>(ListMultifilterPickerWnd, nullptr);
 }
 
 TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget *AOwner) : TBaseForm(AOwner)

@@ -113,10 +113,29 @@ void TBaseForm::FitToScreen()
     FFitting = false;
 }
 
+void TBaseForm::NoteFrameCorner()
+{
+    const QMargins frame = ScreenFit::FrameMargins(this);
+    if (isWindow() && !frame.isNull())
+        FFrameCorner = geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
+    // Shown again, a window is not yet framed: put by its client area where it was left, it
+    // would get its frame around that point, lower by the title bar at every showing.
+    if (FFrameCorner && isWindow() && pos() == FHiddenPos
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        ScreenFit::MoveFrame(this, *FFrameCorner);
     FitToScreen();
+    NoteFrameCorner();
+}
+
+void TBaseForm::hideEvent(QHideEvent *AEvent)
+{
+    QDialog::hideEvent(AEvent);
+    FHiddenPos = pos();
 }
 
 bool TBaseForm::event(QEvent *AEvent)
@@ -129,6 +148,8 @@ bool TBaseForm::event(QEvent *AEvent)
     if (AEvent->type() == QEvent::Resize
         || (AEvent->type() == QEvent::Move && ScreenFit::FrameMargins(this) != FFittedFrame))
         FitToScreen();
+    if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Move)
+        NoteFrameCorner();
     return result;
 }
 

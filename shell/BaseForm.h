@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 // The base of every window and settings page: the hooks through which window translation
 // and the list-window manager reach any window, positioning, the look-ups of the enclosing
 // window, and the ownership of windows shown modally over varying parents.
@@ -51,15 +53,21 @@ protected:
     // changes after that (content built as it is shown) and once the window manager has put
     // its frame around it (often only after the window is on screen).
     void showEvent(QShowEvent *AEvent) override;
+    void hideEvent(QHideEvent *AEvent) override;
     bool event(QEvent *AEvent) override;
 
 private:
     void AttachTo(QWidget *AParent);
     void FitToScreen();
+    void NoteFrameCorner();
 
     bool FDynamicPopup = false;
     bool FFitting = false;
     QMargins FFittedFrame; // the frame the window was last fitted with
+    // Where the window's frame last stood on screen, and where the window was when hidden:
+    // shown again unmoved, it goes back to that frame corner.
+    std::optional<QPoint> FFrameCorner;
+    QPoint FHiddenPos;
     QPointer<QWidget> FPopupParent;
     QPointer<QWidget> FParentBeforePopup;
     QPointer<QObject> FOwner; // who frees a dynamic-popup window that has no parent

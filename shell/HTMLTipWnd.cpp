@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+
 THTMLTipWnd *HTMLTipWnd = nullptr;
 
 THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
@@ -64,10 +67,12 @@ THTMLTipWnd::~THTMLTipWnd()
         HTMLTipWnd = nullptr;
 }
 
-void THTMLTipWnd::ShowBesideField(QWidget *AField, std::function<void(bool AShowAgain)> AOnClosed)
+void THTMLTipWnd::ShowBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear,
+                                  std::function<void(std::optional<bool> AShowAgain)> AOnClosed)
 {
     QPointer<QWidget> field = AField;
     FOnBesideClosed = std::move(AOnClosed);
+    FUnanswered = false;
     // A page of its own would be blocked by the modal window the field is in.
     if (field)
         InitializeDynamicPopup(field->window());
@@ -76,6 +81,11 @@ void THTMLTipWnd::ShowBesideField(QWidget *AField, std::function<void(bool AShow
     // A window manager keeps a modal window above the other windows of its program, and the
     // field's window is modal: only a page that stays on top stays in view beside it.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (field) {
+        FField = field;
+        field->installEventFilter(this);
+        PlaceBesideField(field, AKeepClear);
+    }
     show();
     // Where the window system activates every new window anyway, the field takes it back.
     if (field) {
@@ -84,10 +94,41 @@ void THTMLTipWnd::ShowBesideField(QWidget *AField, std::function<void(bool AShow
     }
 }
 
+void THTMLTipWnd::PlaceBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear)
+{
+    const auto onScreen = [](const QWidget *AWidget) {
+        return QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
+    };
+    // A short page beside a field leaves the room it needs below the field to the field's window.
+    setMinimumSize(ScreenFit::TextSize(this, 40, 8));
+    const QRect field = onScreen(AField);
+    const QRect area = ScreenFit::AvailableArea(AField->window());
+    // Not framed before it is shown: the frame of the field's window stands in for its own.
+    const QMargins frame = ScreenFit::FrameMargins(AField->window());
+    const int gap = fontMetrics().height() / 3;
+    // Below the field, from its left edge, and below every control it would otherwise cover.
+    QRect outer(QPoint(field.left(), field.bottom() + 1 + gap), size().grownBy(frame));
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QWidget *control : AKeepClear) {
+            if (control && control->isVisible() && outer.intersects(onScreen(control))) {
+                outer.moveTop(onScreen(control).bottom() + 1 + gap);
+                moved = true;
+            }
+        }
+    }
+    if (!area.isEmpty()) {
+        outer.setRight(std::min(outer.right(), area.right()));
+        outer.setBottom(std::min(outer.bottom(), area.bottom()));
+    }
+    resize(outer.size().shrunkBy(frame).expandedTo(minimumSize()));
+    ScreenFit::MoveFrame(this, outer.topLeft());
+}
+
 int THTMLTipWnd::ShowModalOver(QWidget *AWindow)
 {
     if (FOnBesideClosed)
-        BCloseClick();
+        CloseUnanswered();
     // Owned by a window below the one it is for, the page could open under that one.
     QWidget *over = AWindow && AWindow != this ? AWindow->window() : nullptr;
     const bool attach = over && over != this && over != parentWidget();
@@ -118,16 +159,31 @@ void THTMLTipWnd::BesideFieldClosed(int AResult)
 {
     if (!FOnBesideClosed)
         return;
-    const std::function<void(bool)> onClosed = std::move(FOnBesideClosed);
+    const std::function<void(std::optional<bool>)> onClosed = std::move(FOnBesideClosed);
     FOnBesideClosed = nullptr;
+    const bool unanswered = std::exchange(FUnanswered, false);
+    if (FField)
+        FField->removeEventFilter(this);
+    FField = nullptr;
     // A page the user clicked into hands the keyboard back to the field's window.
     const QPointer<QWidget> back = FActiveWhenClosed ? PopupParent() : nullptr;
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     if (PopupParent())
         UninitializeDynamicPopup();
+    // The next page may be shown over a window: at the window's own size, centred again.
+    setMinimumSize(ScreenFit::TextSize(this, 64, 18));
+    resize(ScreenFit::TextSize(this, 104, 30));
+    CenterOnDesktop();
     GiveBackFocus(back);
-    onClosed(AResult == QDialog::Accepted);
+    onClosed(unanswered ? std::nullopt : std::optional<bool>(AResult == QDialog::Accepted));
+}
+
+void THTMLTipWnd::CloseUnanswered()
+{
+    FUnanswered = true;
+    FActiveWhenClosed = false;
+    done(QDialog::Rejected);
 }
 
 void THTMLTipWnd::SetURL(const QByteArray &AURL)
@@ -192,15 +248,15 @@ void THTMLTipWnd::FormShow()
 bool THTMLTipWnd::event(QEvent *AEvent)
 {
     // A modal window opened over the field's window blocks the page beside the field: it
-    // would stand over that window with an OK that does nothing. It goes at once and is
-    // answered by its box once the opening is over, as Escape would answer it.
+    // would stand over that window with an OK that does nothing. It goes at once, and once the
+    // opening is over it closes unanswered: the user never got to answer it.
     if (AEvent->type() == QEvent::WindowBlocked && FOnBesideClosed && isVisible()) {
         hide();
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (FOnBesideClosed)
-                    BCloseClick();
+                    CloseUnanswered();
             },
             Qt::QueuedConnection);
     }
@@ -209,6 +265,17 @@ bool THTMLTipWnd::event(QEvent *AEvent)
 
 bool THTMLTipWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // The field hidden (its tab left, its window closed): the page has nothing to stand by.
+    // Looked at once the event is over, since a field moved to a new parent is shown again.
+    if (AWatched == FField && AEvent->type() == QEvent::Hide && FOnBesideClosed) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (FOnBesideClosed && !(FField && FField->isVisible()))
+                    CloseUnanswered();
+            },
+            Qt::QueuedConnection);
+    }
     if (FRaiseWhenExposed && AEvent->type() == QEvent::Expose && AWatched == windowHandle()
         && windowHandle()->isExposed()) {
         FRaiseWhenExposed = false;

@@ -3,9 +3,12 @@
 #include "BaseForm.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -24,12 +27,16 @@ public:
     ~THTMLTipWnd() override;
 
     // Shows the page beside AField while the user types in it: not modal, and the keyboard
-    // focus stays in the field. AOnClosed gets the answer (true: show the hint again) when
-    // the page is closed, also when a modal window opened over the field's window closes it.
-    virtual void ShowBesideField(QWidget *AField, std::function<void(bool AShowAgain)> AOnClosed);
+    // focus stays in the field. The page goes below the field, clear of the controls of
+    // AKeepClear. AOnClosed gets the answer (true: show the hint again) when the user closes
+    // the page, and none when it went away unanswered: a modal window opened over the
+    // field's window, the field left the screen (its tab was left, its window closed) or a
+    // page shown modally took its place.
+    virtual void ShowBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear,
+                                 std::function<void(std::optional<bool> AShowAgain)> AOnClosed);
     // Shows the page modally over AWindow, the window the hint is for, and returns the
     // modal result; that window is active again afterwards. A page still shown beside a
-    // field is closed first, answered by its box.
+    // field is closed first, unanswered.
     int ShowModalOver(QWidget *AWindow);
 
     virtual void SetURL(const QByteArray &AURL);
@@ -58,12 +65,16 @@ protected:
 
 private:
     void BesideFieldClosed(int AResult);
+    void CloseUnanswered();
+    void PlaceBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear);
     // Gives the keyboard back to AWindow unless a modal window other than it is up.
     static void GiveBackFocus(QWidget *AWindow);
 
     QByteArray FURL;
     // Set while the page is shown beside a field.
-    std::function<void(bool)> FOnBesideClosed;
+    std::function<void(std::optional<bool>)> FOnBesideClosed;
+    QPointer<QWidget> FField;
+    bool FUnanswered = false;
     // Set from showing until the window is first on screen.
     bool FRaiseWhenExposed = false;
     // Whether the page had the keyboard when it was closed.

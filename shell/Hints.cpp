@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace Hints {
 
@@ -31,13 +32,14 @@ bool ShowPage(const char *APage)
     return HTMLTipWnd->ShowModalOver(over) == QDialog::Accepted;
 }
 
-void ShowPageBeside(const char *APage, QWidget *AField, std::function<void(bool)> AOnClosed)
+void ShowPageBeside(const char *APage, QWidget *AField, const QList<QWidget *> &AKeepClear,
+                    std::function<void(std::optional<bool>)> AOnClosed)
 {
     if (!HTMLTipWnd)
         HTMLTipWnd = new THTMLTipWnd;
     const QString path = MyApp()->HintsDirectory() + QString::fromLatin1(APage);
     HTMLTipWnd->SetURL(QUrl::fromLocalFile(path).toEncoded());
-    HTMLTipWnd->ShowBesideField(AField, std::move(AOnClosed));
+    HTMLTipWnd->ShowBesideField(AField, AKeepClear, std::move(AOnClosed));
 }
 
 } // namespace
@@ -82,13 +84,19 @@ bool ShowAutoNumber1Hint()
     return true;
 }
 
-bool ShowAutoNumber1HintBeside(QWidget *AField)
+bool ShowAutoNumber1HintBeside(QWidget *AField, const QList<QWidget *> &AKeepClear, std::function<void()> AOnUnanswered)
 {
     if (!Settings()->ShowAutoNumber1Hint() || !Settings()->ShowAutoNumber2Hint())
         return false;
     if (HTMLTipWnd && HTMLTipWnd->isVisible())
         return false;
-    ShowPageBeside("numbering.html", AField, [](bool AShowAgain) { Settings()->SetShowAutoNumber1Hint(AShowAgain); });
+    ShowPageBeside("numbering.html", AField, AKeepClear,
+                   [AOnUnanswered = std::move(AOnUnanswered)](std::optional<bool> AShowAgain) {
+                       if (AShowAgain)
+                           Settings()->SetShowAutoNumber1Hint(*AShowAgain);
+                       else if (AOnUnanswered)
+                           AOnUnanswered();
+                   });
     return true;
 }
 

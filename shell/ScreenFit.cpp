@@ -38,6 +38,12 @@ TFrameSource &FrameSource()
     return source;
 }
 
+TFramePlacer &FramePlacer()
+{
+    static TFramePlacer placer;
+    return placer;
+}
+
 // The frame the window system knows around AWindow.
 QMargins PlatformMargins(const QWidget *AWindow)
 {
@@ -46,19 +52,6 @@ QMargins PlatformMargins(const QWidget *AWindow)
     const QRect frame = AWindow->frameGeometry(), client = AWindow->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                     frame.bottom() - client.bottom());
-}
-
-// Moves AFrame so that its frame's top-left corner goes to ATo. A window the window manager
-// has not framed yet is placed by its frame's corner: placed by its client area, it would
-// get its title bar above that point, and so above the screen at the screen's top.
-void MoveFrame(QWidget *AFrame, const QPoint &ATo)
-{
-    QWindow *handle = AFrame->isWindow() ? AFrame->windowHandle() : nullptr;
-    if (handle && PlatformMargins(AFrame).isNull()
-        && !(AFrame->windowFlags() & Qt::FramelessWindowHint))
-        handle->setFramePosition(ATo);
-    else
-        AFrame->move(ATo);
 }
 
 const char *const KScrollName = "FitScrollArea";
@@ -166,6 +159,28 @@ TFrameSource SetFrameSource(TFrameSource ASource)
     return previous;
 }
 
+TFramePlacer SetFramePlacer(TFramePlacer APlacer)
+{
+    TFramePlacer previous = std::move(FramePlacer());
+    FramePlacer() = std::move(APlacer);
+    return previous;
+}
+
+void MoveFrame(QWidget *AWindow, const QPoint &ATo)
+{
+    QWindow *handle = AWindow->isWindow() ? AWindow->windowHandle() : nullptr;
+    // A hidden window keeps the place its widget holds: the window system's would be lost at its showing.
+    if (!handle || !AWindow->isVisible() || !FrameMargins(AWindow).isNull()
+        || (AWindow->windowFlags() & Qt::FramelessWindowHint)) {
+        AWindow->move(ATo);
+        return;
+    }
+    if (FramePlacer())
+        FramePlacer()(AWindow, ATo);
+    else
+        handle->setFramePosition(ATo);
+}
+
 void SetScreenArea(const QRect &AArea)
 {
     ScreenArea() = AArea;
@@ -236,8 +251,13 @@ void FitToScreen(QWidget *AWindow, const QSize &AWish)
     QPoint at = outer.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-    if (at != outer.topLeft())
-        MoveFrame(frame, frame->pos() + (at - outer.topLeft()));
+    if (at == outer.topLeft())
+        return;
+    // Not framed yet, the window is put by the corner its frame will have.
+    if (frame->isWindow() && margins.isNull())
+        MoveFrame(frame, at);
+    else
+        frame->move(frame->pos() + (at - outer.topLeft()));
 }
 
 } // namespace ScreenFit

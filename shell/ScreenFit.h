@@ -42,6 +42,17 @@ QSize Decoration(const QWidget *AWindow);
 using TFrameSource = std::function<QMargins(const QWidget *AWindow)>;
 TFrameSource SetFrameSource(TFrameSource ASource);
 
+// How a window not framed yet is put by its frame's corner: through the window system, or
+// APlacer, which stands in for the window manager that frames it afterwards (an empty placer
+// puts the window system back). Returns the placer that was in place.
+using TFramePlacer = std::function<void(QWidget *AWindow, const QPoint &ACorner)>;
+TFramePlacer SetFramePlacer(TFramePlacer APlacer);
+
+// Moves AWindow so that its frame's top-left corner goes to ATo. A window the window manager
+// has not framed yet is placed by its frame's corner: placed by its client area, it would get
+// its title bar above that point, and so above the screen at the screen's top.
+void MoveFrame(QWidget *AWindow, const QPoint &ATo);
+
 // Gives AWindow the size AWish (when valid) and then keeps it within its available area,
 // frame included: the size, and the minimum size where that is larger, shrink to the area,
 // and the window moves so that it lies wholly inside it, its frame never left of or above

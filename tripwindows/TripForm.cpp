@@ -970,7 +970,9 @@ void TTripWnd::ESeqNoKeyPress()
     if (FSeqNoHintPending) {
         FSeqNoHintPending = false;
         // The hint comes up on the first key typed: the rest of the number goes on into the field.
-        Hints::ShowAutoNumber1HintBeside(ESeqNo);
+        // The buttons beside the number stay in reach; a page that went unanswered comes again.
+        Hints::ShowAutoNumber1HintBeside(ESeqNo, {IssueDateFrame, BOrganization, SBPerson},
+                                         [] { FSeqNoHintPending = true; });
     }
 }
 

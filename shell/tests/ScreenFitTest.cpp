@@ -1,5 +1,6 @@
 #include "shell/BaseForm.h"
 #include "shell/ScreenFit.h"
+#include "testsupport/LateFrameManager.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -173,6 +174,30 @@ TEST(ScreenFit, AnMdiChildKeepsInsideItsFrame)
     EXPECT_TRUE(client.contains(sub->geometry()))
         << sub->geometry().width() << "x" << sub->geometry().height() << " in " << client.width() << "x"
         << client.height();
+}
+
+// A window put above the screen before it is framed goes to the screen's top by its frame's
+// corner: put there by its client area, the frame would come around it and its title bar
+// above the screen.
+TEST(ScreenFit, AWindowNotFramedYetIsPutByItsFramesCorner)
+{
+    const QRect area(0, 0, 800, 500);
+    TScreenArea screen(area);
+    TLateFrameManager manager(QMargins(4, 24, 4, 4));
+    TBaseForm form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &form));
+    form.resize(400, 300);
+    form.move(100, -60);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(manager.Placed.size(), 1);
+    EXPECT_EQ(manager.Placed.first().y(), area.top());
+    manager.Frame(&form);
+    const QRect framed = manager.Framed(&form);
+    EXPECT_TRUE(area.contains(framed)) << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                       << framed.height();
+    form.hide();
 }
 
 TEST(ScreenFit, TextSizesFollowTheFont)

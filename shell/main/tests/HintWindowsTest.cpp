@@ -8,10 +8,12 @@
 #include "shell/ModalRunner.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripwindows/TripForm.h"
+#include "windows/TDateFrame.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -229,7 +231,7 @@ TEST_F(BesideHint, TheNumberingPageStaysAboveTheTripWindowWhileTheFieldKeepsTheF
 
 // The person picker opened over the trip window while the numbering page is beside the number
 // field: the page cannot serve a modal window opened over it (its OK is blocked), so it goes
-// and leaves the picker in view.
+// and leaves the picker in view. The user never answered it: it comes again at the next key.
 TEST_F(BesideHint, APickerOpenedWhileTheNumberingPageIsUpIsNotCoveredByIt)
 {
     struct
@@ -239,6 +241,7 @@ TEST_F(BesideHint, APickerOpenedWhileTheNumberingPageIsUpIsNotCoveredByIt)
         bool HintVisibleOverPicker = true;
         bool PickerActive = false;
         bool HintOKWorks = false;
+        bool HintShownAgain = false;
     } seen;
     TScriptedModalRunner runner;
     runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
@@ -263,6 +266,12 @@ TEST_F(BesideHint, APickerOpenedWhileTheNumberingPageIsUpIsNotCoveredByIt)
                       ModalRunner::SetRunner(scripted);
                       seen.PickerShown = picker.Done();
                       EXPECT_FALSE(HTMLTipWnd && HTMLTipWnd->isVisible());
+                      EXPECT_TRUE(Settings()->ShowAutoNumber1Hint());
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_2);
+                      seen.HintShownAgain = HTMLTipWnd && HTMLTipWnd->isVisible();
+                      if (seen.HintShownAgain)
+                          HTMLTipWnd->BClose->click();
                   }));
     Wnd->ANewDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
@@ -270,11 +279,78 @@ TEST_F(BesideHint, APickerOpenedWhileTheNumberingPageIsUpIsNotCoveredByIt)
     EXPECT_TRUE(seen.PickerShown);
     EXPECT_TRUE(seen.PickerActive);
     EXPECT_FALSE(seen.HintVisibleOverPicker) << (seen.HintOKWorks ? "" : "and its OK does nothing");
-    // Gone unanswered, the page answered by its box, as Escape does: left checked, it is off.
+    EXPECT_TRUE(seen.HintShownAgain);
+    // Answered the second time, with the box left checked: now it is off.
     EXPECT_FALSE(Settings()->ShowAutoNumber1Hint());
     // Shown over a window again, the page is an ordinary one.
     ASSERT_NE(HTMLTipWnd, nullptr);
     EXPECT_FALSE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The numbering page belongs to the number field: it goes when the user leaves the field's tab,
+// unanswered, and comes again at the next key typed in the field.
+TEST_F(BesideHint, TheNumberingPageGoesWithItsTabAndComesAgainAtTheNextKey)
+{
+    Settings()->SetShowTripsHint(false);
+    struct
+    {
+        bool Shown = false, GoneWithTab = false, ShownAgain = false;
+    } seen;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *trip = static_cast<TTripWnd *>(AForm);
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+                      ASSERT_NE(HTMLTipWnd, nullptr);
+                      seen.Shown = HTMLTipWnd->isVisible();
+                      trip->PGC->setCurrentIndex(1);
+                      seen.GoneWithTab = QTest::qWaitFor([] { return !HTMLTipWnd->isVisible(); }, 2000);
+                      EXPECT_TRUE(Settings()->ShowAutoNumber1Hint());
+                      trip->PGC->setCurrentIndex(0);
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_2);
+                      seen.ShownAgain = HTMLTipWnd->isVisible();
+                      HTMLTipWnd->BClose->click();
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(seen.Shown);
+    EXPECT_TRUE(seen.GoneWithTab);
+    EXPECT_TRUE(seen.ShownAgain);
+}
+
+using ScreenNumberingPage = HintWindowsBase;
+
+// The numbering page beside the number field leaves the field and the buttons beside it (the
+// issue date's calendar, the delegating organization, the person picker) in view and in reach.
+TEST_F(ScreenNumberingPage, ThePageLeavesTheNumberAndTheButtonsBesideItUncovered)
+{
+    bool checked = false;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *trip = static_cast<TTripWnd *>(AForm);
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+                      ASSERT_NE(HTMLTipWnd, nullptr);
+                      ASSERT_TRUE(HTMLTipWnd->isVisible());
+                      QApplication::processEvents();
+                      const QRect page = HTMLTipWnd->frameGeometry();
+                      const QWidget *date = trip->IssueDateFrame;
+                      const QList<const QWidget *> beside = {trip->ESeqNo, date, trip->BOrganization, trip->SBPerson};
+                      for (const QWidget *control : beside) {
+                          SCOPED_TRACE(control->objectName().toStdString());
+                          const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+                          EXPECT_FALSE(page.intersects(at));
+                      }
+                      // Still a page to read: on the screen and below the number.
+                      EXPECT_TRUE(HTMLTipWnd->screen()->availableGeometry().contains(page));
+                      EXPECT_GT(page.top(), trip->ESeqNo->mapToGlobal(QPoint(0, 0)).y());
+                      HTMLTipWnd->BClose->click();
+                      checked = true;
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(checked);
 }
 
 using StartupHint = HintWindowsBase;

@@ -9,6 +9,7 @@
 
 #include "shell/ScreenFit.h"
 #include "shell/main/AppSettingsWnd.h"
+#include "testsupport/LateFrameManager.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -146,6 +147,27 @@ TEST_F(ScreenWindows, TheSettingsWindowFitsAgainWhenItsFrameComesAfterItIsShown)
                   }));
     Wnd->ASettings->trigger();
     EXPECT_EQ(runner.Pending(), 0);
+}
+
+// Under a window manager that frames a window only after it is on screen, moving it down into
+// its frame, the settings window opened a second and a third time stands where it stood.
+TEST_F(ScreenWindows, TheSettingsWindowOpenedAgainComesBackWhereItWas)
+{
+    TLateFrameManager manager(QMargins(4, 24, 4, 4));
+    QList<QRect> frames;
+    for (int i = 0; i < 3; ++i) {
+        TScriptedModalRunner runner;
+        runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          manager.Frame(AForm);
+                          frames.append(manager.Framed(AForm));
+                          manager.Withdraw(AForm);
+                      }));
+        Wnd->ASettings->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+    }
+    ASSERT_EQ(frames.size(), 3);
+    EXPECT_EQ(Text(frames[1]), Text(frames[0]));
+    EXPECT_EQ(Text(frames[2]), Text(frames[0]));
 }
 
 TEST_F(ScreenWindows, TheTripEditorLiesOnTheScreenWithItsButtonsAndTransportRowInView)
