@@ -4,6 +4,7 @@
 #include "ModalRunner.h"
 #include "ScreenFit.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -113,9 +114,32 @@ void TBaseForm::FitToScreen()
     FFitting = false;
 }
 
+void TBaseForm::KeepTitleWhole()
+{
+    if (!isWindow())
+        return;
+    auto *column = qobject_cast<QBoxLayout *>(layout());
+    if (!column || (column->direction() != QBoxLayout::TopToBottom && column->direction() != QBoxLayout::BottomToTop))
+        return;
+    const QMargins margins = column->contentsMargins();
+    const int width = std::max(0, ScreenFit::TitleWidth(this) - margins.left() - margins.right());
+    if (FTitleStrut && FTitleStrut->sizeHint().width() == width)
+        return;
+    // An empty item: it widens the column but takes no height and no spacing.
+    if (!FTitleStrut) {
+        FTitleStrut = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column->addSpacerItem(FTitleStrut);
+    } else {
+        FTitleStrut->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column->invalidate();
+    }
+    column->activate();
+}
+
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
+    KeepTitleWhole();
     FitToScreen();
 }
 
@@ -124,6 +148,8 @@ bool TBaseForm::event(QEvent *AEvent)
     const bool result = QDialog::event(AEvent);
     if (!isVisible())
         return result;
+    if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
+        KeepTitleWhole();
     // A window that grew or shrank fits again; one that only moved does so when its frame
     // changed: a window the user moves stays put.
     if (AEvent->type() == QEvent::Resize

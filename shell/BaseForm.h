@@ -56,9 +56,12 @@ protected:
 private:
     void AttachTo(QWidget *AParent);
     void FitToScreen();
+    // A window at least as wide as its title bar needs for the whole title.
+    void KeepTitleWhole();
 
     bool FDynamicPopup = false;
     bool FFitting = false;
+    class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame; // the frame the window was last fitted with
     QPointer<QWidget> FPopupParent;
     QPointer<QWidget> FParentBeforePopup;

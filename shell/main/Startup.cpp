@@ -207,7 +207,7 @@ void RestoreDataFile()
         WarnMsg(GTL_LngStr("INIT", "ErrorInvalidDataFile", GTL_StrArgsA(path8, path8), 2));
         failed = true;
     } catch (const std::exception &e) {
-        WarnMsg(GTL_LngStr("INIT", "ErrorInaccessibleDataFile", GTL_StrArgsA(path8, UserErrorText(e).toUtf8(), path8), 3));
+        WarnMsg(GTL_LngStr("INIT", "ErrorInaccessibleDataFile", GTL_StrArgsA(path8, EmbeddedErrorText(e).toUtf8(), path8), 3));
         failed = true;
     }
     if (!failed)
@@ -338,7 +338,7 @@ bool LoadSettings()
         Settings()->LoadFromFile(iniPath);
     } catch (const std::exception &e) {
         WarnMsg(GTL_LngStr("ERRORS", "ErrorLoadSettings",
-                           GTL_StrArgsA(QFile::encodeName(iniPath), UserErrorText(e).toUtf8()), 2));
+                           GTL_StrArgsA(QFile::encodeName(iniPath), EmbeddedErrorText(e).toUtf8()), 2));
         result = false;
     }
     const QByteArray remoteName = MyApp()->RemoteFileStorageIniFile();
@@ -346,7 +346,7 @@ bool LoadSettings()
         Remotefilestorage::RemoteFileStorage()->LoadFromFile(folder + QString::fromUtf8(remoteName));
     } catch (const std::exception &e) {
         WarnMsg(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorLoadSettings",
-                           GTL_StrArgsA(remoteName, UserErrorText(e).toUtf8()), 2));
+                           GTL_StrArgsA(remoteName, EmbeddedErrorText(e).toUtf8()), 2));
         result = false;
     }
     return result;
