@@ -252,7 +252,7 @@ QByteArray FindTableAddress(char ALetter, double ADate)
     if (!WaitFor([&] { return params->Done.load(); }, params->TimeLimitMs)) {
         // Given up: the thread sees the flag at its next progress call and ends by itself.
         params->Abort.store(true);
-        throw Exception(QString::fromLatin1(KTimeoutText));
+        throw Exception(QString::fromUtf8(KTimeoutText));
     }
     if (params->Failure)
         std::rethrow_exception(params->Failure);

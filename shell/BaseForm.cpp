@@ -121,6 +121,9 @@ void TBaseForm::KeepTitleWhole()
     auto *column = qobject_cast<QBoxLayout *>(layout());
     if (!column || (column->direction() != QBoxLayout::TopToBottom && column->direction() != QBoxLayout::BottomToTop))
         return;
+    // A window that built its layout anew has lost the strut with the old one.
+    if (FTitleStrut && column->indexOf(FTitleStrut) < 0)
+        FTitleStrut = nullptr;
     const QMargins margins = column->contentsMargins();
     const int width = std::max(0, ScreenFit::TitleWidth(this) - margins.left() - margins.right());
     if (FTitleStrut && FTitleStrut->sizeHint().width() == width)

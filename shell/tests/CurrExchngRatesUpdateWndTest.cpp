@@ -106,7 +106,7 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
          QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
                         "jest niemożliwa. Komunikat błędu: Nie można odnaleźć serwera o nazwie nonexistent.invalid. "
                         "Sprawdź adres serwera i połączenie z Internetem. "
-                        "(http://nonexistent.invalid/dane/kursy/xml/dir.txt)")},
+                        "(http://nonexistent.invalid/dane/kursy/xml/dir2022.txt)")},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
