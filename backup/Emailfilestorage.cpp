@@ -110,10 +110,8 @@ void TEmailAccount::LoadFromIni(TMemIniFile *AIni, const QString &ASection, std:
     Pop3TLSVersion = AIni->ReadInteger(ASection, key("Pop3TLSVersion"), Pop3TLSVersion);
     Pop3TLSMode = AIni->ReadInteger(ASection, key("Pop3TLSMode"), Pop3TLSMode);
     CommonUser = AIni->ReadBool(ASection, key("CommonUser"), CommonUser);
-    if (SmtpPort <= 0 || SmtpPort > 65535)
-        SmtpPort = 25;
-    if (Pop3Port <= 0 || Pop3Port > 65535)
-        Pop3Port = 110;
+    SmtpPort = SmtpConnectionPort();
+    Pop3Port = Pop3ConnectionPort();
     if (SmtpTLSMode <= 0 || SmtpTLSMode > 2)
         SmtpTLSMode = 2;
     if (Pop3TLSMode <= 0 || Pop3TLSMode > 2)
@@ -122,6 +120,16 @@ void TEmailAccount::LoadFromIni(TMemIniFile *AIni, const QString &ASection, std:
         SmtpTLSVersion = 3;
     if (Pop3TLSVersion <= 0 || Pop3TLSVersion > 3)
         Pop3TLSVersion = 3;
+}
+
+std::uint16_t TEmailAccount::SmtpConnectionPort() const
+{
+    return SmtpPort <= 0 || SmtpPort > 65535 ? 25 : static_cast<std::uint16_t>(SmtpPort);
+}
+
+std::uint16_t TEmailAccount::Pop3ConnectionPort() const
+{
+    return Pop3Port <= 0 || Pop3Port > 65535 ? 110 : static_cast<std::uint16_t>(Pop3Port);
 }
 
 void TEmailAccount::SaveToIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex)
@@ -472,7 +480,7 @@ void TEmailStorageClient::SetupPop3(TPop3Session *APop3)
         APop3->UseTLS = mutNoTLSSupport;
         APop3->ReadTimeout = 0;
     }
-    APop3->Port = static_cast<std::uint16_t>(account->Pop3Port);
+    APop3->Port = account->Pop3ConnectionPort();
 }
 
 void TEmailStorageClient::SetupSmtp(TSmtpSession *ASmtp)
@@ -491,7 +499,7 @@ void TEmailStorageClient::SetupSmtp(TSmtpSession *ASmtp)
         ASmtp->UseTLS = mutNoTLSSupport;
         ASmtp->ReadTimeout = 0;
     }
-    ASmtp->Port = static_cast<std::uint16_t>(account->SmtpPort);
+    ASmtp->Port = account->SmtpConnectionPort();
 }
 
 void TEmailStorageClient::FreeConnections()

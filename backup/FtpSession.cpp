@@ -481,12 +481,13 @@ void TFtpSession::Fail(int ACode)
                                        : QStringLiteral("The downloaded data could not be written."));
     if (FListingTooLong)
         throw EFtpError(QStringLiteral("The directory listing is too long."));
-    // The server's own refusal says most; otherwise the transport's description.
+    // The server's own refusal says most, except of a login, which the user is told in Polish;
+    // otherwise the transport's description.
     QString text;
-    if (!FReplies.isEmpty() && ReplyCode(FReplies.last()) >= 400)
+    if (rc != CURLE_LOGIN_DENIED && !FReplies.isEmpty() && ReplyCode(FReplies.last()) >= 400)
         text = QString::fromUtf8(FReplies.last());
     else
-        text = CurlSupport::ErrorText(rc, FErrorBuffer);
+        text = CurlSupport::ErrorText(rc, FErrorBuffer, Host.trimmed(), Port);
     if (rc == CURLE_LOGIN_DENIED || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
         || rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR
         || rc == CURLE_SSL_CONNECT_ERROR || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_USE_SSL_FAILED

@@ -74,12 +74,16 @@ void TFtpAccount::LoadFromIni(TMemIniFile *AIni, const QString &ASection, std::i
     DefaultDir = AIni->ReadString(ASection, AccountKey(QStringLiteral("DefaultDir"), AIndex), DefaultDir);
     AutoUseDefaultDir =
         AIni->ReadBool(ASection, AccountKey(QStringLiteral("AutoUseDefaultDir"), AIndex), AutoUseDefaultDir);
-    if (Port < 1 || Port > 65535)
-        Port = 21;
+    Port = ConnectionPort();
     if (TLSMode < 1 || TLSMode > 2)
         TLSMode = 1;
     if (TLSVersion < 1 || TLSVersion > 3)
         TLSVersion = 3;
+}
+
+std::uint16_t TFtpAccount::ConnectionPort() const
+{
+    return Port < 1 || Port > 65535 ? 21 : static_cast<std::uint16_t>(Port);
 }
 
 void TFtpAccount::SaveToIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex)
@@ -258,7 +262,7 @@ bool TFtpStorageClient::Connect()
         Ftp->UseTLS = account->TLSMode == 1 ? utUseExplicitTLS : utUseImplicitTLS;
     } else
         Ftp->UseTLS = utNoTLSSupport;
-    Ftp->Port = static_cast<std::uint16_t>(account->Port);
+    Ftp->Port = account->ConnectionPort();
 
     if (Ftp->Username.isEmpty()) {
         QString name;

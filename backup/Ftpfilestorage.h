@@ -17,6 +17,9 @@ public:
     void LoadFromIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex) override;
     void SaveToIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex) override;
     void Assign(TAccessAccount *AOther) override;
+    // The port a connection uses: Port, or what reading the account back makes of one
+    // outside 1..65535, never the number cut to 16 bits.
+    std::uint16_t ConnectionPort() const;
 
     QString SessionName;
     QString Host;

@@ -121,7 +121,7 @@ void TMailSession::ApplyCommonOptions(void *ACurl)
 
 void TMailSession::Fail(int ACode, const QString &AWhat)
 {
-    QString text = CurlSupport::ErrorText(static_cast<CURLcode>(ACode), FErrorBuffer);
+    QString text = CurlSupport::ErrorText(static_cast<CURLcode>(ACode), FErrorBuffer, Host.trimmed(), Port);
     const QString reply = QString::fromUtf8(FLastReply).trimmed();
     if (!reply.isEmpty() && (reply.startsWith(QLatin1String("-ERR")) || ACode == CURLE_LOGIN_DENIED))
         text += QStringLiteral(" (") + reply + QLatin1Char(')');

@@ -103,34 +103,41 @@ bool SocketAlive(CURL *ACurl)
     return true;
 }
 
-QString ErrorText(CURLcode ACode, const char *AErrorBuffer)
+QString ErrorText(CURLcode ACode, const char *AErrorBuffer, const QString &AHost, int APort)
 {
-    const char *text = "Błąd komunikacji z serwerem.";
+    const QString server = AHost.isEmpty() ? QStringLiteral("serwerem") : QStringLiteral("serwerem %1").arg(AHost);
+    const QString port = APort > 0 ? QStringLiteral(" (port %1)").arg(APort) : QString();
     switch (ACode) {
     case CURLE_COULDNT_RESOLVE_HOST:
-        text = "Nie można odnaleźć serwera o podanej nazwie. Sprawdź adres serwera i połączenie z Internetem.";
-        break;
+        return (AHost.isEmpty() ? QStringLiteral("Nie można odnaleźć serwera o podanej nazwie.")
+                                : QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(AHost))
+               + QStringLiteral(" Sprawdź adres serwera i połączenie z Internetem.");
     case CURLE_COULDNT_RESOLVE_PROXY:
-        text = "Nie można odnaleźć serwera pośredniczącego (proxy).";
-        break;
+        return QStringLiteral("Nie można odnaleźć serwera pośredniczącego (proxy). Sprawdź ustawienia sieci.");
     case CURLE_COULDNT_CONNECT:
-        text = "Nie można połączyć się z serwerem.";
-        break;
+        return QStringLiteral("Nie można połączyć się z %1%2: serwer odmówił połączenia lub jest nieosiągalny. "
+                              "Sprawdź adres i port serwera.")
+            .arg(server, port);
     case CURLE_OPERATION_TIMEDOUT:
-        text = "Serwer nie odpowiedział w wyznaczonym czasie.";
-        break;
+        return QStringLiteral("Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z %1%2.").arg(server, port);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
-        text = "Nie udało się nawiązać bezpiecznego połączenia z serwerem.";
-        break;
+        return QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia (TLS) z %1%2. Sprawdź ustawienia TLS "
+                              "konta.")
+            .arg(server, port);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
-        text = "Nie można potwierdzić tożsamości serwera (certyfikat).";
-        break;
+        return QStringLiteral("Nie można potwierdzić tożsamości serwera%1: jego certyfikat jest nieprawidłowy lub "
+                              "niezaufany.")
+            .arg(AHost.isEmpty() ? QString() : QStringLiteral(" ") + AHost);
     case CURLE_LOGIN_DENIED:
-        text = "Serwer odrzucił nazwę użytkownika lub hasło.";
+        return QStringLiteral("Serwer odrzucił nazwę użytkownika lub hasło.");
+    default:
         break;
+    }
+    const char *text = "Błąd komunikacji z serwerem.";
+    switch (ACode) {
     case CURLE_REMOTE_ACCESS_DENIED:
         text = "Serwer odmówił dostępu.";
         break;

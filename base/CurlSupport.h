@@ -39,8 +39,11 @@ void RethrowKept(std::exception_ptr &AError);
 // Whether the connection the handle keeps still stands (not closed by the peer).
 bool SocketAlive(CURL *ACurl);
 
-// A failed transfer as the user reads it: the program's own Polish description of the
-// failure, then the transport's text (AErrorBuffer when it holds one) as a detail.
-QString ErrorText(CURLcode ACode, const char *AErrorBuffer = nullptr);
+// A failed transfer as the user reads it. The usual failures (no such host, connection
+// refused, no answer in time, TLS or certificate, login refused) are told in the program's
+// own Polish words alone, naming AHost and APort when given; any other gets a Polish lead
+// sentence and the transport's text (AErrorBuffer when it holds one) as a detail.
+QString ErrorText(CURLcode ACode, const char *AErrorBuffer = nullptr, const QString &AHost = QString(),
+                  int APort = 0);
 
 } // namespace CurlSupport

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -132,9 +133,11 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
     if (rc == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        throw Exception(QStringLiteral("HTTP error %1 for %2").arg(status).arg(QString::fromUtf8(url)));
+        throw Exception(QStringLiteral("Serwer zgłosił błąd HTTP %1 (%2).").arg(status).arg(QString::fromUtf8(url)));
     }
-    throw Exception(QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf), QString::fromUtf8(url)));
+    const QUrl address(QString::fromUtf8(url));
+    throw Exception(QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf, address.host()),
+                                                  QString::fromUtf8(url)));
 }
 
 void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)
@@ -250,7 +253,7 @@ QByteArray FindTableAddress(char ALetter, double ADate)
     if (!WaitFor([&] { return params->Done.load(); }, params->TimeLimitMs)) {
         // Given up: the thread sees the flag at its next progress call and ends by itself.
         params->Abort.store(true);
-        throw Exception(QString::fromLatin1(KTimeoutText));
+        throw Exception(QString::fromUtf8(KTimeoutText));
     }
     if (params->Failure)
         std::rethrow_exception(params->Failure);

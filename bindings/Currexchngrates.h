@@ -38,7 +38,7 @@ namespace Currexchngrates {
 // The bank's static file host with the path of its rate tables.
 inline constexpr const char *KBankAddress = "https://static.nbp.pl/dane/kursy/xml/";
 // The text of a directory download that was given up.
-inline constexpr const char *KTimeoutText = "Connection timeout. Remote host did not respond for more than 30 seconds.";
+inline constexpr const char *KTimeoutText = "Serwer nie odpowiedział w ciągu 30 sekund.";
 
 // Tests point the search at their own server and shorten the wait; empty / 0 restore.
 QByteArray BankAddress();

@@ -44,6 +44,20 @@ QString UserErrorText(const std::exception &AError)
     return UnknownErrorText();
 }
 
+QString EmbeddedErrorText(const std::exception &AError)
+{
+    return EmbeddedErrorText(UserErrorText(AError));
+}
+
+QString EmbeddedErrorText(const QString &AText)
+{
+    QString text = AText.trimmed();
+    // An ellipsis is not a full stop.
+    if (text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("..")))
+        text.chop(1);
+    return text;
+}
+
 QString UnknownErrorText()
 {
     return Text("ErrorUnexpected", "Wystąpił nieoczekiwany błąd; operacja została przerwana.");

@@ -12,6 +12,11 @@
 // program's Polish text for its kind.
 QString UserErrorText(const std::exception &AError);
 
+// The text of AError for a message that puts its own full stop after it ("Komunikat błędu:
+// %s. ..."): the text's final full stop is left off, so that the sentence ends once.
+QString EmbeddedErrorText(const std::exception &AError);
+QString EmbeddedErrorText(const QString &AText);
+
 // The same for a failure that is no std::exception at all.
 QString UnknownErrorText();
 

@@ -1232,7 +1232,7 @@ void TSmartListBar::OnDeleteClick()
     if (!FItem)
         return;
     if (FItem->List()->DeleteConfirmation
-        && MsgBox(QStringLiteral("Na pewno usunąć rekord?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        && MsgBox(QStringLiteral("Na pewno usunąć rekord?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     FItem->Delete();
 }

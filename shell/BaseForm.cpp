@@ -4,6 +4,7 @@
 #include "ModalRunner.h"
 #include "ScreenFit.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -120,6 +121,31 @@ void TBaseForm::NoteFrameCorner()
         FFrameCorner = geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
 
+void TBaseForm::KeepTitleWhole()
+{
+    if (!isWindow())
+        return;
+    auto *column = qobject_cast<QBoxLayout *>(layout());
+    if (!column || (column->direction() != QBoxLayout::TopToBottom && column->direction() != QBoxLayout::BottomToTop))
+        return;
+    // A window that built its layout anew has lost the strut with the old one.
+    if (FTitleStrut && column->indexOf(FTitleStrut) < 0)
+        FTitleStrut = nullptr;
+    const QMargins margins = column->contentsMargins();
+    const int width = std::max(0, ScreenFit::TitleWidth(this) - margins.left() - margins.right());
+    if (FTitleStrut && FTitleStrut->sizeHint().width() == width)
+        return;
+    // An empty item: it widens the column but takes no height and no spacing.
+    if (!FTitleStrut) {
+        FTitleStrut = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column->addSpacerItem(FTitleStrut);
+    } else {
+        FTitleStrut->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column->invalidate();
+    }
+    column->activate();
+}
+
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
@@ -128,6 +154,7 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     if (FFrameCorner && isWindow() && pos() == FHiddenPos
         && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         ScreenFit::MoveFrame(this, *FFrameCorner);
+    KeepTitleWhole();
     FitToScreen();
     NoteFrameCorner();
 }
@@ -143,6 +170,8 @@ bool TBaseForm::event(QEvent *AEvent)
     const bool result = QDialog::event(AEvent);
     if (!isVisible())
         return result;
+    if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
+        KeepTitleWhole();
     // A window that grew or shrank fits again; one that only moved does so when its frame
     // changed: a window the user moves stays put.
     if (AEvent->type() == QEvent::Resize

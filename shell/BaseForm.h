@@ -60,9 +60,12 @@ private:
     void AttachTo(QWidget *AParent);
     void FitToScreen();
     void NoteFrameCorner();
+    // A window at least as wide as its title bar needs for the whole title.
+    void KeepTitleWhole();
 
     bool FDynamicPopup = false;
     bool FFitting = false;
+    class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame; // the frame the window was last fitted with
     // Where the window's frame last stood on screen, and where the window was when hidden:
     // shown again unmoved, it goes back to that frame corner.

@@ -424,7 +424,8 @@ void TMultipleCompaniesWnd::BOpenClick()
     if (!item)
         return;
     if (item == MultiStorage()->FSelected) {
-        ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorOpeningActiveCompany"));
+        // Nothing is refused: the company asked for is already open.
+        NotifyMsg(GTL_LngStr(KCompaniesSection, "ErrorOpeningActiveCompany"));
         return;
     }
     if (MsgBox(GTL_LngStr(KCompaniesSection, "OpenCompanyPrompt"), MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -471,7 +472,7 @@ void TMultipleCompaniesWnd::BDeleteClick()
         ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorDeletingLastCompany"));
         return;
     }
-    if (MsgBox(GTL_LngStr(KCompaniesSection, "DeleteCompanyPrompt"), MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (MsgBox(GTL_LngStr(KCompaniesSection, "DeleteCompanyPrompt"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     if (!GuardedStoreOperation([&] { return item->Delete(); }))
         ErrorMsg(GTL_LngStr(KCompaniesSection, "ErrorDeletingCompany"));

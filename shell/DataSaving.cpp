@@ -80,8 +80,8 @@ bool SaveSettings(bool ASilent)
         // here; the caller reports the failure.
         if (ASilent)
             return false;
-        if (MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), UserErrorText(e).toUtf8()), 2),
-                   MB_YESNO | MB_ICONWARNING)
+        if (MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), EmbeddedErrorText(e).toUtf8()), 2),
+                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
             != IDYES)
             return false;
     }
@@ -98,8 +98,8 @@ bool SaveRemoteStorageSettings(bool ASilent)
         if (ASilent)
             return false;
         return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings",
-                                 GTL_StrArgsA(name, UserErrorText(e).toUtf8()), 2),
-                      MB_YESNO | MB_ICONWARNING)
+                                 GTL_StrArgsA(name, EmbeddedErrorText(e).toUtf8()), 2),
+                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
                == IDYES;
     }
     return true;
@@ -111,8 +111,8 @@ bool SaveDataFileOnClose()
     try {
         SaveDataFileTo(path);
     } catch (const std::exception &e) {
-        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), UserErrorText(e).toUtf8()), 2),
-                      MB_YESNO | MB_ICONSTOP)
+        return MsgBox(GTL_LngStr("GENERAL", "CantSaveDataPrompt", GTL_StrArgsA(path.toUtf8(), EmbeddedErrorText(e).toUtf8()), 2),
+                      MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2)
                == IDYES;
     }
     return true;
@@ -125,7 +125,7 @@ bool SaveDataFile(bool ASilent)
         SaveDataFileTo(path);
     } catch (const std::exception &e) {
         if (!ASilent)
-            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), UserErrorText(e).toUtf8()), 2),
+            MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), EmbeddedErrorText(e).toUtf8()), 2),
                    MB_OK | MB_ICONWARNING);
         return false;
     }
@@ -151,7 +151,7 @@ bool MakeAutobackup(bool ASilent)
     } catch (const std::exception &e) {
         if (ASilent)
             return true;
-        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", UserErrorText(e).toUtf8()), MB_YESNO | MB_ICONWARNING)
+        return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", EmbeddedErrorText(e).toUtf8()), MB_YESNO | MB_ICONWARNING)
                == IDYES;
     }
     return true;

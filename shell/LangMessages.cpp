@@ -12,7 +12,8 @@ bool LangMessageProc(TLangMessageKind AKind, const QByteArray &AText)
         NotifyMsg(AText);
         return true;
     case lmQuestion:
-        return MsgBox(AText, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        // The one question here offers to write the default texts over the user's file.
+        return MsgBox(AText, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
     return false;
 }

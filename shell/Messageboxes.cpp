@@ -240,3 +240,11 @@ bool ConfirmMsg(const char *AText)
 {
     return MsgBox(AText, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
+bool ConfirmDestructiveMsg(const QString &AText)
+{
+    return MsgBox(AText, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+bool ConfirmDestructiveMsg(const QByteArray &AText)
+{
+    return MsgBox(AText, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}

@@ -60,6 +60,10 @@ void NotifyMsg(const char *AText);
 bool ConfirmMsg(const QByteArray &AText);
 bool ConfirmMsg(const QString &AText);
 bool ConfirmMsg(const char *AText);
+// A question whose Yes deletes, replaces or overwrites stored data: No is the default button,
+// so that a stray Enter keeps the data.
+bool ConfirmDestructiveMsg(const QByteArray &AText);
+bool ConfirmDestructiveMsg(const QString &AText);
 
 namespace Messageboxes {
 

@@ -11,9 +11,10 @@ namespace {
 
 const QByteArray KSection = "MULTICOMPANYGUI";
 
-bool Confirmed(const char *AKey)
+// ADestroys: Yes writes over stored data, so No is the default button.
+bool Confirmed(const char *AKey, bool ADestroys = false)
 {
-    return MsgBox(GTL_LngStr(KSection, AKey), MB_YESNO | MB_ICONWARNING) == IDYES;
+    return MsgBox(GTL_LngStr(KSection, AKey), MB_YESNO | MB_ICONWARNING | (ADestroys ? MB_DEFBUTTON2 : 0)) == IDYES;
 }
 
 // Whether the handler (if any) lets the step go on.
@@ -142,7 +143,8 @@ void TMultiCompanyGUI::SwitchToSingle()
     const int choice = MultipleToSingleCompanyWnd->FOutcome;
     if (choice != 1 && choice != 2)
         return;
-    if (!Confirmed(choice == 1 ? "MtsImportFromSelectedPrompt" : "MtsSwitchOnlyPrompt"))
+    // Taking the chosen company's data in replaces the single company's own.
+    if (!Confirmed(choice == 1 ? "MtsImportFromSelectedPrompt" : "MtsSwitchOnlyPrompt", choice == 1))
         return;
 
     if (!Allowed(OnBeforeModeSwitch, this))

@@ -152,6 +152,18 @@ QSize Decoration(const QWidget *AWindow)
     return QSize(margins.left() + margins.right(), margins.top() + margins.bottom()).expandedTo(QSize(0, 0));
 }
 
+int TitleWidth(const QWidget *AWindow)
+{
+    if (!AWindow || AWindow->windowTitle().isEmpty())
+        return 0;
+    QFont font = AWindow->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // Before the frame is known, a bar a line high with the usual padding.
+    const int bar = std::max(FrameMargins(AWindow).top(), metrics.height() + 8);
+    return metrics.horizontalAdvance(AWindow->windowTitle()) + 4 * bar + 2 * metrics.averageCharWidth();
+}
+
 TFrameSource SetFrameSource(TFrameSource ASource)
 {
     TFrameSource previous = std::move(FrameSource());

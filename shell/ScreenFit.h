@@ -36,6 +36,11 @@ QMargins FrameMargins(const QWidget *AWindow);
 // The room that frame takes.
 QSize Decoration(const QWidget *AWindow);
 
+// The width AWindow needs for its whole title in the title bar: the text in a bold face of
+// the window's font, as window managers commonly draw it, beside the window's icon and
+// three buttons, each as wide as the title bar is high.
+int TitleWidth(const QWidget *AWindow);
+
 // Where FrameMargins reads a window's frame: the window system, or ASource, which stands in
 // for a window manager that frames a window only after it is shown (an empty source puts the
 // window system back). Returns the source that was in place.

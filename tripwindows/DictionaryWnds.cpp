@@ -177,7 +177,7 @@ bool TDictionaryEditWnd::SaveEntry()
             if (Network::DatabaseClient()->LastErrorCode != static_cast<std::int32_t>(ecDuplicatedObject))
                 throw;
         }
-        if (MsgBox(GTL_LngStrW(FSection, "DuplicatePrompt"), MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (MsgBox(GTL_LngStrW(FSection, "DuplicatePrompt"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
             return false;
         duplicates.Mode = DuplicateReplace;
     }

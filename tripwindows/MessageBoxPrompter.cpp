@@ -15,14 +15,16 @@ void TMessageBoxPrompter::ShowErrorText(const QString &AText)
     ErrorMsg(AText);
 }
 
-bool TMessageBoxPrompter::AskYesNo(const Triprules::TRulesMessage &AMessage)
+bool TMessageBoxPrompter::AskYesNo(const Triprules::TRulesMessage &AMessage, bool ADestroys)
 {
-    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONQUESTION | (ADestroys ? MB_DEFBUTTON2 : 0))
+           == IDYES;
 }
 
-bool TMessageBoxPrompter::AskWarningYesNo(const Triprules::TRulesMessage &AMessage)
+bool TMessageBoxPrompter::AskWarningYesNo(const Triprules::TRulesMessage &AMessage, bool ADestroys)
 {
-    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONWARNING) == IDYES;
+    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONWARNING | (ADestroys ? MB_DEFBUTTON2 : 0))
+           == IDYES;
 }
 
 void TMessageBoxPrompter::FocusControl(const QByteArray &AName)

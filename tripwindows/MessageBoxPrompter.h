@@ -19,8 +19,8 @@ public:
 
     void ShowError(const Triprules::TRulesMessage &AMessage) override;
     void ShowErrorText(const QString &AText) override;
-    bool AskYesNo(const Triprules::TRulesMessage &AMessage) override;
-    bool AskWarningYesNo(const Triprules::TRulesMessage &AMessage) override;
+    bool AskYesNo(const Triprules::TRulesMessage &AMessage, bool ADestroys) override;
+    bool AskWarningYesNo(const Triprules::TRulesMessage &AMessage, bool ADestroys) override;
 
     // Puts the focus into the named control of the window, when there is one.
     void FocusControl(const QByteArray &AName);

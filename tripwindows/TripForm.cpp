@@ -1221,7 +1221,7 @@ bool TTripWnd::ConfirmUnsetRates()
     FTrip->Summary->RebuildSummary();
     if (!HasUnsetRates(FTrip->Summary, CurrencyIdByCode("PLN")))
         return true;
-    if (FPrompter.AskWarningYesNo({"TRIPWND", "PromptUnsetExchangeRate", {}}))
+    if (FPrompter.AskWarningYesNo({"TRIPWND", "PromptUnsetExchangeRate", {}}, false))
         return true;
     // The summary shows which rates are missing.
     SummaryFrame->RedrawList();

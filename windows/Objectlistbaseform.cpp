@@ -574,7 +574,7 @@ void TObjectListBaseWnd::AfterAddOrEdit()
 
 bool TObjectListBaseWnd::ConfirmDelete()
 {
-    return ConfirmMsg(GTL_LngStr(KSection, "DeletePrompt"));
+    return ConfirmDestructiveMsg(GTL_LngStr(KSection, "DeletePrompt"));
 }
 
 bool TObjectListBaseWnd::CanDelete()

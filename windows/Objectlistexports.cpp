@@ -1077,7 +1077,7 @@ void TObjectListBaseWnd::BatchOutput(bool ASelectedOnly, bool AToPdf, bool ASign
                 }
             } else {
                 const QString prompt = GTL_LngStrW("GENERAL", "FileOverwritePrompt", QDir::toNativeSeparators(path));
-                if (MsgBox(prompt, MB_YESNO) != IDYES) {
+                if (MsgBox(prompt, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
                     stop = true;
                     continue;
                 }

@@ -679,7 +679,7 @@ void TObjectsFrame::ListItemDelete(TSmartListItems *, TSmartListItem *AItem, boo
 
 bool TObjectsFrame::DeleteChecked()
 {
-    if (FConfirmDeleteChecked && !ConfirmMsg(Prompt(FDeleteCheckedPrompt, "DeleteCheckedConfirm")))
+    if (FConfirmDeleteChecked && !ConfirmDestructiveMsg(Prompt(FDeleteCheckedPrompt, "DeleteCheckedConfirm")))
         return false;
     TSmartListItems *items = FList->Items();
     for (int i = 0; i < items->Count(); ++i) {
@@ -700,7 +700,7 @@ bool TObjectsFrame::DeleteSelected()
     TSmartListItem *selected = items->Selected();
     if (!selected)
         return true;
-    if (FConfirmDeleteSelected && !ConfirmMsg(Prompt(FDeleteSelectedPrompt, "DeleteSelectedConfirm")))
+    if (FConfirmDeleteSelected && !ConfirmDestructiveMsg(Prompt(FDeleteSelectedPrompt, "DeleteSelectedConfirm")))
         return false;
     // The question may have moved the focus: the row selected now is the one that goes.
     selected = items->Selected();

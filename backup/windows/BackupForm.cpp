@@ -401,7 +401,7 @@ void TBackupWnd::BRestoreClick()
     if (path.isEmpty() || SourceKind == 0)
         return;
     if (SourceKind == 1) {
-        if (!ConfirmMsg(GTL_LngStr(Section, "DataRestoreWarning")))
+        if (!ConfirmDestructiveMsg(GTL_LngStr(Section, "DataRestoreWarning")))
             return;
         {
             TWaitCursor wait;
@@ -423,7 +423,7 @@ void TBackupWnd::BRestoreClick()
         RequeryAllListWindows();
         return;
     }
-    if (!ConfirmMsg(GTL_LngStr(Section, "SettingsRestoreWarning")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr(Section, "SettingsRestoreWarning")))
         return;
     {
         TWaitCursor wait;

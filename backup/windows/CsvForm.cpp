@@ -385,7 +385,7 @@ void TCsvWnd::BeforeExport(TCsvExchangeItem *)
 
 bool TCsvWnd::ConfirmImport()
 {
-    return MsgBox(GTL_LngStr(Section, "ImportPrompt"), MB_YESNO | MB_ICONWARNING) == IDYES;
+    return MsgBox(GTL_LngStr(Section, "ImportPrompt"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TCsvWnd::BExecuteClick()

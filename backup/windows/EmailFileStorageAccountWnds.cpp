@@ -43,16 +43,14 @@ QStringList TLSVersions()
     return {QStringLiteral("TLS 1.0"), QStringLiteral("TLS 1.1"), QStringLiteral("TLS 1.2")};
 }
 
-bool PortOutOfRange(const QLineEdit *AEdit)
-{
-    int port = 0;
-    return !ReadWholeNumber(AEdit, port) || port < 1 || port > 65535;
-}
+enum TPortCheck { pcValid, pcNotNumber, pcOutOfRange };
 
-bool PortRefused(const QLineEdit *AEdit)
+TPortCheck CheckPort(const QLineEdit *AEdit)
 {
     int port = 0;
-    return !ReadWholeNumber(AEdit, port);
+    if (!ReadWholeNumber(AEdit, port))
+        return pcNotNumber;
+    return port < 1 || port > 65535 ? pcOutOfRange : pcValid;
 }
 
 } // namespace
@@ -243,11 +241,12 @@ void TEmailFileStorageAccountWnd::BOKClick()
         return Fail(TSSmtp, ESmtpHost, "ErrorNoSmtpHost");
     if (ESmtpPort->text().trimmed().isEmpty())
         return Fail(TSSmtp, ESmtpPort, "ErrorNoSmtpPort");
-    if (PortRefused(ESmtpPort))
+    const TPortCheck smtpPort = CheckPort(ESmtpPort);
+    if (smtpPort == pcNotNumber)
         return Fail(TSSmtp, ESmtpPort, "ErrorSmtpPortNotNumber");
-    if (PortOutOfRange(ESmtpPort)) {
+    if (smtpPort == pcOutOfRange) {
         PageControl->setCurrentWidget(TSSmtp);
-        if (!ConfirmMsg(GTL_LngStr(Section, "ConfirmSmtpPortNumber"))) {
+        if (!ConfirmDestructiveMsg(GTL_LngStr(Section, "ConfirmSmtpPortNumber"))) {
             ESmtpPort->setFocus();
             return;
         }
@@ -258,11 +257,12 @@ void TEmailFileStorageAccountWnd::BOKClick()
         return Fail(TSPop3, EPop3Host, "ErrorNoPop3Host");
     if (EPop3Port->text().trimmed().isEmpty())
         return Fail(TSPop3, EPop3Port, "ErrorNoPop3Port");
-    if (PortRefused(EPop3Port))
+    const TPortCheck pop3Port = CheckPort(EPop3Port);
+    if (pop3Port == pcNotNumber)
         return Fail(TSPop3, EPop3Port, "ErrorPop3PortNotNumber");
-    if (PortOutOfRange(EPop3Port)) {
+    if (pop3Port == pcOutOfRange) {
         PageControl->setCurrentWidget(TSPop3);
-        if (!ConfirmMsg(GTL_LngStr(Section, "ConfirmPop3PortNumber"))) {
+        if (!ConfirmDestructiveMsg(GTL_LngStr(Section, "ConfirmPop3PortNumber"))) {
             EPop3Port->setFocus();
             return;
         }

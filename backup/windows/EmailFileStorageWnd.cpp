@@ -4,6 +4,7 @@
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
+#include "core/UserErrorText.h"
 #include "core/Dbappcommonsstrutils.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
@@ -441,7 +442,7 @@ void TEmailFileStorageWnd::DeleteSelected()
         ErrorMsg(GTL_LngStr(WndSection, "ErrorNoDeleteAvailable"));
         return;
     }
-    if (!ConfirmMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
         return;
     TFinally end([this] {
         if (Frame()->IsBusy())
@@ -632,15 +633,15 @@ void TEmailFileStorageWnd::DoListingEnd()
 
 void TEmailFileStorageWnd::DoMailboxCreateError(const QString &AMessage, bool &AAbort)
 {
-    AAbort = !ConfirmMsg(GTL_LngStr(WndSection, "ErrorCreateMailbox", AMessage.toUtf8()));
+    AAbort = !ConfirmMsg(GTL_LngStr(WndSection, "ErrorCreateMailbox", EmbeddedErrorText(AMessage).toUtf8()));
 }
 
 void TEmailFileStorageWnd::DoMailboxReadError(const QString &AMessage, bool &AAbort)
 {
-    AAbort = !ConfirmMsg(GTL_LngStr(WndSection, "ErrorReadMailbox", AMessage.toUtf8()));
+    AAbort = !ConfirmMsg(GTL_LngStr(WndSection, "ErrorReadMailbox", EmbeddedErrorText(AMessage).toUtf8()));
 }
 
 void TEmailFileStorageWnd::DoMailboxWriteError(const QString &AMessage, bool &AAbort)
 {
-    AAbort = !ConfirmMsg(GTL_LngStr(WndSection, "ErrorWriteMailbox", AMessage.toUtf8()));
+    AAbort = !ConfirmMsg(GTL_LngStr(WndSection, "ErrorWriteMailbox", EmbeddedErrorText(AMessage).toUtf8()));
 }

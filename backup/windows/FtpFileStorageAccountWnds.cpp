@@ -207,7 +207,7 @@ void TFtpFileStorageAccountWnd::BOKClick()
     int port = 0;
     if (!ReadWholeNumber(EPort, port))
         return FailAt(EPort, GTL_LngStr(section, "ErrorPortNotNumber"));
-    if ((port < 1 || port > 65535) && !ConfirmMsg(GTL_LngStr(section, "ConfirmPortNumber"))) {
+    if ((port < 1 || port > 65535) && !ConfirmDestructiveMsg(GTL_LngStr(section, "ConfirmPortNumber"))) {
         EPort->setFocus();
         return;
     }

@@ -424,7 +424,7 @@ void TFtpFileStorageWnd::UpdatePathLabel()
     if (!FtpClient || !FtpClient->IsConnected())
         return;
     TFtpAccount *account = FtpClient->GetAccounts()->GetActiveFtpAccount();
-    QString path = account ? account->Host + QLatin1Char(':') + QString::number(account->Port) : QString();
+    QString path = account ? account->Host + QLatin1Char(':') + QString::number(account->ConnectionPort()) : QString();
     LPath->setText(path + DirectoryPath(FtpClient->Current));
 }
 
@@ -531,7 +531,7 @@ void TFtpFileStorageWnd::DeleteSelected()
 {
     if (!FtpClient || GetSelectedCount() == 0)
         return;
-    if (!ConfirmMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
         return;
     TFinally end([this] { UpdateActionStates(); });
     TWaitCursor wait;

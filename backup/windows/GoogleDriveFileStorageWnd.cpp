@@ -320,7 +320,7 @@ void TGoogleDriveFileStorageWnd::Disconnect()
 {
     if (!GoogleDriveClient || !GoogleDriveClient->IsConnected())
         return;
-    if (GoogleDriveClient->AutoStoreSessions && !ConfirmMsg(GTL_LngStr(WndSection, "DisconnectPrompt")))
+    if (GoogleDriveClient->AutoStoreSessions && !ConfirmDestructiveMsg(GTL_LngStr(WndSection, "DisconnectPrompt")))
         return;
     DisconnectClient();
 }
@@ -409,7 +409,7 @@ void TGoogleDriveFileStorageWnd::DeleteSelected()
 {
     if (!GoogleDriveClient || GetSelectedCount() == 0)
         return;
-    if (!ConfirmMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr(WndSection, "DeleteItemPrompt")))
         return;
     TFinally end([this] {
         GoogleDriveClient->OnItemDeleted = nullptr;

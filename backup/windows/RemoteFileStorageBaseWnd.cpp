@@ -113,7 +113,7 @@ bool TRemoteFileStorageAccessAccountsFrame::DeleteSelectedAccount(TAccessAccount
     TAccessAccount *account = GetSelectedAccount();
     if (!account || !ALib)
         return false;
-    if (!ConfirmMsg(GTL_LngStr(ASection, "DeleteAccountPrompt")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr(ASection, "DeleteAccountPrompt")))
         return false;
     ALib->DeleteAccount(account);
     FillAccounts();

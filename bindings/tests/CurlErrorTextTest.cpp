@@ -2,30 +2,47 @@
 
 #include <gtest/gtest.h>
 
-TEST(CurlErrorText, ThePolishDescriptionComesFirstAndTheLibraryTextFollows)
+TEST(CurlErrorText, UsualFailuresAreToldInPolishAloneAndOthersKeepTheLibraryTextAsADetail)
 {
     const struct
     {
         CURLcode Code;
         const char *Buffer;
-        const char *Polish;
-        const char *Detail;
+        const char *Host;
+        int Port;
+        const char *Expected; // the whole text, or its Polish lead when Detail is set
+        const char *Detail;   // the library's text kept in brackets, or none
     } rows[] = {
-        {CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: nbp.invalid", "Nie można odnaleźć serwera",
-         "Could not resolve host: nbp.invalid"},
-        {CURLE_COULDNT_CONNECT, "", "Nie można połączyć się z serwerem.", nullptr},
-        {CURLE_OPERATION_TIMEDOUT, nullptr, "Serwer nie odpowiedział w wyznaczonym czasie.", nullptr},
-        {CURLE_LOGIN_DENIED, "Access denied: 530", "Serwer odrzucił nazwę użytkownika lub hasło.",
-         "Access denied: 530"},
-        {CURLE_BAD_CONTENT_ENCODING, nullptr, "Błąd komunikacji z serwerem.", nullptr},
+        {CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: nonexistent.invalid", "nonexistent.invalid", 0,
+         "Nie można odnaleźć serwera o nazwie nonexistent.invalid. Sprawdź adres serwera i połączenie z Internetem.",
+         nullptr},
+        {CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 21 after 0 ms: Couldn't connect to server",
+         "127.0.0.1", 21,
+         "Nie można połączyć się z serwerem 127.0.0.1 (port 21): serwer odmówił połączenia lub jest nieosiągalny. "
+         "Sprawdź adres i port serwera.",
+         nullptr},
+        {CURLE_OPERATION_TIMEDOUT, "Connection timed out after 30001 milliseconds", "ftp.firma.pl", 990,
+         "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z serwerem ftp.firma.pl (port 990).", nullptr},
+        {CURLE_SSL_CONNECT_ERROR, "OpenSSL SSL_connect: SSL_ERROR_SYSCALL", "", 0,
+         "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem. Sprawdź ustawienia TLS konta.", nullptr},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: self-signed certificate", "poczta.firma.pl", 995,
+         "Nie można potwierdzić tożsamości serwera poczta.firma.pl: jego certyfikat jest nieprawidłowy lub "
+         "niezaufany.",
+         nullptr},
+        {CURLE_LOGIN_DENIED, "Access denied: 530", "", 0, "Serwer odrzucił nazwę użytkownika lub hasło.", nullptr},
+        {CURLE_REMOTE_DISK_FULL, "Disk full", "", 0, "Na serwerze zabrakło miejsca.", "Disk full"},
+        {CURLE_BAD_CONTENT_ENCODING, nullptr, "", 0, "Błąd komunikacji z serwerem.", ""},
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(row.Polish);
-        const QString text = CurlSupport::ErrorText(row.Code, row.Buffer);
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8(row.Polish))) << text.toStdString();
+        SCOPED_TRACE(row.Expected);
+        const QString text = CurlSupport::ErrorText(row.Code, row.Buffer, QString::fromUtf8(row.Host), row.Port);
+        if (!row.Detail) {
+            EXPECT_EQ(QString::fromUtf8(row.Expected), text);
+            continue;
+        }
         // Without a buffer of its own the library's generic text is the detail.
         const QString detail =
-            row.Detail ? QString::fromUtf8(row.Detail) : QString::fromUtf8(curl_easy_strerror(row.Code));
-        EXPECT_TRUE(text.endsWith(QStringLiteral(" (") + detail + u')')) << text.toStdString();
+            *row.Detail ? QString::fromUtf8(row.Detail) : QString::fromUtf8(curl_easy_strerror(row.Code));
+        EXPECT_EQ(QString::fromUtf8(row.Expected) + QStringLiteral(" (") + detail + u')', text);
     }
 }

@@ -112,7 +112,7 @@ TEST_F(CurrexchngratesTest, AServerThatDoesNotAnswerTimesOut)
     SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
     SetDownloadTimeLimitMs(300);
     EXPECT_EQ(FailureOf([] { FindTableAddress('a', Day(2023, 1, 5)); }),
-              QStringLiteral("Connection timeout. Remote host did not respond for more than 30 seconds."));
+              QStringLiteral("Serwer nie odpowiedział w ciągu 30 sekund."));
 }
 
 TEST_F(CurrexchngratesTest, EventsAreHandledWhileTheDownloadRuns)

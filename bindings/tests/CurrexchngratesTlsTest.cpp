@@ -197,7 +197,9 @@ TEST_F(CurrexchngratesTls, TheDirectoryFromAnUntrustedServerIsRefused)
     } catch (const Exception &e) {
         message = e.Message();
     }
-    EXPECT_TRUE(message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << message.toStdString();
+    // The user is told of the certificate in Polish, not in the library's words.
+    EXPECT_TRUE(message.contains(QStringLiteral("certyfikat"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLatin1(FBank.Base()))) << message.toStdString();
     // The handshake failed, so no request reached the server.
     EXPECT_FALSE(FBank.Output().contains("REQUEST")) << FBank.Output().toStdString();

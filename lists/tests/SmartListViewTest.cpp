@@ -324,6 +324,7 @@ TEST_F(SmartListViewTest, RowButtonsDeleteAndMoveTheirOwnRow)
                           Qt::LeftButton);
         ASSERT_EQ(1, boxes.Shown().size());
         EXPECT_EQ(QStringLiteral("Na pewno usunąć rekord?"), boxes.Shown()[0].Request.Text);
+        EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown()[0].Request.Flags);
     }
     EXPECT_EQ(2, FList->Count());
 

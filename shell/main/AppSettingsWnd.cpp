@@ -117,7 +117,7 @@ TSettingsPageTrip::TSettingsPageTrip(QWidget *AOwner) : TAppSettingsFrame(AOwner
     GBNumbering = Named(new QGroupBox(QStringLiteral("Numeracja dokumentów:"), this), "GBNumbering");
     auto *numbering = new QHBoxLayout(GBNumbering);
     CBNumbering = Named(new QComboBox(GBNumbering), "CBNumbering");
-    CBNumbering->addItems({QStringLiteral("nie ingeruj, sam dopilnuję"), QStringLiteral("podpowiadaj ostani numer"),
+    CBNumbering->addItems({QStringLiteral("nie ingeruj, sam dopilnuję"), QStringLiteral("podpowiadaj ostatni numer"),
                            QStringLiteral("autonumeracja")});
     BSeqNoTemplates = Named(new QPushButton(QStringLiteral("&Szablony..."), GBNumbering), "BSeqNoTemplates");
     numbering->addWidget(CBNumbering, 1);

@@ -854,7 +854,7 @@ bool TTV195MRV23::WriteSettingsToStream(QObject *, QIODevice &AStream)
 
 bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
 {
-    if (!ConfirmMsg(GTL_LngStr("TV195MRV23", "RemoteFileStorageDataRestorePrompt")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr("TV195MRV23", "RemoteFileStorageDataRestorePrompt")))
         return false;
     {
         const TWaitCursor wait;
@@ -888,7 +888,7 @@ bool TTV195MRV23::RestoreDatabaseFromStream(QObject *, QIODevice &AStream)
 
 bool TTV195MRV23::RestoreSettingsFromStream(QObject *, QIODevice &AStream)
 {
-    if (!ConfirmMsg(GTL_LngStr("TV195MRV23", "RemoteFileStorageSettingsRestorePrompt")))
+    if (!ConfirmDestructiveMsg(GTL_LngStr("TV195MRV23", "RemoteFileStorageSettingsRestorePrompt")))
         return false;
     {
         const TWaitCursor wait;

@@ -403,7 +403,7 @@ bool LoadSettings()
         Settings()->LoadFromFile(iniPath);
     } catch (const std::exception &e) {
         WarnMsg(GTL_LngStr("ERRORS", "ErrorLoadSettings",
-                           GTL_StrArgsA(QFile::encodeName(iniPath), UserErrorText(e).toUtf8()), 2));
+                           GTL_StrArgsA(QFile::encodeName(iniPath), EmbeddedErrorText(e).toUtf8()), 2));
         result = false;
     }
     const QByteArray remoteName = MyApp()->RemoteFileStorageIniFile();
@@ -411,7 +411,7 @@ bool LoadSettings()
         Remotefilestorage::RemoteFileStorage()->LoadFromFile(folder + QString::fromUtf8(remoteName));
     } catch (const std::exception &e) {
         WarnMsg(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorLoadSettings",
-                           GTL_StrArgsA(remoteName, UserErrorText(e).toUtf8()), 2));
+                           GTL_StrArgsA(remoteName, EmbeddedErrorText(e).toUtf8()), 2));
         result = false;
     }
     return result;

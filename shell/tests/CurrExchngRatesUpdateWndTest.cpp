@@ -101,8 +101,12 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
          QStringLiteral("Nie można odnaleźć tabeli kursów wymiany walut NBP.")},
         {"server does not answer", 'a', Day(2023, 1, 5), true,
          QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
-                        "jest niemożliwa. Komunikat błędu: Connection timeout. Remote host did not respond for more "
-                        "than 30 seconds.")},
+                        "jest niemożliwa. Komunikat błędu: Serwer nie odpowiedział w ciągu 30 sekund.")},
+        {"no such server", 'a', Day(2023, 1, 5), false,
+         QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
+                        "jest niemożliwa. Komunikat błędu: Nie można odnaleźć serwera o nazwie nonexistent.invalid. "
+                        "Sprawdź adres serwera i połączenie z Internetem. "
+                        "(http://nonexistent.invalid/dane/kursy/xml/dir2022.txt)")},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
@@ -111,11 +115,13 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
             Currexchngrates::SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
             Currexchngrates::SetDownloadTimeLimitMs(300);
         }
+        if (QByteArray(row.Case) == "no such server")
+            Currexchngrates::SetBankAddress(QByteArray("http://nonexistent.invalid") + KPath);
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
         EXPECT_FALSE(CER_Update(nullptr, row.Kind, row.Date));
         ASSERT_EQ(boxes.Shown().size(), 1);
-        EXPECT_EQ(boxes.Shown()[0].Request.Text, row.Text);
+        EXPECT_EQ(boxes.Shown()[0].Request.Text.toStdString(), row.Text.toStdString());
         EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
         EXPECT_EQ(boxes.Shown()[0].Request.Caption, QStringLiteral("Delegacje"));
     }

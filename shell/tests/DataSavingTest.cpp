@@ -4,7 +4,9 @@
 #include "shell/DataSaving.h"
 
 #include "base/Clock.h"
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
+#include "core/Dbappcommonszip.h"
 #include "core/Datacore2.h"
 #include "dbengine/Multistorage.h"
 #include "shell/core/AppSettings.h"
@@ -198,7 +200,8 @@ TEST_F(DataSaving, AnUnwritableSettingsFileAndNoWritesNothingElse)
     EXPECT_TRUE(boxes.Shown()[0].Request.Text.endsWith(
         QStringLiteral("Czy mimo to zakończyć jego pracę (naciśnij TAK), czy też spróbujesz najpierw naprawić problem "
                        "(naciśnij NIE)?")));
-    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+    // Yes ends the program without the changes: Enter alone answers No.
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
     EXPECT_EQ(boxes.Shown()[0].Request.Caption, QStringLiteral("Delegacje"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(File("remote.ini")));
@@ -256,7 +259,7 @@ TEST_F(DataSaving, AnUnwritableRemoteAccountsFileAsksUnlessSilent)
             EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral(
                 "Nie można zapisać ustawień modułu Zdalny magazyn danych w pliku remote.ini; komunikat błędu: ")))
                 << boxes.Shown()[0].Request.Text.toStdString();
-            EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+            EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
         }
     }
 }
@@ -285,6 +288,25 @@ TEST_F(DataSaving, AnUnwritableDataFileAfterAnEditWarnsOnceAndFails)
     EXPECT_EQ(Dbstorage::TvTripDBStorage()->GetObjectCount(26), 1);
 }
 
+TEST_F(DataSaving, AnArchiveTooLargeToReadBackIsToldInWholeSentencesAndTrueReasons)
+{
+    AddTrip(QStringLiteral("1/2023"));
+    SetMaxUnzippedSize(64);
+    const TScopeExit limit([] { SetMaxUnzippedSize(0); });
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(SaveDataFile(false));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    const QString text = boxes.Shown()[0].Request.Text;
+    // The embedded reason ends its sentence once; the file is not locked, memory is short.
+    EXPECT_FALSE(text.contains(QStringLiteral(".."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("pamięć, którą może zająć program, pozwala odczytać z powrotem "
+                                             "archiwum najwyżej 64 B. Archiwum nie zostało zapisane. Sprawdź")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("odblokowany"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ten komputer"))) << text.toStdString();
+}
+
 TEST_F(DataSaving, AnUnwritableDataFileAtClosingAsks)
 {
     Block("trevio.dat");
@@ -297,7 +319,8 @@ TEST_F(DataSaving, AnUnwritableDataFileAtClosingAsks)
         EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
             QStringLiteral("Nie można zapisać pliku danych %1. Komunikat błędu: ").arg(File("trevio.dat"))));
         EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(QStringLiteral("kontynuować kończenie jego pracy")));
-        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONSTOP));
+        // Yes leaves the changes unsaved: Enter alone answers No.
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2));
         // No backup after a step the user did not get past.
         EXPECT_FALSE(QFileInfo::exists(File("Autobackup")));
     }
@@ -346,7 +369,7 @@ TEST_F(DataSaving, ADataFileThatMustNotBeReplacedIsNeverWritten)
     EXPECT_TRUE(
         boxes.Shown()[0].Request.Text.endsWith(QStringLiteral("dane wprowadzone w bieżącej sesji zostaną utracone.")));
     EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_YESNO | MB_ICONSTOP));
+    EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2));
     // The reason is the program's own, in the language's words, and names the file.
     const QString kept = GTL_LngStrW("GENERAL", "ErrorDataFileKept", Dir.file("trevio.dat"));
     ASSERT_FALSE(kept.isEmpty());

@@ -312,6 +312,8 @@ TEST_F(MultiCompany, FromOneCompanyToSeveralAndBack)
         EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
             QStringLiteral("Ta operacja spowoduje przełączenie programu do standardowego trybu obługi jednej firmy. "
                            "Spośród obecnie dostępnych firm")));
+        // Yes writes the chosen company over the single company's data: Enter alone answers No.
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
     }
     EXPECT_EQ(Events, QStringList({QStringLiteral("BeforeModeSwitch"), QStringLiteral("ModeSwitched 1 002")}));
     EXPECT_EQ(MultiStorage()->FMode, msSingle);
@@ -448,6 +450,24 @@ TEST_F(MultiCompany, DeletingTheActiveCompanyIsRefused)
     EXPECT_TRUE(Events.isEmpty());
 }
 
+TEST_F(MultiCompany, OpeningTheOpenCompanyIsANoticeNotAnError)
+{
+    MakeCompanies({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      SelectCompany(AForm, QStringLiteral("Alfa"));
+                      Click(AForm, "BOpen");
+                      AForm->close();
+                  }));
+    boxes.Answer(IDOK);
+    GUI()->Execute();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Wybrana firma jest aktualnie aktywna."));
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONINFORMATION));
+    EXPECT_TRUE(Events.isEmpty());
+}
+
 TEST_F(MultiCompany, TheLastCompanyThatIsNotActiveCannotBeDeletedEither)
 {
     // The store's current company is gone (its folder was removed by hand): one is left.
@@ -492,7 +512,8 @@ TEST_F(MultiCompany, DeletingAndRenamingReportChangesEvenThroughTheCloseBox)
     boxes.Answer(IDYES);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+    // Yes deletes the company: Enter alone answers No.
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
     EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(
         QStringLiteral("Ta operacja spowoduje usunięcie wybranej firmy z listy.")));
     EXPECT_EQ(Events, QStringList{QStringLiteral("CompaniesChanged")});

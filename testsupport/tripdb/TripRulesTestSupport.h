@@ -38,8 +38,8 @@ class TScriptedPrompter : public Triprules::TRulesPrompter
 public:
     void ShowError(const Triprules::TRulesMessage &AMessage) override { Errors.push_back(AMessage); }
     void ShowErrorText(const QString &AText) override { ErrorTexts.push_back(AText); }
-    bool AskYesNo(const Triprules::TRulesMessage &AMessage) override { return Answer(AMessage); }
-    bool AskWarningYesNo(const Triprules::TRulesMessage &AMessage) override
+    bool AskYesNo(const Triprules::TRulesMessage &AMessage, bool) override { return Answer(AMessage); }
+    bool AskWarningYesNo(const Triprules::TRulesMessage &AMessage, bool) override
     {
         Warnings.push_back(AMessage);
         return Answer(AMessage);

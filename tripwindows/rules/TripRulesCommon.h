@@ -76,10 +76,11 @@ public:
     virtual void ShowError(const TRulesMessage &AMessage) = 0;
     // An error box with a text that is not a language key (an exception's message).
     virtual void ShowErrorText(const QString &AText) = 0;
-    // A Yes/No question with a question icon; true for Yes.
-    virtual bool AskYesNo(const TRulesMessage &AMessage) = 0;
+    // A Yes/No question with a question icon; true for Yes. ADestroys: Yes deletes or
+    // replaces data the user entered, so No is the default answer.
+    virtual bool AskYesNo(const TRulesMessage &AMessage, bool ADestroys) = 0;
     // A Yes/No question with a warning icon; true for Yes.
-    virtual bool AskWarningYesNo(const TRulesMessage &AMessage) = 0;
+    virtual bool AskWarningYesNo(const TRulesMessage &AMessage, bool ADestroys) = 0;
 };
 
 } // namespace Triprules

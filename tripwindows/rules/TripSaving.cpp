@@ -174,7 +174,7 @@ bool TTripSaver::Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSet
             SaveTrip(ATrip, AObjectId, options);
             break;
         } catch (const ETripDuplicate &) {
-            if (options.Mode == 2 || !FPrompter.AskWarningYesNo({"TRIPWND", "DuplicatePrompt", {}}))
+            if (options.Mode == 2 || !FPrompter.AskWarningYesNo({"TRIPWND", "DuplicatePrompt", {}}, true))
                 return false;
             try {
                 // The replaced trip goes with everything it owns, so none of its items is left

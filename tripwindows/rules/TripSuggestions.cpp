@@ -219,7 +219,7 @@ bool TTripSuggestions::SuggestStays()
         FPrompter.ShowError({"TRIPWND", "ErrorOnStaysSingleDayTrip", {}});
         return false;
     }
-    if (trip->Stays->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearStays", {}}))
+    if (trip->Stays->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearStays", {}}, true))
         return false;
     trip->Stays->DeleteOfKind(ikLumpSum);
     const QString destination = DestinationPlace(trip);
@@ -242,7 +242,7 @@ bool TTripSuggestions::SuggestAllowances()
     TTrip *trip = FContext.Trip;
     if (!HasLegs("ErrorOnAllowancesTravelsEmpty"))
         return false;
-    if (trip->Allowances->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearAllowances", {}}))
+    if (trip->Allowances->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearAllowances", {}}, true))
         return false;
     trip->Allowances->MarkAllDeleted();
     auto domestic = [trip](std::uint32_t AStage) { return IsDomesticItemStage(trip, AStage); };
@@ -269,7 +269,7 @@ bool TTripSuggestions::SuggestLocalTravels()
         FPrompter.ShowError({"TRIPWND", "ErrorOnLocalTravelsSingleTravel", {}});
         return false;
     }
-    if (trip->LocalTravels->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearLocalTravels", {}}))
+    if (trip->LocalTravels->CountNotDeleted() > 0 && !FPrompter.AskYesNo({"TRIPWND", "PromptClearLocalTravels", {}}, true))
         return false;
     trip->LocalTravels->DeleteOfKind(ikLumpSum);
     TStagePredicate skip;

@@ -5,6 +5,7 @@
 #include "tripwindows/StayCostWnds.h"
 #include "tripwindows/TravelCostWnd.h"
 #include "tripmodel/Tvdata.h"
+#include "shell/ScreenFit.h"
 #include "testsupport/LocaleForms.h"
 
 #include <QApplication>
@@ -284,6 +285,8 @@ TEST_F(CostDialogs, StayDialogsComputeAndStore)
                               Retype(f, "CBFraction", QString::fromUtf8(r.Fraction));
                           }
                           EXPECT_EQ(Text(f, "EAmount"), FForms.Number(r.Shown));
+                          // The title bar has room for the whole title.
+                          EXPECT_GE(f->width(), ScreenFit::TitleWidth(f)) << f->windowTitle().toStdString();
                           SaveScreenshot(f, QString::fromLatin1(r.Class).mid(1));
                           Click(f, "BOK");
                       }));

@@ -179,6 +179,8 @@ TEST_F(DictionaryWindows, DuplicatePersonYesReplacesTheOldEntry)
         boxes.Shown()[0].Request.Text,
         QStringLiteral("W słowniku jest już zapisana osoba delegowana o takiej samej kombinacji imienia/nazwiska, "
                        "adresu i stanowiska służbowego. Czy chcesz zastąpić istniejący wpis aktualnie edytowanym?"));
+    // Yes replaces the stored entry: Enter alone answers No.
+    EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
     const std::vector<std::uint32_t> listed = Listed(lqPersonsDir, PERSON_ID);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_NE(listed[0], old);

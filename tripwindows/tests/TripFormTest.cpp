@@ -52,6 +52,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -63,6 +65,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 #include <optional>
 
@@ -411,6 +415,45 @@ TEST_F(TripForm, ADuplicateNumberAsksAndNoKeepsTheWindowOpen)
     EXPECT_EQ(2, Store->GetObjectCount(otTravel));
 }
 
+TEST_F(TripForm, EnterAloneAtTheDuplicateNumberQuestionReplacesNothing)
+{
+    TTrip other;
+    other.Type = 1u;
+    other.SeqNo = QStringLiteral("DK/7/2024");
+    Store->InsertObjectTree(&other);
+
+    TTrip *trip = NewDomesticTrip();
+    Open(trip);
+    AddLegs();
+    FillHeader(QStringLiteral("DK/7/2024"));
+
+    // The real box this time: Enter presses whatever button it makes the default.
+    QString text;
+    bool noIsDefault = false;
+    std::function<void()> pressEnter = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, pressEnter);
+            return;
+        }
+        text = box->text();
+        noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(10, pressEnter);
+    Messageboxes::TMsgBoxBackend *fixture = Messageboxes::SetBackend(nullptr);
+    QTest::mouseClick(Control<QPushButton>("BSave"), Qt::LeftButton);
+    Messageboxes::SetBackend(fixture);
+
+    EXPECT_EQ(MessageText({"TRIPWND", "DuplicatePrompt", {}}), text);
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(0, Window->FObjectId);
+    EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+    EXPECT_EQ(0, Store->GetObjectCount(otTravel));
+    Window->BCancelClick();
+}
+
 TEST_F(TripForm, AnAmountChangeRebuildsTheSummaryAndADescriptionDoesNot)
 {
     TTrip *trip = NewDomesticTrip();
@@ -539,6 +582,8 @@ TEST_F(TripForm, AStaysProposalForTwoDaysAddsALumpSumStayAndCountsItInTheTab)
         Suggest("CalculatedStaysFrame");
         ASSERT_EQ(1, boxes.Shown().size());
         EXPECT_EQ(MessageText({"TRIPWND", "PromptClearStays", {}}), boxes.Shown()[0].Request.Text);
+        // Yes replaces the stays entered: Enter alone answers No.
+        EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown()[0].Request.Flags);
     }
     EXPECT_EQ(1, trip->Stays->CountNotDeleted());
     Window->BCancelClick();
@@ -778,6 +823,18 @@ INSTANTIATE_TEST_SUITE_P(
                       THeaderCase{"EndBeforeBegin", [](TTripWnd *W) { W->EndFrame->SetDate(At(2024, 3, 14)); },
                                   "ErrorEndLessThanBegin", "EndFrame"}),
     [](const ::testing::TestParamInfo<THeaderCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(TripForm, AnEndBeforeTheBeginningIsToldAgainstTheBeginning)
+{
+    TTrip *trip = NewDomesticTrip();
+    Open(trip);
+    FillHeader(QStringLiteral("DK/8/2024"));
+    Window->EndFrame->SetDate(At(2024, 3, 14));
+    ASSERT_NO_FATAL_FAILURE(SaveAnswering(
+        IDOK,
+        QStringLiteral("Data końcowa podróży służbowej nie może być wcześniejsza niż data rozpoczęcia.")));
+    Window->BCancelClick();
+}
 
 // ---------------------------------------------------------------------------------------
 // Document output

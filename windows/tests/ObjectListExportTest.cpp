@@ -575,7 +575,8 @@ TEST_F(ListExportTest, BatchPdfNamesRepeatsAndAsksBeforeReplacingAnOlderFile)
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown()[0].Request.Text,
                   QStringLiteral("Plik %1 już istnieje; czy na pewno chcesz go nadpisać?").arg(first));
-        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO));
+        // Yes writes over the file: Enter alone answers No.
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_DEFBUTTON2));
         EXPECT_TRUE(wnd.FBatchFiles.isEmpty());
         EXPECT_EQ(ListTest::ReadAll(first), before);
     }

@@ -384,6 +384,7 @@ TEST_F(ObjectListTest, DeleteSendsOneRequestForAllSelectedIds)
         wnd->ADelete->trigger();
         ASSERT_EQ(boxes.Shown().size(), 1);
         EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Na pewno chcesz usunąć zaznaczone obiekty?"));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONQUESTION));
         EXPECT_TRUE(Recorder.DeleteIds().isEmpty());
         EXPECT_EQ(wnd->Runs, runs);

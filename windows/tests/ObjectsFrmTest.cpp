@@ -411,6 +411,7 @@ TEST_F(ObjectsFrame, DeletingTheLastSelectedRowSelectsTheNewLastRowAtTheSameColu
         EXPECT_FALSE(Frame->DeleteSelected());
         ASSERT_EQ(1, boxes.Shown().size());
         EXPECT_EQ(QStringLiteral("Na pewno usunąć zaznaczony element?"), boxes.Shown()[0].Request.Text);
+        EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown()[0].Request.Flags);
     }
     EXPECT_EQ(2, Frame->GetItemCount());
     Frame->FConfirmDeleteSelected = false;
@@ -460,6 +461,7 @@ TEST_F(ObjectsFrame, DeleteCheckedAsksOnceWithTheFramesOwnPrompt)
     EXPECT_TRUE(Frame->DeleteChecked());
     ASSERT_EQ(1, boxes.Shown().size());
     EXPECT_EQ(QStringLiteral("Na pewno usunąć zaznaczone elementy?"), boxes.Shown()[0].Request.Text);
+    EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown()[0].Request.Flags);
     EXPECT_EQ(1, Frame->GetItemCount());
     EXPECT_EQ(QStringList({"deleted", "deleted"}), Events.Log);
 }

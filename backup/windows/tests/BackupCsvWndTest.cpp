@@ -179,6 +179,8 @@ TEST_F(BackupCsvWnd, ADatabaseBackupWithAndWithoutZipComesBackWhole)
         ASSERT_EQ(2, boxes.Shown().size());
         EXPECT_EQ(GTL_LngStrW("BACKUPWND", "DataRestoreWarning"), boxes.Shown().at(0).Request.Text);
         EXPECT_EQ(GTL_LngStrW("BACKUPWND", "DataRestoredSuccessfully"), boxes.Shown().at(1).Request.Text);
+        // Yes replaces the company's data: Enter alone answers No.
+        EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown().at(0).Request.Flags);
         EXPECT_EQ(saved, Trips());
         EXPECT_EQ(1, before);
         EXPECT_EQ(1, after);
@@ -460,6 +462,11 @@ TEST_F(BackupCsvWnd, AnArchiveTooLargeForThisMachineNamesTheFileAndTheReason)
     const QString restored = boxes.Shown().at(1).Request.Text;
     EXPECT_TRUE(restored.startsWith(reason)) << restored.toStdString();
     EXPECT_TRUE(restored.contains(QStringLiteral("najwyżej 200 B"))) << restored.toStdString();
+    // The limit is the memory this program may take, not the machine's.
+    EXPECT_TRUE(restored.contains(QStringLiteral("aby program mógł je odczytać w pamięci, którą może zająć.")))
+        << restored.toStdString();
+    EXPECT_TRUE(restored.contains(QStringLiteral("pamięć, którą może zająć program, pozwala odczytać najwyżej 200 B")))
+        << restored.toStdString();
     EXPECT_TRUE(restored.endsWith(GTL_LngStrW("BACKUPWND", "ArchiveFileName", path))) << restored.toStdString();
     EXPECT_EQ(trips, Trips());
 
@@ -698,6 +705,8 @@ TEST_F(CsvWnd, AnImportWithAByteOrderMarkInWindows1250AddsThePersons)
     wnd->BExecute->click();
     ASSERT_EQ(2, boxes.Shown().size());
     EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportPrompt"), boxes.Shown().at(0).Request.Text);
+    // Yes changes or replaces stored entries: Enter alone answers No.
+    EXPECT_EQ(unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), boxes.Shown().at(0).Request.Flags);
     EXPECT_EQ(QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 2 rekordy."),
               boxes.Shown().at(1).Request.Text);
     EXPECT_EQ(

@@ -110,6 +110,7 @@ TEST_F(MailDriveWnd, PortsFollowTlsAndOutOfRangePortsAskFirst)
         editor.setResult(0);
         editor.BOKClick();
         EXPECT_EQ(GTL_LngStrW("EMAILFILESTORAGEACCOUNTWND", "ConfirmSmtpPortNumber"), boxes.Shown().at(0).Request.Text);
+        EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown().at(0).Request.Flags);
         EXPECT_EQ(0, editor.result());
         EXPECT_EQ(editor.TSSmtp, editor.PageControl->currentWidget());
     }

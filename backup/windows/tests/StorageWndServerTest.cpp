@@ -6,6 +6,7 @@
 
 #include "BackupWindowsTestSupport.h"
 
+#include "EmailFileStorageAccountWnds.h"
 #include "EmailFileStorageWnd.h"
 #include "FtpFileStorageWnd.h"
 #include "FtpTestServer.h"
@@ -222,4 +223,98 @@ TEST_F(StorageWndServer, MailWndServerStoresAndRetrievesTheSettings)
     wnd.ADisconnect->trigger();
     EXPECT_FALSE(client.IsConnected());
     TMailSession::SetTrustedCaFile(QString());
+}
+
+// A port typed outside 1..65535 is asked about with No as the default, and a Yes stores it;
+// the connection then goes where reading the account back would send it, never to the number
+// cut to 16 bits (-1 would be 65535). Nothing listens on the loopback's standard ports here,
+// so the refusal names the port that was tried, in Polish.
+TEST_F(StorageWndServer, APortOutOfRangeAsksWithNoAsDefaultAndConnectsToTheReadBackPort)
+{
+    {
+        SCOPED_TRACE("FTP");
+        TFtpStorageClient client;
+        auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
+        account->SessionName = QStringLiteral("Biuro");
+        account->Host = QStringLiteral("127.0.0.1");
+        account->Username = QStringLiteral("jan");
+        TFtpFileStorageAccountWnd editor;
+        GTL_UpdateMe(&editor);
+        editor.Account = account;
+        editor.LoadFromAccount();
+        editor.show();
+        editor.EPort->setText(QStringLiteral("-1"));
+        {
+            TScriptedMessageBoxes boxes;
+            boxes.Answer(IDYES);
+            editor.BOKClick();
+            ASSERT_EQ(1, boxes.Shown().size());
+            EXPECT_EQ(GTL_LngStrW("FTPFILESTORAGEACCOUNTWND", "ConfirmPortNumber"), boxes.Shown()[0].Request.Text);
+            EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown()[0].Request.Flags);
+        }
+        editor.SaveToAccount();
+        EXPECT_EQ(-1, account->Port);
+        client.GetAccounts()->SetActive(account);
+
+        TFtpFileStorageWnd wnd;
+        GTL_UpdateMe(&wnd);
+        ASSERT_EQ(&client, wnd.SetClient(&client));
+        wnd.show();
+        TPromptAnswers prompts(QStringLiteral("jan"), QStringLiteral("tajne"));
+        QString message;
+        try {
+            wnd.Connect();
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port 21): serwer odmówił połączenia "
+                                 "lub jest nieosiągalny. Sprawdź adres i port serwera."),
+                  message);
+        EXPECT_FALSE(client.IsConnected());
+    }
+    {
+        SCOPED_TRACE("POP3");
+        TEmailStorageClient client;
+        client.MailboxFolder = dir.filePath(QStringLiteral("Remote/Mailbox"));
+        auto *account = static_cast<TEmailAccount *>(client.GetAccounts()->AddAccount());
+        account->SenderAddress = QStringLiteral("biuro@firma.pl");
+        account->SenderName = QStringLiteral("Biuro");
+        account->SmtpHost = QStringLiteral("127.0.0.1");
+        account->SmtpUsername = QStringLiteral("biuro");
+        account->Pop3Host = QStringLiteral("127.0.0.1");
+        TEmailFileStorageAccountWnd editor;
+        GTL_UpdateMe(&editor);
+        editor.Account = account;
+        editor.LoadFromAccount();
+        editor.show();
+        editor.EPop3Port->setText(QStringLiteral("-1"));
+        {
+            TScriptedMessageBoxes boxes;
+            boxes.Answer(IDYES);
+            editor.BOKClick();
+            ASSERT_EQ(1, boxes.Shown().size());
+            EXPECT_EQ(GTL_LngStrW("EMAILFILESTORAGEACCOUNTWND", "ConfirmPop3PortNumber"),
+                      boxes.Shown()[0].Request.Text);
+            EXPECT_EQ(unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), boxes.Shown()[0].Request.Flags);
+        }
+        editor.StoreToAccount();
+        EXPECT_EQ(-1, account->Pop3Port);
+        client.GetAccounts()->SetActive(account);
+
+        TEmailFileStorageWnd wnd;
+        GTL_UpdateMe(&wnd);
+        ASSERT_EQ(&client, wnd.SetClient(&client));
+        wnd.show();
+        TPromptAnswers prompts(QStringLiteral("biuro"), QStringLiteral("tajne"));
+        QString message;
+        try {
+            wnd.Connect();
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port 110): serwer "
+                                                    "odmówił połączenia lub jest nieosiągalny.")))
+            << message.toStdString();
+        EXPECT_FALSE(client.IsConnected());
+    }
 }

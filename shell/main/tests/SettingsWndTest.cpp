@@ -107,6 +107,7 @@ TEST_F(SettingsWindow, ThePagesShowTheSettings)
                       EXPECT_EQ(trip->CBTripType->currentIndex(), 1);
                       EXPECT_TRUE(trip->CBRequireConfirmation->isChecked());
                       EXPECT_EQ(trip->CBNumbering->currentIndex(), 2);
+                      EXPECT_EQ(trip->CBNumbering->itemText(1), QStringLiteral("podpowiadaj ostatni numer"));
                       EXPECT_TRUE(trip->BSeqNoTemplates->isEnabled());
                       EXPECT_GT(trip->CountryFrame->GetCount(), 100);
                       EXPECT_FALSE(trip->CountryFrame->ButtonsVisible());
