@@ -207,7 +207,8 @@ TEST_F(KeptDataFile, ACompanyTooLargeForTheMemoryIsNeverSavedOver)
     Boxes(IDOK, [] { StartApplication(true); });
     const QByteArray company = WriteCompany(Dir.file("data"), 5);
     const qint64 need = RestoreMemoryNeed(company.size());
-    ASSERT_LT(need, qint64(1) << 20);
+    // The need holds a fixed part for the heap's steps: it is told in whole megabytes.
+    ASSERT_GT(need, qint64(1) << 20);
     const QByteArray older("starsza kopia danych");
     for (const bool runsOut : {false, true}) {
         SCOPED_TRACE(runsOut ? "runs out while reading" : "refused by the check");
@@ -221,8 +222,8 @@ TEST_F(KeptDataFile, ACompanyTooLargeForTheMemoryIsNeverSavedOver)
         const QString path = DataFile("trevio.dat");
         const QString expected = GTL_LngStrW(
             "INIT", "ErrorDataFileKeptMemory",
-            GTL_StrArgsW(path, QStringLiteral("%1 KB").arg((need + 1023) / 1024),
-                         runsOut ? QStringLiteral("%1 MB").arg(Plenty >> 20) : QStringLiteral("%1 KB").arg((need - 1) / 1024)),
+            GTL_StrArgsW(path, QStringLiteral("%1 MB").arg((need + (1 << 20) - 1) >> 20),
+                         QStringLiteral("%1 MB").arg((runsOut ? Plenty : need - 1) >> 20)),
             3);
         EXPECT_EQ(start[0], expected);
         ExpectOwnWords(start[0]);
