@@ -2,6 +2,7 @@
 
 #include "core/MemIniFile.h"
 #include "testsupport/FileMode.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 
 #include "base/Exception.h"
@@ -79,32 +80,6 @@ TEST(UserDataFile, UnwritablePlaceGivesFalse)
 
 namespace {
 
-// Lowers the largest file this process may write, as a full disk would stop it; a write
-// past it fails with EFBIG, even for root. The signal it raises is ignored meanwhile.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t ABytes)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lowered = FOld;
-        lowered.rlim_cur = ABytes;
-        FSet = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    bool Set() const { return FSet; }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-    bool FSet = false;
-};
-
 QByteArray ReadAll(const QString &APath)
 {
     QFile file(APath);
@@ -171,7 +146,7 @@ TEST(UserDataFile, AWriteStoppedByTheFileSystemSaysWhyAndKeepsTheOldFile)
         old.close();
         QString message;
         {
-            const ScopedFileSizeLimit limit(4096);
+            const testsupport::ScopedFileSizeLimit limit(4096);
             ASSERT_TRUE(limit.Set());
             try {
                 row.Write(path);

@@ -7,6 +7,7 @@
 #include "HugePageHeap.h"
 #include "UserDataFile.h"
 #include "base/Clock.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>
@@ -102,32 +103,6 @@ bool LimitAddressSpace(qint64 AExtra)
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(AddressSpace() + AExtra);
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
-
-// Lowers the largest file this process may write, as a full disk would stop it; a write
-// past it fails with EFBIG, even for root. The signal it raises is ignored meanwhile.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t ABytes)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lowered = FOld;
-        lowered.rlim_cur = ABytes;
-        FSet = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    bool Set() const { return FSet; }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-    bool FSet = false;
-};
 
 class ArchiveStreams : public ::testing::Test
 {
@@ -225,7 +200,7 @@ TEST_F(ArchiveStreams, AWriteThatFailsPartWayLeavesTheOldFileWhole)
             FDir.write("target.bck", "the old file");
             QString message;
             {
-                const ScopedFileSizeLimit scoped(limit);
+                const testsupport::ScopedFileSizeLimit scoped(limit);
                 ASSERT_TRUE(scoped.Set());
                 try {
                     source.SaveArchiveToFile(FDir.file("target.bck"), compress);

@@ -2,6 +2,7 @@
 // that could not be read for any other reason is kept exactly as it is for the whole run,
 // whatever the user saves, backs up or answers at closing.
 
+#include "ProcessMemorySeam.h"
 #include "ShellMainTestSupport.h"
 
 #include "backup/windows/BackupForm.h"
@@ -10,6 +11,7 @@
 #include "shell/DataSaving.h"
 #include "shell/Multicompanygui.h"
 #include "shell/core/AppCommons.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -34,60 +36,6 @@ using namespace ShellMainTest;
 namespace {
 
 constexpr qint64 Plenty = qint64(64) << 30;
-
-// The process's memory as a test says it is, for one scope; it may also run out once, as
-// an allocation would.
-class TMemory
-{
-public:
-    explicit TMemory(qint64 ABytes) : FBytes(ABytes)
-    {
-        SetProcessMemoryProvider([this]() -> qint64 {
-            if (FFailNext) {
-                FFailNext = false;
-                throw std::bad_alloc();
-            }
-            return FBytes;
-        });
-    }
-    ~TMemory() { SetProcessMemoryProvider({}); }
-    TMemory(const TMemory &) = delete;
-    TMemory &operator=(const TMemory &) = delete;
-
-    void Set(qint64 ABytes) { FBytes = ABytes; }
-    void RunOutOnce() { FFailNext = true; }
-    bool RanOut() const { return !FFailNext; }
-
-private:
-    qint64 FBytes;
-    bool FFailNext = false;
-};
-
-// Lowers the largest file this process may write, as a full disk would stop a copy; the
-// signal it raises is ignored meanwhile.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t ABytes)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lowered = FOld;
-        lowered.rlim_cur = ABytes;
-        FSet = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    bool Set() const { return FSet; }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-    bool FSet = false;
-};
 
 QByteArray ReadFile(const QString &APath)
 {
@@ -252,7 +200,7 @@ TEST_F(KeptDataFile, ADamagedFileReplacesTheOlderCopyOnlyWithAWholeOne)
     Dir.write("data/trevio.dat", damaged);
     Dir.write("data/trevio.dat_bck", older);
     {
-        const TFileSizeLimit limit(64 * 1024);
+        const testsupport::ScopedFileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.Set());
         EXPECT_EQ(Boxes(IDOK, [] { StartApplication(true); }).size(), 1);
     }

@@ -1,6 +1,7 @@
 // Backups, restores and saves when the process's memory is capped or runs out: refused or
 // ended in the program's Polish words, with the open company as it was.
 
+#include "ProcessMemorySeam.h"
 #include "ShellMainTestSupport.h"
 
 #include "backup/windows/BackupForm.h"
@@ -32,34 +33,6 @@ using namespace ShellMainTest;
 namespace {
 
 constexpr qint64 Plenty = qint64(64) << 30;
-
-// The process's memory as a test says it is, for one scope.
-class TMemory
-{
-public:
-    explicit TMemory(qint64 ABytes) : FBytes(ABytes)
-    {
-        SetProcessMemoryProvider([this]() -> qint64 {
-            // Memory that runs out at the next look: as an allocation would fail, once.
-            if (FFailNext) {
-                FFailNext = false;
-                throw std::bad_alloc();
-            }
-            return FBytes;
-        });
-    }
-    ~TMemory() { SetProcessMemoryProvider({}); }
-    TMemory(const TMemory &) = delete;
-    TMemory &operator=(const TMemory &) = delete;
-
-    void Set(qint64 ABytes) { FBytes = ABytes; }
-    void RunOutOnce() { FFailNext = true; }
-    bool RanOut() const { return !FFailNext; }
-
-private:
-    qint64 FBytes;
-    bool FFailNext = false;
-};
 
 // A size as the program's messages give it, rounded up.
 QString SizeUp(qint64 ABytes)
