@@ -88,7 +88,7 @@ QByteArray TMailSession::BaseUrl(const char *APlainScheme, const char *ATlsSchem
     url.setScheme(QLatin1String(UseTLS == mutUseImplicitTLS ? ATlsScheme : APlainScheme));
     url.setHost(Host.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw EMailError(QStringLiteral("Invalid server name: %1").arg(Host));
+        throw EMailError(OwnErrorText("ErrorInvalidServerName", "Nieprawidłowa nazwa serwera: „%s”.", {Host}));
     url.setPort(Port);
     QByteArray text = url.toEncoded(QUrl::FullyEncoded);
     if (!text.endsWith('/'))

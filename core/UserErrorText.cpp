@@ -18,6 +18,35 @@ QString Text(const char *AKey, const char *AFallback)
     return text.isEmpty() ? QString::fromUtf8(AFallback) : text;
 }
 
+// Texts the remote-storage engine raises as they stand, which a box may show: in the
+// user's words there.
+struct TEngineText
+{
+    const char *Text;
+    const char *Key;
+    const char *Fallback;
+};
+
+const TEngineText EngineTexts[] = {
+    {"Resource not found.", "ErrorResourceNotFound",
+     "Nie znaleziono tej kopii na serwerze; mogła zostać z niego usunięta."},
+    {"Invalid resource.", "ErrorInvalidResource",
+     "Wiadomość na serwerze nie jest kopią o tej nazwie: jej temat lub załącznik zostały zmienione."},
+    {"Invalid mailbox file structure.", "ErrorMailboxFileStructure",
+     "Plik z listą kopii zapasowych w skrzynce ma nieprawidłową strukturę."},
+    {"Not connected.", "ErrorNotConnected", "Brak połączenia z serwerem."},
+    {"Not connected to the POP3 server.", "ErrorNotConnectedPop3", "Brak połączenia z serwerem POP3."},
+    {"The reply is too large.", "ErrorReplyTooLarge", "Odpowiedź serwera jest zbyt duża."},
+};
+
+QString OwnWords(const QString &AText)
+{
+    for (const TEngineText &engine : EngineTexts)
+        if (AText == QLatin1String(engine.Text))
+            return Text(engine.Key, engine.Fallback);
+    return AText;
+}
+
 } // namespace
 
 QString OwnErrorText(const char *AKey, const char *AFallback, const QStringList &AArgs)
@@ -38,7 +67,7 @@ QString UserErrorText(const std::exception &AError)
     if (dynamic_cast<const Dbstorage::ECorruptedStorage *>(&AError) != nullptr)
         return Text("ErrorCorruptedData", "Dane są uszkodzone lub mają nieprawidłową strukturę i nie można ich odczytać.");
     if (const auto *own = dynamic_cast<const Exception *>(&AError))
-        return own->Message();
+        return OwnWords(own->Message());
     if (dynamic_cast<const std::bad_alloc *>(&AError) != nullptr)
         return Text("ErrorOutOfMemory", "Zabrakło pamięci operacyjnej; operacja została przerwana.");
     return UnknownErrorText();
@@ -51,7 +80,7 @@ QString EmbeddedErrorText(const std::exception &AError)
 
 QString EmbeddedErrorText(const QString &AText)
 {
-    QString text = AText.trimmed();
+    QString text = OwnWords(AText.trimmed());
     // An ellipsis is not a full stop.
     if (text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("..")))
         text.chop(1);

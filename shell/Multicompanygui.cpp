@@ -14,7 +14,7 @@ const QByteArray KSection = "MULTICOMPANYGUI";
 // ADestroys: Yes writes over stored data, so No is the default button.
 bool Confirmed(const char *AKey, bool ADestroys = false)
 {
-    return MsgBox(GTL_LngStr(KSection, AKey), MB_YESNO | MB_ICONWARNING | (ADestroys ? MB_DEFBUTTON2 : 0)) == IDYES;
+    return MsgBox(GTL_LngStr(KSection, AKey), MB_YESNO | MB_ICONWARNING | (ADestroys ? MB_DEFBUTTON2 : MB_DEFBUTTON1)) == IDYES;
 }
 
 // Whether the handler (if any) lets the step go on.

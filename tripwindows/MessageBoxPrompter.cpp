@@ -17,13 +17,13 @@ void TMessageBoxPrompter::ShowErrorText(const QString &AText)
 
 bool TMessageBoxPrompter::AskYesNo(const Triprules::TRulesMessage &AMessage, bool ADestroys)
 {
-    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONQUESTION | (ADestroys ? MB_DEFBUTTON2 : 0))
+    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONQUESTION | (ADestroys ? MB_DEFBUTTON2 : MB_DEFBUTTON1))
            == IDYES;
 }
 
 bool TMessageBoxPrompter::AskWarningYesNo(const Triprules::TRulesMessage &AMessage, bool ADestroys)
 {
-    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONWARNING | (ADestroys ? MB_DEFBUTTON2 : 0))
+    return MsgBox(Triprules::MessageText(AMessage), MB_YESNO | MB_ICONWARNING | (ADestroys ? MB_DEFBUTTON2 : MB_DEFBUTTON1))
            == IDYES;
 }
 

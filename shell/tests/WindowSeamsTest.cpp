@@ -184,6 +184,38 @@ TEST(GuardedApplication, ADamagedArchiveIsToldInTheProgramsWords)
     }
 }
 
+// The remote-storage engine's fixed English texts reach the general exception display, and
+// the mailbox listing's read error its question, in the program's words.
+TEST(GuardedApplication, TheEngineFixedTextsAreToldInPolish)
+{
+    const struct
+    {
+        const char *Engine;
+        const char *Shown;
+    } rows[] = {
+        {"Resource not found.", "Nie znaleziono tej kopii na serwerze"},
+        {"Invalid resource.", "Wiadomość na serwerze nie jest kopią o tej nazwie"},
+        {"Invalid mailbox file structure.", "Plik z listą kopii zapasowych w skrzynce"},
+        {"Not connected.", "Brak połączenia z serwerem."},
+        {"Not connected to the POP3 server.", "Brak połączenia z serwerem POP3."},
+        {"The reply is too large.", "Odpowiedź serwera jest zbyt duża."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Engine);
+        Messageboxes::TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        const QString engine = QString::fromLatin1(row.Engine);
+        EXPECT_FALSE(TGuardedApplication::Guard([&]() -> bool { throw Exception(engine); }));
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QString::fromUtf8(row.Shown)))
+            << boxes.Shown()[0].Request.Text.toStdString();
+        EXPECT_TRUE(EmbeddedErrorText(engine).startsWith(QString::fromUtf8(row.Shown).chopped(1)))
+            << EmbeddedErrorText(engine).toStdString();
+    }
+    // Any other text of the program's own stays as it is.
+    EXPECT_EQ(QStringLiteral("Coś innego"), EmbeddedErrorText(QStringLiteral("Coś innego.")));
+}
+
 TEST(Screenshot, WindowIsSavedUnderTheBuildFolder)
 {
     TProbeWnd wnd;
