@@ -406,7 +406,8 @@ TEST_F(MailServer, DamagedListingFileIsRebuiltFromTheServer)
         AAbort = abort;
     };
     EXPECT_FALSE(Client->Connect());
-    EXPECT_EQ(QStringList{QStringLiteral("Invalid mailbox file structure.")}, errors);
+    // The handler gets the damage in the user's words, to show in its question.
+    EXPECT_EQ(QStringList{QStringLiteral("Plik z listą kopii zapasowych w skrzynce ma nieprawidłową strukturę.")}, errors);
 
     abort = false;
     ResetCounters();
