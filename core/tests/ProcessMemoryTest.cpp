@@ -1,6 +1,7 @@
 // The memory a process can have, from its control group's files as the kernel lays them out.
 
 #include "Dbappcommonszip.h"
+#include "HugePageHeap.h"
 #include "ProcessMemory.h"
 
 #include "testsupport/TempDir.h"
@@ -91,6 +92,8 @@ TCappedChild UnderCap(int AResource, const char *AHeldKey, qint64 ARoom)
 // what is left, not the whole cap.
 TEST(ProcessMemory, ARealCapIsTheLimitAndWhatIsHeldIsNotRoom)
 {
+    if (!CLibraryHeap)
+        GTEST_SKIP() << "the sanitizer's shadow memory takes terabytes of address space: no cap fits beside it";
     constexpr qint64 MiB = qint64(1) << 20;
     constexpr qint64 Room = 256 * MiB;
     struct Row
