@@ -68,6 +68,12 @@ public:
 // look at an archive costs.
 qint64 ArchiveFileBytesRead();
 
+// What takes the bytes of an archive file from the disk in place of the system's read() on
+// its handle (the same contract: a count, 0 at the end, -1 with errno); tests put in one
+// that fails part way as a failing disk would. Null puts the system's back.
+using TArchiveFileRead = std::function<qint64(int AHandle, char *AData, qint64 AMaxSize)>;
+void SetArchiveFileRead(TArchiveFileRead ARead);
+
 // A failed request, carried as its error code (TDbErrorCode); the server core turns it into the numbered
 // error reply. Not an Exception: nothing that reports texts should swallow it.
 class TStoreError : public std::exception

@@ -5,6 +5,7 @@
 #include "DbstoragecoreDetail.h"
 #include "ProcessMemory.h"
 #include "UserDataFile.h"
+#include "UserErrorText.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 
@@ -29,41 +30,84 @@ namespace {
 
 std::atomic<qint64> BytesRead{0};
 
-// Archive files are read through this, which counts what it takes from the disk.
+TArchiveFileRead &ArchiveFileRead()
+{
+    static TArchiveFileRead read;
+    return read;
+}
+
+// Archive files are read through this, which counts what it takes from the disk and keeps
+// the first failure of the reading: the toolkit forgets its own at the next read or seek,
+// and has none for a file that ends before the size it had when opened (cut short
+// meanwhile). Either is the disk's or another program's doing, not damage: the file may
+// read whole another time.
 class TArchiveFile : public QFile
 {
 public:
     using QFile::QFile;
 
+    bool OpenToRead()
+    {
+        if (!open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        FOpenedSize = size();
+        return true;
+    }
+
+    bool ReadFailed() const { return FFailed; }
+
+    // The failure kept; without one, the file ended before its size.
+    [[noreturn]] void RaiseReadFailure() const
+    {
+        if (FErrno != 0)
+            throw Exception(FileReadErrorText(fileName(), FErrno, false));
+        throw Exception(
+            OwnErrorText("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.",
+                         {fileName(), OwnErrorText("ReasonFileShortened", "plik został skrócony w trakcie odczytu")}));
+    }
+
 protected:
     qint64 readData(char *AData, qint64 AMaxSize) override
     {
-        const qint64 read = QFile::readData(AData, AMaxSize);
+        const qint64 at = pos();
+        errno = 0;
+        const qint64 read =
+            ArchiveFileRead() ? ArchiveFileRead()(int(handle()), AData, AMaxSize) : QFile::readData(AData, AMaxSize);
+        const int error = errno;
         if (read > 0)
             BytesRead += read;
+        if (!FFailed && (read < 0 || (read == 0 && AMaxSize > 0 && at < FOpenedSize))) {
+            FFailed = true;
+            // A failure the system gave no reason for is still one of the device.
+            FErrno = read < 0 ? (error != 0 ? error : EIO) : 0;
+        }
         return read;
     }
+
+private:
+    qint64 FOpenedSize = 0;
+    bool FFailed = false;
+    int FErrno = 0;
 };
 
-void OpenArchiveFile(QFile &AFile)
+void OpenArchiveFile(TArchiveFile &AFile)
 {
     // Unbuffered: a look at the head of a large file reads the head only.
     errno = 0;
-    if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!AFile.OpenToRead())
         throw Exception(FileReadErrorText(AFile.fileName(), errno, true));
 }
 
-void FailIfUnreadable(const QFile &AFile)
+void FailIfUnreadable(const TArchiveFile &AFile)
 {
-    const int error = errno;
-    if (AFile.error() != QFileDevice::NoError)
-        throw Exception(FileReadErrorText(AFile.fileName(), error, false));
+    if (AFile.ReadFailed())
+        AFile.RaiseReadFailure();
 }
 
 // Reads an archive file through AUnzip when it is a ZIP, through APlain otherwise, and
 // turns what goes wrong into the store's own failures.
 template <typename TUnzip, typename TPlain, typename TCorrupted>
-void ReadArchiveFile(QFile &AFile, TUnzip &&AUnzip, TPlain &&APlain, TCorrupted &&ARaiseCorrupted)
+void ReadArchiveFile(TArchiveFile &AFile, TUnzip &&AUnzip, TPlain &&APlain, TCorrupted &&ARaiseCorrupted)
 {
     if (IsZipStream(AFile)) {
         try {
@@ -137,7 +181,7 @@ qint64 PlainArchiveSize(const QString &AFileName)
 
 // A plain archive file read into a buffer of its size: growing one piece by piece would
 // take up to twice the file's size of address space.
-QByteArray ReadWholeFile(QFile &AFile)
+QByteArray ReadWholeFile(TArchiveFile &AFile)
 {
     constexpr qint64 Piece = qint64(64) << 20;
     const qint64 size = AFile.size();
@@ -145,12 +189,12 @@ QByteArray ReadWholeFile(QFile &AFile)
     qint64 total = 0;
     while (total < size) {
         const qint64 read = AFile.read(bytes.data() + total, std::min(Piece, size - total));
+        // A read that fails, or a file cut short meanwhile, says nothing of what the file
+        // holds: what came before is no archive to judge.
         if (read <= 0)
-            break;
+            AFile.RaiseReadFailure();
         total += read;
     }
-    // Cut short meanwhile: what is there is read, and judged by the reader.
-    bytes.resize(static_cast<qsizetype>(total));
     return bytes;
 }
 
@@ -305,6 +349,11 @@ EArchiveOutOfMemory::EArchiveOutOfMemory(qint64 ASize, qint64 AMemory, bool AWri
 qint64 ArchiveFileBytesRead()
 {
     return BytesRead.load();
+}
+
+void SetArchiveFileRead(TArchiveFileRead ARead)
+{
+    ArchiveFileRead() = std::move(ARead);
 }
 
 TDBStorageCore::TDBStorageCore() = default;
