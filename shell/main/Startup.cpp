@@ -72,11 +72,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <cstdlib>
 #include <memory>
 #include <new>
+
+#include <signal.h>
 
 TSplashWnd *SplashWnd = nullptr;
 
@@ -114,6 +117,26 @@ std::unique_ptr<QLockFile> &DataFolderLock()
 {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+// Takes ALock when it is free or was left by a run that is gone. The toolkit judges a lock
+// by the process it names; a lock it cannot read (a run killed while making it, a machine
+// stopped before it reached the disk) or one naming a process of this machine is taken over
+// only when no live process holds the file, as the toolkit's owner does for its whole life.
+// A lock of another machine is left alone: nothing here can tell whether that run is gone.
+bool TakeLock(QLockFile &ALock)
+{
+    ALock.setStaleLockTime(0);
+    if (ALock.tryLock(0))
+        return true;
+    if (ALock.error() != QLockFile::LockFailedError)
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (ALock.getLockInfo(&pid, &host, &application) && !host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    return ALock.removeStaleLockFile() && ALock.tryLock(0);
 }
 
 void EndProcess(int ACode = 0)
@@ -428,8 +451,7 @@ bool OtherInstanceRunning()
         folder = QDir::tempPath();
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!TakeLock(*lock))
         return true;
     InstanceLock() = std::move(lock);
     return false;
@@ -440,9 +462,9 @@ bool LockDataFolder()
     if (DataFolderLock())
         return true;
     auto lock = std::make_unique<QLockFile>(Startup::DataFolderLockFile());
-    // Held for the life of the process; a lock left by a process that is gone is taken over.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    // Held for the life of the process; a lock left by a run that was killed is taken over
+    // without a word.
+    if (TakeLock(*lock)) {
         DataFolderLock() = std::move(lock);
         return true;
     }
@@ -567,6 +589,15 @@ namespace Startup {
 
 void PrepareProcess()
 {
+    // Past a file-size limit (ulimit -f) the system ends a writing process with SIGXFSZ;
+    // caught, the signal leaves the write to fail with EFBIG, which takes the path of any
+    // failed write: the old file stays whole and the user is told. A handler, unlike an
+    // ignored signal, does not pass on to the programs started from here.
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
     BeginHugePageStart(StartHeapRoom);
 }
 
