@@ -205,3 +205,39 @@ TEST_F(SecondStart, ASecondStartOnADataFolderInUseEndsWithAFailureStatus)
     EXPECT_EQ(First.state(), QProcess::Running);
     EXPECT_TRUE(QFile::exists(DataFolderLock()));
 }
+
+// A run that is killed (by the system, or by a user's kill) leaves its locks behind. The next
+// start takes both over without a word, neither refusing the folder nor asking about another
+// instance, and runs on with the locks its own.
+TEST_F(SecondStart, AStartAfterAKilledRunTakesOverTheLocksItLeft)
+{
+    ASSERT_TRUE(QFile::exists(Program())) << Program().toStdString();
+    First.setProcessEnvironment(Environment(QStringLiteral("offscreen")));
+    First.start(Program(), {});
+    ASSERT_TRUE(First.waitForStarted(10000));
+    const QDeadlineTimer held(60000);
+    while (!QFile::exists(DataFolderLock()) && First.state() == QProcess::Running && !held.hasExpired())
+        First.waitForFinished(100);
+    ASSERT_EQ(First.state(), QProcess::Running) << First.readAllStandardError().toStdString();
+    First.kill();
+    ASSERT_TRUE(First.waitForFinished(10000));
+    const QString instanceLock = Dir.file("runtime/trevio.lock");
+    ASSERT_TRUE(QFile::exists(DataFolderLock()));
+    ASSERT_TRUE(QFile::exists(instanceLock));
+
+    // Whose each lock is: the first line of the file names the process.
+    const auto owner = [](const QString &APath) {
+        QFile file(APath);
+        return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : qint64(0);
+    };
+    Second.setProcessEnvironment(Environment(QStringLiteral("offscreen")));
+    Second.start(Program(), {});
+    ASSERT_TRUE(Second.waitForStarted(10000));
+    const QDeadlineTimer taken(60000);
+    while ((owner(DataFolderLock()) != Second.processId() || owner(instanceLock) != Second.processId())
+           && Second.state() == QProcess::Running && !taken.hasExpired())
+        Second.waitForFinished(100);
+    EXPECT_EQ(Second.state(), QProcess::Running) << Second.readAllStandardError().toStdString();
+    EXPECT_EQ(owner(DataFolderLock()), Second.processId());
+    EXPECT_EQ(owner(instanceLock), Second.processId());
+}
