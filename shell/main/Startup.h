@@ -50,9 +50,9 @@ void ReleaseInstanceLock();
 QString DataFolderLockFile();
 
 // The steps of RunProgram up to its message loop. Before the application object: the
-// signals and the heap of the new process (a write past a file-size limit fails there
-// rather than ending the program). After it: the application's names for its folders and settings.
-// Then the start routine and the windows, up to the shown main window.
+// signals (a write past a file-size limit fails rather than ending the program) and the heap
+// of the new process. After it: the application's names for its folders and settings. Then
+// the start routine and the windows, up to the shown main window.
 void PrepareProcess();
 void NameApplication();
 void ShowMainWindow();
