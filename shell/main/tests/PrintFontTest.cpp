@@ -372,6 +372,8 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
     printer.setPageSize(QPageSize(QPageSize::A4));
     SetCurrentPrinter(&printer);
     const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+    // A size that is no whole number of pixels at 600 dpi: a face measured at a printer's
+    // resolution rather than the page's comes out narrower than it is drawn.
     constexpr int Points = 7;
     const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
     ASSERT_EQ(TObjectListBaseWnd::ListPdfPageWidth, 210);
@@ -465,6 +467,7 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                 return pieces;
             };
 
+            // A third of a mm to spare in all, for the rounding of the columns' shares.
             const int holding = int(std::ceil(piecesLine + 0.3));
             ASSERT_LE(holding, 200);
             for (const QString &pdf : print(holding, QStringLiteral("cala"))) {
