@@ -14,6 +14,7 @@ PACKAGES=(
   vsftpd openssl
   dbus gnome-keyring libsecret-tools
   fonts-liberation2
+  fonts-dejavu-core
   poppler-utils
   libpodofo-dev qpdf
   desktop-file-utils

@@ -18,6 +18,7 @@
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "documents/Printing.h"
+#include "platform/docrender/DocBreak.h"
 #include "platform/docrender/DocFont.h"
 #include "shell/Messageboxes.h"
 #include "shell/Opener.h"
@@ -188,15 +189,15 @@ void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
 
 namespace {
 
-// The widths a laid-out table (print, PDF) gives its columns, in whole hundredths of the
-// line, as the table script writes them. The grid's proportions alone suit the screen: on a
-// narrower page they would break dates, amounts and captions in the middle. So each column
-// is at least as wide as its bold caption and its widest date or number, and as far as the
-// line allows, as the widest piece of its texts between a blank or a hyphen and then as their
-// widest word; the rest goes by the proportions. Every width is measured with the font the
-// renderer sets the page in. When the
-// captions cannot all stand whole, their widest words must; when even that does not fit,
-// every column shrinks alike.
+// The widths a laid-out table (print, PDF) gives its columns, in whole parts of the line, as
+// the table script writes them. The grid's proportions alone suit the screen: on a narrower
+// page they would break dates, amounts and captions in the middle. So each column is at least
+// as wide as its caption's widest word and its widest date or number, and as far as the line
+// allows, as the widest piece of its texts between a blank or a hyphen, then as their widest
+// word and last as its whole caption; the rest goes by the proportions. Every width is
+// measured with the font the renderer sets the page in. Where the line cannot hold what all
+// columns want, the widest wishes give way first, down to one common width: a long name
+// breaks before a short country's name does.
 class TColumnFitter
 {
 public:
@@ -256,7 +257,8 @@ public:
                         wordSum += advance;
                         pieceSum += advance;
                     }
-                    if (k > start && k + 1 < end && IsHyphen(AText[k]) && !IsHyphen(AText[k - 1])) {
+                    if (k > start && k + 1 < end && docrender::IsHyphen(AText[k])
+                        && !docrender::IsHyphen(AText[k - 1])) {
                         Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
                         piece = k + 1;
                         pieceSum = 0;
@@ -271,24 +273,53 @@ public:
         }
     }
 
-    // The hundredths of the line each column needs for AWidths (mm of text, without the
-    // cell's padding and borders).
-    std::vector<double> Needs(const std::vector<double> &AWidths) const
+    // The parts a line is shared in. The renderer takes the columns' widths as shares of the
+    // line; a hundredth of it would be wider than a letter, and rounding every column up to
+    // one would break words on a line that has room for them.
+    static constexpr std::int32_t KParts = 10000;
+
+    // ANeeds (parts of the line) raised to AWishes (mm of text) as far as the line holds them
+    // all; where it cannot, every wish is cut to one common width, the widest that fits, so
+    // that the widest texts break and the others stay whole. True when every wish is granted.
+    bool Level(std::vector<std::int32_t> &ANeeds, const std::vector<double> &AWishes) const
     {
-        std::vector<double> needs;
-        for (double w : AWidths)
-            needs.push_back(std::ceil((w + KCellExtraMm) * 100 / FLine));
-        return needs;
+        const auto at = [&](double ALevel, std::vector<std::int32_t> *AResult) {
+            std::int64_t total = 0;
+            for (std::size_t k = 0; k < ANeeds.size(); ++k) {
+                const std::int32_t need = std::max(ANeeds[k], Parts(std::min(AWishes[k], ALevel)));
+                total += need;
+                if (AResult)
+                    (*AResult)[k] = need;
+            }
+            return total <= KParts;
+        };
+        double top = 0;
+        for (double wish : AWishes)
+            top = std::max(top, wish);
+        std::vector<std::int32_t> raised(ANeeds.size());
+        const bool all = at(top, nullptr);
+        double low = 0, high = top;
+        if (all)
+            low = top;
+        else
+            while (high - low > 1e-3) {
+                const double mid = (low + high) / 2;
+                (at(mid, nullptr) ? low : high) = mid;
+            }
+        at(low, &raised);
+        ANeeds = std::move(raised);
+        return all;
     }
 
-    // Whole hundredths summing to 100, none below its need, the rest by ARatios.
-    static std::vector<std::int32_t> Share(const std::vector<double> &ANeeds, const std::vector<double> &ARatios)
+    // Whole parts summing to KParts, none below its need, the rest by ARatios: the columns
+    // whose texts need less than their proportion give their room first.
+    static std::vector<std::int32_t> Share(const std::vector<std::int32_t> &ANeeds, const std::vector<double> &ARatios)
     {
         const std::size_t n = ANeeds.size();
         std::vector<double> exact(n, 0);
         std::vector<bool> fixed(n, false);
         for (;;) {
-            double freeRatio = 0, room = 100;
+            double freeRatio = 0, room = KParts;
             for (std::size_t c = 0; c < n; ++c)
                 (fixed[c] ? room -= ANeeds[c] : freeRatio += ARatios[c]);
             bool changed = false;
@@ -312,14 +343,14 @@ public:
             ratios += ARatios[c];
         }
         // Every column at its need and room to spare: the spare goes by the proportions.
-        if (total < 100 && ratios > 0)
+        if (total < KParts && ratios > 0)
             for (std::size_t c = 0; c < n; ++c)
-                exact[c] += (100 - total) * ARatios[c] / ratios;
+                exact[c] += (KParts - total) * ARatios[c] / ratios;
         std::vector<std::int32_t> shares(n);
         std::int32_t sum = 0;
         for (std::size_t c = 0; c < n; ++c)
             sum += shares[c] = std::int32_t(std::floor(exact[c] + 1e-9));
-        while (sum < 100) {
+        while (sum < KParts) {
             std::size_t most = 0;
             for (std::size_t c = 1; c < n; ++c)
                 if (exact[c] - shares[c] > exact[most] - shares[most])
@@ -332,11 +363,15 @@ public:
 
 private:
     static constexpr float KUnknown = -1, KUnbounded = -2;
-    // Two points of padding either side, the cell borders and a little for the rounding of
-    // the glyphs where the page is drawn.
-    static constexpr double KCellExtraMm = 4 * 25.4 / 72 + 0.8;
+    // Two points of padding either side; the renderer breaks lines with the widths measured
+    // here, so a trace more is enough for the sums' rounding.
+    static constexpr double KCellExtraMm = 4 * 25.4 / 72 + 0.01;
 
-    static bool IsHyphen(QChar AChar) { return AChar == u'-' || AChar == u'\u2010'; }
+    // The whole parts of the line a column of AWidth mm of text takes.
+    std::int32_t Parts(double AWidth) const
+    {
+        return std::int32_t(std::ceil((AWidth + KCellExtraMm) * KParts / FLine));
+    }
 
     // The advance of a character of the Latin alphabets that the font has itself; negative
     // for any other, which a fallback font may draw wider than this font's glyphs.
@@ -468,44 +503,26 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         words[k] = std::max(pieces[k], fitter.Mm(textWords[k]));
         whole[k] = std::max(words[k], fitter.Mm(captions[k]));
     }
-    const auto sum = [](const std::vector<double> &AValues) {
-        double total = 0;
-        for (double v : AValues)
-            total += v;
-        return total;
-    };
-    std::vector<double> needs = fitter.Needs(must);
-    // The room left goes to the columns that lack least first: a short word ("Polska", a
-    // trip's number) stays whole before a long name gets a part of it.
-    const auto give = [&](const std::vector<double> &AWishes) {
-        std::vector<std::size_t> order(n);
-        for (std::size_t k = 0; k < n; ++k)
-            order[k] = k;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) {
-            return AWishes[A] - needs[A] < AWishes[B] - needs[B];
-        });
-        double room = 100 - sum(needs);
-        for (std::size_t k : order) {
-            const double given = std::min(room, std::max(0.0, AWishes[k] - needs[k]));
-            needs[k] += given;
-            room -= given;
-        }
-    };
-    if (sum(needs) <= 100) {
-        give(fitter.Needs(pieces));
-        give(fitter.Needs(words));
-        give(fitter.Needs(whole));
-    }
-    if (sum(needs) > 100) {
-        // Too narrow a page for any whole word: the columns keep the measure of their texts.
-        const double scale = 100 / sum(needs);
-        for (double &need : needs)
-            need = std::floor(need * scale);
-        ratios = needs;
+    // Each wish only once the one before it stands for every column: no column keeps its
+    // caption on one line while another breaks a word.
+    std::vector<std::int32_t> needs(n, 0);
+    for (const std::vector<double> *wishes : {&must, &pieces, &words, &whole})
+        if (!fitter.Level(needs, *wishes))
+            break;
+    std::int64_t total = 0;
+    for (std::int32_t need : needs)
+        total += need;
+    if (total > TColumnFitter::KParts) {
+        // Too narrow a page for even the padding of every column: the columns keep the
+        // measure of their texts.
+        for (std::int32_t &need : needs)
+            need = std::int32_t(need * TColumnFitter::KParts / total);
+        ratios.assign(needs.begin(), needs.end());
     }
     const std::vector<std::int32_t> shares = TColumnFitter::Share(needs, ratios);
     AParams.ColWidths.clear();
-    // Written as whole hundredths, rounded down: half a hundredth more keeps each one.
+    // The script writes a width as whole hundredths of it, rounded down: the parts stand as
+    // they are, and half a part more keeps each one.
     for (std::int32_t share : shares)
         AParams.ColWidths.append((share + 0.5) / 100);
     while (AParams.ColAligns.size() < qsizetype(n))

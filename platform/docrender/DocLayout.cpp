@@ -7,6 +7,8 @@
 
 #include "DocLayout.h"
 
+#include "DocBreak.h"
+
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -270,8 +272,6 @@ private:
                 return k + 1;
         return AStart;
     }
-
-    static bool IsHyphen(QChar AChar) { return AChar == u'-' || AChar == u'\u2010'; }
 
     // Cuts the word ALine[AStart, AEnd) into the longest pieces that fit the line, never
     // inside a grapheme cluster (at least one cluster a piece), adds every piece but the

@@ -1,6 +1,7 @@
 // The font of printouts as the running program shows and uses it: the format window of a
 // list and the settings window show the face a printout is really set in, OK without a
-// change keeps it, and a name too wide for its column breaks after its hyphen.
+// change keeps it, a name too wide for its column breaks after its hyphen, and a list keeps
+// its words whole wherever its line holds them.
 
 #include "ShellMainTestSupport.h"
 
@@ -21,14 +22,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
+
+#include <cmath>
+#include <map>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -266,6 +274,238 @@ TEST_F(PrintFont, ANameTooWideForItsColumnBreaksAfterItsHyphen)
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("Wiśniewska-"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Brzęczyszczykiewicz"))) << text.toStdString();
+}
+
+namespace {
+
+// The width in mm of AText in AFace at APoints as the page draws it: the face's own advances,
+// unhinted.
+double DrawnMm(const QString &AFace, int APoints, bool ABold, const QString &AText)
+{
+    QFont font(AFace);
+    font.setPixelSize(APoints * 100);
+    font.setBold(ABold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font).horizontalAdvance(AText) / 100 * 25.4 / 72;
+}
+
+// The words of AText between blanks, the no-break space of amounts among them.
+QStringList Words(const QString &AText)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{a0}]+"));
+    return AText.split(blanks, Qt::SkipEmptyParts);
+}
+
+// What a cell may not break inside: its words, each cut after a hyphen inside it, where a
+// line may break.
+QStringList Pieces(const QString &AText)
+{
+    QStringList pieces;
+    for (const QString &word : Words(AText)) {
+        qsizetype from = 0;
+        for (qsizetype k = 1; k + 1 < word.size(); ++k)
+            if (word[k] == u'-' && word[k - 1] != u'-') {
+                pieces << word.mid(from, k + 1 - from);
+                from = k + 1;
+            }
+        pieces << word.mid(from);
+    }
+    return pieces;
+}
+
+// The words of a printed list, column by column, as its window shows them.
+struct TListColumn
+{
+    QStringList CaptionWords;
+    // The pieces of its texts, and its dates and amounts, which stand whole.
+    QStringList Pieces, Values;
+    // The words of its texts without a hyphen.
+    QStringList Plain;
+};
+
+// The printed list's pieces with their counts: a word broken between lines of a cell is
+// missing whole, and its parts do not make it up.
+std::map<QString, int> PrintedPieces(const QString &APdf)
+{
+    std::map<QString, int> pieces;
+    const QString text = testsupport::PdfText(APdf, {QStringLiteral("-layout")});
+    for (const QString &piece : Pieces(text))
+        ++pieces[piece];
+    return pieces;
+}
+
+} // namespace
+
+// A list of trips to every country of the built-in table, by persons of long double-barrelled
+// names, is printed and saved as PDF in three faces: once on a line that just holds every
+// column's widest piece, where no word may break, and once on a narrower line, where only
+// the widest words break and every caption, date and amount stands whole.
+TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
+{
+    QFile table(QStringLiteral(":/rcdata/11001"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    // A country's id is its line in the table.
+    const int countries = int(QString::fromUtf8(table.readAll()).split(u'\n', Qt::SkipEmptyParts).size());
+    ASSERT_GT(countries, 190);
+    const char *persons[] = {"Grzegorz Brzęczyszczykiewicz", "Anna Wiśniewska-Brzęczyszczykiewicz",
+                             "Konstanty Szczebrzeszyński-Dziewięcki", "Małgorzata Pietrzykowska-Żółkiewska",
+                             "Jan Nowak"};
+    const char *places[] = {"Bielsko-Biała", "Kędzierzyn-Koźle", "Warszawa", "Konstancin-Jeziorna", "Szczebrzeszyn"};
+    for (int i = 1; i <= countries; ++i) {
+        TTrip trip;
+        trip.Type = 1u;
+        trip.SeqNo = QStringLiteral("K/%1/12/2026").arg(i + 1);
+        trip.IssueDate = testsupport::Day(2026, 12, 1 + i % 13);
+        trip.Begin = testsupport::Day(2026, 12, 14 + i % 7);
+        trip.End = testsupport::Day(2026, 12, 21 + i % 9);
+        trip.TotalCost = Currency::FromDouble(1234.56 * (i % 11));
+        trip.Person->Name = QString::fromUtf8(persons[i % std::size(persons)]);
+        trip.DestinationsMode = dmOneDestination;
+        trip.Destination->Place = QString::fromUtf8(places[i % std::size(places)]);
+        trip.Destination->Country = std::uint32_t(i);
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
+    }
+    // The print window prints on a printer that writes a PDF file.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    SetCurrentPrinter(&printer);
+    const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+    // A size that is no whole number of pixels at 600 dpi: a face measured at a printer's
+    // resolution rather than the page's comes out narrower than it is drawn.
+    constexpr int Points = 7;
+    const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
+    ASSERT_EQ(TObjectListBaseWnd::ListPdfPageWidth, 210);
+
+    for (const QString &face :
+         {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")}) {
+        SCOPED_TRACE(face.toStdString());
+        InTripsList([&](TTripsListWnd *AList) {
+            // The words of the list's columns, as its window shows them.
+            std::vector<TListColumn> columns;
+            TSelectResultFrame *grid = AList->SelectResultFrame;
+            TSelectResult *result = AList->FQuery->Result;
+            ASSERT_EQ(grid->GetRowCount(), countries + 1); // and the trip every test of these has
+            const QRegularExpression value(QStringLiteral("^[-+]?\\d[\\d\\s\\x{a0}.,:/-]*$"));
+            for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
+                if (grid->FHiddenColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i))))
+                    continue;
+                TListColumn &column = columns.emplace_back();
+                column.CaptionWords = result->GetColumnAlias(i).split(u' ', Qt::SkipEmptyParts);
+                for (std::int32_t r = 0; r < grid->GetRowCount(); ++r) {
+                    const QString text = TSelectResultFrame::CellText(grid->GetRowRecord(r)->GetField(i));
+                    if (value.match(text).hasMatch())
+                        column.Values << text;
+                    else {
+                        column.Pieces << Pieces(text);
+                        for (const QString &word : Words(text))
+                            if (!word.contains(u'-'))
+                                column.Plain << word;
+                    }
+                }
+            }
+            ASSERT_GE(columns.size(), 7u);
+            // What the line must hold for every caption, date and amount, and for every piece
+            // besides.
+            const auto widest = [&](const QStringList &ATexts, bool ABold) {
+                double w = 0;
+                for (const QString &text : ATexts)
+                    w = std::max(w, DrawnMm(face, Points, ABold, text));
+                return w;
+            };
+            double mustLine = 0, piecesLine = 0;
+            for (const TListColumn &column : columns) {
+                const double must = std::max(widest(column.CaptionWords, true), widest(column.Values, false));
+                mustLine += must + padding;
+                piecesLine += std::max(must, widest(column.Pieces, false)) + padding;
+            }
+            // The line in whole mm, set through the list's Format... window.
+            const auto print = [&](int ALine, const QString &AName) {
+                Format(
+                    AList,
+                    [&](TPrintReportFormatWnd *AFormat) {
+                        const int index = AFormat->CBFonts->findText(face, Qt::MatchFixedString);
+                        ASSERT_GE(index, 0);
+                        AFormat->CBFonts->setCurrentIndex(index);
+                        AFormat->EFontSize->setValue(Points);
+                        AFormat->EMarginLeft->setValue((210 - ALine) / 2);
+                        AFormat->EMarginRight->setValue(210 - ALine - (210 - ALine) / 2);
+                    },
+                    "BOK");
+                printer.setOutputFileName(Dir.file(AName + QStringLiteral("-wydruk.pdf")));
+                Runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                                  auto *w = static_cast<TExportReportBaseWnd *>(AForm);
+                                  w->RBAll->setChecked(true);
+                                  Button(w, "BPrint")->click();
+                              }));
+                AList->APrint->trigger();
+                return QStringList{ListPdf(AList, AName + QStringLiteral(".pdf")), printer.outputFileName()};
+            };
+            // Each distinct piece with its count, and the width of each word of a text without
+            // a hyphen (a compound whose first piece is too wide for its column is cut across
+            // its hyphen, so its later pieces need not stay whole).
+            std::map<QString, int> expected;
+            std::map<QString, double> texts;
+            QSet<QString> whole; // the words of captions, dates and amounts
+            for (const TListColumn &column : columns) {
+                for (const QString &text : column.CaptionWords + column.Values)
+                    for (const QString &piece : Pieces(text)) {
+                        ++expected[piece];
+                        whole.insert(piece);
+                    }
+                for (const QString &piece : column.Pieces)
+                    ++expected[piece];
+                for (const QString &word : column.Plain)
+                    texts[word] = DrawnMm(face, Points, false, word);
+            }
+            const auto broken = [&](const std::map<QString, int> &APrinted) {
+                QStringList pieces;
+                for (const auto &[piece, count] : expected)
+                    if (const auto found = APrinted.find(piece); found == APrinted.end() || found->second < count)
+                        pieces << piece;
+                return pieces;
+            };
+
+            // A third of a mm to spare in all, for the rounding of the columns' shares.
+            const int holding = int(std::ceil(piecesLine + 0.3));
+            ASSERT_LE(holding, 200);
+            for (const QString &pdf : print(holding, QStringLiteral("cala"))) {
+                SCOPED_TRACE(pdf.toStdString());
+                const std::map<QString, int> printed = PrintedPieces(pdf);
+                ASSERT_FALSE(printed.empty());
+                EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+            }
+
+            const int narrower = holding - 10;
+            ASSERT_LT(mustLine + 1, narrower);
+            for (const QString &pdf : print(narrower, QStringLiteral("waska"))) {
+                SCOPED_TRACE(pdf.toStdString());
+                const QStringList pieces = broken(PrintedPieces(pdf));
+                ASSERT_FALSE(pieces.isEmpty());
+                // The widest break first: no piece stays whole that is wider than one broken,
+                // but for the rounding of the columns' parts.
+                double narrowestBroken = 1e9, widestWhole = 0;
+                QString narrowest, widestOne;
+                for (const QString &piece : pieces) {
+                    EXPECT_FALSE(whole.contains(piece))
+                        << "a caption's word, a date or an amount breaks: " << piece.toStdString();
+                    const auto found = texts.find(piece);
+                    if (found != texts.end() && found->second < narrowestBroken) {
+                        narrowestBroken = found->second;
+                        narrowest = piece;
+                    }
+                }
+                for (const auto &[piece, width] : texts)
+                    if (!pieces.contains(piece) && width > widestWhole) {
+                        widestWhole = width;
+                        widestOne = piece;
+                    }
+                EXPECT_LE(widestWhole, narrowestBroken + 0.2)
+                    << widestOne.toStdString() << " stays whole, " << narrowest.toStdString() << " breaks";
+            }
+        });
+    }
 }
 
 } // namespace
