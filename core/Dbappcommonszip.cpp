@@ -17,7 +17,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -198,6 +197,7 @@ EZipTooLarge::EZipTooLarge(qint64 ASize, qint64 ALimit)
 namespace {
 
 std::atomic<qint64> LimitOverride{0};
+std::atomic<qint64> EntryLimitOverride{0};
 
 // Without ZIP64 fields the headers state sizes below 4 GiB.
 constexpr qint64 MaxZipFieldSize = 0xFFFFFFFEll;
@@ -250,8 +250,15 @@ constexpr qsizetype EntryNameSize = 32;
 
 } // namespace
 
+void SetMaxZipEntrySize(qint64 ALimit)
+{
+    EntryLimitOverride.store(ALimit > 0 ? ALimit : 0);
+}
+
 qint64 MaxZipEntrySize()
 {
+    if (const qint64 limit = EntryLimitOverride.load(); limit > 0)
+        return limit;
     // The packed stream must fit deflate's 32-bit output counter, and the directory's offset
     // past it the format's 32-bit field: zlib's bound, not the entry's size, is what counts.
     static const qint64 largest = [] {
@@ -290,86 +297,6 @@ bool IsZipStream(QIODevice &AStream)
     }
     AStream.seek(position);
     return result;
-}
-
-namespace {
-
-void ZipContent(QBuffer &AStream, const QByteArray &AContent)
-{
-    const QByteArray name = EntryName();
-    const auto size = static_cast<zip_uint64_t>(AContent.size());
-
-    z_stream z{};
-    StartDeflate(z);
-    const auto end = qScopeGuard([&z] { deflateEnd(&z); });
-
-    // The whole archive is written once into one buffer of its greatest size: the headers
-    // around the raw Deflate stream. Pages past what deflate fills are never touched.
-    const qsizetype headerSize = LocalHeaderSize + name.size();
-    const qsizetype directorySize = CentralHeaderSize + name.size() + EndRecordSize;
-    const auto bound = static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(size)));
-    QByteArray out(headerSize + bound + directorySize, Qt::Uninitialized);
-    AdviseHugePages(out.data(), static_cast<std::size_t>(out.size()));
-
-    // The CRC of each block is taken just before deflate reads it, while it is in the cache.
-    uLong crc = crc32_z(0, nullptr, 0);
-    auto *next = reinterpret_cast<const Bytef *>(AContent.constData());
-    zip_uint64_t left = size;
-    z.next_out = reinterpret_cast<Bytef *>(out.data() + headerSize);
-    z.avail_out = static_cast<uInt>(bound);
-    int status = Z_OK;
-    do {
-        const auto block = static_cast<uInt>(std::min<zip_uint64_t>(left, DeflateBlock));
-        crc = crc32_z(crc, next, block);
-        z.next_in = const_cast<Bytef *>(next);
-        z.avail_in = block;
-        next += block;
-        left -= block;
-        status = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        // The buffer holds the bound: a block left unread would be a fault, never data.
-        if (status == Z_OK && z.avail_in != 0)
-            status = Z_BUF_ERROR;
-    } while (left > 0 && status == Z_OK);
-    if (status != Z_STREAM_END)
-        Fail(QStringLiteral("cannot compress the entry"));
-    const zip_uint64_t packed = z.total_out;
-    if (packed >= 0xFFFFFFFFu)
-        Fail(QStringLiteral("the entry is too large"));
-
-    TEntryHeader entry;
-    entry.Name = name;
-    entry.Crc = static_cast<quint32>(crc);
-    entry.Packed = static_cast<quint32>(packed);
-    entry.Size = static_cast<quint32>(size);
-    DosStamp(Clock::CurrentDateTime(), entry.Time, entry.Date);
-    char *at = out.data();
-    WriteLocalHeader(at, entry);
-    at = out.data() + headerSize + static_cast<qsizetype>(packed);
-    WriteDirectory(at, entry, static_cast<quint32>(headerSize + static_cast<qsizetype>(packed)));
-    out.resize(at - out.constData());
-    // The bound was taken for incompressible bytes; give back the address space.
-    out.squeeze();
-    AStream.buffer().swap(out);
-    AStream.seek(AStream.buffer().size());
-}
-
-} // namespace
-
-void ZipStreamInPlace(QBuffer &AStream)
-{
-    // What no reader here could take is refused here, before the stream changes.
-    const qint64 limit = std::min(MaxZipEntrySize(), MaxWrittenSize());
-    if (AStream.buffer().size() > limit)
-        throw EZipTooLarge(AStream.buffer().size(), limit);
-    QByteArray content = TakeContent(AStream);
-    // Out of memory, the stream is given back as it was, for its size to be told.
-    try {
-        ZipContent(AStream, content);
-    } catch (const std::bad_alloc &) {
-        AStream.buffer().swap(content);
-        AStream.seek(AStream.buffer().size());
-        throw;
-    }
 }
 
 struct TZipEntryWriter::TState
@@ -450,7 +377,8 @@ void TZipEntryWriter::Write(const char *AData, qint64 ASize)
 {
     if (ASize <= 0)
         return;
-    if (ASize > MaxZipFieldSize - FSize)
+    // Past this the sizes and offsets would outgrow the headers' fields.
+    if (ASize > MaxZipEntrySize() - FSize)
         Fail(QStringLiteral("the entry is too large"));
     // The checksum of a block is taken just before deflate reads it, while it is in the cache.
     for (qint64 done = 0; done < ASize;) {

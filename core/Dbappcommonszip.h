@@ -19,8 +19,8 @@ public:
     using Exception::Exception;
 };
 
-// An entry larger than this machine can hold (or than the format can state): the writer
-// refuses it before anything is written, the reader before anything is inflated.
+// An entry larger than this machine can hold: the reader refuses it before anything is
+// inflated.
 class EZipTooLarge : public EZipError
 {
 public:
@@ -44,6 +44,8 @@ void SetMaxUnzippedSize(qint64 ALimit);
 // The largest entry the writer can compress: its archive's sizes and offsets fit the
 // format's 32-bit fields, and zlib's output bound for it fits zlib's 32-bit counters.
 qint64 MaxZipEntrySize();
+// For tests: a smaller entry limit in place of the format's; 0 gives it back.
+void SetMaxZipEntrySize(qint64 ALimit);
 
 // The size the first entry of the archive on a seekable device states, -1 when the archive
 // states none or cannot be read; reads only the archive's directory.
@@ -53,16 +55,12 @@ qint64 StatedUnzippedSize(QIODevice &AArchive);
 // position is the same afterwards.
 bool IsZipStream(QIODevice &AStream);
 
-// The stream's whole content becomes the one Deflate entry of a new archive, which then
-// fills the stream; the position is at its end. Raises EZipTooLarge, with the stream as it
-// was, for a content past MaxWrittenSize or MaxZipEntrySize.
-void ZipStreamInPlace(QBuffer &AStream);
-
-// Writes the archive of ZipStreamInPlace onto a seekable device as its content comes, through
-// Deflate in blocks: neither the content nor the archive is ever whole in memory. The local
-// header goes out first with its sizes and checksum empty and is filled in by Finish, which
-// also writes the directory. Raises EZipError when the device takes fewer bytes than written
-// (its error string and errno say why) or the entry outgrows what the format can state.
+// Writes a ZIP archive of one Deflate entry, named by a hex digest, onto a seekable device as
+// its content comes, in blocks: neither the content nor the archive is ever whole in memory.
+// The local header goes out first with its sizes and checksum empty and is filled in by
+// Finish, which also writes the directory. Raises EZipError when the device takes fewer bytes
+// than written (its error string and errno say why) or the entry would outgrow
+// MaxZipEntrySize.
 class TZipEntryWriter
 {
 public:

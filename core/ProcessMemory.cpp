@@ -145,36 +145,6 @@ qint64 CgroupRoom(const QString &ARoot, const QByteArray &AProcCgroup, bool AHel
     return least;
 }
 
-// What this process holds, from /proc/self/status, in bytes: the address space (which
-// ulimit -v caps), the data segment (ulimit -d) and what is resident in the machine's memory.
-struct THeld
-{
-    qint64 AddressSpace = 0;
-    qint64 Data = 0;
-    qint64 Resident = 0;
-};
-
-THeld HeldByProcess()
-{
-    THeld held;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return held;
-    for (const QByteArray &line : status.read(64 * 1024).split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QByteArray key = line.left(colon);
-        qint64 *field = key == "VmSize" ? &held.AddressSpace
-                        : key == "VmData" ? &held.Data
-                        : key == "VmRSS"  ? &held.Resident
-                                          : nullptr;
-        if (field != nullptr)
-            *field = line.mid(colon + 1).simplified().split(' ').value(0).toLongLong() * 1024;
-    }
-    return held;
-}
-
 QByteArray OwnCgroups()
 {
     QFile own(QStringLiteral("/proc/self/cgroup"));
@@ -216,7 +186,7 @@ qint64 ProcessMemoryRoom()
 {
     if (const std::function<qint64()> provider = CurrentProvider())
         return provider();
-    const THeld held = HeldByProcess();
+    const TProcessHeld held = ProcessHeldMemory();
     return std::min({Less(PhysicalMemory(), held.Resident), Less(ResourceLimit(RLIMIT_AS), held.AddressSpace),
                      Less(ResourceLimit(RLIMIT_DATA), held.Data),
                      CgroupMemoryRoom(QStringLiteral("/sys/fs/cgroup"), OwnCgroups())});
@@ -247,4 +217,35 @@ qint64 LargestRestorable(qint64 AMemory)
     const qint64 proportional = AMemory - RestoreFixedNeed;
     // Divided first: no overflow for the largest memory.
     return proportional / RestoreFactorTimesFive * 5 + proportional % RestoreFactorTimesFive * 5 / RestoreFactorTimesFive;
+}
+
+TProcessHeld ProcessHeldMemory()
+{
+    TProcessHeld held;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return held;
+    for (const QByteArray &line : status.read(64 * 1024).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray key = line.left(colon);
+        qint64 *field = key == "VmSize"   ? &held.AddressSpace
+                        : key == "VmData" ? &held.Data
+                        : key == "VmRSS"  ? &held.Resident
+                        : key == "VmHWM"  ? &held.PeakResident
+                                          : nullptr;
+        if (field != nullptr)
+            *field = line.mid(colon + 1).simplified().split(' ').value(0).toLongLong() * 1024;
+    }
+    return held;
+}
+
+QByteArray ReadableSize(qint64 ABytes, bool ARoundUp)
+{
+    if (ABytes < 1024)
+        return QByteArray::number(ABytes) + " B";
+    const qint64 unit = ABytes < (qint64(1) << 20) ? 1024 : (qint64(1) << 20);
+    const qint64 count = ARoundUp ? (ABytes + unit - 1) / unit : ABytes / unit;
+    return QByteArray::number(count) + (unit == 1024 ? " KB" : " MB");
 }

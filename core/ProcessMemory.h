@@ -41,3 +41,19 @@ qint64 RestoreMemoryNeed(qint64 APlainSize);
 
 // The largest plain archive whose restore fits in AMemory.
 qint64 LargestRestorable(qint64 AMemory);
+
+// What this process holds, from /proc/self/status, in bytes (0 where it cannot be told): its
+// address space (which ulimit -v caps), its data segment (ulimit -d), what is resident in the
+// machine's memory, and the most that ever was.
+struct TProcessHeld
+{
+    qint64 AddressSpace = 0;
+    qint64 Data = 0;
+    qint64 Resident = 0;
+    qint64 PeakResident = 0;
+};
+TProcessHeld ProcessHeldMemory();
+
+// A size as the user reads it: bytes, kilobytes or whole megabytes; rounded up for what is
+// needed, down for what there is.
+QByteArray ReadableSize(qint64 ABytes, bool ARoundUp);

@@ -24,49 +24,45 @@ bool OpenUserDataFile(QSaveFile &AFile)
 
 namespace {
 
-QString Text(const char *AKey, const char *AFallback, const QStringList &AArgs = {})
-{
-    return OwnErrorText(AKey, AFallback, AArgs);
-}
-
 QString ReasonText(int AErrno, const QString &AFallback, bool AReading)
 {
     switch (AErrno) {
     case ENOSPC:
-        return Text("ReasonDiskFull", "brak miejsca na dysku");
+        return OwnErrorText("ReasonDiskFull", "brak miejsca na dysku");
 #ifdef EDQUOT
     case EDQUOT:
-        return Text("ReasonQuota", "przekroczono przydział miejsca na dysku");
+        return OwnErrorText("ReasonQuota", "przekroczono przydział miejsca na dysku");
 #endif
     case EFBIG:
-        return Text("ReasonFileTooLarge", "plik przekracza największy dozwolony rozmiar");
+        return OwnErrorText("ReasonFileTooLarge", "plik przekracza największy dozwolony rozmiar");
     case EACCES:
     case EPERM:
-        return AReading ? Text("ReasonNoReadAccess", "brak uprawnień do odczytu")
-                        : Text("ReasonNoWriteAccess", "brak uprawnień do zapisu");
+        return AReading ? OwnErrorText("ReasonNoReadAccess", "brak uprawnień do odczytu")
+                        : OwnErrorText("ReasonNoWriteAccess", "brak uprawnień do zapisu");
     case EROFS:
-        return Text("ReasonReadOnlyDisk", "dysk jest tylko do odczytu");
+        return OwnErrorText("ReasonReadOnlyDisk", "dysk jest tylko do odczytu");
     case ENOENT:
-        return AReading ? Text("ReasonNoFile", "plik nie istnieje") : Text("ReasonNoFolder", "folder nie istnieje");
+        return AReading ? OwnErrorText("ReasonNoFile", "plik nie istnieje")
+                        : OwnErrorText("ReasonNoFolder", "folder nie istnieje");
     case ENOTDIR:
-        return Text("ReasonNotFolder", "ścieżka nie prowadzi do folderu");
+        return OwnErrorText("ReasonNotFolder", "ścieżka nie prowadzi do folderu");
     case EISDIR:
-        return Text("ReasonIsFolder", "pod tą nazwą jest folder");
+        return OwnErrorText("ReasonIsFolder", "pod tą nazwą jest folder");
     case EIO:
-        return Text("ReasonDeviceError", "błąd wejścia-wyjścia urządzenia");
+        return OwnErrorText("ReasonDeviceError", "błąd wejścia-wyjścia urządzenia");
     case EMFILE:
     case ENFILE:
-        return Text("ReasonTooManyFiles", "otwarto zbyt wiele plików");
+        return OwnErrorText("ReasonTooManyFiles", "otwarto zbyt wiele plików");
     default:
         break;
     }
     // A reading error has no words of the system's worth showing: the toolkit's are English.
     if (AReading)
-        return Text("ReasonUnknownRead", "nieznany błąd odczytu");
+        return OwnErrorText("ReasonUnknownRead", "nieznany błąd odczytu");
     const QString fallback = AFallback.trimmed();
     // Qt's own word for a reason it did not keep is no help to anyone.
     if (fallback.isEmpty() || fallback == QLatin1String("Unknown error"))
-        return Text("ReasonUnknownWrite", "nieznany błąd zapisu");
+        return OwnErrorText("ReasonUnknownWrite", "nieznany błąd zapisu");
     return fallback;
 }
 
@@ -83,8 +79,8 @@ QString ReasonText(int AErrno, const QString &AFallback, bool AReading)
 QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate)
 {
     const QString reason = ReasonText(AErrno, AFallback, false);
-    return ACreate ? Text("ErrorFileCreate", "Nie można utworzyć pliku \"%s\": %s.", {AFileName, reason})
-                   : Text("ErrorFileWrite", "Nie można zapisać pliku \"%s\": %s.", {AFileName, reason});
+    return ACreate ? OwnErrorText("ErrorFileCreate", "Nie można utworzyć pliku \"%s\": %s.", {AFileName, reason})
+                   : OwnErrorText("ErrorFileWrite", "Nie można zapisać pliku \"%s\": %s.", {AFileName, reason});
 }
 
 QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
@@ -92,14 +88,14 @@ QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
     // Opening a folder succeeds in the system and is refused by the toolkit, errno untouched.
     const int error = AOpen && AErrno == 0 && QFileInfo(AFileName).isDir() ? EISDIR : AErrno;
     const QString reason = ReasonText(error, QString(), true);
-    return AOpen ? Text("ErrorFileOpen", "Nie można otworzyć pliku \"%s\": %s.", {AFileName, reason})
-                 : Text("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {AFileName, reason});
+    return AOpen ? OwnErrorText("ErrorFileOpen", "Nie można otworzyć pliku \"%s\": %s.", {AFileName, reason})
+                 : OwnErrorText("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {AFileName, reason});
 }
 
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback)
 {
-    return Text("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze \"%s\": %s.",
-                {AFolder, ReasonText(AErrno, AFallback, false)});
+    return OwnErrorText("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze \"%s\": %s.",
+                        {AFolder, ReasonText(AErrno, AFallback, false)});
 }
 
 void CreateUserDataFile(QSaveFile &AFile)

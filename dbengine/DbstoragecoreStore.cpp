@@ -132,24 +132,14 @@ void ReadArchiveFile(TArchiveFile &AFile, TUnzip &&AUnzip, TPlain &&APlain, TCor
 // The archive header, and whatever a store keeps after it, fit in this many bytes.
 constexpr qint64 ArchiveHeadBytes = 4096;
 
-// A size as the user reads it: bytes, kilobytes or whole megabytes.
-QByteArray SizeText(qint64 ABytes, bool ARoundUp)
-{
-    if (ABytes < 1024)
-        return QByteArray::number(ABytes) + " B";
-    const qint64 unit = ABytes < (qint64(1) << 20) ? 1024 : (qint64(1) << 20);
-    const qint64 count = ARoundUp ? (ABytes + unit - 1) / unit : ABytes / unit;
-    return QByteArray::number(count) + (unit == 1024 ? " KB" : " MB");
-}
-
 QString TooLargeText(qint64 ASize, qint64 ALimit, bool AWriting)
 {
     // Past the format's 4 GiB only a ZIP archive is refused; a plain one may still be written.
     const char *key = !AWriting                    ? "ErrorArchiveTooLargeToRead"
                       : ALimit < MaxWrittenSize() ? "ErrorArchiveTooLargeForZip"
                                                    : "ErrorArchiveTooLargeToWrite";
-    const QByteArray size = SizeText(ASize, true);
-    const QByteArray limit = SizeText(ALimit, false);
+    const QByteArray size = ReadableSize(ASize, true);
+    const QByteArray limit = ReadableSize(ALimit, false);
     const QByteArray text = GTL_LngStr("DBSERVER", key, GTL_StrArgsA(size, limit), 2);
     if (!text.isEmpty())
         return QString::fromUtf8(text);
@@ -160,8 +150,8 @@ QString TooLargeText(qint64 ASize, qint64 ALimit, bool AWriting)
 QString OutOfMemoryText(qint64 ASize, qint64 AMemory, bool AWriting)
 {
     const char *key = AWriting ? "ErrorArchiveOutOfMemoryToWrite" : "ErrorArchiveOutOfMemoryToRead";
-    const QByteArray size = ASize >= 0 ? SizeText(ASize, true) : QByteArray("?");
-    const QByteArray memory = SizeText(AMemory, false);
+    const QByteArray size = ASize >= 0 ? ReadableSize(ASize, true) : QByteArray("?");
+    const QByteArray memory = ReadableSize(AMemory, false);
     const QByteArray text = GTL_LngStr("DBSERVER", key, GTL_StrArgsA(size, memory), 2);
     if (!text.isEmpty())
         return QString::fromUtf8(text);

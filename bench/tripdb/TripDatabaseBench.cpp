@@ -34,6 +34,7 @@
 #include "core/Dbappcommonszip.h"
 #include "core/ProcessMemory.h"
 #include "dbengine/Dbservercore.h"
+#include "testsupport/CappedChild.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
 #include "testsupport/ShellLanguage.h"
 #include "shell/core/AppSettings.h"
@@ -50,8 +51,6 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -257,12 +256,7 @@ int StartupChild(const QString &AFileName)
     {
     };
     getrusage(RUSAGE_SELF, &usage);
-    long imagePeak = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                imagePeak = line.mid(6).trimmed().split(' ').value(0).toLong();
+    const long imagePeak = static_cast<long>(ProcessHeldMemory().PeakResident / 1024);
     std::printf("%.6f %.0f %ld %ld %d\n", restore, heapAfter - heapBefore, usage.ru_maxrss, imagePeak,
                 Store()->GetObjectCount(otTrip));
     std::fflush(stdout);
@@ -411,11 +405,13 @@ TSizeFigures MeasureSize(int ATrips, const QString &AProgram, const QString &AFo
     std::vector<double> plainSaves, zips;
     for (int i = 0; i < runs; ++i) {
         plainSaves.push_back(Seconds_([] { benchmark::DoNotOptimize(Archive(false)); }));
-        QBuffer bytes;
-        bytes.setData(plain);
-        bytes.open(QIODevice::ReadWrite);
-        bytes.buffer().detach();
-        zips.push_back(Seconds_([&] { ZipStreamInPlace(bytes); }));
+        QBuffer archive;
+        archive.open(QIODevice::ReadWrite);
+        zips.push_back(Seconds_([&] {
+            TZipEntryWriter writer(archive);
+            writer.Write(plain.constData(), plain.size());
+            writer.Finish();
+        }));
     }
     f.SavePlain = Median(plainSaves);
     f.ZipOnly = Median(zips);
@@ -559,12 +555,7 @@ int CompanyJobs(const QString &AFileName)
 // parent's peak in getrusage across exec, not in VmHWM).
 double PeakResident()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    return 0;
+    return static_cast<double>(ProcessHeldMemory().PeakResident);
 }
 
 // The child that opens the company and writes its ZIP backup (or, with ACompress off, saves
@@ -611,39 +602,17 @@ int RestoreStep(const QString &ABackup)
     std::_Exit(0);
 }
 
-// What this process holds of its address space (VmSize), in bytes.
-qint64 AddressSpace()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmSize:"))
-                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // Whether the restore of ABackup completes in a child whose address space is capped at what
 // it holds plus AExtra; the reader's own check is set aside, for the restore to show its need.
 bool RestoresWithin(const QString &ABackup, qint64 AExtra)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        rlimit cap{};
-        getrlimit(RLIMIT_AS, &cap);
-        cap.rlim_cur = static_cast<rlim_t>(AddressSpace() + AExtra);
-        SetMaxUnzippedSize(qint64(1) << 50);
-        int code = 1;
-        try {
-            if (setrlimit(RLIMIT_AS, &cap) == 0) {
-                Store()->RestoreArchiveFromFile(ABackup);
-                code = 0;
-            }
-        } catch (...) {
-        }
-        std::_Exit(code);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::UnderMemoryCap(RLIMIT_AS, AExtra,
+                                       [&] {
+                                           SetMaxUnzippedSize(qint64(1) << 50);
+                                           Store()->RestoreArchiveFromFile(ABackup);
+                                           return QByteArray("restored");
+                                       })
+        .Given;
 }
 
 // The address space a restore of ABackup takes beyond what the process holds, to 4 MiB, over
@@ -672,8 +641,8 @@ int RestoreNeed(const QString &ABackup, const QString &AOpen)
     std::printf("restore of %lld bytes plain%s: held %.0f MiB of address space, the restore took %.0f MiB more,"
                 " %.3f times the plain size; the reader counts %.3f\n",
                 static_cast<long long>(plain), AOpen.isEmpty() ? "" : " over an open company",
-                static_cast<double>(AddressSpace()) / 1048576.0, static_cast<double>(high) / 1048576.0,
-                static_cast<double>(high) / static_cast<double>(plain),
+                static_cast<double>(ProcessHeldMemory().AddressSpace) / 1048576.0,
+                static_cast<double>(high) / 1048576.0, static_cast<double>(high) / static_cast<double>(plain),
                 static_cast<double>(RestoreMemoryNeed(plain)) / static_cast<double>(plain));
     std::fflush(stdout);
     std::_Exit(0);

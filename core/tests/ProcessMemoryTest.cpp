@@ -4,14 +4,11 @@
 #include "HugePageHeap.h"
 #include "ProcessMemory.h"
 
+#include "testsupport/CappedChild.h"
 #include "testsupport/TempDir.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <limits>
 
@@ -33,20 +30,8 @@ struct TCgroupCase
     qint64 Limit;
 };
 
-// What /proc/self/status says this process holds under AKey ("VmSize"), in bytes.
-qint64 HeldBytes(const char *AKey)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(AKey) + ':'))
-            return line.mid(qstrlen(AKey) + 1).simplified().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 // What the process's memory functions say in a child whose AResource is capped at what it
-// holds (AHeldKey of its status) plus ARoom.
+// holds plus ARoom.
 struct TCappedChild
 {
     qint64 Cap = -1;
@@ -55,33 +40,21 @@ struct TCappedChild
     qint64 Largest = -1;
 };
 
-TCappedChild UnderCap(int AResource, const char *AHeldKey, qint64 ARoom)
+TCappedChild UnderCap(int AResource, qint64 ARoom)
 {
     TCappedChild said;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return said;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
+    const testsupport::TChildAnswer answer = testsupport::UnderMemoryCap(AResource, ARoom, [AResource] {
+        TCappedChild capped;
         rlimit cap{};
         getrlimit(AResource, &cap);
-        cap.rlim_cur = static_cast<rlim_t>(HeldBytes(AHeldKey) + ARoom);
-        if (setrlimit(AResource, &cap) == 0) {
-            said.Cap = static_cast<qint64>(cap.rlim_cur);
-            said.Limit = ProcessMemoryLimit();
-            said.Room = ProcessMemoryRoom();
-            said.Largest = MaxUnzippedSize();
-        }
-        [[maybe_unused]] const auto written = write(pipeEnds[1], &said, sizeof said);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    if (child < 0 || read(pipeEnds[0], &said, sizeof said) != sizeof said)
+        capped.Cap = static_cast<qint64>(cap.rlim_cur);
+        capped.Limit = ProcessMemoryLimit();
+        capped.Room = ProcessMemoryRoom();
+        capped.Largest = MaxUnzippedSize();
+        return testsupport::ValueBytes(capped);
+    });
+    if (!testsupport::ReadValue(answer, said))
         said = TCappedChild();
-    close(pipeEnds[0]);
-    if (child > 0)
-        waitpid(child, nullptr, 0);
     return said;
 }
 
@@ -100,15 +73,14 @@ TEST(ProcessMemory, ARealCapIsTheLimitAndWhatIsHeldIsNotRoom)
     {
         const char *Case;
         int Resource;
-        const char *Held;
     };
     const Row rows[] = {
-        {"address space (ulimit -v)", RLIMIT_AS, "VmSize"},
-        {"data segment (ulimit -d)", RLIMIT_DATA, "VmData"},
+        {"address space (ulimit -v)", RLIMIT_AS},
+        {"data segment (ulimit -d)", RLIMIT_DATA},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
-        const TCappedChild said = UnderCap(r.Resource, r.Held, Room);
+        const TCappedChild said = UnderCap(r.Resource, Room);
         ASSERT_GT(said.Cap, Room) << "the child could not cap itself";
         EXPECT_EQ(said.Cap, said.Limit);
         // The child reads its status files meanwhile: a few pages more held, never less.

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "testsupport/TempDir.h"
+#include "testsupport/ZippedBytes.h"
 
 namespace {
 
@@ -157,12 +158,7 @@ QByteArray Unzipped(const QByteArray &AArchive)
 
 QByteArray Zipped(const QByteArray &AContent)
 {
-    QBuffer stream;
-    stream.setData(AContent);
-    stream.open(QIODevice::ReadWrite);
-    ZipStreamInPlace(stream);
-    EXPECT_EQ(stream.size(), stream.pos());
-    return stream.data();
+    return testsupport::ZippedBytes(AContent);
 }
 
 // The reader's limit set for one scope; 0 keeps the machine's.
@@ -170,6 +166,13 @@ struct ScopedLimit
 {
     explicit ScopedLimit(qint64 ALimit) { SetMaxUnzippedSize(ALimit); }
     ~ScopedLimit() { SetMaxUnzippedSize(0); }
+};
+
+// The writer's entry limit set for one scope.
+struct ScopedEntryLimit
+{
+    explicit ScopedEntryLimit(qint64 ALimit) { SetMaxZipEntrySize(ALimit); }
+    ~ScopedEntryLimit() { SetMaxZipEntrySize(0); }
 };
 
 // A memory device that counts the bytes read from it.
@@ -262,12 +265,10 @@ TEST(Zip, WritesOneDeflateEntryNamedByAHexDigest)
     EXPECT_EQ(1, archive.count(QByteArray("PK\x01\x02", 4))); // one central directory entry
 }
 
-TEST(Zip, ZipsAStreamThatWasNotOpen)
+TEST(Zip, UnzipsAStreamThatWasNotOpen)
 {
     QBuffer stream;
-    stream.setData("closed content");
-    ZipStreamInPlace(stream);
-    EXPECT_TRUE(IsZipStream(stream));
+    stream.setData(Zipped("closed content"));
     UnzipStreamInPlace(stream);
     EXPECT_EQ(QByteArray("closed content"), stream.data());
 }
@@ -364,30 +365,45 @@ TEST(Zip, TheWritersEntryLimitStaysWithinZlibsBound)
     deflateEnd(&z);
 }
 
-// Where memory would take more, an entry past what zlib can compress into the format's fields
-// is refused before a byte of it is read, and the stream stays as it was.
+// An entry that would pass the writer's entry limit is refused at the write that would pass
+// it, before a byte of that write counts; one at the limit is written whole and reads back.
 TEST(Zip, TheWriterRefusesAnEntryPastItsEntryLimit)
 {
-    const ScopedLimit memory(qint64(1) << 40);
-    // Never touched, so never in memory: the refusal comes first.
-    const QByteArray content(MaxZipEntrySize() + 1, Qt::Uninitialized);
-    QBuffer stream;
-    stream.setData(content);
-    stream.open(QIODevice::ReadWrite);
-    try {
-        ZipStreamInPlace(stream);
-        ADD_FAILURE() << "compressed";
-    } catch (const EZipTooLarge &e) {
-        EXPECT_EQ(content.size(), e.Size);
-        EXPECT_EQ(MaxZipEntrySize(), e.Limit);
+    constexpr qsizetype Limit = 300 * 1024;
+    const QByteArray content = Pattern(Limit + 1);
+    struct Row
+    {
+        qsizetype Piece;
+        qint64 Taken; // the entry's size when the refusal came
+    };
+    // A write that reaches the limit exactly is taken; the next byte is not.
+    const Row rows[] = {{1000, Limit / 1000 * 1000}, {Limit, Limit}, {Limit + 1, 0}};
+    const ScopedEntryLimit limit(Limit);
+    ASSERT_EQ(Limit, MaxZipEntrySize());
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Piece);
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        TZipEntryWriter writer(stream);
+        bool refused = false;
+        try {
+            for (qsizetype at = 0; at < content.size(); at += r.Piece)
+                writer.Write(content.constData() + at, std::min(r.Piece, content.size() - at));
+        } catch (const EZipError &e) {
+            refused = true;
+            EXPECT_FALSE(writer.TargetFailed()) << e.what();
+        }
+        EXPECT_TRUE(refused) << "an entry of " << writer.Size() << " bytes taken past a limit of " << Limit;
+        EXPECT_EQ(r.Taken, writer.Size());
     }
-    EXPECT_EQ(content.constData(), stream.data().constData());
-    EXPECT_EQ(content.size(), stream.size());
+    const QByteArray whole = content.left(Limit);
+    EXPECT_TRUE(Unzipped(Zipped(whole)) == whole);
 }
 
-// Whatever the writer writes, the reader reads back whole; what the reader would refuse,
-// the writer refuses first and leaves the stream as it was.
-TEST(Zip, TheWriterRefusesFirstWhatTheReaderWouldRefuse)
+// What the writer writes at the reader's limit reads back whole; one byte more is refused with
+// the size its directory states. Entries far more compressible than any limit by ratio would
+// let through read back too.
+TEST(Zip, AnEntryAtTheReadersLimitReadsBackAndOnePastItIsRefused)
 {
     constexpr qint64 Limit = 1 << 20;
     struct Row
@@ -395,7 +411,7 @@ TEST(Zip, TheWriterRefusesFirstWhatTheReaderWouldRefuse)
         const char *Case;
         QByteArray Content;
         qint64 Limit; // 0: the machine's
-        bool Written;
+        bool Read;
     };
     const Row rows[] = {
         {"text just below the limit", Pattern(Limit - 1), Limit, true},
@@ -403,28 +419,23 @@ TEST(Zip, TheWriterRefusesFirstWhatTheReaderWouldRefuse)
         {"text just past the limit", Pattern(Limit + 1), Limit, false},
         {"zeros at the limit", QByteArray(Limit, '\0'), Limit, true},
         {"zeros just past the limit", QByteArray(Limit + 1, '\0'), Limit, false},
-        // Far more compressible than any limit by ratio would let through.
         {"40 MiB of zeros", QByteArray(40 << 20, '\0'), 0, true},
         {"40 MiB of one repeated line", QByteArray(40 << 20, 'x').replace(0, 3, "abc"), 0, true},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
+        const QByteArray archive = Zipped(r.Content);
         const ScopedLimit limit(r.Limit);
-        QBuffer stream;
-        stream.setData(r.Content);
-        stream.open(QIODevice::ReadWrite);
+        QByteArray back;
         try {
-            ZipStreamInPlace(stream);
+            back = Unzipped(archive);
         } catch (const EZipTooLarge &e) {
-            EXPECT_FALSE(r.Written);
+            EXPECT_FALSE(r.Read);
             EXPECT_EQ(r.Content.size(), e.Size);
             EXPECT_EQ(r.Limit, e.Limit);
-            EXPECT_TRUE(stream.data() == r.Content) << "the stream changed";
             continue;
         }
-        EXPECT_TRUE(r.Written) << "written past the reader's limit";
-        QByteArray back;
-        EXPECT_NO_THROW(back = Unzipped(stream.data()));
+        EXPECT_TRUE(r.Read) << "read past the limit";
         EXPECT_TRUE(back == r.Content) << back.size() << " bytes read back of " << r.Content.size();
     }
 }

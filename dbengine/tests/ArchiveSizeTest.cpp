@@ -8,7 +8,9 @@
 #include "ProcessMemory.h"
 #include "base/Clock.h"
 #include "dbengine/Dataexchangecore.h"
+#include "testsupport/CappedChild.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ZippedBytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,12 +19,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <new>
 
 #include <functional>
+#include <new>
 
 using namespace Dbstorage;
 using namespace StoreTestModel;
@@ -48,13 +47,16 @@ void Fill(TTestStore &AStore, int AChildren)
     }
 }
 
+// The writer's entry limit set for one scope; 0 keeps the format's.
+struct ScopedEntryLimit
+{
+    explicit ScopedEntryLimit(qint64 ALimit) { SetMaxZipEntrySize(ALimit); }
+    ~ScopedEntryLimit() { SetMaxZipEntrySize(0); }
+};
+
 QByteArray Zipped(const QByteArray &AContent)
 {
-    QBuffer stream;
-    stream.setData(AContent);
-    stream.open(QIODevice::ReadWrite);
-    ZipStreamInPlace(stream);
-    return stream.data();
+    return testsupport::ZippedBytes(AContent);
 }
 
 class ArchiveSizes : public ::testing::Test
@@ -81,30 +83,38 @@ protected:
 
 // At every limit around the archive's size, plain or compressed: the writer refuses before
 // the file is touched, or the reader gives back every table; never written, then refused.
+// The memory's limit holds for both; the ZIP format's entry limit for a ZIP archive only.
 TEST_F(ArchiveSizes, WhatTheWriterWritesTheReaderRestores)
 {
     const qint64 size = FPlain.size();
-    for (const bool compress : {false, true})
-        for (const qint64 limit : {size - 1, size, size + 1}) {
-            SCOPED_TRACE(testing::Message() << (compress ? "zip" : "plain") << ", limit " << limit - size);
-            const ScopedLimit scoped(limit);
-            FDir.write("backup.bck", "the old backup");
-            try {
-                FSource.SaveArchiveToFile(FDir.file("backup.bck"), compress);
-            } catch (const EArchiveTooLarge &e) {
-                EXPECT_LT(limit, size);
-                EXPECT_EQ(size, e.Size);
-                EXPECT_EQ(limit, e.Limit);
-                EXPECT_EQ(QByteArray("the old backup"), FDir.read("backup.bck"));
-                continue;
+    for (const bool entryLimit : {false, true})
+        for (const bool compress : {false, true})
+            for (const qint64 limit : {size - 1, size, size + 1}) {
+                SCOPED_TRACE(testing::Message() << (entryLimit ? "entry limit, " : "memory limit, ")
+                                                << (compress ? "zip" : "plain") << ", limit " << limit - size);
+                const ScopedLimit memory(entryLimit ? 0 : limit);
+                const ScopedEntryLimit entry(entryLimit ? limit : 0);
+                const bool refused = limit < size && (compress || !entryLimit);
+                FDir.write("backup.bck", "the old backup");
+                try {
+                    FSource.SaveArchiveToFile(FDir.file("backup.bck"), compress);
+                } catch (const EArchiveTooLarge &e) {
+                    EXPECT_TRUE(refused);
+                    EXPECT_EQ(size, e.Size);
+                    EXPECT_EQ(limit, e.Limit);
+                    EXPECT_EQ(QByteArray("the old backup"), FDir.read("backup.bck"));
+                    continue;
+                } catch (const Exception &e) {
+                    ADD_FAILURE() << "refused otherwise: " << e.what();
+                    continue;
+                }
+                EXPECT_FALSE(refused) << "written past the limit";
+                TTestStore target;
+                TArchiveInformation information;
+                EXPECT_NO_THROW(target.ReadArchiveFileInformation(FDir.file("backup.bck"), information));
+                EXPECT_NO_THROW(target.RestoreArchiveFromFile(FDir.file("backup.bck")));
+                EXPECT_EQ(Snapshot(FSource, true).toHex(), Snapshot(target, true).toHex());
             }
-            EXPECT_GE(limit, size) << "written past the reader's limit";
-            TTestStore target;
-            TArchiveInformation information;
-            EXPECT_NO_THROW(target.ReadArchiveFileInformation(FDir.file("backup.bck"), information));
-            EXPECT_NO_THROW(target.RestoreArchiveFromFile(FDir.file("backup.bck")));
-            EXPECT_EQ(Snapshot(FSource, true).toHex(), Snapshot(target, true).toHex());
-        }
 }
 
 // Each refusal says why: too large for this machine, damaged, or no archive of the program;
@@ -198,18 +208,6 @@ TEST_F(ArchiveSizes, TheInformationOfALargeArchiveReadsItsHeadOnly)
 
 namespace {
 
-// What /proc/self/status says this process holds under AKey ("VmSize"), in bytes.
-qint64 HeldBytes(const char *AKey)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(AKey) + ':'))
-            return line.mid(qstrlen(AKey) + 1).simplified().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 enum TRestoreEnd {
     Restored,
     Refused,
@@ -227,40 +225,23 @@ const char *EndName(int AEnd)
 // the store restores the file over its own tables; how that ended.
 int RestoreUnderCap(TTestStore &AStore, const QString &AFile, qint64 AExtra, int AChildren)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
+    const testsupport::TChildAnswer answer = testsupport::UnderMemoryCap(RLIMIT_AS, AExtra, [&] {
         int end = Failed;
-        rlimit cap{};
-        getrlimit(RLIMIT_AS, &cap);
-        cap.rlim_cur = static_cast<rlim_t>(HeldBytes("VmSize") + AExtra);
-        if (setrlimit(RLIMIT_AS, &cap) == 0) {
-            try {
-                AStore.RestoreArchiveFromFile(AFile);
-                end = AStore.GetObjectCount(TestModel::ChildType) == AChildren ? Restored : Failed;
-            } catch (const EArchiveOutOfMemory &) {
-                end = RanOut;
-            } catch (const EArchiveTooLarge &) {
-                end = Refused;
-            } catch (const std::bad_alloc &) {
-                end = RanOut;
-            } catch (...) {
-            }
+        try {
+            AStore.RestoreArchiveFromFile(AFile);
+            end = AStore.GetObjectCount(TestModel::ChildType) == AChildren ? Restored : Failed;
+        } catch (const EArchiveOutOfMemory &) {
+            end = RanOut;
+        } catch (const EArchiveTooLarge &) {
+            end = Refused;
+        } catch (const std::bad_alloc &) {
+            end = RanOut;
+        } catch (...) {
         }
-        [[maybe_unused]] const auto written = write(pipeEnds[1], &end, sizeof end);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
+        return testsupport::ValueBytes(end);
+    });
     int end = -1;
-    if (child < 0 || read(pipeEnds[0], &end, sizeof end) != sizeof end)
-        end = -1;
-    close(pipeEnds[0]);
-    if (child > 0)
-        waitpid(child, nullptr, 0);
-    return end;
+    return testsupport::ReadValue(answer, end) ? end : -1;
 }
 
 } // namespace

@@ -5,23 +5,21 @@
 
 #include "Dbappcommonszip.h"
 #include "HugePageHeap.h"
+#include "ProcessMemory.h"
 #include "UserDataFile.h"
 #include "base/Clock.h"
+#include "testsupport/CappedChild.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdio>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Dbstorage;
 using namespace StoreTestModel;
@@ -45,63 +43,16 @@ void Fill(TTestStore &AStore, int AChildren)
     }
 }
 
-// The address space this process has mapped now, in bytes (VmSize).
-qint64 AddressSpace()
+// A pattern whose every byte depends on its place, so that a piece read out of order shows.
+QByteArray Pattern(qsizetype ASize)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmSize:"))
-                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// Runs AJob in a child process, so that what it takes from the heap stays out of this one;
-// the job returns an empty text when it went well, else what failed. The child's answer,
-// or why it gave none.
-QString InChild(const std::function<QString()> &AJob)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return QStringLiteral("no pipe");
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        QByteArray answer;
-        try {
-            answer = AJob().toUtf8();
-        } catch (const Exception &e) {
-            answer = e.Message().toUtf8();
-        } catch (const std::exception &e) {
-            answer = e.what();
-        }
-        if (answer.isEmpty())
-            answer = "ok";
-        [[maybe_unused]] const auto written = write(pipeEnds[1], answer.constData(), static_cast<size_t>(answer.size()));
-        _exit(0);
+    QByteArray data(ASize, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (qsizetype i = 0; i < ASize; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = static_cast<char>(x >> 24);
     }
-    close(pipeEnds[1]);
-    QByteArray answer;
-    char piece[512];
-    for (ssize_t n; (n = read(pipeEnds[0], piece, sizeof piece)) > 0;)
-        answer.append(piece, n);
-    close(pipeEnds[0]);
-    if (child < 0)
-        return QStringLiteral("no child process");
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return QStringLiteral("the child died (status %1)").arg(status);
-    return QString::fromUtf8(answer);
-}
-
-// Limits this process's address space to what it maps now and AExtra bytes more.
-bool LimitAddressSpace(qint64 AExtra)
-{
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(AddressSpace() + AExtra);
-    return setrlimit(RLIMIT_AS, &limit) == 0;
+    return data;
 }
 
 class ArchiveStreams : public ::testing::Test
@@ -130,12 +81,12 @@ TEST_F(ArchiveStreams, AnOpenCompanyIsSavedAndBackedUpWithoutACopyInMemory)
         GTEST_SKIP() << "the address space is the sanitizer's";
     constexpr int Children = 100000;
     const QString company = FDir.file("trevio.dat");
-    ASSERT_EQ(QStringLiteral("ok"), InChild([&]() -> QString {
-                  TTestStore source;
-                  Fill(source, Children);
-                  source.SaveArchiveToFile(company, false);
-                  return QString();
-              }));
+    ASSERT_EQ("ok", testsupport::InChild([&] {
+                        TTestStore source;
+                        Fill(source, Children);
+                        source.SaveArchiveToFile(company, false);
+                        return QByteArray("ok");
+                    }).Bytes.toStdString());
     const qint64 plainSize = QFileInfo(company).size();
     ASSERT_GT(plainSize, qint64(20) << 20);
     FDir.write("trevio.bak", "the old data file");
@@ -143,19 +94,19 @@ TEST_F(ArchiveStreams, AnOpenCompanyIsSavedAndBackedUpWithoutACopyInMemory)
 
     // The limit is the memory's business here, not the size check's.
     SetMaxUnzippedSize(qint64(1) << 40);
-    const QString answer = InChild([&]() -> QString {
+    const testsupport::TChildAnswer answer = testsupport::InChild([&] {
         TTestStore store;
         store.RestoreArchiveFromFile(company);
         if (store.GetObjectCount(TestModel::ChildType) != Children)
-            return QStringLiteral("the company did not open whole");
+            return QByteArray("the company did not open whole");
         // A few megabytes beside the open company, far less than its archive.
-        if (!LimitAddressSpace(qint64(8) << 20))
-            return QStringLiteral("setrlimit failed");
+        if (!testsupport::CapHeldMemory(RLIMIT_AS, qint64(8) << 20))
+            return QByteArray("setrlimit failed");
         store.SaveArchiveToFile(FDir.file("trevio.bak"), false);
         store.SaveArchiveToFile(FDir.file("backup.bck"), true);
-        return QString();
+        return QByteArray("ok");
     });
-    ASSERT_EQ("ok", answer.toStdString());
+    ASSERT_EQ("ok", answer.Bytes.toStdString());
 
     TTestStore opened;
     opened.RestoreArchiveFromFile(company);
@@ -213,4 +164,67 @@ TEST_F(ArchiveStreams, AWriteThatFailsPartWayLeavesTheOldFileWhole)
             EXPECT_EQ(QStringList{QStringLiteral("target.bck")}, QDir(FDir.path()).entryList(QDir::Files));
         }
     }
+}
+
+// A company that opens under a real cap on the address space is saved under that cap, plain
+// and zipped: the writer's limit is the whole of what the process may have, not the room the
+// open company leaves, which its archive would not fit.
+TEST_F(ArchiveStreams, ACompanyThatOpensUnderACapIsSavedUnderIt)
+{
+    if (!CLibraryHeap)
+        GTEST_SKIP() << "the address space is the sanitizer's";
+    constexpr int Children = 100000;
+    const QString company = FDir.file("trevio.dat");
+    TTestStore source;
+    Fill(source, Children);
+    source.SaveArchiveToFile(company, false);
+    const qint64 plain = QFileInfo(company).size();
+    const qint64 need = RestoreMemoryNeed(plain);
+    const testsupport::TChildAnswer answer = testsupport::InChild([&] {
+        TTestStore store;
+        // Room for the open and a quarter more, as a machine that just opens it would have.
+        if (!testsupport::CapHeldMemory(RLIMIT_AS, need + need / 4))
+            return QByteArray("setrlimit failed");
+        store.RestoreArchiveFromFile(company);
+        if (store.GetObjectCount(TestModel::ChildType) != Children)
+            return QByteArray("the company did not open whole");
+        if (LargestRestorable(ProcessMemoryRoom()) >= plain)
+            return QByteArray("the open company left room for its archive: the cap shows nothing");
+        store.SaveArchiveToFile(FDir.file("trevio.bak"), false);
+        store.SaveArchiveToFile(FDir.file("backup.bck"), true);
+        return QByteArray("ok");
+    });
+    ASSERT_EQ("ok", answer.Bytes.toStdString());
+    const QByteArray expected = Snapshot(source, true);
+    for (const char *name : {"trevio.bak", "backup.bck"}) {
+        SCOPED_TRACE(name);
+        TTestStore target;
+        target.RestoreArchiveFromFile(FDir.file(name));
+        EXPECT_TRUE(Snapshot(target, true) == expected);
+    }
+}
+
+// A plain archive is read into one buffer of the file's size: under a cap that leaves a few
+// megabytes beside the file's size, the whole file is read, where a buffer grown piece by
+// piece would outgrow the cap.
+TEST_F(ArchiveStreams, APlainArchiveIsReadIntoABufferOfItsSize)
+{
+    if (!CLibraryHeap)
+        GTEST_SKIP() << "the address space is the sanitizer's";
+    // Past a power of two: a buffer that grows doubles its size past the file's.
+    const QByteArray content = Pattern((qsizetype(40) << 20) + 12345);
+    FDir.write("trevio.dat", content);
+    // The read's memory is the test's business here, not the size check's.
+    SetMaxUnzippedSize(qint64(1) << 40);
+    const testsupport::TChildAnswer answer =
+        testsupport::UnderMemoryCap(RLIMIT_AS, content.size() + (qint64(8) << 20), [&] {
+            TTestStore store;
+            QBuffer archive;
+            store.LoadArchiveFile(FDir.file("trevio.dat"), archive);
+            if (archive.pos() != 0 || archive.size() != content.size())
+                return QByteArray("read ") + QByteArray::number(archive.size()) + " bytes at "
+                       + QByteArray::number(archive.pos());
+            return QByteArray(archive.data() == content ? "ok" : "read other bytes");
+        });
+    EXPECT_EQ("ok", answer.Bytes.toStdString());
 }

@@ -5,7 +5,7 @@
 #include "dbengine/Databaseclient.h"
 #include "Datacore2Dictionaries.h"
 
-#include "Dbappcommonszip.h"
+#include "testsupport/ZippedBytes.h"
 
 #include <QCryptographicHash>
 
@@ -142,11 +142,7 @@ TEST(DatabaseClient, ErrorReportRaisesWithTextAndCode)
 TEST(DatabaseClient, ZippedReplyIsAcceptedLikeThePlainOne)
 {
     TCannedClient client;
-    QBuffer zipped;
-    zipped.setData(Reply("id=57"));
-    zipped.open(QIODevice::ReadWrite);
-    ZipStreamInPlace(zipped);
-    client.Canned = zipped.data();
+    client.Canned = testsupport::ZippedBytes(Reply("id=57"));
     ASSERT_TRUE(client.Canned.startsWith("PK\x03\x04"));
     EXPECT_EQ(QByteArray("id=57"), client.ExecuteToString());
 }

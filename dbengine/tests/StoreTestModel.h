@@ -103,6 +103,8 @@ public:
     // Query 29 lists the items of a parent; every other id is unknown.
     void ExecuteQuery(TQueryLists &AQuery) override;
     QString GetPropertyCaption(std::int32_t APropertyId) override;
+    // The archive file read as a restore reads it, before any table is built from it.
+    using Dbstorage::TDBStorageCore::LoadArchiveFile;
 
     // A table registered under this name is not in any archive.
     QByteArray SkippedName;

@@ -18,7 +18,6 @@
 #include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonszip.h"
-#include "core/ProcessMemory.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
 #include "shell/HTMLTipWnd.h"
@@ -57,8 +56,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <new>
 
 TTV195MRV23 *TV195MRV23 = nullptr;
 TTV195MRV23 *MainWnd = nullptr;
@@ -828,17 +825,8 @@ bool TTV195MRV23::WriteDatabaseToStream(QObject *, QIODevice &AStream)
     RefuseIfDataFileKept();
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    try {
-        Dbstorage::TvTripDBStorage()->WriteArchive(buffer, true);
-    } catch (const EZipTooLarge &e) {
-        // The same words as for a backup file: the copy could not be read back here.
-        throw Dbstorage::EArchiveTooLarge(e.Size, e.Limit, true);
-    } catch (const std::bad_alloc &) {
-        const qint64 written = buffer.size();
-        buffer.close();
-        buffer.setData(QByteArray());
-        throw Dbstorage::EArchiveOutOfMemory(written, ProcessMemoryLimit(), true);
-    }
+    // The store's own refusals carry the program's words: too large, or out of memory.
+    Dbstorage::TvTripDBStorage()->WriteArchive(buffer, true);
     buffer.seek(0);
     return CopyStream(buffer, AStream);
 }

@@ -217,15 +217,6 @@ bool LoadLibraries()
     return true;
 }
 
-// A size as the data-file message gives it: whole megabytes, up for what is needed, down for
-// what there is; kilobytes below a megabyte.
-QByteArray MemorySizeText(qint64 ABytes, bool ARoundUp)
-{
-    const qint64 unit = ABytes < (qint64(1) << 20) ? 1024 : (qint64(1) << 20);
-    const qint64 count = ARoundUp ? (ABytes + unit - 1) / unit : ABytes / unit;
-    return QByteArray::number(count) + (unit == 1024 ? " KB" : " MB");
-}
-
 // What the user reads of a data file that could not be read and is kept: for want of memory,
 // what the company needs and what the process may have; otherwise the reason.
 QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AError)
@@ -244,8 +235,8 @@ QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AErro
             memory = tooLarge ? tooLarge->Limit : 0;
         }
         return GTL_LngStr("INIT", "ErrorDataFileKeptMemory",
-                          GTL_StrArgsA(path8, MemorySizeText(RestoreMemoryNeed(plain), true),
-                                       MemorySizeText(memory, false)),
+                          GTL_StrArgsA(path8, ReadableSize(RestoreMemoryNeed(plain), true),
+                                       ReadableSize(memory, false)),
                           3);
     }
     return GTL_LngStr("INIT", "ErrorDataFileKept", GTL_StrArgsA(path8, UserErrorText(AError).toUtf8()), 2);

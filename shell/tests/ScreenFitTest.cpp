@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -197,6 +200,85 @@ TEST(ScreenFit, AWindowNotFramedYetIsPutByItsFramesCorner)
     const QRect framed = manager.Framed(&form);
     EXPECT_TRUE(area.contains(framed)) << framed.x() << "," << framed.y() << " " << framed.width() << "x"
                                        << framed.height();
+    form.hide();
+}
+
+// Runs ATest of this test program again on an X server of its own, one without a window
+// manager, so that no window is ever framed; false, with AOutput saying why, when no server
+// could be started or the test did not pass there.
+bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput)
+{
+    QProcess server;
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    // The server writes the number of the display it took.
+    server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(20000))
+        display += server.readAllStandardOutput();
+    display = display.trimmed();
+    if (display.isEmpty()) {
+        AOutput = "Xvfb did not start: " + server.readAllStandardError();
+        return false;
+    }
+    QProcess test;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    test.setProcessEnvironment(environment);
+    test.setProcessChannelMode(QProcess::MergedChannels);
+    test.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=") + QString::fromLatin1(ATest)});
+    const bool finished = test.waitForFinished(120000);
+    AOutput = test.readAll();
+    server.terminate();
+    server.waitForFinished(10000);
+    return finished && test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0
+           && AOutput.contains("[  PASSED  ] 1 test");
+}
+
+// What the window manager reads of where a window wants to be: its size hints.
+QByteArray SizeHints(const QString &AXprop, const QWidget &AWindow)
+{
+    QProcess xprop;
+    xprop.start(AXprop, {QStringLiteral("-id"), QString::number(AWindow.winId()), QStringLiteral("WM_NORMAL_HINTS")});
+    return xprop.waitForFinished(30000) ? xprop.readAllStandardOutput() : QByteArray("xprop did not finish");
+}
+
+// On a real window system, a window not framed yet that the fit moves is put by its frame's
+// corner: the size hints the window manager reads ask for the frame's top-left corner at the
+// point (north-west gravity). Put by its client area (static gravity), the window would get
+// its frame around that point, and its title bar above it.
+TEST(ScreenFit, AWindowNotFramedYetAsksTheWindowSystemForItsFramesCorner)
+{
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() || xprop.isEmpty())
+            GTEST_SKIP() << "no Xvfb or no xprop to run the window system with";
+        QByteArray output;
+        EXPECT_TRUE(PassesOnAnXServer("ScreenFit.AWindowNotFramedYetAsksTheWindowSystemForItsFramesCorner", output))
+            << output.constData();
+        return;
+    }
+    const QRect area(0, 0, 800, 500);
+    TScreenArea screen(area);
+    TBaseForm form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &form));
+    form.resize(400, 300);
+    form.move(100, 100);
+    form.show();
+    QApplication::processEvents();
+    // No window manager: the window is never framed.
+    ASSERT_TRUE(ScreenFit::FrameMargins(&form).isNull());
+    // Grown past the area's foot, the window goes up by its frame's corner.
+    form.resize(400, 450);
+    QApplication::processEvents();
+    const QByteArray hints = SizeHints(xprop, form);
+    EXPECT_TRUE(hints.contains("location: 100, 50")) << hints.constData();
+    EXPECT_TRUE(hints.contains("window gravity: NorthWest")) << hints.constData();
     form.hide();
 }
 

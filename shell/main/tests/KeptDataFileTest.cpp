@@ -2,6 +2,7 @@
 // that could not be read for any other reason is kept exactly as it is for the whole run,
 // whatever the user saves, backs up or answers at closing.
 
+#include "OwnWords.h"
 #include "ProcessMemorySeam.h"
 #include "ShellMainTestSupport.h"
 
@@ -17,25 +18,16 @@
 #include "testsupport/ScriptedModalRunner.h"
 
 #include <QBuffer>
-#include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include <sys/resource.h>
-
-#include <csignal>
-#include <new>
-
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
 
 namespace {
-
-constexpr qint64 Plenty = qint64(64) << 30;
 
 QByteArray ReadFile(const QString &APath)
 {
@@ -52,13 +44,6 @@ QStringList FilesUnder(const QString &AFolder)
         files << it.next();
     files.sort();
     return files;
-}
-
-// No words of a library, of the runtime or of the program's English.
-void ExpectOwnWords(const QString &AText)
-{
-    for (const char *foreign : {"Cannot", "could not", "bad_alloc", "std::", "Corrupted"})
-        EXPECT_FALSE(AText.contains(QLatin1String(foreign))) << AText.toStdString();
 }
 
 class KeptDataFile : public ProgramFolderTest

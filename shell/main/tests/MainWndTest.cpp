@@ -46,6 +46,7 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/ZippedBytes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -850,10 +851,7 @@ TEST_F(MainWindow, EveryRequestToTheVendorsServiceCarriesTheProgramsIdentity)
 TEST_F(MainWindow, AnEmptyDownloadedArchiveIsNotReportedAsRestored)
 {
     AddTrip(QStringLiteral("K/1/03/2024"));
-    QBuffer zippedEmpty;
-    zippedEmpty.open(QIODevice::ReadWrite);
-    ZipStreamInPlace(zippedEmpty);
-    for (const QByteArray &data : {QByteArray(), zippedEmpty.data()}) {
+    for (const QByteArray &data : {QByteArray(), testsupport::ZippedBytes(QByteArray())}) {
         SCOPED_TRACE(data.size());
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDYES).Answer(IDOK);

@@ -9,6 +9,9 @@
 
 namespace ShellMainTest {
 
+// More memory than any test's company needs.
+constexpr qint64 Plenty = qint64(64) << 30;
+
 class TMemory
 {
 public:

@@ -1,6 +1,7 @@
 // Backups, restores and saves when the process's memory is capped or runs out: refused or
 // ended in the program's Polish words, with the open company as it was.
 
+#include "OwnWords.h"
 #include "ProcessMemorySeam.h"
 #include "ShellMainTestSupport.h"
 
@@ -32,8 +33,6 @@ using namespace ShellMainTest;
 
 namespace {
 
-constexpr qint64 Plenty = qint64(64) << 30;
-
 // A size as the program's messages give it, rounded up.
 QString SizeUp(qint64 ABytes)
 {
@@ -45,13 +44,6 @@ QString SizeUp(qint64 ABytes)
 QString FileLine(const QString &APath)
 {
     return GTL_LngStrW("BACKUPWND", "ArchiveFileName", APath);
-}
-
-// No text of a library or of the runtime: only the program's words.
-void ExpectOwnWords(const QString &AText)
-{
-    for (const char *foreign : {"bad_alloc", "std::", "ZIP archive", "bytes"})
-        EXPECT_FALSE(AText.contains(QLatin1String(foreign))) << AText.toStdString();
 }
 
 class RestoreMemory : public StartedProgramTest
