@@ -192,13 +192,13 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
         int Column;
         const char *Caption;
         const char *Key; // how the cell is filled
-        bool ByTab;      // reached by Tab rather than clicked
+        bool Focused;    // its control given the focus rather than the cell clicked
     } cells[] = {{0, "Trasa", "ErrorNotTypedButton", false},
                  {1, "Wyjazd", "ErrorNotTypedCalendar", false},
                  {1, "Wyjazd", "ErrorNotTypedCalendar", true},
                  {2, "Przyjazd", "ErrorNotTypedCalendar", false}};
     for (const auto &c : cells) {
-        SCOPED_TRACE(std::string(c.Caption) + (c.ByTab ? " by Tab" : " clicked"));
+        SCOPED_TRACE(std::string(c.Caption) + (c.Focused ? " focused" : " clicked"));
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK).Answer(IDNO); // the refusal; the changed trip is not saved
@@ -220,7 +220,7 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
                 return v;
             };
             before = values();
-            if (c.ByTab) {
+            if (c.Focused) {
                 QWidget *control = bar->findChild<QWidget *>(QStringLiteral("Cell%1").arg(c.Column));
                 ASSERT_NE(control, nullptr);
                 control->setFocus(Qt::TabFocusReason);
@@ -236,7 +236,9 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
             }
             QApplication::processEvents();
             ASSERT_NE(QApplication::focusWidget(), nullptr);
-            TypeText(QApplication::focusWidget(), typed);
+            // A slip of the finger taken back is not part of what was typed.
+            TypeText(QApplication::focusWidget(), typed + u'x');
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QApplication::processEvents();
             after = values();
