@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -33,6 +34,28 @@ const int KHeaderHeight = 25;
 bool IsPickerType(TDataType AType)
 {
     return AType == dtDateTime || AType == dtDate || AType == dtTime || AType == dtActions;
+}
+
+// A cell control that shows a date picked in a calendar and takes no typed text.
+bool IsCalendarControl(const QWidget *AControl)
+{
+    return qobject_cast<const TSmartListDateFrame *>(AControl)
+           || qobject_cast<const TSmartListDateTimeFrame *>(AControl);
+}
+
+bool IsModifierKey(int AKey)
+{
+    switch (AKey) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A typed text that a number cell does not take: not blank and no number, or for a
@@ -432,6 +455,8 @@ TSmartListCell::~TSmartListCell()
         item->Items()->FLastEditedCell = nullptr;
     if (FBar->FClickedCell == this)
         FBar->FClickedCell = nullptr;
+    if (FBar->FRefusedCell == this)
+        FBar->FRefusedCell = nullptr;
 }
 
 void TSmartListCell::DestroyWidget(QWidget *AWidget)
@@ -1301,6 +1326,9 @@ void TSmartListBar::mousePressEvent(QMouseEvent *AEvent)
             // The keys go to the cell that was clicked, not to the editor that had them.
             FClickedCell = cell;
             setFocus(Qt::MouseFocusReason);
+        } else if (IsCalendarControl(cell->Control())) {
+            // The same for a date: its frame takes the keys, to refuse them.
+            cell->Control()->setFocus(Qt::MouseFocusReason);
         }
     }
     list->DoItemClicked(item);
@@ -1334,6 +1362,13 @@ void TSmartListBar::changeEvent(QEvent *AEvent)
     if (AEvent->type() == QEvent::EnabledChange)
         update();
     QWidget::changeEvent(AEvent);
+}
+
+void TSmartListBar::focusOutEvent(QFocusEvent *AEvent)
+{
+    if (!FRefusedText.isEmpty())
+        TellRefusedText();
+    QWidget::focusOutEvent(AEvent);
 }
 
 void TSmartListBar::keyPressEvent(QKeyEvent *AEvent)
@@ -1392,16 +1427,37 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
 {
     if (!FItem)
         return false;
-    TSmartListItem *item = FItem;
     int key = AEvent->key();
+    const QString text = AEvent->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint();
+    // A refused run of typing ends with the first other key: Backspace takes back its last
+    // letter, Enter only tells it, any other key tells it and then does its own work.
+    if (!FRefusedText.isEmpty() && !typed && !IsModifierKey(key)) {
+        if (key == Qt::Key_Backspace) {
+            FRefusedText.chop(1);
+            if (FRefusedText.isEmpty())
+                FRefusedTimer->stop();
+            else
+                FRefusedTimer->start();
+            return true;
+        }
+        const QPointer<TSmartListBar> alive(this);
+        TellRefusedText();
+        if (!alive || !FItem || key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    TSmartListItem *item = FItem;
     item->OnItemKeyDown(key, AEvent->modifiers());
     if (key == 0)
         return true;
     if (RowKeyDown(key, AEvent->modifiers()))
         return true;
-    const QString text = AEvent->text();
-    if (hasFocus() && RefuseTypedText(text))
-        return true;
+    if (typed) {
+        if (TSmartListCell *cell = UntypableCell()) {
+            RefuseTypedText(cell, text);
+            return true;
+        }
+    }
     if (text.size() == 1 && FItem) {
         QChar ch = text.at(0);
         FItem->OnItemKeyPress(ch);
@@ -1411,17 +1467,57 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
     return false;
 }
 
-bool TSmartListBar::RefuseTypedText(const QString &AText)
+TSmartListCell *TSmartListBar::UntypableCell() const
 {
-    if (!FClickedCell || AText.isEmpty() || !AText.at(0).isPrint())
-        return false;
-    const bool button = FClickedCell->ShowEditButton() && FClickedCell->EditDialog();
-    QString field = FClickedCell->Column()->Caption().simplified();
-    if (field.isEmpty())
-        field = GTL_LngStrW("SMARTLISTVIEW", "Value");
-    ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", button ? "ErrorNotTypedButton" : "ErrorNotTyped",
-                         GTL_StrArgsW(field, AText), 2));
-    return true;
+    if (hasFocus())
+        return FClickedCell;
+    for (const auto &cell : FCells)
+        if (IsCalendarControl(cell->Control()) && cell->Control()->hasFocus())
+            return cell.get();
+    return nullptr;
+}
+
+void TSmartListBar::RefuseTypedText(TSmartListCell *ACell, const QString &AText)
+{
+    if (!FRefusedText.isEmpty() && ACell != FRefusedCell) {
+        const QPointer<TSmartListBar> alive(this);
+        TellRefusedText();
+        if (!alive)
+            return;
+    }
+    if (FRefusedText.isEmpty()) {
+        FRefusedCell = ACell;
+        if (IsCalendarControl(ACell->Control()))
+            FRefusedKey = "ErrorNotTypedCalendar";
+        else if (ACell->ShowEditButton() && ACell->EditDialog())
+            FRefusedKey = "ErrorNotTypedButton";
+        else
+            FRefusedKey = "ErrorNotTyped";
+        FRefusedField = ACell->Column()->Caption().simplified();
+        if (FRefusedField.isEmpty())
+            FRefusedField = GTL_LngStrW("SMARTLISTVIEW", "Value");
+    }
+    FRefusedText += AText;
+    if (!FRefusedTimer) {
+        // A pause as long as the one that ends a typed search in a list ends the run.
+        FRefusedTimer = new QTimer(this);
+        FRefusedTimer->setSingleShot(true);
+        FRefusedTimer->setInterval(QApplication::keyboardInputInterval());
+        connect(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::TellRefusedText);
+    }
+    FRefusedTimer->start();
+}
+
+void TSmartListBar::TellRefusedText()
+{
+    if (FRefusedTimer)
+        FRefusedTimer->stop();
+    const QString text = std::exchange(FRefusedText, QString());
+    FRefusedCell = nullptr;
+    // A window closed in the meantime has nothing left to tell it about.
+    if (text.isEmpty() || !isVisible())
+        return;
+    ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", FRefusedKey, GTL_StrArgsW(FRefusedField, text), 2));
 }
 
 bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
@@ -1443,13 +1539,20 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
                 break;
             }
         return false;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // Leaving the cell ends the typing: told before whatever took the focus goes on.
+        const QPointer<TSmartListBar> alive(this);
+        if (!FRefusedText.isEmpty())
+            TellRefusedText();
+        if (!alive || !FItem)
+            return false;
         for (auto &cell : FCells)
             if (cell->Control() == AWatched) {
                 cell->OnControlExit(static_cast<QFocusEvent *>(AEvent)->reason());
                 break;
             }
         return false;
+    }
     default:
         break;
     }

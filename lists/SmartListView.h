@@ -27,6 +27,7 @@ class QHeaderView;
 class QPainter;
 class QScrollBar;
 class QStandardItemModel;
+class QTimer;
 class QToolButton;
 
 class TSmartListView;
@@ -343,16 +344,27 @@ protected:
     void changeEvent(QEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void keyReleaseEvent(QKeyEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
     friend class TSmartListCell;
     bool HandleKeyPress(QKeyEvent *AEvent);
-    // Text typed while the row holds the focus at a clicked cell that has no editor.
-    bool RefuseTypedText(const QString &AText);
+    // The cell that typed text is aimed at and the keyboard does not fill: a clicked cell that
+    // has no editor, or a date cell whose frame has the focus.
+    TSmartListCell *UntypableCell() const;
+    // Text typed at such a cell: the keys typed in a row are told in one message, once the
+    // typing stops or Enter ends it.
+    void RefuseTypedText(TSmartListCell *ACell, const QString &AText);
+    void TellRefusedText();
 
     TSmartListItem *FItem;
     std::vector<std::unique_ptr<TSmartListCell>> FCells;
     TSmartListCell *FClickedCell = nullptr; // a cell without an editor, clicked last
+    TSmartListCell *FRefusedCell = nullptr; // the cell of the refused text not yet told
+    QString FRefusedField;
+    const char *FRefusedKey = nullptr;
+    QString FRefusedText;
+    QTimer *FRefusedTimer = nullptr;
 };
 
 class TSmartListItem

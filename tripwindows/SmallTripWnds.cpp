@@ -299,6 +299,13 @@ std::uint32_t TNewForeignTripWnd::GetDestinationMode()
     return RBSingleDestination->isChecked() ? dmOneDestination : dmSeveralDestinations;
 }
 
+void TNewForeignTripWnd::showEvent(QShowEvent *AEvent)
+{
+    TBaseForm::showEvent(AEvent);
+    // The window is kept between uses: left on Anuluj, it would come back with Enter on Anuluj.
+    BOK->setFocus(Qt::OtherFocusReason);
+}
+
 void TNewForeignTripWnd::BOKClick()
 {
     accept();

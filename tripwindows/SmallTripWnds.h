@@ -105,6 +105,9 @@ public:
 public slots:
     void BOKClick();
     void BCancelClick();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
 };
 
 class TOrganizationTripWnd : public TBaseForm

@@ -317,6 +317,9 @@ void TDictionaryComboFrm::UpdateControls()
     CBDictionary->setEnabled(enabled);
     EValue->setVisible(FReadOnly);
     CBDictionary->setVisible(!FReadOnly);
+    // The frame is no stop of its own: Tab and Shift+Tab go straight to the field it shows, and
+    // a window's tab order set on the frame lands on that field.
+    setFocusProxy(FReadOnly ? static_cast<QWidget *>(EValue) : CBDictionary);
     if (FButtonsVisible) {
         const bool selected = CBDictionary->currentIndex() >= 0;
         SBDelete->setEnabled(selected && enabled);

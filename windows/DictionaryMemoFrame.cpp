@@ -61,6 +61,8 @@ TDictionaryMemoFrame::TDictionaryMemoFrame(QWidget *AParent) : QFrame(AParent)
     MText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MText->setTabChangesFocus(true);
     layout->addWidget(MText, 1);
+    // No stop of its own: Shift+Tab from the text would land on the frame and be sent back.
+    setFocusProxy(MText);
 
     BottomRow = new QHBoxLayout;
     BottomRow->setSpacing(2);

@@ -168,6 +168,7 @@ TGoogleDriveFileStorageDescriptionWnd::TGoogleDriveFileStorageDescriptionWnd(QWi
     auto *layout = new QVBoxLayout(this);
     MValue = new QPlainTextEdit(this);
     MValue->setObjectName(QStringLiteral("MValue"));
+    MValue->setTabChangesFocus(true); // a description holds no tabs; Tab goes on to the buttons
     layout->addWidget(MValue);
     BOK = NewButton(this, "BOK", "Zapisz");
     BCancel = NewButton(this, "BCancel", "Anuluj");

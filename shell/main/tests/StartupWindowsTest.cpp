@@ -4,6 +4,7 @@
 #include "ShellMainTestSupport.h"
 
 #include "AltLetters.h"
+#include "TabWalk.h"
 
 #include "backup/Emailfilestorage.h"
 #include "backup/Ftpfilestorage.h"
@@ -1145,4 +1146,31 @@ TEST_F(StartedProgram, NoWindowOffersOneAltLetterTwice)
                                         << repeated.join(QStringLiteral("; ")).toStdString();
     }
     EXPECT_GT(walked.size(), 50);
+}
+
+TEST_F(StartedProgram, TabAndShiftTabReachEveryControlOfEveryWindow)
+{
+    // Every shown, enabled control that takes focus is one Tab away from the others, both ways,
+    // on whichever page it shows.
+    Settings()->SetShowTripsHint(false);
+    TScriptedModalRunner runner; // a window opened by a Tab fails the test
+    TScriptedMessageBoxes boxes;
+    QSet<QWidget *> walked;
+    for (const TStartWindow &w : StartWindows) {
+        if (!w.Reach)
+            continue;
+        SCOPED_TRACE(w.Name);
+        auto *reached = qobject_cast<QWidget *>(w.Reach());
+        ASSERT_NE(reached, nullptr);
+        QWidget *window = TabScope(reached);
+        if (walked.contains(window))
+            continue;
+        walked.insert(window);
+        const QStringList missed = MissedByTabOnEveryPage(window);
+        EXPECT_TRUE(missed.isEmpty()) << window->metaObject()->className() << ": "
+                                      << missed.join(QStringLiteral("; ")).toStdString();
+    }
+    EXPECT_GT(walked.size(), 50);
+    for (const auto &box : boxes.Shown())
+        ADD_FAILURE() << "a box was shown: " << box.Request.Text.toStdString();
 }

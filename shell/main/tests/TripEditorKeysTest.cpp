@@ -10,6 +10,7 @@
 #include "windows/ObjectsFrm.h"
 #include "shell/core/AppSettings.h"
 #include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/TypeText.h"
 #include "testsupport/WidgetLookup.h"
 #include "tripwindows/TripForm.h"
 #include "tripwindows/TripListFrames.h"
@@ -179,4 +180,75 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteCellIsRefusedWithAMessage)
                   .toStdString());
     EXPECT_TRUE(boxes.Shown().first().Request.Text.startsWith(QStringLiteral("Komórki „Trasa” nie wypełnia się")));
     EXPECT_NE(cost, QStringLiteral("K"));
+}
+
+TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWholeText)
+{
+    // A user who types a whole name at a leg's cell that the keyboard does not fill is told
+    // once, with all that was typed, and the cell keeps its value.
+    const QString typed = QStringLiteral("Warszawa - Gdańsk");
+    const struct
+    {
+        int Column;
+        const char *Caption;
+        const char *Key; // how the cell is filled
+        bool Focused;    // its control given the focus rather than the cell clicked
+    } cells[] = {{0, "Trasa", "ErrorNotTypedButton", false},
+                 {1, "Wyjazd", "ErrorNotTypedCalendar", false},
+                 {1, "Wyjazd", "ErrorNotTypedCalendar", true},
+                 {2, "Przyjazd", "ErrorNotTypedCalendar", false}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(std::string(c.Caption) + (c.Focused ? " focused" : " clicked"));
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDNO); // the refusal; the changed trip is not saved
+        QString caption;
+        QStringList before;
+        QStringList after;
+        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentIndex(1);
+            TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
+            Click(frame, "BAdd");
+            QApplication::processEvents();
+            TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+            TSmartListBar *bar = leg->Bar();
+            caption = frame->List()->Columns()->Columns(c.Column)->Caption();
+            const auto values = [&] {
+                QStringList v;
+                for (int i = 0; i < 4; ++i)
+                    v << leg->GetValues(i).AsText();
+                return v;
+            };
+            before = values();
+            if (c.Focused) {
+                QWidget *control = bar->findChild<QWidget *>(QStringLiteral("Cell%1").arg(c.Column));
+                ASSERT_NE(control, nullptr);
+                control->setFocus(Qt::TabFocusReason);
+            } else {
+                int x = 8;
+                for (int i = 0; i < c.Column; ++i)
+                    x += frame->List()->Columns()->Columns(i)->Width();
+                const QPoint at(x, bar->height() / 2);
+                QWidget *target = bar->childAt(at);
+                if (!target)
+                    target = bar;
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(bar, at));
+            }
+            QApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            // A slip of the finger taken back is not part of what was typed.
+            TypeText(QApplication::focusWidget(), typed + u'x');
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            after = values();
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_EQ(caption.toStdString(), c.Caption);
+        ASSERT_FALSE(boxes.Shown().isEmpty());
+        EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(),
+                  GTL_LngStrW("SMARTLISTVIEW", c.Key, GTL_StrArgsW(caption, typed), 2).toStdString());
+        EXPECT_EQ(boxes.Shown().size(), 2); // the refusal once, then the question about the changes
+        EXPECT_EQ(after, before);
+    }
 }
