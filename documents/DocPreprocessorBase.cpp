@@ -6,8 +6,14 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 // ---- printer ----
 
@@ -420,14 +426,60 @@ QString SheetName(const QString &AEscapedTitle)
 
 // ---- the table script, row by row ----
 
+namespace {
+// Code run before (a cursor set, a box shown) may leave the upper halves of the vector
+// registers in use; until they are cleared, the processor runs every SSE instruction as a wide
+// one, and copying the lines of a long document took half as long again. Clearing them costs
+// next to nothing, and no vector value lives across the call.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ClearUpperVectorHalvesAvx()
+{
+    _mm256_zeroupper();
+}
+
+void ClearUpperVectorHalves()
+{
+    if (__builtin_cpu_supports("avx"))
+        ClearUpperVectorHalvesAvx();
+}
+#else
+void ClearUpperVectorHalves()
+{
+}
+#endif
+
+// Characters of a block of lines: below the size the heap hands out as pages of their own,
+// so that the blocks reuse the memory earlier work gave back.
+constexpr qsizetype KLinesBlock = 24 * 1024;
+
+char16_t *CopyInto(char16_t *ATo, QStringView AText)
+{
+    if (AText.isEmpty())
+        return ATo; // an empty view may have no characters to copy from
+    std::memcpy(ATo, AText.utf16(), std::size_t(AText.size()) * sizeof(char16_t));
+    return ATo + AText.size();
+}
+} // namespace
+
 void TTableScriptLines::Line(QStringView AFirst, QStringView ASecond, QStringView AThird)
 {
-    QString line;
-    line.reserve(AFirst.size() + ASecond.size() + AThird.size());
-    line += AFirst;
-    line += ASecond;
-    line += AThird;
-    FLines.append(std::move(line));
+    ClearUpperVectorHalves();
+    const qsizetype length = AFirst.size() + ASecond.size() + AThird.size();
+    if (FBlock.size() - FUsed < length + 1) {
+        // The lines keep the blocks they lie in; this one lets go of the last.
+        FBlock = QString(std::max(KLinesBlock, length + 1), Qt::Uninitialized);
+        FUsed = 0;
+    }
+    // The line shares the block's data, so a change to the line first copies it out, as for any
+    // shared string; it ends with a zero like every string's text.
+    QString::DataPointer line = FBlock.data_ptr();
+    char16_t *const begin = line.data() + FUsed;
+    char16_t *end = CopyInto(CopyInto(CopyInto(begin, AFirst), ASecond), AThird);
+    *end = u'\0';
+    FUsed += length + 1;
+    line.setBegin(begin);
+    line.size = length;
+    FLines.append(QString(std::move(line)));
 }
 
 void TTableScriptBytes::Line(QStringView AFirst, QStringView ASecond, QStringView AThird)

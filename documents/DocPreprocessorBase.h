@@ -224,7 +224,9 @@ public:
     virtual void Line(QStringView AFirst, QStringView ASecond = {}, QStringView AThird = {}) = 0;
 };
 
-// Appends each line to a list, as MakeTableScript writes its Output.
+// Appends each line to a list, as MakeTableScript writes its Output. A list's document has
+// hundreds of thousands of lines, so their texts are not allocated one by one: they lie one
+// after another in large blocks, each line a string of its own over its part of a block.
 class TTableScriptLines : public TTableScriptSink
 {
 public:
@@ -233,6 +235,9 @@ public:
 
 private:
     QStringList &FLines;
+    // The block the next lines go into, and how much of it they took.
+    QString FBlock;
+    qsizetype FUsed = 0;
 };
 
 // The lines as files and the renderer take them: UTF-8, each ended with CR LF (the bytes

@@ -9,6 +9,9 @@
 // whole) and to PDF (within twice the renderer alone on the same table, measured in the same
 // run), the print document of the list (linear in rows), and the second opening of a list
 // window in mode 0 (a requery only, the columns stay).
+// Before all of these, once and in this fresh process: the first spreadsheet export and then
+// the first print document of the same list, as a user meets them, before repeated runs warm
+// the heap (goal: the print document within 1.2 times the export).
 // --trips=N runs it over another number of trips.
 
 #include "lists/ListMultifilterWnd.h"
@@ -99,6 +102,10 @@ public:
     QStringList Values;
     QStringList Unticked;
 };
+
+// Registered first, so that it runs before anything else exports or prints the list.
+void BM_ListFirstPrint(benchmark::State &AState);
+BENCHMARK(BM_ListFirstPrint)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Query(benchmark::State &AState)
 {
@@ -393,6 +400,39 @@ void BM_ListPrintScript(benchmark::State &AState)
 }
 BENCHMARK(BM_ListPrintScript)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+void BM_ListFirstPrint(benchmark::State &AState)
+{
+    QTemporaryDir dir;
+    ExportPath = dir.filePath(QStringLiteral("lista.xls"));
+    bool ran = false;
+    for (auto _ : AState) {
+        if (ran) {
+            AState.SkipWithError("the first output runs once");
+            break;
+        }
+        ran = true;
+        double cpuStart = ProcessCpuSeconds();
+        Clock_::time_point start = Clock_::now();
+        List->ExportXls();
+        const double xls = Elapsed(start);
+        Seconds["first list xls"] = xls;
+        Seconds["first list xls cpu"] = ProcessCpuSeconds() - cpuStart;
+        QStringList lines;
+        cpuStart = ProcessCpuSeconds();
+        start = Clock_::now();
+        List->BuildPrintScript(lines);
+        const double print = Elapsed(start);
+        Seconds["first list print doc"] = print;
+        Seconds["first list print doc cpu"] = ProcessCpuSeconds() - cpuStart;
+        AState.SetIterationTime(xls + print);
+        if (lines.size() < TripCount)
+            AState.SkipWithError("the document misses rows");
+    }
+    QFile file(ExportPath);
+    if (ran && (!file.open(QIODevice::ReadOnly) || !SameAsWholeTable(2, file.readAll())))
+        AState.SkipWithError("the export differs from the whole table's bytes");
+}
+
 void BM_ReopenModeZero(benchmark::State &AState)
 {
     static TBenchListWnd *variable = nullptr;
@@ -461,6 +501,18 @@ int main(int argc, char **argv)
 
     benchmark::RunSpecifiedBenchmarks();
 
+    if (Seconds.count("first list xls") != 0 && Seconds.count("first list print doc") != 0) {
+        // The wall times as the goal counts them; the processor's beside them.
+        std::printf("\nFirst output of this run (%d rows, once each):\n", TripCount);
+        for (const char *name : {"first list xls", "first list print doc"})
+            std::printf("%s %.1f ms\n", name, Seconds[name] * 1000.0);
+        for (const char *name : {"first list xls cpu", "first list print doc cpu"})
+            std::printf("%s %.1f ms\n", name, Seconds[name] * 1000.0);
+        const double ratio = Seconds["first list print doc"] / Seconds["first list xls"];
+        std::printf("  first list print doc beside first list xls = %.2fx (goal: <= 1.2x: %s); cpu %.2fx\n", ratio,
+                    ratio <= 1.2 ? "met" : "NOT met",
+                    Seconds["first list print doc cpu"] / Seconds["first list xls cpu"]);
+    }
     std::printf("\nMean times of this run (%d rows):\n", TripCount);
     for (const char *name :
          {"query 25", "load", "sort by date", "sort by money", "sort by text", "refilter", "csv", "values persons",

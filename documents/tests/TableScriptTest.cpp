@@ -490,3 +490,46 @@ TEST_F(TableScript, WriterRefusesARowOfAnotherWidthAndATableWithoutColumns)
     empty.End(false);
     EXPECT_TRUE(none.Bytes().isEmpty());
 }
+
+// The lines of a long document lie together in large blocks, yet each is a string of its own:
+// the texts are those the bytes of the files get, in lines of every length up to one longer
+// than a block, each ended with a zero as every string's text; a change to one line, even one
+// that grows it, leaves the others as they were, and a line kept alone outlives the rest.
+TEST_F(TableScript, LinesOfALongDocumentAreStringsOfTheirOwn)
+{
+    QStringList lines, expected;
+    TTableScriptBytes bytes;
+    {
+        TTableScriptLines sink(lines);
+        const QString longCell(100000, QChar(u'ż'));
+        for (int i = 0; i < 20000; ++i) {
+            const QString cell = i == 7777 ? longCell : QString(i % 97, QChar(u'a' + i % 26));
+            for (TTableScriptSink *to : std::initializer_list<TTableScriptSink *>{&sink, &bytes})
+                to->Line(u"<tcell >", cell, u"</tcell>");
+            expected << QStringLiteral("<tcell >") + cell + QStringLiteral("</tcell>");
+            if (i % 50 == 0) {
+                for (TTableScriptSink *to : std::initializer_list<TTableScriptSink *>{&sink, &bytes})
+                    to->Line(u"");
+                expected << QString();
+            }
+        }
+    }
+    ExpectLines(lines, expected);
+    EXPECT_EQ(ScriptBytes(lines), bytes.Bytes());
+    for (const QString &line : std::as_const(lines))
+        ASSERT_EQ(line.utf16()[line.size()], u'\0') << line.left(20).toStdString();
+
+    lines[10].append(QStringLiteral("xyz"));
+    lines[11][0] = QLatin1Char('Q');
+    lines[12].clear();
+    expected[10].append(QStringLiteral("xyz"));
+    expected[11][0] = QLatin1Char('Q');
+    expected[12].clear();
+    ExpectLines(lines, expected);
+
+    QString kept = lines[500];
+    const QString keptText = expected[500];
+    lines.clear();
+    kept.append(QStringLiteral(" i dalej"));
+    EXPECT_EQ(kept, keptText + QStringLiteral(" i dalej"));
+}

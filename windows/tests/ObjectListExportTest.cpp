@@ -26,6 +26,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -685,6 +686,42 @@ TEST_F(ListExportTest, FilesWrittenRowByRowHoldTheBytesOfTheWholeTable)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.takeFirst(), QStringLiteral("przed"));
     EXPECT_EQ(ScriptBytes(lines), WholeTable(wnd, tsDocRender, nullptr));
+}
+
+// The print document of a list whose cells need care (Polish letters, references, a tab, a
+// character beyond the basic plane, empty cells, words wider than their column, many rows)
+// holds the very text it always held. The column widths are left out: they are measured with
+// the fonts the machine has.
+TEST_F(ListExportTest, ThePrintDocumentOfAwkwardCellsKeepsItsText)
+{
+    AddTrips(40);
+    const struct
+    {
+        const char *Number, *Person, *Place, *Aim;
+    } rows[] = {
+        {"K/41/2024", "Grzegorz Brzęczyszczykiewicz-Chrząszczyżewoszycki", "Szczebrzeszyn", "Narada"},
+        {"", "", "", ""},
+        {"K/<43>/2024 & \"B\"", "Nowak & <Syn> 'Łucja'", "Konstantynopolitańczykowianeczkówna", "a\tb"},
+        {"K/44/2024", "Żaneta Ćwik \U0001F600", "Bielsko-Biała", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ zażółć gęślą jaźń"},
+    };
+    for (const auto &r : rows) {
+        auto trip = TvTest::MakeFullTrip(1, QString::fromUtf8(r.Number));
+        trip->Person->Name = QString::fromUtf8(r.Person);
+        trip->Destination->Place = QString::fromUtf8(r.Place);
+        trip->Aim = QString::fromUtf8(r.Aim);
+        Store->InsertObjectTree(trip.get());
+    }
+    List = std::make_unique<TTestListWnd>();
+    List->resize(900, 480);
+    List->RunQuery();
+    List->FillGrid();
+    ASSERT_EQ(List->SelectResultFrame->GetRowCount(), 44);
+    PrintReportWnd->FColumnSource = nullptr;
+    QStringList lines;
+    List->BuildPrintScript(lines);
+    QString document = QString::fromUtf8(ScriptBytes(lines));
+    document.replace(QRegularExpression(QStringLiteral("<col width=\"[0-9]+%\"")), QStringLiteral("<col width=\"*%\""));
+    ExpectGolden(QStringLiteral("list-print.txt"), document.toUtf8());
 }
 
 // A summary row a list adds after its rows comes last and in bold, as in the table gathered
