@@ -15,7 +15,6 @@
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,12 +30,6 @@ using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
 
 namespace {
-
-QByteArray ReadFile(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
 
 class FileSizeLimit : public ProgramFolderTest
 {
@@ -156,9 +149,7 @@ protected:
         }
         if (ReadFile(path) != saved)
             Fail(QStringLiteral("the data file changed"));
-        QDirIterator left(Dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (left.hasNext()) {
-            const QString file = left.next();
+        for (const QString &file : FilesUnder(Dir.path())) {
             if (file.contains(QLatin1String("trevio.dat.")) || file.contains(QLatin1String(".bck.")))
                 Fail(QStringLiteral("a piece of a write was left: %1").arg(file));
         }

@@ -18,7 +18,6 @@
 #include "testsupport/ScriptedModalRunner.h"
 
 #include <QBuffer>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,23 +27,6 @@ using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
 
 namespace {
-
-QByteArray ReadFile(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-// Every file under AFolder, with its path.
-QStringList FilesUnder(const QString &AFolder)
-{
-    QStringList files;
-    QDirIterator it(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
 
 class KeptDataFile : public ProgramFolderTest
 {

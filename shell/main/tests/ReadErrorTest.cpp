@@ -9,7 +9,6 @@
 #include "shell/DataSaving.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 
-#include <QDirIterator>
 
 #include <unistd.h>
 
@@ -20,22 +19,6 @@ using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
 
 namespace {
-
-QByteArray ReadFile(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-QStringList FilesUnder(const QString &AFolder)
-{
-    QStringList files;
-    QDirIterator it(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
 
 // The disk of the data file: whole up to AGood bytes, then failing with AErrno, or at its end
 // there (0) as a file cut short by another program would.

@@ -19,12 +19,32 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace ShellMainTest {
+
+// A file's bytes, or "<none>" where it cannot be read, so that a gone file differs from any
+// kept one.
+inline QByteArray ReadFile(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// Every file under AFolder, hidden ones too, with its path.
+inline QStringList FilesUnder(const QString &AFolder)
+{
+    QStringList files;
+    QDirIterator it(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
 
 struct TExitCalled
 {
