@@ -116,7 +116,7 @@ void PerformHttp(THttpExchange &AExchange)
 
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw EHttpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+        throw EHttpError(NetworkStartErrorText());
     CURL *h = curl.get();
 
     const QByteArray url = AExchange.Url.toUtf8();
@@ -150,10 +150,10 @@ void PerformHttp(THttpExchange &AExchange)
         if (header.second.isEmpty())
             line = header.first + ";"; // curl's way of sending an empty header
         if (line.contains('\r') || line.contains('\n'))
-            throw EHttpError(QStringLiteral("Invalid HTTP header."));
+            throw EHttpError(OwnErrorText("ErrorInvalidHttpHeader", "Nieprawidłowy nagłówek żądania HTTP."));
         curl_slist *next = curl_slist_append(headers.get(), line.constData());
         if (!next)
-            throw EHttpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+            throw EHttpError(NetworkStartErrorText());
         headers.release();
         headers.reset(next);
     }
@@ -184,7 +184,7 @@ void PerformHttp(THttpExchange &AExchange)
     if (rc != CURLE_OK) {
         AExchange.StatusCode = 0;
         if (state.TooBig)
-            throw EHttpError(QStringLiteral("The reply is too large."));
+            throw EHttpError(OwnErrorText("ErrorReplyTooLarge", "Odpowiedź serwera jest zbyt duża."));
         throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer));
     }
     long status = 0;
