@@ -96,6 +96,11 @@ QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
                  : Text("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {AFileName, reason});
 }
 
+QString FileReadReasonText(int AErrno)
+{
+    return ReasonText(AErrno, QString(), true);
+}
+
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback)
 {
     return Text("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze \"%s\": %s.",
