@@ -457,8 +457,9 @@ void TBackupWnd::BRestoreClick()
             return;
         }
         QFile file(path);
+        errno = 0;
         if (!file.open(QIODevice::ReadOnly))
-            throw Exception(file.errorString());
+            throw Exception(FileReadErrorText(path, errno, true));
         QBuffer buffer;
         buffer.setData(file.readAll());
         buffer.open(QIODevice::ReadOnly);
