@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QUrl>
 
 #include <memory>
 
@@ -185,7 +186,9 @@ void PerformHttp(THttpExchange &AExchange)
         AExchange.StatusCode = 0;
         if (state.TooBig)
             throw EHttpError(OwnErrorText("ErrorReplyTooLarge", "Odpowiedź serwera jest zbyt duża."));
-        throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer));
+        // The server named as the user gave it, so that the refusal says which one.
+        const QUrl address(AExchange.Url);
+        throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer, address.host(), address.port()));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

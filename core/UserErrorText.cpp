@@ -49,14 +49,8 @@ QString OwnWords(const QString &AText)
     static const QRegularExpression httpFailure(
         QStringLiteral("^HTTP (\\d+) [^\\n]*?(?:\\. Detailed error information stored in (.+)\\.)?$"));
     const QRegularExpressionMatch match = httpFailure.match(AText);
-    if (match.hasMatch()) {
-        const QString status = match.captured(1);
-        return match.captured(2).isEmpty()
-                   ? OwnErrorText("ErrorHttpStatus", "Serwer odrzucił żądanie (błąd HTTP %s).", {status})
-                   : OwnErrorText("ErrorHttpStatusDetails",
-                                  "Serwer odrzucił żądanie (błąd HTTP %s). Szczegóły błędu zapisano w pliku „%s”.",
-                                  {status, match.captured(2)});
-    }
+    if (match.hasMatch())
+        return HttpRefusalText(match.captured(1), match.captured(2));
     return AText;
 }
 
@@ -105,6 +99,15 @@ QString EmbeddedErrorText(const QString &AText)
     if (text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("..")))
         text.chop(1);
     return text;
+}
+
+QString HttpRefusalText(const QString &AStatus, const QString &ADetailsFile)
+{
+    return ADetailsFile.isEmpty()
+               ? OwnErrorText("ErrorHttpStatus", "Serwer odrzucił żądanie (błąd HTTP %s).", {AStatus})
+               : OwnErrorText("ErrorHttpStatusDetails",
+                              "Serwer odrzucił żądanie (błąd HTTP %s). Szczegóły błędu zapisano w pliku „%s”.",
+                              {AStatus, ADetailsFile});
 }
 
 QString NetworkStartErrorText()
