@@ -1,11 +1,11 @@
 #include "Emailfilestorage.h"
 
 #include "BackupEnvironment.h"
+#include "EngineTexts.h"
 #include "MailMessage.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/MemIniFile.h"
 #include "core/UserDataFile.h"
-#include "EngineTexts.h"
 #include "core/UserErrorText.h"
 
 #include <QBuffer>
@@ -793,7 +793,8 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
     ASource->seek(0);
     message.Attachment = ASource->readAll();
     if (message.Attachment.size() != size)
-        throw EMailError(OwnErrorText("ErrorArchiveToSendRead", "Nie można odczytać archiwum przeznaczonego do wysłania."));
+        throw EMailError(
+            OwnErrorText("ErrorArchiveToSendRead", "Nie można odczytać archiwum przeznaczonego do wysłania."));
     const QByteArray bytes = WriteArchiveMessage(message);
     message.Attachment.clear();
     TransferSize = bytes.size();

@@ -50,4 +50,3 @@ void WriteRetrieved(QIODevice *ADestination, const QByteArray &AContent)
         throw EInOutError(FileWriteErrorText(file->fileName(), error, QString()));
     throw EInOutError(OwnErrorText("ErrorRetrievedWrite", "Nie można zapisać pobranego archiwum."));
 }
-

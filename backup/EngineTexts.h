@@ -18,4 +18,3 @@ QString NoRemoteFileNameText();
 // Writes a downloaded archive to ADestination; a short write raises EInOutError naming the
 // file and the reason.
 void WriteRetrieved(QIODevice *ADestination, const QByteArray &AContent);
-

@@ -1,9 +1,9 @@
 #include "FtpSession.h"
 
+#include "EngineTexts.h"
 #include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
 #include "core/Dbappcommonsdateutils.h"
-#include "EngineTexts.h"
 #include "core/UserErrorText.h"
 
 #include <QRegularExpression>
@@ -409,7 +409,8 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
         throw EFtpError(NotConnectedText());
     // The keep-alive may fire while a transfer pumps messages; one command at a time.
     if (FBusy)
-        throw EFtpError(OwnErrorText("ErrorFtpBusy", "Poprzednie polecenie FTP jeszcze się nie zakończyło; spróbuj ponownie za chwilę."));
+        throw EFtpError(OwnErrorText(
+            "ErrorFtpBusy", "Poprzednie polecenie FTP jeszcze się nie zakończyło; spróbuj ponownie za chwilę."));
     for (const QString &dir : ADirs)
         CheckArgument(dir);
     CheckArgument(ACommand);
@@ -477,10 +478,9 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
         const QByteArray reply = FReplies.isEmpty() ? QByteArray() : FReplies.last();
         const int code = ReplyCode(reply);
         if (code == 0 || code >= 400)
-            throw EFtpError(reply.isEmpty()
-                                ? OwnErrorText("ErrorNoReply", "Serwer nie odpowiedział na polecenie %s.",
-                                               {ACommand.section(QLatin1Char(' '), 0, 0)})
-                                : ServerRefusalText(reply));
+            throw EFtpError(reply.isEmpty() ? OwnErrorText("ErrorNoReply", "Serwer nie odpowiedział na polecenie %s.",
+                                                           {ACommand.section(QLatin1Char(' '), 0, 0)})
+                                            : ServerRefusalText(reply));
     }
 }
 

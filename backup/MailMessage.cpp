@@ -169,7 +169,8 @@ TMailMessageReader::TMailMessageReader(const QByteArray &AMessage) : FData(std::
     TGObject<GMimeParser> parser(g_mime_parser_new_with_stream(stream.P));
     FData->Message = g_mime_parser_construct_message(parser.P, nullptr);
     if (!FData->Message)
-        throw EMailError(OwnErrorText("ErrorNoReadableMessage", "Serwer nie przesłał wiadomości, którą można odczytać."));
+        throw EMailError(
+            OwnErrorText("ErrorNoReadableMessage", "Serwer nie przesłał wiadomości, którą można odczytać."));
 }
 
 TMailMessageReader::~TMailMessageReader() = default;

@@ -1,8 +1,8 @@
 #include "MailSession.h"
 
+#include "EngineTexts.h"
 #include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
-#include "EngineTexts.h"
 #include "core/UserErrorText.h"
 
 #include <QScopeGuard>
@@ -72,7 +72,9 @@ void TMailSession::ClearWorkEvents()
 void *TMailSession::NewHandle(const char *AProtocols)
 {
     // A line break in a credential would end the login command and start another.
-    CheckLine(Username, [] { return OwnErrorText("ErrorUserNameLineBreak", "Nazwa użytkownika zawiera znak podziału wiersza."); });
+    CheckLine(Username, [] {
+        return OwnErrorText("ErrorUserNameLineBreak", "Nazwa użytkownika zawiera znak podziału wiersza.");
+    });
     if (FPassword.contains('\r') || FPassword.contains('\n') || FPassword.contains('\0'))
         throw EMailError(OwnErrorText("ErrorPasswordLineBreak", "Hasło zawiera znak podziału wiersza."));
     CURL *c = curl_easy_init();
@@ -265,7 +267,8 @@ std::int64_t TPop3Session::ListSize(std::int32_t ANumber)
     bool ok = false;
     const std::int64_t size = parts.size() >= 3 ? parts[2].toLongLong(&ok) : 0;
     if (!ok || size < 0)
-        throw EMailError(OwnErrorText("ErrorPop3InvalidList", "Serwer POP3 przesłał nieprawidłową odpowiedź na polecenie LIST: %s",
+        throw EMailError(OwnErrorText("ErrorPop3InvalidList",
+                                      "Serwer POP3 przesłał nieprawidłową odpowiedź na polecenie LIST: %s",
                                       {QString::fromUtf8(FLastReply.left(100))}));
     return size;
 }
@@ -339,9 +342,11 @@ void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::in
 void TSmtpSession::Send(const QString &AFrom, const QStringList &ARecipients, const QByteArray &AMessage)
 {
     FConnectFailure = false;
-    CheckLine(AFrom, [] { return OwnErrorText("ErrorSenderLineBreak", "Adres nadawcy zawiera znak podziału wiersza."); });
+    CheckLine(AFrom,
+              [] { return OwnErrorText("ErrorSenderLineBreak", "Adres nadawcy zawiera znak podziału wiersza."); });
     for (const QString &r : ARecipients)
-        CheckLine(r, [] { return OwnErrorText("ErrorRecipientLineBreak", "Adres odbiorcy zawiera znak podziału wiersza."); });
+        CheckLine(
+            r, [] { return OwnErrorText("ErrorRecipientLineBreak", "Adres odbiorcy zawiera znak podziału wiersza."); });
     struct THandle
     {
         CURL *C;

@@ -26,7 +26,8 @@ QString HttpRefusalText(const QString &AStatus, const QString &ADetailsFile = QS
 
 // A network connection that could not even be set up. The fixed words serve code that runs
 // away from the language (a worker thread).
-inline constexpr const char *NetworkStartFallback = "Nie można rozpocząć połączenia sieciowego; operacja została przerwana.";
+inline constexpr const char *NetworkStartFallback =
+    "Nie można rozpocząć połączenia sieciowego; operacja została przerwana.";
 QString NetworkStartErrorText();
 
 // A text of the language's ERRORTEXTS section, or AFallback before a language is loaded, with

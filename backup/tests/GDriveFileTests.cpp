@@ -545,7 +545,8 @@ TEST_F(GDriveFileTest, RefusalsReachTheDisplayInPolish)
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
-        mock.SetScenario(QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QLatin1String(row.Scenario), true}});
+        mock.SetScenario(
+            QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QLatin1String(row.Scenario), true}});
         QString shown;
         try {
             row.Work();

@@ -228,7 +228,9 @@ TEST(GuardedApplication, AnArgumentThatHoldsPercentSIsPutInAsItStands)
         QStringList Args;
         QString Expected;
     } rows[] = {
-        {"path with %s", "Nie można zapisać pliku „%s”: %s.", {QStringLiteral("/dane/100%s.bck"), QStringLiteral("brak miejsca")},
+        {"path with %s",
+         "Nie można zapisać pliku „%s”: %s.",
+         {QStringLiteral("/dane/100%s.bck"), QStringLiteral("brak miejsca")},
          QStringLiteral("Nie można zapisać pliku „/dane/100%s.bck”: brak miejsca.")},
         {"two in the first", "%s i %s", {QStringLiteral("%s%s"), QStringLiteral("b")}, QStringLiteral("%s%s i b")},
         {"fewer arguments", "%s oraz %s", {QStringLiteral("a")}, QStringLiteral("a oraz %s")},
@@ -236,7 +238,8 @@ TEST(GuardedApplication, AnArgumentThatHoldsPercentSIsPutInAsItStands)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Case);
-        EXPECT_EQ(row.Expected.toStdString(), OwnErrorText("NoSuchKeyInAnyLanguage", row.Pattern, row.Args).toStdString());
+        EXPECT_EQ(row.Expected.toStdString(),
+                  OwnErrorText("NoSuchKeyInAnyLanguage", row.Pattern, row.Args).toStdString());
     }
     // Through a text of the language, as the engine raises it and a box shows it.
     Messageboxes::TScriptedMessageBoxes boxes;

@@ -164,7 +164,8 @@ TEST_F(EngineTexts, RefusalsWithoutAServerAreShownInPolish)
 {
     THangingPop3 hanging;
     const std::vector<std::pair<const char *, std::function<void()>>> rows = {
-        {"an address typed as the FTP server's name", [] { ConnectFtpWindow(QStringLiteral("ftp://ftp.firma.pl/kopie")); }},
+        {"an address typed as the FTP server's name",
+         [] { ConnectFtpWindow(QStringLiteral("ftp://ftp.firma.pl/kopie")); }},
         {"a blank in the FTP server's name", [] { ConnectFtpWindow(QStringLiteral("ftp firma.pl")); }},
         {"an FTP command before the connection",
          [] {
@@ -244,8 +245,7 @@ TEST_F(EngineTexts, RefusalsWithoutAServerAreShownInPolish)
              QBuffer source;
              client.UploadDatabase(&source, nullptr);
          }},
-        {"a message that is none",
-         [] { TMailMessageReader reader{QByteArray()}; }},
+        {"a message that is none", [] { TMailMessageReader reader{QByteArray()}; }},
         {"a mail archive cut short while it is read",
          [] {
              TEmailStorageClient client;
@@ -341,10 +341,11 @@ TEST_F(EngineTexts, RefusalsAgainstTheServersAreShownInPolish)
              ftp.Delete(QStringLiteral("nie-ma-takiej.bck"));
          }},
     };
-    ExpectRows(rows, {
-                         QStringLiteral("Nie można odczytać danych do wysłania na serwer."),
-                         QStringLiteral("Nie można zapisać danych pobranych z serwera."),
-                         QStringLiteral("Poprzednie polecenie FTP jeszcze się nie zakończyło; spróbuj ponownie za chwilę."),
-                         QStringLiteral("Serwer FTP odrzucił polecenie; jego odpowiedź: „550 Delete operation failed.”."),
-                     });
+    ExpectRows(rows,
+               {
+                   QStringLiteral("Nie można odczytać danych do wysłania na serwer."),
+                   QStringLiteral("Nie można zapisać danych pobranych z serwera."),
+                   QStringLiteral("Poprzednie polecenie FTP jeszcze się nie zakończyło; spróbuj ponownie za chwilę."),
+                   QStringLiteral("Serwer FTP odrzucił polecenie; jego odpowiedź: „550 Delete operation failed.”."),
+               });
 }
