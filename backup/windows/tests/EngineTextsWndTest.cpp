@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -101,7 +102,7 @@ private:
         }
         ::close(s);
     }
-    static void Send(int AFd, const char *AText) { ::send(AFd, AText, strlen(AText), MSG_NOSIGNAL); }
+    static void Send(int AFd, const char *AText) { ::send(AFd, AText, std::strlen(AText), MSG_NOSIGNAL); }
 
     int FListen = -1;
     quint16 FPort = 0;
