@@ -462,14 +462,17 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
         FLocalFailure = true;
         CurlSupport::RethrowKept(FCallbackError);
     }
-    if (rc != CURLE_OK) {
+    // A source that ends before its size is told in our words, whether the transport noticed
+    // it (a partial file, with its own English detail) or not.
+    const bool uploadChecked = AKind == rkPut && expected >= 0 && !FStreamFailed;
+    if (rc != CURLE_OK && !(uploadChecked && rc == CURLE_PARTIAL_FILE)) {
         FLocalFailure = FStreamFailed;
         Fail(rc);
     }
-    if (AKind == rkPut && expected >= 0) {
+    if (uploadChecked) {
         curl_off_t sent = 0;
         curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
-        if (sent != expected)
+        if (sent != expected || rc != CURLE_OK)
             throw EFtpError(OwnErrorText("ErrorUploadIncomplete",
                                          "Wysyłanie zakończyło się po %s z %s bajtów; plik na serwerze jest niepełny.",
                                          {QString::number(sent), QString::number(expected)}));

@@ -335,6 +335,14 @@ TEST_F(EngineTexts, RefusalsAgainstTheServersAreShownInPolish)
              source.open(QIODevice::ReadOnly);
              ftp.Put(&source, QStringLiteral("c.bck"));
          }},
+        {"an upload whose source ends early",
+         [&] {
+             TFtpSession ftp;
+             connect(ftp);
+             TShortDevice source(QByteArray(500, 'x'));
+             source.open(QIODevice::ReadOnly);
+             ftp.Put(&source, QStringLiteral("d.bck"));
+         }},
         {"a command the server refuses",
          [&] {
              TFtpSession ftp;
@@ -347,6 +355,7 @@ TEST_F(EngineTexts, RefusalsAgainstTheServersAreShownInPolish)
                    QStringLiteral("Nie można odczytać danych do wysłania na serwer."),
                    QStringLiteral("Nie można zapisać danych pobranych z serwera."),
                    QStringLiteral("Poprzednie polecenie FTP jeszcze się nie zakończyło; spróbuj ponownie za chwilę."),
+                   QStringLiteral("Wysyłanie zakończyło się po 500 z 600 bajtów; plik na serwerze jest niepełny."),
                    QStringLiteral("Serwer FTP odrzucił polecenie; jego odpowiedź: „550 Delete operation failed.”."),
                });
 }
