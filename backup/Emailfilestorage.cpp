@@ -1,6 +1,7 @@
 #include "Emailfilestorage.h"
 
 #include "BackupEnvironment.h"
+#include "EngineTexts.h"
 #include "MailMessage.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/MemIniFile.h"
@@ -530,7 +531,7 @@ QString TEmailStorageClient::MessageInitializeISO()
 void TEmailStorageClient::OpenPop3()
 {
     if (!Pop3)
-        throw EMailError(QStringLiteral("Not connected to the POP3 server."));
+        throw EMailError(NotConnectedPop3Text());
     if (!Pop3->Connected())
         Pop3->Connect();
 }
@@ -761,7 +762,7 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
 {
     TEmailAccount *account = Accounts.GetActiveEmailAccount();
     if (!Smtp || !Current || !ASource || !account)
-        throw EMailError(QStringLiteral("Not connected."));
+        throw EMailError(NotConnectedText());
     if ((Smtp->Username.isEmpty() && !OnAskSmtpUsername) || (!Smtp->HasPassword() && !OnAskSmtpPassword))
         return;
     TWorkEventsOff<TSmtpSession> workOff(Smtp);
@@ -775,7 +776,7 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
     item->StoredSize = static_cast<std::uint32_t>(size);
     item->Kind = AKind;
     if (!item->BuildName())
-        throw EMailError(QStringLiteral("No remote name can be built for this file."));
+        throw EMailError(NoRemoteNameText());
     if (ACreated)
         *ACreated = nullptr;
 
@@ -792,7 +793,8 @@ void TEmailStorageClient::SendArchive(QIODevice *ASource, TRemoteFile **ACreated
     ASource->seek(0);
     message.Attachment = ASource->readAll();
     if (message.Attachment.size() != size)
-        throw EMailError(QStringLiteral("The archive cannot be read."));
+        throw EMailError(
+            OwnErrorText("ErrorArchiveToSendRead", "Nie można odczytać archiwum przeznaczonego do wysłania."));
     const QByteArray bytes = WriteArchiveMessage(message);
     message.Attachment.clear();
     TransferSize = bytes.size();
@@ -850,7 +852,7 @@ void TEmailStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
 {
     auto *item = dynamic_cast<TEmailFile *>(AFile);
     if (!Pop3 || !item || !ADestination)
-        throw EMailError(QStringLiteral("Not connected."));
+        throw EMailError(NotConnectedText());
     try {
         // An error leaves no connection open; QUIT closes it otherwise.
         auto closeOnError = qScopeGuard([this] {
@@ -876,9 +878,7 @@ void TEmailStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
         QByteArray content;
         if (!message.FirstAttachment(fileName, content) || fileName != item->Name)
             throw Exception(QStringLiteral("Invalid resource."));
-        if (ADestination->write(content) != content.size())
-            throw EInOutError(
-                QStringLiteral("Cannot write the retrieved archive: %1").arg(ADestination->errorString()));
+        WriteRetrieved(ADestination, content);
         ADestination->seek(0);
         Pop3->Quit();
         closeOnError.dismiss();

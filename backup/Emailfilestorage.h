@@ -27,11 +27,11 @@ public:
     void LoadFromIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex) override;
     void SaveToIni(TMemIniFile *AIni, const QString &ASection, std::int32_t AIndex) override;
     void Assign(TAccessAccount *AOther) override;
-    // The listing file's name: the mailbox address made safe as a file name.
     // The ports a connection uses: the account's, or what reading the account back makes of
     // one outside 1..65535, never the number cut to 16 bits.
     std::uint16_t SmtpConnectionPort() const;
     std::uint16_t Pop3ConnectionPort() const;
+    // The listing file's name: the mailbox address made safe as a file name.
     virtual QString GetMailboxName();
 
     QString SessionName;

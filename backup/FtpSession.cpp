@@ -1,5 +1,6 @@
 #include "FtpSession.h"
 
+#include "EngineTexts.h"
 #include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
 #include "core/Dbappcommonsdateutils.h"
@@ -58,6 +59,13 @@ int ReplyCode(const QByteArray &ALine)
         if (ALine[i] < '0' || ALine[i] > '9')
             return 0;
     return ALine.left(3).toInt();
+}
+
+// The server's reply is in its own language, mostly English: the sentence around it is ours.
+QString ServerRefusalText(const QByteArray &AReply)
+{
+    return OwnErrorText("ErrorFtpRefused", "Serwer FTP odrzucił polecenie; jego odpowiedź: „%s”.",
+                        {QString::fromUtf8(AReply).trimmed()});
 }
 
 } // namespace
@@ -178,9 +186,9 @@ void TFtpSession::CheckArgument(const QString &AText)
 {
     // A line break would end the command and let the rest of the text become another one.
     if (AText.contains(QLatin1Char('\r')) || AText.contains(QLatin1Char('\n')) || AText.contains(QChar(0)))
-        throw EFtpError(
-            QStringLiteral("The name contains a line break: %1")
-                .arg(QString(AText).replace(QRegularExpression(QStringLiteral("[\\r\\n\\x00]")), QStringLiteral("?"))));
+        throw EFtpError(OwnErrorText(
+            "ErrorNameLineBreak", "Nazwa „%s” zawiera znak podziału wiersza.",
+            {QString(AText).replace(QRegularExpression(QStringLiteral("[\\r\\n\\x00]")), QStringLiteral("?"))}));
 }
 
 QByteArray TFtpSession::UrlFor(const QStringList &ADirs, const QString &AFile) const
@@ -189,7 +197,7 @@ QByteArray TFtpSession::UrlFor(const QStringList &ADirs, const QString &AFile) c
     url.setScheme(UseTLS == utUseImplicitTLS ? QStringLiteral("ftps") : QStringLiteral("ftp"));
     url.setHost(Host.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw EFtpError(QStringLiteral("Invalid server name: %1").arg(Host));
+        throw EFtpError(InvalidServerNameText(Host));
     url.setPort(Port);
     QByteArray text = url.toEncoded(QUrl::FullyEncoded);
     if (text.endsWith('/'))
@@ -245,7 +253,7 @@ void TFtpSession::Connect()
     FLoggedIn = false;
     FCurl = curl_easy_init();
     if (!FCurl)
-        throw EFtpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+        throw EFtpError(NetworkStartErrorText());
     FPath.clear();
     FFromServerRoot = false;
     ApplyCommonOptions();
@@ -341,7 +349,7 @@ void TFtpSession::Put(QIODevice *ASource, const QString &AName)
 {
     CheckArgument(AName);
     if (AName.isEmpty())
-        throw EFtpError(QStringLiteral("No remote file name."));
+        throw EFtpError(NoRemoteFileNameText());
     FSource = ASource;
     if (OnWorkBegin)
         OnWorkBegin();
@@ -357,7 +365,7 @@ void TFtpSession::Get(const QString &AName, QIODevice *ADestination)
 {
     CheckArgument(AName);
     if (AName.isEmpty())
-        throw EFtpError(QStringLiteral("No remote file name."));
+        throw EFtpError(NoRemoteFileNameText());
     FDestination = ADestination;
     if (OnWorkBegin)
         OnWorkBegin();
@@ -398,10 +406,11 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
 {
     FLocalFailure = false;
     if (!FCurl)
-        throw EFtpError(QStringLiteral("Not connected."));
+        throw EFtpError(NotConnectedText());
     // The keep-alive may fire while a transfer pumps messages; one command at a time.
     if (FBusy)
-        throw EFtpError(QStringLiteral("Another FTP command is running."));
+        throw EFtpError(OwnErrorText(
+            "ErrorFtpBusy", "Poprzednie polecenie FTP jeszcze się nie zakończyło; spróbuj ponownie za chwilę."));
     for (const QString &dir : ADirs)
         CheckArgument(dir);
     CheckArgument(ACommand);
@@ -453,23 +462,28 @@ void TFtpSession::PerformOnce(TRequestKind AKind, const QStringList &ADirs, cons
         FLocalFailure = true;
         CurlSupport::RethrowKept(FCallbackError);
     }
-    if (rc != CURLE_OK) {
+    // A source that ends before its size is told in our words, whether the transport noticed
+    // it (a partial file, with its own English detail) or not.
+    const bool uploadChecked = AKind == rkPut && expected >= 0 && !FStreamFailed;
+    if (rc != CURLE_OK && !(uploadChecked && rc == CURLE_PARTIAL_FILE)) {
         FLocalFailure = FStreamFailed;
         Fail(rc);
     }
-    if (AKind == rkPut && expected >= 0) {
+    if (uploadChecked) {
         curl_off_t sent = 0;
         curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
-        if (sent != expected)
-            throw EFtpError(QStringLiteral("The upload ended after %1 of %2 bytes.").arg(sent).arg(expected));
+        if (sent != expected || rc != CURLE_OK)
+            throw EFtpError(OwnErrorText("ErrorUploadIncomplete",
+                                         "Wysyłanie zakończyło się po %s z %s bajtów; plik na serwerze jest niepełny.",
+                                         {QString::number(sent), QString::number(expected)}));
     }
     if (!ACommand.isEmpty()) {
         const QByteArray reply = FReplies.isEmpty() ? QByteArray() : FReplies.last();
         const int code = ReplyCode(reply);
         if (code == 0 || code >= 400)
-            throw EFtpError(reply.isEmpty()
-                                ? QStringLiteral("No reply to %1.").arg(ACommand.section(QLatin1Char(' '), 0, 0))
-                                : QString::fromUtf8(reply));
+            throw EFtpError(reply.isEmpty() ? OwnErrorText("ErrorNoReply", "Serwer nie odpowiedział na polecenie %s.",
+                                                           {ACommand.section(QLatin1Char(' '), 0, 0)})
+                                            : ServerRefusalText(reply));
     }
 }
 
@@ -477,15 +491,16 @@ void TFtpSession::Fail(int ACode)
 {
     const CURLcode rc = static_cast<CURLcode>(ACode);
     if (FStreamFailed)
-        throw EFtpError(FKind == rkPut ? QStringLiteral("The data to upload could not be read.")
-                                       : QStringLiteral("The downloaded data could not be written."));
+        throw EFtpError(FKind == rkPut
+                            ? OwnErrorText("ErrorUploadRead", "Nie można odczytać danych do wysłania na serwer.")
+                            : OwnErrorText("ErrorDownloadWrite", "Nie można zapisać danych pobranych z serwera."));
     if (FListingTooLong)
-        throw EFtpError(QStringLiteral("The directory listing is too long."));
+        throw EFtpError(OwnErrorText("ErrorListingTooLong", "Lista plików katalogu na serwerze jest zbyt długa."));
     // The server's own refusal says most, except of a login, which the user is told in Polish;
     // otherwise the transport's description.
     QString text;
     if (rc != CURLE_LOGIN_DENIED && !FReplies.isEmpty() && ReplyCode(FReplies.last()) >= 400)
-        text = QString::fromUtf8(FReplies.last());
+        text = ServerRefusalText(FReplies.last());
     else
         text = CurlSupport::ErrorText(rc, FErrorBuffer, Host.trimmed(), Port);
     if (rc == CURLE_LOGIN_DENIED || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST

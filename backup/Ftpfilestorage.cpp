@@ -1,5 +1,6 @@
 #include "Ftpfilestorage.h"
 
+#include "EngineTexts.h"
 #include "core/MemIniFile.h"
 
 #include <QRegularExpression>
@@ -410,7 +411,7 @@ void TFtpStorageClient::UploadSettings(QIODevice *ASource, TRemoteFile **ACreate
 void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated, std::int32_t AKind)
 {
     if (!Ftp || !Current || !ASource)
-        throw EFtpError(QStringLiteral("Not connected."));
+        throw EFtpError(NotConnectedText());
     TKeepAliveHold hold(this);
     TWorkHooks hooks(
         Ftp.get(), [this] { UploadWorkBegin(); }, [this](std::int64_t ADone) { UploadWork(ADone); },
@@ -422,7 +423,7 @@ void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated,
     item->StoredSize = static_cast<std::uint32_t>(size);
     item->Kind = AKind;
     if (!item->BuildName())
-        throw EFtpError(QStringLiteral("No remote name can be built for this file."));
+        throw EFtpError(NoRemoteNameText());
     item->IsNew = true;
     if (ACreated)
         *ACreated = nullptr;
@@ -445,7 +446,7 @@ void TFtpStorageClient::UploadStream(QIODevice *ASource, TRemoteFile **ACreated,
 void TFtpStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestination)
 {
     if (!Ftp || !AFile || !ADestination)
-        throw EFtpError(QStringLiteral("Not connected."));
+        throw EFtpError(NotConnectedText());
     TKeepAliveHold hold(this);
     TWorkHooks hooks(
         Ftp.get(), [this] { DownloadWorkBegin(); }, [this](std::int64_t ADone) { DownloadWork(ADone); },

@@ -287,7 +287,7 @@ void TGoogleDriveStorageClient::StopListener()
 
 void TGoogleDriveStorageClient::RaiseListenerError()
 {
-    throw Exception(QStringLiteral("Unable to initialize the OAuth2 HTTP listener."));
+    throw Exception(QString::fromLatin1(ListenerErrorText));
 }
 
 void TGoogleDriveStorageClient::HandleRedirect(const TRedirectRequest &ARequest, TRedirectResponse &AResponse)

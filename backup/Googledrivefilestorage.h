@@ -171,6 +171,8 @@ public:
     virtual void StopListener();
     virtual void HandleRedirect(const TRedirectRequest &ARequest, TRedirectResponse &AResponse);
     virtual void EndOperation();
+    // The listener's failure, to start or for want of ports; a box shows it in the user's words.
+    static constexpr const char *ListenerErrorText = "Unable to initialize the OAuth2 HTTP listener.";
     [[noreturn]] virtual void RaiseListenerError();
     virtual void ExecuteRequest(Rest::TRESTRequest *ARequest);
     virtual void ExecuteRestRequest(Restclient::TRestRequest *ARequest);

@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,6 +32,13 @@ void WriteAll(int AFd, const QByteArray &AData)
     }
 }
 
+// The system's reason would be English; what the user can act on is that it failed here,
+// which the client's own listener error says.
+QString ListenerStartText()
+{
+    return QString::fromLatin1(TGoogleDriveStorageClient::ListenerErrorText);
+}
+
 } // namespace
 
 TGoogleDriveListener::TGoogleDriveListener(TGoogleDriveStorageClient *AOwner, std::uint16_t APort)
@@ -49,7 +55,7 @@ void TGoogleDriveListener::Start()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
+        throw Exception(ListenerStartText());
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
@@ -58,14 +64,13 @@ void TGoogleDriveListener::Start()
     // The loopback address only: nothing outside this computer can reach the listener.
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
-        const int error = errno;
         ::close(fd);
-        throw Exception(QStringLiteral("Could not bind socket. %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+        throw Exception(ListenerStartText());
     }
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC) != 0) {
         ::close(fd);
-        throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
+        throw Exception(ListenerStartText());
     }
     FListenFd = fd;
     FWakeRead = wake[0];

@@ -3,9 +3,11 @@
 // The Drive operations: items read from the service's replies, listing, folders, deleting,
 // metadata, and the chunked upload and download.
 
+#include "EngineTexts.h"
 #include "GoogledrivefilestorageDetail.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "core/UserErrorText.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -238,9 +240,12 @@ bool TGoogleDriveStorageClient::Refresh()
             if (token.isEmpty())
                 break;
             if (seenTokens.contains(token))
-                throw Exception(QStringLiteral("The file listing repeats a page it has already given."));
+                throw Exception(OwnErrorText("ErrorListingRepeats",
+                                             "Lista plików na dysku Google powtarza stronę, którą już przesłała."));
             if (page >= MaxListingPages)
-                throw Exception(QStringLiteral("The file listing has more than %1 pages.").arg(MaxListingPages));
+                throw Exception(OwnErrorText("ErrorListingTooManyPages",
+                                             "Lista plików na dysku Google ma więcej niż %s stron.",
+                                             {QString::number(MaxListingPages)}));
             seenTokens.insert(token);
             request.Params.clear();
             request.AddParameter(QStringLiteral("pageToken"), token);
@@ -569,7 +574,8 @@ void TGoogleDriveStorageClient::UploadFile(QIODevice *ASource, TRemoteFile **ACr
     const QByteArray data = ReadSource(ASource);
     const std::int64_t size = data.size();
     if (size >= (std::int64_t(1) << 31))
-        throw Exception(QStringLiteral("Files of 2 GiB or more are not supported."));
+        throw Exception(OwnErrorText("ErrorFileTooLarge2GiB",
+                                     "Na dysk Google nie można wysłać pliku o rozmiarze 2 GiB lub większym."));
     std::unique_ptr<TGoogleDriveFile> file(static_cast<TGoogleDriveFile *>(NewFile(Current)));
     file->ArchiveSize = std::uint32_t(size);
     file->StoredSize = std::uint32_t(size);
@@ -653,7 +659,8 @@ void TGoogleDriveStorageClient::UploadFile(QIODevice *ASource, TRemoteFile **ACr
                 std::int64_t next = match.hasMatch() ? std::int64_t(TolerantStrToInt(match.captured(2))) + 1 : last + 1;
                 // A confirmed position outside what was sent cannot be right.
                 if (next < 0 || next > size)
-                    throw Exception(QStringLiteral("Invalid upload position reported by the server."));
+                    throw Exception(OwnErrorText("ErrorUploadPosition",
+                                                 "Serwer podał nieprawidłowe miejsce wznowienia wysyłania."));
                 confirmed = next;
                 offset = confirmed;
             }
@@ -708,11 +715,10 @@ void TGoogleDriveStorageClient::Download(TRemoteFile *AFile, QIODevice *ADestina
         ExecuteRequest(&request);
         // Exactly the asked range, or the copy would be silently damaged.
         if (request.Response->RawBytes.size() != last - done + 1)
-            throw Exception(QStringLiteral("The server sent %1 bytes instead of %2.")
-                                .arg(request.Response->RawBytes.size())
-                                .arg(last - done + 1));
-        if (ADestination->write(request.Response->RawBytes) != request.Response->RawBytes.size())
-            throw Exception(ADestination->errorString());
+            throw Exception(
+                OwnErrorText("ErrorDownloadSize", "Serwer przesłał %s bajtów zamiast %s.",
+                             {QString::number(request.Response->RawBytes.size()), QString::number(last - done + 1)}));
+        WriteRetrieved(ADestination, request.Response->RawBytes);
         done = last + 1;
         if (ProgressAborted(OnRetrieveProgress, done, TransferSize))
             Abort();

@@ -2,6 +2,7 @@
 
 #include "MailSession.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/UserErrorText.h"
 
 #include <QDateTime>
 // glib names a member "signals", which Qt defines as a keyword.
@@ -124,7 +125,7 @@ QByteArray WriteArchiveMessage(const TMailArchiveMessage &AMessage)
     const ssize_t written = g_mime_object_write_to_stream(GMIME_OBJECT(message.P), options, out.P);
     g_mime_format_options_free(options);
     if (written < 0)
-        throw EMailError(QStringLiteral("The message cannot be written."));
+        throw EMailError(OwnErrorText("ErrorMessageWrite", "Nie można utworzyć wiadomości z kopią zapasową."));
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.P));
     return QByteArray(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
 }
@@ -168,7 +169,8 @@ TMailMessageReader::TMailMessageReader(const QByteArray &AMessage) : FData(std::
     TGObject<GMimeParser> parser(g_mime_parser_new_with_stream(stream.P));
     FData->Message = g_mime_parser_construct_message(parser.P, nullptr);
     if (!FData->Message)
-        throw EMailError(QStringLiteral("The server sent no readable message."));
+        throw EMailError(
+            OwnErrorText("ErrorNoReadableMessage", "Serwer nie przesłał wiadomości, którą można odczytać."));
 }
 
 TMailMessageReader::~TMailMessageReader() = default;
@@ -214,7 +216,7 @@ bool TMailMessageReader::FirstAttachment(QString &AFileName, QByteArray &AConten
         return true;
     TGObject<GMimeStream> out(g_mime_stream_mem_new());
     if (g_mime_data_wrapper_write_to_stream(wrapper, out.P) < 0)
-        throw EMailError(QStringLiteral("The attachment cannot be decoded."));
+        throw EMailError(OwnErrorText("ErrorAttachmentDecode", "Nie można odczytać załącznika wiadomości."));
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.P));
     AContent = QByteArray(reinterpret_cast<const char *>(bytes->data), static_cast<qsizetype>(bytes->len));
     return true;

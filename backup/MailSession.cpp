@@ -1,5 +1,6 @@
 #include "MailSession.h"
 
+#include "EngineTexts.h"
 #include "base/CurlSupport.h"
 #include "base/ScopeExit.h"
 #include "core/UserErrorText.h"
@@ -18,11 +19,11 @@ QString &TrustedCaFile()
 }
 
 // A line break inside a command or an address would start another command.
-void CheckLine(const QString &AText, const char *AWhat)
+void CheckLine(const QString &AText, QString (*AWhat)())
 {
     for (const QChar c : AText)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
-            throw EMailError(QStringLiteral("The %1 contains a line break.").arg(QLatin1String(AWhat)));
+            throw EMailError(AWhat());
 }
 
 } // namespace
@@ -71,12 +72,14 @@ void TMailSession::ClearWorkEvents()
 void *TMailSession::NewHandle(const char *AProtocols)
 {
     // A line break in a credential would end the login command and start another.
-    CheckLine(Username, "user name");
+    CheckLine(Username, [] {
+        return OwnErrorText("ErrorUserNameLineBreak", "Nazwa użytkownika zawiera znak podziału wiersza.");
+    });
     if (FPassword.contains('\r') || FPassword.contains('\n') || FPassword.contains('\0'))
-        throw EMailError(QStringLiteral("The password contains a line break."));
+        throw EMailError(OwnErrorText("ErrorPasswordLineBreak", "Hasło zawiera znak podziału wiersza."));
     CURL *c = curl_easy_init();
     if (!c)
-        throw EMailError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+        throw EMailError(NetworkStartErrorText());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, AProtocols);
     ApplyCommonOptions(c);
     return c;
@@ -88,7 +91,7 @@ QByteArray TMailSession::BaseUrl(const char *APlainScheme, const char *ATlsSchem
     url.setScheme(QLatin1String(UseTLS == mutUseImplicitTLS ? ATlsScheme : APlainScheme));
     url.setHost(Host.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw EMailError(OwnErrorText("ErrorInvalidServerName", "Nieprawidłowa nazwa serwera: „%s”.", {Host}));
+        throw EMailError(InvalidServerNameText(Host));
     url.setPort(Port);
     QByteArray text = url.toEncoded(QUrl::FullyEncoded);
     if (!text.endsWith('/'))
@@ -213,7 +216,7 @@ void TPop3Session::Quit()
         return;
     if (!Connected()) {
         DropConnection();
-        throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
+        throw EMailError(Pop3ConnectionLostText());
     }
     const auto drop = qScopeGuard([this] { DropConnection(); });
     Perform("QUIT", rkLine, 0, false);
@@ -264,8 +267,9 @@ std::int64_t TPop3Session::ListSize(std::int32_t ANumber)
     bool ok = false;
     const std::int64_t size = parts.size() >= 3 ? parts[2].toLongLong(&ok) : 0;
     if (!ok || size < 0)
-        throw EMailError(QStringLiteral("Invalid reply of the POP3 server to LIST: %1")
-                             .arg(QString::fromUtf8(FLastReply.left(100))));
+        throw EMailError(OwnErrorText("ErrorPop3InvalidList",
+                                      "Serwer POP3 przesłał nieprawidłową odpowiedź na polecenie LIST: %s",
+                                      {QString::fromUtf8(FLastReply.left(100))}));
     return size;
 }
 
@@ -301,11 +305,11 @@ void TPop3Session::Reset()
 void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::int64_t ALimit, bool AWork, bool AOpening)
 {
     if (!FCurl)
-        throw EMailError(QStringLiteral("Not connected to the POP3 server."));
+        throw EMailError(NotConnectedPop3Text());
     // A new connection would be a new session: what this one marked would be forgotten.
     if (!AOpening && !Connected()) {
         DropConnection();
-        throw EMailError(QStringLiteral("The connection to the POP3 server was lost."));
+        throw EMailError(Pop3ConnectionLostText());
     }
     CURL *c = static_cast<CURL *>(FCurl);
     const QByteArray url = BaseUrl("pop3", "pop3s");
@@ -326,9 +330,9 @@ void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::in
     FReportWork = false;
     CurlSupport::RethrowKept(FCallbackError);
     if (FBodyTooLong)
-        throw EMailError(QStringLiteral("The reply of the POP3 server to %1 is too long.")
-                             .arg(QString::fromLatin1(
-                                 ACommand.left(ACommand.indexOf(' ') < 0 ? ACommand.size() : ACommand.indexOf(' ')))));
+        throw EMailError(OwnErrorText(
+            "ErrorPop3ReplyTooLong", "Odpowiedź serwera POP3 na polecenie %s jest zbyt długa.",
+            {QString::fromLatin1(ACommand.left(ACommand.indexOf(' ') < 0 ? ACommand.size() : ACommand.indexOf(' ')))}));
     if (rc != CURLE_OK)
         Fail(rc, QStringLiteral("POP3"));
 }
@@ -338,9 +342,11 @@ void TPop3Session::Perform(const QByteArray &ACommand, TReplyKind AKind, std::in
 void TSmtpSession::Send(const QString &AFrom, const QStringList &ARecipients, const QByteArray &AMessage)
 {
     FConnectFailure = false;
-    CheckLine(AFrom, "sender address");
+    CheckLine(AFrom,
+              [] { return OwnErrorText("ErrorSenderLineBreak", "Adres nadawcy zawiera znak podziału wiersza."); });
     for (const QString &r : ARecipients)
-        CheckLine(r, "recipient address");
+        CheckLine(
+            r, [] { return OwnErrorText("ErrorRecipientLineBreak", "Adres odbiorcy zawiera znak podziału wiersza."); });
     struct THandle
     {
         CURL *C;

@@ -5,6 +5,7 @@
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonszip.h"
+#include "core/UserErrorText.h"
 #include "platform/xmlkit/XML.h"
 
 #include <QMutex>
@@ -118,8 +119,7 @@ void TRemoteStorageClient::Execute(QBuffer &AReply, Network::TRequest *ARequest)
     // Only a 2xx reply carries the service's answer; redirects are not followed.
     if (http.StatusCode < 200 || http.StatusCode >= 300) {
         LastErrorCode = ErrorExchange;
-        throw Network::EConnectError(
-            QStringLiteral("HTTP/1.1 %1 %2").arg(http.StatusCode).arg(QString::fromUtf8(http.StatusText)));
+        throw Network::EConnectError(HttpRefusalText(QString::number(http.StatusCode)));
     }
 
     QBuffer body;

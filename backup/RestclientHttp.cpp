@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QUrl>
 
 #include <memory>
 
@@ -116,7 +117,7 @@ void PerformHttp(THttpExchange &AExchange)
 
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw EHttpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+        throw EHttpError(NetworkStartErrorText());
     CURL *h = curl.get();
 
     const QByteArray url = AExchange.Url.toUtf8();
@@ -150,10 +151,10 @@ void PerformHttp(THttpExchange &AExchange)
         if (header.second.isEmpty())
             line = header.first + ";"; // curl's way of sending an empty header
         if (line.contains('\r') || line.contains('\n'))
-            throw EHttpError(QStringLiteral("Invalid HTTP header."));
+            throw EHttpError(OwnErrorText("ErrorInvalidHttpHeader", "Nieprawidłowy nagłówek żądania HTTP."));
         curl_slist *next = curl_slist_append(headers.get(), line.constData());
         if (!next)
-            throw EHttpError(OwnErrorText("ErrorNetworkStart", "Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+            throw EHttpError(NetworkStartErrorText());
         headers.release();
         headers.reset(next);
     }
@@ -184,8 +185,10 @@ void PerformHttp(THttpExchange &AExchange)
     if (rc != CURLE_OK) {
         AExchange.StatusCode = 0;
         if (state.TooBig)
-            throw EHttpError(QStringLiteral("The reply is too large."));
-        throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer));
+            throw EHttpError(OwnErrorText("ErrorReplyTooLarge", "Odpowiedź serwera jest zbyt duża."));
+        // The server named as the user gave it, so that the refusal says which one.
+        const QUrl address(AExchange.Url);
+        throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer, address.host(), address.port()));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

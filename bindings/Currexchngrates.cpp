@@ -106,9 +106,9 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
 {
     const QByteArray url = AParams.Address + AFile;
     std::unique_ptr<CURL, void (*)(CURL *)> curl(curl_easy_init(), curl_easy_cleanup);
-    // Run off the main thread, away from the language: the words are fixed here.
+    // Run off the main thread, away from the language: the window finds the words.
     if (!curl)
-        throw Exception(QStringLiteral("Nie można rozpocząć połączenia sieciowego; operacja została przerwana."));
+        throw Currexchngrates::ENetworkStart();
     CURL *h = curl.get();
     char errbuf[CURL_ERROR_SIZE] = {};
     const long limit = AParams.TimeLimitMs;
@@ -136,8 +136,12 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
         throw Exception(QStringLiteral("Serwer zgłosił błąd HTTP %1 (%2).").arg(status).arg(QString::fromUtf8(url)));
     }
     const QUrl address(QString::fromUtf8(url));
-    throw Exception(QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf, address.host()),
-                                                  QString::fromUtf8(url)));
+    const QString text =
+        QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf, address.host()), QString::fromUtf8(url));
+    // No network, or no bank at the other end: the user is told so plainly, not the address.
+    if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT)
+        throw Currexchngrates::ENoConnection(text);
+    throw Exception(text);
 }
 
 void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)
@@ -156,6 +160,12 @@ void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)
         FetchInto(p, p.Year == p.CurrentYear ? QByteArray("dir.txt") : "dir" + QByteArray::number(p.Year) + ".txt",
                   stream);
         p.Document = stream;
+    } catch (const Currexchngrates::ENoConnection &) {
+        p.Error = true;
+        p.Failure = std::current_exception();
+    } catch (const Currexchngrates::ENetworkStart &) {
+        p.Error = true;
+        p.Failure = std::current_exception();
     } catch (const Exception &e) {
         p.Error = true;
         p.ErrorStr = e.Message();

@@ -4,6 +4,8 @@
 // directory files for the table to load. The windows side (CER_Update with its messages,
 // the update window) is in shell/CurrExchngRatesUpdateWnd.h.
 
+#include "base/Exception.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,6 +41,21 @@ namespace Currexchngrates {
 inline constexpr const char *KBankAddress = "https://static.nbp.pl/dane/kursy/xml/";
 // The text of a directory download that was given up.
 inline constexpr const char *KTimeoutText = "Serwer nie odpowiedział w ciągu 30 sekund.";
+
+// The bank's server could not be reached: no network, its name not found, the connection
+// refused. The message holds the technical detail; the user is told in plain words.
+class ENoConnection : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// No network connection could be set up at all; the caller has the words for it.
+class ENetworkStart : public Exception
+{
+public:
+    ENetworkStart() : Exception(QString()) {}
+};
 
 // Tests point the search at their own server and shorten the wait; empty / 0 restore.
 QByteArray BankAddress();

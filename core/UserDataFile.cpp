@@ -92,6 +92,11 @@ QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
                  : OwnErrorText("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {AFileName, reason});
 }
 
+QString FileReadReasonText(int AErrno)
+{
+    return ReasonText(AErrno, QString(), true);
+}
+
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback)
 {
     return OwnErrorText("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze \"%s\": %s.",

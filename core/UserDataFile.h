@@ -29,6 +29,9 @@ QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &
 // toolkit's English.
 QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen);
 
+// Only the reason a file cannot be read, for a message that names the file itself.
+QString FileReadReasonText(int AErrno);
+
 // A temporary file that cannot be made in AFolder.
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback);
 

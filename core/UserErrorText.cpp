@@ -4,6 +4,7 @@
 #include "bindings/Guitransl.h"
 #include "dbengine/Dbstoragecore.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <new>
@@ -18,8 +19,8 @@ QString Text(const char *AKey, const char *AFallback)
     return text.isEmpty() ? QString::fromUtf8(AFallback) : text;
 }
 
-// Texts the remote-storage engine raises as they stand, which a box may show: in the
-// user's words there.
+// Texts the remote-storage engine raises as its protocol fixes them, which a box may show: in
+// the user's words there.
 struct TEngineText
 {
     const char *Text;
@@ -34,9 +35,9 @@ const TEngineText EngineTexts[] = {
      "Wiadomość na serwerze nie jest kopią o tej nazwie: jej temat lub załącznik zostały zmienione."},
     {"Invalid mailbox file structure.", "ErrorMailboxFileStructure",
      "Plik z listą kopii zapasowych w skrzynce ma nieprawidłową strukturę."},
-    {"Not connected.", "ErrorNotConnected", "Brak połączenia z serwerem."},
-    {"Not connected to the POP3 server.", "ErrorNotConnectedPop3", "Brak połączenia z serwerem POP3."},
-    {"The reply is too large.", "ErrorReplyTooLarge", "Odpowiedź serwera jest zbyt duża."},
+    {"Unable to initialize the OAuth2 HTTP listener.", "ErrorListenerStart",
+     "Nie można przygotować odbioru danych logowania z przeglądarki na tym komputerze."},
+    {"Operation aborted by user.", "ErrorAbortedByUser", "Operacja została przerwana na żądanie użytkownika."},
 };
 
 QString OwnWords(const QString &AText)
@@ -44,6 +45,12 @@ QString OwnWords(const QString &AText)
     for (const TEngineText &engine : EngineTexts)
         if (AText == QLatin1String(engine.Text))
             return Text(engine.Key, engine.Fallback);
+    // A refused request of the Drive service: its status, and the file that holds the details.
+    static const QRegularExpression httpFailure(
+        QStringLiteral("^HTTP (\\d+) [^\\n]*?(?:\\. Detailed error information stored in (.+)\\.)?$"));
+    const QRegularExpressionMatch match = httpFailure.match(AText);
+    if (match.hasMatch())
+        return HttpRefusalText(match.captured(1), match.captured(2));
     return AText;
 }
 
@@ -51,13 +58,20 @@ QString OwnWords(const QString &AText)
 
 QString OwnErrorText(const char *AKey, const char *AFallback, const QStringList &AArgs)
 {
-    QString text = Text(AKey, AFallback);
+    const QString pattern = Text(AKey, AFallback);
+    // The pattern is read once, left to right: a "%s" inside an argument (a file named so)
+    // stays as it is.
+    QString text;
+    qsizetype from = 0;
     for (const QString &arg : AArgs) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"));
+        const qsizetype at = pattern.indexOf(QLatin1String("%s"), from);
         if (at < 0)
             break;
-        text.replace(at, 2, arg);
+        text += QStringView(pattern).mid(from, at - from);
+        text += arg;
+        from = at + 2;
     }
+    text += QStringView(pattern).mid(from);
     return text;
 }
 
@@ -85,6 +99,20 @@ QString EmbeddedErrorText(const QString &AText)
     if (text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("..")))
         text.chop(1);
     return text;
+}
+
+QString HttpRefusalText(const QString &AStatus, const QString &ADetailsFile)
+{
+    return ADetailsFile.isEmpty()
+               ? OwnErrorText("ErrorHttpStatus", "Serwer odrzucił żądanie (błąd HTTP %s).", {AStatus})
+               : OwnErrorText("ErrorHttpStatusDetails",
+                              "Serwer odrzucił żądanie (błąd HTTP %s). Szczegóły błędu zapisano w pliku „%s”.",
+                              {AStatus, ADetailsFile});
+}
+
+QString NetworkStartErrorText()
+{
+    return Text("ErrorNetworkStart", NetworkStartFallback);
 }
 
 QString UnknownErrorText()

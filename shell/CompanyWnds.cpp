@@ -424,7 +424,8 @@ void TMultipleCompaniesWnd::BOpenClick()
     if (!item)
         return;
     if (item == MultiStorage()->FSelected) {
-        // Nothing is refused: the company asked for is already open.
+        // A notice, though the language key is named as an error: nothing is refused, the
+        // company asked for is already open.
         NotifyMsg(GTL_LngStr(KCompaniesSection, "ErrorOpeningActiveCompany"));
         return;
     }

@@ -55,6 +55,17 @@ bool CER_Update(QWidget *AParent, char AKind, double ADate)
         case Currexchngrates::urBusy:
             return false;
         }
+    } catch (const Currexchngrates::ENoConnection &) {
+        ErrorMsg(GTL_LngStr(KSection, "ErrorNoConnection"));
+        if (AParent)
+            ClosePanel(AParent);
+    } catch (const Currexchngrates::ENetworkStart &) {
+        if (AParent) {
+            ErrorMsg(GTL_LngStr(KSection, "ErrorException", NetworkStartErrorText().toUtf8()));
+            ClosePanel(AParent);
+        } else {
+            ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", NetworkStartErrorText().toUtf8()));
+        }
     } catch (const Exception &e) {
         if (AParent) {
             ErrorMsg(GTL_LngStr(KSection, "ErrorException", e.Message().toUtf8()));

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include "core/UserErrorText.h"
 #include "dbengine/Multistorage.h"
 
 #include <sys/stat.h>
@@ -517,6 +518,44 @@ TEST_F(GDriveFileTest, AbortedUploadLeavesTheEngineFree)
     EXPECT_FALSE(client->IsBusy());
     EXPECT_EQ(before, client->Current->Count());
     EXPECT_EQ(2, mock.RequestsTo(QStringLiteral("/upload/drive/v3/files")).size()); // the session and one chunk
+}
+
+// What the engine raises for a listing that goes round in circles and for a refused request
+// is what the general exception display shows, in the user's words.
+TEST_F(GDriveFileTest, RefusalsReachTheDisplayInPolish)
+{
+    SignIn();
+    struct TRow
+    {
+        const char *Case;
+        const char *Scenario;
+        std::function<void()> Work;
+        std::function<QString()> Shown;
+    };
+    TGoogleDriveFile missing(client->Root);
+    missing.Id = QStringLiteral("missing-id");
+    const TRow rows[] = {
+        {"a listing that repeats a page", "alternating_page_tokens", [this] { client->Refresh(); },
+         [] { return QStringLiteral("Lista plików na dysku Google powtarza stronę, którą już przesłała."); }},
+        {"a file the service does not know", "echo_token_in_404", [&] { client->RefreshItem(&missing); },
+         [this] {
+             return QStringLiteral("Serwer odrzucił żądanie (błąd HTTP 404). Szczegóły błędu zapisano w pliku „%1”.")
+                 .arg(mock.ErrorFolder() + QLatin1Char('/') + ErrorFiles().value(0));
+         }},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        mock.SetScenario(
+            QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QLatin1String(row.Scenario), true}});
+        QString shown;
+        try {
+            row.Work();
+            ADD_FAILURE() << "nothing raised";
+        } catch (const std::exception &e) {
+            shown = UserErrorText(e);
+        }
+        EXPECT_EQ(row.Shown().toStdString(), shown.toStdString());
+    }
 }
 
 } // namespace

@@ -474,11 +474,15 @@ TEST(MailSessionCheck, LineBreaksInCredentialsAndAddressesAreRefused)
         QString User;
         QString Password;
         QString Address;
+        QString Refusal;
     };
     const Row rows[] = {
-        {"user name", QStringLiteral("jan\r\nDELE 1"), QStringLiteral("x"), QStringLiteral("a@b.c")},
-        {"password", QStringLiteral("jan"), QStringLiteral("x\nRSET"), QStringLiteral("a@b.c")},
-        {"address", QStringLiteral("jan"), QStringLiteral("x"), QStringLiteral("a@b.c>\r\nRCPT TO:<z@y.x")},
+        {"user name", QStringLiteral("jan\r\nDELE 1"), QStringLiteral("x"), QStringLiteral("a@b.c"),
+         QStringLiteral("Nazwa użytkownika zawiera znak podziału wiersza.")},
+        {"password", QStringLiteral("jan"), QStringLiteral("x\nRSET"), QStringLiteral("a@b.c"),
+         QStringLiteral("Hasło zawiera znak podziału wiersza.")},
+        {"address", QStringLiteral("jan"), QStringLiteral("x"), QStringLiteral("a@b.c>\r\nRCPT TO:<z@y.x"),
+         QStringLiteral("Adres nadawcy zawiera znak podziału wiersza.")},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.Case);
@@ -491,7 +495,7 @@ TEST(MailSessionCheck, LineBreaksInCredentialsAndAddressesAreRefused)
             smtp.Send(r.Address, QStringList{QStringLiteral("a@b.c")}, "x\r\n");
             ADD_FAILURE() << "no error";
         } catch (const EMailError &e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("line break"))) << e.Message().toStdString();
+            EXPECT_EQ(r.Refusal.toStdString(), e.Message().toStdString());
         }
     }
     TPop3Session pop3;

@@ -3,6 +3,7 @@
 #include "GDriveMockServer.h"
 #include "Remotestorageclient.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/UserErrorText.h"
 
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -139,6 +140,41 @@ TEST_F(RemoteStorageClientTest, UnreachableServiceIsAConnectError)
     QString id, secret;
     EXPECT_THROW(client.GetGoogleDriveCredentials(id, secret), Network::EConnectError);
     EXPECT_EQ(14, client.LastError());
+}
+
+// What a box shows when the service cannot be reached or refuses the request: the
+// program's words, not the status line.
+TEST_F(RemoteStorageClientTest, AServiceThatFailsIsToldInPolish)
+{
+    const QString port = QString::number(mock.Port());
+    const struct
+    {
+        const char *Case;
+        QString Url;
+        bool Stop;
+        QString Shown;
+    } rows[] = {
+        {"a refused request", mock.BaseUrl() + QStringLiteral("/programs/remotestorage/brak.php"), false,
+         QStringLiteral("Serwer odrzucił żądanie (błąd HTTP 404).")},
+        {"no service", QStringLiteral("https://127.0.0.1:%1/programs/remotestorage/server.php").arg(port), true,
+         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
+                        "nieosiągalny. Sprawdź adres i port serwera.")
+             .arg(port)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        client.ServiceUrl = row.Url;
+        if (row.Stop)
+            mock.Stop();
+        QString id, secret;
+        try {
+            client.GetGoogleDriveCredentials(id, secret);
+            ADD_FAILURE() << "no failure";
+        } catch (const Network::EConnectError &e) {
+            EXPECT_EQ(row.Shown.toStdString(), UserErrorText(e).toStdString());
+        }
+        EXPECT_EQ(14, client.LastError());
+    }
 }
 
 // Replies that are not failure reports go to the XML checks.

@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/UserDataFile.h"
 #include "core/UserErrorText.h"
 #include "dbengine/Dataexchangecore.h"
 #include "dbengine/Dbstoragecore.h"
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -79,6 +82,20 @@ QString ArchiveFault(const std::exception &AError)
     if (dynamic_cast<const Dbstorage::ECorruptedStorage *>(&AError))
         return GTL_LngStrW(Section, "ErrorInvalidArchive");
     return UserErrorText(AError);
+}
+
+// Why APath cannot be read, from opening it and reading its first byte; empty when it can.
+QString UnreadableReason(const QString &APath)
+{
+    QFile file(APath);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FileReadReasonText(errno);
+    char first = 0;
+    errno = 0;
+    if (file.read(&first, 1) < 0)
+        return FileReadReasonText(errno);
+    return QString();
 }
 
 QToolButton *NewBrowseButton(QWidget *AParent, const char *AName)
@@ -364,6 +381,13 @@ int TBackupWnd::ExamineSource(const QString &APath, TDateTime &ADate, QString *A
             *AError = GTL_LngStrW(Section, "ErrorNotAnArchive");
         return 0;
     }
+    // A file the system will not give is told as such, not taken for a damaged archive.
+    const QString unreadable = UnreadableReason(APath);
+    if (!unreadable.isEmpty()) {
+        if (AError != nullptr)
+            *AError = GTL_LngStrW(Section, "ErrorArchiveUnreadable", unreadable);
+        return 0;
+    }
     const int kind = KindOfFile(APath);
     if (kind == 1) {
         // The store reads the archive's head only, so this costs the same for any size.
@@ -433,8 +457,9 @@ void TBackupWnd::BRestoreClick()
             return;
         }
         QFile file(path);
+        errno = 0;
         if (!file.open(QIODevice::ReadOnly))
-            throw Exception(file.errorString());
+            throw Exception(FileReadErrorText(path, errno, true));
         QBuffer buffer;
         buffer.setData(file.readAll());
         buffer.open(QIODevice::ReadOnly);

@@ -435,6 +435,14 @@ void TCsvWnd::BExecuteClick()
         return;
     }
 
+    // A file that cannot be read is told before any question about the import.
+    QList<QByteArray> lines;
+    try {
+        lines = LoadCsvFile(path);
+    } catch (const Exception &e) {
+        ErrorMsg(GTL_LngStr(Section, "ErrorCantLoadSource", e.Message().toUtf8()));
+        return;
+    }
     // The table's key columns must travel, or the import could not match the records.
     Network::TRequest *request = Network::DatabaseClient()->GetDefaultRequest();
     request->Clear();
@@ -461,13 +469,6 @@ void TCsvWnd::BExecuteClick()
     }
     if (!ConfirmImport())
         return;
-    QList<QByteArray> lines;
-    try {
-        lines = LoadCsvFile(path);
-    } catch (const Exception &e) {
-        ErrorMsg(GTL_LngStr(Section, "ErrorCantLoadSource", e.Message().toUtf8()));
-        return;
-    }
     const std::int32_t imported = item->ImportRows(lines);
     const auto form = [](int AIndex) { return QString::fromUtf8(GTL_GetListItem2(Section, "ImportedRecords", AIndex)); };
     NotifyMsg(GTL_LngStr(Section, "ImportSuccessful", CountText(imported, form(0), form(1), form(2)).toUtf8()));

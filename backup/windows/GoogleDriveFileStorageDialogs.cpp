@@ -4,6 +4,7 @@
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
+#include "core/UserDataFile.h"
 #include "shell/FileDialogs.h"
 
 #include <QCheckBox>
@@ -322,14 +323,13 @@ void TGoogleDriveFileStorageItemInformationWnd::BSaveClick()
                                      nullptr, QStringLiteral("json"), true);
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(file.errorString());
+    QByteArray bytes;
     const QStringList lines = GetContent().split(QLatin1Char('\n'));
     for (const QString &line : lines)
-        file.write(line.toUtf8() + "\r\n");
-    if (!file.commit())
-        throw Exception(file.errorString());
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(path);
+    CreateUserDataFile(file);
+    CommitUserDataFile(file, bytes);
 }
 
 TGoogleDriveFileStorageProgressWnd::TGoogleDriveFileStorageProgressWnd(QWidget *AOwner) : TProgressWnd(AOwner)

@@ -5,6 +5,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/UserDataFile.h"
 #include "dbengine/Dataexchangecore.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 using namespace Remotefilestorage;
 
@@ -913,20 +916,27 @@ bool TRemoteFileStorageBaseWnd::SaveRetrievedToFile(TRemoteFile *AFile, QIODevic
                                      ASettingsFile ? QStringLiteral("ini") : QStringLiteral("bck"), true);
     if (path.isEmpty())
         return false;
+    // A copy of the company's data: for the user only, and told in the user's words when the
+    // system refuses it.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(file.errorString());
+    CreateUserDataFile(file);
     AStream->seek(0);
     QByteArray buffer;
     while (!AStream->atEnd()) {
         buffer = AStream->read(1048576);
         if (buffer.isEmpty())
             break;
-        if (file.write(buffer) != buffer.size())
-            throw Exception(file.errorString());
+        errno = 0;
+        if (file.write(buffer) != buffer.size()) {
+            const int error = errno;
+            throw Exception(FileWriteErrorText(path, error, file.errorString()));
+        }
     }
-    if (!file.commit())
-        throw Exception(file.errorString());
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        throw Exception(FileWriteErrorText(path, error, file.errorString()));
+    }
     return true;
 }
 

@@ -50,18 +50,23 @@ constexpr TCharPair SpecialChars[] = {
     {u'"', u'\u016F'},
 };
 
+[[noreturn]] void FailStreamRead()
+{
+    throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
+}
+
 QByteArray ReadWholeDevice(QIODevice &AStream)
 {
     if (!AStream.isOpen() && !AStream.open(QIODevice::ReadOnly))
-        throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
+        FailStreamRead();
     if (!AStream.isSequential() && !AStream.seek(0))
-        throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
+        FailStreamRead();
     QByteArray bytes;
     char block[65536];
     for (;;) {
         const qint64 n = AStream.read(block, sizeof block);
         if (n < 0)
-            throw Exception(OwnErrorText("ErrorSettingsStreamRead", "Nie można odczytać przesłanych ustawień programu."));
+            FailStreamRead();
         if (n == 0)
             break;
         bytes.append(block, n);

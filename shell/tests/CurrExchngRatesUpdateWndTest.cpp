@@ -18,6 +18,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using Messageboxes::TScriptedMessageBoxes;
 using testsupport::LoopbackHttpServer;
 
@@ -39,6 +44,30 @@ bool WaitFor(F ADone)
 }
 
 using testsupport::Day;
+
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(FSocket, reinterpret_cast<sockaddr *>(&addr), &len);
+        FPort = ntohs(addr.sin_port);
+    }
+    ~RefusingPort() { ::close(FSocket); }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    QByteArray Base() const { return "http://127.0.0.1:" + QByteArray::number(FPort); }
+
+private:
+    int FSocket = -1;
+    quint16 FPort = 0;
+};
 
 class CurrExchngRatesUpdate : public ::testing::Test
 {
@@ -102,11 +131,9 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
         {"server does not answer", 'a', Day(2023, 1, 5), true,
          QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
                         "jest niemożliwa. Komunikat błędu: Serwer nie odpowiedział w ciągu 30 sekund.")},
-        {"no such server", 'a', Day(2023, 1, 5), false,
-         QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
-                        "jest niemożliwa. Komunikat błędu: Nie można odnaleźć serwera o nazwie nonexistent.invalid. "
-                        "Sprawdź adres serwera i połączenie z Internetem. "
-                        "(http://nonexistent.invalid/dane/kursy/xml/dir2022.txt)")},
+        {"no server at the address", 'a', Day(2023, 1, 5), false,
+         QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. "
+                        "Sprawdź połączenie z Internetem i spróbuj ponownie.")},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
@@ -115,8 +142,11 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
             Currexchngrates::SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
             Currexchngrates::SetDownloadTimeLimitMs(300);
         }
-        if (QByteArray(row.Case) == "no such server")
-            Currexchngrates::SetBankAddress(QByteArray("http://nonexistent.invalid") + KPath);
+        // A loopback port that is bound but never listens refuses at once, whatever the
+        // machine's network and name service.
+        const RefusingPort refusing;
+        if (QByteArray(row.Case) == "no server at the address")
+            Currexchngrates::SetBankAddress(refusing.Base() + KPath);
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
         EXPECT_FALSE(CER_Update(nullptr, row.Kind, row.Date));
@@ -160,6 +190,23 @@ TEST_F(CurrExchngRatesUpdate, TheWindowShowsItsOwnMessageAndCloses)
     EXPECT_TRUE(WaitFor([&] { return !wnd.isVisible(); }));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(boxes.Shown()[0].Request.Text, QStringLiteral("Nie można odnaleźć tabeli kursów wymiany."));
+}
+
+TEST_F(CurrExchngRatesUpdate, WithoutANetworkTheWindowSaysSoPlainly)
+{
+    const RefusingPort refusing;
+    Currexchngrates::SetBankAddress(refusing.Base() + KPath);
+    QWidget parent;
+    parent.show();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(CER_Update(&parent, 'a', Day(2023, 1, 5)));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. "
+                             "Sprawdź połączenie z Internetem i spróbuj ponownie.")
+                  .toStdString(),
+              boxes.Shown()[0].Request.Text.toStdString());
+    EXPECT_FALSE(parent.isVisible());
 }
 
 TEST_F(CurrExchngRatesUpdate, WindowFailureTextCarriesTheError)

@@ -196,9 +196,11 @@ TEST(GuardedApplication, TheEngineFixedTextsAreToldInPolish)
         {"Resource not found.", "Nie znaleziono tej kopii na serwerze"},
         {"Invalid resource.", "Wiadomość na serwerze nie jest kopią o tej nazwie"},
         {"Invalid mailbox file structure.", "Plik z listą kopii zapasowych w skrzynce"},
-        {"Not connected.", "Brak połączenia z serwerem."},
-        {"Not connected to the POP3 server.", "Brak połączenia z serwerem POP3."},
-        {"The reply is too large.", "Odpowiedź serwera jest zbyt duża."},
+        {"Unable to initialize the OAuth2 HTTP listener.", "Nie można przygotować odbioru danych logowania"},
+        {"Operation aborted by user.", "Operacja została przerwana na żądanie użytkownika."},
+        {"HTTP 404 Not Found", "Serwer odrzucił żądanie (błąd HTTP 404)."},
+        {"HTTP 403 Forbidden. Detailed error information stored in /home/anna/%s.xml.",
+         "Serwer odrzucił żądanie (błąd HTTP 403). Szczegóły błędu zapisano w pliku „/home/anna/%s.xml”."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Engine);
@@ -214,6 +216,41 @@ TEST(GuardedApplication, TheEngineFixedTextsAreToldInPolish)
     }
     // Any other text of the program's own stays as it is.
     EXPECT_EQ(QStringLiteral("Coś innego"), EmbeddedErrorText(QStringLiteral("Coś innego.")));
+}
+
+// A text's arguments go into its own places only: a "%s" inside a path stays in the path.
+TEST(GuardedApplication, AnArgumentThatHoldsPercentSIsPutInAsItStands)
+{
+    const struct
+    {
+        const char *Case;
+        const char *Pattern;
+        QStringList Args;
+        QString Expected;
+    } rows[] = {
+        {"path with %s",
+         "Nie można zapisać pliku „%s”: %s.",
+         {QStringLiteral("/dane/100%s.bck"), QStringLiteral("brak miejsca")},
+         QStringLiteral("Nie można zapisać pliku „/dane/100%s.bck”: brak miejsca.")},
+        {"two in the first", "%s i %s", {QStringLiteral("%s%s"), QStringLiteral("b")}, QStringLiteral("%s%s i b")},
+        {"fewer arguments", "%s oraz %s", {QStringLiteral("a")}, QStringLiteral("a oraz %s")},
+        {"more arguments", "%s", {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        EXPECT_EQ(row.Expected.toStdString(),
+                  OwnErrorText("NoSuchKeyInAnyLanguage", row.Pattern, row.Args).toStdString());
+    }
+    // Through a text of the language, as the engine raises it and a box shows it.
+    Messageboxes::TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    const QString host = QStringLiteral("ftp://serwer/%s/kopie");
+    EXPECT_FALSE(TGuardedApplication::Guard([&]() -> bool {
+        throw Exception(OwnErrorText("ErrorInvalidServerName", "Nieprawidłowa nazwa serwera: „%s”.", {host}));
+    }));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(QStringLiteral("Nieprawidłowa nazwa serwera: „ftp://serwer/%s/kopie”.").toStdString(),
+              boxes.Shown()[0].Request.Text.toStdString());
 }
 
 TEST(Screenshot, WindowIsSavedUnderTheBuildFolder)

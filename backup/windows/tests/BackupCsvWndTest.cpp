@@ -745,18 +745,39 @@ TEST_F(CsvWnd, AnImportWithoutTheKeyColumnIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(0, requeries);
 }
 
-TEST_F(CsvWnd, AFileThatCannotBeReadSaysWhy)
+// A missing file, a folder and a file whose reading fails are told at once, before the
+// question that would replace the records, and nothing changes.
+TEST_F(CsvWnd, AFileThatCannotBeReadSaysWhyBeforeAnyQuestion)
 {
-    wnd->CBOperationType->setCurrentIndex(1);
-    wnd->CBOperationTypeSelect();
-    wnd->EFile->setText(Path("brak.csv"));
-    TScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDOK);
-    wnd->BExecute->click();
-    ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_TRUE(
-        boxes.Shown().at(1).Request.Text.startsWith(QStringLiteral("Nie można załadować zawartości pliku źródłowego.")))
-        << boxes.Shown().at(1).Request.Text.toStdString();
+    QDir(Path("")).mkdir(QStringLiteral("folder.csv"));
+    const struct
+    {
+        const char *Case;
+        QString File;
+        const char *Reason;
+    } rows[] = {
+        {"missing", Path("brak.csv"), "plik nie istnieje"},
+        {"a folder", Path("folder.csv"), "pod tą nazwą jest folder"},
+        {"a read error", QStringLiteral("/proc/self/mem"), "błąd wejścia-wyjścia urządzenia"},
+    };
+    const QStringList before = PersonNames();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        wnd->CBOperationType->setCurrentIndex(1);
+        wnd->CBOperationTypeSelect();
+        wnd->EFile->setText(row.File);
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd->BExecute->click();
+        ASSERT_EQ(1, boxes.Shown().size());
+        const QString text = boxes.Shown().at(0).Request.Text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Nie można załadować zawartości pliku źródłowego.")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(row.File)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.Reason))) << text.toStdString();
+        EXPECT_EQ(unsigned(MB_ICONERROR), boxes.Shown().at(0).Request.Flags & 0xF0u);
+    }
+    EXPECT_EQ(before, PersonNames());
 }
 
 TEST_F(CsvWnd, AnExportOnlyPartSwitchesToExportAndLocksTheOperation)
@@ -817,4 +838,19 @@ TEST_F(CsvWnd, AnErrorOfTheEngineReachesTheCallerAndNothingIsReportedAsDone)
     EXPECT_EQ(before, PersonNames());
     EXPECT_EQ(0, requeries);
     EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+// A file the system will not read (here one whose reading fails with an I/O error, which no
+// permission bits are needed for) is refused when chosen, naming the file once and the reason.
+TEST_F(BackupCsvWnd, AnUnreadableChoiceIsRefusedNamingTheFileOnceAndTheReason)
+{
+    TBackupWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    EXPECT_EQ(QStringList{QStringLiteral("Nie można odczytać wybranego pliku: błąd wejścia-wyjścia urządzenia.\n\n"
+                                         "Plik: „/proc/self/mem”")},
+              Choose(wnd, unreadable, 1));
+    EXPECT_EQ(0, wnd.SourceKind);
+    EXPECT_TRUE(wnd.ESourceFile->text().isEmpty());
 }

@@ -119,6 +119,10 @@ public:
             Deleted.append(item->Name);
         return true;
     }
+    void Download(Remotefilestorage::TRemoteFile *AFile, QIODevice *ADestination) override
+    {
+        ADestination->write(QByteArray(qsizetype(AFile->StoredSize), 'x'));
+    }
     bool ChangeDirectory(Remotefilestorage::TRemoteDirectory *ADirectory) override
     {
         Current = ADirectory;

@@ -5,6 +5,9 @@
 
 #include "FtpFileStorageWnd.h"
 
+#include "core/UserErrorText.h"
+#include "shell/GuardedApplication.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -452,4 +457,44 @@ TEST_F(FtpStorageWnd, SelectingAnAccountWhileFillingFiresNothing)
     EXPECT_EQ(0, fired);
     wnd->AccountsFrame->CBAccounts->activated(0);
     EXPECT_EQ(1, fired);
+}
+
+// A downloaded archive saved where no file can be made: the general exception display names
+// the file and the reason in Polish, never the toolkit's English.
+TEST_F(FtpStorageWnd, SavingADownloadWhereNoFileCanBeMadeIsToldInPolish)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile plain(dir.filePath(QStringLiteral("plik")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    client.AddFile(ArchiveName("DAT", "20240315103000", 2048), 1500);
+    ConnectWithPassword();
+    const struct
+    {
+        const char *Case;
+        QString Path;
+        const char *Reason;
+    } rows[] = {
+        {"no such folder", dir.filePath(QStringLiteral("brak/kopia.bck")), "folder nie istnieje"},
+        {"a file where the folder should be", dir.filePath(QStringLiteral("plik/kopia.bck")),
+         "ścieżka nie prowadzi do folderu"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        Frame()->ClearSelection();
+        Frame()->SetRowSelected(0, true);
+        TScriptedFileDialogs dialogs;
+        dialogs.Answer(row.Path);
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        TGuardedApplication::Guard([this] {
+            wnd->ASave->trigger();
+            return true;
+        });
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(OwnErrorText("ErrorFileCreate", "", {row.Path, QString::fromUtf8(row.Reason)}).toStdString(),
+                  boxes.Shown().at(0).Request.Text.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(row.Path));
+    }
 }
