@@ -574,7 +574,7 @@ bool TEmailStorageClient::Connect()
     if (!haveFile) {
         try {
             if (!ForceDirectoryPath(GetMailboxFolder()))
-                throw EInOutError(OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu \"%s\".",
+                throw EInOutError(OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu „%s”.",
                                                {GetMailboxFolder()}));
             root->SaveToFile(fileName);
         } catch (const std::exception &e) {

@@ -79,8 +79,8 @@ QString ReasonText(int AErrno, const QString &AFallback, bool AReading)
 QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate)
 {
     const QString reason = ReasonText(AErrno, AFallback, false);
-    return ACreate ? OwnErrorText("ErrorFileCreate", "Nie można utworzyć pliku \"%s\": %s.", {AFileName, reason})
-                   : OwnErrorText("ErrorFileWrite", "Nie można zapisać pliku \"%s\": %s.", {AFileName, reason});
+    return ACreate ? OwnErrorText("ErrorFileCreate", "Nie można utworzyć pliku „%s”: %s.", {AFileName, reason})
+                   : OwnErrorText("ErrorFileWrite", "Nie można zapisać pliku „%s”: %s.", {AFileName, reason});
 }
 
 QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
@@ -88,8 +88,18 @@ QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen)
     // Opening a folder succeeds in the system and is refused by the toolkit, errno untouched.
     const int error = AOpen && AErrno == 0 && QFileInfo(AFileName).isDir() ? EISDIR : AErrno;
     const QString reason = ReasonText(error, QString(), true);
-    return AOpen ? OwnErrorText("ErrorFileOpen", "Nie można otworzyć pliku \"%s\": %s.", {AFileName, reason})
-                 : OwnErrorText("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {AFileName, reason});
+    return AOpen ? OwnErrorText("ErrorFileOpen", "Nie można otworzyć pliku „%s”: %s.", {AFileName, reason})
+                 : FileReadErrorText(AFileName, reason);
+}
+
+QString FileReadErrorText(const QString &AFileName, const QString &AReason)
+{
+    return OwnErrorText("ErrorFileRead", "Nie można odczytać pliku „%s”: %s.", {AFileName, AReason});
+}
+
+QString FileShortenedReasonText()
+{
+    return OwnErrorText("ReasonFileShortened", "plik został skrócony w trakcie odczytu");
 }
 
 QString FileReadReasonText(int AErrno)
@@ -99,7 +109,7 @@ QString FileReadReasonText(int AErrno)
 
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback)
 {
-    return OwnErrorText("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze \"%s\": %s.",
+    return OwnErrorText("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze „%s”: %s.",
                         {AFolder, ReasonText(AErrno, AFallback, false)});
 }
 

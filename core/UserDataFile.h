@@ -29,6 +29,12 @@ QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &
 // toolkit's English.
 QString FileReadErrorText(const QString &AFileName, int AErrno, bool AOpen);
 
+// A file that could not be read for AReason, in the user's words.
+QString FileReadErrorText(const QString &AFileName, const QString &AReason);
+
+// The reason for a file that ended before its size while it was read.
+QString FileShortenedReasonText();
+
 // Only the reason a file cannot be read, for a message that names the file itself.
 QString FileReadReasonText(int AErrno);
 

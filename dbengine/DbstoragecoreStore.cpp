@@ -61,9 +61,7 @@ public:
     {
         if (FErrno != 0)
             throw Exception(FileReadErrorText(fileName(), FErrno, false));
-        throw Exception(
-            OwnErrorText("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.",
-                         {fileName(), OwnErrorText("ReasonFileShortened", "plik został skrócony w trakcie odczytu")}));
+        throw Exception(FileReadErrorText(fileName(), FileShortenedReasonText()));
     }
 
 protected:

@@ -97,14 +97,14 @@ TEST(UserDataFile, WriteErrorsNameTheFileAndTheReasonInPolish)
         bool Create;
         const char *Text;
     } rows[] = {
-        {ENOSPC, "No space left on device", false, "Nie można zapisać pliku \"/dane/trips.dat\": brak miejsca na dysku."},
+        {ENOSPC, "No space left on device", false, "Nie można zapisać pliku „/dane/trips.dat”: brak miejsca na dysku."},
         {EDQUOT, "Disk quota exceeded", false,
-         "Nie można zapisać pliku \"/dane/trips.dat\": przekroczono przydział miejsca na dysku."},
-        {EACCES, "Permission denied", true, "Nie można utworzyć pliku \"/dane/trips.dat\": brak uprawnień do zapisu."},
-        {EROFS, "Read-only file system", true, "Nie można utworzyć pliku \"/dane/trips.dat\": dysk jest tylko do odczytu."},
-        {0, "Unknown error", false, "Nie można zapisać pliku \"/dane/trips.dat\": nieznany błąd zapisu."},
-        {0, "", false, "Nie można zapisać pliku \"/dane/trips.dat\": nieznany błąd zapisu."},
-        {ETXTBSY, "Text file busy", false, "Nie można zapisać pliku \"/dane/trips.dat\": Text file busy."},
+         "Nie można zapisać pliku „/dane/trips.dat”: przekroczono przydział miejsca na dysku."},
+        {EACCES, "Permission denied", true, "Nie można utworzyć pliku „/dane/trips.dat”: brak uprawnień do zapisu."},
+        {EROFS, "Read-only file system", true, "Nie można utworzyć pliku „/dane/trips.dat”: dysk jest tylko do odczytu."},
+        {0, "Unknown error", false, "Nie można zapisać pliku „/dane/trips.dat”: nieznany błąd zapisu."},
+        {0, "", false, "Nie można zapisać pliku „/dane/trips.dat”: nieznany błąd zapisu."},
+        {ETXTBSY, "Text file busy", false, "Nie można zapisać pliku „/dane/trips.dat”: Text file busy."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Text);
@@ -154,7 +154,7 @@ TEST(UserDataFile, AWriteStoppedByTheFileSystemSaysWhyAndKeepsTheOldFile)
                 message = e.Message();
             }
         }
-        EXPECT_EQ(QStringLiteral("Nie można zapisać pliku \"%1\": plik przekracza największy dozwolony rozmiar.")
+        EXPECT_EQ(QStringLiteral("Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar.")
                       .arg(path),
                   message);
         EXPECT_EQ(QByteArray("[Firma]\nOpis=stary\n"), ReadAll(path));
@@ -172,6 +172,6 @@ TEST(UserDataFile, AFileThatCannotBeMadeSaysWhy)
         CreateUserDataFile(file);
         FAIL() << "made in a missing folder";
     } catch (const Exception &e) {
-        EXPECT_EQ(QStringLiteral("Nie można utworzyć pliku \"%1\": folder nie istnieje.").arg(path), e.Message());
+        EXPECT_EQ(QStringLiteral("Nie można utworzyć pliku „%1”: folder nie istnieje.").arg(path), e.Message());
     }
 }

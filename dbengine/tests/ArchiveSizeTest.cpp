@@ -292,7 +292,7 @@ TEST_F(ArchiveSizes, FilesThatCannotBeReadOrWrittenSayWhyInPolish)
     const QString folder = FDir.file(QStringLiteral("kopia.bck"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString missing = FDir.file(QStringLiteral("brak/dane.csv"));
-    const QString opened = QStringLiteral("Nie można otworzyć pliku \"%1\": pod tą nazwą jest folder.").arg(folder);
+    const QString opened = QStringLiteral("Nie można otworzyć pliku „%1”: pod tą nazwą jest folder.").arg(folder);
     const struct
     {
         const char *Name;
@@ -308,7 +308,7 @@ TEST_F(ArchiveSizes, FilesThatCannotBeReadOrWrittenSayWhyInPolish)
          opened},
         {"CSV read", [&] { Dataexchange::LoadCsvFile(folder); }, opened},
         {"CSV write", [&] { Dataexchange::SaveCsvFile(missing, {QByteArray("a;b")}); },
-         QStringLiteral("Nie można utworzyć pliku \"%1\": folder nie istnieje.").arg(missing)},
+         QStringLiteral("Nie można utworzyć pliku „%1”: folder nie istnieje.").arg(missing)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);

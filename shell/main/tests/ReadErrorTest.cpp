@@ -5,6 +5,7 @@
 #include "ShellMainTestSupport.h"
 
 #include "bindings/Guitransl.h"
+#include "core/UserDataFile.h"
 #include "core/UserErrorText.h"
 #include "shell/DataSaving.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -76,7 +77,7 @@ TEST_F(ReadError, AFileThatFailsWhileReadIsKeptByteForByte)
         int Errno;
         QString Reason;
     };
-    const QString shortened = OwnErrorText("ReasonFileShortened", "plik został skrócony w trakcie odczytu");
+    const QString shortened = FileShortenedReasonText();
     const QString device = OwnErrorText("ReasonDeviceError", "błąd wejścia-wyjścia urządzenia");
     const TCase cases[] = {
         {"plain, cut short", false, 0, shortened},
@@ -104,7 +105,7 @@ TEST_F(ReadError, AFileThatFailsWhileReadIsKeptByteForByte)
             start = Boxes(IDOK, [] { Startup::ShowMainWindow(); });
         }
         ASSERT_EQ(start.size(), 1);
-        const QString reason = OwnErrorText("ErrorFileRead", "Nie można odczytać pliku \"%s\": %s.", {path, c.Reason});
+        const QString reason = FileReadErrorText(path, c.Reason);
         EXPECT_EQ(start[0].toStdString(),
                   GTL_LngStrW("INIT", "ErrorDataFileKept", GTL_StrArgsW(path, reason), 2).toStdString());
         EXPECT_EQ(Trips(), 0);
