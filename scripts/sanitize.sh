@@ -25,12 +25,16 @@ fi
 
 # Reports go to files as well as making the program fail, so that none goes unseen. The
 # build already runs the test programs once (to list their tests), hence set before it.
+# The three sanitizers share one runtime, where the last options read name the file: one
+# name for all, so that a leak is not filed as "ubsan". A leak's stack stops at the first
+# system library built without frame pointers: run that one test again with
+# fast_unwind_on_malloc=0 added to ASAN_OPTIONS for the whole stack (too slow for every run).
 reports="$PWD/$BUILD_DIR/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
-export LSAN_OPTIONS="log_path=$reports/lsan"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/report"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+export LSAN_OPTIONS="log_path=$reports/report"
 
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
 

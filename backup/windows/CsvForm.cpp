@@ -8,6 +8,7 @@
 #include "dbengine/Databaseclient.h"
 #include "dbengine/Dataexchangecore.h"
 #include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/Opener.h"
 #include "shell/WaitCursor.h"
@@ -182,16 +183,20 @@ TCsvWnd::TCsvWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(ButtonRow({BExecute, BClose}));
     setMinimumWidth(640);
 
-    connect(CBDatabase, &QComboBox::activated, this, &TCsvWnd::CBDatabaseSelect);
-    connect(CBOperationType, &QComboBox::activated, this, &TCsvWnd::CBOperationTypeSelect);
-    connect(CBImportMode, &QComboBox::activated, this, &TCsvWnd::CBOperationTypeSelect);
-    connect(ColumnsList, &QTreeWidget::currentItemChanged, this, &TCsvWnd::ColumnsListSelectItem);
-    connect(SBItemUp, &QToolButton::clicked, this, &TCsvWnd::SBItemUpClick);
-    connect(SBItemDown, &QToolButton::clicked, this, &TCsvWnd::SBItemDownClick);
-    connect(RBOther, &QRadioButton::clicked, this, &TCsvWnd::RBOtherClick);
-    connect(SBFile, &QToolButton::clicked, this, &TCsvWnd::SBFileClick);
-    connect(BExecute, &QPushButton::clicked, this, &TCsvWnd::BExecuteClick);
-    connect(BClose, &QPushButton::clicked, this, &TCsvWnd::BCloseClick);
+    // The handlers refuse bad input by raising: shown where it arises, never through Qt.
+    connect(CBDatabase, &QComboBox::activated, this, TGuardedApplication::Guarded(this, &TCsvWnd::CBDatabaseSelect));
+    connect(CBOperationType, &QComboBox::activated, this,
+            TGuardedApplication::Guarded(this, &TCsvWnd::CBOperationTypeSelect));
+    connect(CBImportMode, &QComboBox::activated, this,
+            TGuardedApplication::Guarded(this, &TCsvWnd::CBOperationTypeSelect));
+    connect(ColumnsList, &QTreeWidget::currentItemChanged, this,
+            TGuardedApplication::Guarded(this, &TCsvWnd::ColumnsListSelectItem));
+    connect(SBItemUp, &QToolButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::SBItemUpClick));
+    connect(SBItemDown, &QToolButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::SBItemDownClick));
+    connect(RBOther, &QRadioButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::RBOtherClick));
+    connect(SBFile, &QToolButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::SBFileClick));
+    connect(BExecute, &QPushButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::BExecuteClick));
+    connect(BClose, &QPushButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::BCloseClick));
 }
 
 void TCsvWnd::showEvent(QShowEvent *AEvent)

@@ -5,7 +5,6 @@
 #include "ShellMainTestSupport.h"
 
 #include "backup/windows/CsvForm.h"
-#include "shell/GuardedApplication.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripmodel/TvdataIds.h"
@@ -87,8 +86,9 @@ protected:
         EXPECT_EQ(runner.Pending(), 0);
     }
 
-    // Runs the import of APath in AMode (0 replace .. 3 add and update) as the program does,
-    // its errors shown by the program's last guard; the texts of the boxes after the question.
+    // Runs the import of APath in AMode (0 replace .. 3 add and update) as the program does;
+    // the texts of the boxes after the question. The window shows its refusals itself: none
+    // may leave the click, since Qt's signal emission is built without exception clean-ups.
     static QStringList Import(TCsvWnd *AWnd, const QString &APath, int AMode, bool APoint)
     {
         AWnd->CBImportMode->setCurrentIndex(AMode);
@@ -96,10 +96,7 @@ protected:
         AWnd->EFile->setText(APath);
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDYES).Answer(IDOK);
-        TGuardedApplication::Guard([&] {
-            AWnd->BExecute->click();
-            return true;
-        });
+        EXPECT_NO_THROW(AWnd->BExecute->click());
         QStringList texts;
         for (qsizetype i = 1; i < boxes.Shown().size(); ++i)
             texts << boxes.Shown().at(i).Request.Text;

@@ -8,6 +8,7 @@
 
 #include "bindings/Guitransl.h"
 #include "lists/SmartListView.h"
+#include "testsupport/LocaleForms.h"
 #include "testsupport/TestMoney.h"
 #include "testsupport/TypeText.h"
 #include "testsupport/WidgetLookup.h"
@@ -107,6 +108,9 @@ const TCellCase KCases[] = {
 
 TEST_F(ListCellNumbers, AnAmountTakenShowsInItsColumnsFormAndOneThatIsNoNumberIsRefusedInPlace)
 {
+    // The cases are written in the decimal comma of the C and the Polish locale; any other
+    // locale the test is run under is set aside for C.UTF-8.
+    const TLocaleForms forms;
     const struct
     {
         const char *Name;
@@ -158,7 +162,7 @@ TEST_F(ListCellNumbers, AnAmountTakenShowsInItsColumnsFormAndOneThatIsNoNumberIs
             } else {
                 EXPECT_EQ(boxes.join(u'|').toStdString(), KChangedPrompt.toStdString());
             }
-            EXPECT_EQ(shown, c.Shown);
+            EXPECT_EQ(shown, forms.Number(c.Shown).toStdString());
             EXPECT_EQ(held, Money(c.Held));
             EXPECT_EQ(stayed, c.Refused);
         }

@@ -239,8 +239,12 @@ TEST_F(ScreenWindows, TheTripsListShowsItsCaptionsDatesAndAmountsUncut)
                               const QString shown = model->index(r, c).data().toString();
                               if (!value.match(shown).hasMatch() && c != number)
                                   continue;
+                              // A date has two separators of one kind, whichever form the
+                              // locale gives it (01-03-2024, 01.03.2024, 3/1/24).
                               if (c != number)
-                                  (shown.count(u'-') == 2 || shown.count(u'.') == 2 ? dates : amounts)++;
+                                  (shown.count(u'-') == 2 || shown.count(u'.') == 2 || shown.count(u'/') == 2
+                                       ? dates
+                                       : amounts)++;
                               // The cell keeps a space on either side, its grid line and a pixel.
                               const QString padded = u' ' + shown + u' ';
                               EXPECT_EQ(cells.elidedText(padded, Qt::ElideRight, width - 2), padded) << width;

@@ -969,7 +969,10 @@ TEST_F(StartedProgram, TheTripsListExportsAndPrintsItsRowsThroughTheParameterWin
             for (std::size_t c = 0; c < symbols.size(); ++c) {
                 const QString &cell = rows[r][qsizetype(c)];
                 if (r > 0 && values[std::size_t(r - 1)][c].Kind != TCellValue::Text) {
-                    EXPECT_TRUE(OnOneLine(text, cell)) << cell.toStdString() << "\n" << text.toStdString();
+                    // The file draws the digit groups' no-break space as it is (its text map
+                    // names U+00A0), but pdftotext writes every no-break space as a plain one.
+                    const QString extracted = QString(cell).replace(QChar(0x00A0), u' ');
+                    EXPECT_TRUE(OnOneLine(text, extracted)) << extracted.toStdString() << "\n" << text.toStdString();
                     continue;
                 }
                 for (const QString &word : cell.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
