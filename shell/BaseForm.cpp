@@ -161,11 +161,12 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     KeepTitleWhole();
     const QPoint given = pos();
     FitToScreen();
-    // A window's place is its frame's corner, but one not framed yet has only its client area
-    // to go by: the window manager would frame it around that, its title bar above the place,
-    // and only at its first showing, since the toolkit knows the frame from then on and puts
-    // it by its corner. Put by its frame's corner now, it opens at the same place every time.
-    if (placeable && !framed && !placed && pos() == given)
+    // A window's place is its frame's corner, but where neither the window manager nor the
+    // toolkit knows a frame yet the window has only its client area to go by: the window
+    // manager would frame it around that, its title bar above the place, and only at its
+    // first showing, since the toolkit knows the frame from then on and puts it by its corner.
+    // Put by its frame's corner now, it opens at the same place every time.
+    if (placeable && !framed && !placed && pos() == given && geometry().topLeft() == given)
         ScreenFit::MoveFrame(this, given);
     NoteFrameCorner();
 }
