@@ -149,13 +149,25 @@ void TBaseForm::KeepTitleWhole()
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
+    const bool placeable = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const bool framed = !ScreenFit::FrameMargins(this).isNull();
+    bool placed = false;
     // Shown again, a window is not yet framed: put by its client area where it was left, it
     // would get its frame around that point, lower by the title bar at every showing.
-    if (FFrameCorner && isWindow() && pos() == FHiddenPos
-        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (FFrameCorner && placeable && pos() == FHiddenPos) {
         ScreenFit::MoveFrame(this, *FFrameCorner);
+        placed = true;
+    }
     KeepTitleWhole();
+    const QPoint given = pos();
     FitToScreen();
+    // A window's place is its frame's corner, but where neither the window manager nor the
+    // toolkit knows a frame yet the window has only its client area to go by: the window
+    // manager would frame it around that, its title bar above the place, and only at its
+    // first showing, since the toolkit knows the frame from then on and puts it by its corner.
+    // Put by its frame's corner now, it opens at the same place every time.
+    if (placeable && !framed && !placed && pos() == given && geometry().topLeft() == given)
+        ScreenFit::MoveFrame(this, given);
     NoteFrameCorner();
 }
 

@@ -10,14 +10,63 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 THTMLTipWnd *HTMLTipWnd = nullptr;
+
+namespace {
+
+QRect OnScreen(const QWidget *AWidget)
+{
+    return QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
+}
+
+// Where a rectangle of size ASize lies inside AArea clear of every one of AObstacles, as near
+// as it can to APreferred (sideways moves count double: the page belongs below its field);
+// none when no place is free. The places tried have their edges on the area's or an
+// obstacle's edges.
+std::optional<QRect> FreePlace(const QSize &ASize, const QRect &AArea, const QList<QRect> &AObstacles,
+                               const QPoint &APreferred, int AGap)
+{
+    if (ASize.width() > AArea.width() || ASize.height() > AArea.height())
+        return std::nullopt;
+    QList<int> xs = {APreferred.x(), AArea.left(), AArea.right() + 1 - ASize.width()};
+    QList<int> ys = {APreferred.y(), AArea.top(), AArea.bottom() + 1 - ASize.height()};
+    for (const QRect &o : AObstacles) {
+        xs << o.right() + 1 + AGap << o.left() - AGap - ASize.width();
+        ys << o.bottom() + 1 + AGap << o.top() - AGap - ASize.height();
+    }
+    std::optional<QRect> best;
+    long long bestCost = 0;
+    for (const int x : std::as_const(xs)) {
+        for (const int y : std::as_const(ys)) {
+            const QRect place(QPoint(x, y), ASize);
+            if (!AArea.contains(place))
+                continue;
+            if (std::any_of(AObstacles.cbegin(), AObstacles.cend(),
+                            [&](const QRect &o) { return o.intersects(place); }))
+                continue;
+            const long long cost = 2LL * std::abs(x - APreferred.x()) + std::abs(y - APreferred.y())
+                                   + (y < APreferred.y() ? AArea.height() : 0);
+            if (!best || cost < bestCost) {
+                best = place;
+                bestCost = cost;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
 {
@@ -96,33 +145,63 @@ void THTMLTipWnd::ShowBesideField(QWidget *AField, const QList<QWidget *> &AKeep
 
 void THTMLTipWnd::PlaceBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear)
 {
-    const auto onScreen = [](const QWidget *AWidget) {
-        return QRect(AWidget->mapToGlobal(QPoint(0, 0)), AWidget->size());
-    };
-    // A short page beside a field leaves the room it needs below the field to the field's window.
-    setMinimumSize(ScreenFit::TextSize(this, 40, 8));
-    const QRect field = onScreen(AField);
+    const QRect field = OnScreen(AField);
     const QRect area = ScreenFit::AvailableArea(AField->window());
     // Not framed before it is shown: the frame of the field's window stands in for its own.
     const QMargins frame = ScreenFit::FrameMargins(AField->window());
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
     const int gap = fontMetrics().height() / 3;
-    // Below the field, from its left edge, and below every control it would otherwise cover.
-    QRect outer(QPoint(field.left(), field.bottom() + 1 + gap), size().grownBy(frame));
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const QWidget *control : AKeepClear) {
-            if (control && control->isVisible() && outer.intersects(onScreen(control))) {
-                outer.moveTop(onScreen(control).bottom() + 1 + gap);
-                moved = true;
+    QList<QRect> obstacles = {field};
+    for (const QWidget *control : AKeepClear)
+        if (control && control->isVisible())
+            obstacles.append(OnScreen(control));
+    // Below the field, from its left edge, where it is free.
+    const QPoint preferred(field.left(), field.bottom() + 1 + gap);
+
+    // The page is as large as its text: the height the text takes at a width, with the row
+    // of the check box and OK below it.
+    const int border = 2 * Browser->frameWidth();
+    const int panel = BottomPanel->sizeHint().height();
+    const auto textHeight = [&](int AWidth) {
+        const std::unique_ptr<QTextDocument> text(Browser->document()->clone());
+        text->setTextWidth(AWidth - border);
+        return int(std::ceil(text->size().height())) + border + panel;
+    };
+    const int line = fontMetrics().lineSpacing();
+    const int row = BottomPanel->minimumSizeHint().width();
+    const int widest = std::max(ScreenFit::TextSize(this, 60, 0).width(), row);
+    const int narrowest = std::min(widest, std::max(ScreenFit::TextSize(this, 30, 0).width(), row));
+    const int shortest = panel + border + 3 * line;
+    const int step = std::max(1, ScreenFit::TextSize(this, 6, 0).width());
+    std::optional<QRect> place;
+    QSize size;
+    // The whole text in the widest lines that find room, else a shorter page that scrolls.
+    for (int pass = 0; pass < 2 && !place; ++pass) {
+        for (int width = widest; !place; width = std::max(narrowest, width - step)) {
+            const int full = std::max(textHeight(width), shortest);
+            for (int height = full; !place && height >= (pass == 0 ? full : shortest); height -= line) {
+                size = QSize(width, height);
+                place = FreePlace(size + decoration, area, obstacles, preferred, gap);
             }
+            if (width == narrowest)
+                break;
         }
     }
-    if (!area.isEmpty()) {
-        outer.setRight(std::min(outer.right(), area.right()));
-        outer.setBottom(std::min(outer.bottom(), area.bottom()));
+    // A screen too small to leave the controls free: below the field as far as it lets.
+    if (!place) {
+        size = QSize(narrowest, shortest);
+        QRect outer(preferred, size + decoration);
+        if (!area.isEmpty()) {
+            outer.moveRight(std::min(outer.right(), area.right()));
+            outer.moveBottom(std::min(outer.bottom(), area.bottom()));
+            outer.moveLeft(std::max(outer.left(), area.left()));
+            outer.moveTop(std::max(outer.top(), area.top()));
+        }
+        place = outer;
     }
-    resize(outer.size().shrunkBy(frame).expandedTo(minimumSize()));
-    ScreenFit::MoveFrame(this, outer.topLeft());
+    setMinimumSize(size.boundedTo(QSize(narrowest, shortest)));
+    resize(size);
+    ScreenFit::MoveFrame(this, place->topLeft());
 }
 
 int THTMLTipWnd::ShowModalOver(QWidget *AWindow)

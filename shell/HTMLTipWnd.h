@@ -27,8 +27,9 @@ public:
     ~THTMLTipWnd() override;
 
     // Shows the page beside AField while the user types in it: not modal, and the keyboard
-    // focus stays in the field. The page goes below the field, clear of the controls of
-    // AKeepClear. AOnClosed gets the answer (true: show the hint again) when the user closes
+    // focus stays in the field. The page, as large as its text, goes below the field where the
+    // screen has room for it clear of the field and the controls of AKeepClear, else beside
+    // them; a room too short for the whole text gives a page that scrolls. AOnClosed gets the answer (true: show the hint again) when the user closes
     // the page, and none when it went away unanswered: a modal window opened over the
     // field's window, the field left the screen (its tab was left, its window closed) or a
     // page shown modally took its place.

@@ -3,29 +3,41 @@
 #include "shell/ScreenFit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QList>
 #include <QMargins>
+#include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
-// A window manager that frames a window only after it is shown: the frame it has put around a
-// window (none before it frames it) and the placings by a frame's corner it was asked for. It
-// frames a window where the window's corner was put, and moves the client down into the frame.
+// A window manager that frames a window only after it is shown, as an X11 one does: the frame
+// it has put around a window (none before it frames it) and the placings by a frame's corner
+// it was asked for. A window placed by its frame's corner is framed there, its client moved
+// down into the frame; a window put only by its client area keeps it, and the frame comes
+// around it, its title bar above the place the window was given. Once a window has been
+// framed the toolkit knows its frame: hidden, the window's position is its frame's corner, and
+// shown again it is placed by that corner.
 class TLateFrameManager
 {
 public:
-    explicit TLateFrameManager(const QMargins &AFrame) : FFrame(AFrame)
+    explicit TLateFrameManager(const QMargins &AFrame) : FFrame(AFrame), FWatch(this)
     {
         FSource = ScreenFit::SetFrameSource([this](const QWidget *AWindow) {
             return FFramed.contains(AWindow) ? FFrame : QMargins();
         });
         FPlacer = ScreenFit::SetFramePlacer([this](QWidget *AWindow, const QPoint &ACorner) {
             Placed.append(ACorner);
-            AWindow->setGeometry(QRect(ACorner, AWindow->size()));
+            if (!FByCorner.contains(AWindow))
+                FByCorner.append(AWindow);
+            Put(AWindow, ACorner);
         });
     }
     ~TLateFrameManager()
     {
+        for (const QPointer<QWidget> &window : std::as_const(FKnown))
+            if (window)
+                window->removeEventFilter(&FWatch);
         ScreenFit::SetFrameSource(std::move(FSource));
         ScreenFit::SetFramePlacer(std::move(FPlacer));
     }
@@ -34,20 +46,64 @@ public:
 
     void Frame(QWidget *AWindow)
     {
-        const QPoint corner = AWindow->geometry().topLeft();
+        if (FFramed.contains(AWindow))
+            return;
+        const QPoint client = AWindow->geometry().topLeft();
         FFramed.append(AWindow);
-        AWindow->setGeometry(QRect(corner + QPoint(FFrame.left(), FFrame.top()), AWindow->size()));
+        if (FByCorner.removeAll(AWindow) > 0)
+            Put(AWindow, client + QPoint(FFrame.left(), FFrame.top()));
+        if (!FKnown.contains(AWindow)) {
+            FKnown.append(AWindow);
+            AWindow->installEventFilter(&FWatch);
+        }
         QApplication::processEvents();
     }
-    // A window hidden is withdrawn: it is framed anew when shown again.
-    void Withdraw(const QWidget *AWindow) { FFramed.removeAll(AWindow); }
+    // A window hidden is withdrawn: it is framed anew when shown again, and until then the
+    // toolkit reports its frame's corner as its position.
+    void Withdraw(QWidget *AWindow)
+    {
+        if (FFramed.removeAll(AWindow) > 0)
+            Put(AWindow, AWindow->geometry().topLeft() - QPoint(FFrame.left(), FFrame.top()));
+    }
     QRect Framed(const QWidget *AWindow) const { return AWindow->geometry().marginsAdded(FFrame); }
 
     QList<QPoint> Placed;
 
 private:
+    // Moves the client area of AWindow to ATo as the window system does: the program did not
+    // place the window, so the toolkit may still place it itself at its next showing.
+    static void Put(QWidget *AWindow, const QPoint &ATo)
+    {
+        const bool moved = AWindow->testAttribute(Qt::WA_Moved);
+        AWindow->setGeometry(QRect(ATo, AWindow->size()));
+        AWindow->setAttribute(Qt::WA_Moved, moved);
+    }
+
+    class TWatch : public QObject
+    {
+    public:
+        explicit TWatch(TLateFrameManager *AManager) : FManager(AManager) {}
+        bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+        {
+            auto *window = static_cast<QWidget *>(AWatched);
+            if (AEvent->type() == QEvent::Hide)
+                FManager->Withdraw(window);
+            else if (AEvent->type() == QEvent::Show && !FManager->FByCorner.contains(window))
+                FManager->FByCorner.append(window);
+            return false;
+        }
+
+    private:
+        TLateFrameManager *FManager;
+    };
+
     QMargins FFrame;
     QList<const QWidget *> FFramed;
+    // Windows to be framed with their frame's corner where their client area is now.
+    QList<const QWidget *> FByCorner;
+    // Windows framed before, which the toolkit places by their frame's corner.
+    QList<QPointer<QWidget>> FKnown;
+    TWatch FWatch;
     ScreenFit::TFrameSource FSource;
     ScreenFit::TFramePlacer FPlacer;
 };

@@ -970,8 +970,11 @@ void TTripWnd::ESeqNoKeyPress()
     if (FSeqNoHintPending) {
         FSeqNoHintPending = false;
         // The hint comes up on the first key typed: the rest of the number goes on into the field.
-        // The buttons beside the number stay in reach; a page that went unanswered comes again.
-        Hints::ShowAutoNumber1HintBeside(ESeqNo, {IssueDateFrame, BOrganization, SBPerson},
+        // The buttons beside the number and the window's bottom row stay in reach; a page that
+        // went unanswered comes again.
+        Hints::ShowAutoNumber1HintBeside(ESeqNo,
+                                         {IssueDateFrame, BOrganization, SBPerson, BPrinter, BPreview, BPrint, BPDF,
+                                          BSave, BCancel},
                                          [] { FSeqNoHintPending = true; });
     }
 }

@@ -6,6 +6,8 @@
 #include "shell/HTMLTipWnd.h"
 #include "shell/Hints.h"
 #include "shell/ModalRunner.h"
+#include "testsupport/LateFrameManager.h"
+#include "testsupport/ScreenChild.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripwindows/TripForm.h"
 #include "windows/TDateFrame.h"
@@ -13,6 +15,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QtMath>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -321,36 +326,76 @@ TEST_F(BesideHint, TheNumberingPageGoesWithItsTabAndComesAgainAtTheNextKey)
 
 using ScreenNumberingPage = HintWindowsBase;
 
+static std::string Text(const QRect &ARect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
+}
+
 // The numbering page beside the number field leaves the field and the buttons beside it (the
-// issue date's calendar, the delegating organization, the person picker) in view and in reach.
+// issue date's calendar, the delegating organization, the person picker) in view and in reach,
+// and the editor's bottom row too; it lies wholly on the screen, title bar included, once a
+// window manager has framed it, and is as large as its text.
 TEST_F(ScreenNumberingPage, ThePageLeavesTheNumberAndTheButtonsBesideItUncovered)
 {
+    // The page's own text, from the program's Hints folder.
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Hints"),
+                            Dir.file(QStringLiteral("program/Hints"))));
+    TLateFrameManager manager(QMargins(2, 24, 2, 2));
     bool checked = false;
     TScriptedModalRunner runner;
     runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *trip = static_cast<TTripWnd *>(AForm);
+                      manager.Frame(trip);
                       trip->ESeqNo->setFocus();
                       QTest::keyClick(trip->ESeqNo, Qt::Key_1);
                       ASSERT_NE(HTMLTipWnd, nullptr);
                       ASSERT_TRUE(HTMLTipWnd->isVisible());
                       QApplication::processEvents();
-                      const QRect page = HTMLTipWnd->frameGeometry();
+                      manager.Frame(HTMLTipWnd);
+                      const QRect page = manager.Framed(HTMLTipWnd);
+                      const QRect screen = HTMLTipWnd->screen()->availableGeometry();
                       const QWidget *date = trip->IssueDateFrame;
-                      const QList<const QWidget *> beside = {trip->ESeqNo, date, trip->BOrganization, trip->SBPerson};
-                      for (const QWidget *control : beside) {
+                      const QList<const QWidget *> clear = {trip->ESeqNo,   date,           trip->BOrganization,
+                                                            trip->SBPerson, trip->BPrinter, trip->BPreview,
+                                                            trip->BPrint,   trip->BPDF,     trip->BSave,
+                                                            trip->BCancel};
+                      for (const QWidget *control : clear) {
                           SCOPED_TRACE(control->objectName().toStdString());
                           const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
-                          EXPECT_FALSE(page.intersects(at));
+                          EXPECT_TRUE(screen.contains(at)) << Text(at) << " on " << Text(screen);
+                          EXPECT_FALSE(page.intersects(at)) << "page " << Text(page) << " over " << Text(at);
                       }
                       // Still a page to read: on the screen and below the number.
-                      EXPECT_TRUE(HTMLTipWnd->screen()->availableGeometry().contains(page));
+                      EXPECT_TRUE(screen.contains(page)) << "page " << Text(page) << " on " << Text(screen);
                       EXPECT_GT(page.top(), trip->ESeqNo->mapToGlobal(QPoint(0, 0)).y());
+                      // As tall as its text: no more than a line left blank below it, unless
+                      // the room is too short for the whole text and it scrolls.
+                      QTextBrowser *browser = HTMLTipWnd->Browser;
+                      ASSERT_TRUE(browser->toPlainText().contains(QStringLiteral("Numerowanie delegacji")));
+                      const int text = qCeil(browser->document()->size().height());
+                      const int blank = browser->viewport()->height() - text;
+                      if (!browser->verticalScrollBar()->isVisible()) {
+                          EXPECT_LT(blank, browser->fontMetrics().lineSpacing()) << "text " << text;
+                      }
                       HTMLTipWnd->BClose->click();
                       checked = true;
                   }));
     Wnd->ANewDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_TRUE(checked);
+}
+
+// The same on the screens the program is used on, at the scales it is used at.
+TEST(NumberingPageOnScreens, ThePageLeavesTheNumberAndTheButtonsUncoveredAtEveryScale)
+{
+    for (const QSize &screen : {QSize(1366, 768), QSize(1600, 1000)}) {
+        for (const char *scale : {"1", "1.5", "2"}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(screen.width()).arg(screen.height()).arg(QLatin1String(scale)).toStdString());
+            const testsupport::TScreenRun run =
+                testsupport::RunOnScreen(QStringLiteral("ScreenNumberingPage.*"), screen, QLatin1String(scale));
+            EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+        }
+    }
 }
 
 using StartupHint = HintWindowsBase;
