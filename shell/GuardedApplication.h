@@ -31,4 +31,16 @@ public:
             });
         };
     }
+
+    // The same for any work of a slot.
+    template <typename F>
+    static auto Guarded(F AWork)
+    {
+        return [AWork] {
+            Guard([&] {
+                AWork();
+                return true;
+            });
+        };
+    }
 };

@@ -8,6 +8,7 @@
 #include "core/UserDataFile.h"
 #include "dbengine/Dataexchangecore.h"
 #include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
@@ -785,16 +786,16 @@ TRemoteFileStorageBaseWnd::TRemoteFileStorageBaseWnd(QWidget *AOwner) : TBaseFor
     ARefresh = NewAction("ARefresh", QStyle::SP_BrowserReload);
     ASettings = NewAction("ASettings", QStyle::SP_FileDialogInfoView);
     ACreateDirectory = NewAction("ACreateDirectory", QStyle::SP_FileDialogNewFolder);
-    connect(AConnect, &QAction::triggered, this, [this] { Connect(); });
-    connect(ADisconnect, &QAction::triggered, this, [this] { Disconnect(); });
-    connect(ADelete, &QAction::triggered, this, [this] { DeleteSelected(); });
-    connect(ASave, &QAction::triggered, this, [this] { RetrieveAndSave(); });
-    connect(ARestore, &QAction::triggered, this, [this] { RetrieveAndRestore(); });
-    connect(AStoreSettings, &QAction::triggered, this, [this] { StoreSettings(); });
-    connect(AStoreDatabase, &QAction::triggered, this, [this] { StoreDatabase(); });
-    connect(ARefresh, &QAction::triggered, this, [this] { RefreshList(); });
-    connect(ASettings, &QAction::triggered, this, [this] { EditSettings(); });
-    connect(ACreateDirectory, &QAction::triggered, this, [this] { CreateDirectory(); });
+    connect(AConnect, &QAction::triggered, this, TGuardedApplication::Guarded([this] { Connect(); }));
+    connect(ADisconnect, &QAction::triggered, this, TGuardedApplication::Guarded([this] { Disconnect(); }));
+    connect(ADelete, &QAction::triggered, this, TGuardedApplication::Guarded([this] { DeleteSelected(); }));
+    connect(ASave, &QAction::triggered, this, TGuardedApplication::Guarded([this] { RetrieveAndSave(); }));
+    connect(ARestore, &QAction::triggered, this, TGuardedApplication::Guarded([this] { RetrieveAndRestore(); }));
+    connect(AStoreSettings, &QAction::triggered, this, TGuardedApplication::Guarded([this] { StoreSettings(); }));
+    connect(AStoreDatabase, &QAction::triggered, this, TGuardedApplication::Guarded([this] { StoreDatabase(); }));
+    connect(ARefresh, &QAction::triggered, this, TGuardedApplication::Guarded([this] { RefreshList(); }));
+    connect(ASettings, &QAction::triggered, this, TGuardedApplication::Guarded([this] { EditSettings(); }));
+    connect(ACreateDirectory, &QAction::triggered, this, TGuardedApplication::Guarded([this] { CreateDirectory(); }));
 }
 
 QAction *TRemoteFileStorageBaseWnd::NewAction(const char *AName, QStyle::StandardPixmap AIcon)
