@@ -227,6 +227,9 @@ bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    // A server of its own has no desktop bus beside it; looking for one leaves the bus
+    // library's read buffer behind at exit, which the leak check would take for ours.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     test.setProcessEnvironment(environment);
     test.setProcessChannelMode(QProcess::MergedChannels);
     test.start(QCoreApplication::applicationFilePath(),
