@@ -614,6 +614,7 @@ void TSmartListCell::CreateControl()
     if (FKind != ekDateFrame && FKind != ekDateTimeFrame)
         control->setFont(list->font());
     control->installEventFilter(FBar);
+    list->KeepInTabOrder(control);
     const bool visible =
         list->NavigationMode() == nmControls || (list->AllowControlsInGrid && InSelectionControlMode());
     control->setVisible(visible);
@@ -1396,12 +1397,14 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     TSmartListCell *focused = FItem->FocusedCell();
     TSmartListCell *selected = list->Items()->SelectedCell();
     if (tab && !ctrl && focused) {
-        list->Perform(TabDecision(TListGrid(list), list->PosOf(focused), list->Listeners()), this);
+        list->Perform(list->TabDecisionFrom(list->PosOf(focused)), this);
         return true;
     }
     if (tab && ctrl) {
         if (list->OnWantToExit)
             list->OnWantToExit(this);
+        else
+            list->LeaveByCtrlTab(AKey, AShift);
         return true;
     }
     if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && selected) {
@@ -2386,6 +2389,77 @@ void TSmartListView::Defocus()
         grand->setFocus(Qt::TabFocusReason);
 }
 
+bool TSmartListView::LeaveAlongTabOrder(bool ANext)
+{
+    // The part of the window that Tab goes round: the window or its MDI child.
+    QWidget *scope = parentWidget();
+    while (scope && !scope->isWindow() && scope->windowType() != Qt::SubWindow)
+        scope = scope->parentWidget();
+    if (!scope)
+        return false;
+    for (QWidget *w = ANext ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = ANext ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) || !scope->isAncestorOf(w))
+            continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+            continue;
+        // A frame that hands its focus to this list would only send it back.
+        QWidget *target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (target == this || isAncestorOf(target))
+            continue;
+        w->setFocus(ANext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void TSmartListView::LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift)
+{
+    // Tab and Shift+Tab stay inside a filled list; Ctrl+Tab leaves it forwards and
+    // Ctrl+Shift+Tab backwards, as in any control that keeps Tab for itself.
+    LeaveAlongTabOrder(!(AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier)));
+}
+
+bool TSmartListView::focusNextPrevChild(bool ANext)
+{
+    // The list itself holds the focus when no row has a cell to take it: Tab goes on past
+    // its editors (a date cell is no stop of Tab).
+    if (ANext && hasFocus() && FNavigationMode == nmControls && LeaveAlongTabOrder(true))
+        return true;
+    return QFrame::focusNextPrevChild(ANext);
+}
+
+void TSmartListView::KeepInTabOrder(QWidget *AControl)
+{
+    // A new widget joins the window's tab order at its end, after the window's last button:
+    // Tab from that button would fall into the rows, and Shift+Tab into the list would miss
+    // them. Rows made later go after the rows made before.
+    QWidget *last = FTabOrderTail;
+    if (last && (last == AControl || AControl->isAncestorOf(last) || last->focusPolicy() == Qt::NoFocus))
+        last = nullptr;
+    if (!last) {
+        last = this;
+        for (QWidget *w = nextInFocusChain(); w != this && isAncestorOf(w); w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus && w != AControl && !AControl->isAncestorOf(w))
+                last = w;
+    }
+    QList<QWidget *> moved;
+    if (AControl->focusPolicy() != Qt::NoFocus)
+        moved << AControl;
+    for (QWidget *w = AControl->nextInFocusChain(); w != AControl && AControl->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            moved << w;
+    for (QWidget *w : moved) {
+        QWidget::setTabOrder(last, w);
+        last = w;
+    }
+    if (last != this)
+        FTabOrderTail = last;
+}
+
 void TSmartListView::SetFocus()
 {
     if (FNavigationMode == nmControls) {
@@ -2462,6 +2536,27 @@ TSmartListCell *TSmartListView::FindNextEditableDownwards(TSmartListCell *ACell)
 TNavListeners TSmartListView::Listeners() const
 {
     return {bool(OnWantNewItem), bool(OnWantToExit), AutoDefocus};
+}
+
+TNavDecision TSmartListView::TabDecisionFrom(TCellPos AFrom) const
+{
+    // A cell that can be neither selected nor focused (a date cell, a cell edited only
+    // through its button) is passed over, and so is a row without a cell that Tab stops at:
+    // Tab never stays where it was while the list has somewhere to go or to leave by.
+    const TListGrid grid(this);
+    for (TCellPos from = AFrom;;) {
+        const TNavDecision decision = TabDecision(grid, from, Listeners());
+        if (decision.Action == naSelectOrFocus && !grid.CellCanSelect(decision.Target)
+            && !grid.CellCanFocus(decision.Target)) {
+            from = decision.Target;
+            continue;
+        }
+        if (decision.Action == naNone && from.Item < Count() - 1) {
+            from = {from.Item + 1, FColumns->Count() - 1};
+            continue;
+        }
+        return decision;
+    }
 }
 
 void TSmartListView::Perform(const TNavDecision &ADecision, QObject *ASender)
@@ -2544,12 +2639,18 @@ bool TSmartListView::GridKeyDown(int AKey, Qt::KeyboardModifiers AShift)
         if (ctrl) {
             if (OnWantToExit)
                 OnWantToExit(this);
+            else
+                LeaveByCtrlTab(AKey, AShift);
             return true;
         }
         key = gkTab;
         break;
     default:
         return false;
+    }
+    if (key == gkTab) {
+        Perform(TabDecisionFrom(PosOf(selected)), this);
+        return true;
     }
     Perform(GridKeyDecision(TListGrid(this), PosOf(selected), key, ctrl, ItemsPerPage(), Listeners()), this);
     return true;
@@ -2571,6 +2672,15 @@ bool TSmartListView::event(QEvent *AEvent)
 void TSmartListView::keyPressEvent(QKeyEvent *AEvent)
 {
     if (FNavigationMode != nmGrid) {
+        // An empty list holds the focus itself; Ctrl+Tab leaves it as it leaves a row.
+        const int key = AEvent->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (AEvent->modifiers() & Qt::ControlModifier)) {
+            if (OnWantToExit)
+                OnWantToExit(this);
+            else
+                LeaveByCtrlTab(key, AEvent->modifiers());
+            return;
+        }
         QFrame::keyPressEvent(AEvent);
         return;
     }

@@ -585,8 +585,15 @@ public:
     void ArrangeBoards();
     void Sort();
     void Defocus();
+    // Ctrl+Tab or Ctrl+Shift+Tab (AKey, AShift) when no owner takes OnWantToExit.
+    void LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift);
+    // Gives the focus to the next (or previous) control of the window's tab order outside
+    // the list; false when there is none.
+    bool LeaveAlongTabOrder(bool ANext);
     void SetFocus();
     QWidget *FindNextToFocus(QWidget *AControl) const;
+    // Puts AControl, an editor of a row, into the window's tab order inside the list.
+    void KeepInTabOrder(QWidget *AControl);
 
     TSmartListCell *FindNextEditableRightwards(TSmartListCell *ACell) const;
     TSmartListCell *FindNextEditableLeftwards(TSmartListCell *ACell) const;
@@ -597,6 +604,8 @@ public:
     // Carries out a navigation decision; ASender is the row or the list.
     void Perform(const SmartListLogic::TNavDecision &ADecision, QObject *ASender);
     SmartListLogic::TNavListeners Listeners() const;
+    // What Tab from the cell at AFrom does, past the cells that it cannot stop at.
+    SmartListLogic::TNavDecision TabDecisionFrom(SmartListLogic::TCellPos AFrom) const;
     // The grid's key rules for the selected cell; true when the key was used up.
     bool GridKeyDown(int AKey, Qt::KeyboardModifiers AShift);
 
@@ -614,6 +623,7 @@ public:
 
 protected:
     bool event(QEvent *AEvent) override;
+    bool focusNextPrevChild(bool ANext) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void focusInEvent(QFocusEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -632,6 +642,8 @@ private:
     TNavigationMode FNavigationMode = nmControls;
     bool FUnderUpdate = false;
     QDateTime FLastWheelTime;
+    // The last row editor put into the window's tab order.
+    QPointer<QWidget> FTabOrderTail;
     Qt::CursorShape FItemCursor = Qt::ArrowCursor;
     bool FColumnClick = false;
     bool FAllowMultiCheck = true;

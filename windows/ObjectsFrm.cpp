@@ -101,6 +101,9 @@ TObjectsFrame::TObjectsFrame(QWidget *AOwner) : QFrame(AOwner)
     layout->addLayout(ButtonStrip);
     setTabOrder(FList, BAdd);
     setTabOrder(BAdd, SBPick);
+    // No stop of its own: a window's tab order set on the frame takes the list and the
+    // buttons with it, and Shift+Tab from the list does not land on the frame.
+    setFocusProxy(FList);
 
     connect(BAdd, &QPushButton::clicked, this, &TObjectsFrame::BAddClick);
     connect(SBPick, &QToolButton::clicked, this, &TObjectsFrame::SBPickClick);

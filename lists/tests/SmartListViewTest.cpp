@@ -28,6 +28,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using Messageboxes::TScriptedMessageBoxes;
@@ -291,6 +292,74 @@ TEST_F(SmartListViewTest, TabWalksTheEditorsAndAsksForANewItemAtTheEnd)
     FList->Items()->Items(1)->SetFocus(2);
     QTest::keyClick(Editor<QLineEdit>(1, 2), Qt::Key_Tab);
     EXPECT_TRUE(FAfter->hasFocus());
+}
+
+TEST_F(SmartListViewTest, TabGoesRoundAFilledListAndCtrlTabLeavesItBothWays)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtDate, 110, QStringLiteral("Data"));
+    // The rows come after the controls around the list, as a loaded trip's rows do.
+    FList->Items()->Add();
+    FList->Items()->Add();
+    ShowActive();
+    const struct
+    {
+        const char *Name;
+        std::function<QWidget *()> From;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        QWidget *To;
+    } rows[] = {
+        {"tab from the last control goes round to the first", [&] { return FAfter; }, Qt::Key_Tab, Qt::NoModifier,
+         FBefore},
+        {"ctrl+tab leaves a row forwards", [&] { return Editor<QLineEdit>(0, 0); }, Qt::Key_Tab, Qt::ControlModifier,
+         FAfter},
+        {"ctrl+shift+tab leaves a row backwards", [&] { return Editor<QLineEdit>(1, 0); }, Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, FBefore},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QWidget *from = row.From();
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(from->hasFocus());
+        QTest::keyClick(from, row.Key, row.Mods);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), row.To)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+}
+
+TEST_F(SmartListViewTest, TabNeitherStopsAtADateCellNorStaysInOne)
+{
+    // Rows whose only editable cells are dates: Tab has no cell to stop at in them.
+    AddColumn(dtDate, 110, QStringLiteral("Data"));
+    AddColumn(dtActions, 70, QString());
+    FList->Items()->Add();
+    FList->Items()->Add();
+    ShowActive();
+    const struct
+    {
+        const char *Name;
+        std::function<QWidget *()> From;
+    } rows[] = {
+        {"from the list itself", [&] { return static_cast<QWidget *>(FList); }},
+        {"from a clicked date cell with rows after it", [&] { return FList->Items()->Items(0)->Cells(0)->Control(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QWidget *from = row.From();
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(from->hasFocus());
+        QTest::keyClick(from, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(FAfter->hasFocus()) << (QApplication::focusWidget()
+                                                ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "");
+    }
 }
 
 TEST_F(SmartListViewTest, RowButtonsDeleteAndMoveTheirOwnRow)

@@ -2,6 +2,7 @@
 // is there after the start or is made by the program where it is first needed.
 
 #include "ShellMainTestSupport.h"
+#include "SavedTripTestSupport.h"
 
 #include "AltLetters.h"
 #include "TabWalk.h"
@@ -26,6 +27,7 @@
 #include "lists/ListMultifilterWnd.h"
 #include "lists/Listfilter.h"
 #include "lists/PanelPeriodFilterWnd.h"
+#include "lists/SmartListView.h"
 #include "lists/SmartListViewDialogs.h"
 #include "shell/AboutWnd.h"
 #include "shell/CompanyWnds.h"
@@ -44,6 +46,7 @@
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/WidgetLookup.h"
 #include "tripwindows/AllowanceWnds.h"
 #include "tripwindows/AttachmentsFrm.h"
 #include "tripwindows/CurrencySelectWnd.h"
@@ -550,6 +553,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Settings()->SetShowDictionariesHint(false);
     }
+};
+
+class SavedTripWithRows : public SavedTripTest
+{
 };
 
 } // namespace
@@ -1176,4 +1183,48 @@ TEST_F(StartedProgram, TabAndShiftTabReachEveryControlOfEveryWindow)
     EXPECT_GT(walked.size(), 50);
     for (const auto &box : boxes.Shown())
         ADD_FAILURE() << "a box was shown: " << box.Request.Text.toStdString();
+}
+
+TEST_F(SavedTripWithRows, TabAndShiftTabReachEveryControlOfTheTripEditorOnEveryPage)
+{
+    // The start-up window table holds the trip editor empty; the row editors of a saved
+    // trip's lists come later than the window's tab order and must not trap Tab.
+    Settings()->SetShowTripsHint(false);
+    auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
+    Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
+    const struct
+    {
+        const char *Name;
+        std::int32_t Id;
+        QAction *TTV195MRV23::*List;
+    } trips[] = {
+        {"domestic", TripId, &TTV195MRV23::ASavedDomestic},
+        {"foreign to several places", static_cast<std::int32_t>(foreign->GetId()), &TTV195MRV23::ASavedForeign}};
+    for (const auto &t : trips) {
+        SCOPED_TRACE(t.Name);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        int filledLists = 0;
+        runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                          ASSERT_NE(list, nullptr);
+                          list->SelectResultFrame->ClearSelection();
+                          list->SelectResultFrame->AddToSelectionById(t.Id);
+                          runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AEditor) {
+                                            for (auto *rows : AEditor->findChildren<TSmartListView *>())
+                                                filledLists += rows->Count() > 0 ? 1 : 0;
+                                            const QStringList missed = MissedByTabOnEveryPage(AEditor);
+                                            EXPECT_TRUE(missed.isEmpty())
+                                                << missed.join(QStringLiteral("; ")).toStdString();
+                                            Click(AEditor, "BCancel");
+                                        }));
+                          list->AOpen->trigger();
+                      }));
+        (Wnd->*t.List)->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        for (const auto &box : boxes.Shown()) // the walk changed nothing to ask about
+            ADD_FAILURE() << "a box was shown: " << box.Request.Text.toStdString();
+        // Legs, stays, allowances, local travels, costs, vehicles...: the walk met filled lists.
+        EXPECT_GE(filledLists, 6);
+    }
 }

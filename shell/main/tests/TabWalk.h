@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -55,10 +56,23 @@ inline QList<QWidget *> TabStops(QWidget *AWindow)
     return stops;
 }
 
+// The editable list that AControl is or is in, the outermost one; none outside lists.
+inline QWidget *ListOf(QWidget *AControl)
+{
+    QWidget *list = nullptr;
+    for (QWidget *w = AControl; w && !w->isWindow(); w = w->parentWidget())
+        if (w->inherits("TSmartListView"))
+            list = w;
+    return list;
+}
+
 // The stop that AControl is part of: radio buttons that exclude one another are one stop, whose
-// other buttons the arrow keys reach.
+// other buttons the arrow keys reach; an editable list with its row editors is one stop, whose
+// cells the list's own Tab walks (and leaves only forwards, Shift+Tab as well).
 inline QObject *StopOf(QWidget *AControl)
 {
+    if (QWidget *list = ListOf(AControl))
+        return list;
     auto *button = qobject_cast<QAbstractButton *>(AControl);
     if (!button || !button->isCheckable() || !button->autoExclusive())
         return AControl;
@@ -83,7 +97,11 @@ inline QStringList MissedByTab(QWidget *AWindow, bool ABack)
         QWidget *at = AWindow->focusWidget();
         if (!at)
             break;
-        if (ABack)
+        // Shift+Tab in a list moves on through its cells and out of its far end: a user
+        // going back leaves it with Ctrl+Shift+Tab.
+        if (ABack && ListOf(at))
+            QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
+        else if (ABack)
             QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier);
         else
             QTest::keyClick(at, Qt::Key_Tab);
@@ -132,6 +150,25 @@ inline QStringList MissedByTabOnEveryPage(QWidget *AWindow)
             walk();
         }
         pages->setCurrentIndex(shown);
+    }
+    // Tab bars of their own, which switch what a page shows.
+    for (QTabBar *tabs : AWindow->findChildren<QTabBar *>()) {
+        if (TabScope(tabs) != AWindow || qobject_cast<QTabWidget *>(tabs->parentWidget()))
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            // Its page shown, so that the walk sees the bar.
+            for (QTabWidget *pages : AWindow->findChildren<QTabWidget *>())
+                for (int p = 0; p < pages->count(); ++p)
+                    if (pages->widget(p)->isAncestorOf(tabs))
+                        pages->setCurrentIndex(p);
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            walk();
+            tabs->setCurrentIndex(shown);
+        }
     }
     if (!wasShown)
         top->hide();
