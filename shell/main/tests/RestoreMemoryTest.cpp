@@ -54,7 +54,10 @@ protected:
     {
         QStringList numbers;
         auto *store = Dbstorage::TvTripDBStorage();
-        for (std::uint32_t id = 1; id <= 100; ++id) {
+        // Ids go on from earlier companies of the same run, so they are looked for until
+        // every trip is found.
+        const auto count = Trips();
+        for (std::uint32_t id = 1; numbers.size() < count && id < (1u << 24); ++id) {
             if (!store->ObjectExists(26, id))
                 continue;
             TTrip trip;
