@@ -250,9 +250,9 @@ TEST_F(QtTranslHost, RegistryHoldsLiveFormsAndUpdateAllTranslatesThem)
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Okno próbne"));
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Okno próbne"));
     // Kept as a number: the address is only compared, never followed, once the form is gone.
-    const auto goneAddress = reinterpret_cast<quintptr>(second.get());
+    const volatile quintptr goneAddress = reinterpret_cast<quintptr>(second.get());
     second.reset();
-    void *gone = reinterpret_cast<void *>(goneAddress);
+    void *gone = reinterpret_cast<void *>(quintptr(goneAddress));
     EXPECT_EQ(FormRegistry::Forms().size(), before + 1);
     EXPECT_EQ(FormRegistry::Find(gone), nullptr);
     // An address that is no longer a form is left alone.
