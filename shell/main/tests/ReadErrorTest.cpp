@@ -90,7 +90,7 @@ TEST_F(ReadError, AFileThatFailsWhileReadIsKeptByteForByte)
         // A company of its own: the program's start, some trips, saved as it saves them.
         QDir(Dir.file("data")).removeRecursively();
         Boxes(IDOK, [] { StartApplication(true); });
-        for (int i = 1; i <= 40; ++i)
+        for (int i = 1; i <= 120; ++i)
             AddTrip(QStringLiteral("%1/2024").arg(i));
         const QString path = DataFile(QStringLiteral("trevio.dat"));
         Dbstorage::TvTripDBStorage()->SaveArchiveToFile(path, c.Compress);
