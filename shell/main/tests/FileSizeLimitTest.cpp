@@ -43,19 +43,6 @@ protected:
     // What went wrong in the child, told to the parent on its error stream.
     void Fail(const QString &AWhat) { Failures << AWhat; }
 
-    // The texts of the boxes shown while AWork ran, each answered with OK.
-    static QStringList Boxes(const std::function<void()> &AWork)
-    {
-        TScriptedMessageBoxes boxes;
-        for (int i = 0; i < 8; ++i)
-            boxes.Answer(IDOK);
-        AWork();
-        boxes.ExpectNoUnused();
-        QStringList texts;
-        for (const auto &shown : boxes.Shown())
-            texts << shown.Request.Text;
-        return texts;
-    }
 
     // A database backup to APath through the main window's backup window; its boxes.
     QStringList Backup(const QString &APath, bool ACompress)
@@ -71,7 +58,7 @@ protected:
                           wnd->CBCompress->setChecked(ACompress);
                           wnd->EDestinationFile->setText(APath);
                           // As the program's event guard takes what a click raises.
-                          texts = Boxes([&] {
+                          texts = Boxes(IDOK, [&] {
                               TGuardedApplication::Guard([&] {
                                   wnd->BBackup->click();
                                   return true;
@@ -119,7 +106,7 @@ protected:
         // What a new process starts with: the program's start alone decides.
         std::signal(SIGXFSZ, SIG_DFL);
         Startup::PrepareProcess();
-        Boxes([] { Startup::ShowMainWindow(); });
+        Boxes(IDOK, [] { Startup::ShowMainWindow(); });
         for (int i = 1; i <= 500; ++i)
             AddTrip(QStringLiteral("%1/2024").arg(i));
         const QString path = DataFile(QStringLiteral("trevio.dat"));
@@ -138,7 +125,7 @@ protected:
 
         AddTrip(QStringLiteral("wpisana przy limicie"));
         bool kept = true;
-        ExpectRefused("save", Boxes([&] { kept = SaveDataFile(false); }), path);
+        ExpectRefused("save", Boxes(IDOK, [&] { kept = SaveDataFile(false); }), path);
         if (kept)
             Fail(QStringLiteral("the save said it succeeded"));
         for (const bool compress : {false, true}) {

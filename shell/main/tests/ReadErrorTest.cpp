@@ -51,19 +51,6 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    // The texts of the boxes shown while AWork ran, each answered with AAnswer.
-    static QStringList Boxes(int AAnswer, const std::function<void()> &AWork)
-    {
-        TScriptedMessageBoxes boxes;
-        for (int i = 0; i < 8; ++i)
-            boxes.Answer(AAnswer);
-        AWork();
-        boxes.ExpectNoUnused();
-        QStringList texts;
-        for (const auto &shown : boxes.Shown())
-            texts << shown.Request.Text;
-        return texts;
-    }
 };
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ShellMainTest {
 
 // A file's bytes, or "<none>" where it cannot be read, so that a gone file differs from any
@@ -33,6 +35,20 @@ inline QByteArray ReadFile(const QString &APath)
 {
     QFile file(APath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// The texts of the message boxes shown while AWork ran, each answered with AAnswer.
+inline QStringList Boxes(int AAnswer, const std::function<void()> &AWork)
+{
+    Messageboxes::TScriptedMessageBoxes boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes.Answer(AAnswer);
+    AWork();
+    boxes.ExpectNoUnused();
+    QStringList texts;
+    for (const auto &shown : boxes.Shown())
+        texts << shown.Request.Text;
+    return texts;
 }
 
 // Every file under AFolder, hidden ones too, with its path.
