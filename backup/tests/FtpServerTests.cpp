@@ -39,13 +39,7 @@ class FtpServer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QString error;
-        Servers = ftptest::TServers::Instance(error);
-        if (!Servers) {
-            if (ftptest::RunningInCI() || ftptest::Unavailable().isEmpty())
-                FAIL() << "FTP test servers: " << error.toStdString();
-            GTEST_SKIP() << "FTP test servers not available: " << error.toStdString();
-        }
+        FTPTEST_SERVERS_OR_SKIP(Servers);
         TFtpSession::SetTrustedCaFile(Servers->CaFile);
         TFtpStorageClient::SetKeepAliveUnitMs(1000);
         // Each test works in a folder of its own on the server.

@@ -64,3 +64,17 @@ private:
 };
 
 } // namespace ftptest
+
+// Sets AServers (a TServers pointer) to the test servers in a test body or SetUp: where
+// they cannot be made, the test fails in CI or where nothing should stop them, and is
+// skipped elsewhere.
+#define FTPTEST_SERVERS_OR_SKIP(AServers)                                                                  \
+    do {                                                                                                   \
+        QString serversError;                                                                              \
+        AServers = ftptest::TServers::Instance(serversError);                                              \
+        if (!AServers) {                                                                                   \
+            if (ftptest::RunningInCI() || ftptest::Unavailable().isEmpty())                                \
+                FAIL() << "FTP test servers: " << serversError.toStdString();                              \
+            GTEST_SKIP() << "FTP test servers not available: " << serversError.toStdString();              \
+        }                                                                                                  \
+    } while (false)

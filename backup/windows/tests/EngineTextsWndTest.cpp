@@ -286,13 +286,8 @@ TEST_F(EngineTexts, RefusalsWithoutAServerAreShownInPolish)
 
 TEST_F(EngineTexts, RefusalsAgainstTheServersAreShownInPolish)
 {
-    QString error;
-    ftptest::TServers *servers = ftptest::TServers::Instance(error);
-    if (!servers) {
-        if (ftptest::RunningInCI() || ftptest::Unavailable().isEmpty())
-            FAIL() << "FTP test servers: " << error.toStdString();
-        GTEST_SKIP() << "FTP test servers not available: " << error.toStdString();
-    }
+    ftptest::TServers *servers = nullptr;
+    FTPTEST_SERVERS_OR_SKIP(servers);
     QDir(servers->Root + QStringLiteral("/teksty")).removeRecursively();
     const auto connect = [servers](TFtpSession &AFtp) {
         AFtp.Host = QStringLiteral("127.0.0.1");

@@ -81,13 +81,8 @@ protected:
 
 TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
 {
-    QString error;
-    ftptest::TServers *servers = ftptest::TServers::Instance(error);
-    if (!servers) {
-        if (ftptest::RunningInCI() || ftptest::Unavailable().isEmpty())
-            FAIL() << "FTP test servers: " << error.toStdString();
-        GTEST_SKIP() << "FTP test servers not available: " << error.toStdString();
-    }
+    ftptest::TServers *servers = nullptr;
+    FTPTEST_SERVERS_OR_SKIP(servers);
     TFtpSession::SetTrustedCaFile(servers->CaFile);
     const QString folder = QStringLiteral("okno-ftp");
     QDir(servers->Root + QLatin1Char('/') + folder).removeRecursively();
