@@ -258,13 +258,27 @@ QByteArray FindTableAddress(char ALetter, double ADate)
     params->CurrentYear = now.date().year();
     params->Address = BankAddress();
     params->TimeLimitMs = DownloadTimeLimitMs();
-    std::thread(DownloadThread, params).detach();
+    std::thread download(DownloadThread, params);
+    // Whatever leaves early lets the thread end by itself; a thread object still joined to its
+    // thread would end the program.
+    struct TLetGo
+    {
+        std::thread &Thread;
+        ~TLetGo()
+        {
+            if (Thread.joinable())
+                Thread.detach();
+        }
+    } letGo{download};
 
     if (!WaitFor([&] { return params->Done.load(); }, params->TimeLimitMs)) {
         // Given up: the thread sees the flag at its next progress call and ends by itself.
         params->Abort.store(true);
         throw Exception(QString::fromUtf8(KTimeoutText));
     }
+    // Done: the thread is only ending, and is let end before the program goes on, so that
+    // nothing of it is left running when the program ends.
+    download.join();
     if (params->Failure)
         std::rethrow_exception(params->Failure);
     if (params->Error)
