@@ -16,7 +16,7 @@ PACKAGES=(
   fonts-liberation2
   fonts-dejavu-core
   poppler-utils
-  xvfb x11-utils
+  xvfb x11-utils openbox
   libpodofo-dev qpdf
   desktop-file-utils
   qt6-translations-l10n locales

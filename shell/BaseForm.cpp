@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -168,6 +169,15 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     // Put by its frame's corner now, it opens at the same place every time.
     if (placeable && !framed && !placed && pos() == given && geometry().topLeft() == given)
         ScreenFit::MoveFrame(this, given);
+    // Closing a window ends its native window; the one made for the next showing still has the
+    // old frame in the toolkit, which moves the client area down by that frame, one title bar
+    // lower at every opening while the window manager has not framed the new one yet. The
+    // client area goes back where it was.
+    const QPoint strut = geometry().topLeft() - frameGeometry().topLeft();
+    QWindow *handle = windowHandle();
+    if (placeable && FHiddenClient && handle && handle->frameMargins().isNull() && !strut.isNull()
+        && geometry().topLeft() == *FHiddenClient + strut)
+        setGeometry(QRect(*FHiddenClient, size()));
     NoteFrameCorner();
 }
 
@@ -175,6 +185,7 @@ void TBaseForm::hideEvent(QHideEvent *AEvent)
 {
     QDialog::hideEvent(AEvent);
     FHiddenPos = pos();
+    FHiddenClient = geometry().topLeft();
 }
 
 bool TBaseForm::event(QEvent *AEvent)

@@ -71,6 +71,8 @@ private:
     // shown again unmoved, it goes back to that frame corner.
     std::optional<QPoint> FFrameCorner;
     QPoint FHiddenPos;
+    // Where the client area stood when the window was hidden.
+    std::optional<QPoint> FHiddenClient;
     QPointer<QWidget> FPopupParent;
     QPointer<QWidget> FParentBeforePopup;
     QPointer<QObject> FOwner; // who frees a dynamic-popup window that has no parent

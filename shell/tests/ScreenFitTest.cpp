@@ -3,6 +3,7 @@
 #include "testsupport/LateFrameManager.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -10,10 +11,16 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -203,10 +210,33 @@ TEST(ScreenFit, AWindowNotFramedYetIsPutByItsFramesCorner)
     form.hide();
 }
 
-// Runs ATest of this test program again on an X server of its own, one without a window
-// manager, so that no window is ever framed; false, with AOutput saying why, when no server
+// Starts openbox on ADisplay and waits until it manages the screen; false, with AOutput saying
+// why, when it does not.
+bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByteArray &AOutput)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), ADisplay);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    AManager.setProcessEnvironment(environment);
+    AManager.setProcessChannelMode(QProcess::MergedChannels);
+    AManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
+    for (int i = 0; i < 200; ++i) {
+        QProcess check;
+        check.setProcessEnvironment(environment);
+        check.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check.waitForFinished(10000) && check.readAllStandardOutput().contains("window id"))
+            return true;
+        QThread::msleep(50);
+    }
+    AOutput = "openbox did not start: " + AManager.readAll();
+    return false;
+}
+
+// Runs ATest of this test program again on an X server of its own, by default one without a
+// window manager, so that no window is ever framed; false, with AOutput saying why, when no server
 // could be started or the test did not pass there.
-bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput)
+bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWithWindowManager = false)
 {
     QProcess server;
     server.setProcessChannelMode(QProcess::SeparateChannels);
@@ -222,8 +252,14 @@ bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput)
         AOutput = "Xvfb did not start: " + server.readAllStandardError();
         return false;
     }
-    QProcess test;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess manager;
+    if (AWithWindowManager && !StartWindowManager(manager, QStringLiteral(":") + QString::fromLatin1(display), AOutput)) {
+        server.terminate();
+        server.waitForFinished(10000);
+        return false;
+    }
+    QProcess test;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -236,6 +272,8 @@ bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput)
                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(ATest)});
     const bool finished = test.waitForFinished(120000);
     AOutput = test.readAll();
+    manager.terminate();
+    manager.waitForFinished(10000);
     server.terminate();
     server.waitForFinished(10000);
     return finished && test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0
@@ -283,6 +321,93 @@ TEST(ScreenFit, AWindowNotFramedYetAsksTheWindowSystemForItsFramesCorner)
     EXPECT_TRUE(hints.contains("location: 100, 50")) << hints.constData();
     EXPECT_TRUE(hints.contains("window gravity: NorthWest")) << hints.constData();
     form.hide();
+}
+
+namespace {
+
+// Processes events until ADone holds or five seconds went by.
+bool Await(const std::function<bool()> &ADone)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ADone() && timer.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return ADone();
+}
+
+void Settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Where the X server has AWindow's client area, as xwininfo tells it.
+QPoint ClientPlace(const QString &AXwininfo, const QWidget &AWindow)
+{
+    QProcess info;
+    info.start(AXwininfo, {QStringLiteral("-id"), QString::number(AWindow.winId())});
+    if (!info.waitForFinished(30000))
+        return QPoint(-1, -1);
+    const QString text = QString::fromLatin1(info.readAllStandardOutput());
+    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
+    static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+    return QPoint(x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt());
+}
+
+bool WindowFramed(const QWidget &AWindow)
+{
+    return AWindow.windowHandle() && !AWindow.windowHandle()->frameMargins().isNull();
+}
+
+} // namespace
+
+// Closing a window ends its native window; under a window manager, the one made for the next
+// opening stands where the first stood, not a title bar lower at each opening.
+TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood)
+{
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty() || xwininfo.isEmpty())
+            GTEST_SKIP() << "no Xvfb, openbox, xprop or xwininfo to run a window manager with";
+        QByteArray output;
+        EXPECT_TRUE(PassesOnAnXServer("ScreenFit.AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood",
+                                      output, true))
+            << output.constData();
+        return;
+    }
+    TBaseForm owner;
+    owner.resize(500, 400);
+    owner.show();
+    ASSERT_TRUE(Await([&] { return WindowFramed(owner); }));
+    // A tool window of no owner, as the date picker is, opened over the active window.
+    owner.activateWindow();
+    TBaseForm dialog;
+    dialog.setWindowFlag(Qt::Tool);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    dialog.resize(300, 200);
+    QList<QPoint> places;
+    // Opened as the program opens its dialogs, modal, and left with Escape's path.
+    for (int i = 0; i < 3; ++i) {
+        bool framed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            framed = Await([&] { return WindowFramed(dialog); });
+            Settle();
+            places << ClientPlace(xwininfo, dialog);
+            dialog.reject();
+        });
+        dialog.exec();
+        ASSERT_TRUE(framed) << "opening " << i + 1;
+        Settle();
+    }
+    EXPECT_EQ(places[1], places[0]);
+    EXPECT_EQ(places[2], places[0]);
 }
 
 TEST(ScreenFit, TextSizesFollowTheFont)
