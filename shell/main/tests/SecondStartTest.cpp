@@ -132,6 +132,18 @@ protected:
         QFile::setPermissions(Dir.file("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                         | QFileDevice::ExeOwner);
     }
+    // The first run, started and holding its data folder.
+    void StartFirst()
+    {
+        ASSERT_TRUE(QFile::exists(Program())) << Program().toStdString();
+        First.setProcessEnvironment(Environment(QStringLiteral("offscreen")));
+        First.start(Program(), {});
+        ASSERT_TRUE(First.waitForStarted(10000));
+        const QDeadlineTimer held(60000);
+        while (!QFile::exists(DataFolderLock()) && First.state() == QProcess::Running && !held.hasExpired())
+            First.waitForFinished(100);
+        ASSERT_EQ(First.state(), QProcess::Running) << First.readAllStandardError().toStdString();
+    }
     void TearDown() override
     {
         for (QProcess *process : {&First, &Second}) {
@@ -174,14 +186,7 @@ protected:
 
 TEST_F(SecondStart, ASecondStartOnADataFolderInUseEndsWithAFailureStatus)
 {
-    ASSERT_TRUE(QFile::exists(Program())) << Program().toStdString();
-    First.setProcessEnvironment(Environment(QStringLiteral("offscreen")));
-    First.start(Program(), {});
-    ASSERT_TRUE(First.waitForStarted(10000));
-    const QDeadlineTimer held(60000);
-    while (!QFile::exists(DataFolderLock()) && First.state() == QProcess::Running && !held.hasExpired())
-        First.waitForFinished(100);
-    ASSERT_EQ(First.state(), QProcess::Running) << First.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartFirst());
     ASSERT_TRUE(QFile::exists(DataFolderLock()));
 
     const quint16 port = FreePort();
@@ -211,14 +216,7 @@ TEST_F(SecondStart, ASecondStartOnADataFolderInUseEndsWithAFailureStatus)
 // instance, and runs on with the locks its own.
 TEST_F(SecondStart, AStartAfterAKilledRunTakesOverTheLocksItLeft)
 {
-    ASSERT_TRUE(QFile::exists(Program())) << Program().toStdString();
-    First.setProcessEnvironment(Environment(QStringLiteral("offscreen")));
-    First.start(Program(), {});
-    ASSERT_TRUE(First.waitForStarted(10000));
-    const QDeadlineTimer held(60000);
-    while (!QFile::exists(DataFolderLock()) && First.state() == QProcess::Running && !held.hasExpired())
-        First.waitForFinished(100);
-    ASSERT_EQ(First.state(), QProcess::Running) << First.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartFirst());
     First.kill();
     ASSERT_TRUE(First.waitForFinished(10000));
     const QString instanceLock = Dir.file("runtime/trevio.lock");
