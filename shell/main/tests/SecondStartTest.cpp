@@ -217,9 +217,13 @@ TEST_F(SecondStart, ASecondStartOnADataFolderInUseEndsWithAFailureStatus)
 TEST_F(SecondStart, AStartAfterAKilledRunTakesOverTheLocksItLeft)
 {
     ASSERT_NO_FATAL_FAILURE(StartFirst());
+    // The instance lock may come a moment after the data folder's.
+    const QString instanceLock = Dir.file("runtime/trevio.lock");
+    const QDeadlineTimer both(60000);
+    while (!QFile::exists(instanceLock) && First.state() == QProcess::Running && !both.hasExpired())
+        First.waitForFinished(100);
     First.kill();
     ASSERT_TRUE(First.waitForFinished(10000));
-    const QString instanceLock = Dir.file("runtime/trevio.lock");
     ASSERT_TRUE(QFile::exists(DataFolderLock()));
     ASSERT_TRUE(QFile::exists(instanceLock));
 
