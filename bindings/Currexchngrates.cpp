@@ -75,10 +75,7 @@ struct THttpThreadParams
     int CurrentYear = 0;
     QByteArray Address;
     QByteArray Document;
-    bool Error = false;
-    QString ErrorStr;
-    // A failure of no text of ours (memory, say): raised again where the caller waits, for
-    // its own words to be chosen there.
+    // What went wrong, raised again where the caller waits: its type chooses the words there.
     std::exception_ptr Failure;
     std::atomic<bool> Done{false};
     std::atomic<bool> Abort{false};
@@ -147,7 +144,6 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
 void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)
 {
     THttpThreadParams &p = *AParams;
-    p.Error = false;
     QByteArray stream;
     try {
         // The previous year first: a date before this year's first table finds the last
@@ -160,17 +156,7 @@ void DownloadThread(std::shared_ptr<THttpThreadParams> AParams)
         FetchInto(p, p.Year == p.CurrentYear ? QByteArray("dir.txt") : "dir" + QByteArray::number(p.Year) + ".txt",
                   stream);
         p.Document = stream;
-    } catch (const Currexchngrates::ENoConnection &) {
-        p.Error = true;
-        p.Failure = std::current_exception();
-    } catch (const Currexchngrates::ENetworkStart &) {
-        p.Error = true;
-        p.Failure = std::current_exception();
-    } catch (const Exception &e) {
-        p.Error = true;
-        p.ErrorStr = e.Message();
     } catch (const std::exception &) {
-        p.Error = true;
         p.Failure = std::current_exception();
     }
     p.Done.store(true);
@@ -281,8 +267,6 @@ QByteArray FindTableAddress(char ALetter, double ADate)
     download.join();
     if (params->Failure)
         std::rethrow_exception(params->Failure);
-    if (params->Error)
-        throw Exception(params->ErrorStr);
 
     static const QRegularExpression baseName(QStringLiteral("^[a-z0-9]+$"));
     const QList<QByteArray> lines = params->Document.split('\n');

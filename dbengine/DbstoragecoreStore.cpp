@@ -5,7 +5,6 @@
 #include "DbstoragecoreDetail.h"
 #include "ProcessMemory.h"
 #include "UserDataFile.h"
-#include "UserErrorText.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 

@@ -33,6 +33,17 @@ double Now()
     return double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// A download that failed for AReason: told in the window's words, which then closes.
+void TellFailure(QWidget *AParent, const QString &AReason)
+{
+    if (AParent) {
+        ErrorMsg(GTL_LngStr(KSection, "ErrorException", AReason.toUtf8()));
+        ClosePanel(AParent);
+    } else {
+        ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", AReason.toUtf8()));
+    }
+}
+
 } // namespace
 
 bool CER_Update(QWidget *AParent, char AKind, double ADate)
@@ -60,26 +71,11 @@ bool CER_Update(QWidget *AParent, char AKind, double ADate)
         if (AParent)
             ClosePanel(AParent);
     } catch (const Currexchngrates::ENetworkStart &) {
-        if (AParent) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorException", NetworkStartErrorText().toUtf8()));
-            ClosePanel(AParent);
-        } else {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", NetworkStartErrorText().toUtf8()));
-        }
+        TellFailure(AParent, NetworkStartErrorText());
     } catch (const Exception &e) {
-        if (AParent) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorException", e.Message().toUtf8()));
-            ClosePanel(AParent);
-        } else {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", e.Message().toUtf8()));
-        }
+        TellFailure(AParent, e.Message());
     } catch (const std::exception &e) {
-        if (AParent) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorException", UserErrorText(e).toUtf8()));
-            ClosePanel(AParent);
-        } else {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorExceptionNoWnd", UserErrorText(e).toUtf8()));
-        }
+        TellFailure(AParent, UserErrorText(e));
     }
     return false;
 }
