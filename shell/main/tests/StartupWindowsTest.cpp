@@ -1135,27 +1135,44 @@ TEST_F(StartedProgram, EveryHintPageNamesWhatTheWindowsItSpeaksOfShow)
     }
 }
 
-TEST_F(StartedProgram, NoWindowOffersOneAltLetterTwice)
+namespace {
+
+// Reaches each window of the start-up window table as the program makes it and runs AFaults
+// once on each area that AScope gives (a window, or an MDI child): whatever it lists is a
+// failure named by the window's class. Answers how many areas were walked.
+int WalkStartWindows(const std::function<QWidget *(QWidget *)> &AScope,
+                     const std::function<QStringList(QWidget *)> &AFaults)
 {
-    // Alt and a letter reaches one control of the window, on whichever page it shows.
-    Settings()->SetShowTripsHint(false);
-    TScriptedModalRunner runner; // a window opened by a page change fails the test
     QSet<QWidget *> walked;
     for (const TStartWindow &w : StartWindows) {
         if (!w.Reach)
             continue;
         SCOPED_TRACE(w.Name);
         auto *reached = qobject_cast<QWidget *>(w.Reach());
-        ASSERT_NE(reached, nullptr);
-        QWidget *window = reached->window();
+        EXPECT_NE(reached, nullptr);
+        if (!reached)
+            continue;
+        QWidget *window = AScope(reached);
         if (walked.contains(window))
             continue;
         walked.insert(window);
-        const QStringList repeated = RepeatedAltLettersOnEveryPage(window);
-        EXPECT_TRUE(repeated.isEmpty()) << window->metaObject()->className() << ": "
-                                        << repeated.join(QStringLiteral("; ")).toStdString();
+        const QStringList faults = AFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << window->metaObject()->className() << ": "
+                                      << faults.join(QStringLiteral("; ")).toStdString();
     }
-    EXPECT_GT(walked.size(), 50);
+    return int(walked.size());
+}
+
+} // namespace
+
+TEST_F(StartedProgram, NoWindowOffersOneAltLetterTwice)
+{
+    // Alt and a letter reaches one control of the window, on whichever page it shows.
+    Settings()->SetShowTripsHint(false);
+    TScriptedModalRunner runner; // a window opened by a page change fails the test
+    const int walked = WalkStartWindows([](QWidget *AReached) { return AReached->window(); },
+                                        RepeatedAltLettersOnEveryPage);
+    EXPECT_GT(walked, 50);
 }
 
 TEST_F(StartedProgram, TabAndShiftTabReachEveryControlOfEveryWindow)
@@ -1165,22 +1182,8 @@ TEST_F(StartedProgram, TabAndShiftTabReachEveryControlOfEveryWindow)
     Settings()->SetShowTripsHint(false);
     TScriptedModalRunner runner; // a window opened by a Tab fails the test
     TScriptedMessageBoxes boxes;
-    QSet<QWidget *> walked;
-    for (const TStartWindow &w : StartWindows) {
-        if (!w.Reach)
-            continue;
-        SCOPED_TRACE(w.Name);
-        auto *reached = qobject_cast<QWidget *>(w.Reach());
-        ASSERT_NE(reached, nullptr);
-        QWidget *window = TabScope(reached);
-        if (walked.contains(window))
-            continue;
-        walked.insert(window);
-        const QStringList missed = MissedByTabOnEveryPage(window);
-        EXPECT_TRUE(missed.isEmpty()) << window->metaObject()->className() << ": "
-                                      << missed.join(QStringLiteral("; ")).toStdString();
-    }
-    EXPECT_GT(walked.size(), 50);
+    const int walked = WalkStartWindows(TabScope, MissedByTabOnEveryPage);
+    EXPECT_GT(walked, 50);
     for (const auto &box : boxes.Shown())
         ADD_FAILURE() << "a box was shown: " << box.Request.Text.toStdString();
 }
