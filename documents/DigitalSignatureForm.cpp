@@ -5,6 +5,7 @@
 #include "base/ScopeExit.h"
 #include "base/WipeBytes.h"
 #include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -92,9 +93,9 @@ TDigitalSignatureWnd::TDigitalSignatureWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setTabOrder(BNext, BCancel);
 
     connect(ECertificateFile, &QLineEdit::textChanged, this, &TDigitalSignatureWnd::UpdateButtons);
-    connect(SBFile, &QToolButton::clicked, this, &TDigitalSignatureWnd::SBFileClick);
-    connect(BNext, &QPushButton::clicked, this, &TDigitalSignatureWnd::BNextClick);
-    connect(BCancel, &QPushButton::clicked, this, &TDigitalSignatureWnd::BCancelClick);
+    ConnectCommand(SBFile, &QToolButton::clicked, this, &TDigitalSignatureWnd::SBFileClick);
+    ConnectCommand(BNext, &QPushButton::clicked, this, &TDigitalSignatureWnd::BNextClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TDigitalSignatureWnd::BCancelClick);
     UpdateButtons();
 }
 
@@ -207,9 +208,9 @@ TCertificatePasswordWnd::TCertificatePasswordWnd(QWidget *AOwner) : TBaseForm(AO
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(EPassword, &QLineEdit::textChanged, this, &TCertificatePasswordWnd::UpdateButtons);
-    connect(EPassword, &QLineEdit::returnPressed, this, &TCertificatePasswordWnd::EPasswordReturn);
-    connect(BOK, &QPushButton::clicked, this, &TCertificatePasswordWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TCertificatePasswordWnd::BCancelClick);
+    ConnectCommand(EPassword, &QLineEdit::returnPressed, this, &TCertificatePasswordWnd::EPasswordReturn);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TCertificatePasswordWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TCertificatePasswordWnd::BCancelClick);
     UpdateButtons();
 }
 

@@ -1,4 +1,5 @@
 #include "PrintPreviewForm.h"
+#include "shell/GuardedApplication.h"
 #include "shell/WaitCursor.h"
 
 #include "DocPreprocessorBase.h"
@@ -194,21 +195,21 @@ TPrintPreviewWnd::TPrintPreviewWnd(QWidget *AOwner) : TBaseForm(AOwner)
     BPrinter->setAutoDefault(false);
     BRange->setAutoDefault(false);
 
-    connect(BPrint, &QPushButton::clicked, this, &TPrintPreviewWnd::BPrintClick);
-    connect(BClose, &QPushButton::clicked, this, &TPrintPreviewWnd::BCloseClick);
-    connect(BPrinter, &QPushButton::clicked, this, &TPrintPreviewWnd::BPrinterClick);
-    connect(BRange, &QPushButton::clicked, this, &TPrintPreviewWnd::BRangeClick);
-    connect(BFirst, &QToolButton::clicked, this, &TPrintPreviewWnd::BFirstClick);
-    connect(BPrevious, &QToolButton::clicked, this, &TPrintPreviewWnd::BPreviousClick);
-    connect(SBUp, &QToolButton::clicked, this, &TPrintPreviewWnd::BPreviousClick);
-    connect(BNext, &QToolButton::clicked, this, &TPrintPreviewWnd::BNextClick);
-    connect(SBDown, &QToolButton::clicked, this, &TPrintPreviewWnd::BNextClick);
-    connect(BLast, &QToolButton::clicked, this, &TPrintPreviewWnd::BLastClick);
-    connect(SBZoomIn, &QToolButton::clicked, this, &TPrintPreviewWnd::SBZoomInClick);
-    connect(SBZoomOut, &QToolButton::clicked, this, &TPrintPreviewWnd::SBZoomOutClick);
-    connect(SBFit, &QToolButton::clicked, this, &TPrintPreviewWnd::SBFitClick);
-    connect(CBScale, qOverload<int>(&QComboBox::activated), this, &TPrintPreviewWnd::CBScaleSelect);
-    connect(CBScale->lineEdit(), &QLineEdit::returnPressed, this, &TPrintPreviewWnd::DoSelectScale);
+    ConnectCommand(BPrint, &QPushButton::clicked, this, &TPrintPreviewWnd::BPrintClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TPrintPreviewWnd::BCloseClick);
+    ConnectCommand(BPrinter, &QPushButton::clicked, this, &TPrintPreviewWnd::BPrinterClick);
+    ConnectCommand(BRange, &QPushButton::clicked, this, &TPrintPreviewWnd::BRangeClick);
+    ConnectCommand(BFirst, &QToolButton::clicked, this, &TPrintPreviewWnd::BFirstClick);
+    ConnectCommand(BPrevious, &QToolButton::clicked, this, &TPrintPreviewWnd::BPreviousClick);
+    ConnectCommand(SBUp, &QToolButton::clicked, this, &TPrintPreviewWnd::BPreviousClick);
+    ConnectCommand(BNext, &QToolButton::clicked, this, &TPrintPreviewWnd::BNextClick);
+    ConnectCommand(SBDown, &QToolButton::clicked, this, &TPrintPreviewWnd::BNextClick);
+    ConnectCommand(BLast, &QToolButton::clicked, this, &TPrintPreviewWnd::BLastClick);
+    ConnectCommand(SBZoomIn, &QToolButton::clicked, this, &TPrintPreviewWnd::SBZoomInClick);
+    ConnectCommand(SBZoomOut, &QToolButton::clicked, this, &TPrintPreviewWnd::SBZoomOutClick);
+    ConnectCommand(SBFit, &QToolButton::clicked, this, &TPrintPreviewWnd::SBFitClick);
+    ConnectCommand(CBScale, qOverload<int>(&QComboBox::activated), this, &TPrintPreviewWnd::CBScaleSelect);
+    ConnectCommand(CBScale->lineEdit(), &QLineEdit::returnPressed, this, &TPrintPreviewWnd::DoSelectScale);
 
     setTabOrder(BPrint, BPrinter);
     setTabOrder(BPrinter, BRange);
@@ -680,8 +681,8 @@ TPrintRangeWnd::TPrintRangeWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
     connect(RBAllPages, &QRadioButton::toggled, this, &TPrintRangeWnd::UpdateInterface);
     connect(RBPageNums, &QRadioButton::toggled, this, &TPrintRangeWnd::UpdateInterface);
-    connect(BOK, &QPushButton::clicked, this, &TPrintRangeWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TPrintRangeWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TPrintRangeWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TPrintRangeWnd::BCancelClick);
     UpdateInterface();
 }
 
@@ -782,7 +783,7 @@ TPreviewProgressWnd::TPreviewProgressWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addWidget(LMessage);
     layout->addWidget(BCancel, 0, Qt::AlignHCenter);
     setMinimumSize(274, 62);
-    connect(BCancel, &QPushButton::clicked, this, &TPreviewProgressWnd::BCancelClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TPreviewProgressWnd::BCancelClick);
     SetForPrinting();
 }
 

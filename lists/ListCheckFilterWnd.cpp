@@ -3,6 +3,7 @@
 #include "FilterGlyphs.h"
 
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,7 @@ void TListCheckFilterBaseFrame::AddCheckButton()
 {
     SBCheck = FilterGlyphs::MakeCheckButton(this);
     FRow->addWidget(SBCheck);
-    connect(SBCheck, &QToolButton::clicked, this, &TListCheckFilterBaseFrame::SBCheckClick);
+    ConnectCommand(SBCheck, &QToolButton::clicked, this, &TListCheckFilterBaseFrame::SBCheckClick);
 }
 
 bool TListCheckFilterBaseFrame::IsActive()

@@ -3,6 +3,7 @@
 #include "FilterDates.h"
 #include "FilterGlyphs.h"
 
+#include "shell/GuardedApplication.h"
 #include "windows/TDateFrame.h"
 
 #include "core/Dbappcommonsdateutils.h"
@@ -52,7 +53,7 @@ TListFilterWnd::TListFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwn
     AddCheckButton();
     LDescription->setBuddy(CBDictionary);
 
-    connect(CBDictionary, &QComboBox::activated, this, &TListFilterWnd::CBDictionarySelect);
+    ConnectCommand(CBDictionary, &QComboBox::activated, this, &TListFilterWnd::CBDictionarySelect);
     connect(CBDictionary, &QComboBox::editTextChanged, this, &TListFilterWnd::CBDictionaryChange);
 }
 
@@ -183,7 +184,7 @@ TListBoolFilterWnd::TListBoolFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFr
     AddCheckButton();
     LDescription->setBuddy(CBOptions);
 
-    connect(CBOptions, &QComboBox::activated, this, &TListBoolFilterWnd::CBOptionsSelect);
+    ConnectCommand(CBOptions, &QComboBox::activated, this, &TListBoolFilterWnd::CBOptionsSelect);
 }
 
 std::uint32_t TListBoolFilterWnd::GetValueCount()

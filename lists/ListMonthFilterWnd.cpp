@@ -4,6 +4,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "shell/GuardedApplication.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListCheckFilterBase
     AddCheckButton();
     LDescription->setBuddy(CBMonths);
 
-    connect(CBMonths, &QComboBox::activated, this, &TListMonthFilterWnd::CBMonthsSelect);
+    ConnectCommand(CBMonths, &QComboBox::activated, this, &TListMonthFilterWnd::CBMonthsSelect);
 }
 
 TListMonthFilterWnd::TMonth TListMonthFilterWnd::MonthEntry(int AMonth, int AYear)
@@ -235,7 +236,7 @@ TListPeriodFilterWnd::TListPeriodFilterWnd(QWidget *AOwner) : TListMonthFilterWn
     SBPeriodType->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     FRow->insertWidget(1, SBPeriodType);
     AddLockable(SBPeriodType);
-    connect(SBPeriodType, &QToolButton::clicked, this, &TListPeriodFilterWnd::SBPeriodTypeClick);
+    ConnectCommand(SBPeriodType, &QToolButton::clicked, this, &TListPeriodFilterWnd::SBPeriodTypeClick);
 }
 
 TListPeriodFilterWnd::TQuarter TListPeriodFilterWnd::QuarterEntry(int AQuarter, int AYear)

@@ -2,6 +2,7 @@
 
 #include "FilterGlyphs.h"
 
+#include "shell/GuardedApplication.h"
 #include "shell/OnceWindow.h"
 
 #include <QGuiApplication>
@@ -226,10 +227,10 @@ TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget *AOwner) : TBaseFor
     setTabOrder(BOK, BCancel);
 
     connect(List, &QListWidget::itemSelectionChanged, this, &TListMultifilterPickerWnd::ListSelectItem);
-    connect(BAll, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BAllClick);
-    connect(BNone, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BNoneClick);
-    connect(BOK, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BCancelClick);
+    ConnectCommand(BAll, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BAllClick);
+    ConnectCommand(BNone, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BNoneClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BCancelClick);
 }
 
 void TListMultifilterPickerWnd::ShowDictionary(TMultifilterDict &ADictionary)
@@ -358,7 +359,7 @@ TListMultifilterWnd::TListMultifilterWnd(QWidget *AOwner) : TMultifilterWndOf(AO
     AddCheckButton();
     LDescription->setBuddy(SBSelect);
 
-    connect(SBSelect, &QToolButton::clicked, this, &TListMultifilterWnd::SBSelectClick);
+    ConnectCommand(SBSelect, &QToolButton::clicked, this, &TListMultifilterWnd::SBSelectClick);
 }
 
 void TListMultifilterWnd::UpdateValuesText()
@@ -392,7 +393,7 @@ TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget *AOwner) : TMultifi
     SpeedButton->setIconSize(QSize(11, 11));
     SpeedButton->setAutoRaise(true);
     SpeedButton->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButton, &QToolButton::clicked, this, &TListHeaderMultifilterWnd::SpeedButtonClick);
+    ConnectCommand(SpeedButton, &QToolButton::clicked, this, &TListHeaderMultifilterWnd::SpeedButtonClick);
     UpdateGlyph();
 }
 

@@ -1,5 +1,6 @@
 #include "ListSearchFrame.h"
 
+#include "shell/GuardedApplication.h"
 #include "windows/SelectResultFrm.h"
 
 #include "bindings/Guitransl.h"
@@ -103,8 +104,8 @@ TListSearchFrame::TListSearchFrame(QWidget *AOwner) : QFrame(AOwner)
     setTabOrder(EPhrase, BFind);
     setTabOrder(BFind, BNext);
 
-    connect(BFind, &QPushButton::clicked, this, &TListSearchFrame::BFindClick);
-    connect(BNext, &QPushButton::clicked, this, &TListSearchFrame::BNextClick);
+    ConnectCommand(BFind, &QPushButton::clicked, this, &TListSearchFrame::BFindClick);
+    ConnectCommand(BNext, &QPushButton::clicked, this, &TListSearchFrame::BNextClick);
     EPhrase->installEventFilter(this);
     UpdateNextButton();
 }

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
 #include <QApplication>
@@ -219,7 +220,7 @@ void TSmartListColumn::SetupCheckBox()
     const int side = FCheckBox->sizeHint().height();
     FCheckBox->resize(side, side);
     FCheckBox->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(FCheckBox, &QCheckBox::clicked, FCheckBox, [this] { OnCheckBoxClick(); });
+    ConnectCommand(FCheckBox, &QCheckBox::clicked, FCheckBox, [this] { OnCheckBoxClick(); });
     FCheckBox->show();
     PositionCheckBox();
     DoCheckChanged();
@@ -322,7 +323,7 @@ void TSmartListColumns::SetupHeader()
     layout->addWidget(FHeader);
     QObject::connect(FHeader, &QHeaderView::sectionResized, FHeader,
                      [this](int section, int, int size) { OnHeaderResize(section, size); });
-    QObject::connect(FHeader, &QHeaderView::sectionClicked, FHeader, [this](int section) { OnSectionClick(section); });
+    ConnectCommand(FHeader, &QHeaderView::sectionClicked, FHeader, [this](int section) { OnSectionClick(section); });
 }
 
 void TSmartListColumns::SyncSection(int AIndex)
@@ -578,7 +579,7 @@ void TSmartListCell::CreateControl()
         else
             for (int i = 0; i < FColumn->Dictionary().GetCount(); ++i)
                 combo->addItem(FColumn->Dictionary().GetCaptions(i));
-        QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { OnComboSelected(index); });
+        ConnectCommand(combo, &QComboBox::activated, combo, [this](int index) { OnComboSelected(index); });
         control = combo;
         break;
     }
@@ -648,7 +649,7 @@ void TSmartListCell::CreateEditButton()
     FEditButton->setObjectName(QStringLiteral("BEdit%1").arg(Index()));
     if (FEditButton->icon().isNull())
         FEditButton->setText(QStringLiteral("..."));
-    QObject::connect(FEditButton, &QToolButton::clicked, FEditButton, [this] { OnEditButtonClicked(); });
+    ConnectCommand(FEditButton, &QToolButton::clicked, FEditButton, [this] { OnEditButtonClicked(); });
 }
 
 void TSmartListCell::CreateActionButtons()
@@ -666,23 +667,23 @@ void TSmartListCell::CreateActionButtons()
             button->setToolTip(action->Hint);
         if (!action->Caption.isEmpty() && button->icon().isNull())
             button->setText(action->Caption);
-        QObject::connect(button, &QToolButton::clicked, button, [this, action] { OnUserActionButtonClick(action); });
+        ConnectCommand(button, &QToolButton::clicked, button, [this, action] { OnUserActionButtonClick(action); });
         FUserActionButtons.append({button, action});
     }
     if (list->AllowUp) {
         FUpButton = CreateButton(list->UpPicture);
         FUpButton->setObjectName(QStringLiteral("BUp"));
-        QObject::connect(FUpButton, &QToolButton::clicked, FUpButton, [this] { FBar->OnUpClick(); });
+        ConnectCommand(FUpButton, &QToolButton::clicked, FUpButton, [this] { FBar->OnUpClick(); });
     }
     if (list->AllowDown) {
         FDownButton = CreateButton(list->DownPicture);
         FDownButton->setObjectName(QStringLiteral("BDown"));
-        QObject::connect(FDownButton, &QToolButton::clicked, FDownButton, [this] { FBar->OnDownClick(); });
+        ConnectCommand(FDownButton, &QToolButton::clicked, FDownButton, [this] { FBar->OnDownClick(); });
     }
     if (list->AllowDelete) {
         FDeleteButton = CreateButton(list->DeletePicture);
         FDeleteButton->setObjectName(QStringLiteral("BDelete"));
-        QObject::connect(FDeleteButton, &QToolButton::clicked, FDeleteButton, [this] { FBar->OnDeleteClick(); });
+        ConnectCommand(FDeleteButton, &QToolButton::clicked, FDeleteButton, [this] { FBar->OnDeleteClick(); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "SmartListViewLogic.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
 #include <QCalendarWidget>
@@ -63,8 +64,8 @@ TSmartListMultiSelWnd::TSmartListMultiSelWnd(QWidget *AOwner) : TSmartListEditDi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FListBox, 1);
     AddOkCancel(layout, this, FBOK, FBCancel);
-    connect(FBOK, &QPushButton::clicked, this, &TSmartListMultiSelWnd::BOKClick);
-    connect(FBCancel, &QPushButton::clicked, this, &TSmartListMultiSelWnd::BCancelClick);
+    ConnectCommand(FBOK, &QPushButton::clicked, this, &TSmartListMultiSelWnd::BOKClick);
+    ConnectCommand(FBCancel, &QPushButton::clicked, this, &TSmartListMultiSelWnd::BCancelClick);
     resize(260, 300);
 }
 
@@ -125,9 +126,9 @@ TCalendarWndBase::TCalendarWndBase(QWidget *AOwner, bool AWeekNumbers) : TBaseFo
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FCalendar, 1);
     AddOkCancel(layout, this, FBOK, FBCancel);
-    connect(FBOK, &QPushButton::clicked, this, &TCalendarWndBase::BOKClick);
-    connect(FBCancel, &QPushButton::clicked, this, &TCalendarWndBase::BCancelClick);
-    connect(FCalendar, &QCalendarWidget::activated, this, [this] { FBOK->click(); });
+    ConnectCommand(FBOK, &QPushButton::clicked, this, &TCalendarWndBase::BOKClick);
+    ConnectCommand(FBCancel, &QPushButton::clicked, this, &TCalendarWndBase::BCancelClick);
+    ConnectCommand(FCalendar, &QCalendarWidget::activated, this, [this] { FBOK->click(); });
 }
 
 TDateTime TCalendarWndBase::GetDate() const
@@ -216,7 +217,7 @@ QLineEdit *TimeField(QWidget *AOwner, const QString &AName, const QString &AUpDo
         arrow->setAutoRepeat(true);
         arrow->setFixedSize(16, field->sizeHint().height() / 2);
         arrow->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(arrow, &QToolButton::clicked, AOwner, [AStep, step] { AStep(step); });
+        ConnectCommand(arrow, &QToolButton::clicked, AOwner, [AStep, step] { AStep(step); });
         arrows->addWidget(arrow);
     }
     ALayout->addWidget(field, 0, AColumn);
@@ -253,8 +254,8 @@ TSmartListTimeCalendarWnd::TSmartListTimeCalendarWnd(QWidget *AOwner) : TCalenda
     setTabOrder(FMMinutes, FBOK);
     setTabOrder(FBOK, FBCancel);
     // OK checks the fields first.
-    disconnect(FBOK, &QPushButton::clicked, this, &TCalendarWndBase::BOKClick);
-    connect(FBOK, &QPushButton::clicked, this, &TSmartListTimeCalendarWnd::BOKClick);
+    disconnect(FBOK, &QPushButton::clicked, this, nullptr);
+    ConnectCommand(FBOK, &QPushButton::clicked, this, &TSmartListTimeCalendarWnd::BOKClick);
 }
 
 bool TSmartListTimeCalendarWnd::eventFilter(QObject *AWatched, QEvent *AEvent)

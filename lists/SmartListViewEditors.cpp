@@ -4,6 +4,7 @@
 #include "SmartListViewLogic.h"
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "shell/GuardedApplication.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,8 +119,8 @@ TSmartListDateFrame::TSmartListDateFrame(QWidget *AParent)
     layout->addWidget(FSBContinuous);
     setFixedHeight(side);
     PaintPanel(FDatePanel, palette().color(QPalette::Base));
-    connect(FSBDateOfSale, &QToolButton::clicked, this, &TSmartListDateFrame::SBDateOfSaleClick);
-    connect(FSBContinuous, &QToolButton::clicked, this, &TSmartListDateFrame::SBContinuousClick);
+    ConnectCommand(FSBDateOfSale, &QToolButton::clicked, this, &TSmartListDateFrame::SBDateOfSaleClick);
+    ConnectCommand(FSBContinuous, &QToolButton::clicked, this, &TSmartListDateFrame::SBContinuousClick);
     UpdateInterface();
 }
 
@@ -226,7 +227,7 @@ TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget *AParent)
     layout->addWidget(FSBDate);
     setFixedHeight(side);
     PaintPanel(FDatePanel, palette().color(QPalette::Base));
-    connect(FSBDate, &QToolButton::clicked, this, &TSmartListDateTimeFrame::SBDateClick);
+    ConnectCommand(FSBDate, &QToolButton::clicked, this, &TSmartListDateTimeFrame::SBDateClick);
     FDatePanel->setText(Format(FDate));
 }
 

@@ -1,5 +1,6 @@
 #include "AboutWnd.h"
 
+#include "GuardedApplication.h"
 #include "HelpWnd.h"
 #include "LicenceWnd.h"
 #include "Opener.h"
@@ -96,9 +97,9 @@ TAboutWnd::TAboutWnd(QWidget *AOwner) : TBaseForm(AOwner)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(BHelp, &QPushButton::clicked, this, &TAboutWnd::BHelpClick);
-    connect(BLicence, &QPushButton::clicked, this, &TAboutWnd::BLicenceClick);
-    connect(BClose, &QPushButton::clicked, this, &TAboutWnd::BCloseClick);
+    ConnectCommand(BHelp, &QPushButton::clicked, this, &TAboutWnd::BHelpClick);
+    ConnectCommand(BLicence, &QPushButton::clicked, this, &TAboutWnd::BLicenceClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TAboutWnd::BCloseClick);
     FormCreate();
     CenterOnDesktop();
 }

@@ -1,6 +1,7 @@
 #include "CompanyWnds.h"
 
 #include "CompanyCreation.h"
+#include "GuardedApplication.h"
 #include "Messageboxes.h"
 #include "Named.h"
 #include "OnceWindow.h"
@@ -213,8 +214,8 @@ TCompanyNameWnd::TCompanyNameWnd(QWidget *AOwner, const char *AName, const QStri
     layout->addWidget(EName);
     layout->addWidget(Bevel2);
     layout->addLayout(ButtonRow(BOK, BCancel));
-    connect(BOK, &QPushButton::clicked, this, &TCompanyNameWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TCompanyNameWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TCompanyNameWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TCompanyNameWnd::BCancelClick);
 }
 
 void TCompanyNameWnd::FormShow()
@@ -259,7 +260,7 @@ TSingleCompanyWnd::TSingleCompanyWnd(QWidget *AOwner)
     layout->addWidget(LInformation);
     layout->addWidget(Bevel2);
     layout->addLayout(LeftRow(BSwitch));
-    connect(BSwitch, &QPushButton::clicked, this, &TSingleCompanyWnd::BSwitchClick);
+    ConnectCommand(BSwitch, &QPushButton::clicked, this, &TSingleCompanyWnd::BSwitchClick);
 }
 
 void TSingleCompanyWnd::FormShow()
@@ -310,8 +311,8 @@ TSingleToMultipleCompaniesWnd::TSingleToMultipleCompaniesWnd(QWidget *AOwner)
     layout->addWidget(Bevel2);
     layout->addLayout(ButtonRow(BNext, BCancel));
     RBCreateWithImport->setChecked(true);
-    connect(BNext, &QPushButton::clicked, this, &TSingleToMultipleCompaniesWnd::BNextClick);
-    connect(BCancel, &QPushButton::clicked, this, &TSingleToMultipleCompaniesWnd::BCancelClick);
+    ConnectCommand(BNext, &QPushButton::clicked, this, &TSingleToMultipleCompaniesWnd::BNextClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TSingleToMultipleCompaniesWnd::BCancelClick);
 }
 
 void TSingleToMultipleCompaniesWnd::FormShow()
@@ -389,11 +390,11 @@ TMultipleCompaniesWnd::TMultipleCompaniesWnd(QWidget *AOwner)
     layout->addWidget(LLegalNotice);
     layout->addLayout(LeftRow(BSwitch));
 
-    connect(BOpen, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BOpenClick);
-    connect(BEdit, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BEditClick);
-    connect(BDelete, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BDeleteClick);
-    connect(BNew, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BNewClick);
-    connect(BSwitch, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BSwitchClick);
+    ConnectCommand(BOpen, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BOpenClick);
+    ConnectCommand(BEdit, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BEditClick);
+    ConnectCommand(BDelete, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BDeleteClick);
+    ConnectCommand(BNew, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BNewClick);
+    ConnectCommand(BSwitch, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BSwitchClick);
     connect(CompaniesFrame, &TCompaniesFrame::SelectionChanged, this, &TMultipleCompaniesWnd::UpdateButtons);
 }
 
@@ -557,8 +558,8 @@ TMultipleToSingleCompanyWnd::TMultipleToSingleCompanyWnd(QWidget *AOwner)
     layout->addWidget(Bevel2);
     layout->addLayout(ButtonRow(BOK, BCancel));
     RBImport->setChecked(true);
-    connect(BOK, &QPushButton::clicked, this, &TMultipleToSingleCompanyWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TMultipleToSingleCompanyWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TMultipleToSingleCompanyWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TMultipleToSingleCompanyWnd::BCancelClick);
 }
 
 void TMultipleToSingleCompanyWnd::FormShow()
@@ -643,10 +644,10 @@ TNewCompanyWnd::TNewCompanyWnd(QWidget *AOwner)
     connect(EName, &QLineEdit::textChanged, this, &TNewCompanyWnd::UpdateButtons);
     connect(EImportDirectory, &QLineEdit::textChanged, this, &TNewCompanyWnd::UpdateButtons);
     for (QRadioButton *rb : {RBCreateEmpty, RBImportFromSingle, RBImportFromDirectory})
-        connect(rb, &QRadioButton::clicked, this, &TNewCompanyWnd::UpdateButtons);
-    connect(SBImportDirectory, &QToolButton::clicked, this, &TNewCompanyWnd::SBImportDirectoryClick);
-    connect(BOK, &QPushButton::clicked, this, &TNewCompanyWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TNewCompanyWnd::BCancelClick);
+        ConnectCommand(rb, &QRadioButton::clicked, this, &TNewCompanyWnd::UpdateButtons);
+    ConnectCommand(SBImportDirectory, &QToolButton::clicked, this, &TNewCompanyWnd::SBImportDirectoryClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TNewCompanyWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TNewCompanyWnd::BCancelClick);
 }
 
 void TNewCompanyWnd::FormShow()

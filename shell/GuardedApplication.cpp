@@ -26,3 +26,11 @@ bool TGuardedApplication::Guard(const std::function<bool()> &AWork)
     }
     return false;
 }
+
+void TGuardedApplication::RunCommand(const std::function<void()> &ACommand)
+{
+    Guard([&] {
+        ACommand();
+        return true;
+    });
+}

@@ -1,5 +1,6 @@
 #include "HTMLTipWnd.h"
 
+#include "GuardedApplication.h"
 #include "Opener.h"
 #include "ScreenFit.h"
 #include "shell/core/AppCommons.h"
@@ -103,8 +104,8 @@ THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setTabOrder(BClose, CBDontShow);
     setTabOrder(CBDontShow, Browser);
 
-    connect(BClose, &QPushButton::clicked, this, &THTMLTipWnd::BCloseClick);
-    connect(Browser, &QTextBrowser::anchorClicked, this, &THTMLTipWnd::BrowserBeforeNavigate2);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &THTMLTipWnd::BCloseClick);
+    ConnectCommand(Browser, &QTextBrowser::anchorClicked, this, &THTMLTipWnd::BrowserBeforeNavigate2);
     connect(this, &QDialog::finished, this, &THTMLTipWnd::BesideFieldClosed);
     CenterOnDesktop();
 }

@@ -1,5 +1,6 @@
 #include "HelpWnd.h"
 
+#include "GuardedApplication.h"
 #include "Messageboxes.h"
 #include "Opener.h"
 #include "shell/core/AppCommons.h"
@@ -59,13 +60,13 @@ THelpWnd::THelpWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
     BBack->setEnabled(false);
     BForward->setEnabled(false);
-    connect(Browser, &QTextBrowser::anchorClicked, this, &THelpWnd::BrowserAnchorClicked);
+    ConnectCommand(Browser, &QTextBrowser::anchorClicked, this, &THelpWnd::BrowserAnchorClicked);
     connect(Browser, &QTextBrowser::backwardAvailable, BBack, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, BForward, &QPushButton::setEnabled);
-    connect(BBack, &QPushButton::clicked, Browser, &QTextBrowser::backward);
-    connect(BForward, &QPushButton::clicked, Browser, &QTextBrowser::forward);
-    connect(BHome, &QPushButton::clicked, this, &THelpWnd::BHomeClick);
-    connect(BClose, &QPushButton::clicked, this, &THelpWnd::BCloseClick);
+    ConnectCommand(BBack, &QPushButton::clicked, Browser, &QTextBrowser::backward);
+    ConnectCommand(BForward, &QPushButton::clicked, Browser, &QTextBrowser::forward);
+    ConnectCommand(BHome, &QPushButton::clicked, this, &THelpWnd::BHomeClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &THelpWnd::BCloseClick);
     CenterOnDesktop();
 }
 

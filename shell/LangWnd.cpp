@@ -1,5 +1,6 @@
 #include "LangWnd.h"
 
+#include "GuardedApplication.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/Languages.h"
 
@@ -60,7 +61,7 @@ TLangWnd::TLangWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
-    connect(BOK, &QPushButton::clicked, this, &TLangWnd::BOKClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TLangWnd::BOKClick);
     CenterOnDesktop();
 }
 

@@ -1,5 +1,7 @@
 #include "LicenceWnd.h"
 
+#include "GuardedApplication.h"
+
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -44,7 +46,7 @@ TLicenceWnd::TLicenceWnd(QWidget *AOwner) : TBaseForm(AOwner)
     bottom->addWidget(BClose);
     layout->addWidget(Panel1);
 
-    connect(BClose, &QPushButton::clicked, this, &TLicenceWnd::BCloseClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TLicenceWnd::BCloseClick);
     FormCreate();
     CenterOnDesktop();
 }

@@ -1,5 +1,6 @@
 #include "AllowanceWnds.h"
 
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 
 #include <QCheckBox>
@@ -85,11 +86,11 @@ TAllowanceWnd::TAllowanceWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(A
     CBSupper = NewCheck(this, "CBSupper", AForeign ? "kolacji (30%)" : "kolacji (25%)");
     for (QCheckBox *b : {CBBreakfast, CBDinner, CBSupper}) {
         meals->addWidget(b);
-        connect(b, &QCheckBox::clicked, this, &TAllowanceWnd::CBBreakfastClick);
+        ConnectCommand(b, &QCheckBox::clicked, this, &TAllowanceWnd::CBBreakfastClick);
     }
     meals->addStretch(1);
     layout->addLayout(meals);
-    connect(CBBoard, &QCheckBox::clicked, this, &TAllowanceWnd::CBBoardClick);
+    ConnectCommand(CBBoard, &QCheckBox::clicked, this, &TAllowanceWnd::CBBoardClick);
     if (AForeign) {
         CBHospitalized =
             NewCheck(this, "CBHospitalized",
@@ -99,8 +100,8 @@ TAllowanceWnd::TAllowanceWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(A
                                 "2013 r.)");
         layout->addWidget(CBHospitalized);
         layout->addWidget(CBDiplomatic);
-        connect(CBHospitalized, &QCheckBox::clicked, this, &TAllowanceWnd::CBHospitalizedClick);
-        connect(CBDiplomatic, &QCheckBox::clicked, this, &TAllowanceWnd::CBBreakfastClick);
+        ConnectCommand(CBHospitalized, &QCheckBox::clicked, this, &TAllowanceWnd::CBHospitalizedClick);
+        ConnectCommand(CBDiplomatic, &QCheckBox::clicked, this, &TAllowanceWnd::CBBreakfastClick);
     }
     layout->addSpacing(6);
     AddButtons(layout);
@@ -108,7 +109,7 @@ TAllowanceWnd::TAllowanceWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(A
     connect(ERate, &QLineEdit::textChanged, this, &TAllowanceWnd::ERateChange);
     connect(EDays, &QLineEdit::textChanged, this, &TAllowanceWnd::ERateChange);
     connect(CBFraction, &QComboBox::editTextChanged, this, &TAllowanceWnd::ERateChange);
-    connect(CBFraction, &QComboBox::activated, this, &TAllowanceWnd::CBFractionSelect);
+    ConnectCommand(CBFraction, &QComboBox::activated, this, &TAllowanceWnd::CBFractionSelect);
     setTabOrder(ERate, EDays);
     setTabOrder(EDays, CBFraction);
     setTabOrder(CBFraction, CBBoard);

@@ -2,6 +2,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 #include "windows/DialogParts.h"
 
@@ -61,8 +62,8 @@ TAttachmentWnd::TAttachmentWnd(QWidget *AOwner) : TBaseForm(AOwner), FPrompter(t
     layout->addLayout(grid);
     layout->addLayout(NewOkCancelRow(this, BSave, "BSave", QStringLiteral("Zapisz"), BCancel));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BSave, &QPushButton::clicked, this, &TAttachmentWnd::BSaveClick);
-    connect(BCancel, &QPushButton::clicked, this, &TAttachmentWnd::BCancelClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TAttachmentWnd::BSaveClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TAttachmentWnd::BCancelClick);
 }
 
 void TAttachmentWnd::LoadControls()
@@ -133,11 +134,11 @@ TAttachmentsFrame::TAttachmentsFrame(QWidget *AParent) : QFrame(AParent)
     List->setColumnWidth(0, int(width * 0.30));
     List->setColumnWidth(1, int(width * 0.25));
     List->setColumnWidth(2, int(width * 0.45));
-    connect(BAdd, &QPushButton::clicked, this, &TAttachmentsFrame::BAddClick);
-    connect(BEdit, &QPushButton::clicked, this, &TAttachmentsFrame::BEditClick);
-    connect(BDelete, &QPushButton::clicked, this, &TAttachmentsFrame::BDeleteClick);
+    ConnectCommand(BAdd, &QPushButton::clicked, this, &TAttachmentsFrame::BAddClick);
+    ConnectCommand(BEdit, &QPushButton::clicked, this, &TAttachmentsFrame::BEditClick);
+    ConnectCommand(BDelete, &QPushButton::clicked, this, &TAttachmentsFrame::BDeleteClick);
     connect(List, &QTreeWidget::itemSelectionChanged, this, &TAttachmentsFrame::ListSelectItem);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, &TAttachmentsFrame::BEditClick);
+    ConnectCommand(List, &QTreeWidget::itemDoubleClicked, this, &TAttachmentsFrame::BEditClick);
     UpdateButtons();
 }
 

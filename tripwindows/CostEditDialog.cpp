@@ -1,6 +1,7 @@
 #include "CostEditDialog.h"
 
 #include "rules/ItemDialogs.h"
+#include "shell/GuardedApplication.h"
 #include "windows/DialogParts.h"
 
 #include <QBoxLayout>
@@ -30,8 +31,8 @@ TUpDown::TUpDown(QLineEdit *ABuddy, QWidget *AParent) : QWidget(AParent), FBuddy
         b->setFixedSize(18, 12);
         layout->addWidget(b);
     }
-    connect(FUp, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(FDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    ConnectCommand(FUp, &QToolButton::clicked, this, [this] { Step(1); });
+    ConnectCommand(FDown, &QToolButton::clicked, this, [this] { Step(-1); });
     FBuddy->installEventFilter(this);
 }
 
@@ -152,6 +153,6 @@ QLabel *TCostEditDialog::AddRow(QGridLayout *AGrid, int ARow, const char *ALabel
 void TCostEditDialog::AddButtons(QBoxLayout *ALayout)
 {
     ALayout->addLayout(NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel));
-    connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
-    connect(BCancel, &QPushButton::clicked, this, &TCostEditDialog::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TCostEditDialog::BCancelClick);
 }

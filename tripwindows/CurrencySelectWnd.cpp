@@ -1,6 +1,7 @@
 #include "CurrencySelectWnd.h"
 
 #include "rules/ExchangeRates.h"
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 #include "windows/DialogParts.h"
 
@@ -39,12 +40,12 @@ TCurrencySelectWnd::TCurrencySelectWnd(QWidget *AOwner) : TCostEditDialog(AOwner
     BOK = BSelect;
     resize(380, 440);
 
-    connect(CBRange, &QComboBox::activated, this, &TCurrencySelectWnd::CBRangeSelect);
-    connect(List->header(), &QHeaderView::sectionClicked, this, &TCurrencySelectWnd::ListColumnClick);
+    ConnectCommand(CBRange, &QComboBox::activated, this, &TCurrencySelectWnd::CBRangeSelect);
+    ConnectCommand(List->header(), &QHeaderView::sectionClicked, this, &TCurrencySelectWnd::ListColumnClick);
     connect(List, &QTreeWidget::itemSelectionChanged, this, &TCurrencySelectWnd::ListSelectItem);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, &TCurrencySelectWnd::ListDblClick);
-    connect(BSelect, &QPushButton::clicked, this, &TCurrencySelectWnd::BSelectClick);
-    connect(BCancel, &QPushButton::clicked, this, &TCurrencySelectWnd::BCancelClick);
+    ConnectCommand(List, &QTreeWidget::itemDoubleClicked, this, &TCurrencySelectWnd::ListDblClick);
+    ConnectCommand(BSelect, &QPushButton::clicked, this, &TCurrencySelectWnd::BSelectClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TCurrencySelectWnd::BCancelClick);
 }
 
 TCurrency *TCurrencySelectWnd::ItemCurrency(QTreeWidgetItem *AItem)

@@ -10,6 +10,7 @@
 #include "lists/ListFilterWnd.h"
 #include "lists/ListMultifilterWnd.h"
 #include "lists/ListSearchFrame.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Hints.h"
 #include "windows/DialogParts.h"
 #include "windows/ObjListSidePanelFrame.h"
@@ -49,7 +50,7 @@ void PaintNavy(TSelectResultFrame *AGrid)
 // A button that triggers the action and follows its enabled state.
 void Follow(QPushButton *AButton, QAction *AAction)
 {
-    QObject::connect(AButton, &QPushButton::clicked, AAction, &QAction::trigger);
+    ConnectCommand(AButton, &QPushButton::clicked, AAction, &QAction::trigger);
     QObject::connect(AAction, &QAction::changed, AButton,
                      [AButton, AAction] { AButton->setEnabled(AAction->isEnabled()); });
 }
@@ -201,8 +202,8 @@ TDictionaryListWnd::TDictionaryListWnd(QWidget *AOwner, const TDictionaryListSet
     ButtonsLayout->addWidget(Button1);
     ButtonsLayout->addWidget(BMenu);
     ButtonsLayout->addWidget(BClose);
-    connect(BMenu, &QPushButton::clicked, this, &TDictionaryListWnd::BMenuClick);
-    connect(BClose, &QPushButton::clicked, this, &TDictionaryListWnd::BCloseClick);
+    ConnectCommand(BMenu, &QPushButton::clicked, this, &TDictionaryListWnd::BMenuClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TDictionaryListWnd::BCloseClick);
 }
 
 void TDictionaryListWnd::BuildPopupMenu(const std::vector<QAction *> &AOwnActions)
@@ -264,7 +265,7 @@ TDestinationsListWnd::TDestinationsListWnd(QWidget *AOwner)
     : TDictionaryListWnd(AOwner, DestinationsSetup(), DestinationWnd)
 {
     ANewTrip = NewAction("ANewTrip", QStringLiteral("Nowa delegacja..."));
-    connect(ANewTrip, &QAction::triggered, this, &TDestinationsListWnd::ANewTripExecute);
+    ConnectCommand(ANewTrip, &QAction::triggered, this, &TDestinationsListWnd::ANewTripExecute);
     BuildPopupMenu({ANewTrip});
     UpdateActionStates();
 }
@@ -295,8 +296,8 @@ TPersonsListWnd::TPersonsListWnd(QWidget *AOwner) : TDictionaryListWnd(AOwner, P
 {
     ANewDomesticTrip = NewAction("ANewDomesticTrip", QStringLiteral("Nowa delegacja krajowa..."));
     ANewForeignTrip = NewAction("ANewForeignTrip", QStringLiteral("Nowa delegacja zagraniczna..."));
-    connect(ANewDomesticTrip, &QAction::triggered, this, &TPersonsListWnd::ANewDomesticTripExecute);
-    connect(ANewForeignTrip, &QAction::triggered, this, &TPersonsListWnd::ANewForeignTripExecute);
+    ConnectCommand(ANewDomesticTrip, &QAction::triggered, this, &TPersonsListWnd::ANewDomesticTripExecute);
+    ConnectCommand(ANewForeignTrip, &QAction::triggered, this, &TPersonsListWnd::ANewForeignTripExecute);
     BuildPopupMenu({ANewDomesticTrip, ANewForeignTrip});
     UpdateActionStates();
 }
@@ -382,16 +383,17 @@ TDictionaryPickWnd::TDictionaryPickWnd(QWidget *AOwner, const TDictionaryPickSet
     BCancel = NewPlainButton(this, "BCancel", QStringLiteral("Anuluj"));
     ButtonsLayout->addWidget(BPick, 0, Qt::AlignBottom);
     ButtonsLayout->addWidget(BCancel, 0, Qt::AlignBottom);
-    connect(BCancel, &QPushButton::clicked, this, &TDictionaryPickWnd::BCancelClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TDictionaryPickWnd::BCancelClick);
     // Enter or a double click on a row that is only under the cursor picks it too, as
     // "Wybierz" does (with a row selected the list itself picks).
-    connect(SelectResultFrame->ListView(), &QAbstractItemView::activated, this, [this](const QModelIndex &AIndex) {
-        if (!AIndex.isValid() || !isVisible() || SelectResultFrame->GetSelCount() > 0)
-            return;
-        SelectResultFrame->SelectRowByIndex(AIndex.row());
-        UpdateActionStates();
-        Pick();
-    });
+    ConnectCommand(SelectResultFrame->ListView(), &QAbstractItemView::activated, this,
+                   [this](const QModelIndex &AIndex) {
+                       if (!AIndex.isValid() || !isVisible() || SelectResultFrame->GetSelCount() > 0)
+                           return;
+                       SelectResultFrame->SelectRowByIndex(AIndex.row());
+                       UpdateActionStates();
+                       Pick();
+                   });
 
     const double dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96;
     const int side = static_cast<int>(300 * dpi / 120);

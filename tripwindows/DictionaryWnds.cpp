@@ -8,6 +8,7 @@
 #include "dbengine/Databaseclient.h"
 #include "dbengine/Dberrorcodes.h"
 #include "shell/DataSaving.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "windows/DictionaryComboFrm.h"
 
@@ -60,8 +61,8 @@ TDictionaryEditWnd::TDictionaryEditWnd(QWidget *AOwner, const char *AName, std::
     buttons->addWidget(BSave);
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
-    connect(BSave, &QPushButton::clicked, this, &TDictionaryEditWnd::BSaveClick);
-    connect(BCancel, &QPushButton::clicked, this, &TDictionaryEditWnd::BCancelClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TDictionaryEditWnd::BSaveClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TDictionaryEditWnd::BCancelClick);
 }
 
 void TDictionaryEditWnd::AddRow(QLabel *ALabel, QWidget *AField)

@@ -1,6 +1,7 @@
 #include "ExchangeRateWnd.h"
 
 #include "shell/CurrExchngRatesUpdateWnd.h"
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 #include "windows/ProgressWnd.h"
 #include "windows/TDateFrame.h"
@@ -80,7 +81,7 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget *AOwner) : TCostEditDialog(AOwner), F
     layout->addWidget(LNBP2);
     AddButtons(layout);
     setMinimumWidth(420);
-    connect(BDownload, &QPushButton::clicked, this, &TExchangeRateWnd::BDownloadClick);
+    ConnectCommand(BDownload, &QPushButton::clicked, this, &TExchangeRateWnd::BDownloadClick);
 }
 
 void TExchangeRateWnd::FormShow()

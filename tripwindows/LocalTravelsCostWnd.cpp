@@ -1,5 +1,6 @@
 #include "LocalTravelsCostWnd.h"
 
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 
 #include <QComboBox>
@@ -29,7 +30,7 @@ TLocalTravelsCostWnd::TLocalTravelsCostWnd(QWidget *AOwner) : TCostEditDialog(AO
     connect(ERate, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
     connect(EDays, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
     connect(CBFraction, &QComboBox::editTextChanged, this, &TLocalTravelsCostWnd::ERateChange);
-    connect(CBFraction, &QComboBox::activated, this, &TLocalTravelsCostWnd::CBFractionSelect);
+    ConnectCommand(CBFraction, &QComboBox::activated, this, &TLocalTravelsCostWnd::CBFractionSelect);
 }
 
 void TLocalTravelsCostWnd::FormShow()

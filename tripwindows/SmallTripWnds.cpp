@@ -4,6 +4,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
@@ -92,8 +93,8 @@ TDownpaymentsWnd::TDownpaymentsWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(ButtonRow(BOK, BCancel));
     resize(ScreenFit::TextSize(this, 104, 18).expandedTo(minimumSize()));
     DownpaymentsFrame->OnObjectAdded = [this](QObject *, TBasicDataObject *AObject) { FAdded.push_back(AObject); };
-    connect(BOK, &QPushButton::clicked, this, &TDownpaymentsWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TDownpaymentsWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TDownpaymentsWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TDownpaymentsWnd::BCancelClick);
 }
 
 TDownpaymentsWnd::~TDownpaymentsWnd() = default;
@@ -230,8 +231,8 @@ TForeignDestinationTripWnd::TForeignDestinationTripWnd(QWidget *AOwner) : TBaseF
     CountryFrame->Load(otCountry);
     CountryFrame->SetSorted(true);
 
-    connect(BSave, &QPushButton::clicked, this, &TForeignDestinationTripWnd::BSaveClick);
-    connect(BCancel, &QPushButton::clicked, this, &TForeignDestinationTripWnd::BCancelClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TForeignDestinationTripWnd::BSaveClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TForeignDestinationTripWnd::BCancelClick);
 }
 
 void TForeignDestinationTripWnd::LoadControls()
@@ -290,8 +291,8 @@ TNewForeignTripWnd::TNewForeignTripWnd(QWidget *AOwner) : TBaseForm(AOwner)
     BOK = NewButton(this, "BOK", QStringLiteral("Dalej >>"));
     BCancel = NewButton(this, "BCancel", QStringLiteral("Anuluj"));
     layout->addLayout(ButtonRow(BOK, BCancel));
-    connect(BOK, &QPushButton::clicked, this, &TNewForeignTripWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TNewForeignTripWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TNewForeignTripWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TNewForeignTripWnd::BCancelClick);
 }
 
 std::uint32_t TNewForeignTripWnd::GetDestinationMode()
@@ -354,8 +355,8 @@ TOrganizationTripWnd::TOrganizationTripWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setTabOrder(EVatId, CBSaveSettings);
     setTabOrder(CBSaveSettings, BSave);
     setTabOrder(BSave, BCancel);
-    connect(BSave, &QPushButton::clicked, this, &TOrganizationTripWnd::BSaveClick);
-    connect(BCancel, &QPushButton::clicked, this, &TOrganizationTripWnd::BCancelClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TOrganizationTripWnd::BSaveClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TOrganizationTripWnd::BCancelClick);
 }
 
 bool TOrganizationTripWnd::GetSaveToSettings()

@@ -1,5 +1,6 @@
 #include "StayCostWnds.h"
 
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ TLumpSumStayCostWnd::TLumpSumStayCostWnd(QWidget *AOwner, bool AForeign) : TCost
     connect(EBase, &QLineEdit::textChanged, this, &TLumpSumStayCostWnd::BaseChange);
     connect(ENights, &QLineEdit::textChanged, this, &TLumpSumStayCostWnd::BaseChange);
     connect(CBFraction, &QComboBox::editTextChanged, this, &TLumpSumStayCostWnd::BaseChange);
-    connect(CBFraction, &QComboBox::activated, this, &TLumpSumStayCostWnd::CBFractionSelect);
+    ConnectCommand(CBFraction, &QComboBox::activated, this, &TLumpSumStayCostWnd::CBFractionSelect);
 }
 
 void TLumpSumStayCostWnd::FormShow()

@@ -1,5 +1,6 @@
 #include "TravelCostWnd.h"
 
+#include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ TTravelCostWnd::TTravelCostWnd(QWidget *AOwner) : TCostEditDialog(AOwner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(ERate, &QLineEdit::textChanged, this, &TTravelCostWnd::ERateChange);
     connect(EDistance, &QLineEdit::textChanged, this, &TTravelCostWnd::ERateChange);
-    connect(CBCarType, &QComboBox::activated, this, &TTravelCostWnd::CBCarTypeSelect);
+    ConnectCommand(CBCarType, &QComboBox::activated, this, &TTravelCostWnd::CBCarTypeSelect);
 }
 
 void TTravelCostWnd::FormShow()

@@ -9,6 +9,7 @@
 #include "TripSummaryFrm.h"
 #include "rules/ExchangeRates.h"
 #include "rules/TripSuggestions.h"
+#include "shell/GuardedApplication.h"
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
@@ -520,21 +521,21 @@ void TTripWnd::CreateControls()
 
     ESeqNo->installEventFilter(this);
     connect(PGC, &QTabWidget::currentChanged, this, &TTripWnd::PGCChange);
-    connect(BSave, &QPushButton::clicked, this, &TTripWnd::BSaveClick);
-    connect(BCancel, &QPushButton::clicked, this, &TTripWnd::BCancelClick);
-    connect(BOrganization, &QPushButton::clicked, this, &TTripWnd::BOrganizationClick);
-    connect(SBPerson, &QToolButton::clicked, this, &TTripWnd::SBPersonClick);
-    connect(SBDestination, &QToolButton::clicked, this, &TTripWnd::SBDestinationClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TTripWnd::BSaveClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TTripWnd::BCancelClick);
+    ConnectCommand(BOrganization, &QPushButton::clicked, this, &TTripWnd::BOrganizationClick);
+    ConnectCommand(SBPerson, &QToolButton::clicked, this, &TTripWnd::SBPersonClick);
+    ConnectCommand(SBDestination, &QToolButton::clicked, this, &TTripWnd::SBDestinationClick);
     connect(ESeqNo, &QLineEdit::textEdited, this, &TTripWnd::ESeqNoChange);
-    connect(BDownpayments, &QPushButton::clicked, this, &TTripWnd::BDownpaymentsClick);
-    connect(BTripRemarks, &QPushButton::clicked, this, &TTripWnd::BTripRemarksClick);
-    connect(BSummaryRemarks, &QPushButton::clicked, this, &TTripWnd::BSummaryRemarksClick);
+    ConnectCommand(BDownpayments, &QPushButton::clicked, this, &TTripWnd::BDownpaymentsClick);
+    ConnectCommand(BTripRemarks, &QPushButton::clicked, this, &TTripWnd::BTripRemarksClick);
+    ConnectCommand(BSummaryRemarks, &QPushButton::clicked, this, &TTripWnd::BSummaryRemarksClick);
     connect(TravelsTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
     connect(StaysTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
-    connect(BPrinter, &QPushButton::clicked, this, &TTripWnd::BPrinterClick);
-    connect(BPreview, &QPushButton::clicked, this, &TTripWnd::BPreviewClick);
-    connect(BPrint, &QPushButton::clicked, this, &TTripWnd::BPrintClick);
-    connect(BPDF, &QPushButton::clicked, this, &TTripWnd::BPDFClick);
+    ConnectCommand(BPrinter, &QPushButton::clicked, this, &TTripWnd::BPrinterClick);
+    ConnectCommand(BPreview, &QPushButton::clicked, this, &TTripWnd::BPreviewClick);
+    ConnectCommand(BPrint, &QPushButton::clicked, this, &TTripWnd::BPrintClick);
+    ConnectCommand(BPDF, &QPushButton::clicked, this, &TTripWnd::BPDFClick);
     CreateOutputMenus();
 }
 
@@ -558,7 +559,7 @@ void TTripWnd::CreateOutputMenus()
                 AMenu->addSeparator();
             QAction *action = new QAction(QString::fromUtf8(entry.Caption), this);
             action->setObjectName(QString::fromLatin1(entry.Name));
-            connect(action, &QAction::triggered, this, entry.Handler);
+            ConnectCommand(action, &QAction::triggered, this, entry.Handler);
             AMenu->addAction(action);
             *entry.Action = action;
         }

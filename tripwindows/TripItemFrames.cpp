@@ -10,6 +10,7 @@
 
 #include "rules/ItemDialogs.h"
 #include "rules/ItemFrames.h"
+#include "shell/GuardedApplication.h"
 
 #include "bindings/Geometrics.h"
 #include "bindings/Guitransl.h"
@@ -65,7 +66,7 @@ void TTripItemFrame::CreateSuggestButton()
     BSuggest->setMinimumWidth(102);
     ButtonStrip->insertWidget(ButtonStrip->indexOf(SBPick) + 1, BSuggest);
     setTabOrder(BAdd, BSuggest);
-    connect(BSuggest, &QPushButton::clicked, this, &TTripItemFrame::BSuggestClick);
+    ConnectCommand(BSuggest, &QPushButton::clicked, this, &TTripItemFrame::BSuggestClick);
 }
 
 void TTripItemFrame::BSuggestClick()
@@ -224,7 +225,7 @@ TTravelsFrame::TTravelsFrame(QWidget *AOwner) : TTripItemFrame(AOwner)
     BSort->setMinimumWidth(78);
     ButtonStrip->insertWidget(ButtonStrip->indexOf(SBPick) + 1, BSort);
     setTabOrder(SBPick, BSort);
-    connect(BSort, &QPushButton::clicked, this, &TTravelsFrame::BSortClick);
+    ConnectCommand(BSort, &QPushButton::clicked, this, &TTravelsFrame::BSortClick);
 }
 
 TTrip *TTravelsFrame::Trip()

@@ -5,6 +5,7 @@
 #include "TripColumns.h"
 #include "TripDialogs.h"
 #include "rules/TripItemDefaults.h"
+#include "shell/GuardedApplication.h"
 
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
@@ -219,8 +220,8 @@ TDestinationsFrame::TDestinationsFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
     FMultiPick = true;
     BAdd->setText(QStringLiteral("Dodaj..."));
     // Adding goes through the destination window instead of an empty row.
-    disconnect(BAdd, &QPushButton::clicked, this, &TObjectsFrame::BAddClick);
-    connect(BAdd, &QPushButton::clicked, this, &TDestinationsFrame::BAddClick);
+    disconnect(BAdd, &QPushButton::clicked, this, nullptr);
+    ConnectCommand(BAdd, &QPushButton::clicked, this, &TDestinationsFrame::BAddClick);
     TSmartListUserAction *edit = FList->UserActions()->Add();
     edit->ImageIndex = 3;
     edit->Hint = QStringLiteral("Edytuj...");

@@ -4,6 +4,7 @@
 #include "TripDialogs.h"
 
 #include "rules/ExchangeRates.h"
+#include "shell/GuardedApplication.h"
 
 #include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
@@ -29,7 +30,7 @@ TTripSummaryFrame::TTripSummaryFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
     SBRecalculate->setFocusPolicy(Qt::TabFocus);
     SBRecalculate->setMinimumWidth(90);
     ButtonStrip->insertWidget(0, SBRecalculate);
-    connect(SBRecalculate, &QToolButton::clicked, this, &TTripSummaryFrame::SBPickClick);
+    ConnectCommand(SBRecalculate, &QToolButton::clicked, this, &TTripSummaryFrame::SBPickClick);
 }
 
 TTripSummaryFrame::~TTripSummaryFrame()

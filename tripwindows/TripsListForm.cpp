@@ -16,6 +16,7 @@
 #include "lists/ListMultifilterWnd.h"
 #include "lists/ListSearchFrame.h"
 #include "lists/PanelPeriodFilterWnd.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Hints.h"
 #include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
@@ -145,7 +146,7 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     for (const auto &a : own) {
         QAction *action = NewAction(a.Name, QString::fromUtf8(a.Caption));
         this->*a.Action = action;
-        connect(action, &QAction::triggered, this, a.Handler);
+        ConnectCommand(action, &QAction::triggered, this, a.Handler);
     }
 
     FEditWnd = TripWnd;
@@ -245,13 +246,13 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     ButtonsLayout->addWidget(BNew);
     ButtonsLayout->addWidget(BMenu);
     ButtonsLayout->addWidget(BClose);
-    connect(BNew, &QPushButton::clicked, this, &TTripsListWnd::BNewClick);
-    connect(BMenu, &QPushButton::clicked, this, &TTripsListWnd::BMenuClick);
-    connect(BClose, &QPushButton::clicked, this, &TTripsListWnd::BCloseClick);
+    ConnectCommand(BNew, &QPushButton::clicked, this, &TTripsListWnd::BNewClick);
+    ConnectCommand(BMenu, &QPushButton::clicked, this, &TTripsListWnd::BMenuClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TTripsListWnd::BCloseClick);
     // Escape closes the window as the Cancel button.
     auto *escape = NewAction("ACloseWindow");
     escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(escape, &QAction::triggered, this, &TTripsListWnd::BCloseClick);
+    ConnectCommand(escape, &QAction::triggered, this, &TTripsListWnd::BCloseClick);
 
     ApplyXDIStyle();
     UpdateActionStates();

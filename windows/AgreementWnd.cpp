@@ -1,5 +1,6 @@
 #include "AgreementWnd.h"
 
+#include "shell/GuardedApplication.h"
 #include "shell/Opener.h"
 
 #include <QFrame>
@@ -67,9 +68,9 @@ TAgreementWnd::TAgreementWnd(QWidget *AOwner) : TBaseForm(AOwner)
     bottom->addWidget(BCancel);
     layout->addWidget(BottomPanel);
 
-    connect(BAccept, &QPushButton::clicked, this, &TAgreementWnd::BAcceptClick);
-    connect(BCancel, &QPushButton::clicked, this, &TAgreementWnd::BCancelClick);
-    connect(Browser, &QTextBrowser::anchorClicked, this, &TAgreementWnd::BrowserAnchorClicked);
+    ConnectCommand(BAccept, &QPushButton::clicked, this, &TAgreementWnd::BAcceptClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TAgreementWnd::BCancelClick);
+    ConnectCommand(Browser, &QTextBrowser::anchorClicked, this, &TAgreementWnd::BrowserAnchorClicked);
 }
 
 QString TAgreementWnd::GetTitle()

@@ -1,6 +1,7 @@
 #include "AppSettingsWndBase.h"
 
 #include "ProgressWnd.h"
+#include "shell/GuardedApplication.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -107,8 +108,8 @@ TAppSettingsWndBase::TAppSettingsWndBase(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addWidget(Panel1);
 
     connect(PagesList, &QListWidget::itemSelectionChanged, this, &TAppSettingsWndBase::PagesListSelectItem);
-    connect(BOK, &QPushButton::clicked, this, &TAppSettingsWndBase::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TAppSettingsWndBase::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TAppSettingsWndBase::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TAppSettingsWndBase::BCancelClick);
     CenterOnDesktop();
 }
 

@@ -7,6 +7,7 @@
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -137,10 +138,10 @@ TDictionaryComboFrm::TDictionaryComboFrm(QWidget *AParent) : QFrame(AParent)
     setTabOrder(SBAdd, SBEdit);
     setTabOrder(SBEdit, SBDelete);
 
-    connect(CBDictionary, &QComboBox::activated, this, &TDictionaryComboFrm::CBDictionarySelect);
-    connect(SBAdd, &QToolButton::clicked, this, &TDictionaryComboFrm::SBAddClick);
-    connect(SBEdit, &QToolButton::clicked, this, &TDictionaryComboFrm::SBEditClick);
-    connect(SBDelete, &QToolButton::clicked, this, &TDictionaryComboFrm::SBDeleteClick);
+    ConnectCommand(CBDictionary, &QComboBox::activated, this, &TDictionaryComboFrm::CBDictionarySelect);
+    ConnectCommand(SBAdd, &QToolButton::clicked, this, &TDictionaryComboFrm::SBAddClick);
+    ConnectCommand(SBEdit, &QToolButton::clicked, this, &TDictionaryComboFrm::SBEditClick);
+    ConnectCommand(SBDelete, &QToolButton::clicked, this, &TDictionaryComboFrm::SBDeleteClick);
 
     SetButtonsVisible(false);
 }

@@ -3,6 +3,7 @@
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,11 +80,11 @@ TDictionaryMemoFrame::TDictionaryMemoFrame(QWidget *AParent) : QFrame(AParent)
         BottomRow->addWidget(b);
     layout->addLayout(BottomRow);
 
-    connect(CBDictionary, &QComboBox::activated, this, &TDictionaryMemoFrame::CBDictionarySelect);
-    connect(SBRevert, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBRevertClick);
-    connect(SBAppend, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBAppendClick);
-    connect(SBSave, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBSaveClick);
-    connect(SBDelete, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBDeleteClick);
+    ConnectCommand(CBDictionary, &QComboBox::activated, this, &TDictionaryMemoFrame::CBDictionarySelect);
+    ConnectCommand(SBRevert, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBRevertClick);
+    ConnectCommand(SBAppend, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBAppendClick);
+    ConnectCommand(SBSave, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBSaveClick);
+    ConnectCommand(SBDelete, &QToolButton::clicked, this, &TDictionaryMemoFrame::SBDeleteClick);
 
     FEntries = NewEntries();
     UpdateButtons();

@@ -2,6 +2,7 @@
 
 #include "Objectlistbaseform.h"
 #include "PrintReportFormatWnd.h"
+#include "shell/GuardedApplication.h"
 #include "windows/CharsetFrame.h"
 #include "windows/DateFormatFrame.h"
 
@@ -161,7 +162,7 @@ void TExportReportBaseWnd::MakeFileGroup(QVBoxLayout *ALayout, QWidget *AParent)
     l->addWidget(CBShowSaved, 1, 0, 1, 2);
     ALayout->addWidget(GBFile);
     connect(EFile, &QLineEdit::textChanged, this, &TExportReportBaseWnd::EFileChange);
-    connect(SBFile, &QToolButton::clicked, this, &TExportReportBaseWnd::SBFileClick);
+    ConnectCommand(SBFile, &QToolButton::clicked, this, &TExportReportBaseWnd::SBFileClick);
 }
 
 QPushButton *TExportReportBaseWnd::MakeButton(QWidget *AParent, const char *AName, const QString &ACaption)
@@ -233,7 +234,7 @@ void TExportReportBaseWnd::BuildColumnBoxes(QWidget *AContainer)
         box->setFixedHeight(pitch);
         const int n = static_cast<int>(FColumnBoxes.size());
         grid->addWidget(box, n / 2, n % 2);
-        connect(box, &QCheckBox::clicked, this, [this] { UpdateButtons(); });
+        ConnectCommand(box, &QCheckBox::clicked, this, [this] { UpdateButtons(); });
         FColumnBoxes.push_back(box);
     }
     const int n = static_cast<int>(FColumnBoxes.size());
@@ -450,9 +451,9 @@ TCsvReportWnd::TCsvReportWnd(QWidget *AOwner) : TCsvReportBaseWnd(AOwner)
     main->setSizeConstraint(QLayout::SetFixedSize);
     PageControl->setMinimumWidth(WindowWidth);
 
-    connect(BSave, &QPushButton::clicked, this, &TCsvReportWnd::BSaveClick);
-    connect(BClose, &QPushButton::clicked, this, &TExportReportBaseWnd::BCloseClick);
-    connect(RBOther, &QRadioButton::clicked, this, &TCsvReportWnd::RBOtherClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TCsvReportWnd::BSaveClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TExportReportBaseWnd::BCloseClick);
+    ConnectCommand(RBOther, &QRadioButton::clicked, this, &TCsvReportWnd::RBOtherClick);
     UpdateButtons();
 }
 
@@ -557,8 +558,8 @@ TFileReportWnd::TFileReportWnd(QWidget *AOwner, const char *AName, const QString
     FMainLayout->addWidget(ButtonsPanel);
     FMainLayout->setSizeConstraint(QLayout::SetFixedSize);
     GBTitle->setMinimumWidth(WindowWidth);
-    connect(BSave, &QPushButton::clicked, this, &TFileReportWnd::BSaveClick);
-    connect(BClose, &QPushButton::clicked, this, &TExportReportBaseWnd::BCloseClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TFileReportWnd::BSaveClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TExportReportBaseWnd::BCloseClick);
 }
 
 void TFileReportWnd::UpdateButtons()
@@ -627,11 +628,11 @@ TPdfReportWnd::TPdfReportWnd(QWidget *AOwner, TPrintReportFormatWnd *AFormatWnd,
     buttons->insertWidget(0, BFormat);
     buttons->insertWidget(1, BParams);
     buttons->insertWidget(3, BPreview);
-    disconnect(BSave, &QPushButton::clicked, this, &TFileReportWnd::BSaveClick);
-    connect(BSave, &QPushButton::clicked, this, &TPdfReportWnd::BSavePdfClick);
-    connect(BPreview, &QPushButton::clicked, this, &TPdfReportWnd::BPreviewClick);
-    connect(BFormat, &QPushButton::clicked, this, &TPdfReportWnd::BFormatClick);
-    connect(BParams, &QPushButton::clicked, this, &TPdfReportWnd::BParamsClick);
+    disconnect(BSave, &QPushButton::clicked, this, nullptr);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TPdfReportWnd::BSavePdfClick);
+    ConnectCommand(BPreview, &QPushButton::clicked, this, &TPdfReportWnd::BPreviewClick);
+    ConnectCommand(BFormat, &QPushButton::clicked, this, &TPdfReportWnd::BFormatClick);
+    ConnectCommand(BParams, &QPushButton::clicked, this, &TPdfReportWnd::BParamsClick);
     UpdateButtons();
 }
 
@@ -741,11 +742,11 @@ TPrintReportWnd::TPrintReportWnd(QWidget *AOwner, TPrintReportFormatWnd *AFormat
     main->addWidget(ButtonsPanel);
     main->setSizeConstraint(QLayout::SetFixedSize);
     GBTitle->setMinimumWidth(WindowWidth);
-    connect(BPrint, &QPushButton::clicked, this, &TPrintReportWnd::BPrintClick);
-    connect(BPreview, &QPushButton::clicked, this, &TPrintReportWnd::BPreviewClick);
-    connect(BFormat, &QPushButton::clicked, this, &TPrintReportWnd::BFormatClick);
-    connect(BPrinter, &QPushButton::clicked, this, &TPrintReportWnd::BPrinterClick);
-    connect(BClose, &QPushButton::clicked, this, &TExportReportBaseWnd::BCloseClick);
+    ConnectCommand(BPrint, &QPushButton::clicked, this, &TPrintReportWnd::BPrintClick);
+    ConnectCommand(BPreview, &QPushButton::clicked, this, &TPrintReportWnd::BPreviewClick);
+    ConnectCommand(BFormat, &QPushButton::clicked, this, &TPrintReportWnd::BFormatClick);
+    ConnectCommand(BPrinter, &QPushButton::clicked, this, &TPrintReportWnd::BPrinterClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TExportReportBaseWnd::BCloseClick);
     UpdateButtons();
 }
 

@@ -3,6 +3,7 @@
 #include "DialogParts.h"
 
 #include "core/Datacore2Dictionaries.h"
+#include "shell/GuardedApplication.h"
 #include "shell/core/Languages.h"
 
 #include <QHBoxLayout>
@@ -111,8 +112,8 @@ TMultiLingualDictionaryEditWnd::TMultiLingualDictionaryEditWnd(QWidget *AOwner) 
         NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel, {.MinWidth = 75, .AutoDefault = false}));
     resize(341, 192);
 
-    connect(BOK, &QPushButton::clicked, this, &TMultiLingualDictionaryEditWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TMultiLingualDictionaryEditWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TMultiLingualDictionaryEditWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TMultiLingualDictionaryEditWnd::BCancelClick);
 }
 
 TMultiLingualDictionaryEditWnd::~TMultiLingualDictionaryEditWnd()

@@ -5,6 +5,7 @@
 #include "PrintReportFormatWnd.h"
 #include "ProgressWnd.h"
 #include "Xdi.h"
+#include "shell/GuardedApplication.h"
 #include "windows/ObjListSidePanelFrame.h"
 #include "windows/SelectResultFrm.h"
 
@@ -185,7 +186,8 @@ void TObjectListBaseWnd::ConnectAction(QAction *AAction, void (TObjectListBaseWn
     if (!AAction)
         return;
     // Through the virtual table, so that a subclass's override runs.
-    FActionLinks.push_back(connect(AAction, &QAction::triggered, this, [this, AHandler] { (this->*AHandler)(); }));
+    FActionLinks.push_back(
+        ConnectCommand(AAction, &QAction::triggered, this, [this, AHandler] { (this->*AHandler)(); }));
 }
 
 void TObjectListBaseWnd::SetActionShortcuts()

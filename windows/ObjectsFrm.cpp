@@ -7,6 +7,7 @@
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
 #include "shell/BaseForm.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "tripmodel/SmartListDictionary.h"
 
@@ -105,8 +106,8 @@ TObjectsFrame::TObjectsFrame(QWidget *AOwner) : QFrame(AOwner)
     // buttons with it, and Shift+Tab from the list does not land on the frame.
     setFocusProxy(FList);
 
-    connect(BAdd, &QPushButton::clicked, this, &TObjectsFrame::BAddClick);
-    connect(SBPick, &QToolButton::clicked, this, &TObjectsFrame::SBPickClick);
+    ConnectCommand(BAdd, &QPushButton::clicked, this, &TObjectsFrame::BAddClick);
+    ConnectCommand(SBPick, &QToolButton::clicked, this, &TObjectsFrame::SBPickClick);
 }
 
 TObjectsFrame::~TObjectsFrame()

@@ -3,6 +3,7 @@
 #include "Objectlistbaseform.h"
 
 #include "shell/FontNames.h"
+#include "shell/GuardedApplication.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -120,9 +121,9 @@ TPrintReportFormatWnd::TPrintReportFormatWnd(QWidget *AOwner) : TBaseForm(AOwner
     buttons->addWidget(BCancel);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BDefault, &QPushButton::clicked, this, &TPrintReportFormatWnd::BDefaultClick);
-    connect(BOK, &QPushButton::clicked, this, &TPrintReportFormatWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TPrintReportFormatWnd::BCancelClick);
+    ConnectCommand(BDefault, &QPushButton::clicked, this, &TPrintReportFormatWnd::BDefaultClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TPrintReportFormatWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TPrintReportFormatWnd::BCancelClick);
 }
 
 void TPrintReportFormatWnd::SetFontName(const QString &AName)
@@ -261,8 +262,8 @@ TPdfExportParamsWnd::TPdfExportParamsWnd(QWidget *AOwner) : TBaseForm(AOwner)
     buttons->addWidget(BCancel);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BOK, &QPushButton::clicked, this, &TPdfExportParamsWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TPdfExportParamsWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TPdfExportParamsWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TPdfExportParamsWnd::BCancelClick);
 }
 
 void TPdfExportParamsWnd::showEvent(QShowEvent *AEvent)

@@ -1,5 +1,7 @@
 #include "ProgressWnd.h"
 
+#include "shell/GuardedApplication.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -48,7 +50,7 @@ TProgressWnd::TProgressWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BAbort, &QPushButton::clicked, this, &TProgressWnd::BAbortClick);
+    ConnectCommand(BAbort, &QPushButton::clicked, this, &TProgressWnd::BAbortClick);
     CenterOnDesktop();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "DictionaryMemoFrame.h"
+#include "shell/GuardedApplication.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,8 +38,8 @@ TRemarksWnd::TRemarksWnd(QWidget *AOwner) : TBaseForm(AOwner)
     buttons->setContentsMargins(6, 0, 6, 0);
     layout->addLayout(buttons);
 
-    connect(BOK, &QPushButton::clicked, this, &TRemarksWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TRemarksWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TRemarksWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TRemarksWnd::BCancelClick);
 }
 
 void TRemarksWnd::SetText(const QString &AText)

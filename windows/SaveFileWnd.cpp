@@ -3,6 +3,7 @@
 #include "DialogParts.h"
 
 #include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -45,9 +46,9 @@ TSaveFileWnd::TSaveFileWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(EPath, &QLineEdit::textChanged, this, &TSaveFileWnd::EPathChange);
-    connect(SBPath, &QToolButton::clicked, this, &TSaveFileWnd::SBPathClick);
-    connect(BSave, &QPushButton::clicked, this, &TSaveFileWnd::BSaveClick);
-    connect(BCancel, &QPushButton::clicked, this, &TSaveFileWnd::BCancelClick);
+    ConnectCommand(SBPath, &QToolButton::clicked, this, &TSaveFileWnd::SBPathClick);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TSaveFileWnd::BSaveClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TSaveFileWnd::BCancelClick);
     UpdateSaveButton();
 }
 

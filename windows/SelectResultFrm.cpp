@@ -3,6 +3,7 @@
 #include "lists/ListMultifilterWnd.h"
 #include "lists/ListSearchFrame.h"
 #include "lists/Listfilter.h"
+#include "shell/GuardedApplication.h"
 
 #include "base/Exception.h"
 #include "base/ScopeExit.h"
@@ -364,8 +365,8 @@ TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearc
     ResizeTimer->setInterval(400);
     connect(ResizeTimer, &QTimer::timeout, this, &TSelectResultFrame::ResizeTimerTimer);
 
-    connect(List, &QAbstractItemView::doubleClicked, this, [this] { ListDblClick(); });
-    connect(header, &QHeaderView::sectionClicked, this, &TSelectResultFrame::ListColumnClick);
+    ConnectCommand(List, &QAbstractItemView::doubleClicked, this, [this] { ListDblClick(); });
+    ConnectCommand(header, &QHeaderView::sectionClicked, this, &TSelectResultFrame::ListColumnClick);
     connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListSelectItem(); });
     auto relayout = [this] {
         if (!FLoading) {
@@ -814,8 +815,8 @@ void TSelectResultFrame::SetPopupMenu(QMenu *AMenu)
     List->setContextMenuPolicy(AMenu != nullptr ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
     disconnect(List, &QWidget::customContextMenuRequested, nullptr, nullptr);
     if (AMenu != nullptr)
-        connect(List, &QWidget::customContextMenuRequested, AMenu,
-                [this, AMenu](const QPoint &APos) { AMenu->popup(List->viewport()->mapToGlobal(APos)); });
+        ConnectCommand(List, &QWidget::customContextMenuRequested, AMenu,
+                       [this, AMenu](const QPoint &APos) { AMenu->popup(List->viewport()->mapToGlobal(APos)); });
 }
 
 bool TSelectResultFrame::GetColumnClick()

@@ -4,6 +4,7 @@
 #include "core/Dbappcommonsdateutils.h"
 #include "lists/SmartListViewDialogs.h"
 #include "lists/SmartListViewLogic.h"
+#include "shell/GuardedApplication.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -42,8 +43,8 @@ TTDateFrame::TTDateFrame(QWidget *AParent) : QFrame(AParent), Date(QDateTimeToDa
     layout->addWidget(FBChange);
     layout->addWidget(FBClear);
     connect(FEDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
-    connect(FBChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
-    connect(FBClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
+    ConnectCommand(FBChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
+    ConnectCommand(FBClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
     SetDate(Date);
 }
 

@@ -1,6 +1,7 @@
 #include "ValueWnd.h"
 
 #include "DialogParts.h"
+#include "shell/GuardedApplication.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,8 +31,8 @@ TValueWnd::TValueWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(EValue, &QLineEdit::textChanged, this, &TValueWnd::EValueChange);
-    connect(BOK, &QPushButton::clicked, this, &TValueWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TValueWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TValueWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TValueWnd::BCancelClick);
     EValue->installEventFilter(this);
     UpdateOkButton();
 }

@@ -4,6 +4,7 @@
 
 #include "bindings/Guitransl.h"
 #include "shell/FormRegistry.h"
+#include "shell/GuardedApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,7 @@ void TXDI::AddMenuItem(TFormData *AData)
     if (FWindowMenu && FMode == 1 && AData->Form) {
         auto *item = new QAction(AData->Form->GetCaption(), FWindowMenu);
         FWindowMenu->addAction(item);
-        QObject::connect(item, &QAction::triggered, item, [this, item] { MenuItemClick(item); });
+        ConnectCommand(item, &QAction::triggered, item, [this, item] { MenuItemClick(item); });
         AData->MenuItem = item;
     } else {
         AData->MenuItem = nullptr;

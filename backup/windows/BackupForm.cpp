@@ -14,6 +14,7 @@
 #include "dbengine/Multistorage.h"
 #include "shell/DataSaving.h"
 #include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
@@ -189,15 +190,15 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(ButtonRow({BClose}));
     setMinimumSize(600, 320);
 
-    connect(BClose, &QPushButton::clicked, this, &TBackupWnd::BCloseClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TBackupWnd::BCloseClick);
     connect(EDestinationFile, &QLineEdit::textChanged, this, &TBackupWnd::EDestinationFileChange);
-    connect(SBDestinationFile, &QToolButton::clicked, this, &TBackupWnd::SBDestinationFileClick);
-    connect(RBDatabase, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
-    connect(RBSettings, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
-    connect(BBackup, &QPushButton::clicked, this, &TBackupWnd::BBackupClick);
-    connect(SBSourceFile, &QToolButton::clicked, this, &TBackupWnd::SBSourceFileClick);
+    ConnectCommand(SBDestinationFile, &QToolButton::clicked, this, &TBackupWnd::SBDestinationFileClick);
+    ConnectCommand(RBDatabase, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
+    ConnectCommand(RBSettings, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
+    ConnectCommand(BBackup, &QPushButton::clicked, this, &TBackupWnd::BBackupClick);
+    ConnectCommand(SBSourceFile, &QToolButton::clicked, this, &TBackupWnd::SBSourceFileClick);
     connect(ESourceFile, &QLineEdit::textEdited, this, &TBackupWnd::ESourceFileEdited);
-    connect(BRestore, &QPushButton::clicked, this, &TBackupWnd::BRestoreClick);
+    ConnectCommand(BRestore, &QPushButton::clicked, this, &TBackupWnd::BRestoreClick);
     UpdateControls();
 }
 

@@ -184,19 +184,16 @@ TCsvWnd::TCsvWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setMinimumWidth(640);
 
     // The handlers refuse bad input by raising: shown where it arises, never through Qt.
-    connect(CBDatabase, &QComboBox::activated, this, TGuardedApplication::Guarded(this, &TCsvWnd::CBDatabaseSelect));
-    connect(CBOperationType, &QComboBox::activated, this,
-            TGuardedApplication::Guarded(this, &TCsvWnd::CBOperationTypeSelect));
-    connect(CBImportMode, &QComboBox::activated, this,
-            TGuardedApplication::Guarded(this, &TCsvWnd::CBOperationTypeSelect));
-    connect(ColumnsList, &QTreeWidget::currentItemChanged, this,
-            TGuardedApplication::Guarded(this, &TCsvWnd::ColumnsListSelectItem));
-    connect(SBItemUp, &QToolButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::SBItemUpClick));
-    connect(SBItemDown, &QToolButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::SBItemDownClick));
-    connect(RBOther, &QRadioButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::RBOtherClick));
-    connect(SBFile, &QToolButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::SBFileClick));
-    connect(BExecute, &QPushButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::BExecuteClick));
-    connect(BClose, &QPushButton::clicked, this, TGuardedApplication::Guarded(this, &TCsvWnd::BCloseClick));
+    ConnectCommand(CBDatabase, &QComboBox::activated, this, &TCsvWnd::CBDatabaseSelect);
+    ConnectCommand(CBOperationType, &QComboBox::activated, this, &TCsvWnd::CBOperationTypeSelect);
+    ConnectCommand(CBImportMode, &QComboBox::activated, this, &TCsvWnd::CBOperationTypeSelect);
+    ConnectCommand(ColumnsList, &QTreeWidget::currentItemChanged, this, &TCsvWnd::ColumnsListSelectItem);
+    ConnectCommand(SBItemUp, &QToolButton::clicked, this, &TCsvWnd::SBItemUpClick);
+    ConnectCommand(SBItemDown, &QToolButton::clicked, this, &TCsvWnd::SBItemDownClick);
+    ConnectCommand(RBOther, &QRadioButton::clicked, this, &TCsvWnd::RBOtherClick);
+    ConnectCommand(SBFile, &QToolButton::clicked, this, &TCsvWnd::SBFileClick);
+    ConnectCommand(BExecute, &QPushButton::clicked, this, &TCsvWnd::BExecuteClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TCsvWnd::BCloseClick);
 }
 
 void TCsvWnd::showEvent(QShowEvent *AEvent)

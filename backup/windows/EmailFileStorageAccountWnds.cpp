@@ -4,6 +4,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
 #include <QCheckBox>
@@ -107,11 +108,11 @@ TEmailFileStorageAccountWnd::TEmailFileStorageAccountWnd(QWidget *AOwner) : TBas
     BOK->setDefault(true);
     layout->addLayout(ButtonRow({BOK, BCancel}));
     setMinimumWidth(460);
-    connect(BOK, &QPushButton::clicked, this, &TEmailFileStorageAccountWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TEmailFileStorageAccountWnd::BCancelClick);
-    connect(CBCommonUser, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBCommonUserClick);
-    connect(CBSmtpUseTLS, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBSmtpUseTLSClick);
-    connect(CBPop3UseTLS, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBPop3UseTLSClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TEmailFileStorageAccountWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TEmailFileStorageAccountWnd::BCancelClick);
+    ConnectCommand(CBCommonUser, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBCommonUserClick);
+    ConnectCommand(CBSmtpUseTLS, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBSmtpUseTLSClick);
+    ConnectCommand(CBPop3UseTLS, &QCheckBox::clicked, this, &TEmailFileStorageAccountWnd::CBPop3UseTLSClick);
 }
 
 void TEmailFileStorageAccountWnd::showEvent(QShowEvent *AEvent)

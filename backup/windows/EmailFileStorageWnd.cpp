@@ -6,6 +6,7 @@
 #include "bindings/Guitransl.h"
 #include "core/UserErrorText.h"
 #include "core/Dbappcommonsstrutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 
@@ -138,8 +139,8 @@ TEmailFileStorageItemPropertiesWnd::TEmailFileStorageItemPropertiesWnd(QWidget *
     BClose = NewButton(this, "BClose", "Zamknij");
     layout->addLayout(ButtonRow({BShowHeaders, BClose}));
     setMinimumWidth(440);
-    connect(BShowHeaders, &QPushButton::clicked, this, &TEmailFileStorageItemPropertiesWnd::BShowHeadersClick);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectCommand(BShowHeaders, &QPushButton::clicked, this, &TEmailFileStorageItemPropertiesWnd::BShowHeadersClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TEmailFileStorageItemPropertiesWnd::LoadItem()
@@ -175,7 +176,7 @@ TEmailFileStorageItemHeadersWnd::TEmailFileStorageItemHeadersWnd(QWidget *AOwner
     layout->addWidget(MHeaders);
     BClose = NewButton(this, "BClose", "Zamknij");
     layout->addLayout(ButtonRow({BClose}));
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TEmailFileStorageItemHeadersWnd::ShowHeaders(const QStringList &AHeaders)
@@ -194,7 +195,7 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
     setMinimumSize(600, 400);
     resize(734, 561);
     AItemProperties = NewAction("AItemProperties", QStyle::SP_MessageBoxInformation);
-    connect(AItemProperties, &QAction::triggered, this, &TEmailFileStorageWnd::AItemPropertiesExecute);
+    ConnectCommand(AItemProperties, &QAction::triggered, this, &TEmailFileStorageWnd::AItemPropertiesExecute);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -231,8 +232,8 @@ TEmailFileStorageWnd::TEmailFileStorageWnd(QWidget *AOwner) : TRemoteFileStorage
 
     DirectoryFrame->OnSelectionChange = [this](QObject *) { DoSelectionChange(); };
     AccountsFrame->OnAccountSelect = [this](QObject *) { DoAccountSelect(); };
-    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
-            &TEmailFileStorageWnd::CBShowOnlyRecognizedFilesClick);
+    ConnectCommand(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
+                   &TEmailFileStorageWnd::CBShowOnlyRecognizedFilesClick);
     UpdateActionStates();
 }
 

@@ -4,6 +4,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
 #include <QCheckBox>
@@ -83,13 +84,14 @@ TFtpFileStorageAccountWnd::TFtpFileStorageAccountWnd(QWidget *AOwner) : TBaseFor
     BOK->setDefault(true);
     setMinimumWidth(400);
 
-    connect(CBUseTLS, &QCheckBox::clicked, this, &TFtpFileStorageAccountWnd::CBUseTLSClick);
-    connect(CBTLSMode, &QComboBox::activated, this, &TFtpFileStorageAccountWnd::CBTLSModeSelect);
-    connect(CBTLSVersion, &QComboBox::activated, this, &TFtpFileStorageAccountWnd::CBTLSModeSelect);
-    connect(CBNoop, &QCheckBox::clicked, this, &TFtpFileStorageAccountWnd::CBNoopClick);
-    connect(CBAutoUseDefaultDir, &QCheckBox::clicked, this, &TFtpFileStorageAccountWnd::CBAutoUseDefaultDirClick);
-    connect(BOK, &QPushButton::clicked, this, &TFtpFileStorageAccountWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TFtpFileStorageAccountWnd::BCancelClick);
+    ConnectCommand(CBUseTLS, &QCheckBox::clicked, this, &TFtpFileStorageAccountWnd::CBUseTLSClick);
+    ConnectCommand(CBTLSMode, &QComboBox::activated, this, &TFtpFileStorageAccountWnd::CBTLSModeSelect);
+    ConnectCommand(CBTLSVersion, &QComboBox::activated, this, &TFtpFileStorageAccountWnd::CBTLSModeSelect);
+    ConnectCommand(CBNoop, &QCheckBox::clicked, this, &TFtpFileStorageAccountWnd::CBNoopClick);
+    ConnectCommand(CBAutoUseDefaultDir, &QCheckBox::clicked, this,
+                   &TFtpFileStorageAccountWnd::CBAutoUseDefaultDirClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TFtpFileStorageAccountWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TFtpFileStorageAccountWnd::BCancelClick);
 }
 
 void TFtpFileStorageAccountWnd::SetTLSMode(int AMode)

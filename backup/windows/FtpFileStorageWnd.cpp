@@ -3,6 +3,7 @@
 #include "StorageWndSupport.h"
 
 #include "bindings/Guitransl.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 
@@ -130,7 +131,7 @@ TFtpFileStorageItemPropertiesWnd::TFtpFileStorageItemPropertiesWnd(QWidget *AOwn
     BClose = NewButton(this, "BClose", "Zamknij");
     layout->addLayout(ButtonRow({BClose}));
     setMinimumWidth(400);
-    connect(BClose, &QPushButton::clicked, this, &TFtpFileStorageItemPropertiesWnd::BCloseClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TFtpFileStorageItemPropertiesWnd::BCloseClick);
 }
 
 void TFtpFileStorageItemPropertiesWnd::ShowItem()
@@ -196,7 +197,7 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
     setMinimumSize(700, 400);
     resize(734, 561);
     AItemProperties = NewAction("AItemProperties", QStyle::SP_MessageBoxInformation);
-    connect(AItemProperties, &QAction::triggered, this, &TFtpFileStorageWnd::AItemPropertiesExecute);
+    ConnectCommand(AItemProperties, &QAction::triggered, this, &TFtpFileStorageWnd::AItemPropertiesExecute);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -252,9 +253,10 @@ TFtpFileStorageWnd::TFtpFileStorageWnd(QWidget *AOwner) : TRemoteFileStorageBase
         DoListKeyDown(AKey, AShift);
     };
     AccountsFrame->OnAccountSelect = [this](QObject *) { DoAccountSelect(); };
-    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this, &TFtpFileStorageWnd::CBShowOnlyRecognizedFilesClick);
-    connect(BReturnToRoot, &QPushButton::clicked, this, &TFtpFileStorageWnd::BReturnToRootClick);
-    connect(BGoToDefault, &QPushButton::clicked, this, &TFtpFileStorageWnd::BGoToDefaultClick);
+    ConnectCommand(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
+                   &TFtpFileStorageWnd::CBShowOnlyRecognizedFilesClick);
+    ConnectCommand(BReturnToRoot, &QPushButton::clicked, this, &TFtpFileStorageWnd::BReturnToRootClick);
+    ConnectCommand(BGoToDefault, &QPushButton::clicked, this, &TFtpFileStorageWnd::BGoToDefaultClick);
     UpdateActionStates();
 }
 

@@ -6,6 +6,7 @@
 #include "bindings/Guitransl.h"
 #include "core/UserDataFile.h"
 #include "shell/FileDialogs.h"
+#include "shell/GuardedApplication.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -63,7 +64,7 @@ TGoogleDriveFileStorageScopeInformationWnd::TGoogleDriveFileStorageScopeInformat
     buttons->addWidget(CBDontShowAgain);
     buttons->addStretch(1);
     buttons->addWidget(BOK);
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 bool TGoogleDriveFileStorageScopeInformationWnd::GetDontShowAgain()
@@ -118,7 +119,7 @@ TGoogleDriveFileStorageLoginSplashWnd::TGoogleDriveFileStorageLoginSplashWnd(QWi
     frame->addWidget(ActivityIndicator);
     frame->addLayout(ButtonRow({BCancel}));
     setFixedWidth(614);
-    connect(BCancel, &QPushButton::clicked, this, &TGoogleDriveFileStorageLoginSplashWnd::BCancelClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TGoogleDriveFileStorageLoginSplashWnd::BCancelClick);
 }
 
 void TGoogleDriveFileStorageLoginSplashWnd::BCancelClick()
@@ -142,8 +143,8 @@ TGoogleDriveFileStorageSettingsWnd::TGoogleDriveFileStorageSettingsWnd(QWidget *
     BCancel = NewButton(this, "BCancel", "Anuluj");
     BOK->setDefault(true);
     layout->addLayout(ButtonRow({BOK, BCancel}));
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TGoogleDriveFileStorageSettingsWnd::LoadSettings()
@@ -175,8 +176,8 @@ TGoogleDriveFileStorageDescriptionWnd::TGoogleDriveFileStorageDescriptionWnd(QWi
     BCancel = NewButton(this, "BCancel", "Anuluj");
     layout->addLayout(ButtonRow({BOK, BCancel}));
     resize(420, 240);
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TGoogleDriveFileStorageDescriptionWnd::GetValue()
@@ -241,8 +242,8 @@ TGoogleDriveFileStorageItemPropertiesWnd::TGoogleDriveFileStorageItemPropertiesW
     buttons->addWidget(BClose);
     layout->addLayout(buttons);
     setMinimumWidth(460);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BFullInformation, &QPushButton::clicked, this, [this] {
+    ConnectCommand(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectCommand(BFullInformation, &QPushButton::clicked, this, [this] {
         if (OnFullInformation)
             OnFullInformation(this);
     });
@@ -295,8 +296,8 @@ TGoogleDriveFileStorageItemInformationWnd::TGoogleDriveFileStorageItemInformatio
     BSave = NewButton(this, "BSave", "Zapisz...");
     BClose = NewButton(this, "BClose", "Zamknij");
     layout->addLayout(ButtonRow({BSave, BClose}));
-    connect(BSave, &QPushButton::clicked, this, &TGoogleDriveFileStorageItemInformationWnd::BSaveClick);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectCommand(BSave, &QPushButton::clicked, this, &TGoogleDriveFileStorageItemInformationWnd::BSaveClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TGoogleDriveFileStorageItemInformationWnd::SetContent(const QString &AText)

@@ -4,6 +4,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 #include "shell/WaitCursor.h"
 
@@ -44,10 +45,10 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     ASwitchStarred = NewAction("ASwitchStarred", QStyle::SP_DialogApplyButton);
     AItemDescription = NewAction("AItemDescription", QStyle::SP_FileDialogContentsView);
     ARenameDirectory = NewAction("ARenameDirectory", QStyle::SP_FileLinkIcon);
-    connect(AItemProperties, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::AItemPropertiesExecute);
-    connect(ASwitchStarred, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::ASwitchStarredExecute);
-    connect(AItemDescription, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::AItemDescriptionExecute);
-    connect(ARenameDirectory, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::ARenameDirectoryExecute);
+    ConnectCommand(AItemProperties, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::AItemPropertiesExecute);
+    ConnectCommand(ASwitchStarred, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::ASwitchStarredExecute);
+    ConnectCommand(AItemDescription, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::AItemDescriptionExecute);
+    ConnectCommand(ARenameDirectory, &QAction::triggered, this, &TGoogleDriveFileStorageWnd::ARenameDirectoryExecute);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -103,9 +104,9 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     DirectoryFrame->OnListKeyDown = [this](QObject *, int &AKey, Qt::KeyboardModifiers AShift) {
         ListKeyDown(AKey, AShift);
     };
-    connect(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
-            &TGoogleDriveFileStorageWnd::CBShowOnlyRecognizedFilesClick);
-    connect(BReturnToRoot, &QPushButton::clicked, this, &TGoogleDriveFileStorageWnd::BReturnToRootClick);
+    ConnectCommand(CBShowOnlyRecognizedFiles, &QCheckBox::clicked, this,
+                   &TGoogleDriveFileStorageWnd::CBShowOnlyRecognizedFilesClick);
+    ConnectCommand(BReturnToRoot, &QPushButton::clicked, this, &TGoogleDriveFileStorageWnd::BReturnToRootClick);
     UpdateActionStates();
 }
 

@@ -52,7 +52,7 @@ TRemoteFileStorageAccessAccountsFrame::TRemoteFileStorageAccessAccountsFrame(QWi
     CBAccounts->setPalette(palette);
     layout->addWidget(CBAccounts);
     layout->addStretch(1);
-    connect(CBAccounts, &QComboBox::activated, this, &TRemoteFileStorageAccessAccountsFrame::CBAccountsSelect);
+    ConnectCommand(CBAccounts, &QComboBox::activated, this, &TRemoteFileStorageAccessAccountsFrame::CBAccountsSelect);
 }
 
 TAccessAccount *TRemoteFileStorageAccessAccountsFrame::GetSelectedAccount()
@@ -222,10 +222,10 @@ TRemoteFileStorageDirectoryFrame::TRemoteFileStorageDirectoryFrame(QWidget *APar
     ResizeTimer->setSingleShot(true);
     ResizeTimer->setInterval(400);
     connect(ResizeTimer, &QTimer::timeout, this, &TRemoteFileStorageDirectoryFrame::ResizeTimerTimer);
-    connect(ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TRemoteFileStorageDirectoryFrame::ListViewColumnClick);
-    connect(ListView, &QTableView::doubleClicked, this, &TRemoteFileStorageDirectoryFrame::ListViewDblClick);
-    connect(ListView, &QTableView::clicked, this, &TRemoteFileStorageDirectoryFrame::ListViewClick);
+    ConnectCommand(ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                   &TRemoteFileStorageDirectoryFrame::ListViewColumnClick);
+    ConnectCommand(ListView, &QTableView::doubleClicked, this, &TRemoteFileStorageDirectoryFrame::ListViewDblClick);
+    ConnectCommand(ListView, &QTableView::clicked, this, &TRemoteFileStorageDirectoryFrame::ListViewClick);
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TRemoteFileStorageDirectoryFrame::ListViewSelectItem);
     ListView->installEventFilter(this);
@@ -786,16 +786,16 @@ TRemoteFileStorageBaseWnd::TRemoteFileStorageBaseWnd(QWidget *AOwner) : TBaseFor
     ARefresh = NewAction("ARefresh", QStyle::SP_BrowserReload);
     ASettings = NewAction("ASettings", QStyle::SP_FileDialogInfoView);
     ACreateDirectory = NewAction("ACreateDirectory", QStyle::SP_FileDialogNewFolder);
-    connect(AConnect, &QAction::triggered, this, TGuardedApplication::Guarded([this] { Connect(); }));
-    connect(ADisconnect, &QAction::triggered, this, TGuardedApplication::Guarded([this] { Disconnect(); }));
-    connect(ADelete, &QAction::triggered, this, TGuardedApplication::Guarded([this] { DeleteSelected(); }));
-    connect(ASave, &QAction::triggered, this, TGuardedApplication::Guarded([this] { RetrieveAndSave(); }));
-    connect(ARestore, &QAction::triggered, this, TGuardedApplication::Guarded([this] { RetrieveAndRestore(); }));
-    connect(AStoreSettings, &QAction::triggered, this, TGuardedApplication::Guarded([this] { StoreSettings(); }));
-    connect(AStoreDatabase, &QAction::triggered, this, TGuardedApplication::Guarded([this] { StoreDatabase(); }));
-    connect(ARefresh, &QAction::triggered, this, TGuardedApplication::Guarded([this] { RefreshList(); }));
-    connect(ASettings, &QAction::triggered, this, TGuardedApplication::Guarded([this] { EditSettings(); }));
-    connect(ACreateDirectory, &QAction::triggered, this, TGuardedApplication::Guarded([this] { CreateDirectory(); }));
+    ConnectCommand(AConnect, &QAction::triggered, this, [this] { Connect(); });
+    ConnectCommand(ADisconnect, &QAction::triggered, this, [this] { Disconnect(); });
+    ConnectCommand(ADelete, &QAction::triggered, this, [this] { DeleteSelected(); });
+    ConnectCommand(ASave, &QAction::triggered, this, [this] { RetrieveAndSave(); });
+    ConnectCommand(ARestore, &QAction::triggered, this, [this] { RetrieveAndRestore(); });
+    ConnectCommand(AStoreSettings, &QAction::triggered, this, [this] { StoreSettings(); });
+    ConnectCommand(AStoreDatabase, &QAction::triggered, this, [this] { StoreDatabase(); });
+    ConnectCommand(ARefresh, &QAction::triggered, this, [this] { RefreshList(); });
+    ConnectCommand(ASettings, &QAction::triggered, this, [this] { EditSettings(); });
+    ConnectCommand(ACreateDirectory, &QAction::triggered, this, [this] { CreateDirectory(); });
 }
 
 QAction *TRemoteFileStorageBaseWnd::NewAction(const char *AName, QStyle::StandardPixmap AIcon)
@@ -1243,10 +1243,10 @@ void TRemoteFileStorageSettingsWnd::BuildAccounts(TRemoteFileStorageAccessAccoun
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setMinimumWidth(440);
-    connect(BAdd, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BAddClick);
-    connect(BEdit, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BEditClick);
-    connect(BDelete, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BDeleteClick);
-    connect(BClose, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BCloseClick);
+    ConnectCommand(BAdd, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BAddClick);
+    ConnectCommand(BEdit, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BEditClick);
+    ConnectCommand(BDelete, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BDeleteClick);
+    ConnectCommand(BClose, &QPushButton::clicked, this, &TRemoteFileStorageSettingsWnd::BCloseClick);
     AFrame->OnAccountSelect = [this](QObject *) { UpdateButtons(); };
 }
 

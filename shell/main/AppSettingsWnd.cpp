@@ -6,6 +6,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/DocumentSettings.h"
 #include "shell/FontNames.h"
+#include "shell/GuardedApplication.h"
 #include "shell/Hints.h"
 #include "shell/Messageboxes.h"
 #include "shell/Named.h"
@@ -125,8 +126,8 @@ TSettingsPageTrip::TSettingsPageTrip(QWidget *AOwner) : TAppSettingsFrame(AOwner
     layout->addWidget(GBNumbering);
     layout->addStretch();
 
-    connect(CBNumbering, &QComboBox::activated, this, &TSettingsPageTrip::CBNumberingSelect);
-    connect(BSeqNoTemplates, &QPushButton::clicked, this, &TSettingsPageTrip::BSeqNoTemplatesClick);
+    ConnectCommand(CBNumbering, &QComboBox::activated, this, &TSettingsPageTrip::CBNumberingSelect);
+    ConnectCommand(BSeqNoTemplates, &QPushButton::clicked, this, &TSettingsPageTrip::BSeqNoTemplatesClick);
 }
 
 void TSettingsPageTrip::LoadFromSettings()
@@ -261,7 +262,7 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
     layout->addLayout(buttons);
     layout->addStretch();
 
-    connect(BDefaultPrinting, &QPushButton::clicked, this, &TSettingsPageDocumentLayout::BDefaultPrintingClick);
+    ConnectCommand(BDefaultPrinting, &QPushButton::clicked, this, &TSettingsPageDocumentLayout::BDefaultPrintingClick);
 }
 
 void TSettingsPageDocumentLayout::SelectFont(const QString &AName)
@@ -386,7 +387,7 @@ TSettingsPageDatabase::TSettingsPageDatabase(QWidget *AOwner) : TAppSettingsFram
     layout->addWidget(GBUpdates);
     layout->addStretch();
 
-    connect(CBDoAutobackup, &QCheckBox::clicked, this, &TSettingsPageDatabase::CBDoAutobackupClick);
+    ConnectCommand(CBDoAutobackup, &QCheckBox::clicked, this, &TSettingsPageDatabase::CBDoAutobackupClick);
 }
 
 void TSettingsPageDatabase::UpdateControls()

@@ -20,6 +20,7 @@
 #include "core/Dbappcommonszip.h"
 #include "dbengine/Multistorage.h"
 #include "shell/AboutWnd.h"
+#include "shell/GuardedApplication.h"
 #include "shell/HTMLTipWnd.h"
 #include "shell/HelpWnd.h"
 #include "shell/LangWnd.h"
@@ -379,7 +380,7 @@ QAction *TTV195MRV23::NewAction(const char *AName, void (TTV195MRV23::*ASlot)())
 {
     auto *action = new QAction(this);
     action->setObjectName(QString::fromLatin1(AName));
-    connect(action, &QAction::triggered, this, ASlot);
+    ConnectCommand(action, &QAction::triggered, this, ASlot);
     addAction(action);
     return action;
 }

@@ -1,5 +1,6 @@
 #include "SeqNoTemplatesWnd.h"
 
+#include "shell/GuardedApplication.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
 
@@ -80,11 +81,11 @@ TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
-    connect(CBTripType, &QComboBox::activated, this, &TSeqNoTemplatesWnd::CBTripTypeSelect);
+    ConnectCommand(CBTripType, &QComboBox::activated, this, &TSeqNoTemplatesWnd::CBTripTypeSelect);
     connect(EPrefix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
     connect(ESuffix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
-    connect(BOK, &QPushButton::clicked, this, &TSeqNoTemplatesWnd::BOKClick);
-    connect(BCancel, &QPushButton::clicked, this, &TSeqNoTemplatesWnd::BCancelClick);
+    ConnectCommand(BOK, &QPushButton::clicked, this, &TSeqNoTemplatesWnd::BOKClick);
+    ConnectCommand(BCancel, &QPushButton::clicked, this, &TSeqNoTemplatesWnd::BCancelClick);
     SeqNoTemplatesWnd = this;
 }
 
