@@ -1,5 +1,7 @@
 #include "CurlSupport.h"
 
+#include "CurlErrorWords.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -105,79 +107,7 @@ bool SocketAlive(CURL *ACurl)
 
 QString ErrorText(CURLcode ACode, const char *AErrorBuffer, const QString &AHost, int APort)
 {
-    const QString server = AHost.isEmpty() ? QStringLiteral("serwerem") : QStringLiteral("serwerem %1").arg(AHost);
-    const QString port = APort > 0 ? QStringLiteral(" (port %1)").arg(APort) : QString();
-    switch (ACode) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return (AHost.isEmpty() ? QStringLiteral("Nie można odnaleźć serwera o podanej nazwie.")
-                                : QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(AHost))
-               + QStringLiteral(" Sprawdź adres serwera i połączenie z Internetem.");
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return QStringLiteral("Nie można odnaleźć serwera pośredniczącego (proxy). Sprawdź ustawienia sieci.");
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Nie można połączyć się z %1%2: serwer odmówił połączenia lub jest nieosiągalny. "
-                              "Sprawdź adres i port serwera.")
-            .arg(server, port);
-    case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z %1%2.").arg(server, port);
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia (TLS) z %1%2. Sprawdź ustawienia TLS "
-                              "konta.")
-            .arg(server, port);
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-        return QStringLiteral("Nie można potwierdzić tożsamości serwera%1: jego certyfikat jest nieprawidłowy lub "
-                              "niezaufany.")
-            .arg(AHost.isEmpty() ? QString() : QStringLiteral(" ") + AHost);
-    case CURLE_LOGIN_DENIED:
-        return QStringLiteral("Serwer odrzucił nazwę użytkownika lub hasło.");
-    default:
-        break;
-    }
-    const char *text = "Błąd komunikacji z serwerem.";
-    switch (ACode) {
-    case CURLE_REMOTE_ACCESS_DENIED:
-        text = "Serwer odmówił dostępu.";
-        break;
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        text = "Nie znaleziono pliku na serwerze.";
-        break;
-    case CURLE_REMOTE_DISK_FULL:
-        text = "Na serwerze zabrakło miejsca.";
-        break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-        text = "Połączenie z serwerem zostało przerwane.";
-        break;
-    case CURLE_GOT_NOTHING:
-    case CURLE_WEIRD_SERVER_REPLY:
-        text = "Serwer nie przesłał prawidłowej odpowiedzi.";
-        break;
-    case CURLE_HTTP_RETURNED_ERROR:
-        text = "Serwer zgłosił błąd.";
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        text = "Operacja została przerwana.";
-        break;
-    case CURLE_WRITE_ERROR:
-        text = "Nie można zapisać odebranych danych.";
-        break;
-    case CURLE_READ_ERROR:
-        text = "Nie można odczytać wysyłanych danych.";
-        break;
-    case CURLE_OUT_OF_MEMORY:
-        text = "Zabrakło pamięci.";
-        break;
-    default:
-        break;
-    }
-    QString detail = AErrorBuffer && AErrorBuffer[0] ? QString::fromUtf8(AErrorBuffer).trimmed() : QString();
-    if (detail.isEmpty())
-        detail = QString::fromUtf8(curl_easy_strerror(ACode));
-    return QString::fromUtf8(text) + QStringLiteral(" (") + detail + QLatin1Char(')');
+    return QString::fromStdString(ErrorWords(ACode, AErrorBuffer, AHost.toStdString(), APort));
 }
 
 } // namespace CurlSupport

@@ -2,6 +2,8 @@
 
 // For tests: a small HTTP/1.0 server on 127.0.0.1 that serves fixed bodies by path and
 // records the paths asked for. In silent mode it takes connections and never answers.
+// A server told to go at a path answers that request and refuses every later connection: a
+// network that fails between two downloads.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,7 +45,8 @@ public:
         FThread.join();
         for (int s : FHeld)
             ::close(s);
-        ::close(FListen);
+        if (FListen >= 0)
+            ::close(FListen);
     }
     LoopbackHttpServer(const LoopbackHttpServer &) = delete;
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
@@ -55,6 +58,11 @@ public:
         std::lock_guard g(FLock);
         FBodies[APath] = ABody;
     }
+    void GoAfter(const std::string &APath)
+    {
+        std::lock_guard g(FLock);
+        FLastPath = APath;
+    }
     std::vector<std::string> Requests() const
     {
         std::lock_guard g(FLock);
@@ -65,6 +73,10 @@ private:
     void Run()
     {
         while (!FStop) {
+            if (FListen < 0) {
+                ::poll(nullptr, 0, 20);
+                continue;
+            }
             pollfd p{FListen, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0)
                 continue;
@@ -98,6 +110,11 @@ private:
         {
             std::lock_guard g(FLock);
             FRequests.push_back(path);
+            // Gone before the answer leaves, so that no later request can come in first.
+            if (!FLastPath.empty() && path == FLastPath) {
+                ::close(FListen);
+                FListen = -1;
+            }
             auto it = FBodies.find(path);
             if (it == FBodies.end())
                 status = "404 Not Found";
@@ -123,6 +140,7 @@ private:
     std::vector<int> FHeld;
     mutable std::mutex FLock;
     std::map<std::string, std::string> FBodies;
+    std::string FLastPath;
     std::vector<std::string> FRequests;
 };
 

@@ -303,6 +303,10 @@ std::uint32_t TNewForeignTripWnd::GetDestinationMode()
 void TNewForeignTripWnd::showEvent(QShowEvent *AEvent)
 {
     TBaseForm::showEvent(AEvent);
+    // Tab and Shift+Tab enter the choice at its checked button; the toolkit arranges this only
+    // once one of the buttons has had the focus, and here Dalej >> has it first.
+    for (QRadioButton *button : {RBSingleDestination, RBMultipleDestinations})
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     // The window is kept between uses: left on Anuluj, it would come back with Enter on Anuluj.
     BOK->setFocus(Qt::OtherFocusReason);
 }

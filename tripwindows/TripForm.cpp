@@ -1062,7 +1062,7 @@ void TTripWnd::reject()
     if (isVisible() && FTrip && !FTrip->FReadOnly && TripState(true) != FSavedState) {
         const int answer = MsgBox(QStringLiteral("Delegacja została zmieniona. Czy zapisać zmiany?"),
                                   MB_YESNOCANCEL | MB_ICONQUESTION,
-                                  {QStringLiteral("Zapisz"), QStringLiteral("Porzuć"), QStringLiteral("Anuluj")});
+                                  {QStringLiteral("&Zapisz"), QStringLiteral("&Porzuć"), QStringLiteral("&Anuluj")});
         if (answer == IDYES)
             done(QDialog::Accepted);
         if (answer != IDNO)

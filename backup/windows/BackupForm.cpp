@@ -180,6 +180,11 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
     LSourceType = NewLabel(TSRestore, "LSourceType", "");
     restore->addWidget(LArchiveDateTime);
     restore->addWidget(LSourceType);
+    // Why a typed path cannot be restored: a box at every key would stop the typing.
+    LSourceError = NewLabel(TSRestore, "LSourceError", "");
+    LSourceError->setWordWrap(true);
+    LSourceError->setVisible(false);
+    restore->addWidget(LSourceError);
     restore->addStretch(1);
     BRestore = NewButton(TSRestore, "BRestore", "Start");
     BRestore->setEnabled(false);
@@ -356,6 +361,7 @@ void TBackupWnd::SBSourceFileClick()
     }
     SourceArchiveDate = date;
     SourceKind = kind;
+    ShowSourceError(QString());
     ESourceFile->setText(path);
     ESourceFile->setCursorPosition(int(path.size()));
     UpdateControls();
@@ -363,13 +369,21 @@ void TBackupWnd::SBSourceFileClick()
 
 void TBackupWnd::ESourceFileEdited()
 {
-    // A typed path is looked at as a picked one, without a box for every key pressed: what
-    // cannot be restored just leaves Start disabled.
+    // A typed path is looked at as a picked one; the reason it cannot be restored is shown
+    // on the page, without a box for every key pressed.
     TDateTime date = 0;
+    QString error;
     const QString path = Trimmed(ESourceFile);
-    SourceKind = path.isEmpty() ? 0 : ExamineSource(path, date);
+    SourceKind = path.isEmpty() ? 0 : ExamineSource(path, date, &error);
     SourceArchiveDate = SourceKind == 0 ? 0 : date;
+    ShowSourceError(error);
     UpdateControls();
+}
+
+void TBackupWnd::ShowSourceError(const QString &AError)
+{
+    LSourceError->setText(AError);
+    LSourceError->setVisible(!AError.isEmpty());
 }
 
 int TBackupWnd::ExamineSource(const QString &APath, TDateTime &ADate, QString *AError)
@@ -377,7 +391,14 @@ int TBackupWnd::ExamineSource(const QString &APath, TDateTime &ADate, QString *A
     ADate = 0;
     if (AError != nullptr)
         AError->clear();
-    if (!QFileInfo(APath).isFile()) {
+    // Only a typed path can name nothing, or a folder.
+    const QFileInfo info(APath);
+    if (!info.exists() || info.isDir()) {
+        if (AError != nullptr)
+            *AError = GTL_LngStrW(Section, "ErrorArchiveUnreadable", FileReadReasonText(info.isDir() ? EISDIR : ENOENT));
+        return 0;
+    }
+    if (!info.isFile()) {
         if (AError != nullptr)
             *AError = GTL_LngStrW(Section, "ErrorNotAnArchive");
         return 0;

@@ -63,6 +63,7 @@ public:
     QToolButton *SBSourceFile = nullptr;
     QLabel *LArchiveDateTime = nullptr;
     QLabel *LSourceType = nullptr;
+    QLabel *LSourceError = nullptr;
     QPushButton *BRestore = nullptr;
     QPushButton *BClose = nullptr;
 
@@ -79,4 +80,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+
+private:
+    void ShowSourceError(const QString &AError);
 };

@@ -177,7 +177,8 @@ TEST_F(CurrexchngratesTest, ATableThatCannotBeReadKeepsTheEarlierTables)
     FServer.Serve(std::string(KPath) + "a002z230103.xml",
                   testsupport::NbpTableA("002/A/NBP/2023", "2023-01-03", "9,9999"));
     const QString error = FailureOf([] { UpdateTables(0, Day(2023, 1, 5)); });
-    EXPECT_TRUE(error.startsWith("Invalid exchange-rate table")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Tabela kursów wymiany walut ma nieprawidłową strukturę: ")))
+        << error.toStdString();
     ASSERT_EQ(CER_GetTableCount(), 2u);
     EXPECT_DOUBLE_EQ(CER_GetCurrencyRate(0, std::uint32_t(CER_FindCurrencyByCode(0, "EUR"))), 4.6899);
     EXPECT_GE(CER_FindCurrencyByCode(1, "AMD"), 0);

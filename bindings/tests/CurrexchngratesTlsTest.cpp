@@ -211,7 +211,12 @@ TEST_F(CurrexchngratesTls, ATableFromAnUntrustedServerIsRefused)
     EXPECT_FALSE(CER_UpdateTableFromURL(table, (FBank.Base() + "a002z230103.xml").constData()));
     char error[512] = {};
     CER_GetLastError(error, sizeof error);
-    EXPECT_TRUE(QString::fromUtf8(error).contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << error;
+    // Told as the directory's refusal is: in Polish, the address after it.
+    const QString message = QString::fromUtf8(error);
+    EXPECT_TRUE(message.contains(QStringLiteral("certyfikat"))) << error;
+    EXPECT_FALSE(message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << error;
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" (") + QString::fromLatin1(FBank.Base()) + QStringLiteral("a002z230103.xml)")))
+        << error;
     EXPECT_EQ(0u, CER_GetCurrencyCount(table));
     EXPECT_FALSE(FBank.Output().contains("REQUEST")) << FBank.Output().toStdString();
 

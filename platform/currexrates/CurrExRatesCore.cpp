@@ -1,5 +1,7 @@
 #include "CurrExRatesCore.h"
 
+#include "base/CurlErrorWords.h"
+
 #include <curl/curl.h>
 #include <iconv.h>
 #include <pugixml.hpp>
@@ -64,6 +66,17 @@ std::string Trim(const std::string &AText)
     return AText.substr(b, AText.find_last_not_of(ws) - b + 1);
 }
 
+// A value read from the server, quoted in a message: cut short (on a character boundary) so
+// that the message fits the 256 bytes a caller of GetLastError gives.
+std::string Quoted(const std::string &AText)
+{
+    const size_t most = 40;
+    size_t n = std::min(AText.size(), most);
+    while (n > 0 && n < AText.size() && (static_cast<unsigned char>(AText[n]) & 0xC0) == 0x80)
+        --n;
+    return "„" + AText.substr(0, n) + (n < AText.size() ? "…" : "") + "”";
+}
+
 // Days since 1899-12-30 of a civil date.
 double DaysOf(int y, unsigned m, unsigned d)
 {
@@ -98,7 +111,8 @@ std::string ToUtf8(const std::string &AXml)
         return AXml;
     iconv_t cd = iconv_open("UTF-8", enc.c_str());
     if (cd == iconv_t(-1))
-        throw ERatesError("Unsupported encoding of the exchange-rate table: " + m[1].str());
+        throw ERatesError("Tabela kursów wymiany walut jest zapisana w nieobsługiwanym kodowaniu znaków "
+                          + Quoted(m[1].str()) + ".");
     std::string out(AXml.size() * 4 + 16, '\0');
     char *in = const_cast<char *>(AXml.data());
     size_t inLeft = AXml.size();
@@ -107,7 +121,8 @@ std::string ToUtf8(const std::string &AXml)
     const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
     iconv_close(cd);
     if (r == size_t(-1))
-        throw ERatesError("The exchange-rate table is not valid " + m[1].str() + " text");
+        throw ERatesError("Tabela kursów wymiany walut nie jest prawidłowym tekstem w kodowaniu " + Quoted(m[1].str())
+                          + ".");
     out.resize(out.size() - outLeft);
     return out;
 }
@@ -119,7 +134,7 @@ std::string ChildText(const pugi::xml_node &ANode, const char *AName)
 
 [[noreturn]] void Invalid(const std::string &AWhat)
 {
-    throw ERatesError("Invalid exchange-rate table: " + AWhat);
+    throw ERatesError("Tabela kursów wymiany walut ma nieprawidłową strukturę: " + AWhat + ".");
 }
 
 double ParseRate(const std::string &AText)
@@ -127,7 +142,7 @@ double ParseRate(const std::string &AText)
     // The bank writes a decimal comma: "4,6899".
     static const std::regex form(R"(^[0-9]{1,9}([.,][0-9]{1,12})?$)");
     if (!std::regex_match(AText, form))
-        Invalid("rate \"" + AText + "\"");
+        Invalid("nieprawidłowy kurs " + Quoted(AText));
     std::string t = AText;
     std::replace(t.begin(), t.end(), ',', '.');
     double intPart = 0, frac = 0, scale = 1;
@@ -146,8 +161,22 @@ double ParseRate(const std::string &AText)
     }
     const double v = intPart + frac;
     if (!(v > 0))
-        Invalid("rate \"" + AText + "\"");
+        Invalid("nieprawidłowy kurs " + Quoted(AText));
     return v;
+}
+
+// The host named in an address, for the words of a failed transfer; empty when it has none.
+std::string HostOf(const std::string &AUrl)
+{
+    std::string host;
+    CURLU *url = curl_url();
+    char *part = nullptr;
+    if (url && curl_url_set(url, CURLUPART_URL, AUrl.c_str(), 0) == CURLUE_OK
+        && curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK && part)
+        host = part;
+    curl_free(part);
+    curl_url_cleanup(url);
+    return host;
 }
 
 size_t WriteChunk(char *AData, size_t ASize, size_t ACount, void *AUser)
@@ -198,30 +227,30 @@ TRateTable ParseTable(const std::string &AXml)
     const pugi::xml_parse_result parsed =
         doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
-        Invalid(std::string("XML error ") + parsed.description() + " at offset " + std::to_string(parsed.offset));
+        Invalid("błąd składni XML w bajcie " + std::to_string(parsed.offset));
     const pugi::xml_node root = doc.child("tabela_kursow");
     if (!root)
-        Invalid("no tabela_kursow element");
+        Invalid("brak elementu „tabela_kursow”");
     TRateTable table;
     table.Kind = root.attribute("typ").as_string();
     table.No = ChildText(root, "numer_tabeli");
     if (table.No.empty())
-        Invalid("no table number");
+        Invalid("brak numeru tabeli");
     const std::string date = ChildText(root, "data_publikacji");
     int y = 0, m = 0, d = 0;
     if (!std::regex_match(date, std::regex(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}$)"))
         || std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || !ValidDate(y, m, d))
-        Invalid("publication date \"" + date + "\"");
+        Invalid("nieprawidłowa data publikacji " + Quoted(date));
     table.Date = DaysOf(y, unsigned(m), unsigned(d));
     for (pugi::xml_node p = root.child("pozycja"); p; p = p.next_sibling("pozycja")) {
         TCurrency c;
         c.Name = ChildText(p, "nazwa_waluty");
         c.Code = ChildText(p, "kod_waluty");
         if (c.Code.empty() || c.Code.size() > 8)
-            Invalid("currency code \"" + c.Code + "\"");
+            Invalid(c.Code.empty() ? std::string("brak kodu waluty") : "nieprawidłowy kod waluty " + Quoted(c.Code));
         const std::string units = ChildText(p, "przelicznik");
         if (!std::regex_match(units, std::regex("^[0-9]{1,7}$")) || std::stoul(units) == 0)
-            Invalid("denominator \"" + units + "\" of " + c.Code);
+            Invalid("nieprawidłowy przelicznik " + Quoted(units) + " waluty " + c.Code);
         c.Denominator = uint32_t(std::stoul(units));
         c.Rate = ParseRate(ChildText(p, "kurs_sredni"));
         c.Country = ChildText(p, "nazwa_kraju");
@@ -234,7 +263,7 @@ TRateTable ParseTable(const std::string &AXml)
         table.Currencies.push_back(std::move(c));
     }
     if (table.Currencies.empty())
-        Invalid("no currencies");
+        Invalid("brak kursów walut");
     return table;
 }
 
@@ -246,7 +275,7 @@ std::string FetchUrl(const std::string &AUrl, long ATimeoutMs, size_t AMaxBytes,
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, void (*)(CURL *)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
-        throw ERatesError("Cannot start an HTTP transfer");
+        throw ERatesError("Nie można rozpocząć połączenia sieciowego; operacja została przerwana.");
     std::string body;
     std::pair<std::string *, size_t> sink{&body, AMaxBytes};
     char errbuf[CURL_ERROR_SIZE] = {};
@@ -275,11 +304,12 @@ std::string FetchUrl(const std::string &AUrl, long ATimeoutMs, size_t AMaxBytes,
     if (rc != CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        // The user reads what went wrong; the address follows as a detail, as for the directory.
         if (rc == CURLE_HTTP_RETURNED_ERROR)
-            throw ERatesError("HTTP error " + std::to_string(status) + " for " + AUrl);
+            throw ERatesError("Serwer zgłosił błąd HTTP " + std::to_string(status) + " (" + AUrl + ").");
         if (rc == CURLE_WRITE_ERROR && body.size() + CURL_MAX_WRITE_SIZE > AMaxBytes)
-            throw ERatesError("The reply from " + AUrl + " is too large");
-        throw ERatesError(std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc)) + " (" + AUrl + ")");
+            throw ERatesError("Odpowiedź serwera jest zbyt duża jak na tabelę kursów wymiany walut. (" + AUrl + ")");
+        throw ERatesError(CurlSupport::ErrorWords(rc, errbuf, HostOf(AUrl)) + " (" + AUrl + ")");
     }
     return body;
 }
@@ -327,7 +357,7 @@ bool UpdateTableFromXml(uint32_t uTableIndex, const std::string &AXml)
         std::lock_guard g(Store().Lock);
         TRateTable *t = Table(uTableIndex);
         if (!t) {
-            Store().LastError = "No exchange-rate table " + std::to_string(uTableIndex);
+            Store().LastError = "Nie ma tabeli kursów wymiany walut o numerze " + std::to_string(uTableIndex) + ".";
             return false;
         }
         *t = std::move(parsed);
@@ -341,13 +371,13 @@ bool UpdateTableFromXml(uint32_t uTableIndex, const std::string &AXml)
 bool UpdateTableFromURL(uint32_t uTableIndex, const char *lpURL)
 {
     if (!lpURL || !*lpURL) {
-        SetLastError("No address of the exchange-rate table");
+        SetLastError("Nie podano adresu tabeli kursów wymiany walut.");
         return false;
     }
     {
         std::lock_guard g(Store().Lock);
         if (!Table(uTableIndex)) {
-            Store().LastError = "No exchange-rate table " + std::to_string(uTableIndex);
+            Store().LastError = "Nie ma tabeli kursów wymiany walut o numerze " + std::to_string(uTableIndex) + ".";
             return false;
         }
     }

@@ -11,7 +11,7 @@
 
 namespace CurrExRates {
 
-// A failure with a text for the user (English; the caller shows it inside its own message).
+// A failure with a text for the user (Polish, UTF-8; the caller shows it inside its own message).
 class ERatesError : public std::runtime_error
 {
 public:

@@ -209,17 +209,60 @@ TEST_F(CurrExchngRatesUpdate, WithoutANetworkTheWindowSaysSoPlainly)
     EXPECT_FALSE(parent.isVisible());
 }
 
-TEST_F(CurrExchngRatesUpdate, WindowFailureTextCarriesTheError)
+// A table that cannot be had after its directory was found is told in Polish to the end, the
+// address only after what went wrong; with the window and without.
+TEST_F(CurrExchngRatesUpdate, ATableThatCannotBeHadIsToldInPolish)
 {
-    FServer.Serve(std::string(KPath) + "a001z230102.xml", "<tabela_kursow");
-    QWidget parent;
-    parent.show();
-    TScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(CER_Update(&parent, 'a', Day(2023, 1, 5)));
-    ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral(
-        "Wystąpił krytyczny błąd. Operacja została przerwana. Komunikat błędu: Invalid exchange-rate table")))
-        << boxes.Shown()[0].Request.Text.toStdString();
-    EXPECT_FALSE(parent.isVisible());
+    const std::string table = std::string(KPath) + "a001z230102.xml";
+    const QString address = QString::fromStdString(FServer.Base() + table);
+    const QString host = QStringLiteral("127.0.0.1");
+    const QString withWnd = QStringLiteral("Wystąpił krytyczny błąd. Operacja została przerwana. Komunikat błędu: ");
+    const QString noWnd = QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja "
+                                         "kursów wymiany walut jest niemożliwa. Komunikat błędu: ");
+    const QString gone = QStringLiteral("Nie można połączyć się z serwerem %1: serwer odmówił połączenia lub jest "
+                                        "nieosiągalny. Sprawdź adres i port serwera. (%2)")
+                             .arg(host, address);
+    const QString damaged =
+        QStringLiteral("Tabela kursów wymiany walut ma nieprawidłową strukturę: nieprawidłowy kurs „4,68x9”.");
+    const QString missing = QStringLiteral("Serwer zgłosił błąd HTTP 404 (%1).").arg(address);
+    struct TRow
+    {
+        const char *Case;
+        bool Window;
+        QString Text;
+    };
+    const TRow rows[] = {
+        {"connection gone, window", true, withWnd + gone},
+        {"connection gone, no window", false, noWnd + gone},
+        {"damaged table, window", true, withWnd + damaged},
+        {"damaged table, no window", false, noWnd + damaged},
+        {"table not on the server, no window", false, noWnd + missing},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        const QByteArray kind(row.Case);
+        LoopbackHttpServer server;
+        server.Serve(std::string(KPath) + "dir2022.txt", "a254z221230\r\n");
+        server.Serve(std::string(KPath) + "dir.txt", "a001z230102\r\n");
+        if (kind.startsWith("damaged"))
+            server.Serve(table, testsupport::NbpTableA("001/A/NBP/2023", "2023-01-02", "4,68x9"));
+        else if (kind.startsWith("connection"))
+            server.Serve(table, testsupport::NbpTableA());
+        if (kind.startsWith("connection"))
+            server.GoAfter(std::string(KPath) + "dir.txt");
+        Currexchngrates::SetBankAddress(QByteArray::fromStdString(server.Base()) + KPath);
+        const QString expected = QString(row.Text).replace(QString::fromStdString(FServer.Base()),
+                                                           QString::fromStdString(server.Base()));
+        QWidget parent;
+        if (row.Window)
+            parent.show();
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_FALSE(CER_Update(row.Window ? &parent : nullptr, 'a', Day(2023, 1, 5)));
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(expected.toStdString(), boxes.Shown()[0].Request.Text.toStdString());
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
+        EXPECT_FALSE(parent.isVisible());
+        EXPECT_EQ(CER_GetTableCount(), 0u);
+    }
 }

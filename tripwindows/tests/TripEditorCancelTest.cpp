@@ -316,7 +316,7 @@ TEST_P(TripEditorDiscard, AChangedTripAsksSaveDiscardOrCancel)
         ASSERT_EQ(1, boxes.Shown().size());
         const Messageboxes::TMsgBoxRequest &asked = boxes.Shown().at(0).Request;
         EXPECT_EQ(unsigned(MB_YESNOCANCEL), asked.Flags & MB_TYPEMASK);
-        EXPECT_EQ((QStringList{QStringLiteral("Zapisz"), QStringLiteral("Porzuć"), QStringLiteral("Anuluj")}),
+        EXPECT_EQ((QStringList{QStringLiteral("&Zapisz"), QStringLiteral("&Porzuć"), QStringLiteral("&Anuluj")}),
                   asked.ButtonTexts);
         EXPECT_TRUE(Window->isVisible());
     }

@@ -106,7 +106,7 @@ class TDiscardingMessageBoxes : public Messageboxes::TMsgBoxBackend
 public:
     int Show(const Messageboxes::TMsgBoxRequest &ARequest) override
     {
-        if ((ARequest.Flags & MB_TYPEMASK) == MB_YESNOCANCEL && ARequest.ButtonTexts.value(1) == QStringLiteral("Porzuć"))
+        if ((ARequest.Flags & MB_TYPEMASK) == MB_YESNOCANCEL && ARequest.ButtonTexts.value(1) == QStringLiteral("&Porzuć"))
             return IDNO;
         ADD_FAILURE() << "unexpected message box: " << ARequest.Text.toStdString();
         return Messageboxes::DefaultCancelAnswer(ARequest.Flags);

@@ -324,28 +324,52 @@ TEST_F(BackupCsvWnd, ATypedRestorePathWorksLikeAPickedOne)
     Backup(wnd, true, false, settings);
     Backup(wnd, false, true, data);
     wnd.PGC->setCurrentWidget(wnd.TSRestore);
+    const QString damaged = Path("uszkodzona.bck");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(6, file.write("tekst\n"));
+    }
 
+    // What cannot be restored is said on the page in the words a picked file gets in its box.
+    const auto unreadable = [](const char *AReason) {
+        return GTL_LngStrW("BACKUPWND", "ErrorArchiveUnreadable", QString::fromUtf8(AReason));
+    };
+    const QStringList pickedDamaged = Choose(wnd, damaged, 1);
+    ASSERT_EQ(1, pickedDamaged.size());
     const struct
     {
         QString Path;
         int Kind;
         const char *Type;
+        QString Reason;
     } rows[] = {
-        {settings, 2, "Rozpoznany typ archiwum: ustawienia"},
-        {data, 1, "Rozpoznany typ archiwum: baza danych"},
-        {Path("brak.bck"), 0, "Rozpoznany typ archiwum: ???"},
-        {dir.path(), 0, "Rozpoznany typ archiwum: ???"},
+        {settings, 2, "Rozpoznany typ archiwum: ustawienia", QString()},
+        {data, 1, "Rozpoznany typ archiwum: baza danych", QString()},
+        {Path("brak.bck"), 0, "Rozpoznany typ archiwum: ???", unreadable("plik nie istnieje")},
+        {dir.path(), 0, "Rozpoznany typ archiwum: ???", unreadable("pod tą nazwą jest folder")},
+        {damaged, 0, "Rozpoznany typ archiwum: ???", pickedDamaged.at(0).section(QStringLiteral("\n\n"), 0, 0)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Path.toStdString());
         wnd.ESourceFile->clear();
         wnd.ESourceFile->setFocus();
+        TScriptedMessageBoxes boxes;
         TypeText(wnd.ESourceFile, row.Path);
+        EXPECT_TRUE(boxes.Shown().isEmpty());
         EXPECT_EQ(row.Path, wnd.ESourceFile->text());
         EXPECT_EQ(row.Kind, wnd.SourceKind);
         EXPECT_EQ(row.Kind != 0, wnd.BRestore->isEnabled());
         EXPECT_EQ(QString::fromUtf8(row.Type), wnd.LSourceType->text());
+        const auto *reason = wnd.TSRestore->findChild<QLabel *>(QStringLiteral("LSourceError"));
+        ASSERT_NE(nullptr, reason);
+        EXPECT_EQ(row.Reason.toStdString(), reason->isVisible() ? reason->text().toStdString() : std::string());
+        if (row.Path == Path("brak.bck"))
+            SaveScreenshot(&wnd, QStringLiteral("backup_restore_typed_missing"));
     }
+    // A good file picked in the dialog takes the reason away with the typed path.
+    EXPECT_TRUE(Choose(wnd, data).isEmpty());
+    EXPECT_FALSE(wnd.TSRestore->findChild<QLabel *>(QStringLiteral("LSourceError"))->isVisible());
 
     wnd.ESourceFile->clear();
     TypeText(wnd.ESourceFile, settings);

@@ -63,27 +63,48 @@ TEST(CurrExRatesParse, DamagedTablesAreRefused)
         s.replace(s.find(AFrom), AFrom.size(), ATo);
         return s;
     };
+    const std::string lead = "Tabela kursów wymiany walut ma nieprawidłową strukturę: ";
+    const std::string longRate(300, '9');
     struct TRow
     {
         const char *Case;
         std::string Xml;
+        std::string Text; // the whole message, or its beginning when it ends in "..."
     };
     const TRow rows[] = {
-        {"not XML", "garbage"},
-        {"cut short", good.substr(0, good.size() / 2)},
-        {"other root", replaced("tabela_kursow typ", "tabela typ")},
-        {"rate not a number", replaced("4,6899", "4,68x9")},
-        {"negative rate", replaced("4,6899", "-4,6899")},
-        {"zero denominator", replaced("<przelicznik>100<", "<przelicznik>0<")},
-        {"no code", replaced("<kod_waluty>EUR</kod_waluty>", "")},
-        {"bad date", replaced("2023-01-02", "2023-02-30")},
-        {"unknown encoding", replaced("ISO-8859-2", "NO-SUCH-CHARSET")},
-        {"no currencies", "<?xml version=\"1.0\"?><tabela_kursow typ=\"A\"><numer_tabeli>1</numer_tabeli>"
-                          "<data_publikacji>2023-01-02</data_publikacji></tabela_kursow>"},
+        {"not XML", "garbage", lead + "błąd składni XML w bajcie ..."},
+        {"cut short", good.substr(0, good.size() / 2), lead + "błąd składni XML w bajcie ..."},
+        {"tags that do not match", replaced("tabela_kursow typ", "tabela typ"), lead + "błąd składni XML w bajcie ..."},
+        {"other root", "<?xml version=\"1.0\"?><tabela typ=\"A\"/>", lead + "brak elementu „tabela_kursow”."},
+        {"rate not a number", replaced("4,6899", "4,68x9"), lead + "nieprawidłowy kurs „4,68x9”."},
+        {"negative rate", replaced("4,6899", "-4,6899"), lead + "nieprawidłowy kurs „-4,6899”."},
+        {"rate too long to quote", replaced("4,6899", longRate),
+         lead + "nieprawidłowy kurs „" + longRate.substr(0, 40) + "…”."},
+        {"zero denominator", replaced("<przelicznik>100<", "<przelicznik>0<"),
+         lead + "nieprawidłowy przelicznik „0” waluty HUF."},
+        {"no code", replaced("<kod_waluty>EUR</kod_waluty>", ""), lead + "brak kodu waluty."},
+        {"bad date", replaced("2023-01-02", "2023-02-30"), lead + "nieprawidłowa data publikacji „2023-02-30”."},
+        {"unknown encoding", replaced("ISO-8859-2", "NO-SUCH-CHARSET"),
+         "Tabela kursów wymiany walut jest zapisana w nieobsługiwanym kodowaniu znaków „NO-SUCH-CHARSET”."},
+        {"no currencies",
+         "<?xml version=\"1.0\"?><tabela_kursow typ=\"A\"><numer_tabeli>1</numer_tabeli>"
+         "<data_publikacji>2023-01-02</data_publikacji></tabela_kursow>",
+         lead + "brak kursów walut."},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
-        EXPECT_THROW(ParseTable(row.Xml), ERatesError);
+        try {
+            ParseTable(row.Xml);
+            ADD_FAILURE() << "read";
+        } catch (const ERatesError &e) {
+            const std::string text = e.what();
+            if (row.Text.size() > 3 && row.Text.compare(row.Text.size() - 3, 3, "...") == 0)
+                EXPECT_EQ(row.Text.substr(0, row.Text.size() - 3), text.substr(0, row.Text.size() - 3)) << text;
+            else
+                EXPECT_EQ(row.Text, text);
+            // Whole in the buffer a caller of GetLastError gives.
+            EXPECT_LT(text.size(), 256u);
+        }
     }
 }
 
@@ -117,9 +138,10 @@ TEST_F(CurrExRatesStore, AFailedUpdateKeepsTheTableAsItWas)
     const uint32_t t = CreateTable();
     ASSERT_TRUE(UpdateTableFromURL(t, (server.Base() + "/a.xml").c_str()));
     EXPECT_FALSE(UpdateTableFromURL(t, (server.Base() + "/bad.xml").c_str()));
-    EXPECT_NE(LastError().find("Invalid exchange-rate table"), std::string::npos) << LastError();
+    EXPECT_EQ(LastError().rfind("Tabela kursów wymiany walut ma nieprawidłową strukturę: błąd składni XML", 0), 0u)
+        << LastError();
     EXPECT_FALSE(UpdateTableFromURL(t, (server.Base() + "/missing.xml").c_str()));
-    EXPECT_NE(LastError().find("404"), std::string::npos) << LastError();
+    EXPECT_EQ("Serwer zgłosił błąd HTTP 404 (" + server.Base() + "/missing.xml).", LastError());
     EXPECT_EQ(GetCurrencyCount(t), 4u);
     EXPECT_GE(FindCurrencyByCode(t, "EUR"), 0);
     EXPECT_FALSE(UpdateTableFromURL(7, (server.Base() + "/a.xml").c_str()));

@@ -4,12 +4,14 @@
 #include "ShellMainTestSupport.h"
 
 #include "shell/core/AppSettings.h"
+#include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest/QTest>
 
 using Messageboxes::TScriptedMessageBoxes;
@@ -62,4 +64,50 @@ TEST_F(ForeignTripChooser, EveryOpeningStartsOnDalejSoThatEnterGoesOn)
     EXPECT_EQ(startedOn.join(u' ').toStdString(), "BOK BOK");
     EXPECT_EQ(runner.Shown().join(u' ').toStdString(), "TNewForeignTripWnd TNewForeignTripWnd TTripWnd");
     EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST_F(ForeignTripChooser, ShiftTabFromDalejGoesToTheCheckedChoice)
+{
+    // The second opening follows a first in which the user chose the several-places trip
+    // with a click and cancelled: the window keeps the choice.
+    const struct
+    {
+        const char *Case;
+        const char *ClickFirst; // the choice clicked in an opening before, or none
+        const char *Checked;
+    } cases[] = {{"first opening", nullptr, "RBSingleDestination"},
+                 {"after a choice", "RBMultipleDestinations", "RBMultipleDestinations"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        if (c.ClickFirst) {
+            runner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              QTest::mouseClick(AForm->findChild<QWidget *>(QLatin1String(c.ClickFirst)),
+                                                Qt::LeftButton);
+                              AForm->findChild<QPushButton *>(QStringLiteral("BCancel"))->click();
+                          }));
+            Wnd->ANewForeign->trigger();
+        }
+        QString checked;
+        QString afterShiftTab;
+        runner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          AForm->activateWindow();
+                          QApplication::setActiveWindow(AForm);
+                          QApplication::processEvents();
+                          for (auto *radio : AForm->findChildren<QRadioButton *>())
+                              if (radio->isChecked())
+                                  checked = radio->objectName();
+                          ASSERT_EQ(FocusedName(AForm), QStringLiteral("BOK"));
+                          QTest::keyClick(AForm->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                          afterShiftTab = FocusedName(AForm);
+                          if (c.Case == std::string("first opening"))
+                              SaveScreenshot(AForm, QStringLiteral("foreign_trip_chooser_shift_tab"));
+                          AForm->findChild<QPushButton *>(QStringLiteral("BCancel"))->click();
+                      }));
+        Wnd->ANewForeign->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_EQ(checked.toStdString(), c.Checked);
+        EXPECT_EQ(afterShiftTab.toStdString(), c.Checked);
+    }
 }

@@ -15,7 +15,12 @@
 #include "tripwindows/TripForm.h"
 #include "tripwindows/TripListFrames.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -147,6 +152,69 @@ TEST_F(TripEditorKeys, EveryPageOfTheTripEditorOffersEachAltLetterOnce)
         });
         EXPECT_EQ(runner.Pending(), 0);
         EXPECT_EQ(countryShown, t.Foreign);
+    }
+}
+
+// The question about a changed trip, as the toolkit shows it: each of its buttons answers
+// its own Alt letter.
+TEST_F(TripEditorKeys, TheChangedTripQuestionAnswersItsAltLetters)
+{
+    const struct
+    {
+        Qt::Key Letter;
+        bool StaysOpen;
+        bool Saved;
+    } cases[] = {{Qt::Key_A, true, false}, {Qt::Key_P, false, false}, {Qt::Key_Z, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.Letter).toString().toStdString());
+        TScriptedModalRunner runner;
+        QStringList buttons;
+        QStringList repeated;
+        bool keyTaken = false;
+        bool staysOpen = false;
+        OnSelectedTrip(runner, [&](TTripsListWnd *AList) {
+            runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              auto *editor = qobject_cast<TTripWnd *>(AForm);
+                              ASSERT_NE(editor, nullptr);
+                              editor->activateWindow();
+                              QApplication::setActiveWindow(editor);
+                              QApplication::processEvents();
+                              TypeText(editor->EAim, QStringLiteral(" i targi"));
+                              QTimer::singleShot(0, [&] {
+                                  auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                                  if (!box)
+                                      return;
+                                  for (QAbstractButton *button : box->buttons())
+                                      buttons << button->text();
+                                  repeated = RepeatedAltLetters(box);
+                                  QApplication::setActiveWindow(box);
+                                  QTest::keyClick(box, c.Letter, Qt::AltModifier);
+                                  // A button pressed by its letter is clicked a moment later.
+                                  keyTaken = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+                                  // A letter the box did not take: Escape, so that the test goes on.
+                                  if (!keyTaken)
+                                      QTest::keyClick(box, Qt::Key_Escape);
+                              });
+                              QTest::keyClick(editor, Qt::Key_Escape);
+                              staysOpen = editor->isVisible();
+                              if (staysOpen) {
+                                  TScriptedMessageBoxes boxes;
+                                  boxes.Answer(IDNO);
+                                  Click(editor, "BCancel");
+                              }
+                          }));
+            AList->AOpen->trigger();
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        buttons.sort();
+        EXPECT_EQ("&Anuluj | &Porzuć | &Zapisz", buttons.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_TRUE(repeated.isEmpty()) << repeated.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(keyTaken);
+        EXPECT_EQ(c.StaysOpen, staysOpen);
+        TTrip stored;
+        stored.SetId(TripId);
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&stored);
+        EXPECT_EQ(c.Saved, stored.Aim.AsString().endsWith(QStringLiteral(" i targi"))) << stored.Aim.AsString().toStdString();
     }
 }
 
