@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
+#include "shell/AfterInput.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <utility>
 #include <limits>
+#include <optional>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -1120,20 +1122,10 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");
-    ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", type == dtInt ? "ErrorNotWholeNumber" : "ErrorNotNumber",
-                         GTL_StrArgsW(field, typed), 2));
-    // The user corrects the value where it was typed, not in the cell the focus went to;
-    // once the move of the focus that left it is over, and in the row that shows the item
-    // then (an owner may have filled its rows anew meanwhile).
-    const QPointer<TSmartListView> list = List();
-    const int row = Item()->Index();
-    const int column = Index();
-    QTimer::singleShot(0, list, [list, row, column] {
-        if (!list || row < 0 || row >= list->Count())
-            return;
-        TSmartListCell *cell = list->Items()->Items(row)->Cells(column);
-        cell->SetFocus();
-    });
+    // The user corrects the value where it was typed, not in the cell the focus went to.
+    List()->DeferRefusal(GTL_LngStrW("SMARTLISTVIEW", type == dtInt ? "ErrorNotWholeNumber" : "ErrorNotNumber",
+                                     GTL_StrArgsW(field, typed), 2),
+                         {Item()->Index(), Index()}, true);
 }
 
 void TSmartListCell::OnControlEnter()
@@ -1368,8 +1360,7 @@ void TSmartListBar::changeEvent(QEvent *AEvent)
 
 void TSmartListBar::focusOutEvent(QFocusEvent *AEvent)
 {
-    if (!FRefusedText.isEmpty())
-        TellRefusedText();
+    DeferRefusedText();
     QWidget::focusOutEvent(AEvent);
 }
 
@@ -1512,16 +1503,32 @@ void TSmartListBar::RefuseTypedText(TSmartListCell *ACell, const QString &AText)
     FRefusedTimer->start();
 }
 
-void TSmartListBar::TellRefusedText()
+QString TSmartListBar::TakeRefusedText(TCellPos &AAt)
 {
     if (FRefusedTimer)
         FRefusedTimer->stop();
     const QString text = std::exchange(FRefusedText, QString());
+    AAt = FRefusedCell && FItem ? TCellPos{FItem->Index(), FRefusedCell->Index()} : TCellPos();
     FRefusedCell = nullptr;
+    return text.isEmpty() ? QString() : GTL_LngStrW("SMARTLISTVIEW", FRefusedKey, GTL_StrArgsW(FRefusedField, text), 2);
+}
+
+void TSmartListBar::TellRefusedText()
+{
+    TCellPos at;
+    const QString message = TakeRefusedText(at);
     // A window closed in the meantime has nothing left to tell it about.
-    if (text.isEmpty() || !isVisible())
+    if (message.isEmpty() || !isVisible())
         return;
-    ErrorMsg(GTL_LngStrW("SMARTLISTVIEW", FRefusedKey, GTL_StrArgsW(FRefusedField, text), 2));
+    ErrorMsg(message);
+}
+
+void TSmartListBar::DeferRefusedText()
+{
+    TCellPos at;
+    const QString message = TakeRefusedText(at);
+    if (!message.isEmpty() && FItem)
+        FItem->List()->DeferRefusal(message, at, false);
 }
 
 bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
@@ -1544,12 +1551,8 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
             }
         return false;
     case QEvent::FocusOut: {
-        // Leaving the cell ends the typing: told before whatever took the focus goes on.
-        const QPointer<TSmartListBar> alive(this);
-        if (!FRefusedText.isEmpty())
-            TellRefusedText();
-        if (!alive || !FItem)
-            return false;
+        // Leaving the cell ends the typing.
+        DeferRefusedText();
         for (auto &cell : FCells)
             if (cell->Control() == AWatched) {
                 cell->OnControlExit(static_cast<QFocusEvent *>(AEvent)->reason());
@@ -2459,6 +2462,45 @@ void TSmartListView::KeepInTabOrder(QWidget *AControl)
     }
     if (last != this)
         FTabOrderTail = last;
+}
+
+void TSmartListView::DeferRefusal(const QString &AMessage, TCellPos AAt, bool ARefocus)
+{
+    FPendingRefusals.append({AMessage, AAt, ARefocus});
+    TAfterInput::Run(this, [this] {
+        // A window closed in the meantime has nothing left to tell it about.
+        if (!window()->isVisible()) {
+            FPendingRefusals.clear();
+            return;
+        }
+        std::optional<TCellPos> back;
+        for (const TPendingRefusal &r : std::as_const(FPendingRefusals))
+            if (r.Refocus) {
+                back = r.At;
+                break;
+            }
+        const QPointer<TSmartListView> alive(this);
+        if (!TellPendingRefusals() || !alive || !back)
+            return;
+        // In the row that shows the item now: an owner may have filled its rows anew meanwhile.
+        if (TSmartListCell *cell = CellAt(*back))
+            cell->SetFocus();
+    });
+}
+
+TCellPos TSmartListView::PendingRefusalAt() const
+{
+    return FPendingRefusals.isEmpty() ? TCellPos() : FPendingRefusals.first().At;
+}
+
+bool TSmartListView::TellPendingRefusals()
+{
+    if (FPendingRefusals.isEmpty())
+        return false;
+    const QList<TPendingRefusal> refusals = std::exchange(FPendingRefusals, {});
+    for (const TPendingRefusal &r : refusals)
+        ErrorMsg(r.Message);
+    return true;
 }
 
 void TSmartListView::SetFocus()

@@ -355,7 +355,12 @@ private:
     // Text typed at such a cell: the keys typed in a row are told in one message, once the
     // typing stops or Enter ends it.
     void RefuseTypedText(TSmartListCell *ACell, const QString &AText);
+    // The message of the refused text not yet told, and where it was typed; the text is
+    // told no more after this.
+    QString TakeRefusedText(SmartListLogic::TCellPos &AAt);
     void TellRefusedText();
+    // Leaving the cell ends the typing: the list tells it once the focus has moved.
+    void DeferRefusedText();
 
     TSmartListItem *FItem;
     std::vector<std::unique_ptr<TSmartListCell>> FCells;
@@ -595,6 +600,17 @@ public:
     // Puts AControl, an editor of a row, into the window's tab order inside the list.
     void KeepInTabOrder(QWidget *AControl);
 
+    // A refusal of what was typed in the cell at AAt, left with a move of the focus. A box
+    // shown inside that move would come before the click that made it and take the click's
+    // release, so it is told once the event is over; ARefocus gives the cell the focus back
+    // after it, for the text to be corrected where it was typed.
+    void DeferRefusal(const QString &AMessage, SmartListLogic::TCellPos AAt, bool ARefocus);
+    bool HasPendingRefusal() const { return !FPendingRefusals.isEmpty(); }
+    // Where the first refusal not yet told was typed.
+    SmartListLogic::TCellPos PendingRefusalAt() const;
+    // Tells the refusals not yet told, at once; false when there was none.
+    bool TellPendingRefusals();
+
     TSmartListCell *FindNextEditableRightwards(TSmartListCell *ACell) const;
     TSmartListCell *FindNextEditableLeftwards(TSmartListCell *ACell) const;
     TSmartListCell *FindNextEditableUpwards(TSmartListCell *ACell) const;
@@ -631,6 +647,14 @@ protected:
 
 private:
     void DoFocusChanged(QWidget *AOld, QWidget *ANew);
+
+    struct TPendingRefusal
+    {
+        QString Message;
+        SmartListLogic::TCellPos At;
+        bool Refocus = false;
+    };
+    QList<TPendingRefusal> FPendingRefusals;
 
     std::unique_ptr<TSmartListColumns> FColumns;
     std::unique_ptr<TSmartListItems> FItems;

@@ -1,6 +1,9 @@
 #include "ScreenFit.h"
 
+#include "AfterInput.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -9,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -85,6 +90,46 @@ int FooterStart(QBoxLayout *ALayout)
     return ALayout->count();
 }
 
+// Keeps what the user works at in view in a window whose content scrolls: the window opens
+// at the top of its content, and a control that takes the focus, by a key, a click or the
+// program sending the user to it, is scrolled into view.
+class TScrollFollower : public QObject
+{
+public:
+    TScrollFollower(QScrollArea *AScroll, QWidget *AWindow) : QObject(AScroll), FScroll(AScroll)
+    {
+        AWindow->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ANow) { Follow(ANow); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        // A window restored by the window system keeps its place in the content.
+        if (AEvent->type() == QEvent::Show && !AEvent->spontaneous()) {
+            FScroll->verticalScrollBar()->setValue(0);
+            FScroll->horizontalScrollBar()->setValue(0);
+        }
+        return false;
+    }
+
+private:
+    void Follow(QWidget *AControl)
+    {
+        if (!AControl || !FScroll->widget() || !FScroll->widget()->isAncestorOf(AControl))
+            return;
+        // Scrolled under a pressed mouse button, the control would not be under it at the
+        // release, and the click would be lost.
+        const QPointer<QWidget> control(AControl);
+        TAfterInput::Run(FScroll, [this, control] {
+            if (control && FScroll->widget() && FScroll->widget()->isAncestorOf(control))
+                FScroll->ensureWidgetVisible(control, 0, 0);
+        });
+    }
+
+    QScrollArea *FScroll;
+};
+
 // Moves the content of AWindow's layout, but for the button row at its foot, into a scroll
 // area in its place. The moved widgets go to a parent not yet shown, so that each is shown
 // again as it was, and one hidden on purpose stays hidden.
@@ -126,6 +171,7 @@ void WrapInScrollArea(QWidget *AWindow)
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(scroll);
     }
+    new TScrollFollower(scroll, AWindow);
     content->show();
     scroll->show();
     AWindow->layout()->activate();

@@ -408,6 +408,14 @@ bool TObjectsFrame::StoreAllItems(bool AValidate)
     FFailedColumn = -1;
     if (!FObjects)
         return true;
+    // Text refused in a cell and not told yet: the cell holds what it held before, and a
+    // check would pass it as if that were what was typed.
+    if (AValidate && FList->HasPendingRefusal()) {
+        FFailedRow = FList->PendingRefusalAt().Item;
+        FFailedColumn = FList->PendingRefusalAt().Column;
+        FList->TellPendingRefusals();
+        return false;
+    }
     TSmartListItems *items = FList->Items();
     for (int i = 0; i < items->Count(); ++i)
         if (!ItemToObject(items->Items(i), AValidate)) {

@@ -151,6 +151,8 @@ TEST_F(SmartListNumberEdit, AGridCellInEditKeepsItsValueForTextThatIsNoNumber)
     Messageboxes::TScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     QTest::keyClick(edit, Qt::Key_Return);
+    // Told once the key's own work is done.
+    QApplication::processEvents();
     EXPECT_EQ(boxes.Shown().size(), 1);
     EXPECT_FALSE(item->Cells(0)->Editing());
     EXPECT_DOUBLE_EQ(item->GetValues(0).AsFloat(), 10.0);

@@ -237,7 +237,8 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteCellIsRefusedWithAMessage)
         route = frame->List()->Columns()->Columns(0)->Caption();
         QTest::mouseClick(leg->Bar(), Qt::LeftButton, {}, QPoint(8, leg->Bar()->height() / 2));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K"));
-        QApplication::processEvents();
+        // Told once the typing stops, before the editor is left.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().isEmpty(); }, 5000));
         cost = leg->GetValues(3).AsText();
     });
     EXPECT_EQ(runner.Pending(), 0);

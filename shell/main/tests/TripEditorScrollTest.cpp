@@ -1,0 +1,190 @@
+// The trip editor on a screen too low for it, 1366 x 768 at scale 1.5, where its content
+// scrolls: it opens at the top of its content whatever the trip before it left, and the
+// control that takes the focus (by a key, or sent there by a message) is scrolled into view.
+
+#include "SavedTripTestSupport.h"
+
+#include "shell/ScreenFit.h"
+#include "testsupport/ScreenChild.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/WidgetLookup.h"
+#include "tripwindows/TripForm.h"
+#include "tripwindows/TripItemFrames.h"
+#include "windows/ObjectsFrm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+std::string Text(const QRect &ARect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
+}
+
+// AControl lies wholly in the part of AEditor's content that its scroll area shows.
+void ExpectScrolledIntoView(TTripWnd *AEditor, QWidget *AControl)
+{
+    ASSERT_NE(AControl, nullptr);
+    SCOPED_TRACE(AControl->objectName().toStdString() + " " + AControl->metaObject()->className());
+    QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->widget()->isAncestorOf(AControl));
+    const QRect at(AControl->mapTo(scroll->viewport(), QPoint(0, 0)), AControl->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(at))
+        << Text(at) << " in " << Text(scroll->viewport()->rect()) << " scrolled to "
+        << scroll->verticalScrollBar()->value();
+}
+
+class ScrolledTripEditor : public SavedTripTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+    }
+
+    // Runs AWork in the editor of the saved trip, opened from the saved trips list, and AThen
+    // on the list afterwards; the editor is left with "Porzuć".
+    void InEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork,
+                  const std::function<void(TTripsListWnd *)> &AThen = nullptr)
+    {
+        OnSelectedTrip(ARunner, [&](TTripsListWnd *AList) {
+            ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                               AForm->activateWindow();
+                               QApplication::setActiveWindow(AForm);
+                               QApplication::processEvents();
+                               auto *editor = qobject_cast<TTripWnd *>(AForm);
+                               ASSERT_NE(editor, nullptr);
+                               ASSERT_NE(ScreenFit::ScrollArea(editor), nullptr) << "the editor does not scroll here";
+                               AWork(editor);
+                               if (editor->isVisible())
+                                   Click(editor, "BCancel");
+                           }));
+            AList->AOpen->trigger();
+            if (AThen)
+                AThen(AList);
+        });
+    }
+
+    static void ScrollToBottom(TTripWnd *AEditor)
+    {
+        QScrollBar *bar = ScreenFit::ScrollArea(AEditor)->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        ASSERT_GT(bar->value(), 0);
+    }
+};
+
+} // namespace
+
+// Run on the screen the editor scrolls on, by the test at the end.
+TEST_F(ScrolledTripEditor, DISABLED_ANewTripOpensAtTheTopWithTheTypedNumberInItsField)
+{
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    int opened = -1;
+    QWidget *focused = nullptr;
+    QString number;
+    InEditor(runner, &ScrollToBottom, [&](TTripsListWnd *AList) {
+        runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          AForm->activateWindow();
+                          QApplication::setActiveWindow(AForm);
+                          QApplication::processEvents();
+                          auto *editor = qobject_cast<TTripWnd *>(AForm);
+                          ASSERT_NE(editor, nullptr);
+                          opened = ScreenFit::ScrollArea(editor)->verticalScrollBar()->value();
+                          focused = QApplication::focusWidget();
+                          ASSERT_EQ(focused, editor->ESeqNo);
+                          ExpectScrolledIntoView(editor, editor->ESeqNo);
+                          QTest::keyClicks(focused, QStringLiteral("K/7/03/2024"));
+                          number = editor->ESeqNo->text();
+                          ExpectScrolledIntoView(editor, editor->ESeqNo);
+                      }));
+        AList->AAddDomestic->trigger();
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(number.toStdString(), "K/7/03/2024");
+}
+
+TEST_F(ScrolledTripEditor, DISABLED_ALegRefusedAtSavingIsScrolledIntoView)
+{
+    // A leg without its places, and the editor scrolled to either end of its first page.
+    for (const bool bottom : {false, true}) {
+        SCOPED_TRACE(bottom ? "scrolled to the bottom" : "at the top");
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDNO); // the refusal; the changed trip is not saved
+        InEditor(runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentWidget(AEditor->TSTravels);
+            AEditor->TravelsTabControl->setCurrentIndex(0);
+            QApplication::processEvents();
+            Click(AEditor->InvoicedTravelsFrame, "BAdd");
+            AEditor->PGC->setCurrentWidget(AEditor->TSTrip);
+            QApplication::processEvents();
+            if (bottom)
+                ScrollToBottom(AEditor);
+            else
+                ScreenFit::ScrollArea(AEditor)->verticalScrollBar()->setValue(0);
+            Click(AEditor, "BSave");
+            QApplication::processEvents();
+            ASSERT_EQ(boxes.Shown().size(), 1);
+            EXPECT_EQ(boxes.Shown().first().Request.Text,
+                      QStringLiteral("Należy podać przynajmniej miejsce początkowe i końcowe każdej trasy przejazdu."));
+            EXPECT_EQ(AEditor->PGC->currentWidget(), AEditor->TSTravels);
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(AEditor->InvoicedTravelsFrame->isAncestorOf(focused));
+            ExpectScrolledIntoView(AEditor, focused);
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+    }
+}
+
+TEST_F(ScrolledTripEditor, DISABLED_CtrlShiftTabFromALegShowsWhereTheFocusWent)
+{
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO); // the trip with a new leg is not saved
+    InEditor(runner, [&](TTripWnd *AEditor) {
+        AEditor->PGC->setCurrentWidget(AEditor->TSTravels);
+        AEditor->TravelsTabControl->setCurrentIndex(0);
+        QApplication::processEvents();
+        TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
+        Click(frame, "BAdd");
+        QApplication::processEvents();
+        QWidget *leg = QApplication::focusWidget();
+        ASSERT_NE(leg, nullptr);
+        ASSERT_TRUE(frame->isAncestorOf(leg));
+        ExpectScrolledIntoView(AEditor, leg);
+        // The tabs above the legs scrolled out of view.
+        QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
+        QTabBar *tabs = AEditor->TravelsTabControl;
+        scroll->verticalScrollBar()->setValue(tabs->mapTo(scroll->widget(), QPoint(0, tabs->height())).y());
+        QApplication::processEvents();
+        ASSERT_LT(tabs->mapTo(scroll->viewport(), QPoint(0, tabs->height() / 2)).y(), 0);
+        QTest::keyClick(leg, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_FALSE(frame->isAncestorOf(focused));
+        ExpectScrolledIntoView(AEditor, focused);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST(ScrolledTripEditorOnScreen, TheEditorKeepsTheFocusedControlInViewOn1366x768AtScale15)
+{
+    const testsupport::TScreenRun run = testsupport::RunOnScreen(QStringLiteral("ScrolledTripEditor.DISABLED_*"),
+                                                                 QSize(1366, 768), QStringLiteral("1.5"));
+    EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+}
