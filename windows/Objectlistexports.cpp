@@ -189,8 +189,8 @@ void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
 
 namespace {
 
-// The widths a laid-out table (print, PDF) gives its columns, in whole parts of the line, as
-// the table script writes them. The grid's proportions alone suit the screen: on a narrower
+// The widths a laid-out table (print, PDF) gives its columns, as shares of the line that the
+// table script writes in per cent. The grid's proportions alone suit the screen: on a narrower
 // page they would break dates, amounts and captions in the middle. So each column is at least
 // as wide as its caption's widest word and its widest date or number, and as far as the line
 // allows, as the widest piece of its texts between a blank or a hyphen, then as their widest
@@ -273,9 +273,9 @@ public:
         }
     }
 
-    // The parts a line is shared in. The renderer takes the columns' widths as shares of the
-    // line; a hundredth of it would be wider than a letter, and rounding every column up to
-    // one would break words on a line that has room for them.
+    // The parts a line is shared in: hundredths of a per cent, as the script writes a width.
+    // A whole per cent of the line would be wider than a letter, and rounding every column
+    // up to one would break words on a line that has room for them.
     static constexpr std::int32_t KParts = 10000;
 
     // ANeeds (parts of the line) raised to AWishes (mm of text) as far as the line holds them
@@ -521,10 +521,10 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     }
     const std::vector<std::int32_t> shares = TColumnFitter::Share(needs, ratios);
     AParams.ColWidths.clear();
-    // The script writes a width as whole hundredths of it, rounded down: the parts stand as
-    // they are, and half a part more keeps each one.
+    // A share of the line; the script writes its per cent to hundredths, rounded down, so
+    // half a part more keeps each part as it is.
     for (std::int32_t share : shares)
-        AParams.ColWidths.append((share + 0.5) / 100);
+        AParams.ColWidths.append((share + 0.5) / TColumnFitter::KParts);
     while (AParams.ColAligns.size() < qsizetype(n))
         AParams.ColAligns.append(0u);
 }
