@@ -372,6 +372,20 @@ void InitTableScriptParams(TTableScriptParams &AParams)
 
 namespace {
 
+// A column's width (a share of the table, 1 the whole) in per cent, rounded down to
+// hundredths: a whole per cent of a page's line is wider than a letter. "25", "10.29".
+QString Percent(double AWidth)
+{
+    const qint64 hundredths = qint64(std::floor(AWidth * 10000));
+    QString text = QString::number(hundredths / 100);
+    if (const qint64 rest = hundredths % 100) {
+        text += QStringLiteral(".%1").arg(rest, 2, 10, QLatin1Char('0'));
+        if (text.endsWith(u'0'))
+            text.chop(1);
+    }
+    return text;
+}
+
 QString AlignWord(std::uint32_t AAlign)
 {
     switch (AAlign) {
@@ -649,7 +663,7 @@ bool TTableScriptWriter::Begin()
                      .arg(bw));
         for (int c = 0; c < cols; ++c)
             out.Line(QStringLiteral("<col width=\"%1%\" textalign=\"%2\" />")
-                         .arg(qint64(std::floor(p.ColWidths[c] * 100)))
+                         .arg(Percent(p.ColWidths[c]))
                          .arg(AlignWord(p.ColAligns[c])));
         out.Line(u"</columns>");
         break;

@@ -14,7 +14,7 @@ PACKAGES=(
   vsftpd openssl
   dbus gnome-keyring libsecret-tools
   fonts-liberation2
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-urw-base35
   poppler-utils
   xvfb x11-utils openbox
   libpodofo-dev qpdf

@@ -189,15 +189,17 @@ void TObjectListBaseWnd::LoadPrintFormat(TTableScriptParams &AParams)
 
 namespace {
 
-// The widths a laid-out table (print, PDF) gives its columns, in whole parts of the line, as
-// the table script writes them. The grid's proportions alone suit the screen: on a narrower
-// page they would break dates, amounts and captions in the middle. So each column is at least
-// as wide as its caption's widest word and its widest date or number, and as far as the line
-// allows, as the widest piece of its texts between a blank or a hyphen, then as their widest
-// word and last as its whole caption; the rest goes by the proportions. Every width is
-// measured with the font the renderer sets the page in. Where the line cannot hold what all
-// columns want, the widest wishes give way first, down to one common width: a long name
-// breaks before a short country's name does.
+// The widths a laid-out table (print, PDF) gives its columns, as shares of the line that the
+// table script writes in per cent. The grid's proportions alone suit the screen: on a
+// narrower page they would break dates, amounts and captions in the middle. So each column
+// is at least as wide as its caption's widest word, its widest amount and the widest piece
+// of its dates between hyphens; then, as far as the line allows, as the widest piece of its
+// texts between a blank or a hyphen, its widest date whole, its widest word and last its
+// whole caption; the rest goes by the proportions. A break thus falls first where it costs
+// least: a caption wraps between its words, a name at its hyphen, a date at its hyphens,
+// and only then a word inside. Every width is measured with the font the renderer sets the
+// page in. Where the line cannot hold what all columns want, the widest wishes give way
+// first, down to one common width: a long name breaks before a short country's name does.
 class TColumnFitter
 {
 public:
@@ -227,13 +229,10 @@ public:
         return widest;
     }
 
-    // AWidest, or the width of AText (a date, an amount) where it is wider.
-    void Whole(QStringView AText, double &AWidest)
-    {
-        double sum = 0;
-        const bool bounded = Sum(AText, sum);
-        Widest(AText, sum, bounded, AWidest);
-    }
+    // AWidest, or the width of AText (a date, an amount) where it is wider; APieces, or the
+    // widest piece the renderer may break it into after a hyphen ("15-", "12-", "2026").
+    // An amount's blanks are no place to break it.
+    void Whole(QStringView AText, double &AWidest, double &APieces) { Word(AText, AWidest, APieces); }
 
     // The words of AText (between blanks) into AWords, and the pieces they may break into
     // after a hyphen, as the renderer breaks a word wider than its line, into APieces.
@@ -245,37 +244,15 @@ public:
             qsizetype end = start;
             while (end < n && AText[end] != u' ')
                 ++end;
-            if (end > start) {
-                double wordSum = 0, pieceSum = 0;
-                bool wordBounded = true, pieceBounded = true;
-                qsizetype piece = start;
-                for (qsizetype k = start; k < end; ++k) {
-                    const double advance = Advance(AText[k]);
-                    if (advance < 0) {
-                        wordBounded = pieceBounded = false;
-                    } else {
-                        wordSum += advance;
-                        pieceSum += advance;
-                    }
-                    if (k > start && k + 1 < end && docrender::IsHyphen(AText[k])
-                        && !docrender::IsHyphen(AText[k - 1])) {
-                        Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
-                        piece = k + 1;
-                        pieceSum = 0;
-                        pieceBounded = true;
-                    }
-                }
-                // A word without a hyphen is a piece of its own.
-                Widest(AText.mid(piece, end - piece), pieceSum, pieceBounded, APieces);
-                Widest(AText.mid(start, end - start), wordSum, wordBounded, AWords);
-            }
+            if (end > start)
+                Word(AText.mid(start, end - start), AWords, APieces);
             start = end + 1;
         }
     }
 
-    // The parts a line is shared in. The renderer takes the columns' widths as shares of the
-    // line; a hundredth of it would be wider than a letter, and rounding every column up to
-    // one would break words on a line that has room for them.
+    // The parts a line is shared in: hundredths of a per cent, as the script writes a width.
+    // A whole per cent of the line would be wider than a letter, and rounding every column
+    // up to one would break words on a line that has room for them.
     static constexpr std::int32_t KParts = 10000;
 
     // ANeeds (parts of the line) raised to AWishes (mm of text) as far as the line holds them
@@ -386,18 +363,31 @@ private:
         return advance;
     }
 
-    // Whether the advances of AText's characters add up to ASum.
-    bool Sum(QStringView AText, double &ASum)
+    // AWord raised to the width of AText, and APieces to the widest of its pieces after a
+    // hyphen; a text without a hyphen is a piece of its own.
+    void Word(QStringView AText, double &AWord, double &APieces)
     {
-        bool bounded = true;
-        for (QChar c : AText) {
-            const double advance = Advance(c);
-            if (advance < 0)
-                bounded = false;
-            else
-                ASum += advance;
+        const qsizetype end = AText.size();
+        double wordSum = 0, pieceSum = 0;
+        bool wordBounded = true, pieceBounded = true;
+        qsizetype piece = 0;
+        for (qsizetype k = 0; k < end; ++k) {
+            const double advance = Advance(AText[k]);
+            if (advance < 0) {
+                wordBounded = pieceBounded = false;
+            } else {
+                wordSum += advance;
+                pieceSum += advance;
+            }
+            if (k > 0 && k + 1 < end && docrender::IsHyphen(AText[k]) && !docrender::IsHyphen(AText[k - 1])) {
+                Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
+                piece = k + 1;
+                pieceSum = 0;
+                pieceBounded = true;
+            }
         }
-        return bounded;
+        Widest(AText.mid(piece, end - piece), pieceSum, pieceBounded, APieces);
+        Widest(AText, wordSum, wordBounded, AWord);
     }
 
     // Raises AWidest to the width of AText where that is wider. Most texts of a list are no
@@ -458,16 +448,16 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         return;
     TSelectResult *result = AList.FQuery->Result;
     TSelectResultFrame *grid = AList.SelectResultFrame;
-    std::vector<double> values(n, 0), captions(n, 0), captionWords(n, 0);
+    std::vector<double> values(n, 0), valuePieces(n, 0), captions(n, 0), captionWords(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const QString caption = result->GetColumnAlias(AWritten[k]);
         captions[k] = fitter.CaptionWidth(caption);
         captionWords[k] = fitter.WidestCaptionWord(caption);
     }
-    // A date or number stands whole; a text may wrap between its words, and is best kept from
-    // breaking inside one, or else broken after a hyphen. Each is measured, for as many
-    // letters are not as wide ("Niemcy" is wider than "Polska"), nor need a font's figures,
-    // spaces and signs be.
+    // A number stands whole and a date at worst breaks at its hyphens; a text may wrap between
+    // its words, and is best kept from breaking inside one, or else broken after a hyphen.
+    // Each is measured, for as many letters are not as wide ("Niemcy" is wider than
+    // "Polska"), nor need a font's figures, spaces and signs be.
     std::vector<bool> dates(n);
     for (std::size_t k = 0; k < n; ++k)
         dates[k] = IsDateOrNumber(result->GetColumnType(AWritten[k]));
@@ -483,7 +473,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                 continue;
             const QString text = TSelectResultFrame::CellText(field);
             if (dates[k])
-                fitter.Whole(text, values[k]);
+                fitter.Whole(text, values[k], valuePieces[k]);
             else
                 fitter.Words(text, textWords[k], textPieces[k]);
         }
@@ -492,21 +482,23 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     if (std::size_t(AParams.ColWidths.size()) == n)
         for (std::size_t k = 0; k < n; ++k)
             ratios[k] = AParams.ColWidths[qsizetype(k)] > 0 ? AParams.ColWidths[qsizetype(k)] : 0;
-    // What each column must have: its caption's longest word and its widest date or number.
-    // Then, as far as the line allows: the pieces of its words between hyphens, its whole
-    // words, and last its caption on one line (a caption may wrap between its words, a name
-    // or a number should not break). In mm.
-    std::vector<double> must(n), pieces(n), words(n), whole(n);
+    // What each column must have: its caption's longest word, its widest number and the
+    // widest piece of its dates between hyphens. Then, as far as the line allows, in the
+    // order a break costs more: the pieces of its words between hyphens (a word breaks inside
+    // only where nothing else gives way), its dates whole, its whole words, and last its
+    // caption on one line. In mm.
+    std::vector<double> must(n), pieces(n), dated(n), words(n), whole(n);
     for (std::size_t k = 0; k < n; ++k) {
-        must[k] = fitter.Mm(std::max(captionWords[k], values[k]));
+        must[k] = fitter.Mm(std::max(captionWords[k], valuePieces[k]));
         pieces[k] = std::max(must[k], fitter.Mm(textPieces[k]));
-        words[k] = std::max(pieces[k], fitter.Mm(textWords[k]));
+        dated[k] = std::max(pieces[k], fitter.Mm(values[k]));
+        words[k] = std::max(dated[k], fitter.Mm(textWords[k]));
         whole[k] = std::max(words[k], fitter.Mm(captions[k]));
     }
     // Each wish only once the one before it stands for every column: no column keeps its
     // caption on one line while another breaks a word.
     std::vector<std::int32_t> needs(n, 0);
-    for (const std::vector<double> *wishes : {&must, &pieces, &words, &whole})
+    for (const std::vector<double> *wishes : {&must, &pieces, &dated, &words, &whole})
         if (!fitter.Level(needs, *wishes))
             break;
     std::int64_t total = 0;
@@ -521,10 +513,10 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     }
     const std::vector<std::int32_t> shares = TColumnFitter::Share(needs, ratios);
     AParams.ColWidths.clear();
-    // The script writes a width as whole hundredths of it, rounded down: the parts stand as
-    // they are, and half a part more keeps each one.
+    // A share of the line; the script writes its per cent to hundredths, rounded down, so
+    // half a part more keeps each part as it is.
     for (std::int32_t share : shares)
-        AParams.ColWidths.append((share + 0.5) / 100);
+        AParams.ColWidths.append((share + 0.5) / TColumnFitter::KParts);
     while (AParams.ColAligns.size() < qsizetype(n))
         AParams.ColAligns.append(0u);
 }

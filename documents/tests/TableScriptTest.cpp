@@ -334,6 +334,8 @@ TEST_F(TableScript, ShortOrNonPositiveWidthsAreCompleted)
         {{3}, "100%", "100%", "100%"},
         {{}, "100%", "100%", "100%"},
         {{0.5, 0.25, 0.25}, "50%", "25%", "25%"},
+        // A per cent to hundredths, rounded down.
+        {{0.10295, 1.0 / 3, 0.12105}, "10.29%", "33.33%", "12.1%"},
     };
     for (const auto &row : rows) {
         QStringList fields = {"a", "b", "c"};

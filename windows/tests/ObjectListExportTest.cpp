@@ -690,8 +690,8 @@ TEST_F(ListExportTest, FilesWrittenRowByRowHoldTheBytesOfTheWholeTable)
 
 // The print document of a list whose cells need care (Polish letters, references, a tab, a
 // character beyond the basic plane, empty cells, words wider than their column, many rows)
-// holds the very text it always held. The column widths are left out: they are measured with
-// the fonts the machine has.
+// holds the very text it always held. Of the column widths only their sum is checked: they
+// are measured with the fonts the machine has.
 TEST_F(ListExportTest, ThePrintDocumentOfAwkwardCellsKeepsItsText)
 {
     AddTrips(40);
@@ -720,7 +720,15 @@ TEST_F(ListExportTest, ThePrintDocumentOfAwkwardCellsKeepsItsText)
     QStringList lines;
     List->BuildPrintScript(lines);
     QString document = QString::fromUtf8(ScriptBytes(lines));
-    document.replace(QRegularExpression(QStringLiteral("<col width=\"[0-9]+%\"")), QStringLiteral("<col width=\"*%\""));
+    // Per cents of the line, to hundredths, that fill it.
+    double sum = 0;
+    int columns = 0;
+    const QRegularExpression width(QStringLiteral("<col width=\"(\\d+(?:\\.\\d{1,2})?)%\""));
+    for (auto it = width.globalMatch(document); it.hasNext(); ++columns)
+        sum += it.next().captured(1).toDouble();
+    EXPECT_GT(columns, 3);
+    EXPECT_NEAR(sum, 100, 0.01 * columns);
+    document.replace(QRegularExpression(QStringLiteral("<col width=\"[0-9.]+%\"")), QStringLiteral("<col width=\"*%\""));
     ExpectGolden(QStringLiteral("list-print.txt"), document.toUtf8());
 }
 

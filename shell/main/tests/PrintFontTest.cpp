@@ -296,20 +296,26 @@ QStringList Words(const QString &AText)
     return AText.split(blanks, Qt::SkipEmptyParts);
 }
 
-// What a cell may not break inside: its words, each cut after a hyphen inside it, where a
-// line may break.
+// AText cut after each hyphen inside it, where a line may break.
+QStringList HyphenPieces(const QString &AText)
+{
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype k = 1; k + 1 < AText.size(); ++k)
+        if (AText[k] == u'-' && AText[k - 1] != u'-') {
+            pieces << AText.mid(from, k + 1 - from);
+            from = k + 1;
+        }
+    pieces << AText.mid(from);
+    return pieces;
+}
+
+// What a cell may not break inside: its words, each cut after a hyphen inside it.
 QStringList Pieces(const QString &AText)
 {
     QStringList pieces;
-    for (const QString &word : Words(AText)) {
-        qsizetype from = 0;
-        for (qsizetype k = 1; k + 1 < word.size(); ++k)
-            if (word[k] == u'-' && word[k - 1] != u'-') {
-                pieces << word.mid(from, k + 1 - from);
-                from = k + 1;
-            }
-        pieces << word.mid(from);
-    }
+    for (const QString &word : Words(AText))
+        pieces << HyphenPieces(word);
     return pieces;
 }
 
@@ -337,9 +343,10 @@ std::map<QString, int> PrintedPieces(const QString &APdf)
 } // namespace
 
 // A list of trips to every country of the built-in table, by persons of long double-barrelled
-// names, is printed and saved as PDF in three faces: once on a line that just holds every
-// column's widest piece, where no word may break, and once on a narrower line, where only
-// the widest words break and every caption, date and amount stands whole.
+// names, is printed and saved as PDF in the faces and sizes the format window offers: once on
+// a line that just holds every column's widest piece with its dates broken at their hyphens,
+// where no word may break, and once on a narrower line, where only the widest words break
+// and every caption, amount and piece of a date stands whole.
 TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
 {
     QFile table(QStringLiteral(":/rcdata/11001"));
@@ -372,15 +379,25 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
     printer.setPageSize(QPageSize(QPageSize::A4));
     SetCurrentPrinter(&printer);
     const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
-    // A size that is no whole number of pixels at 600 dpi: a face measured at a printer's
-    // resolution rather than the page's comes out narrower than it is drawn.
-    constexpr int Points = 7;
     const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
     ASSERT_EQ(TObjectListBaseWnd::ListPdfPageWidth, 210);
 
-    for (const QString &face :
-         {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif")}) {
-        SCOPED_TRACE(face.toStdString());
+    // 7 pt is no whole number of pixels at 600 dpi: a face measured at a printer's resolution
+    // rather than the page's comes out narrower than it is drawn. At the larger sizes the
+    // dates must break at their hyphens for the words to stay whole. A line is tried only
+    // where an A4 page has it: at 11 pt, or with a locale's dates written without hyphens,
+    // no line holds every piece of this list, and the narrower one is then the line of the
+    // default margins.
+    const struct
+    {
+        const char *Face;
+        int Points;
+    } faces[] = {{"Liberation Sans", 7}, {"DejaVu Sans", 7}, {"Liberation Serif", 7},
+                 {"DejaVu Serif", 9},    {"DejaVu Serif", 11}, {"URW Bookman", 11}};
+    for (const auto &row : faces) {
+        const QString face = QString::fromUtf8(row.Face);
+        const int points = row.Points;
+        SCOPED_TRACE(face.toStdString() + " " + std::to_string(points));
         InTripsList([&](TTripsListWnd *AList) {
             // The words of the list's columns, as its window shows them.
             std::vector<TListColumn> columns;
@@ -406,17 +423,22 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                 }
             }
             ASSERT_GE(columns.size(), 7u);
-            // What the line must hold for every caption, date and amount, and for every piece
-            // besides.
+            // What the line must hold for every caption's word, amount and piece of a date, and
+            // for every piece of a text besides.
             const auto widest = [&](const QStringList &ATexts, bool ABold) {
                 double w = 0;
                 for (const QString &text : ATexts)
-                    w = std::max(w, DrawnMm(face, Points, ABold, text));
+                    w = std::max(w, DrawnMm(face, points, ABold, text));
                 return w;
             };
             double mustLine = 0, piecesLine = 0;
+            std::vector<double> musts;
             for (const TListColumn &column : columns) {
-                const double must = std::max(widest(column.CaptionWords, true), widest(column.Values, false));
+                QStringList values;
+                for (const QString &text : column.Values)
+                    values << HyphenPieces(text);
+                const double must = musts.emplace_back(
+                    std::max(widest(column.CaptionWords, true), widest(values, false)));
                 mustLine += must + padding;
                 piecesLine += std::max(must, widest(column.Pieces, false)) + padding;
             }
@@ -428,7 +450,7 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                         const int index = AFormat->CBFonts->findText(face, Qt::MatchFixedString);
                         ASSERT_GE(index, 0);
                         AFormat->CBFonts->setCurrentIndex(index);
-                        AFormat->EFontSize->setValue(Points);
+                        AFormat->EFontSize->setValue(points);
                         AFormat->EMarginLeft->setValue((210 - ALine) / 2);
                         AFormat->EMarginRight->setValue(210 - ALine - (210 - ALine) / 2);
                     },
@@ -444,11 +466,13 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
             };
             // Each distinct piece with its count, and the width of each word of a text without
             // a hyphen (a compound whose first piece is too wide for its column is cut across
-            // its hyphen, so its later pieces need not stay whole).
+            // its hyphen, so its later pieces need not stay whole) with the width its column
+            // has in any case, for its caption's words, its amounts and its dates' pieces.
             std::map<QString, int> expected;
-            std::map<QString, double> texts;
+            std::map<QString, double> texts, room;
             QSet<QString> whole; // the words of captions, dates and amounts
-            for (const TListColumn &column : columns) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const TListColumn &column = columns[c];
                 for (const QString &text : column.CaptionWords + column.Values)
                     for (const QString &piece : Pieces(text)) {
                         ++expected[piece];
@@ -456,8 +480,10 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     }
                 for (const QString &piece : column.Pieces)
                     ++expected[piece];
-                for (const QString &word : column.Plain)
-                    texts[word] = DrawnMm(face, Points, false, word);
+                for (const QString &word : column.Plain) {
+                    texts[word] = DrawnMm(face, points, false, word);
+                    room[word] = room.count(word) ? std::min(room[word], musts[c]) : musts[c];
+                }
             }
             const auto broken = [&](const std::map<QString, int> &APrinted) {
                 QStringList pieces;
@@ -469,22 +495,26 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
 
             // A third of a mm to spare in all, for the rounding of the columns' shares.
             const int holding = int(std::ceil(piecesLine + 0.3));
-            ASSERT_LE(holding, 200);
-            for (const QString &pdf : print(holding, QStringLiteral("cala"))) {
-                SCOPED_TRACE(pdf.toStdString());
-                const std::map<QString, int> printed = PrintedPieces(pdf);
-                ASSERT_FALSE(printed.empty());
-                EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+            if (holding <= 200) {
+                for (const QString &pdf : print(holding, QStringLiteral("cala"))) {
+                    SCOPED_TRACE(pdf.toStdString());
+                    const std::map<QString, int> printed = PrintedPieces(pdf);
+                    ASSERT_FALSE(printed.empty());
+                    EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+                }
             }
 
-            const int narrower = holding - 10;
-            ASSERT_LT(mustLine + 1, narrower);
+            const int defaultLine = 210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft;
+            const int narrower = std::min(holding - 10, defaultLine);
+            if (mustLine + 1 >= narrower)
+                return; // not even every caption's word, amount and date fits
             for (const QString &pdf : print(narrower, QStringLiteral("waska"))) {
                 SCOPED_TRACE(pdf.toStdString());
                 const QStringList pieces = broken(PrintedPieces(pdf));
                 ASSERT_FALSE(pieces.isEmpty());
                 // The widest break first: no piece stays whole that is wider than one broken,
-                // but for the rounding of the columns' parts.
+                // but for the rounding of the columns' parts, unless its column has room for it
+                // anyway.
                 double narrowestBroken = 1e9, widestWhole = 0;
                 QString narrowest, widestOne;
                 for (const QString &piece : pieces) {
@@ -497,7 +527,7 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     }
                 }
                 for (const auto &[piece, width] : texts)
-                    if (!pieces.contains(piece) && width > widestWhole) {
+                    if (!pieces.contains(piece) && width > room[piece] && width > widestWhole) {
                         widestWhole = width;
                         widestOne = piece;
                     }
