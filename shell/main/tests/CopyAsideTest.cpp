@@ -69,6 +69,14 @@ protected:
         } catch (const TExitCalled &e) {
             ADD_FAILURE() << "the start ended with " << e.Code;
         }
+        // The parent shows only the child's error stream.
+        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const ::testing::TestPartResult &part = result->GetTestPartResult(i);
+            if (part.failed())
+                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
+                             part.message());
+        }
         const bool failed = HasFailure();
         delete TV195MRV23;
         TV195MRV23 = nullptr;
@@ -101,16 +109,14 @@ protected:
         ACut();
         const QStringList start = Boxes(IDOK, [] { Startup::ShowMainWindow(); });
         ALift();
-        ASSERT_EQ(start.size(), 2);
-        const QString path16 = path;
-        EXPECT_EQ(start[0].toStdString(),
-                  GTL_LngStrW("INIT", "ErrorInvalidDataFile", GTL_StrArgsW(path16, path16), 2).toStdString());
         const QString reason = FileWriteErrorText(copy, AErrno, QString());
         const QString advice = GTL_LngStrW("INIT", AAdvice);
-        EXPECT_EQ(start[1].toStdString(),
-                  GTL_LngStrW("INIT", "ErrorDataFileCopyKept", GTL_StrArgsW(path16, path16, reason, advice), 4)
-                      .toStdString());
-        ExpectOwnWords(start[1]);
+        const QStringList expected = {
+            GTL_LngStrW("INIT", "ErrorInvalidDataFile", GTL_StrArgsW(path, path), 2),
+            GTL_LngStrW("INIT", "ErrorDataFileCopyKept", GTL_StrArgsW(path, path, reason, advice), 4)};
+        EXPECT_EQ(start.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        for (const QString &text : start)
+            ExpectOwnWords(text);
         EXPECT_EQ(Trips(), 0);
         EXPECT_FALSE(DataFileReplaceable());
 
@@ -120,22 +126,94 @@ protected:
         bool saved = true;
         const QStringList save = Boxes(IDOK, [&] { saved = SaveDataFile(false); });
         EXPECT_FALSE(saved);
-        ASSERT_EQ(save.size(), 1);
-        EXPECT_TRUE(save[0].contains(DataFileKeptText())) << save[0].toStdString();
+        EXPECT_EQ(save.size(), 1);
+        for (const QString &text : save)
+            EXPECT_TRUE(text.contains(DataFileKeptText())) << text.toStdString();
         TV195MRV23->show();
         const QStringList closing = Boxes(IDYES, [] { EXPECT_TRUE(TV195MRV23->close()); });
-        ASSERT_EQ(closing.size(), 2);
+        EXPECT_EQ(closing.size(), 2);
         for (const QString &text : closing)
             EXPECT_TRUE(text.contains(DataFileKeptText())) << text.toStdString();
 
-        EXPECT_TRUE(ReadFile(path) == damaged) << "the damaged file changed";
+        const QByteArray now = ReadFile(path);
+        EXPECT_TRUE(now == damaged) << "the damaged file of " << damaged.size() << " bytes now holds " << now.size();
         EXPECT_EQ(ReadFile(copy), ACase.Older ? older : QByteArray("<none>"));
-        QStringList left = FilesUnder(Dir.file("data")).filter(QStringLiteral("trevio.dat"));
-        EXPECT_EQ(left, ACase.Older ? QStringList({path, copy}) : QStringList({path}));
-        EXPECT_EQ(FilesUnder(DataFile(QStringLiteral("Autobackup"))), QStringList());
+        const QStringList left = FilesUnder(Dir.file("data")).filter(QStringLiteral("trevio.dat"));
+        EXPECT_EQ(left.join(' ').toStdString(), (ACase.Older ? path + ' ' + copy : path).toStdString());
+        EXPECT_EQ(FilesUnder(DataFile(QStringLiteral("Autobackup"))).join(' ').toStdString(), "");
         delete TV195MRV23;
         Startup::ReleaseInstanceLock();
         SetDataFileReplaceable(true);
+    }
+
+    // Every damaged file under a file-size limit that stops its copy.
+    void UnderTheLimit()
+    {
+        struct TCase
+        {
+            TDamaged Damaged;
+            rlim_t Limit;
+        };
+        const TCase cases[] = {
+            {LastPiece, 1000},
+            {LastPieceOlder, 8 * 1024},
+            {Earlier, 3 << 19},
+            {EarlierOlder, 20 * 1024},
+        };
+        for (const TCase &c : cases) {
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            StartOnDamagedFile(
+                c.Damaged,
+                [&] {
+                    rlimit limit = old;
+                    limit.rlim_cur = c.Limit;
+                    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                },
+                [&] { setrlimit(RLIMIT_FSIZE, &old); }, EFBIG, "AdviceFileSizeLimit");
+        }
+    }
+
+    // Every damaged file on a disk with no room for its copy: a small tmpfs under the data
+    // folder, in a mount namespace of this process alone.
+    void OnAFullDisk()
+    {
+        const QByteArray folder = QFile::encodeName(Dir.file("data"));
+        ASSERT_TRUE(QDir().mkpath(Dir.file("data")));
+        ASSERT_EQ(unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(mount("tmpfs", folder.constData(), "tmpfs", 0, "size=8m"), 0);
+        const QString filler = DataFile(QStringLiteral("wypelnienie"));
+        for (const TDamaged &c : {LastPiece, LastPieceOlder, Earlier, EarlierOlder}) {
+            StartOnDamagedFile(
+                c,
+                [&] {
+                    // The disk filled up to a page for the lock and one for the copy.
+                    struct statvfs disk = {};
+                    ASSERT_EQ(statvfs(folder.constData(), &disk), 0);
+                    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_bsize);
+                    const qint64 leave = 2 * qint64(disk.f_bsize);
+                    ASSERT_GT(free, leave);
+                    Dir.write("data/wypelnienie", QByteArray(free - leave, 'x'));
+                },
+                [&] { QFile::remove(filler); }, ENOSPC, "AdviceDiskFull");
+        }
+    }
+
+    // Whether this process may mount a disk of its own in a namespace of its own.
+    bool MayMount()
+    {
+        const QByteArray folder = QFile::encodeName(Dir.file("probe"));
+        QDir().mkpath(Dir.file("probe"));
+        const pid_t probe = fork();
+        if (probe == 0)
+            _exit(unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                          && mount("tmpfs", folder.constData(), "tmpfs", 0, "size=1m") == 0
+                      ? 0
+                      : 1);
+        int status = 0;
+        waitpid(probe, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
 
@@ -143,73 +221,14 @@ protected:
 
 TEST_F(CopyAside, ACopyTheFileSizeLimitStopsKeepsTheDamagedFile)
 {
-    struct TCase
-    {
-        TDamaged Damaged;
-        rlim_t Limit;
-    };
-    const TCase cases[] = {
-        {LastPiece, 1000},
-        {LastPieceOlder, 8 * 1024},
-        {Earlier, 3 << 19},
-        {EarlierOlder, 20 * 1024},
-    };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(InChild([&] {
-                    for (const TCase &c : cases) {
-                        rlimit old{};
-                        getrlimit(RLIMIT_FSIZE, &old);
-                        StartOnDamagedFile(
-                            c.Damaged,
-                            [&] {
-                                rlimit limit = old;
-                                limit.rlim_cur = c.Limit;
-                                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-                            },
-                            [&] { setrlimit(RLIMIT_FSIZE, &old); }, EFBIG, "AdviceFileSizeLimit");
-                    }
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(InChild([this] { UnderTheLimit(); }), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CopyAside, ACopyAFullDiskStopsKeepsTheDamagedFile)
 {
-    // A small disk of the test's own: a tmpfs in a mount namespace of a child process.
-    const QByteArray data = QFile::encodeName(Dir.file("data"));
-    ASSERT_TRUE(QDir().mkpath(Dir.file("data")));
-    const pid_t probe = fork();
-    if (probe == 0)
-        _exit(unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                      && mount("tmpfs", data.constData(), "tmpfs", 0, "size=8m") == 0
-                  ? 0
-                  : 1);
-    int status = 0;
-    waitpid(probe, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!MayMount())
         GTEST_SKIP() << "no right to mount a small disk in a namespace of its own";
-
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(InChild([&] {
-                    const QByteArray folder = QFile::encodeName(Dir.file("data"));
-                    ASSERT_TRUE(QDir().mkpath(Dir.file("data")));
-                    ASSERT_EQ(unshare(CLONE_NEWNS), 0);
-                    ASSERT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
-                    ASSERT_EQ(mount("tmpfs", folder.constData(), "tmpfs", 0, "size=8m"), 0);
-                    const QString filler = DataFile(QStringLiteral("wypelnienie"));
-                    for (const TDamaged &c : {LastPiece, LastPieceOlder, Earlier, EarlierOlder}) {
-                        StartOnDamagedFile(
-                            c,
-                            [&] {
-                                // The disk filled up to a page for the lock and one for the copy.
-                                struct statvfs disk = {};
-                                ASSERT_EQ(statvfs(folder.constData(), &disk), 0);
-                                const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_bsize);
-                                const qint64 leave = 2 * qint64(disk.f_bsize);
-                                ASSERT_GT(free, leave);
-                                Dir.write("data/wypelnienie", QByteArray(free - leave, 'x'));
-                            },
-                            [&] { QFile::remove(filler); }, ENOSPC, "AdviceDiskFull");
-                    }
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(InChild([this] { OnAFullDisk(); }), ::testing::ExitedWithCode(0), "");
 }
