@@ -3,6 +3,7 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonszip.h"
 #include "DbstoragecoreDetail.h"
+#include "FileError.h"
 #include "ProcessMemory.h"
 #include "UserDataFile.h"
 #include "bindings/Guitransl.h"
@@ -10,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -59,8 +61,8 @@ public:
     [[noreturn]] void RaiseReadFailure() const
     {
         if (FErrno != 0)
-            throw Exception(FileReadErrorText(fileName(), FErrno, false));
-        throw Exception(FileReadErrorText(fileName(), FileShortenedReasonText()));
+            throw EFileError(FileReadErrorText(fileName(), FErrno, false), EFileError::Reading, FErrno);
+        throw EFileError(FileReadErrorText(fileName(), FileShortenedReasonText()), EFileError::Shortened);
     }
 
 protected:
@@ -91,8 +93,11 @@ void OpenArchiveFile(TArchiveFile &AFile)
 {
     // Unbuffered: a look at the head of a large file reads the head only.
     errno = 0;
-    if (!AFile.OpenToRead())
-        throw Exception(FileReadErrorText(AFile.fileName(), errno, true));
+    if (!AFile.OpenToRead()) {
+        // A folder opens in the system and is refused by the toolkit, errno untouched.
+        const int error = errno == 0 && QFileInfo(AFile.fileName()).isDir() ? EISDIR : errno;
+        throw EFileError(FileReadErrorText(AFile.fileName(), error, true), EFileError::Reading, error);
+    }
 }
 
 void FailIfUnreadable(const TArchiveFile &AFile)

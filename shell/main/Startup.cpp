@@ -22,6 +22,7 @@
 #include "core/Datacore2.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/FileError.h"
 #include "core/HugePageHeap.h"
 #include "core/ProcessMemory.h"
 #include "core/UserDataFile.h"
@@ -75,11 +76,13 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 TSplashWnd *SplashWnd = nullptr;
 
@@ -217,8 +220,55 @@ bool LoadLibraries()
     return true;
 }
 
+// What the user may do about AError, which kept a data file as it is: the opening of a
+// sentence that the kept-file message ends.
+QByteArray DataFileAdvice(const std::exception &AError)
+{
+    const char *key = "AdviceUnknown";
+    if (dynamic_cast<const std::bad_alloc *>(&AError)) {
+        key = "AdviceMemory";
+    } else if (const auto *file = dynamic_cast<const EFileError *>(&AError)) {
+        switch (file->Kind == EFileError::Shortened ? -1 : file->Errno) {
+        case -1:
+            key = "AdviceFileShortened";
+            break;
+        case EACCES:
+        case EPERM:
+            key = file->Kind == EFileError::Writing ? "AdviceWriteAccess" : "AdviceReadAccess";
+            break;
+        case EIO:
+            key = "AdviceDeviceError";
+            break;
+        case ENOSPC:
+            key = "AdviceDiskFull";
+            break;
+#ifdef EDQUOT
+        case EDQUOT:
+            key = "AdviceQuota";
+            break;
+#endif
+        case EFBIG:
+            key = "AdviceFileSizeLimit";
+            break;
+        case EROFS:
+            key = "AdviceReadOnlyDisk";
+            break;
+        case EISDIR:
+            key = "AdviceFolderInTheWay";
+            break;
+        case EMFILE:
+        case ENFILE:
+            key = "AdviceTooManyFiles";
+            break;
+        default:
+            break;
+        }
+    }
+    return GTL_LngStr("INIT", key);
+}
+
 // What the user reads of a data file that could not be read and is kept: for want of memory,
-// what the company needs and what the process may have; otherwise the reason.
+// what the company needs and what the process may have; otherwise the reason and what to do.
 QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AError)
 {
     const QByteArray path8 = QFile::encodeName(APath);
@@ -239,35 +289,73 @@ QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AErro
                                        ReadableSize(memory, false)),
                           3);
     }
-    return GTL_LngStr("INIT", "ErrorDataFileKept", GTL_StrArgsA(path8, UserErrorText(AError).toUtf8()), 2);
+    const QByteArray reason = UserErrorText(AError).toUtf8();
+    const QByteArray advice = DataFileAdvice(AError);
+    return GTL_LngStr("INIT", "ErrorDataFileKept", GTL_StrArgsA(path8, reason, advice), 3);
 }
 
-// Copies a damaged data file aside as ACopy. The copy is made whole under a temporary name
-// and only then takes the place of an older one, which stays when anything fails.
-bool CopyAside(const QString &APath, const QString &ACopy)
+// Copies a damaged data file aside as ACopy, raising EFileError when no whole copy can be
+// made. The copy is made under a temporary name, and only once it holds every byte on the
+// disk does it take the place of an older one, which stays otherwise.
+void CopyAside(const QString &APath, const QString &ACopy)
 {
     QFile source(APath);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
+    errno = 0;
+    if (!source.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        throw EFileError(FileReadErrorText(APath, error, true), EFileError::Reading, error);
+    }
+    const qint64 size = source.size();
     QSaveFile copy(ACopy);
-    if (!OpenUserDataFile(copy))
-        return false;
+    errno = 0;
+    if (!OpenUserDataFile(copy)) {
+        // A folder under the copy's name is refused by the toolkit, errno untouched.
+        const int error = errno == 0 && QFileInfo(ACopy).isDir() ? EISDIR : errno;
+        throw EFileError(FileWriteErrorText(ACopy, error, copy.errorString(), true), EFileError::Writing, error);
+    }
+    const auto failWrite = [&copy, &ACopy](int AErrno) {
+        const QString fallback = copy.errorString();
+        copy.cancelWriting();
+        return EFileError(FileWriteErrorText(ACopy, AErrno, fallback), EFileError::Writing, AErrno);
+    };
     // In pieces: a damaged file may be as large as the company was.
     QByteArray block(1 << 20, Qt::Uninitialized);
+    qint64 copied = 0;
     for (;;) {
+        errno = 0;
         const qint64 read = source.read(block.data(), block.size());
         if (read < 0) {
+            const int error = errno != 0 ? errno : EIO;
             copy.cancelWriting();
-            return false;
+            throw EFileError(FileReadErrorText(APath, error, false), EFileError::Reading, error);
         }
         if (read == 0)
             break;
-        if (copy.write(block.constData(), read) != read) {
-            copy.cancelWriting();
-            return false;
-        }
+        errno = 0;
+        if (copy.write(block.constData(), read) != read)
+            throw failWrite(errno);
+        copied += read;
     }
-    return copy.commit();
+    if (copied < size) {
+        copy.cancelWriting();
+        throw EFileError(FileReadErrorText(APath, FileShortenedReasonText()), EFileError::Shortened);
+    }
+    // The toolkit's commit answers true after its last flush failed: the last piece is
+    // flushed and the copy measured on the disk before it may stand for the original.
+    errno = 0;
+    if (!copy.flush())
+        throw failWrite(errno);
+    struct stat written = {};
+    errno = 0;
+    if (::fstat(int(copy.handle()), &written) != 0)
+        throw failWrite(errno);
+    if (qint64(written.st_size) != copied)
+        throw failWrite(EIO);
+    errno = 0;
+    if (!copy.commit()) {
+        const int error = errno;
+        throw EFileError(FileWriteErrorText(ACopy, error, copy.errorString()), EFileError::Writing, error);
+    }
 }
 
 void RestoreDataFile()
@@ -295,9 +383,15 @@ void RestoreDataFile()
         return;
     }
     db->ClearAll();
-    // Without a copy the damaged file is all that is left: it must not be saved over.
-    if (!CopyAside(path, path + QStringLiteral("_bck")))
+    try {
+        CopyAside(path, path + QStringLiteral("_bck"));
+    } catch (const std::exception &e) {
+        // Without a whole copy the damaged file is all that is left: it is kept as it is.
         SetDataFileReplaceable(false);
+        const QByteArray reason = UserErrorText(e).toUtf8();
+        const QByteArray advice = DataFileAdvice(e);
+        WarnMsg(GTL_LngStr("INIT", "ErrorDataFileCopyKept", GTL_StrArgsA(path8, path8, reason, advice), 4));
+    }
 }
 
 } // namespace

@@ -156,7 +156,8 @@ TEST_F(KeptDataFile, ADamagedFileReplacesTheOlderCopyOnlyWithAWholeOne)
     {
         const testsupport::ScopedFileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.Set());
-        EXPECT_EQ(Boxes(IDOK, [] { StartApplication(true); }).size(), 1);
+        // The damaged file's warning, then why the copy failed.
+        EXPECT_EQ(Boxes(IDOK, [] { StartApplication(true); }).size(), 2);
     }
     EXPECT_EQ(ReadFile(DataFile("trevio.dat_bck")), older);
     EXPECT_EQ(FilesUnder(Dir.file("data")).filter(QStringLiteral("trevio.dat")),

@@ -63,14 +63,20 @@ TEST_F(ReadError, AFileThatFailsWhileReadIsKeptByteForByte)
         bool Compress;
         int Errno;
         QString Reason;
+        // What the user is told to do: it fits the reason.
+        const char *Advice;
     };
     const QString shortened = FileShortenedReasonText();
     const QString device = OwnErrorText("ReasonDeviceError", "błąd wejścia-wyjścia urządzenia");
+    const QString access = OwnErrorText("ReasonNoReadAccess", "brak uprawnień do odczytu");
+    const QString unknown = OwnErrorText("ReasonUnknownRead", "nieznany błąd odczytu");
     const TCase cases[] = {
-        {"plain, cut short", false, 0, shortened},
-        {"ZIP, cut short", true, 0, shortened},
-        {"plain, device error", false, EIO, device},
-        {"ZIP, device error", true, EIO, device},
+        {"plain, cut short", false, 0, shortened, "AdviceFileShortened"},
+        {"ZIP, cut short", true, 0, shortened, "AdviceFileShortened"},
+        {"plain, device error", false, EIO, device, "AdviceDeviceError"},
+        {"ZIP, device error", true, EIO, device, "AdviceDeviceError"},
+        {"plain, no right to read", false, EACCES, access, "AdviceReadAccess"},
+        {"ZIP, a reason without words of its own", true, EPROTO, unknown, "AdviceUnknown"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -93,8 +99,9 @@ TEST_F(ReadError, AFileThatFailsWhileReadIsKeptByteForByte)
         }
         ASSERT_EQ(start.size(), 1);
         const QString reason = FileReadErrorText(path, c.Reason);
+        const QString advice = GTL_LngStrW("INIT", c.Advice);
         EXPECT_EQ(start[0].toStdString(),
-                  GTL_LngStrW("INIT", "ErrorDataFileKept", GTL_StrArgsW(path, reason), 2).toStdString());
+                  GTL_LngStrW("INIT", "ErrorDataFileKept", GTL_StrArgsW(path, reason, advice), 3).toStdString());
         EXPECT_EQ(Trips(), 0);
         EXPECT_FALSE(DataFileReplaceable());
 

@@ -2,6 +2,8 @@
 
 #include "ShellMainTestSupport.h"
 
+#include "bindings/Guitransl.h"
+#include "core/UserDataFile.h"
 #include "shell/Messageboxes.h"
 #include "shell/core/AppCommons.h"
 #include "testsupport/Screenshot.h"
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+
+#include <cerrno>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -114,8 +118,16 @@ TEST_F(Startup_, AFailedCopyAsideLeavesTheDamagedFileUntouchedAfterClosing)
     // A folder where the copy should go: the copy cannot be made.
     ASSERT_TRUE(QDir().mkpath(DataFile("trevio.dat_bck/inside")));
     TScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    boxes.Answer(IDOK).Answer(IDOK);
     EXPECT_EQ(Start(), -1);
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    const QString path = DataFile("trevio.dat");
+    const QString reason = FileWriteErrorText(path + QStringLiteral("_bck"), EISDIR, QString(), true);
+    EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
+              GTL_LngStrW("INIT", "ErrorDataFileCopyKept",
+                          GTL_StrArgsW(path, path, reason, GTL_LngStrW("INIT", "AdviceFolderInTheWay")), 4)
+                  .toStdString());
+    EXPECT_EQ(boxes.Shown()[1].Request.Flags & MB_ICONMASK, unsigned(MB_ICONWARNING));
     EXPECT_FALSE(DataFileReplaceable());
     AddTrip(QStringLiteral("1/03/2024"));
     // Closing: neither the data file nor a backup of the empty tables is written; the user
