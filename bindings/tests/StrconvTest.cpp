@@ -303,8 +303,9 @@ TEST_F(StrconvBinding, CharsetReaderAgreesWithTheConversion)
             EXPECT_EQ(read ? 1 : 0, reader.CharacterAt(byte.constData(), 1)) << b;
             undefined += read ? 0 : 1;
         }
-        if (code == csWindows1250)
+        if (code == csWindows1250) {
             EXPECT_EQ(5, undefined); // 81 83 88 90 98
+        }
     }
     const TCharsetReader utf8(csUTF8);
     const struct

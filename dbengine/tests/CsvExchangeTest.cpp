@@ -341,6 +341,7 @@ TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
+        server.Seen.clear();
         U.FCodePage = row.CodePage;
         QByteArray line = row.Line;
         if (row.Charset && row.CodePage == Strconv::csUTF8)
