@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 
 namespace Strconv {
@@ -126,6 +127,23 @@ QString ConvertToUnicode_2(const QByteArray &AInput, std::uint8_t AEncoding);
 bool ConvertFromUnicode(const QString &AInput, QByteArray &AOutput, std::uint8_t AEncoding);
 QByteArray ConvertFromUnicode(const QString &AInput, std::uint8_t AEncoding);
 QByteArray ConvertFromUnicode_2(const QString &AInput, std::uint8_t AEncoding);
+
+// Which bytes are characters of a character set as the conversions above read it. They put
+// U+FFFD for the others; a reader that must take text whole asks here first.
+class TCharsetReader
+{
+public:
+    explicit TCharsetReader(std::uint8_t AEncoding);
+    // The length of the character that starts at AAt (ALeft bytes remain); 0 when the bytes
+    // there are no character of the set.
+    qsizetype CharacterAt(const char *AAt, qsizetype ALeft) const;
+    // The offset of the first byte that starts no character, -1 when all of them read.
+    qsizetype FirstInvalid(const QByteArray &ABytes) const;
+
+private:
+    bool FUtf8 = true;
+    std::array<bool, 256> FDefined{};
+};
 
 // As the two above, but letters that the character set lacks are written without their
 // accents where it has the bare letter.

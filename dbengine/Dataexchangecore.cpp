@@ -7,8 +7,12 @@
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
+#include "Datacore2.h"
+#include "Dbservercore.h"
+#include "Dbstoragecore.h"
 #include "UserDataFile.h"
 #include "base/Exception.h"
+#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "platform/xmlkit/XML.h"
 
@@ -17,7 +21,9 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace Dataexchange {
@@ -85,7 +91,191 @@ std::int32_t LenientNumber(const QByteArray &AText)
     }
 }
 
+// A cell of a column that sets no size of its own is still no longer than the longest text
+// the data model keeps.
+constexpr std::uint32_t MaxCellBytes = TTextProperty::MaxLength;
+
+// The column of a cell as the refusals name it: its caption, or its number beyond the
+// selected columns.
+QString CellColumn(const TColsList &AColumns, int ACell)
+{
+    if (ACell < AColumns.Count()) {
+        const auto id = static_cast<std::int32_t>(AColumns.GetItem(ACell));
+        const QString caption = Dbstorage::TvDBStorage()->GetPropertyCaption(id);
+        return caption.isEmpty() ? QString::number(id) : caption;
+    }
+    return QString::number(ACell + 1);
+}
+
+// The sets a Polish file comes in, other than the chosen one, that read every line.
+QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8_t AChosen)
+{
+    QList<std::uint8_t> readable;
+    for (std::uint8_t code : {Strconv::csUTF8, Strconv::csWindows1250, Strconv::csISO_8859_2}) {
+        if (code == AChosen)
+            continue;
+        const Strconv::TCharsetReader reader(code);
+        if (std::all_of(ALines.begin(), ALines.end(),
+                        [&](const QByteArray &ALine) { return reader.FirstInvalid(ALine) < 0; }))
+            readable << code;
+    }
+    return readable;
+}
+
+// Reads the bytes of an import as the server's CSV reader will take them, and refuses the
+// first that cannot come in whole: a zero byte, which no text may hold, bytes that are no
+// character of the chosen set, and a cell longer than its column keeps. The last is found
+// from the bytes alone, so that a line of any length is refused before it is converted.
+void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
+                      char ASeparator, std::uint8_t AEncoding)
+{
+    const Strconv::TCharsetReader reader(AEncoding);
+    QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
+    if (separator.isEmpty())
+        separator = QByteArray(1, ASeparator);
+    std::vector<std::uint32_t> limits;
+    const std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AType, true));
+    for (unsigned int column : AColumns.Items()) {
+        std::uint32_t limit = MaxCellBytes;
+        const std::int32_t index = prototype ? prototype->IndexOfProperty(column) : -1;
+        if (index >= 0)
+            if (const std::uint32_t text = CsvTextLimit(prototype->GetProperty(index)))
+                limit = text;
+        limits.push_back(limit);
+    }
+    // A cell's text takes at least half its bytes in the file (a doubled quote is one
+    // character), less its two enclosing quotes; each byte of any set is at least one
+    // byte of UTF-8.
+    const auto tooLong = [&](int ACell, qint64 ABytes) {
+        const std::uint32_t limit = std::size_t(ACell) < limits.size() ? limits[std::size_t(ACell)] : MaxCellBytes;
+        return ABytes > 2 * qint64(limit) + 2;
+    };
+
+    bool quoted = false;
+    bool atStart = true;
+    int cell = 0;
+    qint64 cellBytes = 0;
+    qsizetype cellLine = 0, cellOffset = 0;
+    for (qsizetype l = 0; l < ALines.size(); ++l) {
+        const QByteArray &line = ALines.at(l);
+        const char *data = line.constData();
+        const qsizetype size = line.size();
+        if (quoted) {
+            cellBytes += 2; // the line break the value keeps
+        } else {
+            cell = 0;
+            cellBytes = 0;
+            atStart = true;
+            cellLine = l;
+            cellOffset = 0;
+        }
+        const QByteArray lineNumber = QByteArray::number(l + 1);
+        for (qsizetype i = 0; i < size;) {
+            const char c = data[i];
+            if (c == '\0')
+                throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvZeroByte",
+                                            GTL_StrArgsW(QString::fromLatin1(lineNumber), CellColumn(AColumns, cell)),
+                                            2));
+            const qsizetype length = reader.CharacterAt(data + i, size - i);
+            if (length == 0)
+                throw ECsvCharsetError(l + 1, CellColumn(AColumns, cell), QByteArray(1, c), AEncoding,
+                                       ReadableCharsets(ALines, AEncoding));
+            if (quoted) {
+                if (c == '"') {
+                    if (i + 1 < size && data[i + 1] == '"') {
+                        cellBytes += 2;
+                        i += 2;
+                        continue;
+                    }
+                    quoted = false;
+                }
+            } else if (size - i >= separator.size() && std::memcmp(data + i, separator.constData(),
+                                                                    std::size_t(separator.size())) == 0) {
+                ++cell;
+                cellBytes = 0;
+                atStart = true;
+                cellLine = l;
+                i += separator.size();
+                cellOffset = i;
+                continue;
+            } else if (atStart && c == '"') {
+                quoted = true;
+            }
+            atStart = false;
+            cellBytes += length;
+            i += length;
+            if (tooLong(cell, cellBytes)) {
+                const std::uint32_t limit =
+                    std::size_t(cell) < limits.size() ? limits[std::size_t(cell)] : MaxCellBytes;
+                const QByteArray start = ALines.at(cellLine).mid(cellOffset, 240);
+                throw Exception(GTL_LngStrW(
+                    "DBSERVER", "ErrorCsvTextLength",
+                    GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
+                                 CsvQuoted(Strconv::ConvertToUnicode(start.startsWith('"') ? start.mid(1) : start,
+                                                                     AEncoding)),
+                                 QString::number(limit)),
+                    4));
+            }
+        }
+    }
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Import checks
+
+std::uint32_t CsvTextLimit(const TObjectProperty *AProperty)
+{
+    if (dynamic_cast<const TVarcharProperty *>(AProperty) != nullptr)
+        return TVarcharProperty::MaxLength;
+    if (dynamic_cast<const TTextProperty *>(AProperty) != nullptr)
+        return TTextProperty::MaxLength;
+    return 0;
+}
+
+QString CsvQuoted(const QString &ACell)
+{
+    constexpr qsizetype MaxShown = 60;
+    QString text = ACell.left(4 * MaxShown).simplified();
+    if (text.size() > MaxShown || ACell.size() > 4 * MaxShown)
+        text = text.left(MaxShown - 1) + QChar(0x2026);
+    return text;
+}
+
+ECsvCharsetError::ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes,
+                                   std::uint8_t AEncoding, const QList<std::uint8_t> &AReadable)
+    : Exception(Text(ALine, AColumn, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
+                     QString::fromLatin1(Strconv::CodeToCharset(AEncoding)), [&] {
+                         QStringList names;
+                         for (std::uint8_t code : AReadable)
+                             names << QString::fromLatin1(Strconv::CodeToCharset(code));
+                         return names;
+                     }())),
+      Line(ALine), Column(AColumn), Bytes(QString::fromLatin1(ABytes.toHex(' ').toUpper())), Encoding(AEncoding),
+      Readable(AReadable)
+{
+}
+
+QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QString &ABytes,
+                               const QString &AEncoding, const QStringList &AReadable)
+{
+    QString suggestion;
+    if (AReadable.isEmpty())
+        suggestion = GTL_LngStrW("DBSERVER", "CsvCharsetOther");
+    else {
+        QStringList quoted;
+        for (const QString &name : AReadable)
+            quoted << QStringLiteral("„%1”").arg(name);
+        const QString last = quoted.takeLast();
+        suggestion = GTL_LngStrW("DBSERVER", "CsvCharsetSuggested",
+                                 quoted.isEmpty() ? last
+                                                  : quoted.join(QStringLiteral(", ")) + u' ' +
+                                                        GTL_LngStrW("DBSERVER", "CsvCharsetOr") + u' ' + last);
+    }
+    return GTL_LngStrW("DBSERVER", "ErrorCsvCharset",
+                       GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, suggestion), 5);
+}
 
 // ---------------------------------------------------------------------------------------
 // Date-time formatting
@@ -279,6 +469,8 @@ std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)
 {
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
+    const auto encoding = static_cast<std::uint8_t>(owner.FCodePage);
+    CheckImportBytes(ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator, encoding);
     Network::TDatabaseClient *client = Network::DatabaseClient();
     Network::TRequest *request = client->GetDefaultRequest();
     request->Clear();
@@ -294,7 +486,7 @@ std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)
     QByteArray data;
     for (const QByteArray &line : ALines)
         data += line + "\r\n";
-    request->Add(Network::KwCsvData, Strconv::ConvertToUnicode(data, static_cast<std::uint8_t>(owner.FCodePage)));
+    request->Add(Network::KwCsvData, Strconv::ConvertToUnicode(data, encoding));
     const QByteArray reply = client->ExecuteToString();
     return LenientNumber(reply);
 }

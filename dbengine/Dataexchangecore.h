@@ -8,6 +8,7 @@
 #include "Networkcore.h"
 #include "LargeSet.h"
 #include "Systypes.h"
+#include "base/Exception.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,8 +20,36 @@
 #include <vector>
 
 class QIODevice;
+class TObjectProperty;
 
 namespace Dataexchange {
+
+// The most UTF-8 bytes a column of this property keeps as a text; 0 for a property that
+// holds no text.
+std::uint32_t CsvTextLimit(const TObjectProperty *AProperty);
+// A cell's text as a refusal quotes it: on one line, and not a whole page of it.
+QString CsvQuoted(const QString &ACell);
+
+// Bytes of an import file that are no characters of the chosen set. The window, which
+// shows the sets by their names, says which of them would read the file.
+class ECsvCharsetError : public Exception
+{
+public:
+    ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes, std::uint8_t AEncoding,
+                     const QList<std::uint8_t> &AReadable);
+
+    qsizetype Line;
+    QString Column;
+    // The bytes, as hexadecimal pairs.
+    QString Bytes;
+    std::uint8_t Encoding;
+    // The sets to suggest that read the whole file.
+    QList<std::uint8_t> Readable;
+
+    // The refusal, the sets named by AName.
+    static QString Text(qsizetype ALine, const QString &AColumn, const QString &ABytes, const QString &AEncoding,
+                        const QStringList &AReadable);
+};
 
 // Insertion order, no repeats.
 template <class T>

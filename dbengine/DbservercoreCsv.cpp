@@ -8,6 +8,7 @@
 
 #include "DbservercoreDetail.h"
 #include "Dbstoragecore.h"
+#include "Dataexchangecore.h"
 
 #include "Datacore2Properties.h"
 #include "Dbappcommonsdateutils.h"
@@ -107,15 +108,19 @@ bool ReadDateCell(const QString &ACell, qsizetype APatternLength, const TDBServe
     return true;
 }
 
+// What a number cell reads as.
+enum class TNumberCell { Read, Malformed, OutOfRange };
+
 // A number cell as the chosen decimal form writes it: digits with at most one decimal
-// separator and a leading sign, blanks around it. AText gets it with a full stop. A blank
-// cell is the column's empty value, as the property takes an empty text (0).
-bool ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit, QString &AText)
+// separator and a leading sign, blanks around it. AText gets it with a full stop; a zero
+// of either sign is 0. A blank cell is the column's empty value, as the property takes an
+// empty text (0).
+TNumberCell ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit, QString &AText)
 {
     const QString cell = ACell.trimmed();
     AText.clear();
     if (cell.isEmpty())
-        return true;
+        return TNumberCell::Read;
     qsizetype i = 0;
     if (cell.at(0) == u'-' || cell.at(0) == u'+') {
         if (cell.at(0) == u'-')
@@ -132,12 +137,18 @@ bool ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit, QStri
             separator = true;
             AText += u'.';
         } else {
-            return false;
+            return TNumberCell::Malformed;
         }
     }
     bool ok = false;
     const double value = AText.toDouble(&ok);
-    return digits && ok && std::isfinite(value) && std::fabs(value) < ALimit;
+    if (!digits || !ok)
+        return TNumberCell::Malformed;
+    if (!std::isfinite(value) || std::fabs(value) >= ALimit)
+        return TNumberCell::OutOfRange;
+    if (value == 0)
+        AText = QStringLiteral("0");
+    return TNumberCell::Read;
 }
 
 // An integer cell: digits with a leading sign, within the range of the column's kind.
@@ -182,39 +193,54 @@ bool IntegerRange(std::int32_t AKind, std::int64_t &AMin, std::int64_t &AMax)
     }
 }
 
+// A double column keeps fifteen significant digits and shows six decimals: nine digits
+// before the separator are what it holds exactly.
+constexpr double DoubleLimit = 1e9;
+// A money amount beyond what the 1/10000 count holds.
+constexpr double MoneyLimit = 9.2e14;
+
 // The cell as the property's kind reads it. The text of outside files is never guessed at:
-// a cell its kind cannot take whole gives the key of the refusal's message, else an empty key.
-QByteArray ConvertCell(const QString &ACell, std::int32_t AKind, qsizetype APatternLength,
+// a cell its kind cannot take whole gives the key of the refusal's message, else an empty
+// key. ATextLimit is the most UTF-8 bytes a text column keeps.
+QByteArray ConvertCell(const QString &ACell, std::int32_t AKind, std::uint32_t ATextLimit, qsizetype APatternLength,
                        const TDBServerCore::TImportSettings &ASettings, QString &AText)
 {
-    // A money amount beyond what the 1/10000 count holds.
-    constexpr double MoneyLimit = 9.2e14;
     std::int64_t min = 0, max = 0;
     switch (AKind) {
     case pkDate:
         return ReadDateCell(ACell, APatternLength, ASettings, AText) ? QByteArray() : QByteArray("ErrorCsvDate");
     case pkDouble:
     case pkCurrency:
-        return ReadNumberCell(ACell, QChar::fromLatin1(ASettings.DecimalSeparator),
-                              AKind == pkCurrency ? MoneyLimit : std::numeric_limits<double>::infinity(), AText)
-                   ? QByteArray()
-                   : QByteArray("ErrorCsvNumber");
+        switch (ReadNumberCell(ACell, QChar::fromLatin1(ASettings.DecimalSeparator),
+                               AKind == pkCurrency ? MoneyLimit : DoubleLimit, AText)) {
+        case TNumberCell::Read:
+            return QByteArray();
+        case TNumberCell::OutOfRange:
+            return QByteArray("ErrorCsvNumberRange");
+        case TNumberCell::Malformed:
+            break;
+        }
+        return QByteArray("ErrorCsvNumber");
     default:
         if (IntegerRange(AKind, min, max))
             return ReadIntegerCell(ACell, min, max, AText) ? QByteArray() : QByteArray("ErrorCsvInteger");
         AText = ACell;
+        // A text column keeps what its stored form holds; the rest would be cut off unseen.
+        if (ATextLimit != 0
+            && (AKind == pkVarchar ? ReplaceLineBreaks(ACell, QStringLiteral(" ")) : ACell).toUtf8().size() >
+                   qsizetype(ATextLimit))
+            return QByteArray("ErrorCsvTextLength");
         return QByteArray();
     }
 }
 
-// A cell's text as a message quotes it: on one line, and not a whole page of it.
-QString Quoted(const QString &ACell)
+// A limit as the refusals write it, its digits in groups of three.
+QString GroupedNumber(double AValue)
 {
-    constexpr qsizetype MaxShown = 60;
-    QString text = ACell.simplified();
-    if (text.size() > MaxShown)
-        text = text.left(MaxShown - 1) + QChar(0x2026);
-    return text;
+    QString digits = QString::number(AValue, 'f', 0);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u' ');
+    return digits;
 }
 
 // The key columns of a table, ascending.
@@ -471,8 +497,9 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
                 continue;
             TObjectProperty *property = object->GetProperty(index);
             QString text;
+            const std::uint32_t textLimit = Dataexchange::CsvTextLimit(property);
             const QByteArray refusal =
-                ConvertCell(cell, property->GetKind(), AImport.PatternLength, AImport.Settings, text);
+                ConvertCell(cell, property->GetKind(), textLimit, AImport.PatternLength, AImport.Settings, text);
             if (!refusal.isEmpty()) {
                 const std::uint32_t column = AImport.Columns.at(i);
                 QString caption = Dbstorage::TvDBStorage()->GetPropertyCaption(static_cast<std::int32_t>(column));
@@ -480,14 +507,19 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
                     caption = QString::number(column);
                 QString detail;
                 std::int64_t min = 0, max = 0;
-                if (property->GetKind() == pkDate)
+                if (refusal == "ErrorCsvTextLength")
+                    detail = QString::number(textLimit);
+                else if (refusal == "ErrorCsvNumberRange")
+                    detail = GroupedNumber(property->GetKind() == pkCurrency ? MoneyLimit : DoubleLimit);
+                else if (property->GetKind() == pkDate)
                     detail = AImport.DatePattern;
                 else if (IntegerRange(property->GetKind(), min, max))
                     detail = QString::number(min) + QStringLiteral(" – ") + QString::number(max);
                 else
                     detail = QChar::fromLatin1(AImport.Settings.DecimalSeparator);
                 AImport.FailureText = GTL_LngStrW(
-                    "DBSERVER", refusal, GTL_StrArgsW(QString::fromLatin1(line), caption, Quoted(cell), detail), 4);
+                    "DBSERVER", refusal,
+                    GTL_StrArgsW(QString::fromLatin1(line), caption, Dataexchange::CsvQuoted(cell), detail), 4);
                 return ecInvalidRequestParam;
             }
             property->SetAsString(text);
@@ -495,6 +527,11 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
         }
         OnImportRecordEnd(object.get(), AImport.Columns);
         AImport.Collected.push_back(std::move(object));
+    }
+    // A file without records would only empty the table: it is no import.
+    if (AImport.Collected.empty()) {
+        AImport.FailureText = GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords");
+        return ecInvalidRequestParam;
     }
     return 0;
 }

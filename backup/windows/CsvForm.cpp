@@ -48,6 +48,15 @@ bool IsSeparatorWritable(QChar ASeparator, int ACharset)
     QByteArray bytes;
     return Strconv::ConvertFromUnicode(QString(ASeparator), bytes, std::uint8_t(ACharset)) && !bytes.isEmpty();
 }
+// A character set by the name the window's list shows it under.
+QString CharsetCaption(const TCharsetFrame *AFrame, int ACode)
+{
+    for (int i = 0; i < AFrame->CBCharset()->count(); ++i)
+        if (TCharsetFrame::CodeOfItem(i) == ACode)
+            return AFrame->CBCharset()->itemText(i);
+    return QString::fromLatin1(Strconv::CodeToCharset(std::uint8_t(ACode)));
+}
+
 const QString Filter = QStringLiteral("Pliki CSV (*.csv);;Wszystkie pliki (*)");
 
 QToolButton *NewArrowButton(QWidget *AParent, const char *AName, Qt::ArrowType AArrow)
@@ -471,7 +480,17 @@ void TCsvWnd::BExecuteClick()
     }
     if (!ConfirmImport())
         return;
-    const std::int32_t imported = item->ImportRows(lines);
+    std::int32_t imported = 0;
+    try {
+        imported = item->ImportRows(lines);
+    } catch (const ECsvCharsetError &e) {
+        // The sets named as this list shows them, so that the user finds them there.
+        QStringList readable;
+        for (std::uint8_t code : e.Readable)
+            readable << CharsetCaption(CharsetFrame, code);
+        ErrorMsg(ECsvCharsetError::Text(e.Line, e.Column, e.Bytes, CharsetCaption(CharsetFrame, e.Encoding), readable));
+        return;
+    }
     const auto form = [](int AIndex) { return QString::fromUtf8(GTL_GetListItem2(Section, "ImportedRecords", AIndex)); };
     NotifyMsg(GTL_LngStr(Section, "ImportSuccessful", CountText(imported, form(0), form(1), form(2)).toUtf8()));
     RequeryAllListWindows();

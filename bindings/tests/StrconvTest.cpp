@@ -286,3 +286,46 @@ TEST_F(StrconvBinding, Base64DirectCallsRespectTheBuffer)
     EXPECT_EQ(StrConv_Base64Decode("AP8QgA==", decoded, 3), -1);
     EXPECT_EQ(StrConv_Base64Decode("A", decoded, 4), -1);
 }
+
+// The reader calls a byte a character exactly when the library's conversion reads it as one:
+// every byte of every single-byte set alone, and UTF-8 sequences well formed or broken.
+TEST_F(StrconvBinding, CharsetReaderAgreesWithTheConversion)
+{
+    for (std::uint8_t code = csISO_8859_1; code <= csISO_8859_16; ++code) {
+        if (code == csUTF8)
+            continue;
+        SCOPED_TRACE(CodeToCharset(code).toStdString());
+        const TCharsetReader reader(code);
+        int undefined = 0;
+        for (int b = 1; b < 0x100; ++b) {
+            const QByteArray byte(1, char(b));
+            const bool read = !ConvertToUnicode(byte, code).contains(QChar(QChar::ReplacementCharacter));
+            EXPECT_EQ(read ? 1 : 0, reader.CharacterAt(byte.constData(), 1)) << b;
+            undefined += read ? 0 : 1;
+        }
+        if (code == csWindows1250) {
+            EXPECT_EQ(5, undefined); // 81 83 88 90 98
+        }
+    }
+    const TCharsetReader utf8(csUTF8);
+    const struct
+    {
+        QByteArray Bytes;
+        qsizetype FirstInvalid;
+    } rows[] = {
+        {QStringLiteral("Łódź 😀").toUtf8(), -1},
+        {"Krak\xF3w", 4},
+        {"\xC0\xAF", 0},          // overlong '/'
+        {"ab\xED\xA0\x80", 2},    // a surrogate
+        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+        {"\xE2\x82", 0},          // cut short
+        {"x\x80", 1},             // a continuation alone
+        {"\xEF\xBF\xBD", -1},     // U+FFFD itself is text
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Bytes.toHex().toStdString());
+        EXPECT_EQ(row.FirstInvalid, utf8.FirstInvalid(row.Bytes));
+        const QString text = ConvertToUnicode(row.Bytes, csUTF8);
+        EXPECT_EQ(row.FirstInvalid < 0, !text.contains(QChar(QChar::ReplacementCharacter)) || row.Bytes == "\xEF\xBF\xBD");
+    }
+}

@@ -308,8 +308,60 @@ TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
 
     server.Seen.clear();
     U.FIncludeHeaders = true;
-    EXPECT_EQ(0, persons->ImportRows({QByteArray("Stanowisko;Nazwisko")}));
+    // A heading alone is refused by the server, after the request has shown its header item.
+    EXPECT_THROW(persons->ImportRows({QByteArray("Stanowisko;Nazwisko")}), Network::EDatabaseError);
     EXPECT_TRUE(server.Seen.contains(QStringLiteral("csvincludesheaders=")));
+    Network::RegisterTvDBServer(&S.Server);
+}
+
+// Bytes that cannot come in whole are refused before the request is made: a line of any
+// length costs no more than the reading of its first cells.
+TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
+{
+    TRecordingServer server;
+    Network::RegisterTvDBServer(&server);
+    TCsvExchangeItem *routes = U.GetItem(1);
+    U.FFieldSeparator = ',';
+    U.FIncludeHeaders = true;
+    const struct
+    {
+        const char *Name;
+        QByteArray Line;
+        std::uint8_t CodePage;
+        bool Charset;
+        const char *Column;
+    } rows[] = {
+        // The test store gives its columns no captions: they are named by their ids.
+        {"a name of 16 MiB", QByteArray(16 << 20, 'x') + ",B,1", Strconv::csUTF8, false, "3330"},
+        {"a quoted name over two lines", "\"" + QByteArray(300, 'x'), Strconv::csUTF8, false, "3330"},
+        {"a zero byte", QByteArray("A,B") + '\0' + ",1", Strconv::csUTF8, false, "3331"},
+        {"Windows-1250 read as UTF-8", "Kraków,Łódź,1", Strconv::csUTF8, true, "3330"},
+        {"UTF-8 read as Windows-1250", QStringLiteral("Kraków,Łódź,1").toUtf8(), Strconv::csWindows1250, true,
+         "3331"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        server.Seen.clear();
+        U.FCodePage = row.CodePage;
+        QByteArray line = row.Line;
+        if (row.Charset && row.CodePage == Strconv::csUTF8)
+            line = Strconv::ConvertFromUnicode_2(QString::fromUtf8(line), Strconv::csWindows1250);
+        const QList<QByteArray> lines = {"Od,Do,Km", line, QByteArray(300, 'y') + "\",B,1"};
+        try {
+            routes->ImportRows(lines);
+            ADD_FAILURE() << "imported";
+        } catch (const ECsvCharsetError &e) {
+            EXPECT_TRUE(row.Charset);
+            EXPECT_EQ(2, e.Line);
+            EXPECT_EQ(QString::fromUtf8(row.Column), e.Column);
+        } catch (const Exception &e) {
+            EXPECT_FALSE(row.Charset) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: ")
+                                                   .arg(QString::fromUtf8(row.Column))))
+                << e.Message().toStdString();
+        }
+        EXPECT_TRUE(server.Seen.isEmpty());
+    }
     Network::RegisterTvDBServer(&S.Server);
 }
 

@@ -200,6 +200,12 @@ TEST_F(CsvImport, ACellItsColumnCannotTakeIsRefusedByItsPlace)
                               "zaimportowane.")
             .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AText), AWhat);
     };
+    const auto beyond = [](const char *ALine, const char *AColumn, const char *AText, const char *ALimit) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: liczba „%3” jest poza zakresem tej kolumny (jej "
+                              "wartość bezwzględna musi być mniejsza niż %4). Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AText),
+                 QString::fromUtf8(ALimit));
+    };
     const auto number = [](const char *ASeparator) {
         return QStringLiteral("liczbą zapisaną z wybranym separatorem dziesiętnym („%1”)").arg(QLatin1String(ASeparator));
     };
@@ -215,8 +221,9 @@ TEST_F(CsvImport, ACellItsColumnCannotTakeIsRefusedByItsPlace)
         {"3310;3313", "Imię;Stawka\r\nOla;12.5.5", ".", refused("2", "3313", "12.5.5", number("."))},
         {"3310;3313", "Imię;Stawka\r\n\r\nOla;1e5", ".", refused("3", "3313", "1e5", number("."))},
         {"3310;3314", "Imię;Kwota\r\nOla;12,50 zł", ",", refused("2", "3314", "12,50 zł", number(","))},
-        {"3310;3314", "Imię;Kwota\r\nOla;1000000000000000", ",",
-         refused("2", "3314", "1000000000000000", number(","))},
+        {"3310;3314", "Imię;Kwota\r\nOla;1000000000000000", ",", beyond("2", "3314", "1000000000000000", "920 000 000 000 000")},
+        {"3310;3313", "Imię;Stawka\r\nOla;99999999999", ",", beyond("2", "3313", "99999999999", "1 000 000 000")},
+        {"3310;3313", "Imię;Stawka\r\nOla;-1000000000", ",", beyond("2", "3313", "-1000000000", "1 000 000 000")},
         {"3310;3316", "Imię;Liczba\r\nOla;2,5", ",",
          refused("2", "3316", "2,5", QStringLiteral("liczbą całkowitą z zakresu -2147483648 – 2147483647"))},
         {"3310;3316", "Imię;Liczba\r\nOla;3000000000", ",",
@@ -250,13 +257,17 @@ TEST_F(CsvImport, ACellItsColumnCannotTakeIsRefusedByItsPlace)
         }
     // What the well-formed cells hold once imported.
     S.Store.ClearAll();
-    EXPECT_EQ(Reply("2"), Import(S.Store, S.Server, PersonType, QStringLiteral("3310;3313;3314;3316"),
-                                 QStringLiteral("Ola;-1,25;+7;-3\r\nEla; ;;"), {"csvfieldseparator=;"}));
+    EXPECT_EQ(Reply("4"), Import(S.Store, S.Server, PersonType, QStringLiteral("3310;3313;3314;3316"),
+                                 QStringLiteral("Ola;-1,25;+7;-3\r\nEla; ;;\r\nIza;-0;-0,0;-0\r\n"
+                                                "Ula;999999999,99;;"),
+                                 {"csvfieldseparator=;"}));
     QStringList stored;
     for (const QString &person : S.Persons())
         stored << person.section(u'|', 1, 1) + u'|' + person.section(u'|', 4, 5) + u'|' + person.section(u'|', 7, 7);
     stored.sort();
-    EXPECT_EQ(Shown(QStringList({QStringLiteral("Ela|0.000000|0.000000|0"), QStringLiteral("Ola|-1.250000|7.000000|-3")})),
+    EXPECT_EQ(Shown(QStringList({QStringLiteral("Ela|0.000000|0.000000|0"), QStringLiteral("Iza|0.000000|0.000000|0"),
+                                 QStringLiteral("Ola|-1.250000|7.000000|-3"),
+                                 QStringLiteral("Ula|999999999.990000|0.000000|0")})),
               Shown(stored));
 }
 

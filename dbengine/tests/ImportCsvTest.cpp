@@ -122,11 +122,30 @@ TEST_F(ImportCsv, ModesReplaceAddUpdateAndMerge)
     }
 }
 
-TEST_F(ImportCsv, ReplacingWithNoRecordsEmptiesTheDictionary)
+TEST_F(ImportCsv, ATextWithoutRecordsIsRefusedInEveryModeAndKeepsTheDictionary)
 {
     ASSERT_EQ(Reply("1"), Import("a,1,0,2024-01-01"));
-    EXPECT_EQ(Reply("0"), Import("A,B,C,D", {"csvincludesheaders=", "csvimportmode=1"}));
-    EXPECT_EQ(0, S.Store.GetObjectCount(KeyedType));
+    const struct
+    {
+        const char *Name;
+        QByteArray Csv;
+        TRequestLines Options;
+    } rows[] = {
+        {"empty", "", {}},
+        {"empty lines", "\r\n\r\n", {}},
+        {"a heading", "A,B,C,D", {"csvincludesheaders="}},
+        {"a heading and a line break", "A,B,C,D\r\n", {"csvincludesheaders="}},
+    };
+    for (const auto &row : rows)
+        for (const char *mode : {"1", "2", "3", "4"}) {
+            SCOPED_TRACE(std::string(row.Name) + " in mode " + mode);
+            TRequestLines options = row.Options;
+            options << QByteArray("csvimportmode=") + mode;
+            EXPECT_EQ(Reply("FAIL\r\n35\r\nPlik CSV nie zawiera żadnego rekordu do zaimportowania. Nic nie zostało "
+                            "zmienione: pusty plik ani plik z samym wierszem nazw kolumn nie opróżnia tabeli."),
+                      Import(row.Csv, options));
+            EXPECT_EQ(QStringList{QStringLiteral("a|1|0.000000|2024-01-01")}, Stored());
+        }
 }
 
 TEST_F(ImportCsv, ARecordOverMoreLinesThanTheDecoderIsFirstGivenIsReadWhole)

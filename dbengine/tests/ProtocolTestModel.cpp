@@ -79,6 +79,19 @@ const char *const CsvRefusalTexts[] = {
     "zostało zaimportowane.",
     "ErrorCsvDate=Wiersz %s pliku CSV, kolumna „%s”: tekst „%s” nie jest datą w wybranym formacie %s. Nic nie zostało "
     "zaimportowane.",
+    "ErrorCsvNumberRange=Wiersz %s pliku CSV, kolumna „%s”: liczba „%s” jest poza zakresem tej kolumny (jej wartość "
+    "bezwzględna musi być mniejsza niż %s). Nic nie zostało zaimportowane.",
+    "ErrorCsvTextLength=Wiersz %s pliku CSV, kolumna „%s”: tekst „%s” jest dłuższy, niż mieści ta kolumna (najwyżej %s "
+    "bajtów w zapisie UTF-8; litera z polskim znakiem zajmuje 2 bajty). Nic nie zostało zaimportowane.",
+    "ErrorCsvZeroByte=Wiersz %s pliku CSV, kolumna „%s”: tekst zawiera bajt zerowy (znak NUL), którego nie może "
+    "zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało zaimportowane.",
+    "ErrorCsvCharset=Wiersz %s pliku CSV, kolumna „%s”: bajt %s (szesnastkowo) nie jest znakiem w wybranym kodowaniu "
+    "„%s”. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
+    "CsvCharsetSuggested=wybierz je w polu „Kodowanie:”, na przykład %s",
+    "CsvCharsetOther=wybierz je w polu „Kodowanie:”",
+    "CsvCharsetOr=lub",
+    "ErrorCsvNoRecords=Plik CSV nie zawiera żadnego rekordu do zaimportowania. Nic nie zostało zmienione: pusty plik "
+    "ani plik z samym wierszem nazw kolumn nie opróżnia tabeli.",
 };
 
 QString NotesText()

@@ -5,10 +5,13 @@
 #include "ShellMainTestSupport.h"
 
 #include "backup/windows/CsvForm.h"
+#include "bindings/Strconv.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "tripmodel/TvdataIds.h"
+#include "windows/CharsetFrame.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -53,13 +56,24 @@ protected:
         return rows;
     }
 
-    QString WriteFile(const QString &AName, const QString &AText)
+    QString WriteFile(const QString &AName, const QString &AText) { return WriteBytes(AName, AText.toUtf8()); }
+
+    QString WriteBytes(const QString &AName, const QByteArray &ABytes)
     {
         const QString path = Dir.file(AName);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(AText.toUtf8());
+        file.write(ABytes);
         return path;
+    }
+
+    // Every table of the store as the archive writes it.
+    static QByteArray Tables()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Dbstorage::TvTripDBStorage()->WriteContainers(buffer);
+        return buffer.data();
     }
 
     // The exchange window, opened from the main window's menu, set to import the routes from
@@ -161,8 +175,8 @@ TEST_F(CsvImport, TheCountOfImportedRecordsTakesItsPolishForm)
     {
         int Records;
         const char *Shown;
-    } rows[] = {{1, "1 rekord"},    {2, "2 rekordy"},   {4, "4 rekordy"},  {5, "5 rekordów"},
-                {12, "12 rekordów"}, {22, "22 rekordy"}, {0, "0 rekordów"}};
+    } rows[] = {{1, "1 rekord"},    {2, "2 rekordy"},   {4, "4 rekordy"}, {5, "5 rekordów"},
+                {12, "12 rekordów"}, {22, "22 rekordy"}};
     InTheWindow([&](TCsvWnd *AWnd) {
         for (const auto &row : rows) {
             SCOPED_TRACE(row.Records);
@@ -192,4 +206,112 @@ TEST_F(CsvImport, ABlankNumberCellIsTheEmptyValueAndWellFormedNumbersComeInWhole
     });
     EXPECT_EQ(Routes(), (QStringList{QStringLiteral("Gdańsk|Sopot|0.000000"), QStringLiteral("Gdynia|Hel|1.000000"),
                                      QStringLiteral("Kraków|Opole|0.000000"), QStringLiteral("Łódź|Kutno|-2.250000")}));
+}
+
+// What a file holds comes in whole or not at all: bytes that are no text in the chosen
+// character set, a zero byte, a text longer than its column keeps, a number beyond its
+// column and a file without records are each refused, naming the place, in every mode, and
+// the tables stay as they were to the byte.
+TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChanges)
+{
+    const QByteArray cp1250Heading =
+        Strconv::ConvertFromUnicode_2(QStringLiteral("Skąd;Dokąd;Przez;Odległość (km);Komentarz\r\n"),
+                                      Strconv::csWindows1250);
+    const QByteArray asciiHeading = "Skad;Dokad;Przez;Km;Komentarz\r\n";
+    const QString nothing = QStringLiteral(
+        "Plik CSV nie zawiera żadnego rekordu do zaimportowania. Nic nie zostało zmienione: pusty plik ani plik "
+        "z samym wierszem nazw kolumn nie opróżnia tabeli.");
+    const auto charset = [](const char *ALine, const char *AColumn, const char *AByte, const char *AChosen,
+                            const char *ASuggested) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: bajt %3 (szesnastkowo) nie jest znakiem w wybranym "
+                              "kodowaniu „%4”. Plik został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”, "
+                              "na przykład %5. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AByte),
+                 QString::fromUtf8(AChosen), QString::fromUtf8(ASuggested));
+    };
+    const auto tooLong = [](const char *ALine, const char *AColumn, const QString &AShown, int ALimit) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: tekst „%3” jest dłuższy, niż mieści ta kolumna "
+                              "(najwyżej %4 bajtów w zapisie UTF-8; litera z polskim znakiem zajmuje 2 bajty). Nic "
+                              "nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), AShown)
+            .arg(ALimit);
+    };
+    const QString ellipsis = QString(QChar(0x2026));
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        int Charset;
+        QString Shown;
+    } rows[] = {
+        {"a Windows-1250 file read as UTF-8", cp1250Heading + Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków;Łódź;;12.5;"), Strconv::csWindows1250),
+         Strconv::csUTF8,
+         charset("1", "Skąd", "B9", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+        {"its first bad byte after a plain heading",
+         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Gdańsk;Sopot;;1;\r\nKraków;Łódź;;12.5;"),
+                                                      Strconv::csWindows1250),
+         Strconv::csUTF8,
+         charset("2", "Skąd", "F1", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+        {"raw bytes in a UTF-8 file", asciiHeading + QByteArray("Gdańsk;Sopot;;1;\r\nKraków;Wro\xFF\xFE;;12.5;"),
+         Strconv::csUTF8,
+         charset("3", "Dokąd", "FF", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+        {"a UTF-8 file read as Windows-1250, which leaves 0x81 undefined",
+         asciiHeading + QStringLiteral("Gdańsk;Łódź;;1;").toUtf8(), Strconv::csWindows1250,
+         charset("2", "Dokąd", "81", "Windows1250 (Europa Śr.)", "„UTF-8 (wielojęzykowe)” lub „ISO-8859-2 (Europa Śr.)”")},
+        {"a byte ISO-8859-3 does not define", asciiHeading + QByteArray("Gdynia;Hel;;1;x\xA5"), Strconv::csISO_8859_3,
+         charset("2", "Komentarz", "A5", "ISO-8859-3 (Europa Płd)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+        {"a zero byte in a cell", asciiHeading + "Gdynia;Hel;;1;\r\nKraków;Wro" + QByteArray(1, '\0') + "cław;;12.5;",
+         Strconv::csUTF8,
+         QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: tekst zawiera bajt zerowy (znak NUL), którego nie może "
+                        "zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało "
+                        "zaimportowane.")},
+        {"an empty file", QByteArray(), Strconv::csUTF8, nothing},
+        {"the heading alone", Heading.toUtf8(), Strconv::csUTF8, nothing},
+        {"the heading and empty lines", Heading.toUtf8() + "\r\n\n\r\n", Strconv::csUTF8, nothing},
+        {"a route name of 256 bytes", asciiHeading + QByteArray(256, 'x') + ";Hel;;1;", Strconv::csUTF8,
+         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
+        {"a route name of 128 Polish letters, 256 bytes",
+         asciiHeading + QString(128, QChar(0x0105)).toUtf8() + ";Hel;;1;", Strconv::csUTF8,
+         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
+        {"a comment of 65,536 bytes", asciiHeading + "Gdynia;Hel;;1;\"" + QByteArray(65536, 'k') + "\"",
+         Strconv::csUTF8, tooLong("2", "Komentarz", QString(59, u'k') + ellipsis, 65535)},
+        {"a route name of 64 MiB", asciiHeading + "Gdynia;Hel;;1;\r\n" + QByteArray(64 << 20, 'm') + ";Hel;;1;",
+         Strconv::csUTF8, tooLong("3", "Skąd", QString(59, u'm') + ellipsis, 255)},
+        {"a distance beyond the column", asciiHeading + "Gdynia;Hel;;99999999999;", Strconv::csUTF8,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: liczba „99999999999” jest poza zakresem tej "
+                        "kolumny (jej wartość bezwzględna musi być mniejsza niż 1 000 000 000). Nic nie zostało "
+                        "zaimportowane.")},
+    };
+    const QByteArray before = Tables();
+    InTheWindow([&](TCsvWnd *AWnd) {
+        int file = 0;
+        for (const auto &row : rows) {
+            const QString path = WriteBytes(QStringLiteral("trasy%1.csv").arg(++file), row.Bytes);
+            AWnd->CharsetFrame->SetCharset(row.Charset);
+            for (int mode = 0; mode < 4; ++mode) {
+                SCOPED_TRACE(std::string(row.Name) + " in mode " + std::to_string(mode + 1));
+                const QStringList shown = Import(AWnd, path, mode, true);
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_EQ(shown.at(0), row.Shown);
+                EXPECT_EQ(Tables(), before);
+            }
+        }
+        AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+    });
+}
+
+// A text its column holds to the last byte comes in whole, and a zero of either sign is 0.
+TEST_F(CsvImport, TextsThatFitTheirColumnsComeInWholeAndMinusZeroIsZero)
+{
+    const QString name = QString(127, QChar(0x0105)) + u'x'; // 255 bytes of UTF-8
+    InTheWindow([&](TCsvWnd *AWnd) {
+        const QString path = WriteFile(QStringLiteral("trasy.csv"),
+                                       Heading + name + QStringLiteral(";Sopot;;-0;\r\nKraków;Opole;;-0.0;\r\n"
+                                                                       "Łódź;Kutno;;999999999.99;\r\n"));
+        const QStringList shown = Import(AWnd, path, 0, true);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.at(0), QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 3 rekordy."));
+    });
+    EXPECT_EQ(Routes(), (QStringList{QStringLiteral("Kraków|Opole|0.000000"), name + QStringLiteral("|Sopot|0.000000"),
+                                     QStringLiteral("Łódź|Kutno|999999999.990000")}));
 }
