@@ -7,6 +7,7 @@
 #include "core/MemIniFile.h"
 #include "core/UserDataFile.h"
 #include "core/UserErrorText.h"
+#include "base/SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -343,11 +344,9 @@ void TEmailDirectory::SaveToFile(const QString &APath)
         throw EInOutError(FileWriteErrorText(APath, error, file.errorString(), true));
     }
     WriteEmailDirectory(this, &file);
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno;
-        throw EInOutError(FileWriteErrorText(APath, error, file.errorString()));
-    }
+    TSaveFileFailure failure;
+    if (!CommitSaveFile(file, QByteArray(), failure))
+        throw EInOutError(FileWriteErrorText(APath, failure.Errno, failure.Text));
 }
 
 void TEmailDirectory::LoadFromFile(const QString &APath)

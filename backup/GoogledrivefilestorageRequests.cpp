@@ -5,9 +5,11 @@
 
 #include "GoogledrivefilestorageDetail.h"
 #include "base/Clock.h"
+#include "base/SaveFileCommit.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/UserDataFile.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -129,8 +131,8 @@ bool TGoogleDriveStorageClient::WriteDetailsFile(const TRequestFailure &AFailure
     text += "<responseContent>" + filtered(AFailure.Content) + "</responseContent>\n";
     text += "</restError>\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(text) != text.size() || !file.commit())
+    TSaveFileFailure failure;
+    if (!OpenUserDataFile(file) || !CommitSaveFile(file, text, failure))
         return false;
     APath = path;
     return true;

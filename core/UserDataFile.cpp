@@ -2,6 +2,7 @@
 
 #include "UserErrorText.h"
 #include "base/Exception.h"
+#include "base/SaveFileCommit.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,14 +67,6 @@ QString ReasonText(int AErrno, const QString &AFallback, bool AReading)
     return fallback;
 }
 
-[[noreturn]] void FailCommit(QSaveFile &AFile, int AErrno)
-{
-    const QString fallback = AFile.errorString();
-    // The new file goes with the object; the former file was never touched.
-    AFile.cancelWriting();
-    throw Exception(FileWriteErrorText(AFile.fileName(), AErrno, fallback));
-}
-
 } // namespace
 
 QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate)
@@ -124,16 +117,7 @@ void CreateUserDataFile(QSaveFile &AFile)
 
 void CommitUserDataFile(QSaveFile &AFile, const QByteArray &ABytes)
 {
-    // errno is read right after each call, before anything else can change it.
-    errno = 0;
-    if (AFile.write(ABytes) != ABytes.size())
-        FailCommit(AFile, errno);
-    errno = 0;
-    if (!AFile.flush())
-        FailCommit(AFile, errno);
-    errno = 0;
-    if (!AFile.commit()) {
-        const int error = errno;
-        throw Exception(FileWriteErrorText(AFile.fileName(), error, AFile.errorString()));
-    }
+    TSaveFileFailure failure;
+    if (!CommitSaveFile(AFile, ABytes, failure))
+        throw Exception(FileWriteErrorText(AFile.fileName(), failure.Errno, failure.Text));
 }

@@ -331,11 +331,7 @@ void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines)
         file.cancelWriting();
         throw;
     }
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno;
-        throw Exception(FileWriteErrorText(AFileName, error, file.errorString()));
-    }
+    CommitUserDataFile(file, QByteArray());
 }
 
 QList<QByteArray> LoadCsvFile(const QString &AFileName)

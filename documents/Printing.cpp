@@ -4,10 +4,12 @@
 #include "PdfSigner.h"
 #include "PrintPreviewForm.h"
 #include "base/Exception.h"
+#include "base/SaveFileCommit.h"
 #include "base/ScopeExit.h"
 #include "base/WipeBytes.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Guitransl.h"
+#include "core/UserDataFile.h"
 #include "shell/FileDialogs.h"
 #include "shell/Messageboxes.h"
 #include "shell/Opener.h"
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 QByteArray PDFCertificateFile;
@@ -244,9 +247,9 @@ QString AskPDFFileName(const QByteArray &AFileName)
                                         QStringLiteral("pdf"), true);
 }
 
-void ReportWriteError(const QString &AFileName, const QString &AReason)
+void ReportWriteError(const QString &AText)
 {
-    ErrorMsg(QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(QDir::toNativeSeparators(AFileName), AReason));
+    ErrorMsg(AText);
 }
 
 std::uint32_t PixelsOf(std::uint32_t AMm, std::uint32_t ADpi)
@@ -503,8 +506,10 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
 
     // Written aside and put in place only whole: a failed job leaves no file behind.
     QSaveFile file(target);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        ReportWriteError(target, file.errorString());
+        const int error = errno;
+        ReportWriteError(FileWriteErrorText(target, error, file.errorString(), true));
         return false;
     }
     QPdfWriter writer(&file);
@@ -516,8 +521,9 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter pdfPainter;
     if (!pdfPainter.begin(&writer)) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        ReportWriteError(target, file.errorString());
+        ReportWriteError(FileWriteErrorText(target, 0, reason));
         return false;
     }
     GJob.Writer = &writer;
@@ -574,8 +580,13 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
         file.cancelWriting();
         return false;
     }
-    if (!drawn || !file.commit()) {
-        ReportWriteError(target, file.errorString());
+    TSaveFileFailure failure;
+    if (!drawn) {
+        failure.Text = file.errorString();
+        file.cancelWriting();
+    }
+    if (!drawn || !CommitSaveFile(file, QByteArray(), failure)) {
+        ReportWriteError(FileWriteErrorText(target, failure.Errno, failure.Text));
         return false;
     }
     if (AShowProgress && PreviewProgressWnd)

@@ -14,6 +14,7 @@
 #include "core/Datacore2.h"
 #include "core/Datacore2Select.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/UserDataFile.h"
 #include "documents/DigitalSignatureForm.h"
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -54,8 +56,7 @@ class TExportFile : public TTableScriptBytes
 public:
     explicit TExportFile(const QString &APath) : FFile(APath)
     {
-        if (!FFile.open(QIODevice::WriteOnly))
-            Fail();
+        CreateUserDataFile(FFile);
         Bytes().reserve(KChunk + 4096);
     }
     void Add(const QByteArray &ABytes)
@@ -77,9 +78,8 @@ public:
     }
     void Commit()
     {
-        Flush();
-        if (!FFile.commit())
-            Fail();
+        CommitUserDataFile(FFile, Bytes());
+        Bytes().truncate(0);
     }
 
 private:
@@ -87,16 +87,16 @@ private:
     void Flush()
     {
         QByteArray &bytes = Bytes();
+        errno = 0;
         if (!bytes.isEmpty() && FFile.write(bytes) != bytes.size())
-            Fail();
+            Fail(errno);
         bytes.truncate(0); // keeps its room for the next piece
     }
-    [[noreturn]] void Fail()
+    [[noreturn]] void Fail(int AErrno)
     {
         const QString reason = FFile.errorString();
         FFile.cancelWriting();
-        throw Exception(
-            QStringLiteral("Nie można zapisać pliku %1: %2").arg(QDir::toNativeSeparators(FFile.fileName()), reason));
+        throw Exception(FileWriteErrorText(FFile.fileName(), AErrno, reason));
     }
 
     QSaveFile FFile;

@@ -14,6 +14,7 @@
 
 #include "core/UserErrorText.h"
 #include "dbengine/Multistorage.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <sys/stat.h>
 
@@ -452,6 +453,32 @@ TEST_F(GDriveFileTest, NotFoundWritesOneErrorFileWithoutTheToken)
     EXPECT_TRUE(lines.at(5).contains("File not found: missing-id."));
     EXPECT_TRUE(lines.at(5).contains("Bearer [redacted]"));
     EXPECT_EQ(QByteArray("</restError>"), lines.at(6));
+}
+
+// A details file that the file-size limit stops is neither left cut nor named in the message.
+TEST_F(GDriveFileTest, ErrorDetailsStoppedByTheFileSizeLimitLeaveNoFileAndAreNotNamed)
+{
+    SignIn();
+    mock.SetScenario(
+        QJsonObject{{QStringLiteral("agreement_accepted"), true}, {QStringLiteral("echo_token_in_404"), true}});
+    TGoogleDriveFile missing(client->Root);
+    missing.Id = QStringLiteral("missing-id");
+    for (const rlim_t limit : {rlim_t(100), rlim_t(1)}) {
+        SCOPED_TRACE(limit);
+        QString message;
+        {
+            const testsupport::ScopedFileSizeLimit cap(limit);
+            ASSERT_TRUE(cap.Set());
+            try {
+                client->RefreshItem(&missing);
+            } catch (const Exception &e) {
+                message = e.Message();
+            }
+        }
+        EXPECT_EQ(QStringLiteral("HTTP 404 Not Found"), message);
+        EXPECT_EQ(QStringList(), ErrorFiles());
+        EXPECT_EQ(QStringList(), QDir(mock.ErrorFolder()).entryList(QDir::Files | QDir::Hidden));
+    }
 }
 
 TEST_F(GDriveFileTest, DownloadAsksOneRangePerChunkAndNoneForAnEmptyFile)

@@ -933,11 +933,7 @@ bool TRemoteFileStorageBaseWnd::SaveRetrievedToFile(TRemoteFile *AFile, QIODevic
             throw Exception(FileWriteErrorText(path, error, file.errorString()));
         }
     }
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno;
-        throw Exception(FileWriteErrorText(path, error, file.errorString()));
-    }
+    CommitUserDataFile(file, QByteArray());
     return true;
 }
 

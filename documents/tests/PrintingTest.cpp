@@ -304,7 +304,9 @@ TEST_F(PrintingTest, UnwritableTargetGivesAnErrorBoxAndNoFile)
     const QString missing = In(dir, QStringLiteral("brak/raport.pdf"));
     EXPECT_FALSE(SaveDocumentToPDF(TableReport(3), missing.toUtf8(), params, false));
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Nie można zapisać pliku")));
+    // The program's own words, the name in quotes, whatever the locale.
+    EXPECT_EQ(QStringLiteral("Nie można utworzyć pliku „%1”: folder nie istnieje.").arg(missing),
+              boxes.Shown()[0].Request.Text);
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

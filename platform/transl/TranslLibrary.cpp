@@ -1,5 +1,7 @@
 #include "TranslLibrary.h"
 
+#include "base/SaveFileCommit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,11 +59,8 @@ bool WriteWhole(const QString &APath, const QByteArray &AContent)
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(AContent) != AContent.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    TSaveFileFailure failure;
+    return CommitSaveFile(file, AContent, failure);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "SavedTripTestSupport.h"
 
 #include "AltLetters.h"
+#include "ListExports.h"
 #include "TabWalk.h"
 
 #include "backup/Emailfilestorage.h"
@@ -605,29 +606,6 @@ QByteArray FileBytes(const QString &AFile)
 {
     QFile f(AFile);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Every row, every column, into AFile, and no opening of the file afterwards.
-TScriptedModalRunner::THandler SaveTo(const QString &AFile, const char *AButton = "BSave")
-{
-    return TScriptedModalRunner::Do([AFile, AButton](TBaseForm *AForm) {
-        auto *w = static_cast<TExportReportBaseWnd *>(AForm);
-        w->RBAll->setChecked(true);
-        if (w->CBShowSaved)
-            w->CBShowSaved->setChecked(false);
-        for (QCheckBox *box : w->FColumnBoxes)
-            box->setChecked(true);
-        // A CSV file with its captions, its fields apart by commas.
-        if (auto *csv = qobject_cast<TCsvReportWnd *>(AForm)) {
-            csv->CBIncludeHeadingRow->setChecked(true);
-            csv->RBComma->setChecked(true);
-        }
-        w->SetFileName(AFile);
-        auto *button = w->findChild<QPushButton *>(QString::fromLatin1(AButton));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isEnabled());
-        button->click();
-    });
 }
 
 // Germany's row in the built-in countries table.
