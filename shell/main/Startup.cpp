@@ -12,6 +12,7 @@
 #include "backup/Googledrivefilestorage.h"
 #include "backup/Remotefilestoragecore.h"
 #include "base/Exception.h"
+#include "base/SaveFileCommit.h"
 #include "bindings/Currexchngrates.h"
 #include "bindings/Docrenderer.h"
 #include "bindings/Geometrics.h"
@@ -351,11 +352,9 @@ void CopyAside(const QString &APath, const QString &ACopy)
         throw failWrite(errno);
     if (qint64(written.st_size) != copied)
         throw failWrite(EIO);
-    errno = 0;
-    if (!copy.commit()) {
-        const int error = errno;
-        throw EFileError(FileWriteErrorText(ACopy, error, copy.errorString()), EFileError::Writing, error);
-    }
+    TSaveFileFailure failure;
+    if (!CommitSaveFile(copy, QByteArray(), failure))
+        throw EFileError(FileWriteErrorText(ACopy, failure.Errno, failure.Text), EFileError::Writing, failure.Errno);
 }
 
 void RestoreDataFile()
