@@ -154,14 +154,18 @@ void QuietPoDoFo()
 // range, and the signature's hexadecimal contents.
 const char KByteRangeHolder[] = "[ 0 1234567890 1234567890 1234567890]";
 
-// Fills the placeholders of the signed update in AFile: the byte range, then the signature
-// over every byte outside the contents. A result code.
-int FillSignature(const QString &AFile, const TCredentials &ACredentials, std::size_t AHexLength)
+// Fills the placeholders of the signed update in AFile, which holds AWritten bytes when whole:
+// the byte range, then the signature over every byte outside the contents. A result code.
+int FillSignature(const QString &AFile, const TCredentials &ACredentials, std::size_t AHexLength, std::size_t AWritten)
 {
     QFile file(AFile);
     if (!file.open(QIODevice::ReadWrite))
         return TPdfSigner::srCantWriteOutput;
     QByteArray pdf = file.readAll();
+    // The library does not check its last flush: a full disk or a file-size limit shows only
+    // as a copy shorter than what it wrote.
+    if (std::size_t(pdf.size()) != AWritten)
+        return TPdfSigner::srCantWriteOutput;
     const QByteArray contentsHolder = '<' + QByteArray(qsizetype(AHexLength), '0') + '>';
     const qsizetype contents = pdf.lastIndexOf(contentsHolder);
     const qsizetype range = pdf.lastIndexOf(QByteArray(KByteRangeHolder));
@@ -224,6 +228,7 @@ int WriteSigned(const TPdfSigner::TRequest &ARequest, const TCredentials &ACrede
         return TPdfSigner::srCantSign;
     const std::size_t hexLength = 2 * (probe.size() + 1024);
 
+    std::size_t written = 0;
     try {
         PoDoFo::PdfOutputDevice device(target.constData(), true);
         PoDoFo::PdfAcroForm *form = document.GetAcroForm();
@@ -252,12 +257,13 @@ int WriteSigned(const TPdfSigner::TRequest &ARequest, const TCredentials &ACrede
         }
         document.WriteUpdate(&device, true);
         device.Flush();
+        written = device.GetLength();
     } catch (const PoDoFo::PdfError &e) {
         return e.GetError() == PoDoFo::ePdfError_InvalidHandle || e.GetError() == PoDoFo::ePdfError_FileNotFound
                    ? TPdfSigner::srCantWriteOutput
                    : TPdfSigner::srCantSign;
     }
-    return FillSignature(ATarget, ACredentials, hexLength);
+    return FillSignature(ATarget, ACredentials, hexLength, written);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "documents/PdfSigner.h"
 #include "documents/Printing.h"
 #include "base/Exception.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/Screenshot.h"
@@ -221,6 +222,42 @@ TEST_F(Signing, FailuresGiveTheirCodeAndMessageAndKeepTheOriginal)
             EXPECT_EQ(e.Message(), QStringLiteral("Nieprawidłowe hasło do źródłowego pliku PDF."));
         }
         EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("zaszyfrowany-podpisany.pdf"))));
+    }
+}
+
+// The signing library writes the signed copy through a buffer whose last flush it does not
+// check: a limit that cuts only that last piece must not leave a cut copy in the target's place.
+TEST_F(Signing, ASignedCopyCutByTheFileSizeLimitIsRefusedAndTheFormerTargetStays)
+{
+    const QString whole = In(QStringLiteral("cały.pdf"));
+    TPDFSignatureParams first = Params(whole);
+    ASSERT_NO_THROW(SignPDF(first));
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_GT(size, 8192);
+    const QString target = In(QStringLiteral("podpisany.pdf"));
+    const QByteArray former("poprzedni plik");
+    const struct
+    {
+        const char *Name;
+        qint64 Limit;
+    } cuts[] = {{"the last piece", size - 16}, {"earlier", size / 2}};
+    for (const auto &cut : cuts) {
+        SCOPED_TRACE(cut.Name);
+        WriteAll(target, former);
+        const QStringList files = FilesInDir();
+        TPDFSignatureParams p = Params(target);
+        {
+            testsupport::ScopedFileSizeLimit limit(rlim_t(cut.Limit));
+            ASSERT_TRUE(limit.Set());
+            try {
+                SignPDF(p);
+                ADD_FAILURE() << "said signed past the limit";
+            } catch (const Exception &e) {
+                EXPECT_EQ(e.Message().toStdString(), "Nie można zapisać pliku wynikowego.");
+            }
+        }
+        EXPECT_EQ(ReadAll(target), former) << "under the target's name: " << QFileInfo(target).size() << " bytes";
+        EXPECT_EQ(FilesInDir(), files);
     }
 }
 
