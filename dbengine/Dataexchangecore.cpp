@@ -461,12 +461,20 @@ void TCsvExchangeItem::ApplyDecimalSeparator(QString &AText)
     AText.replace(u'.', QChar::fromLatin1(FOwner->FDecimalSeparator));
 }
 
+void TCsvExchangeItem::CheckImportRows(const QList<QByteArray> &ALines) const
+{
+    const TCsvExchangeUtility defaults;
+    const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
+    CheckImportBytes(ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator,
+                     static_cast<std::uint8_t>(owner.FCodePage));
+}
+
 std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)
 {
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
     const auto encoding = static_cast<std::uint8_t>(owner.FCodePage);
-    CheckImportBytes(ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator, encoding);
+    CheckImportRows(ALines);
     Network::TDatabaseClient *client = Network::DatabaseClient();
     Network::TRequest *request = client->GetDefaultRequest();
     request->Clear();

@@ -98,6 +98,8 @@ public:
     // Sends the lines (bytes of the owner's character set) as an import; the number of
     // objects the server stored.
     virtual std::int32_t ImportRows(const QList<QByteArray> &ALines);
+    // Refuses, as ImportRows would, lines whose bytes cannot come in whole; nothing is sent.
+    void CheckImportRows(const QList<QByteArray> &ALines) const;
     virtual bool HasNoSelectedColumns();
     virtual void SelectColumn(std::uint32_t AId);
     virtual void UnselectColumn(std::uint32_t AId);

@@ -478,10 +478,12 @@ void TCsvWnd::BExecuteClick()
             return;
         }
     }
-    if (!ConfirmImport())
-        return;
+    // Bytes that cannot come in whole are refused before the question, not after a Yes.
     std::int32_t imported = 0;
     try {
+        item->CheckImportRows(lines);
+        if (!ConfirmImport())
+            return;
         imported = item->ImportRows(lines);
     } catch (const ECsvCharsetError &e) {
         // The sets named as this list shows them, so that the user finds them there.

@@ -5,6 +5,7 @@
 #include "ShellMainTestSupport.h"
 
 #include "backup/windows/CsvForm.h"
+#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -100,20 +101,29 @@ protected:
         EXPECT_EQ(runner.Pending(), 0);
     }
 
-    // Runs the import of APath in AMode (0 replace .. 3 add and update) as the program does;
-    // the texts of the boxes after the question. The window shows its refusals itself: none
-    // may leave the click, since Qt's signal emission is built without exception clean-ups.
-    static QStringList Import(TCsvWnd *AWnd, const QString &APath, int AMode, bool APoint)
+    // Runs the import of APath in AMode (0 replace .. 3 add and update) as the program does,
+    // answering Yes to the question; the texts of the other boxes, and in AAsked whether the
+    // question came first. The window shows its refusals itself: none may leave the click,
+    // since Qt's signal emission is built without exception clean-ups.
+    static QStringList Import(TCsvWnd *AWnd, const QString &APath, int AMode, bool APoint, bool *AAsked = nullptr)
     {
         AWnd->CBImportMode->setCurrentIndex(AMode);
         AWnd->CBDecimalSeparator->setCurrentIndex(APoint ? 1 : 0);
         AWnd->EFile->setText(APath);
         TScriptedMessageBoxes boxes;
+        const QString question = QString::fromUtf8(GTL_LngStr("CSVWND", "ImportPrompt"));
         boxes.Answer(IDYES).Answer(IDOK);
         EXPECT_NO_THROW(AWnd->BExecute->click());
         QStringList texts;
-        for (qsizetype i = 1; i < boxes.Shown().size(); ++i)
-            texts << boxes.Shown().at(i).Request.Text;
+        for (const auto &box : boxes.Shown())
+            texts << box.Request.Text;
+        const bool asked = !texts.isEmpty() && texts.first() == question;
+        if (asked)
+            texts.removeFirst();
+        else // a refusal before the question takes only one of the two answers
+            boxes.ExpectNoUnused();
+        if (AAsked != nullptr)
+            *AAsked = asked;
         return texts;
     }
 };
@@ -243,6 +253,9 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         QByteArray Bytes;
         int Charset;
         QString Shown;
+        // Whether the import's question comes before the refusal: bytes that cannot come in
+        // whole are refused before it.
+        bool Asked = false;
     } rows[] = {
         {"a Windows-1250 file read as UTF-8", cp1250Heading + Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków;Łódź;;12.5;"), Strconv::csWindows1250),
          Strconv::csUTF8,
@@ -265,22 +278,23 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
          QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: tekst zawiera bajt zerowy (znak NUL), którego nie może "
                         "zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało "
                         "zaimportowane.")},
-        {"an empty file", QByteArray(), Strconv::csUTF8, nothing},
-        {"the heading alone", Heading.toUtf8(), Strconv::csUTF8, nothing},
-        {"the heading and empty lines", Heading.toUtf8() + "\r\n\n\r\n", Strconv::csUTF8, nothing},
+        {"an empty file", QByteArray(), Strconv::csUTF8, nothing, true},
+        {"the heading alone", Heading.toUtf8(), Strconv::csUTF8, nothing, true},
+        {"the heading and empty lines", Heading.toUtf8() + "\r\n\n\r\n", Strconv::csUTF8, nothing, true},
         {"a route name of 256 bytes", asciiHeading + QByteArray(256, 'x') + ";Hel;;1;", Strconv::csUTF8,
-         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
+         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255), true},
         {"a route name of 128 Polish letters, 256 bytes",
          asciiHeading + QString(128, QChar(0x0105)).toUtf8() + ";Hel;;1;", Strconv::csUTF8,
-         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
+         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255), true},
         {"a comment of 65,536 bytes", asciiHeading + "Gdynia;Hel;;1;\"" + QByteArray(65536, 'k') + "\"",
-         Strconv::csUTF8, tooLong("2", "Komentarz", QString(59, u'k') + ellipsis, 65535)},
+         Strconv::csUTF8, tooLong("2", "Komentarz", QString(59, u'k') + ellipsis, 65535), true},
         {"a route name of 64 MiB", asciiHeading + "Gdynia;Hel;;1;\r\n" + QByteArray(64 << 20, 'm') + ";Hel;;1;",
          Strconv::csUTF8, tooLong("3", "Skąd", QString(59, u'm') + ellipsis, 255)},
         {"a distance beyond the column", asciiHeading + "Gdynia;Hel;;99999999999;", Strconv::csUTF8,
          QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: liczba „99999999999” jest poza zakresem tej "
                         "kolumny (jej wartość bezwzględna musi być mniejsza niż 1 000 000 000). Nic nie zostało "
-                        "zaimportowane.")},
+                        "zaimportowane."),
+         true},
     };
     const QByteArray before = Tables();
     InTheWindow([&](TCsvWnd *AWnd) {
@@ -290,9 +304,11 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
             AWnd->CharsetFrame->SetCharset(row.Charset);
             for (int mode = 0; mode < 4; ++mode) {
                 SCOPED_TRACE(std::string(row.Name) + " in mode " + std::to_string(mode + 1));
-                const QStringList shown = Import(AWnd, path, mode, true);
+                bool asked = false;
+                const QStringList shown = Import(AWnd, path, mode, true, &asked);
                 ASSERT_EQ(shown.size(), 1);
                 EXPECT_EQ(shown.at(0), row.Shown);
+                EXPECT_EQ(asked, row.Asked);
                 EXPECT_EQ(Tables(), before);
             }
         }
