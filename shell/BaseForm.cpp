@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 
 namespace {
@@ -149,13 +150,25 @@ void TBaseForm::KeepTitleWhole()
 
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
-    QDialog::showEvent(AEvent);
     const bool placeable = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Shown again where it was left (nobody moved it while hidden), a window goes back to the
+    // place it stood. The dialog would centre it on its owner anew, reckoning with a frame it
+    // guesses from other windows and with the size the window has only now: a window opened
+    // from the same owner would stand a little higher or lower at each opening.
+    const bool again = FFrameCorner && placeable && !AEvent->spontaneous() && pos() == FHiddenPos;
+    if (again) {
+        const bool moved = testAttribute(Qt::WA_Moved);
+        setAttribute(Qt::WA_Moved, true);
+        QDialog::showEvent(AEvent);
+        setAttribute(Qt::WA_Moved, moved);
+    } else {
+        QDialog::showEvent(AEvent);
+    }
     const bool framed = !ScreenFit::FrameMargins(this).isNull();
     bool placed = false;
     // Shown again, a window is not yet framed: put by its client area where it was left, it
     // would get its frame around that point, lower by the title bar at every showing.
-    if (FFrameCorner && placeable && pos() == FHiddenPos) {
+    if (again) {
         ScreenFit::MoveFrame(this, *FFrameCorner);
         placed = true;
     }
@@ -220,7 +233,15 @@ void TBaseForm::CenterOnDesktop()
 void TBaseForm::AttachTo(QWidget *AParent)
 {
     const bool visible = isVisible();
+    // A new owner is no move: the window keeps the place it was left at, so that it opens
+    // there again over whichever owner it is attached to.
+    const QPoint at = pos();
+    const bool moved = testAttribute(Qt::WA_Moved);
     setParent(AParent, windowFlags());
+    if (pos() != at) {
+        move(at);
+        setAttribute(Qt::WA_Moved, moved);
+    }
     if (visible)
         show();
 }
