@@ -20,7 +20,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -436,8 +438,15 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
             ASSERT_TRUE(framed) << "opening " << i + 1;
             Settle();
         }
-        EXPECT_EQ(places[1], places[0]);
-        EXPECT_EQ(places[2], places[0]);
+        // At a fractional scale a place given in the toolkit's pixels is met only to within one
+        // pixel of the screen; a window moved by its frame or to another place is off by more.
+        const qreal ratio = dialog.devicePixelRatioF();
+        const int slack = ratio == std::floor(ratio) ? 0 : 1;
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE("opening " + std::to_string(i + 1));
+            EXPECT_LE(std::abs(places[i].x() - places[0].x()), slack) << places[i].x() << " against " << places[0].x();
+            EXPECT_LE(std::abs(places[i].y() - places[0].y()), slack) << places[i].y() << " against " << places[0].y();
+        }
     }
 }
 
