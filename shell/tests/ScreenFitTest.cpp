@@ -383,7 +383,7 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
             || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty() || xwininfo.isEmpty())
             GTEST_SKIP() << "no Xvfb, openbox, xprop or xwininfo to run a window manager with";
-        for (const QString scale : {QStringLiteral("1"), QStringLiteral("1.5")}) {
+        for (const QString &scale : {QStringLiteral("1"), QStringLiteral("1.5")}) {
             SCOPED_TRACE("scale " + scale.toStdString());
             QByteArray output;
             EXPECT_TRUE(PassesOnAnXServer("ScreenFit.AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood",

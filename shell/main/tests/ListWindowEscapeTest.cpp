@@ -10,11 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest/QTest>
+
+#include <string>
+#include <vector>
 
 using namespace ShellMainTest;
 
@@ -27,6 +32,8 @@ struct TEscapeCase
     const char *Window;
     // Opens the popup in the shown window; answers the popup widget, none when it did not open.
     QWidget *(*OpenPopup)(TBaseForm *AForm);
+    // The control is there in the advanced view too.
+    bool InAdvancedView = true;
 };
 
 void PrintTo(const TEscapeCase &ACase, std::ostream *AOut)
@@ -59,7 +66,7 @@ constexpr char KSearchColumn[] = "CBColumn";
 
 const TEscapeCase EscapeCases[] = {
     {"TripsListKind", &TTV195MRV23::ASavedDomestic, "TTripsListWnd", DropDown<KKind>},
-    {"TripsListMonth", &TTV195MRV23::ASavedDomestic, "TTripsListWnd", DropDown<KMonth>},
+    {"TripsListMonth", &TTV195MRV23::ASavedDomestic, "TTripsListWnd", DropDown<KMonth>, false},
     {"TripsListSearchColumn", &TTV195MRV23::ASavedForeign, "TTripsListWnd", DropDown<KSearchColumn>},
     {"TripsListMenu", &TTV195MRV23::ASavedDomestic, "TTripsListWnd", MenuButton},
     {"PersonsListSearchColumn", &TTV195MRV23::ASavedPersons, "TPersonsListWnd", DropDown<KSearchColumn>},
@@ -113,11 +120,62 @@ TEST_P(ListWindowEscape, TheFirstEscapeClosesTheOpenPopupAndTheSecondTheWindow)
                   }));
     (Wnd->*c.Open)->trigger();
     EXPECT_EQ(runner.Pending(), 0);
-    EXPECT_TRUE(stayed) << "the first Escape closed the window";
+    ASSERT_TRUE(stayed) << "the first Escape closed the window";
     EXPECT_TRUE(closed) << "the second Escape left the window open";
 }
 
-INSTANTIATE_TEST_SUITE_P(ListWindows, ListWindowEscape, ::testing::ValuesIn(EscapeCases),
-                         [](const ::testing::TestParamInfo<TEscapeCase> &AInfo) {
-                             return std::string(AInfo.param.Name);
-                         });
+// In the advanced view a list window stands inside the main window: the first Escape closes
+// its drop-down, the second closes the window as its close box does, freed and gone from the
+// view menu, not merely hidden in a frame that stays.
+class ListWindowEscapeInTheAdvancedView : public ListWindowEscape
+{
+};
+
+TEST_P(ListWindowEscapeInTheAdvancedView, TheSecondEscapeClosesTheWindowAsItsCloseBoxDoes)
+{
+    const TEscapeCase &c = GetParam();
+    XDI()->SetMode(1);
+    Wnd->show();
+    QApplication::setActiveWindow(Wnd);
+    (Wnd->*c.Open)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Wnd->MdiArea->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> sub = Wnd->MdiArea->subWindowList().constFirst();
+    QPointer<TBaseForm> form = qobject_cast<TBaseForm *>(sub->widget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QLatin1String(form->metaObject()->className()), QLatin1String(c.Window));
+    const int menuItems = Wnd->MMView->actions().size();
+    QPointer<QWidget> popup = c.OpenPopup(form);
+    ASSERT_NE(popup, nullptr) << "no popup opened";
+    Escape(popup);
+    EXPECT_TRUE(!popup || !popup->isVisible()) << "the popup is still open";
+    ASSERT_TRUE(form && form->isVisible()) << "the first Escape closed the window";
+    Escape(Wnd);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull()) << "the window's frame is left in the main window";
+    EXPECT_TRUE(form.isNull()) << "the window is left, hidden";
+    EXPECT_TRUE(Wnd->MdiArea->subWindowList().isEmpty());
+    EXPECT_EQ(Wnd->MMView->actions().size(), menuItems - 1) << "the window is still listed in the view menu";
+}
+
+namespace {
+
+std::string CaseName(const ::testing::TestParamInfo<TEscapeCase> &AInfo)
+{
+    return AInfo.param.Name;
+}
+
+std::vector<TEscapeCase> AdvancedViewCases()
+{
+    std::vector<TEscapeCase> cases;
+    for (const TEscapeCase &c : EscapeCases)
+        if (c.InAdvancedView)
+            cases.push_back(c);
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(ListWindows, ListWindowEscape, ::testing::ValuesIn(EscapeCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(ListWindows, ListWindowEscapeInTheAdvancedView, ::testing::ValuesIn(AdvancedViewCases()),
+                         CaseName);
