@@ -192,6 +192,20 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
         && geometry().topLeft() == *FHiddenClient + strut)
         setGeometry(QRect(*FHiddenClient, size()));
     NoteFrameCorner();
+    // Shown again, the window is to stand at its old frame corner until the window manager
+    // has framed it; a manager that places it anew on its own is overruled once.
+    FAskedCorner.reset();
+    if (again)
+        FAskedCorner = FFrameCorner;
+}
+
+void TBaseForm::setVisible(bool AVisible)
+{
+    // The frame may have come without the window moving, and so without an event that noted
+    // its corner: the place the window is left at is noted as it goes.
+    if (!AVisible && isVisible())
+        NoteFrameCorner();
+    QDialog::setVisible(AVisible);
 }
 
 void TBaseForm::hideEvent(QHideEvent *AEvent)
@@ -206,6 +220,21 @@ bool TBaseForm::event(QEvent *AEvent)
     const bool result = QDialog::event(AEvent);
     if (!isVisible())
         return result;
+    // The window is placed before the user can reach it: once it is active, or once it was
+    // framed where it was asked to be, any later move is the user's.
+    if (AEvent->type() == QEvent::WindowActivate)
+        FAskedCorner.reset();
+    if (FAskedCorner && !FFitting && AEvent->type() == QEvent::Move) {
+        const QMargins frame = ScreenFit::FrameMargins(this);
+        if (!frame.isNull()) {
+            const QPoint asked = *FAskedCorner;
+            FAskedCorner.reset();
+            if (geometry().topLeft() - QPoint(frame.left(), frame.top()) != asked) {
+                ScreenFit::MoveFrame(this, asked);
+                return result;
+            }
+        }
+    }
     if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
         KeepTitleWhole();
     // A window that grew or shrank fits again; one that only moved does so when its frame
