@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 
 namespace {
@@ -149,13 +150,25 @@ void TBaseForm::KeepTitleWhole()
 
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
-    QDialog::showEvent(AEvent);
     const bool placeable = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Shown again where it was left (nobody moved it while hidden), a window goes back to the
+    // place it stood. The dialog would centre it on its owner anew, reckoning with a frame it
+    // guesses from other windows and with the size the window has only now: a window opened
+    // from the same owner would stand a little higher or lower at each opening.
+    const bool again = FFrameCorner && placeable && !AEvent->spontaneous() && pos() == FHiddenPos;
+    if (again) {
+        const bool moved = testAttribute(Qt::WA_Moved);
+        setAttribute(Qt::WA_Moved, true);
+        QDialog::showEvent(AEvent);
+        setAttribute(Qt::WA_Moved, moved);
+    } else {
+        QDialog::showEvent(AEvent);
+    }
     const bool framed = !ScreenFit::FrameMargins(this).isNull();
     bool placed = false;
     // Shown again, a window is not yet framed: put by its client area where it was left, it
     // would get its frame around that point, lower by the title bar at every showing.
-    if (FFrameCorner && placeable && pos() == FHiddenPos) {
+    if (again) {
         ScreenFit::MoveFrame(this, *FFrameCorner);
         placed = true;
     }
@@ -179,6 +192,20 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
         && geometry().topLeft() == *FHiddenClient + strut)
         setGeometry(QRect(*FHiddenClient, size()));
     NoteFrameCorner();
+    // Shown again, the window is to stand at its old frame corner until the window manager
+    // has framed it; a manager that places it anew on its own is overruled once.
+    FAskedCorner.reset();
+    if (again)
+        FAskedCorner = FFrameCorner;
+}
+
+void TBaseForm::setVisible(bool AVisible)
+{
+    // The frame may have come without the window moving, and so without an event that noted
+    // its corner: the place the window is left at is noted as it goes.
+    if (!AVisible && isVisible())
+        NoteFrameCorner();
+    QDialog::setVisible(AVisible);
 }
 
 void TBaseForm::hideEvent(QHideEvent *AEvent)
@@ -193,6 +220,21 @@ bool TBaseForm::event(QEvent *AEvent)
     const bool result = QDialog::event(AEvent);
     if (!isVisible())
         return result;
+    // The window is placed before the user can reach it: once it is active, or once it was
+    // framed where it was asked to be, any later move is the user's.
+    if (AEvent->type() == QEvent::WindowActivate)
+        FAskedCorner.reset();
+    if (FAskedCorner && !FFitting && AEvent->type() == QEvent::Move) {
+        const QMargins frame = ScreenFit::FrameMargins(this);
+        if (!frame.isNull()) {
+            const QPoint asked = *FAskedCorner;
+            FAskedCorner.reset();
+            if (geometry().topLeft() - QPoint(frame.left(), frame.top()) != asked) {
+                ScreenFit::MoveFrame(this, asked);
+                return result;
+            }
+        }
+    }
     if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
         KeepTitleWhole();
     // A window that grew or shrank fits again; one that only moved does so when its frame
@@ -220,7 +262,15 @@ void TBaseForm::CenterOnDesktop()
 void TBaseForm::AttachTo(QWidget *AParent)
 {
     const bool visible = isVisible();
+    // A new owner is no move: the window keeps the place it was left at, so that it opens
+    // there again over whichever owner it is attached to.
+    const QPoint at = pos();
+    const bool moved = testAttribute(Qt::WA_Moved);
     setParent(AParent, windowFlags());
+    if (pos() != at) {
+        move(at);
+        setAttribute(Qt::WA_Moved, moved);
+    }
     if (visible)
         show();
 }

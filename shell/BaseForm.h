@@ -37,6 +37,8 @@ public:
     virtual QWidget *FindParentForm(QWidget *AChild);
     virtual TBaseForm *FindParentBaseForm(QWidget *AChild);
 
+    void setVisible(bool AVisible) override;
+
     // Shows the window modally through the program's modal runner (tests answer it there).
     int ShowModal();
 
@@ -71,6 +73,8 @@ private:
     // shown again unmoved, it goes back to that frame corner.
     std::optional<QPoint> FFrameCorner;
     QPoint FHiddenPos;
+    // Where the window was put at its showing, while the window manager may still place it.
+    std::optional<QPoint> FAskedCorner;
     // Where the client area stood when the window was hidden.
     std::optional<QPoint> FHiddenClient;
     QPointer<QWidget> FPopupParent;

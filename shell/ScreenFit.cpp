@@ -55,8 +55,15 @@ QMargins PlatformMargins(const QWidget *AWindow)
     if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible())
         return QMargins();
     const QRect frame = AWindow->frameGeometry(), client = AWindow->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    // A frame that does not enclose the window is one the window manager has only just made
+    // for a window shown again, not yet sized or put around it; the place reported with it is
+    // none the window will have. Taken for a frame, it would send the window to the screen's
+    // corner.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return margins;
 }
 
 const char *const KScrollName = "FitScrollArea";

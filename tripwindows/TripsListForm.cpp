@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -249,11 +250,6 @@ TTripsListWnd::TTripsListWnd(QWidget *AOwner) : TObjectListBaseWnd(AOwner)
     ConnectCommand(BNew, &QPushButton::clicked, this, &TTripsListWnd::BNewClick);
     ConnectCommand(BMenu, &QPushButton::clicked, this, &TTripsListWnd::BMenuClick);
     ConnectCommand(BClose, &QPushButton::clicked, this, &TTripsListWnd::BCloseClick);
-    // Escape closes the window as the Cancel button.
-    auto *escape = NewAction("ACloseWindow");
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    ConnectCommand(escape, &QAction::triggered, this, &TTripsListWnd::BCloseClick);
-
     ApplyXDIStyle();
     UpdateActionStates();
 }
@@ -581,6 +577,17 @@ void TTripsListWnd::APrintSettingsExecute()
 void TTripsListWnd::BCloseClick()
 {
     close();
+}
+
+void TTripsListWnd::keyPressEvent(QKeyEvent *AEvent)
+{
+    // Escape comes here only when no control took it: an open drop-down, menu or editor
+    // closes itself first, and only then does Escape close the window as Zamknij does.
+    if (AEvent->matches(QKeySequence::Cancel)) {
+        TGuardedApplication::RunCommand([this] { BCloseClick(); });
+        return;
+    }
+    TObjectListBaseWnd::keyPressEvent(AEvent);
 }
 
 void TTripsListWnd::BMenuClick()

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -116,6 +117,7 @@ public slots:
 
 protected:
     bool event(QEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
 
 private:
     // A new trip of the kind prepared and handed to the editor.

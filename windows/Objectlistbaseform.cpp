@@ -322,6 +322,14 @@ void TObjectListBaseWnd::closeEvent(QCloseEvent *AEvent)
 
 void TObjectListBaseWnd::done(int AResult)
 {
+    // Ended as a dialog (Escape), an MDI child would only be hidden, its frame and its item in
+    // the view menu left behind: it closes as its close box closes it, and is freed.
+    if (IsMdiChild() && !FInCloseEvent) {
+        setResult(AResult);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        return;
+    }
     // The modal end of a list window passes the same close query.
     if (isVisible() && !FInCloseEvent && !CloseQuery())
         return;

@@ -20,7 +20,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -236,7 +238,8 @@ bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByteArray 
 // Runs ATest of this test program again on an X server of its own, by default one without a
 // window manager, so that no window is ever framed; false, with AOutput saying why, when no server
 // could be started or the test did not pass there.
-bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWithWindowManager = false)
+bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWithWindowManager = false,
+                       const QString &AScale = QString())
 {
     QProcess server;
     server.setProcessChannelMode(QProcess::SeparateChannels);
@@ -263,6 +266,8 @@ bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWithWindowM
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (!AScale.isEmpty())
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), AScale);
     // A server of its own has no desktop bus beside it; looking for one leaves the bus
     // library's read buffer behind at exit, which the leak check would take for ours.
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
@@ -366,7 +371,10 @@ bool WindowFramed(const QWidget &AWindow)
 } // namespace
 
 // Closing a window ends its native window; under a window manager, the one made for the next
-// opening stands where the first stood, not a title bar lower at each opening.
+// opening stands where the first stood, not a title bar lower at each opening: a tool window of
+// no owner (as the date picker is), a window of fixed size that grows once it is first shown
+// (as the list print window does), and a tool window attached at every opening to the window
+// it is opened over (as the print format window is). At scale 1 and 1.5.
 TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood)
 {
     const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
@@ -375,39 +383,71 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
             || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty() || xwininfo.isEmpty())
             GTEST_SKIP() << "no Xvfb, openbox, xprop or xwininfo to run a window manager with";
-        QByteArray output;
-        EXPECT_TRUE(PassesOnAnXServer("ScreenFit.AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood",
-                                      output, true))
-            << output.constData();
+        for (const QString &scale : {QStringLiteral("1"), QStringLiteral("1.5")}) {
+            SCOPED_TRACE("scale " + scale.toStdString());
+            QByteArray output;
+            EXPECT_TRUE(PassesOnAnXServer("ScreenFit.AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood",
+                                          output, true, scale))
+                << output.constData();
+        }
         return;
     }
     TBaseForm owner;
     owner.resize(500, 400);
     owner.show();
     ASSERT_TRUE(Await([&] { return WindowFramed(owner); }));
-    // A tool window of no owner, as the date picker is, opened over the active window.
-    owner.activateWindow();
-    TBaseForm dialog;
-    dialog.setWindowFlag(Qt::Tool);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
-    dialog.resize(300, 200);
-    QList<QPoint> places;
-    // Opened as the program opens its dialogs, modal, and left with Escape's path.
-    for (int i = 0; i < 3; ++i) {
-        bool framed = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            framed = Await([&] { return WindowFramed(dialog); });
+    // The window the attached one is opened over, as the print window stands over the list.
+    TBaseForm over(&owner);
+    over.resize(450, 300);
+    over.show();
+    ASSERT_TRUE(Await([&] { return WindowFramed(over); }));
+    over.activateWindow();
+    enum TKind { kOwnerless, kGrowsAtFirstShowing, kAttachedAtEveryOpening };
+    for (const TKind kind : {kOwnerless, kGrowsAtFirstShowing, kAttachedAtEveryOpening}) {
+        SCOPED_TRACE(kind == kOwnerless ? "a tool window of no owner"
+                     : kind == kGrowsAtFirstShowing ? "a window of fixed size that grows at its first showing"
+                                                     : "a tool window attached anew at every opening");
+        TBaseForm dialog(kind == kOwnerless ? nullptr : &owner);
+        if (kind != kGrowsAtFirstShowing)
+            dialog.setWindowFlag(Qt::Tool);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+        if (kind == kGrowsAtFirstShowing)
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        else
+            dialog.resize(300, 200);
+        QList<QPoint> places;
+        // Opened as the program opens its dialogs, modal, and left with Escape's path.
+        for (int i = 0; i < 3; ++i) {
+            bool framed = false;
+            QTimer::singleShot(0, &dialog, [&] {
+                if (kind == kGrowsAtFirstShowing && i == 0)
+                    for (int row = 0; row < 4; ++row)
+                        layout->addWidget(new QPushButton(QStringLiteral("Kolumna %1").arg(row + 1), &dialog));
+                framed = Await([&] { return WindowFramed(dialog); });
+                Settle();
+                places << ClientPlace(xwininfo, dialog);
+                dialog.reject();
+            });
+            if (kind == kAttachedAtEveryOpening) {
+                const TDynamicPopupScope popup(&dialog, &over);
+                dialog.exec();
+            } else {
+                dialog.exec();
+            }
+            ASSERT_TRUE(framed) << "opening " << i + 1;
             Settle();
-            places << ClientPlace(xwininfo, dialog);
-            dialog.reject();
-        });
-        dialog.exec();
-        ASSERT_TRUE(framed) << "opening " << i + 1;
-        Settle();
+        }
+        // At a fractional scale a place given in the toolkit's pixels is met only to within one
+        // pixel of the screen; a window moved by its frame or to another place is off by more.
+        const qreal ratio = dialog.devicePixelRatioF();
+        const int slack = ratio == std::floor(ratio) ? 0 : 1;
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE("opening " + std::to_string(i + 1));
+            EXPECT_LE(std::abs(places[i].x() - places[0].x()), slack) << places[i].x() << " against " << places[0].x();
+            EXPECT_LE(std::abs(places[i].y() - places[0].y()), slack) << places[i].y() << " against " << places[0].y();
+        }
     }
-    EXPECT_EQ(places[1], places[0]);
-    EXPECT_EQ(places[2], places[0]);
 }
 
 TEST(ScreenFit, TextSizesFollowTheFont)
