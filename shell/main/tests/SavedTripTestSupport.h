@@ -6,11 +6,14 @@
 
 #include "shell/FileDialogs.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/WidgetLookup.h"
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
+#include "tripwindows/TripForm.h"
 #include "tripwindows/TripsListForm.h"
 #include "windows/SelectResultFrm.h"
 
 #include <QAction>
+#include <QApplication>
 
 #include <functional>
 
@@ -48,6 +51,28 @@ protected:
                        }));
         Wnd->ASavedDomestic->trigger();
         EXPECT_EQ(ARunner.Pending(), 0);
+    }
+
+    // Opens the selected trip in the editor from the list, runs AWork there and AThen on the
+    // list afterwards; an editor still open after AWork is left with "Porzuć".
+    void InTripEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork,
+                      const std::function<void(TTripsListWnd *)> &AThen = nullptr)
+    {
+        OnSelectedTrip(ARunner, [&](TTripsListWnd *AList) {
+            ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                               AForm->activateWindow();
+                               QApplication::setActiveWindow(AForm);
+                               QApplication::processEvents();
+                               auto *editor = qobject_cast<TTripWnd *>(AForm);
+                               ASSERT_NE(editor, nullptr);
+                               AWork(editor);
+                               if (editor->isVisible())
+                                   Click(editor, "BCancel");
+                           }));
+            AList->AOpen->trigger();
+            if (AThen)
+                AThen(AList);
+        });
     }
 
     std::int32_t TripId = 0;

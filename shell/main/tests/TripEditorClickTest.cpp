@@ -46,25 +46,6 @@ protected:
         TripId = static_cast<std::int32_t>(trip->GetId());
     }
 
-    // Opens the trip in the editor from the saved trips list and runs AWork there; an
-    // editor still open afterwards is left with "Porzuć".
-    void InTripEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork)
-    {
-        OnSelectedTrip(ARunner, [&](TTripsListWnd *AList) {
-            ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                               AForm->activateWindow();
-                               QApplication::setActiveWindow(AForm);
-                               QApplication::processEvents();
-                               auto *editor = qobject_cast<TTripWnd *>(AForm);
-                               ASSERT_NE(editor, nullptr);
-                               AWork(editor);
-                               if (editor->isVisible())
-                                   Click(editor, "BCancel");
-                           }));
-            AList->AOpen->trigger();
-        });
-    }
-
     // The whole store as written to a file.
     static QByteArray Stored()
     {

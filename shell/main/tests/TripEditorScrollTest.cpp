@@ -57,22 +57,13 @@ protected:
     void InEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork,
                   const std::function<void(TTripsListWnd *)> &AThen = nullptr)
     {
-        OnSelectedTrip(ARunner, [&](TTripsListWnd *AList) {
-            ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                               AForm->activateWindow();
-                               QApplication::setActiveWindow(AForm);
-                               QApplication::processEvents();
-                               auto *editor = qobject_cast<TTripWnd *>(AForm);
-                               ASSERT_NE(editor, nullptr);
-                               ASSERT_NE(ScreenFit::ScrollArea(editor), nullptr) << "the editor does not scroll here";
-                               AWork(editor);
-                               if (editor->isVisible())
-                                   Click(editor, "BCancel");
-                           }));
-            AList->AOpen->trigger();
-            if (AThen)
-                AThen(AList);
-        });
+        InTripEditor(
+            ARunner,
+            [&](TTripWnd *AEditor) {
+                ASSERT_NE(ScreenFit::ScrollArea(AEditor), nullptr) << "the editor does not scroll here";
+                AWork(AEditor);
+            },
+            AThen);
     }
 
     static void ScrollToBottom(TTripWnd *AEditor)
