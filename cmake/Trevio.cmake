@@ -38,10 +38,11 @@ endfunction()
 # LOCALE lists, as a gtest filter, the suites whose checks follow the locale they run under:
 # they run under C.UTF-8 (labelled "unit") and a second time under pl_PL.UTF-8 (named
 # pl_PL.<test>, labelled "locale": ctest -L locale), whatever locale the whole run has.
+# ALONE lists, as a gtest filter, the tests that ctest runs with no other test beside them.
 # SCREEN: the suites named Screen* run again on an offscreen 1600 x 1000 screen, at scale 1
 # and at scale 2 (QT_SCALE_FACTOR), one test per scale labelled "screen" (ctest -L screen).
 function(trevio_tests layer)
-  cmake_parse_arguments(A "GUI;SCREEN" "SERVERS;LOCALE" "DIRS;DEPS;NEEDS" ${ARGN})
+  cmake_parse_arguments(A "GUI;SCREEN" "SERVERS;LOCALE;ALONE" "DIRS;DEPS;NEEDS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -97,6 +98,16 @@ function(trevio_tests layer)
         DISCOVERY_TIMEOUT 60)
     endforeach()
     list(APPEND apart "${A_LOCALE}")
+  endif()
+  if(A_ALONE)
+    # Tests that time a real window manager: other tests running beside them slow it down
+    # past what they wait for.
+    gtest_discover_tests(${layer}_tests
+      TEST_FILTER "${A_ALONE}"
+      WORKING_DIRECTORY ${TREVIO_BIN_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS unit RUN_SERIAL TRUE
+      DISCOVERY_TIMEOUT 60)
+    list(APPEND apart "${A_ALONE}")
   endif()
   if(apart)
     list(JOIN apart ":" apart)
