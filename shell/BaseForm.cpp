@@ -112,7 +112,12 @@ void TBaseForm::FitToScreen()
         return;
     FFitting = true;
     FFittedFrame = ScreenFit::FrameMargins(this);
-    ScreenFit::FitToScreen(this);
+    // A place reported while the window is framed that is neither where the window was put
+    // nor inside a frame whose corner is there is one it only passes.
+    const bool passing = FShownClient && !PlacedAsShown();
+    const QPoint client = ScreenFit::FitToScreen(this, QSize(), passing ? FShownClient : std::nullopt);
+    if (FShownClient)
+        FShownClient = client;
     FFitting = false;
 }
 
@@ -150,6 +155,7 @@ void TBaseForm::KeepTitleWhole()
 
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
+    FShownClient.reset();
     const bool placeable = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     // Shown again where it was left (nobody moved it while hidden), a window goes back to the
     // place it stood. The dialog would centre it on its owner anew, reckoning with a frame it
@@ -197,6 +203,19 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     FAskedCorner.reset();
     if (again)
         FAskedCorner = FFrameCorner;
+    // Until the window is framed where it was put, or framed and active, that place is its
+    // place for the fit, whatever passing places the window manager reports while it frames
+    // the window (one at the screen's corner would send it there).
+    if (placeable)
+        FShownClient = geometry().topLeft();
+}
+
+bool TBaseForm::PlacedAsShown() const
+{
+    // A window manager frames a window around where it was put, or puts the frame's corner there.
+    const QMargins frame = ScreenFit::FrameMargins(this);
+    const QPoint client = geometry().topLeft();
+    return FShownClient && (client == *FShownClient || client == *FShownClient + QPoint(frame.left(), frame.top()));
 }
 
 void TBaseForm::setVisible(bool AVisible)
@@ -222,8 +241,11 @@ bool TBaseForm::event(QEvent *AEvent)
         return result;
     // The window is placed before the user can reach it: once it is active, or once it was
     // framed where it was asked to be, any later move is the user's.
-    if (AEvent->type() == QEvent::WindowActivate)
+    if (AEvent->type() == QEvent::WindowActivate) {
         FAskedCorner.reset();
+        if (!ScreenFit::FrameMargins(this).isNull())
+            FShownClient.reset();
+    }
     if (FAskedCorner && !FFitting && AEvent->type() == QEvent::Move) {
         const QMargins frame = ScreenFit::FrameMargins(this);
         if (!frame.isNull()) {
@@ -244,6 +266,8 @@ bool TBaseForm::event(QEvent *AEvent)
         FitToScreen();
     if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Move)
         NoteFrameCorner();
+    if (FShownClient && AEvent->type() == QEvent::Move && !ScreenFit::FrameMargins(this).isNull() && PlacedAsShown())
+        FShownClient.reset();
     return result;
 }
 

@@ -62,19 +62,23 @@ private:
     void AttachTo(QWidget *AParent);
     void FitToScreen();
     void NoteFrameCorner();
+    // Whether the window stands where it was put at its showing, framed or not.
+    bool PlacedAsShown() const;
     // A window at least as wide as its title bar needs for the whole title.
     void KeepTitleWhole();
 
     bool FDynamicPopup = false;
     bool FFitting = false;
     class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
-    QMargins FFittedFrame; // the frame the window was last fitted with
+    QMargins FFittedFrame;                    // the frame the window was last fitted with
     // Where the window's frame last stood on screen, and where the window was when hidden:
     // shown again unmoved, it goes back to that frame corner.
     std::optional<QPoint> FFrameCorner;
     QPoint FHiddenPos;
     // Where the window was put at its showing, while the window manager may still place it.
     std::optional<QPoint> FAskedCorner;
+    // Where the client area was put at the showing, until the window stands there framed.
+    std::optional<QPoint> FShownClient;
     // Where the client area stood when the window was hidden.
     std::optional<QPoint> FHiddenClient;
     QPointer<QWidget> FPopupParent;

@@ -234,9 +234,14 @@ TFramePlacer SetFramePlacer(TFramePlacer APlacer)
 void MoveFrame(QWidget *AWindow, const QPoint &ATo)
 {
     QWindow *handle = AWindow->isWindow() ? AWindow->windowHandle() : nullptr;
+    // Framed, the window goes by as much as its frame's corner has to.
+    const QMargins frame = FrameMargins(AWindow);
+    if (handle && AWindow->isVisible() && !frame.isNull()) {
+        AWindow->move(AWindow->pos() + ATo - (AWindow->geometry().topLeft() - QPoint(frame.left(), frame.top())));
+        return;
+    }
     // A hidden window keeps the place its widget holds: the window system's would be lost at its showing.
-    if (!handle || !AWindow->isVisible() || !FrameMargins(AWindow).isNull()
-        || (AWindow->windowFlags() & Qt::FramelessWindowHint)) {
+    if (!handle || !AWindow->isVisible() || (AWindow->windowFlags() & Qt::FramelessWindowHint)) {
         AWindow->move(ATo);
         return;
     }
@@ -275,19 +280,19 @@ QSize Bounded(const QSize &ASize, const QRect &AArea)
     return QSize(std::min(ASize.width(), AArea.width()), std::min(ASize.height(), AArea.height()));
 }
 
-void FitToScreen(QWidget *AWindow, const QSize &AWish)
+QPoint FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> AClient)
 {
     if (!AWindow)
-        return;
+        return QPoint();
     // A maximized or full-screen window is sized by the window system already.
     if (AWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
+        return AClient.value_or(AWindow->geometry().topLeft());
     QWidget *frame = Frame(AWindow);
     if (AWish.isValid())
         AWindow->resize(AWish);
     const QRect area = AvailableArea(AWindow);
     if (area.isEmpty())
-        return;
+        return AClient.value_or(AWindow->geometry().topLeft());
     // The window manager's frame (title bar, borders) takes its share of the area too.
     const QMargins margins = FrameMargins(frame);
     const QSize decoration = Decoration(frame);
@@ -308,21 +313,24 @@ void FitToScreen(QWidget *AWindow, const QSize &AWish)
     // A window's position is its frame's as the window system knows it; its client area lies
     // inside that frame, and the frame the fit reckons with lies around the client area.
     QRect outer = frame->geometry();
+    QPoint client = AWindow->geometry().topLeft();
     if (frame->isWindow()) {
         const QMargins known = PlatformMargins(frame);
-        const QPoint client = frame->pos() + QPoint(known.left(), known.top());
+        client = AClient.value_or(frame->pos() + QPoint(known.left(), known.top()));
         outer = QRect(client - QPoint(margins.left(), margins.top()), frame->size() + decoration);
     }
     QPoint at = outer.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
     if (at == outer.topLeft())
-        return;
-    // Not framed yet, the window is put by the corner its frame will have.
-    if (frame->isWindow() && margins.isNull())
+        return client;
+    // Not framed yet, the window is put by the corner its frame will have; reckoned from
+    // a given place, the frame goes where that place has to move to.
+    if (frame->isWindow() && (margins.isNull() || AClient))
         MoveFrame(frame, at);
     else
         frame->move(frame->pos() + (at - outer.topLeft()));
+    return client + (at - outer.topLeft());
 }
 
 } // namespace ScreenFit

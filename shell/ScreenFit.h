@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QWidget;
@@ -64,7 +65,10 @@ void MoveFrame(QWidget *AWindow, const QPoint &ATo);
 // the area. Where the window's layout cannot
 // shrink that far, its content goes into a scroll area and a trailing button row stays
 // outside it, always in view.
-void FitToScreen(QWidget *AWindow, const QSize &AWish = QSize());
+// AClient, when given, is where the window's client area stands for the fit in place of the
+// place the window system reports: while a window manager frames a window it reports
+// passing places the window never keeps. Gives where the client area is to stand.
+QPoint FitToScreen(QWidget *AWindow, const QSize &AWish = QSize(), std::optional<QPoint> AClient = std::nullopt);
 
 // The scroll area FitToScreen put AWindow's content in, or none.
 QScrollArea *ScrollArea(const QWidget *AWindow);

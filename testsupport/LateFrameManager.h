@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 // A window manager that frames a window only after it is shown, as an X11 one does: the frame
 // it has put around a window (none before it frames it) and the placings by a frame's corner
 // it was asked for. A window placed by its frame's corner is framed there, its client moved
@@ -48,15 +50,34 @@ public:
     {
         if (FFramed.contains(AWindow))
             return;
-        const QPoint client = AWindow->geometry().topLeft();
-        FFramed.append(AWindow);
-        if (FByCorner.removeAll(AWindow) > 0)
-            Put(AWindow, client + QPoint(FFrame.left(), FFrame.top()));
-        if (!FKnown.contains(AWindow)) {
-            FKnown.append(AWindow);
-            AWindow->installEventFilter(&FWatch);
-        }
+        const QPoint place = Manage(AWindow);
+        if (place != AWindow->geometry().topLeft())
+            Put(AWindow, place);
         QApplication::processEvents();
+    }
+    // Frames AWindow as a window manager does that makes the frame at the screen's corner, takes
+    // the window into it and only then moves the frame where the window is to stand: the
+    // toolkit reports the passing places, first the client at the corner itself, then inside
+    // the frame there. A move the program asks for meanwhile reaches the window system after
+    // the manager's own, and so has the last word.
+    void FrameByWayOfTheCorner(QWidget *AWindow)
+    {
+        if (FFramed.contains(AWindow))
+            return;
+        const QPoint place = Manage(AWindow);
+        std::optional<QPoint> asked;
+        for (const QPoint &passing : {QPoint(0, 0), QPoint(FFrame.left(), FFrame.top())}) {
+            Put(AWindow, passing);
+            QApplication::processEvents();
+            if (AWindow->geometry().topLeft() != passing)
+                asked = AWindow->geometry().topLeft();
+        }
+        Put(AWindow, place);
+        QApplication::processEvents();
+        if (asked) {
+            AWindow->setGeometry(QRect(*asked, AWindow->size()));
+            QApplication::processEvents();
+        }
     }
     // A window hidden is withdrawn: it is framed anew when shown again, and until then the
     // toolkit reports its frame's corner as its position.
@@ -70,6 +91,20 @@ public:
     QList<QPoint> Placed;
 
 private:
+    // Takes AWindow in as framed; gives where its client area is to stand in the frame: where
+    // it is, or below and right of it when the window was placed by its frame's corner.
+    QPoint Manage(QWidget *AWindow)
+    {
+        QPoint place = AWindow->geometry().topLeft();
+        if (FByCorner.removeAll(AWindow) > 0)
+            place += QPoint(FFrame.left(), FFrame.top());
+        FFramed.append(AWindow);
+        if (!FKnown.contains(AWindow)) {
+            FKnown.append(AWindow);
+            AWindow->installEventFilter(&FWatch);
+        }
+        return place;
+    }
     // Moves the client area of AWindow to ATo as the window system does: the program did not
     // place the window, so the toolkit may still place it itself at its next showing.
     static void Put(QWidget *AWindow, const QPoint &ATo)

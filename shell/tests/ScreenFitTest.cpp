@@ -1,6 +1,7 @@
 #include "shell/BaseForm.h"
 #include "shell/ScreenFit.h"
 #include "testsupport/LateFrameManager.h"
+#include "testsupport/XServerChild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+
+using namespace testsupport;
 
 namespace {
 
@@ -212,79 +215,6 @@ TEST(ScreenFit, AWindowNotFramedYetIsPutByItsFramesCorner)
     form.hide();
 }
 
-// Starts openbox on ADisplay and waits until it manages the screen; false, with AOutput saying
-// why, when it does not.
-bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByteArray &AOutput)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), ADisplay);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    AManager.setProcessEnvironment(environment);
-    AManager.setProcessChannelMode(QProcess::MergedChannels);
-    AManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
-    for (int i = 0; i < 200; ++i) {
-        QProcess check;
-        check.setProcessEnvironment(environment);
-        check.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check.waitForFinished(10000) && check.readAllStandardOutput().contains("window id"))
-            return true;
-        QThread::msleep(50);
-    }
-    AOutput = "openbox did not start: " + AManager.readAll();
-    return false;
-}
-
-// Runs ATest of this test program again on an X server of its own, by default one without a
-// window manager, so that no window is ever framed; false, with AOutput saying why, when no server
-// could be started or the test did not pass there.
-bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWithWindowManager = false,
-                       const QString &AScale = QString())
-{
-    QProcess server;
-    server.setProcessChannelMode(QProcess::SeparateChannels);
-    // The server writes the number of the display it took.
-    server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
-    QByteArray display;
-    while (!display.contains('\n') && server.waitForReadyRead(20000))
-        display += server.readAllStandardOutput();
-    display = display.trimmed();
-    if (display.isEmpty()) {
-        AOutput = "Xvfb did not start: " + server.readAllStandardError();
-        return false;
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess manager;
-    if (AWithWindowManager && !StartWindowManager(manager, QStringLiteral(":") + QString::fromLatin1(display), AOutput)) {
-        server.terminate();
-        server.waitForFinished(10000);
-        return false;
-    }
-    QProcess test;
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
-    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    if (!AScale.isEmpty())
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), AScale);
-    // A server of its own has no desktop bus beside it; looking for one leaves the bus
-    // library's read buffer behind at exit, which the leak check would take for ours.
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    test.setProcessEnvironment(environment);
-    test.setProcessChannelMode(QProcess::MergedChannels);
-    test.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=") + QString::fromLatin1(ATest)});
-    const bool finished = test.waitForFinished(120000);
-    AOutput = test.readAll();
-    manager.terminate();
-    manager.waitForFinished(10000);
-    server.terminate();
-    server.waitForFinished(10000);
-    return finished && test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0
-           && AOutput.contains("[  PASSED  ] 1 test");
-}
-
 // What the window manager reads of where a window wants to be: its size hints.
 QByteArray SizeHints(const QString &AXprop, const QWidget &AWindow)
 {
@@ -328,48 +258,6 @@ TEST(ScreenFit, AWindowNotFramedYetAsksTheWindowSystemForItsFramesCorner)
     form.hide();
 }
 
-namespace {
-
-// Processes events until ADone holds or five seconds went by.
-bool Await(const std::function<bool()> &ADone)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ADone() && timer.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return ADone();
-}
-
-void Settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Where the X server has AWindow's client area, as xwininfo tells it.
-QPoint ClientPlace(const QString &AXwininfo, const QWidget &AWindow)
-{
-    QProcess info;
-    info.start(AXwininfo, {QStringLiteral("-id"), QString::number(AWindow.winId())});
-    if (!info.waitForFinished(30000))
-        return QPoint(-1, -1);
-    const QString text = QString::fromLatin1(info.readAllStandardOutput());
-    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
-    static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
-    return QPoint(x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt());
-}
-
-bool WindowFramed(const QWidget &AWindow)
-{
-    return AWindow.windowHandle() && !AWindow.windowHandle()->frameMargins().isNull();
-}
-
-} // namespace
-
 // Closing a window ends its native window; under a window manager, the one made for the next
 // opening stands where the first stood, not a title bar lower at each opening: a tool window of
 // no owner (as the date picker is), a window of fixed size that grows once it is first shown
@@ -402,11 +290,15 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
     over.show();
     ASSERT_TRUE(Await([&] { return WindowFramed(over); }));
     over.activateWindow();
-    enum TKind { kOwnerless, kGrowsAtFirstShowing, kAttachedAtEveryOpening };
+    enum TKind {
+        kOwnerless,
+        kGrowsAtFirstShowing,
+        kAttachedAtEveryOpening
+    };
     for (const TKind kind : {kOwnerless, kGrowsAtFirstShowing, kAttachedAtEveryOpening}) {
-        SCOPED_TRACE(kind == kOwnerless ? "a tool window of no owner"
+        SCOPED_TRACE(kind == kOwnerless             ? "a tool window of no owner"
                      : kind == kGrowsAtFirstShowing ? "a window of fixed size that grows at its first showing"
-                                                     : "a tool window attached anew at every opening");
+                                                    : "a tool window attached anew at every opening");
         TBaseForm dialog(kind == kOwnerless ? nullptr : &owner);
         if (kind != kGrowsAtFirstShowing)
             dialog.setWindowFlag(Qt::Tool);

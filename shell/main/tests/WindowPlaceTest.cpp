@@ -6,9 +6,20 @@
 #include "testsupport/LateFrameManager.h"
 #include "testsupport/ScreenChild.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/XServerChild.h"
+
+#include "shell/ModalRunner.h"
+#include "windows/Objectlistbaseform.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <map>
 
 using namespace ShellMainTest;
 
@@ -16,7 +27,12 @@ namespace {
 
 std::string Text(const QRect &ARect)
 {
-    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(ARect.x())
+        .arg(ARect.y())
+        .arg(ARect.width())
+        .arg(ARect.height())
+        .toStdString();
 }
 
 class WindowPlaces : public StartedProgramTest
@@ -66,6 +82,60 @@ TEST_F(WindowPlaces, DISABLED_AWindowOpenedAgainStandsWhereItStoodAtItsFirstOpen
     }
 }
 
+// The list's print window and the format window opened from it stand at one place at every
+// opening, each over the window it is opened from and wholly on the screen, also under a
+// window manager that makes a frame at the screen's corner and moves it into place only
+// after it has taken the window in. The format window is attached anew to the print window
+// at every opening, and the print window takes its size only once it is shown.
+TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoodOverTheirOwners)
+{
+    TLateFrameManager manager(QMargins(1, 20, 1, 1));
+    QRect listFrame;
+    QList<QRect> prints, formats;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AList) {
+                      manager.Frame(AList);
+                      listFrame = manager.Framed(AList);
+                      auto *list = qobject_cast<TObjectListBaseWnd *>(AList);
+                      ASSERT_NE(list, nullptr);
+                      for (int opening = 0; opening < 3; ++opening) {
+                          runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *APrint) {
+                                            manager.FrameByWayOfTheCorner(APrint);
+                                            prints.append(manager.Framed(APrint));
+                                            auto *format = APrint->findChild<QPushButton *>(QStringLiteral("BFormat"));
+                                            ASSERT_NE(format, nullptr);
+                                            for (int again = 0; again < 2; ++again) {
+                                                runner.Expect("TPrintReportFormatWnd",
+                                                              TScriptedModalRunner::Do([&](TBaseForm *AFormat) {
+                                                                  manager.FrameByWayOfTheCorner(AFormat);
+                                                                  formats.append(manager.Framed(AFormat));
+                                                              }));
+                                                format->click();
+                                            }
+                                            APrint->findChild<QPushButton *>(QStringLiteral("BClose"))->click();
+                                        }));
+                          list->APrint->trigger();
+                      }
+                  }));
+    Wnd->ASavedForeign->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    ASSERT_EQ(prints.size(), 3);
+    ASSERT_EQ(formats.size(), 6);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int i = 0; i < prints.size(); ++i) {
+        SCOPED_TRACE("print window, opening " + std::to_string(i + 1));
+        EXPECT_EQ(Text(prints[i]), Text(prints[0]));
+        EXPECT_TRUE(screen.contains(prints[i])) << Text(prints[i]);
+        EXPECT_TRUE(listFrame.contains(prints[i].center())) << Text(prints[i]) << " over " << Text(listFrame);
+    }
+    for (int i = 0; i < formats.size(); ++i) {
+        SCOPED_TRACE("format window, opening " + std::to_string(i + 1));
+        EXPECT_EQ(Text(formats[i]), Text(formats[0]));
+        EXPECT_TRUE(screen.contains(formats[i])) << Text(formats[i]);
+        EXPECT_TRUE(prints[0].contains(formats[i].center())) << Text(formats[i]) << " over " << Text(prints[0]);
+    }
+}
+
 TEST(WindowPlacesOnScreens, AWindowOpenedAgainStandsWhereItStoodAtItsFirstOpening)
 {
     for (const QSize &screen : {QSize(1366, 768), QSize(1600, 1000)}) {
@@ -74,5 +144,108 @@ TEST(WindowPlacesOnScreens, AWindowOpenedAgainStandsWhereItStoodAtItsFirstOpenin
             QStringLiteral("WindowPlaces.DISABLED_AWindowOpenedAgainStandsWhereItStoodAtItsFirstOpening"), screen,
             QStringLiteral("1"));
         EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    }
+}
+
+TEST(WindowPlacesOnScreens, ThePrintWindowAndItsFormatWindowStandWhereTheyStoodOverTheirOwners)
+{
+    for (const QSize &screen : {QSize(1366, 768), QSize(1600, 1000)})
+        for (const QString &scale : {QStringLiteral("1"), QStringLiteral("1.5")}) {
+            SCOPED_TRACE(Text(QRect(QPoint(0, 0), screen)) + " at scale " + scale.toStdString());
+            const testsupport::TScreenRun run = testsupport::RunOnScreen(
+                QStringLiteral(
+                    "WindowPlaces.DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoodOverTheirOwners"),
+                screen, scale);
+            EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+        }
+}
+
+// The same two windows under a real window manager: openbox on an X server of its own. Each
+// window is opened as the program opens it, modal, and its place is where the server has it.
+TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoodUnderAWindowManager)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    // Where the server has a window's frame, in its pixels.
+    const auto framePlace = [&](const QWidget &AWindow) {
+        const qreal ratio = AWindow.devicePixelRatioF();
+        const QMargins frame = AWindow.windowHandle()->frameMargins();
+        const QRect client(testsupport::ClientPlace(xwininfo, AWindow),
+                           QSize(std::lround(AWindow.width() * ratio), std::lround(AWindow.height() * ratio)));
+        return client.adjusted(-std::lround(frame.left() * ratio), -std::lround(frame.top() * ratio),
+                               std::lround(frame.right() * ratio), std::lround(frame.bottom() * ratio));
+    };
+    std::map<QString, std::function<void(TBaseForm *)>> work;
+    ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
+        const QString name = QString::fromLatin1(AForm->metaObject()->className());
+        QTimer::singleShot(0, AForm, [&work, AForm, name] {
+            const bool framed = testsupport::Await([&] { return testsupport::WindowFramed(*AForm); });
+            EXPECT_TRUE(framed) << name.toStdString();
+            testsupport::Settle();
+            if (framed && work.count(name))
+                work[name](AForm);
+            if (AForm->isVisible())
+                AForm->reject();
+        });
+        return AForm->exec();
+    });
+    const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
+    QRect list;
+    QList<QRect> prints, formats;
+    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AList) {
+        list = framePlace(*AList);
+        for (int opening = 0; opening < 3; ++opening)
+            qobject_cast<TObjectListBaseWnd *>(AList)->APrint->trigger();
+    };
+    work[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *APrint) {
+        prints.append(framePlace(*APrint));
+        for (int again = 0; again < 2; ++again)
+            APrint->findChild<QPushButton *>(QStringLiteral("BFormat"))->click();
+        APrint->findChild<QPushButton *>(QStringLiteral("BClose"))->click();
+    };
+    work[QStringLiteral("TPrintReportFormatWnd")] = [&](TBaseForm *AFormat) { formats.append(framePlace(*AFormat)); };
+    Wnd->ASavedForeign->trigger();
+    ASSERT_EQ(prints.size(), 3);
+    ASSERT_EQ(formats.size(), 6);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area(QPoint(0, 0), screen->size() * screen->devicePixelRatio());
+    // At a fractional scale a place given in the toolkit's pixels is met only to within one
+    // pixel of the screen; a window moved by its frame or to another place is off by more.
+    const qreal ratio = Wnd->devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const auto near = [slack](const QRect &A, const QRect &B) {
+        return std::abs(A.x() - B.x()) <= slack && std::abs(A.y() - B.y()) <= slack;
+    };
+    for (int i = 0; i < prints.size(); ++i) {
+        SCOPED_TRACE("print window, opening " + std::to_string(i + 1));
+        EXPECT_TRUE(near(prints[i], prints[0])) << Text(prints[i]) << " against " << Text(prints[0]);
+        EXPECT_TRUE(area.contains(prints[i])) << Text(prints[i]) << " on " << Text(area);
+        EXPECT_TRUE(list.contains(prints[i].center())) << Text(prints[i]) << " over " << Text(list);
+    }
+    for (int i = 0; i < formats.size(); ++i) {
+        SCOPED_TRACE("format window, opening " + std::to_string(i + 1));
+        EXPECT_TRUE(near(formats[i], formats[0])) << Text(formats[i]) << " against " << Text(formats[0]);
+        EXPECT_TRUE(area.contains(formats[i])) << Text(formats[i]) << " on " << Text(area);
+        EXPECT_TRUE(prints[0].contains(formats[i].center())) << Text(formats[i]) << " over " << Text(prints[0]);
+    }
+}
+
+TEST(WindowPlacesUnderAWindowManager, ThePrintWindowAndItsFormatWindowStandWhereTheyStood)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    const struct
+    {
+        QSize Screen;
+        const char *Scale;
+    } runs[] = {{QSize(1366, 768), "1"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(Text(QRect(QPoint(0, 0), run.Screen)) + " at scale " + run.Scale);
+        QByteArray output;
+        EXPECT_TRUE(testsupport::PassesOnAnXServer(
+            "WindowPlaces.DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoodUnderAWindowManager", output,
+            true, QLatin1String(run.Scale), run.Screen))
+            << output.constData();
     }
 }
