@@ -9,6 +9,7 @@
 #include "documents/Printing.h"
 #include "shell/FontNames.h"
 #include "shell/main/AppSettingsWnd.h"
+#include "testsupport/LocaleEnvironment.h"
 #include "testsupport/PdfText.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -349,6 +350,10 @@ std::map<QString, int> PrintedPieces(const QString &APdf)
 // and every caption, amount and piece of a date stands whole.
 TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
 {
+    // Dates written with hyphens, whatever locale the suite runs under: written without them,
+    // as under pl_PL, no line of an A4 page holds this list at 11 pt, and those rows would
+    // check nothing.
+    const TLocaleEnvironment locale("C.UTF-8");
     QFile table(QStringLiteral(":/rcdata/11001"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     // A country's id is its line in the table.
