@@ -35,6 +35,22 @@ std::string Text(const QRect &ARect)
         .toStdString();
 }
 
+// Every opening of a window (its frame) stands where the first did, to within ASlack pixels,
+// wholly on AScreen and over AOwner.
+void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, const QRect &AOwner, const QRect &AScreen,
+                        int ASlack = 0)
+{
+    for (int i = 0; i < AOpenings.size(); ++i) {
+        SCOPED_TRACE(std::string(AWindow) + ", opening " + std::to_string(i + 1));
+        const QRect &at = AOpenings[i];
+        EXPECT_TRUE(std::abs(at.x() - AOpenings[0].x()) <= ASlack && std::abs(at.y() - AOpenings[0].y()) <= ASlack
+                    && at.size() == AOpenings[0].size())
+            << Text(at) << " against " << Text(AOpenings[0]);
+        EXPECT_TRUE(AScreen.contains(at)) << Text(at) << " on " << Text(AScreen);
+        EXPECT_TRUE(AOwner.contains(at.center())) << Text(at) << " over " << Text(AOwner);
+    }
+}
+
 class WindowPlaces : public StartedProgramTest
 {
 protected:
@@ -122,18 +138,8 @@ TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoo
     ASSERT_EQ(prints.size(), 3);
     ASSERT_EQ(formats.size(), 6);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (int i = 0; i < prints.size(); ++i) {
-        SCOPED_TRACE("print window, opening " + std::to_string(i + 1));
-        EXPECT_EQ(Text(prints[i]), Text(prints[0]));
-        EXPECT_TRUE(screen.contains(prints[i])) << Text(prints[i]);
-        EXPECT_TRUE(listFrame.contains(prints[i].center())) << Text(prints[i]) << " over " << Text(listFrame);
-    }
-    for (int i = 0; i < formats.size(); ++i) {
-        SCOPED_TRACE("format window, opening " + std::to_string(i + 1));
-        EXPECT_EQ(Text(formats[i]), Text(formats[0]));
-        EXPECT_TRUE(screen.contains(formats[i])) << Text(formats[i]);
-        EXPECT_TRUE(prints[0].contains(formats[i].center())) << Text(formats[i]) << " over " << Text(prints[0]);
-    }
+    ExpectOnePlaceOver("print window", prints, listFrame, screen);
+    ExpectOnePlaceOver("format window", formats, prints[0], screen);
 }
 
 TEST(WindowPlacesOnScreens, AWindowOpenedAgainStandsWhereItStoodAtItsFirstOpening)
@@ -213,21 +219,8 @@ TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoo
     // pixel of the screen; a window moved by its frame or to another place is off by more.
     const qreal ratio = Wnd->devicePixelRatioF();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
-    const auto near = [slack](const QRect &A, const QRect &B) {
-        return std::abs(A.x() - B.x()) <= slack && std::abs(A.y() - B.y()) <= slack;
-    };
-    for (int i = 0; i < prints.size(); ++i) {
-        SCOPED_TRACE("print window, opening " + std::to_string(i + 1));
-        EXPECT_TRUE(near(prints[i], prints[0])) << Text(prints[i]) << " against " << Text(prints[0]);
-        EXPECT_TRUE(area.contains(prints[i])) << Text(prints[i]) << " on " << Text(area);
-        EXPECT_TRUE(list.contains(prints[i].center())) << Text(prints[i]) << " over " << Text(list);
-    }
-    for (int i = 0; i < formats.size(); ++i) {
-        SCOPED_TRACE("format window, opening " + std::to_string(i + 1));
-        EXPECT_TRUE(near(formats[i], formats[0])) << Text(formats[i]) << " against " << Text(formats[0]);
-        EXPECT_TRUE(area.contains(formats[i])) << Text(formats[i]) << " on " << Text(area);
-        EXPECT_TRUE(prints[0].contains(formats[i].center())) << Text(formats[i]) << " over " << Text(prints[0]);
-    }
+    ExpectOnePlaceOver("print window", prints, list, area, slack);
+    ExpectOnePlaceOver("format window", formats, prints[0], area, slack);
 }
 
 TEST(WindowPlacesUnderAWindowManager, ThePrintWindowAndItsFormatWindowStandWhereTheyStood)
