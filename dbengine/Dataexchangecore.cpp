@@ -146,9 +146,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
     // A cell's text takes at least half its bytes in the file (a doubled quote is one
     // character), less its two enclosing quotes; each byte of any set is at least one
     // byte of UTF-8.
-    const auto tooLong = [&](int ACell, qint64 ABytes) {
-        const std::uint32_t limit = std::size_t(ACell) < limits.size() ? limits[std::size_t(ACell)] : MaxCellBytes;
-        return ABytes > 2 * qint64(limit) + 2;
+    const auto limitOf = [&](int ACell) {
+        return std::size_t(ACell) < limits.size() ? limits[std::size_t(ACell)] : MaxCellBytes;
     };
 
     bool quoted = false;
@@ -204,9 +203,7 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             atStart = false;
             cellBytes += length;
             i += length;
-            if (tooLong(cell, cellBytes)) {
-                const std::uint32_t limit =
-                    std::size_t(cell) < limits.size() ? limits[std::size_t(cell)] : MaxCellBytes;
+            if (const std::uint32_t limit = limitOf(cell); cellBytes > 2 * qint64(limit) + 2) {
                 const QByteArray start = ALines.at(cellLine).mid(cellOffset, 240);
                 throw Exception(GTL_LngStrW(
                     "DBSERVER", "ErrorCsvTextLength",

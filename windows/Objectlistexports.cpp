@@ -229,10 +229,33 @@ public:
         return widest;
     }
 
-    // AWidest, or the width of AText (a date, an amount) where it is wider; APieces, or the
-    // widest piece the renderer may break it into after a hyphen ("15-", "12-", "2026").
-    // An amount's blanks are no place to break it.
-    void Whole(QStringView AText, double &AWidest, double &APieces) { Word(AText, AWidest, APieces); }
+    // AWord raised to the width of AText (a word, or a date or amount taken whole: an
+    // amount's blanks are no place to break it), and APieces to the widest of its pieces after
+    // a hyphen ("15-", "12-", "2026"); a text without a hyphen is a piece of its own.
+    void Word(QStringView AText, double &AWord, double &APieces)
+    {
+        const qsizetype end = AText.size();
+        double wordSum = 0, pieceSum = 0;
+        bool wordBounded = true, pieceBounded = true;
+        qsizetype piece = 0;
+        for (qsizetype k = 0; k < end; ++k) {
+            const double advance = Advance(AText[k]);
+            if (advance < 0) {
+                wordBounded = pieceBounded = false;
+            } else {
+                wordSum += advance;
+                pieceSum += advance;
+            }
+            if (k > 0 && k + 1 < end && docrender::IsHyphen(AText[k]) && !docrender::IsHyphen(AText[k - 1])) {
+                Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
+                piece = k + 1;
+                pieceSum = 0;
+                pieceBounded = true;
+            }
+        }
+        Widest(AText.mid(piece, end - piece), pieceSum, pieceBounded, APieces);
+        Widest(AText, wordSum, wordBounded, AWord);
+    }
 
     // The words of AText (between blanks) into AWords, and the pieces they may break into
     // after a hyphen, as the renderer breaks a word wider than its line, into APieces.
@@ -363,33 +386,6 @@ private:
         return advance;
     }
 
-    // AWord raised to the width of AText, and APieces to the widest of its pieces after a
-    // hyphen; a text without a hyphen is a piece of its own.
-    void Word(QStringView AText, double &AWord, double &APieces)
-    {
-        const qsizetype end = AText.size();
-        double wordSum = 0, pieceSum = 0;
-        bool wordBounded = true, pieceBounded = true;
-        qsizetype piece = 0;
-        for (qsizetype k = 0; k < end; ++k) {
-            const double advance = Advance(AText[k]);
-            if (advance < 0) {
-                wordBounded = pieceBounded = false;
-            } else {
-                wordSum += advance;
-                pieceSum += advance;
-            }
-            if (k > 0 && k + 1 < end && docrender::IsHyphen(AText[k]) && !docrender::IsHyphen(AText[k - 1])) {
-                Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
-                piece = k + 1;
-                pieceSum = 0;
-                pieceBounded = true;
-            }
-        }
-        Widest(AText.mid(piece, end - piece), pieceSum, pieceBounded, APieces);
-        Widest(AText, wordSum, wordBounded, AWord);
-    }
-
     // Raises AWidest to the width of AText where that is wider. Most texts of a list are no
     // wider than the widest one so far, and their characters' advances (ASum, where
     // ABounded) show it without shaping them: kerning draws letters closer, and where a font
@@ -473,7 +469,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                 continue;
             const QString text = TSelectResultFrame::CellText(field);
             if (dates[k])
-                fitter.Whole(text, values[k], valuePieces[k]);
+                fitter.Word(text, values[k], valuePieces[k]);
             else
                 fitter.Words(text, textWords[k], textPieces[k]);
         }
