@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -191,15 +192,18 @@ namespace {
 
 // The widths a laid-out table (print, PDF) gives its columns, as shares of the line that the
 // table script writes in per cent. The grid's proportions alone suit the screen: on a
-// narrower page they would break dates, amounts and captions in the middle. So each column
-// is at least as wide as its caption's widest word, its widest amount and the widest piece
-// of its dates between hyphens; then, as far as the line allows, as the widest piece of its
-// texts between a blank or a hyphen, its widest date whole, its widest word and last its
-// whole caption; the rest goes by the proportions. A break thus falls first where it costs
-// least: a caption wraps between its words, a name at its hyphen, a date at its hyphens,
-// and only then a word inside. Every width is measured with the font the renderer sets the
-// page in. Where the line cannot hold what all columns want, the widest wishes give way
-// first, down to one common width: a long name breaks before a short country's name does.
+// narrower page they would break dates, amounts and words in the middle. So each column is
+// at least as wide as its caption's widest word, its widest amount and the widest piece of
+// its dates between their separators; then, as far as the line allows, as the widest piece
+// of its texts (a word breaks inside only where nothing else gives way) and, for a column
+// the list shows whole (a trip's number), as its widest text. What the line has left goes
+// where it saves most lines: every row in as few lines as the line allows them all, then
+// the rows that cost least in one line fewer; then the captions on one line, and the rest
+// by the proportions. Every width is measured with the font the renderer sets the page in,
+// and a text is wrapped here as the renderer wraps it, breaking a word only where
+// docrender::BreaksAfter lets it. Where the line cannot hold what all columns want, the
+// widest wishes give way first, down to one common width: a long name breaks before a
+// short country's name does.
 class TColumnFitter
 {
 public:
@@ -209,9 +213,8 @@ public:
           // The renderer's own fonts, so that a width here is the width on the page.
           FPlain(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10)),
           FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
-          FPlainMetrics(FPlain), FBoldMetrics(FBold)
+          FPlainMetrics(FPlain), FBoldMetrics(FBold), FBlank(FPlainMetrics.horizontalAdvance(QLatin1Char(' ')))
     {
-        FAdvances.fill(KUnknown);
     }
 
     bool Usable() const { return FLine > 0; }
@@ -229,54 +232,113 @@ public:
         return widest;
     }
 
-    // AWord raised to the width of AText (a word, or a date or amount taken whole: an
-    // amount's blanks are no place to break it), and APieces to the widest of its pieces after
-    // a hyphen ("15-", "12-", "2026"); a text without a hyphen is a piece of its own.
-    void Word(QStringView AText, double &AWord, double &APieces)
+    // What a cell's text takes: its widest piece, which no line breaks, the whole text, and
+    // the width it needs for each number of lines, fewest first, down to the lines it takes
+    // at the width of its widest piece. AWhole keeps it one piece (an amount).
+    struct TShape
     {
-        const qsizetype end = AText.size();
-        double wordSum = 0, pieceSum = 0;
-        bool wordBounded = true, pieceBounded = true;
-        qsizetype piece = 0;
-        for (qsizetype k = 0; k < end; ++k) {
-            const double advance = Advance(AText[k]);
-            if (advance < 0) {
-                wordBounded = pieceBounded = false;
-            } else {
-                wordSum += advance;
-                pieceSum += advance;
-            }
-            if (k > 0 && k + 1 < end && docrender::IsHyphen(AText[k]) && !docrender::IsHyphen(AText[k - 1])) {
-                Widest(AText.mid(piece, k + 1 - piece), pieceSum, pieceBounded, APieces);
-                piece = k + 1;
-                pieceSum = 0;
-                pieceBounded = true;
-            }
-        }
-        Widest(AText.mid(piece, end - piece), pieceSum, pieceBounded, APieces);
-        Widest(AText, wordSum, wordBounded, AWord);
-    }
+        double Widest = 0, Whole = 0;
+        std::vector<double> Fit;
+    };
 
-    // The words of AText (between blanks) into AWords, and the pieces they may break into
-    // after a hyphen, as the renderer breaks a word wider than its line, into APieces.
-    void Words(QStringView AText, double &AWords, double &APieces)
+    TShape Shape(QStringView AText, bool AWhole)
     {
-        const qsizetype n = AText.size();
-        qsizetype start = 0;
-        while (start < n) {
-            qsizetype end = start;
-            while (end < n && AText[end] != u' ')
-                ++end;
-            if (end > start)
-                Word(AText.mid(start, end - start), AWords, APieces);
-            start = end + 1;
+        TShape shape;
+        shape.Whole = Width(AText);
+        if (AWhole || AText.isEmpty()) {
+            shape.Widest = shape.Whole;
+            shape.Fit.push_back(shape.Whole);
+            return shape;
         }
+        // The pieces of its lines' words, and what follows each: the next piece of its word,
+        // a blank, or the end of a line of the text.
+        std::vector<double> pieces;
+        std::vector<char> after;
+        const qsizetype n = AText.size();
+        qsizetype k = 0;
+        while (k < n) {
+            if (AText[k] == u'\r' || AText[k] == u'\n' || AText[k] == u' ') {
+                if (AText[k] != u' ' && !after.empty() && !(AText[k] == u'\n' && k > 0 && AText[k - 1] == u'\r'))
+                    after.back() = KLineEnd;
+                ++k;
+                continue;
+            }
+            qsizetype end = k;
+            while (end < n && AText[end] != u' ' && AText[end] != u'\r' && AText[end] != u'\n')
+                ++end;
+            const QStringView word = AText.mid(k, end - k);
+            qsizetype from = 0;
+            for (qsizetype at = 0; at < word.size(); ++at)
+                if (docrender::BreaksAfter(word, at)) {
+                    pieces.push_back(Width(word.mid(from, at + 1 - from)));
+                    after.push_back(KInWord);
+                    from = at + 1;
+                }
+            pieces.push_back(Width(word.mid(from)));
+            after.push_back(KBlank);
+            k = end;
+        }
+        if (pieces.empty()) {
+            shape.Fit.push_back(shape.Whole);
+            return shape;
+        }
+        shape.Widest = *std::max_element(pieces.begin(), pieces.end());
+        // The widths a line may have to take: each run of pieces within a line of the text.
+        std::vector<double> widths;
+        const std::size_t count = pieces.size();
+        if (count <= KExactPieces) {
+            for (std::size_t i = 0; i < count; ++i) {
+                double width = 0;
+                for (std::size_t j = i; j < count; ++j) {
+                    width += pieces[j];
+                    widths.push_back(width);
+                    if (after[j] == KLineEnd)
+                        break;
+                    if (after[j] == KBlank)
+                        width += FBlank;
+                }
+            }
+        } else {
+            // A long text: steps between its widest piece and its whole width.
+            double total = 0;
+            for (std::size_t j = 0; j < count; ++j)
+                total += pieces[j] + (after[j] == KBlank ? FBlank : 0);
+            for (int step = 0; step <= 64; ++step)
+                widths.push_back(shape.Widest + (total - shape.Widest) * step / 64);
+        }
+        widths.erase(std::remove_if(widths.begin(), widths.end(), [&](double w) { return w < shape.Widest; }),
+                     widths.end());
+        std::sort(widths.begin(), widths.end());
+        widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+        // A text on one line is measured whole, as the renderer first tries it.
+        const bool oneLine = std::find(after.begin(), after.end() - 1, KLineEnd) == after.end() - 1;
+        const int most = Lines(pieces, after, shape.Widest);
+        for (int lines = 1; lines <= most; ++lines) {
+            if (lines == 1 && oneLine) {
+                shape.Fit.push_back(std::max(shape.Whole, shape.Widest));
+                continue;
+            }
+            const auto found = std::partition_point(widths.begin(), widths.end(), [&](double w) {
+                return Lines(pieces, after, w) > lines;
+            });
+            const double fit = found == widths.end() ? KNever : *found;
+            shape.Fit.push_back(shape.Fit.empty() ? fit : std::min(fit, shape.Fit.back()));
+        }
+        return shape;
     }
 
     // The parts a line is shared in: hundredths of a per cent, as the script writes a width.
     // A whole per cent of the line would be wider than a letter, and rounding every column
     // up to one would break words on a line that has room for them.
     static constexpr std::int32_t KParts = 10000;
+
+    // The whole parts of the line a column of AWidth mm of text takes.
+    std::int32_t Parts(double AWidth) const
+    {
+        if (AWidth >= KNever)
+            return std::numeric_limits<std::int32_t>::max() / 4;
+        return std::int32_t(std::ceil((AWidth + KCellExtraMm) * KParts / FLine));
+    }
 
     // ANeeds (parts of the line) raised to AWishes (mm of text) as far as the line holds them
     // all; where it cannot, every wish is cut to one common width, the widest that fits, so
@@ -361,61 +423,88 @@ public:
         return shares;
     }
 
+    // A width no line has.
+    static constexpr double KNever = 1e12;
+
 private:
-    static constexpr float KUnknown = -1, KUnbounded = -2;
+    static constexpr char KInWord = 0, KBlank = 1, KLineEnd = 2;
+    // Every run of a text's pieces is tried up to this many pieces.
+    static constexpr std::size_t KExactPieces = 24;
     // Two points of padding either side; the renderer breaks lines with the widths measured
     // here, so a trace more is enough for the sums' rounding.
     static constexpr double KCellExtraMm = 4 * 25.4 / 72 + 0.01;
 
-    // The whole parts of the line a column of AWidth mm of text takes.
-    std::int32_t Parts(double AWidth) const
+    // The lines the renderer wraps the pieces into at AWidth: a word goes on the line when it
+    // fits, else starts the next one; a word alone too wide breaks after its longest start
+    // of pieces that fits, and a piece too wide is cut across.
+    int Lines(const std::vector<double> &APieces, const std::vector<char> &AAfter, double AWidth) const
     {
-        return std::int32_t(std::ceil((AWidth + KCellExtraMm) * KParts / FLine));
-    }
-
-    // The advance of a character of the Latin alphabets that the font has itself; negative
-    // for any other, which a fallback font may draw wider than this font's glyphs.
-    double Advance(QChar AChar)
-    {
-        const char16_t c = AChar.unicode();
-        if (c < 0x20 || c >= FAdvances.size())
-            return KUnbounded;
-        float &advance = FAdvances[c];
-        if (advance == KUnknown)
-            advance = FPlainMetrics.inFont(AChar) ? float(FPlainMetrics.horizontalAdvance(AChar)) : KUnbounded;
-        return advance;
-    }
-
-    // Raises AWidest to the width of AText where that is wider. Most texts of a list are no
-    // wider than the widest one so far, and their characters' advances (ASum, where
-    // ABounded) show it without shaping them: kerning draws letters closer, and where a font
-    // kerns a pair apart, the most it did so far is allowed for.
-    void Widest(QStringView AText, double ASum, bool ABounded, double &AWidest)
-    {
-        if (ABounded && ASum + double(AText.size() - 1) * FKernApart <= AWidest)
-            return;
-        AWidest = std::max(AWidest, Width(AText, ASum, ABounded));
+        const double room = AWidth * (1 + 1e-9) + 1e-9;
+        int lines = 0;
+        double line = -1; // nothing on the line yet
+        std::size_t k = 0;
+        const std::size_t count = APieces.size();
+        while (k < count) {
+            std::size_t end = k; // the word's last piece
+            double word = APieces[k];
+            while (end + 1 < count && AAfter[end] == KInWord)
+                word += APieces[++end];
+            std::size_t from = k;
+            while (from <= end) {
+                if (line >= 0) {
+                    if (line + FBlank + word <= room) {
+                        line += FBlank + word;
+                        break;
+                    }
+                    ++lines;
+                    line = -1;
+                }
+                if (word <= room) {
+                    line = word;
+                    break;
+                }
+                double start = 0;
+                std::size_t cut = from;
+                while (cut < end && start + APieces[cut] <= room)
+                    start += APieces[cut++];
+                if (cut > from) {
+                    ++lines;
+                    word -= start;
+                    from = cut;
+                    continue;
+                }
+                const double across = std::ceil(word / std::max(room, 1e-9));
+                lines += int(across) - 1;
+                line = word - (across - 1) * room;
+                break;
+            }
+            if (AAfter[end] == KLineEnd) {
+                ++lines;
+                line = -1;
+            }
+            k = end + 1;
+        }
+        if (line >= 0)
+            ++lines;
+        return std::max(lines, 1);
     }
 
     // The width of AText, each distinct text measured once (a list repeats its places,
-    // persons and dates over many rows).
-    double Width(QStringView AText, double ASum, bool ABounded)
+    // persons and the pieces of its dates over many rows).
+    double Width(QStringView AText)
     {
         if (const auto found = FWidths.constFind(AText); found != FWidths.cend())
             return *found;
         QString &kept = FKept.emplace_back(AText.toString());
         const double width = FPlainMetrics.horizontalAdvance(kept);
         FWidths.insert(QStringView(kept), width);
-        if (ABounded && AText.size() > 1)
-            FKernApart = std::max(FKernApart, (width - ASum) / double(AText.size() - 1));
         return width;
     }
 
     double FLine;
     QFont FPlain, FBold;
     QFontMetricsF FPlainMetrics, FBoldMetrics;
-    std::array<float, 0x250> FAdvances;
-    double FKernApart = 0;
+    double FBlank;
     // The measured texts, and their widths by views of them.
     std::deque<QString> FKept;
     QHash<QStringView, double> FWidths;
@@ -426,9 +515,96 @@ bool IsLaidOut(TTableScriptType AForm)
     return AForm == tsPDF || AForm == tsDocRender;
 }
 
-bool IsDateOrNumber(std::int32_t AKind)
+// The texts of one written column: each distinct text once, with its shape in parts of the
+// line for each number of lines.
+struct TFitColumn
 {
-    return (AKind >= pkInteger && AKind <= pkCurrency) || (AKind >= pkDateTime && AKind <= pkTime);
+    QHash<QString, std::int32_t> Index;
+    std::vector<std::vector<std::int32_t>> Fits;
+    double Widest = 0, Whole = 0; // of all its texts, in the renderer's units
+
+    // The lines text AText takes in a column of AParts.
+    int Lines(std::int32_t AText, std::int32_t AParts) const
+    {
+        const std::vector<std::int32_t> &fit = Fits[std::size_t(AText)];
+        for (std::size_t k = 0; k < fit.size(); ++k)
+            if (fit[k] <= AParts)
+                return int(k) + 1;
+        return int(fit.size()) + 1;
+    }
+    // The parts text AText needs for ALines.
+    std::int32_t Need(std::int32_t AText, int ALines) const
+    {
+        const std::vector<std::int32_t> &fit = Fits[std::size_t(AText)];
+        return fit[std::min(fit.size(), std::size_t(ALines)) - 1];
+    }
+};
+
+// The columns raised from ANeeds where the line has room, so that the rows (ACells: the
+// text of each column, row after row) take as few lines as may be: first every row in the
+// fewest lines the line holds for all of them, then, a line fewer at a time, the rows that
+// cost the least room, as long as there is room.
+void SaveLines(std::vector<std::int32_t> &ANeeds, const std::vector<TFitColumn> &AColumns,
+               const std::vector<std::int32_t> &ACells)
+{
+    const std::size_t n = AColumns.size();
+    const std::size_t rows = n > 0 ? ACells.size() / n : 0;
+    if (rows == 0)
+        return;
+    const auto sum = [](const std::vector<std::int32_t> &AParts) {
+        std::int64_t total = 0;
+        for (std::int32_t part : AParts)
+            total += part;
+        return total;
+    };
+    std::size_t most = 1;
+    for (const TFitColumn &column : AColumns)
+        for (const std::vector<std::int32_t> &fit : column.Fits)
+            most = std::max(most, fit.size());
+    for (std::size_t lines = 1; lines <= most; ++lines) {
+        std::vector<std::int32_t> raised = ANeeds;
+        for (std::size_t c = 0; c < n; ++c)
+            for (std::size_t t = 0; t < AColumns[c].Fits.size(); ++t)
+                raised[c] = std::max(raised[c], AColumns[c].Need(std::int32_t(t), int(lines)));
+        if (sum(raised) <= TColumnFitter::KParts) {
+            ANeeds = std::move(raised);
+            break;
+        }
+    }
+    const auto rowLines = [&](std::size_t ARow) {
+        int lines = 1;
+        for (std::size_t c = 0; c < n; ++c)
+            lines = std::max(lines, AColumns[c].Lines(ACells[ARow * n + c], ANeeds[c]));
+        return lines;
+    };
+    int top = 1;
+    for (std::size_t r = 0; r < rows; ++r)
+        top = std::max(top, rowLines(r));
+    std::vector<std::pair<std::int64_t, std::size_t>> costs;
+    for (int lines = top - 1; lines >= 1; --lines) {
+        // What each row over ALines lines costs to take them, the cheapest taken first.
+        costs.clear();
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (rowLines(r) <= lines)
+                continue;
+            std::int64_t cost = 0;
+            for (std::size_t c = 0; c < n; ++c)
+                cost += std::max(0, AColumns[c].Need(ACells[r * n + c], lines) - ANeeds[c]);
+            costs.emplace_back(cost, r);
+        }
+        std::sort(costs.begin(), costs.end());
+        std::int64_t total = sum(ANeeds);
+        for (const auto &[cost, r] : costs) {
+            std::int64_t more = 0;
+            for (std::size_t c = 0; c < n; ++c)
+                more += std::max(0, AColumns[c].Need(ACells[r * n + c], lines) - ANeeds[c]);
+            if (total + more > TColumnFitter::KParts)
+                continue;
+            for (std::size_t c = 0; c < n; ++c)
+                ANeeds[c] = std::max(ANeeds[c], AColumns[c].Need(ACells[r * n + c], lines));
+            total += more;
+        }
+    }
 }
 
 // ColWidths of a printed or PDF table from the written columns' captions and values.
@@ -444,59 +620,82 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         return;
     TSelectResult *result = AList.FQuery->Result;
     TSelectResultFrame *grid = AList.SelectResultFrame;
-    std::vector<double> values(n, 0), valuePieces(n, 0), captions(n, 0), captionWords(n, 0);
+    std::vector<double> captions(n, 0), captionWords(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         const QString caption = result->GetColumnAlias(AWritten[k]);
         captions[k] = fitter.CaptionWidth(caption);
         captionWords[k] = fitter.WidestCaptionWord(caption);
     }
-    // A number stands whole and a date at worst breaks at its hyphens; a text may wrap between
-    // its words, and is best kept from breaking inside one, or else broken after a hyphen.
-    // Each is measured, for as many letters are not as wide ("Niemcy" is wider than
-    // "Polska"), nor need a font's figures, spaces and signs be.
-    std::vector<bool> dates(n);
-    for (std::size_t k = 0; k < n; ++k)
-        dates[k] = IsDateOrNumber(result->GetColumnType(AWritten[k]));
-    std::vector<double> textWords(n, 0), textPieces(n, 0);
+    // A number stands whole; a date breaks at its separators, whatever the locale writes
+    // them with; a text wraps between its words, and breaks inside one only where the line
+    // cannot hold it. Each distinct text is measured, for many letters are not as wide
+    // ("Niemcy" is wider than "Polska"), nor need a font's figures, spaces and signs be.
+    enum TKind { kText, kKeptWhole, kNumber, kDate };
+    std::vector<TKind> kinds(n, kText);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t type = result->GetColumnType(AWritten[k]);
+        if (type >= pkInteger && type <= pkCurrency)
+            kinds[k] = kNumber;
+        else if (type >= pkDateTime && type <= pkTime)
+            kinds[k] = kDate;
+        else if (grid->FWholeTextColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(AWritten[k]))))
+            kinds[k] = kKeptWhole;
+    }
+    std::vector<TFitColumn> columns(n);
+    std::vector<TColumnFitter::TShape> shapes;
+    std::vector<std::int32_t> cells;
     const std::int32_t rows = grid->GetRowCount();
+    cells.reserve(std::size_t(rows) * n);
     for (std::int32_t i = 0; i < rows; ++i) {
         if (ASelectedOnly && !grid->IsRowSelected(i))
             continue;
         TSelectRecord *row = grid->GetRowRecord(i);
         for (std::size_t k = 0; k < n; ++k) {
-            TSelectField *field = row->GetField(AWritten[k]);
-            if (!field)
-                continue;
-            const QString text = TSelectResultFrame::CellText(field);
-            if (dates[k])
-                fitter.Word(text, values[k], valuePieces[k]);
-            else
-                fitter.Words(text, textWords[k], textPieces[k]);
+            TFitColumn &column = columns[k];
+            const QString text = TSelectResultFrame::CellText(row->GetField(AWritten[k]));
+            auto found = column.Index.constFind(text);
+            if (found == column.Index.cend()) {
+                const TColumnFitter::TShape shape = fitter.Shape(text, kinds[k] == kNumber);
+                column.Widest = std::max(column.Widest, shape.Widest);
+                column.Whole = std::max(column.Whole, shape.Whole);
+                std::vector<std::int32_t> &fit = column.Fits.emplace_back();
+                for (double width : shape.Fit)
+                    fit.push_back(fitter.Parts(width >= TColumnFitter::KNever ? width : fitter.Mm(width)));
+                found = column.Index.insert(text, std::int32_t(column.Fits.size() - 1));
+            }
+            cells.push_back(*found);
         }
     }
     std::vector<double> ratios(n, 1);
     if (std::size_t(AParams.ColWidths.size()) == n)
         for (std::size_t k = 0; k < n; ++k)
             ratios[k] = AParams.ColWidths[qsizetype(k)] > 0 ? AParams.ColWidths[qsizetype(k)] : 0;
-    // What each column must have: its caption's longest word, its widest number and the
-    // widest piece of its dates between hyphens. Then, as far as the line allows, in the
-    // order a break costs more: the pieces of its words between hyphens (a word breaks inside
-    // only where nothing else gives way), its dates whole, its whole words, and last its
-    // caption on one line. In mm.
-    std::vector<double> must(n), pieces(n), dated(n), words(n), whole(n);
+    // What each column must have: its caption's longest word, its widest amount and the
+    // widest piece of its dates. Then, as far as the line allows: the widest piece of its
+    // texts, and a column shown whole at its widest text. In mm.
+    std::vector<double> must(n), pieces(n), kept(n);
     for (std::size_t k = 0; k < n; ++k) {
-        must[k] = fitter.Mm(std::max(captionWords[k], valuePieces[k]));
-        pieces[k] = std::max(must[k], fitter.Mm(textPieces[k]));
-        dated[k] = std::max(pieces[k], fitter.Mm(values[k]));
-        words[k] = std::max(dated[k], fitter.Mm(textWords[k]));
-        whole[k] = std::max(words[k], fitter.Mm(captions[k]));
+        const bool text = kinds[k] == kText || kinds[k] == kKeptWhole;
+        must[k] = fitter.Mm(std::max(captionWords[k], text ? 0.0 : columns[k].Widest));
+        pieces[k] = std::max(must[k], fitter.Mm(columns[k].Widest));
+        kept[k] = std::max(pieces[k], kinds[k] == kKeptWhole ? fitter.Mm(columns[k].Whole) : 0.0);
     }
     // Each wish only once the one before it stands for every column: no column keeps its
-    // caption on one line while another breaks a word.
+    // number whole while another breaks a word. A number the line cannot hold whole breaks
+    // at its separators as a date does, and the room it would have had saves lines.
     std::vector<std::int32_t> needs(n, 0);
-    for (const std::vector<double> *wishes : {&must, &pieces, &dated, &words, &whole})
-        if (!fitter.Level(needs, *wishes))
-            break;
+    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces);
+    if (words) {
+        std::vector<std::int32_t> whole = needs;
+        if (fitter.Level(whole, kept))
+            needs = std::move(whole);
+        SaveLines(needs, columns, cells);
+        // Last the captions on one line.
+        std::vector<double> caption(n);
+        for (std::size_t k = 0; k < n; ++k)
+            caption[k] = fitter.Mm(captions[k]);
+        fitter.Level(needs, caption);
+    }
     std::int64_t total = 0;
     for (std::int32_t need : needs)
         total += need;

@@ -5,6 +5,7 @@
 // linking the renderer.
 
 #include <QChar>
+#include <QStringView>
 
 namespace docrender {
 
@@ -12,6 +13,22 @@ namespace docrender {
 inline bool IsHyphen(QChar AChar)
 {
     return AChar == u'-' || AChar == u'\u2010';
+}
+
+// Whether a word may break after its character at AAt: after a hyphen inside it, after the
+// separator of a list of values ("Niemcy;Austria"), and after a sign between two digits,
+// which is how a date, a time or a number is written in any locale ("15.12.", "15-12-",
+// "12/", "10:"). Never after its first or its last character.
+inline bool BreaksAfter(QStringView AWord, qsizetype AAt)
+{
+    if (AAt <= 0 || AAt + 1 >= AWord.size())
+        return false;
+    const QChar c = AWord[AAt];
+    if (IsHyphen(c))
+        return !IsHyphen(AWord[AAt - 1]);
+    if (c == u';')
+        return true;
+    return !c.isLetterOrNumber() && !c.isSpace() && AWord[AAt - 1].isDigit() && AWord[AAt + 1].isDigit();
 }
 
 } // namespace docrender

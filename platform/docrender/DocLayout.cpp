@@ -245,10 +245,11 @@ private:
                 continue; // the token starts the next line
             }
             // The word alone is too wide. A compound ("Wiśniewska-Brzęczyszczykiewicz") breaks
-            // after a hyphen first; the rest is taken again like a word of its own.
-            if (const int hyphen = HyphenBreak(ALine, i, wordEnd, AFont, AWidth); hyphen > i) {
-                AOut << ALine.mid(i, hyphen - i);
-                i = hyphen;
+            // after a hyphen first, a date after its separators; the rest is taken again like
+            // a word of its own.
+            if (const int at = InnerBreak(ALine, i, wordEnd, AFont, AWidth); at > i) {
+                AOut << ALine.mid(i, at - i);
+                i = at;
                 continue;
             }
             // Else its full pieces become lines of their own and the last piece starts the
@@ -261,14 +262,13 @@ private:
             AOut << TrimRight(current);
     }
 
-    // The end of the longest start of the word ALine[AStart, AEnd) that ends in a hyphen
-    // and fits the line; AStart when none does. A hyphen that starts the word (a minus) or
-    // ends it has nothing to break from.
-    int HyphenBreak(const QString &ALine, int AStart, int AEnd, int AFont, double AWidth) const
+    // The end of the longest start of the word ALine[AStart, AEnd) that ends where the word
+    // may break (BreaksAfter) and fits the line; AStart when none does.
+    int InnerBreak(const QString &ALine, int AStart, int AEnd, int AFont, double AWidth) const
     {
+        const QStringView word = QStringView(ALine).mid(AStart, AEnd - AStart);
         for (int k = AEnd - 2; k > AStart; --k)
-            if (IsHyphen(ALine[k]) && !IsHyphen(ALine[k - 1])
-                && D.Fonts.Width(AFont, ALine.mid(AStart, k + 1 - AStart)) <= AWidth + Eps)
+            if (BreaksAfter(word, k - AStart) && D.Fonts.Width(AFont, ALine.mid(AStart, k + 1 - AStart)) <= AWidth + Eps)
                 return k + 1;
         return AStart;
     }

@@ -452,3 +452,43 @@ TEST(Layout, AParagraphOfThousandsOfWordsWrapsIntoLinesThatFit)
     EXPECT_GT(lines.size(), 100);
     EXPECT_EQ(lines.join(u' '), text);
 }
+
+// A word too wide for its column breaks where it is written to: a compound after its hyphen,
+// a list after its semicolon, a date, a time or a number after a sign between two digits,
+// whatever the sign; the column here holds the first line and not the whole word.
+TEST(Layout, AWordTooWideBreaksAtItsOwnSeparators)
+{
+    const struct
+    {
+        const char *Word;
+        QStringList Lines;
+    } cases[] = {
+        {"15.12.2026", {QStringLiteral("15.12."), QStringLiteral("2026")}},
+        {"15-12-2026", {QStringLiteral("15-12-"), QStringLiteral("2026")}},
+        {"2026/12/15", {QStringLiteral("2026/12/"), QStringLiteral("15")}},
+        {"D/2/12/2026", {QStringLiteral("D/2/12/"), QStringLiteral("2026")}},
+        {"10:30", {QStringLiteral("10:"), QStringLiteral("30")}},
+        {"Niemcy;Austria", {QStringLiteral("Niemcy;"), QStringLiteral("Austria")}},
+        {"Wiśniewska-Brzęczyszczykiewicz", {QStringLiteral("Wiśniewska-"), QStringLiteral("Brzęczyszczykiewicz")}},
+    };
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf8(c.Word);
+        SCOPED_TRACE(c.Word);
+        const QByteArray text = "<p fontsize=\"40\">" + word.toUtf8() + "</p>";
+        // Measured in the page's own font first.
+        auto wide = Paginated(Page(text, 2000, 210));
+        const auto &W = *wide->Layout();
+        const doctest::TFound found = FindText(W, word);
+        ASSERT_NE(found.Item, nullptr);
+        const double first = W.Doc->Fonts.Width(found.Item->Font, c.Lines[0]) / PtPerMm;
+        const double whole = W.Doc->Fonts.Width(found.Item->Font, word) / PtPerMm;
+        ASSERT_LT(first + 2, whole);
+        const int column = int(std::ceil((first + whole) / 2));
+        auto o = Paginated(Page(text, column + 40, 210));
+        QStringList lines;
+        for (const auto &it : o->Layout()->Pages[0]->Items)
+            if (it.Kind == docrender::TItem::kText)
+                lines << it.Text;
+        EXPECT_EQ(lines.join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
+    }
+}

@@ -297,26 +297,30 @@ QStringList Words(const QString &AText)
     return AText.split(blanks, Qt::SkipEmptyParts);
 }
 
-// AText cut after each hyphen inside it, where a line may break.
-QStringList HyphenPieces(const QString &AText)
+// AText cut where a line may break: after each hyphen inside it, after the semicolon of a
+// list, and after a sign between two digits (a date's, whatever the locale writes).
+QStringList BreakPieces(const QString &AText)
 {
     QStringList pieces;
     qsizetype from = 0;
-    for (qsizetype k = 1; k + 1 < AText.size(); ++k)
-        if (AText[k] == u'-' && AText[k - 1] != u'-') {
+    for (qsizetype k = 1; k + 1 < AText.size(); ++k) {
+        const QChar c = AText[k];
+        if ((c == u'-' && AText[k - 1] != u'-') || c == u';'
+            || (!c.isLetterOrNumber() && AText[k - 1].isDigit() && AText[k + 1].isDigit())) {
             pieces << AText.mid(from, k + 1 - from);
             from = k + 1;
         }
+    }
     pieces << AText.mid(from);
     return pieces;
 }
 
-// What a cell may not break inside: its words, each cut after a hyphen inside it.
+// What a cell may not break inside: its words, each cut where a line may break.
 QStringList Pieces(const QString &AText)
 {
     QStringList pieces;
     for (const QString &word : Words(AText))
-        pieces << HyphenPieces(word);
+        pieces << BreakPieces(word);
     return pieces;
 }
 
@@ -324,9 +328,12 @@ QStringList Pieces(const QString &AText)
 struct TListColumn
 {
     QStringList CaptionWords;
-    // The pieces of its texts, and its dates and amounts, which stand whole.
-    QStringList Pieces, Values;
-    // The words of its texts without a hyphen.
+    // The pieces of its texts, its amounts, which stand whole, and its dates, which break
+    // only at their separators.
+    QStringList Pieces, Values, Dates;
+    // Its texts, where the list shows them whole (a trip's number).
+    QStringList Whole;
+    // The words of its texts that have no place to break.
     QStringList Plain;
 };
 
@@ -336,24 +343,46 @@ std::map<QString, int> PrintedPieces(const QString &APdf)
 {
     std::map<QString, int> pieces;
     const QString text = testsupport::PdfText(APdf, {QStringLiteral("-layout")});
-    for (const QString &piece : Pieces(text))
-        ++pieces[piece];
+    // A word printed whole counts as itself too: an amount stands whole.
+    for (const QString &word : Words(text)) {
+        const QStringList parts = BreakPieces(word);
+        for (const QString &piece : parts)
+            ++pieces[piece];
+        if (parts.size() > 1)
+            ++pieces[word];
+    }
     return pieces;
 }
 
 } // namespace
 
-// A list of trips to every country of the built-in table, by persons of long double-barrelled
-// names, is printed and saved as PDF in the faces and sizes the format window offers: once on
-// a line that just holds every column's widest piece with its dates broken at their hyphens,
-// where no word may break, and once on a narrower line, where only the widest words break
-// and every caption, amount and piece of a date stands whole.
-TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
+// A face at a size, under a locale.
+struct TWordCase
 {
-    // Dates written with hyphens, whatever locale the suite runs under: written without them,
-    // as under pl_PL, no line of an A4 page holds this list at 11 pt, and those rows would
-    // check nothing.
-    const TLocaleEnvironment locale("C.UTF-8");
+    const char *Locale;
+    const char *Face;
+    int Points;
+};
+
+void PrintTo(const TWordCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Locale << " " << ACase.Face << " " << ACase.Points;
+}
+
+class PrintFontWords : public PrintFont, public testing::WithParamInterface<TWordCase>
+{
+};
+
+// A list of trips to every country of the built-in table, by persons of long double-barrelled
+// names, is printed and saved as PDF in the faces and sizes the format window offers, under
+// the locales the program's users have: once on a line that just holds every column's
+// widest piece with its dates broken at their separators, where no word may break, once on
+// a line that holds the trip numbers whole besides, and once on a narrower line, where only
+// the widest words break and every caption, amount and piece of a date stands whole.
+TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
+{
+    const TWordCase &row = GetParam();
+    const TLocaleEnvironment locale(row.Locale);
     QFile table(QStringLiteral(":/rcdata/11001"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     // A country's id is its line in the table.
@@ -387,42 +416,38 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
     const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
     ASSERT_EQ(TObjectListBaseWnd::ListPdfPageWidth, 210);
 
-    // 7 pt is no whole number of pixels at 600 dpi: a face measured at a printer's resolution
-    // rather than the page's comes out narrower than it is drawn. At the larger sizes the
-    // dates must break at their hyphens for the words to stay whole. A line is tried only
-    // where an A4 page has it: at 11 pt, or with a locale's dates written without hyphens,
-    // no line holds every piece of this list, and the narrower one is then the line of the
-    // default margins.
-    const struct
+    // A line is tried only where an A4 page has it: at 11 pt no line holds every piece of
+    // this list, and the narrower one is then the line of the default margins.
     {
-        const char *Face;
-        int Points;
-    } faces[] = {{"Liberation Sans", 7}, {"DejaVu Sans", 7}, {"Liberation Serif", 7},
-                 {"DejaVu Serif", 9},    {"DejaVu Serif", 11}, {"URW Bookman", 11}};
-    for (const auto &row : faces) {
         const QString face = QString::fromUtf8(row.Face);
         const int points = row.Points;
-        SCOPED_TRACE(face.toStdString() + " " + std::to_string(points));
         InTripsList([&](TTripsListWnd *AList) {
             // The words of the list's columns, as its window shows them.
             std::vector<TListColumn> columns;
             TSelectResultFrame *grid = AList->SelectResultFrame;
             TSelectResult *result = AList->FQuery->Result;
             ASSERT_EQ(grid->GetRowCount(), countries + 1); // and the trip every test of these has
+            const QRegularExpression date(QStringLiteral("^\\d{1,4}\\D\\d{1,2}\\D\\d{1,4}$"));
             const QRegularExpression value(QStringLiteral("^[-+]?\\d[\\d\\s\\x{a0}.,:/-]*$"));
             for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
                 if (grid->FHiddenColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i))))
                     continue;
                 TListColumn &column = columns.emplace_back();
+                const bool shownWhole =
+                    grid->FWholeTextColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i)));
                 column.CaptionWords = result->GetColumnAlias(i).split(u' ', Qt::SkipEmptyParts);
                 for (std::int32_t r = 0; r < grid->GetRowCount(); ++r) {
                     const QString text = TSelectResultFrame::CellText(grid->GetRowRecord(r)->GetField(i));
-                    if (value.match(text).hasMatch())
+                    if (date.match(text).hasMatch())
+                        column.Dates << text;
+                    else if (value.match(text).hasMatch())
                         column.Values << text;
                     else {
                         column.Pieces << Pieces(text);
+                        if (shownWhole)
+                            column.Whole << text;
                         for (const QString &word : Words(text))
-                            if (!word.contains(u'-'))
+                            if (BreakPieces(word).size() == 1)
                                 column.Plain << word;
                     }
                 }
@@ -436,16 +461,18 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     w = std::max(w, DrawnMm(face, points, ABold, text));
                 return w;
             };
-            double mustLine = 0, piecesLine = 0;
+            double mustLine = 0, piecesLine = 0, wholeLine = 0;
             std::vector<double> musts;
             for (const TListColumn &column : columns) {
-                QStringList values;
-                for (const QString &text : column.Values)
-                    values << HyphenPieces(text);
-                const double must = musts.emplace_back(
-                    std::max(widest(column.CaptionWords, true), widest(values, false)));
+                QStringList dates;
+                for (const QString &text : column.Dates)
+                    dates << BreakPieces(text);
+                const double must = musts.emplace_back(std::max(
+                    {widest(column.CaptionWords, true), widest(column.Values, false), widest(dates, false)}));
                 mustLine += must + padding;
-                piecesLine += std::max(must, widest(column.Pieces, false)) + padding;
+                const double pieces = std::max(must, widest(column.Pieces, false));
+                piecesLine += pieces + padding;
+                wholeLine += std::max(pieces, widest(column.Whole, false)) + padding;
             }
             // The line in whole mm, set through the list's Format... window.
             const auto print = [&](int ALine, const QString &AName) {
@@ -479,6 +506,11 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const TListColumn &column = columns[c];
                 for (const QString &text : column.CaptionWords + column.Values)
+                    for (const QString &piece : Words(text)) {
+                        ++expected[piece];
+                        whole.insert(piece);
+                    }
+                for (const QString &text : column.Dates)
                     for (const QString &piece : Pieces(text)) {
                         ++expected[piece];
                         whole.insert(piece);
@@ -506,6 +538,30 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     const std::map<QString, int> printed = PrintedPieces(pdf);
                     ASSERT_FALSE(printed.empty());
                     EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+                }
+            }
+
+            // And where the line holds the trip numbers whole too, they print whole.
+            const int keeping = int(std::ceil(wholeLine + 0.3));
+            if (keeping <= 200) {
+                std::map<QString, int> numbers;
+                for (const TListColumn &column : columns)
+                    for (const QString &text : column.Whole)
+                        ++numbers[text];
+                ASSERT_FALSE(numbers.empty());
+                for (const QString &pdf : print(keeping, QStringLiteral("numery"))) {
+                    SCOPED_TRACE(pdf.toStdString());
+                    const std::map<QString, int> printed = PrintedPieces(pdf);
+                    ASSERT_FALSE(printed.empty());
+                    EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+                    std::map<QString, int> words;
+                    for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
+                        ++words[word];
+                    QStringList split;
+                    for (const auto &[number, count] : numbers)
+                        if (words[number] < count)
+                            split << number;
+                    EXPECT_EQ(split.join(u' ').toStdString(), "");
                 }
             }
 
@@ -542,5 +598,19 @@ TEST_F(PrintFont, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
         });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalesFacesAndSizes, PrintFontWords,
+    testing::Values(TWordCase{"C.UTF-8", "Liberation Sans", 7}, TWordCase{"C.UTF-8", "DejaVu Sans", 7},
+                    TWordCase{"C.UTF-8", "Liberation Serif", 7}, TWordCase{"pl_PL.UTF-8", "Liberation Sans", 7},
+                    TWordCase{"C.UTF-8", "DejaVu Serif", 9}, TWordCase{"pl_PL.UTF-8", "DejaVu Serif", 9},
+                    TWordCase{"C.UTF-8", "URW Bookman", 9}, TWordCase{"pl_PL.UTF-8", "URW Bookman", 9},
+                    TWordCase{"C.UTF-8", "DejaVu Serif", 11}, TWordCase{"pl_PL.UTF-8", "DejaVu Serif", 11},
+                    TWordCase{"C.UTF-8", "URW Bookman", 11}, TWordCase{"pl_PL.UTF-8", "URW Bookman", 11}),
+    [](const testing::TestParamInfo<TWordCase> &AInfo) {
+        QString name = QString::fromUtf8(AInfo.param.Locale).section(u'.', 0, 0) + u'_'
+                       + QString::fromUtf8(AInfo.param.Face) + u'_' + QString::number(AInfo.param.Points);
+        return name.remove(u' ').toStdString();
+    });
 
 } // namespace
