@@ -535,10 +535,14 @@ bool OtherInstanceRunning()
         folder = QDir::tempPath();
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
-    if (!TakeLock(*lock))
-        return true;
-    InstanceLock() = std::move(lock);
-    return false;
+    if (TakeLock(*lock)) {
+        InstanceLock() = std::move(lock);
+        return false;
+    }
+    // Only a lock another live process holds is another instance. One that cannot be made (a
+    // full folder, a file in the folder's place) says nothing of other runs, and the data
+    // folder's own lock already keeps two writers apart.
+    return lock->error() == QLockFile::LockFailedError;
 }
 
 bool LockDataFolder()
