@@ -33,6 +33,7 @@ bool CommitSaveFile(QSaveFile &AFile, const QByteArray &ABytes, TSaveFileFailure
     if (!AFile.commit()) {
         AFailure.Errno = errno;
         AFailure.Text = AFile.errorString();
+        AFailure.Written = true;
         return false;
     }
     return true;

@@ -15,6 +15,8 @@ struct TSaveFileFailure
 {
     int Errno = 0;
     QString Text;
+    // Every byte was written and checked; closing the file or putting it in place failed.
+    bool Written = false;
 };
 
 // Writes ABytes into AFile, flushes what it still holds, checks every write made to it, and

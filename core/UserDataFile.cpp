@@ -71,7 +71,10 @@ QString ReasonText(int AErrno, const QString &AFallback, bool AReading)
 
 QString FileWriteErrorText(const QString &AFileName, int AErrno, const QString &AFallback, bool ACreate)
 {
-    const QString reason = ReasonText(AErrno, AFallback, false);
+    // A folder under the name is refused by the toolkit before the system is asked, errno
+    // untouched.
+    const int error = ACreate && AErrno == 0 && QFileInfo(AFileName).isDir() ? EISDIR : AErrno;
+    const QString reason = ReasonText(error, AFallback, false);
     return ACreate ? OwnErrorText("ErrorFileCreate", "Nie można utworzyć pliku „%s”: %s.", {AFileName, reason})
                    : OwnErrorText("ErrorFileWrite", "Nie można zapisać pliku „%s”: %s.", {AFileName, reason});
 }
@@ -110,6 +113,15 @@ void CreateUserDataFile(QSaveFile &AFile)
 {
     errno = 0;
     if (!OpenUserDataFile(AFile)) {
+        const int error = errno;
+        throw Exception(FileWriteErrorText(AFile.fileName(), error, AFile.errorString(), true));
+    }
+}
+
+void CreateUserDocumentFile(QSaveFile &AFile)
+{
+    errno = 0;
+    if (!AFile.open(QIODevice::WriteOnly)) {
         const int error = errno;
         throw Exception(FileWriteErrorText(AFile.fileName(), error, AFile.errorString(), true));
     }

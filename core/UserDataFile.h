@@ -1,8 +1,9 @@
 #pragma once
 
 // Files that hold user data (the database, its backups, the settings, the remote
-// accounts, the mailbox listing, exports) name employees and their addresses: they are
-// for the user only (0600), whatever the umask or the mode of the file they replace.
+// accounts, the mailbox listing) name employees and their addresses: they are for the user
+// only (0600), whatever the umask or the mode of the file they replace. The documents a user
+// saves for his own use (exports, PDFs) are his to share, and follow his umask.
 
 #include <QString>
 
@@ -43,3 +44,8 @@ QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFa
 
 // OpenUserDataFile, raising Exception with the text above when the file cannot be made.
 void CreateUserDataFile(QSaveFile &AFile);
+
+// Opens a document the user saves for his own use (an export, a PDF) as desktop programs make
+// theirs: a new file takes the umask, one it replaces keeps its mode. Raises Exception with the
+// text above when the file cannot be made.
+void CreateUserDocumentFile(QSaveFile &AFile);

@@ -321,7 +321,7 @@ QList<QByteArray> SplitCsvBytes(const QByteArray &ABytes)
 void SaveCsvFile(const QString &AFileName, const QList<QByteArray> &ALines)
 {
     QSaveFile file(AFileName);
-    CreateUserDataFile(file);
+    CreateUserDocumentFile(file);
     try {
         WriteCsvLines(file, ALines);
     } catch (const Exception &) {

@@ -2,16 +2,22 @@
 
 #include "PrivateProfile.h"
 #include "base/Clock.h"
+#include "base/SaveFileCommit.h"
 #include "core/Dbappcommonsstrutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
+#include "core/UserDataFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +28,22 @@ constexpr qint64 CopyBlockSize = 1048576;
 bool MakePrivateDirectory(const QString &APath)
 {
     return QDir().mkdir(APath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A second name for the file APath, under which it stays whole when another file takes its
+// name; empty when none can be made.
+QString KeepAside(const QString &APath)
+{
+    const QByteArray path = QFile::encodeName(APath);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString aside =
+            APath + QStringLiteral(".%1.kept").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (::link(path.constData(), QFile::encodeName(aside).constData()) == 0)
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -54,14 +76,13 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
 {
     if (!FOwner)
         return false;
-    struct TPending
+    struct TStaged
     {
-        std::unique_ptr<QTemporaryFile> Temp;
+        std::unique_ptr<QSaveFile> File;
         QString Target;
     };
-    std::vector<TPending> pending;
-    // Every file is copied to a temporary file beside its target first; only when all
-    // copies are complete do they replace the targets, so a failure changes nothing.
+    std::vector<TStaged> staged;
+    // Every file is written beside its target first: a failure here changes no target.
     for (const QString &name : FOwner->FDataFiles) {
         const QString source = TMultiStorage::JoinPath(AFrom, name);
         const QString target = TMultiStorage::JoinPath(ATo, name);
@@ -69,8 +90,8 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
         const bool sourceExists = in.exists();
         if (!sourceExists && !ACreateMissing)
             continue;
-        auto temp = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
-        if (!temp->open())
+        auto file = std::make_unique<QSaveFile>(target);
+        if (!OpenUserDataFile(*file))
             return false;
         if (sourceExists) {
             if (!in.open(QIODevice::ReadOnly))
@@ -78,23 +99,52 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
             qint64 left = in.size();
             while (left > 0) {
                 const QByteArray block = in.read(std::min(left, CopyBlockSize));
-                if (block.isEmpty() || temp->write(block) != block.size())
+                if (block.isEmpty() || file->write(block) != block.size())
                     return false;
                 left -= block.size();
             }
         }
-        if (!temp->flush())
-            return false;
-        pending.push_back({std::move(temp), target});
+        staged.push_back({std::move(file), target});
     }
-    for (TPending &p : pending) {
-        const QByteArray from = QFile::encodeName(p.Temp->fileName());
-        const QByteArray to = QFile::encodeName(p.Target);
-        p.Temp->close();
-        if (std::rename(from.constData(), to.constData()) != 0)
+    // Then each takes its target's place, the former target kept under a second name until
+    // all are in place: one that fails puts back those before it.
+    struct TKept
+    {
+        QString Target;
+        QString Aside; // empty: there was no former target
+    };
+    std::vector<TKept> kept;
+    const auto putBack = [&kept] {
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+            if (k->Aside.isEmpty()) {
+                QFile::remove(k->Target);
+                continue;
+            }
+            // A target never replaced is the same file as its second name: renaming one over
+            // the other leaves both, so the second name goes on its own.
+            std::rename(QFile::encodeName(k->Aside).constData(), QFile::encodeName(k->Target).constData());
+            QFile::remove(k->Aside);
+        }
+    };
+    for (TStaged &next : staged) {
+        TKept k{next.Target, QString()};
+        if (QFileInfo::exists(next.Target)) {
+            k.Aside = KeepAside(next.Target);
+            if (k.Aside.isEmpty()) {
+                putBack();
+                return false;
+            }
+        }
+        kept.push_back(k);
+        TSaveFileFailure failure;
+        if (!CommitSaveFile(*next.File, QByteArray(), failure)) {
+            putBack();
             return false;
-        p.Temp->setAutoRemove(false);
+        }
     }
+    for (const TKept &k : kept)
+        if (!k.Aside.isEmpty())
+            QFile::remove(k.Aside);
     return true;
 }
 

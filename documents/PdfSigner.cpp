@@ -1,9 +1,11 @@
 #include "PdfSigner.h"
 
+#include "base/SaveFileCommit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QSaveFile>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
@@ -15,7 +17,6 @@
 
 #include <podofo/podofo.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -154,53 +155,41 @@ void QuietPoDoFo()
 // range, and the signature's hexadecimal contents.
 const char KByteRangeHolder[] = "[ 0 1234567890 1234567890 1234567890]";
 
-// Fills the placeholders of the signed update in AFile, which holds AWritten bytes when whole:
-// the byte range, then the signature over every byte outside the contents. A result code.
-int FillSignature(const QString &AFile, const TCredentials &ACredentials, std::size_t AHexLength, std::size_t AWritten)
+// Fills the placeholders of the signed update in APdf: the byte range, then the signature over
+// every byte outside the contents. A result code.
+int FillSignature(QByteArray &APdf, const TCredentials &ACredentials, std::size_t AHexLength)
 {
-    QFile file(AFile);
-    if (!file.open(QIODevice::ReadWrite))
-        return TPdfSigner::srCantWriteOutput;
-    QByteArray pdf = file.readAll();
-    // The library does not check its last flush: a full disk or a file-size limit shows only
-    // as a copy shorter than what it wrote.
-    if (std::size_t(pdf.size()) != AWritten)
-        return TPdfSigner::srCantWriteOutput;
     const QByteArray contentsHolder = '<' + QByteArray(qsizetype(AHexLength), '0') + '>';
-    const qsizetype contents = pdf.lastIndexOf(contentsHolder);
-    const qsizetype range = pdf.lastIndexOf(QByteArray(KByteRangeHolder));
+    const qsizetype contents = APdf.lastIndexOf(contentsHolder);
+    const qsizetype range = APdf.lastIndexOf(QByteArray(KByteRangeHolder));
     if (contents < 0 || range < 0)
         return TPdfSigner::srCantSign;
     const qsizetype afterContents = contents + contentsHolder.size();
     QByteArray byteRange = QByteArrayLiteral("[0 ") + QByteArray::number(contents) + ' '
-                           + QByteArray::number(afterContents) + ' ' + QByteArray::number(pdf.size() - afterContents)
+                           + QByteArray::number(afterContents) + ' ' + QByteArray::number(APdf.size() - afterContents)
                            + ']';
     const qsizetype holderLength = qsizetype(sizeof KByteRangeHolder - 1);
     if (byteRange.size() > holderLength)
         return TPdfSigner::srCantSign;
     byteRange += QByteArray(holderLength - byteRange.size(), ' ');
-    pdf.replace(range, holderLength, byteRange);
+    APdf.replace(range, holderLength, byteRange);
 
-    std::string covered(pdf.constData(), size_t(contents));
-    covered.append(pdf.constData() + afterContents, size_t(pdf.size() - afterContents));
+    std::string covered(APdf.constData(), size_t(contents));
+    covered.append(APdf.constData() + afterContents, size_t(APdf.size() - afterContents));
     const std::string signature = Sign(ACredentials, covered);
     if (signature.empty() || signature.size() * 2 > AHexLength)
         return TPdfSigner::srCantSign;
     QByteArray hex = QByteArray::fromRawData(signature.data(), qsizetype(signature.size())).toHex().toUpper();
     hex += QByteArray(qsizetype(AHexLength) - hex.size(), '0');
-    pdf.replace(contents + 1, hex.size(), hex);
-
-    if (!file.seek(0) || file.write(pdf) != pdf.size() || !file.flush())
-        return TPdfSigner::srCantWriteOutput;
-    file.close();
-    return file.error() == QFileDevice::NoError ? TPdfSigner::srDone : TPdfSigner::srCantWriteOutput;
+    APdf.replace(contents + 1, hex.size(), hex);
+    return TPdfSigner::srDone;
 }
 
-// Writes the signed update of the input into ATarget; a result code.
-int WriteSigned(const TPdfSigner::TRequest &ARequest, const TCredentials &ACredentials, const QString &ATarget)
+// The signed update of the input, made in memory into ASigned; a result code. The file takes
+// its place afterwards, through the one checked commit.
+int MakeSigned(const TPdfSigner::TRequest &ARequest, const TCredentials &ACredentials, QByteArray &ASigned)
 {
     const QByteArray input = QFile::encodeName(ARequest.InputFileName);
-    const QByteArray target = QFile::encodeName(ATarget);
     PoDoFo::PdfMemDocument document;
     try {
         document.Load(input.constData(), true);
@@ -228,9 +217,9 @@ int WriteSigned(const TPdfSigner::TRequest &ARequest, const TCredentials &ACrede
         return TPdfSigner::srCantSign;
     const std::size_t hexLength = 2 * (probe.size() + 1024);
 
-    std::size_t written = 0;
+    PoDoFo::PdfRefCountedBuffer buffer;
     try {
-        PoDoFo::PdfOutputDevice device(target.constData(), true);
+        PoDoFo::PdfOutputDevice device(&buffer);
         PoDoFo::PdfAcroForm *form = document.GetAcroForm();
         if (!form)
             return TPdfSigner::srCantSign;
@@ -257,13 +246,11 @@ int WriteSigned(const TPdfSigner::TRequest &ARequest, const TCredentials &ACrede
         }
         document.WriteUpdate(&device, true);
         device.Flush();
-        written = device.GetLength();
-    } catch (const PoDoFo::PdfError &e) {
-        return e.GetError() == PoDoFo::ePdfError_InvalidHandle || e.GetError() == PoDoFo::ePdfError_FileNotFound
-                   ? TPdfSigner::srCantWriteOutput
-                   : TPdfSigner::srCantSign;
+        ASigned = QByteArray(buffer.GetBuffer(), qsizetype(device.GetLength()));
+    } catch (const PoDoFo::PdfError &) {
+        return TPdfSigner::srCantSign;
     }
-    return FillSignature(ATarget, ACredentials, hexLength, written);
+    return FillSignature(ASigned, ACredentials, hexLength);
 }
 
 } // namespace
@@ -298,31 +285,19 @@ int TPdfSigner::SignFile(const TRequest &ARequest)
     if (ARequest.OutputFileName.trimmed().isEmpty())
         return srCantWriteOutput;
 
-    // The signed copy is made beside its target and takes its place only when whole.
     const bool inPlace = SameFile(ARequest.InputFileName, ARequest.OutputFileName);
     const QString finalName =
         inPlace ? input.canonicalFilePath() : QFileInfo(ARequest.OutputFileName).absoluteFilePath();
-    QString temporary;
-    {
-        QTemporaryFile file(QDir(QFileInfo(finalName).absolutePath()).filePath(QStringLiteral("PDFXXXXXX.tmp")));
-        file.setAutoRemove(false);
-        if (!file.open())
-            return srCantWriteOutput;
-        temporary = file.fileName();
-    }
-    const int result = WriteSigned(ARequest, credentials, temporary);
-    if (result != srDone) {
-        QFile::remove(temporary);
+    QByteArray signedPdf;
+    const int result = MakeSigned(ARequest, credentials, signedPdf);
+    if (result != srDone)
         return result;
-    }
-    // Keeps the original's access rights when it is replaced.
-    if (QFileInfo::exists(finalName))
-        QFile::setPermissions(temporary, QFile::permissions(finalName));
-    else
-        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(finalName).constData()) != 0) {
-        QFile::remove(temporary);
-        return inPlace ? srCantReplace : srCantWriteOutput;
-    }
+    // A document of the user's: a new one takes the umask, a replaced one keeps its mode.
+    QSaveFile file(finalName);
+    if (!file.open(QIODevice::WriteOnly))
+        return srCantWriteOutput;
+    TSaveFileFailure failure;
+    if (!CommitSaveFile(file, signedPdf, failure))
+        return inPlace && failure.Written ? srCantReplace : srCantWriteOutput;
     return srDone;
 }

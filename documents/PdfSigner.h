@@ -41,9 +41,8 @@ public:
         QString ContactInfo;
     };
 
-    // The output is written beside its target under a temporary name and renamed over it
-    // only when it is whole; on any failure the temporary file is deleted and the input and
-    // an existing output stay as they were.
+    // The signed output is made whole first and takes its target's place only through the
+    // checked commit; on any failure the input and an existing output stay as they were.
     int SignFile(const TRequest &ARequest);
 
     // Whether two paths name one file once links and dots are resolved.

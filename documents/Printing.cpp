@@ -123,14 +123,25 @@ public:
         wnd->show();
         wnd->raise();
     }
+    void HideProgress()
+    {
+        if (FOwner && GJob.ShowProgress && PreviewProgressWnd)
+            PreviewProgressWnd->hide();
+    }
+    // Every box of the job goes through here: a progress window left on screen would sit
+    // over the box and claim that the job still runs.
+    void Refuse(const QString &AText)
+    {
+        HideProgress();
+        ErrorMsg(AText);
+    }
     ~TJobScope()
     {
         if (!FOwner)
             return;
         if (GJob.RendObj != 0)
             DocRend_FreeObject(GJob.RendObj);
-        if (GJob.ShowProgress && PreviewProgressWnd)
-            PreviewProgressWnd->hide();
+        HideProgress();
         GJob = TJob();
     }
     TJobScope(const TJobScope &) = delete;
@@ -247,11 +258,6 @@ QString AskPDFFileName(const QByteArray &AFileName)
                                         QStringLiteral("pdf"), true);
 }
 
-void ReportWriteError(const QString &AText)
-{
-    ErrorMsg(AText);
-}
-
 std::uint32_t PixelsOf(std::uint32_t AMm, std::uint32_t ADpi)
 {
     return std::uint32_t(std::floor(double(AMm) * ADpi / 25.4));
@@ -295,8 +301,7 @@ int PreviewJob(QIODevice &AScript, bool AShowProgress, TPrintPreviewWnd *AWindow
     });
     if (!DocRend_Paginate(GJob.RendObj, &block) || !ContinueJob())
         return 2;
-    if (AShowProgress && PreviewProgressWnd)
-        PreviewProgressWnd->hide();
+    job.HideProgress();
     AWindow->SetRendObj(GJob.RendObj);
     AWindow->SetTitle(GJob.Title);
     return AWindow->ShowModal() == 1 ? 1 : 2;
@@ -509,7 +514,7 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = errno;
-        ReportWriteError(FileWriteErrorText(target, error, file.errorString(), true));
+        job.Refuse(FileWriteErrorText(target, error, file.errorString(), true));
         return false;
     }
     QPdfWriter writer(&file);
@@ -523,7 +528,7 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
     if (!pdfPainter.begin(&writer)) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        ReportWriteError(FileWriteErrorText(target, 0, reason));
+        job.Refuse(FileWriteErrorText(target, 0, reason));
         return false;
     }
     GJob.Writer = &writer;
@@ -586,11 +591,10 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
         file.cancelWriting();
     }
     if (!drawn || !CommitSaveFile(file, QByteArray(), failure)) {
-        ReportWriteError(FileWriteErrorText(target, failure.Errno, failure.Text));
+        job.Refuse(FileWriteErrorText(target, failure.Errno, failure.Text));
         return false;
     }
-    if (AShowProgress && PreviewProgressWnd)
-        PreviewProgressWnd->hide();
+    job.HideProgress();
     return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // For GUI test programs only: watches the program's progress windows (the printing jobs' and
-// the list batches'), how often they show and whether one is on screen when a file dialog is
-// asked.
+// the list batches'), how often they show and whether one is on screen when a file dialog or a
+// message box is asked.
 
 #include "testsupport/ScriptedFileDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -60,4 +61,17 @@ public:
 
 private:
     const TProgressWatch &FWatch;
+};
+
+// Scripted message boxes that note, at each box, whether a progress window is on screen.
+class TProgressWatchingMessageBoxes : public Messageboxes::TScriptedMessageBoxes
+{
+public:
+    int Show(const Messageboxes::TMsgBoxRequest &ARequest) override
+    {
+        VisibleAtBox.append(ProgressWindowVisible());
+        return TScriptedMessageBoxes::Show(ARequest);
+    }
+
+    QList<bool> VisibleAtBox;
 };

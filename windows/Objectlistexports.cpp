@@ -57,7 +57,7 @@ class TExportFile : public TTableScriptBytes
 public:
     explicit TExportFile(const QString &APath) : FFile(APath)
     {
-        CreateUserDataFile(FFile);
+        CreateUserDocumentFile(FFile);
         Bytes().reserve(KChunk + 4096);
     }
     void Add(const QByteArray &ABytes)

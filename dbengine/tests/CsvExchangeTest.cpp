@@ -519,11 +519,15 @@ TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
 
 } // namespace
 
-TEST(CsvFile, ExportIsForTheUserOnly)
+// An export is the user's document, made as his other programs make theirs.
+TEST(CsvFile, ExportFollowsTheUmask)
 {
-    const testsupport::ScopedUmask umask(022);
-    testsupport::TempDir dir;
-    const QString path = dir.file(QStringLiteral("export.csv"));
-    SaveCsvFile(path, {"Nazwisko;Adres", "Kowalski;Warszawa"});
-    EXPECT_EQ(0600, testsupport::FileMode(path));
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const testsupport::ScopedUmask umask(mask);
+        testsupport::TempDir dir;
+        const QString path = dir.file(QStringLiteral("export.csv"));
+        SaveCsvFile(path, {"Nazwisko;Adres", "Kowalski;Warszawa"});
+        EXPECT_EQ(int(0666 & ~mask), testsupport::FileMode(path));
+    }
 }

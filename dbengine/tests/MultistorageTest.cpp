@@ -2,12 +2,15 @@
 #include "dbengine/PrivateProfile.h"
 
 #include "base/Clock.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using testsupport::TempDir;
 
@@ -243,6 +246,53 @@ TEST(Multistorage, CopyDataThatFailsChangesNoTarget)
     EXPECT_EQ(f.dir.read("to/trevio.dat"), QByteArray("OLD"));
     EXPECT_EQ(QDir(f.dir.file("to")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({"Autobackup", "trevio.dat"}));
+}
+
+// The files of a company go over all or not at all: when the second cannot take its place, the
+// first target stays as it was, and nothing is left beside them.
+TEST(Multistorage, CopyDataThatFailsAtTheSecondFileLeavesTheFirstTargetAsItWas)
+{
+    const struct
+    {
+        const char *Name;
+        bool FolderInTheWay;
+    } cases[] = {
+        {"a folder where the second file goes", true},
+        // Past the limit, the second file's last piece, still buffered, is refused as it is put in place.
+        {"a file-size limit at the second file's last piece", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StoreFixture f;
+        f.dir.write("from/trevio.dat", "NEW");
+        f.dir.write("from/trevio.ini", QByteArray(5000, 'n'));
+        f.dir.write("to/trevio.dat", "OLD");
+        if (c.FolderInTheWay)
+            QDir().mkpath(f.dir.file("to/trevio.ini/inside"));
+        else
+            f.dir.write("to/trevio.ini", "OLD INI");
+        const auto entries = [&f] {
+            return QDir(f.dir.file("to"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .join(QLatin1Char(' '))
+                .toStdString();
+        };
+        const std::string before = entries();
+        TMultiStorageItem item(&f.store);
+        {
+            std::optional<testsupport::ScopedFileSizeLimit> limit;
+            if (!c.FolderInTheWay) {
+                limit.emplace(1000);
+                ASSERT_TRUE(limit->Set());
+            }
+            EXPECT_FALSE(item.CopyData(f.dir.file("from"), f.dir.file("to")));
+        }
+        EXPECT_EQ(f.dir.read("to/trevio.dat"), QByteArray("OLD"));
+        if (!c.FolderInTheWay) {
+            EXPECT_EQ(f.dir.read("to/trevio.ini"), QByteArray("OLD INI"));
+        }
+        EXPECT_EQ(entries(), before);
+    }
 }
 
 TEST(Multistorage, ServiceFoldersAreMovedAsideOncePerSecond)

@@ -8,6 +8,7 @@
 #include "documents/PdfSigner.h"
 #include "documents/Printing.h"
 #include "base/Exception.h"
+#include "testsupport/FileMode.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -259,6 +260,22 @@ TEST_F(Signing, ASignedCopyCutByTheFileSizeLimitIsRefusedAndTheFormerTargetStays
         EXPECT_EQ(ReadAll(target), former) << "under the target's name: " << QFileInfo(target).size() << " bytes";
         EXPECT_EQ(FilesInDir(), files);
     }
+}
+
+// A signed PDF is the user's document: a new one follows the umask, and one signed in its own
+// place keeps the mode it had.
+TEST_F(Signing, ANewSignedCopyFollowsTheUmaskAndOneSignedInPlaceKeepsItsMode)
+{
+    const testsupport::ScopedUmask umask(027);
+    const QString signedPdf = In(QStringLiteral("podpisany.pdf"));
+    TPDFSignatureParams copy = Params(signedPdf);
+    ASSERT_NO_THROW(SignPDF(copy));
+    EXPECT_EQ(testsupport::FileMode(signedPdf), 0640);
+
+    ASSERT_TRUE(QFile::setPermissions(FPdf, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    TPDFSignatureParams inPlace = Params(FPdf);
+    ASSERT_NO_THROW(SignPDF(inPlace));
+    EXPECT_EQ(testsupport::FileMode(FPdf), 0604);
 }
 
 TEST_F(Signing, CodesOutsideTheTableAreUndefined)

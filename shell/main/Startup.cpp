@@ -83,7 +83,6 @@
 #include <new>
 
 #include <signal.h>
-#include <sys/stat.h>
 
 TSplashWnd *SplashWnd = nullptr;
 
@@ -341,17 +340,6 @@ void CopyAside(const QString &APath, const QString &ACopy)
         copy.cancelWriting();
         throw EFileError(FileReadErrorText(APath, FileShortenedReasonText()), EFileError::Shortened);
     }
-    // The toolkit's commit answers true after its last flush failed: the last piece is
-    // flushed and the copy measured on the disk before it may stand for the original.
-    errno = 0;
-    if (!copy.flush())
-        throw failWrite(errno);
-    struct stat written = {};
-    errno = 0;
-    if (::fstat(int(copy.handle()), &written) != 0)
-        throw failWrite(errno);
-    if (qint64(written.st_size) != copied)
-        throw failWrite(EIO);
     TSaveFileFailure failure;
     if (!CommitSaveFile(copy, QByteArray(), failure))
         throw EFileError(FileWriteErrorText(ACopy, failure.Errno, failure.Text), EFileError::Writing, failure.Errno);
@@ -535,10 +523,14 @@ bool OtherInstanceRunning()
         folder = QDir::tempPath();
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
-    if (!TakeLock(*lock))
-        return true;
-    InstanceLock() = std::move(lock);
-    return false;
+    if (TakeLock(*lock)) {
+        InstanceLock() = std::move(lock);
+        return false;
+    }
+    // Only a lock another live process holds is another instance. One that cannot be made (a
+    // full folder, a file in the folder's place) says nothing of other runs, and the data
+    // folder's own lock already keeps two writers apart.
+    return lock->error() == QLockFile::LockFailedError;
 }
 
 bool LockDataFolder()

@@ -1,17 +1,20 @@
 // The locks of a run that was killed (by a file-size limit, say, or a machine switched off) stay
 // on disk. The next start takes them over without a word, whatever they hold; only a lock a
 // live process holds stops it, with the refusal for the data folder and the question for
-// another instance.
+// another instance. A lock that cannot be made at all is no other instance either.
 
 #include "ShellMainTestSupport.h"
 
 #include "bindings/Guitransl.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+
+#include <optional>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -94,6 +97,45 @@ TEST_F(LeftLock, ALockOfARunThatIsGoneIsTakenOverAndOnlyALiveOneStopsTheStart)
         EXPECT_EQ(boxes.Shown()[0].Request.Text.toStdString(),
                   GTL_LngStrW("INIT", lock.Refusal, lock.Argument).toStdString());
         EXPECT_TRUE(QFile::exists(lock.File));
+        Startup::ReleaseInstanceLock();
+    }
+}
+
+TEST_F(LeftLock, ALockThatCannotBeMadeIsNoOtherInstance)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool FullFolder;
+    };
+    const TCase cases[] = {
+        {"a full folder", true},
+        {"a file where the folder should be", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.FullFolder) {
+            ASSERT_TRUE(QDir(Dir.file(QStringLiteral("lock"))).removeRecursively());
+            Dir.write(QStringLiteral("lock"), "zwykły plik");
+        }
+        TScriptedMessageBoxes boxes;
+        {
+            // As a full disk, the limit lets the lock file be opened and refuses its bytes.
+            std::optional<testsupport::ScopedFileSizeLimit> full;
+            if (c.FullFolder) {
+                full.emplace(0);
+                ASSERT_TRUE(full->Set());
+            }
+            try {
+                StartApplication(true);
+            } catch (const TExitCalled &e) {
+                ADD_FAILURE() << "the start ended with " << e.Code;
+            }
+        }
+        // No question, and the start went on to its end.
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_FALSE(QFileInfo(InstanceLockFile()).isFile());
+        EXPECT_GT(Countries(), 100);
         Startup::ReleaseInstanceLock();
     }
 }

@@ -1,12 +1,14 @@
 // Saving a PDF from the running program on a machine without a printer: every way that asks
 // for the file asks before any progress window shows, so none covers the save dialog, and a
-// cancelled dialog shows no progress and writes nothing.
+// cancelled dialog shows no progress and writes nothing. A file that cannot be written is told
+// with the progress window gone, so that it covers neither the box nor claims the job runs on.
 
 #include "SavedTripTestSupport.h"
 
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "shell/FileDialogs.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ProgressWatch.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 using Messageboxes::TScriptedMessageBoxes;
@@ -170,6 +173,66 @@ TEST_P(PdfInsteadOfPrint, ACancelledSaveDialogShowsNoProgressAndWritesNothing)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
     EXPECT_EQ(opener.Opened().size(), 0);
     EXPECT_FALSE(ProgressWindowVisible());
+}
+
+TEST_P(PdfInsteadOfPrint, ARefusedFileIsToldWithNoProgressWindowOverTheBox)
+{
+    const QString folder = Dir.file(QStringLiteral("Pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The document once whole, for its size.
+    const QString sample = QDir(folder).filePath(QStringLiteral("wzór.pdf"));
+    {
+        TProgressWatch watch;
+        TRecordingOpener opener;
+        TProgressWatchingFileDialogs dialogs(watch);
+        Run(sample, dialogs);
+    }
+    const qint64 size = QFileInfo(sample).size();
+    ASSERT_GT(size, 0);
+    const QString missing = QDir(folder).filePath(QStringLiteral("brak/dokument.pdf"));
+    const QString limited = QDir(folder).filePath(QStringLiteral("dokument.pdf"));
+    const struct
+    {
+        const char *Name;
+        QString Path;
+        QString Told;
+        // A file-size limit that refuses the last piece, as a full disk does once the job has run.
+        bool Limit;
+    } failures[] = {
+        {"a missing folder", missing,
+         QStringLiteral("Nie można utworzyć pliku „%1”: folder nie istnieje.").arg(missing), false},
+        {"a file-size limit at the last piece", limited,
+         QStringLiteral("Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar.").arg(limited),
+         true},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.Name);
+        TProgressWatch watch;
+        TRecordingOpener opener;
+        TProgressWatchingFileDialogs dialogs(watch);
+        dialogs.Answer(f.Path);
+        TProgressWatchingMessageBoxes boxes;
+        if (GetParam().NoPrinterQuestion)
+            boxes.Answer(IDYES);
+        boxes.Answer(IDOK);
+        {
+            std::optional<testsupport::ScopedFileSizeLimit> limit;
+            if (f.Limit) {
+                limit.emplace(rlim_t(size - 1));
+                ASSERT_TRUE(limit->Set());
+            }
+            TScriptedModalRunner runner;
+            OnSelectedTrip(runner, [&](TTripsListWnd *AList) { GetParam().Action(AList, runner); });
+        }
+        // The job's progress showed, and was gone whenever a box was up.
+        EXPECT_GE(watch.Shows - dialogs.ShowsBeforeDialog, 1);
+        ASSERT_FALSE(boxes.Shown().isEmpty());
+        EXPECT_EQ(boxes.Shown().last().Request.Text.toStdString(), f.Told.toStdString());
+        EXPECT_EQ(boxes.VisibleAtBox, QList<bool>(boxes.Shown().size(), false));
+        EXPECT_FALSE(QFileInfo::exists(f.Path));
+        EXPECT_TRUE(opener.Opened().isEmpty());
+        EXPECT_FALSE(ProgressWindowVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PdfInsteadOfPrint, ::testing::ValuesIn(KPaths),
