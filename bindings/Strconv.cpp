@@ -249,34 +249,35 @@ TCharsetReader::TCharsetReader(std::uint8_t AEncoding)
         return;
     // Every set holds ASCII; a byte above it is defined when it reads alone as a character.
     for (int b = 0; b < 0x80; ++b)
-        FDefined[std::size_t(b)] = true;
+        FCodes[std::size_t(b)] = char32_t(b);
     for (int b = 0x80; b < 0x100; ++b) {
         const QString text = ConvertToUnicode(QByteArray(1, char(b)), AEncoding);
-        FDefined[std::size_t(b)] = !text.isEmpty() && !text.contains(QChar(QChar::ReplacementCharacter));
+        if (text.size() == 1 && text.at(0) != QChar(QChar::ReplacementCharacter))
+            FCodes[std::size_t(b)] = text.at(0).unicode();
     }
 }
 
-qsizetype TCharsetReader::CharacterAt(const char *AAt, qsizetype ALeft) const
+TCharsetReader::TCharacter TCharsetReader::CharacterAt(const char *AAt, qsizetype ALeft) const
 {
-    if (ALeft <= 0)
-        return 0;
     const auto b = static_cast<unsigned char>(AAt[0]);
-    if (!FUtf8)
-        return FDefined[b] ? 1 : 0;
+    if (!FUtf8) {
+        const char32_t code = FCodes[b];
+        return {code != 0 || b == 0 ? 1 : 0, code};
+    }
     const StrconvCore::Text::TUtf8Sequence sequence =
         StrconvCore::Text::ReadUtf8Sequence(reinterpret_cast<const unsigned char *>(AAt), std::size_t(ALeft));
-    return sequence.Whole ? qsizetype(sequence.Length) : 0;
+    return {sequence.Whole ? qsizetype(sequence.Length) : 0, sequence.Code};
 }
 
-qsizetype TCharsetReader::FirstInvalid(const QByteArray &ABytes) const
+qsizetype TCharsetReader::FirstNonText(const QByteArray &ABytes) const
 {
     const char *data = ABytes.constData();
     const qsizetype size = ABytes.size();
     for (qsizetype i = 0; i < size;) {
-        const qsizetype length = CharacterAt(data + i, size - i);
-        if (length == 0)
+        const TCharacter character = CharacterAt(data + i, size - i);
+        if (character.Length == 0 || IsControl(character.Code))
             return i;
-        i += length;
+        i += character.Length;
     }
     return -1;
 }

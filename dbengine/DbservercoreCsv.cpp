@@ -31,7 +31,6 @@ namespace Network {
 
 namespace {
 
-constexpr qsizetype MaxImportLines = 5001;
 constexpr std::uint32_t MaxPropertyId = 4096;
 // Lines handed to the CSV decoder at first for one record.
 constexpr int RecordWindow = 16;
@@ -412,7 +411,7 @@ std::uint32_t TDBServerCore::ValidateImport(TCsvImport &AImport)
     for (std::uint32_t key : AImport.Keys)
         if (!AImport.Columns.contains(key))
             return ecCsvLacksRequiredColumns;
-    if (AImport.Lines.size() > MaxImportLines)
+    if (AImport.Lines.size() > Dataexchange::MaxCsvImportLines)
         return ecCsvTooManyImportLines;
 
     std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AImport.Type, true));
