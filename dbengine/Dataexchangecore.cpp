@@ -188,12 +188,25 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
     qsizetype records = 0;
     qsizetype recordLine = 0, cellLine = 0, cellOffset = 0;
     bool first = true;
+    // A text of the records (the heading is not stored) longer than its column keeps.
+    const auto checkLength = [&]() {
+        if (header || cellBytes <= qint64(limit.Bytes))
+            return;
+        const QByteArray text = ALines.at(cellLine).mid(cellOffset, 240);
+        throw Exception(GTL_LngStrW(
+            "DBSERVER", "ErrorCsvTextLength",
+            GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
+                         CsvQuoted(Strconv::ConvertToUnicode(text.startsWith('"') ? text.mid(1) : text, AEncoding)),
+                         QString::number(limit.Bytes)),
+            4));
+    };
     for (qsizetype l = 0; l < ALines.size(); ++l) {
         const QByteArray &line = ALines.at(l);
         const char *data = line.constData();
         const qsizetype size = line.size();
         if (quoted) {
             cellBytes += limit.LineBreak; // the line break the value keeps
+            checkLength();
         } else {
             // A record starts; the first is the heading when the file has one, even empty.
             recordLine = l;
@@ -228,18 +241,16 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                 throw ECsvCharsetError(l + 1, CellColumn(AColumns, cell), bytes, AEncoding,
                                        ReadableCharsets(ALines, AEncoding), character.Length > 0);
             }
-            if (quoted) {
-                if (c == '"') {
+            if (quoted && c == '"') {
+                if (i + 1 >= size || data[i + 1] != '"') {
+                    quoted = false;
                     ++i;
-                    if (i < size && data[i] == '"') {
-                        ++cellBytes; // a doubled quote is one
-                        ++i;
-                    } else
-                        quoted = false;
                     continue;
                 }
-            } else if (size - i >= separator.size() && std::memcmp(data + i, separator.constData(),
-                                                                    std::size_t(separator.size())) == 0) {
+                ++cellBytes; // a doubled quote is one
+                i += 2;
+            } else if (!quoted && size - i >= separator.size() &&
+                       std::memcmp(data + i, separator.constData(), std::size_t(separator.size())) == 0) {
                 ++cell;
                 cellBytes = 0;
                 limit = limitOf(cell);
@@ -248,25 +259,17 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                 i += separator.size();
                 cellOffset = i;
                 continue;
-            } else if (atStart && c == '"') {
+            } else if (!quoted && atStart && c == '"') {
                 quoted = true;
                 atStart = false;
                 ++i;
                 continue;
+            } else {
+                atStart = false;
+                cellBytes += Utf8Length(character.Code);
+                i += character.Length;
             }
-            atStart = false;
-            cellBytes += Utf8Length(character.Code);
-            i += character.Length;
-            if (!header && cellBytes > qint64(limit.Bytes)) {
-                const QByteArray text = ALines.at(cellLine).mid(cellOffset, 240);
-                throw Exception(GTL_LngStrW(
-                    "DBSERVER", "ErrorCsvTextLength",
-                    GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
-                                 CsvQuoted(Strconv::ConvertToUnicode(text.startsWith('"') ? text.mid(1) : text,
-                                                                     AEncoding)),
-                                 QString::number(limit.Bytes)),
-                    4));
-            }
+            checkLength();
         }
         // A quoted value goes on in the next line; at the last line it ends there.
         if (quoted && l + 1 < ALines.size())
