@@ -107,16 +107,28 @@ QString CellColumn(const TColsList &AColumns, int ACell)
     return QString::number(ACell + 1);
 }
 
-// The sets a Polish file comes in, other than the chosen one, that read every line as text.
-QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8_t AChosen)
+// The sets a Polish file comes in, other than the chosen one, that read every line as text
+// and the bytes refused (ALength of them at AOffset of line ALine) as letters.
+QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8_t AChosen, qsizetype ALine,
+                                     qsizetype AOffset, qsizetype ALength)
 {
     QList<std::uint8_t> readable;
     for (std::uint8_t code : {Strconv::csUTF8, Strconv::csWindows1250, Strconv::csISO_8859_2}) {
         if (code == AChosen)
             continue;
         const Strconv::TCharsetReader reader(code);
-        if (std::all_of(ALines.begin(), ALines.end(),
-                        [&](const QByteArray &ALine) { return reader.FirstNonText(ALine) < 0; }))
+        if (!std::all_of(ALines.begin(), ALines.end(),
+                         [&](const QByteArray &ALineBytes) { return reader.FirstNonText(ALineBytes) < 0; }))
+            continue;
+        const QByteArray &line = ALines.at(ALine);
+        bool letters = true;
+        for (qsizetype i = 0; i < AOffset + ALength && letters;) {
+            const Strconv::TCharsetReader::TCharacter character = reader.CharacterAt(line.constData() + i, line.size() - i);
+            if (i + character.Length > AOffset)
+                letters = QChar::isLetter(character.Code);
+            i += character.Length;
+        }
+        if (letters)
             readable << code;
     }
     return readable;
@@ -239,7 +251,7 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                                      QString::fromLatin1(bytes.toHex(' ').toUpper())),
                         3));
                 throw ECsvCharsetError(l + 1, CellColumn(AColumns, cell), bytes, AEncoding,
-                                       ReadableCharsets(ALines, AEncoding), character.Length > 0);
+                                       ReadableCharsets(ALines, AEncoding, l, i, bytes.size()), character.Length > 0);
             }
             if (quoted && c == '"') {
                 if (i + 1 >= size || data[i + 1] != '"') {

@@ -293,7 +293,22 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
          charset("2", "Skąd", "F1", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
         {"raw bytes in a UTF-8 file", asciiHeading + QByteArray("Gdańsk;Sopot;;1;\r\nKraków;Wro\xFF\xFE;;12.5;"),
          Strconv::csUTF8,
-         charset("3", "Dokąd", "FF", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
+         QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: bajt FF (szesnastkowo) nie jest znakiem w wybranym "
+                        "kodowaniu „UTF-8 (wielojęzykowe)”. Plik został zapisany w innym kodowaniu: wybierz je w polu "
+                        "„Kodowanie:”. Nic nie zostało zaimportowane.")},
+        {"a euro sign of Windows-1250 read as ISO-8859-2, where it is a control, not a letter",
+         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Gdynia;Hel;;1;5 €"), Strconv::csWindows1250),
+         Strconv::csISO_8859_2,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: bajt 80 (szesnastkowo) jest w wybranym kodowaniu "
+                        "„ISO-8859-2 (Europa Śr.)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
+                        "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”. Nic nie zostało "
+                        "zaimportowane.")},
+        {"a C1 control written in UTF-8, which Windows-1250 would read as Â and an ellipsis",
+         asciiHeading + "Gdynia;Hel;;1;\xC2\x85", Strconv::csUTF8,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: bajty C2 85 (szesnastkowo) są w wybranym kodowaniu "
+                        "„UTF-8 (wielojęzykowe)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
+                        "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”. Nic nie zostało "
+                        "zaimportowane.")},
         {"a UTF-8 file read as Windows-1250, which leaves 0x81 undefined",
          asciiHeading + QStringLiteral("Gdańsk;Łódź;;1;").toUtf8(), Strconv::csWindows1250,
          charset("2", "Dokąd", "81", "Windows1250 (Europa Śr.)", "„UTF-8 (wielojęzykowe)”")},
