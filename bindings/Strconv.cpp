@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "ModuleLoader.h"
+#include "platform/strconv/Utf8Sequence.h"
 
 #include <QFile>
 
@@ -248,60 +249,35 @@ TCharsetReader::TCharsetReader(std::uint8_t AEncoding)
         return;
     // Every set holds ASCII; a byte above it is defined when it reads alone as a character.
     for (int b = 0; b < 0x80; ++b)
-        FDefined[std::size_t(b)] = true;
+        FCodes[std::size_t(b)] = char32_t(b);
     for (int b = 0x80; b < 0x100; ++b) {
         const QString text = ConvertToUnicode(QByteArray(1, char(b)), AEncoding);
-        FDefined[std::size_t(b)] = !text.isEmpty() && !text.contains(QChar(QChar::ReplacementCharacter));
+        if (text.size() == 1 && text.at(0) != QChar(QChar::ReplacementCharacter))
+            FCodes[std::size_t(b)] = text.at(0).unicode();
     }
 }
 
-qsizetype TCharsetReader::CharacterAt(const char *AAt, qsizetype ALeft) const
+TCharsetReader::TCharacter TCharsetReader::CharacterAt(const char *AAt, qsizetype ALeft) const
 {
-    if (ALeft <= 0)
-        return 0;
     const auto b = static_cast<unsigned char>(AAt[0]);
-    if (!FUtf8)
-        return FDefined[b] ? 1 : 0;
-    if (b < 0x80)
-        return 1;
-    // Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
-    int need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF)
-        need = 1;
-    else if (b >= 0xE0 && b <= 0xEF) {
-        need = 2;
-        if (b == 0xE0)
-            lo = 0xA0;
-        else if (b == 0xED)
-            hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 3;
-        if (b == 0xF0)
-            lo = 0x90;
-        else if (b == 0xF4)
-            hi = 0x8F;
-    } else
-        return 0;
-    if (ALeft <= need)
-        return 0;
-    for (int k = 1; k <= need; ++k) {
-        const auto c = static_cast<unsigned char>(AAt[k]);
-        if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF))
-            return 0;
+    if (!FUtf8) {
+        const char32_t code = FCodes[b];
+        return {code != 0 || b == 0 ? 1 : 0, code};
     }
-    return need + 1;
+    const StrconvCore::Text::TUtf8Sequence sequence =
+        StrconvCore::Text::ReadUtf8Sequence(reinterpret_cast<const unsigned char *>(AAt), std::size_t(ALeft));
+    return {sequence.Whole ? qsizetype(sequence.Length) : 0, sequence.Code};
 }
 
-qsizetype TCharsetReader::FirstInvalid(const QByteArray &ABytes) const
+qsizetype TCharsetReader::FirstNonText(const QByteArray &ABytes) const
 {
     const char *data = ABytes.constData();
     const qsizetype size = ABytes.size();
     for (qsizetype i = 0; i < size;) {
-        const qsizetype length = CharacterAt(data + i, size - i);
-        if (length == 0)
+        const TCharacter character = CharacterAt(data + i, size - i);
+        if (character.Length == 0 || IsControl(character.Code))
             return i;
-        i += length;
+        i += character.Length;
     }
     return -1;
 }

@@ -133,16 +133,31 @@ QByteArray ConvertFromUnicode_2(const QString &AInput, std::uint8_t AEncoding);
 class TCharsetReader
 {
 public:
+    struct TCharacter
+    {
+        // Bytes the character takes; 0 when the bytes there are no character of the set.
+        qsizetype Length;
+        char32_t Code;
+    };
+
     explicit TCharsetReader(std::uint8_t AEncoding);
-    // The length of the character that starts at AAt (ALeft bytes remain); 0 when the bytes
-    // there are no character of the set.
-    qsizetype CharacterAt(const char *AAt, qsizetype ALeft) const;
-    // The offset of the first byte that starts no character, -1 when all of them read.
-    qsizetype FirstInvalid(const QByteArray &ABytes) const;
+    // The character that starts at AAt (ALeft > 0 bytes remain).
+    TCharacter CharacterAt(const char *AAt, qsizetype ALeft) const;
+    // A character that a set defines but no text holds: the C0 controls other than the tab,
+    // and the C1 controls. Line breaks are not characters of a line.
+    static constexpr bool IsControl(char32_t ACode)
+    {
+        return (ACode < 0x20 && ACode != u'\t') || (ACode >= 0x80 && ACode <= 0x9F);
+    }
+    // The offset of the first byte that starts no character of text (none of the set, or a
+    // control), -1 when all of them read.
+    qsizetype FirstNonText(const QByteArray &ABytes) const;
 
 private:
     bool FUtf8 = true;
-    std::array<bool, 256> FDefined{};
+    // Per byte of a single-byte set, its character; 0 stands for none (the zero byte is a
+    // control anyway).
+    std::array<char32_t, 256> FCodes{};
 };
 
 // As the two above, but letters that the character set lacks are written without their

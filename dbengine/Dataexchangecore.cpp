@@ -107,114 +107,198 @@ QString CellColumn(const TColsList &AColumns, int ACell)
     return QString::number(ACell + 1);
 }
 
-// The sets a Polish file comes in, other than the chosen one, that read every line.
-QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8_t AChosen)
+// The sets a Polish file comes in, other than the chosen one, that read every line as text
+// and the bytes refused (ALength of them at AOffset of line ALine) as letters.
+QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8_t AChosen, qsizetype ALine,
+                                     qsizetype AOffset, qsizetype ALength)
 {
     QList<std::uint8_t> readable;
     for (std::uint8_t code : {Strconv::csUTF8, Strconv::csWindows1250, Strconv::csISO_8859_2}) {
         if (code == AChosen)
             continue;
         const Strconv::TCharsetReader reader(code);
-        if (std::all_of(ALines.begin(), ALines.end(),
-                        [&](const QByteArray &ALine) { return reader.FirstInvalid(ALine) < 0; }))
+        if (!std::all_of(ALines.begin(), ALines.end(),
+                         [&](const QByteArray &ALineBytes) { return reader.FirstNonText(ALineBytes) < 0; }))
+            continue;
+        const QByteArray &line = ALines.at(ALine);
+        bool letters = true;
+        for (qsizetype i = 0; i < AOffset + ALength && letters;) {
+            const Strconv::TCharsetReader::TCharacter character = reader.CharacterAt(line.constData() + i, line.size() - i);
+            if (i + character.Length > AOffset)
+                letters = QChar::isLetter(character.Code);
+            i += character.Length;
+        }
+        if (letters)
             readable << code;
     }
     return readable;
 }
 
-// Reads the bytes of an import as the server's CSV reader will take them, and refuses the
-// first that cannot come in whole: a zero byte, which no text may hold, bytes that are no
-// character of the chosen set, and a cell longer than its column keeps. The last is found
-// from the bytes alone, so that a line of any length is refused before it is converted.
-void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
-                      char ASeparator, std::uint8_t AEncoding)
+qsizetype Utf8Length(char32_t ACode)
 {
+    return ACode < 0x80 ? 1 : ACode < 0x800 ? 2 : ACode < 0x10000 ? 3 : 4;
+}
+
+// How the server keeps a cell of a column: the most UTF-8 bytes of its text, and what a line
+// break inside a quoted value costs there (a column of one line keeps it as a space).
+struct TCellLimit
+{
+    std::uint32_t Bytes = MaxCellBytes;
+    qsizetype LineBreak = 2;
+};
+
+// Reads the lines as the server's CSV reader will take them and refuses, before anything is
+// sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
+// (a zero byte, bytes the set leaves undefined, control characters), a record of another
+// column count, a text longer than its column keeps, and a file without records. A line of
+// any length is refused before it is converted.
+void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
+                      char ASeparator, std::uint8_t AEncoding, bool AHeader)
+{
+    if (ALines.size() + 1 > MaxCsvImportLines)
+        throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
+                                    GTL_StrArgsW(QString::number(MaxCsvImportLines - 1)), 1));
     const Strconv::TCharsetReader reader(AEncoding);
     QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
     if (separator.isEmpty())
         separator = QByteArray(1, ASeparator);
-    std::vector<std::uint32_t> limits;
+    // Each column's property is looked at once, not for every cell.
+    std::vector<TCellLimit> limits;
     const std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AType, true));
     for (unsigned int column : AColumns.Items()) {
-        std::uint32_t limit = MaxCellBytes;
+        TCellLimit limit;
         const std::int32_t index = prototype ? prototype->IndexOfProperty(column) : -1;
-        if (index >= 0)
-            if (const std::uint32_t text = CsvTextLimit(prototype->GetProperty(index)))
-                limit = text;
+        if (index >= 0) {
+            const TObjectProperty *property = prototype->GetProperty(index);
+            if (const std::uint32_t text = CsvTextLimit(property)) {
+                limit.Bytes = text;
+                if (property->GetKind() == pkVarchar)
+                    limit.LineBreak = 1;
+            }
+        }
         limits.push_back(limit);
     }
-    // A cell's text takes at least half its bytes in the file (a doubled quote is one
-    // character), less its two enclosing quotes; each byte of any set is at least one
-    // byte of UTF-8.
     const auto limitOf = [&](int ACell) {
-        return std::size_t(ACell) < limits.size() ? limits[std::size_t(ACell)] : MaxCellBytes;
+        return std::size_t(ACell) < limits.size() ? limits[std::size_t(ACell)] : TCellLimit();
+    };
+    // A file that is no text at all because it is UTF-16 is told so, whichever byte it
+    // stumbles on first.
+    const QByteArray start = ALines.isEmpty() ? QByteArray() : ALines.first().left(2);
+    const bool utf16 = start == "\xFF\xFE" || start == "\xFE\xFF";
+    const auto refuseBytes = [&]() {
+        if (utf16)
+            throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvUtf16",
+                                        GTL_StrArgsW(QString::fromLatin1(start.toHex(' ').toUpper())), 1));
     };
 
     bool quoted = false;
     bool atStart = true;
+    bool header = false;
     int cell = 0;
     qint64 cellBytes = 0;
-    qsizetype cellLine = 0, cellOffset = 0;
+    TCellLimit limit;
+    qsizetype records = 0;
+    qsizetype recordLine = 0, cellLine = 0, cellOffset = 0;
+    bool first = true;
+    // A text of the records (the heading is not stored) longer than its column keeps.
+    const auto checkLength = [&]() {
+        if (header || cellBytes <= qint64(limit.Bytes))
+            return;
+        const QByteArray text = ALines.at(cellLine).mid(cellOffset, 240);
+        throw Exception(GTL_LngStrW(
+            "DBSERVER", "ErrorCsvTextLength",
+            GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
+                         CsvQuoted(Strconv::ConvertToUnicode(text.startsWith('"') ? text.mid(1) : text, AEncoding)),
+                         QString::number(limit.Bytes)),
+            4));
+    };
     for (qsizetype l = 0; l < ALines.size(); ++l) {
         const QByteArray &line = ALines.at(l);
         const char *data = line.constData();
         const qsizetype size = line.size();
         if (quoted) {
-            cellBytes += 2; // the line break the value keeps
+            cellBytes += limit.LineBreak; // the line break the value keeps
+            checkLength();
         } else {
+            // A record starts; the first is the heading when the file has one, even empty.
+            recordLine = l;
+            header = first && AHeader;
+            first = false;
+            if (size == 0)
+                continue; // a record of no cells
             cell = 0;
             cellBytes = 0;
+            limit = limitOf(0);
             atStart = true;
             cellLine = l;
             cellOffset = 0;
         }
-        const QByteArray lineNumber = QByteArray::number(l + 1);
         for (qsizetype i = 0; i < size;) {
             const char c = data[i];
-            if (c == '\0')
+            if (c == '\0') {
+                refuseBytes();
                 throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvZeroByte",
-                                            GTL_StrArgsW(QString::fromLatin1(lineNumber), CellColumn(AColumns, cell)),
-                                            2));
-            const qsizetype length = reader.CharacterAt(data + i, size - i);
-            if (length == 0)
-                throw ECsvCharsetError(l + 1, CellColumn(AColumns, cell), QByteArray(1, c), AEncoding,
-                                       ReadableCharsets(ALines, AEncoding));
-            if (quoted) {
-                if (c == '"') {
-                    if (i + 1 < size && data[i + 1] == '"') {
-                        cellBytes += 2;
-                        i += 2;
-                        continue;
-                    }
+                                            GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell)), 2));
+            }
+            const Strconv::TCharsetReader::TCharacter character = reader.CharacterAt(data + i, size - i);
+            if (character.Length == 0 || Strconv::TCharsetReader::IsControl(character.Code)) {
+                refuseBytes();
+                const QByteArray bytes = line.mid(i, std::max<qsizetype>(character.Length, 1));
+                if (character.Code < 0x20 && character.Length > 0)
+                    throw Exception(GTL_LngStrW(
+                        "DBSERVER", "ErrorCsvControlByte",
+                        GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell),
+                                     QString::fromLatin1(bytes.toHex(' ').toUpper())),
+                        3));
+                throw ECsvCharsetError(l + 1, CellColumn(AColumns, cell), bytes, AEncoding,
+                                       ReadableCharsets(ALines, AEncoding, l, i, bytes.size()), character.Length > 0);
+            }
+            if (quoted && c == '"') {
+                if (i + 1 >= size || data[i + 1] != '"') {
                     quoted = false;
+                    ++i;
+                    continue;
                 }
-            } else if (size - i >= separator.size() && std::memcmp(data + i, separator.constData(),
-                                                                    std::size_t(separator.size())) == 0) {
+                ++cellBytes; // a doubled quote is one
+                i += 2;
+            } else if (!quoted && size - i >= separator.size() &&
+                       std::memcmp(data + i, separator.constData(), std::size_t(separator.size())) == 0) {
                 ++cell;
                 cellBytes = 0;
+                limit = limitOf(cell);
                 atStart = true;
                 cellLine = l;
                 i += separator.size();
                 cellOffset = i;
                 continue;
-            } else if (atStart && c == '"') {
+            } else if (!quoted && atStart && c == '"') {
                 quoted = true;
+                atStart = false;
+                ++i;
+                continue;
+            } else {
+                atStart = false;
+                cellBytes += Utf8Length(character.Code);
+                i += character.Length;
             }
-            atStart = false;
-            cellBytes += length;
-            i += length;
-            if (const std::uint32_t limit = limitOf(cell); cellBytes > 2 * qint64(limit) + 2) {
-                const QByteArray start = ALines.at(cellLine).mid(cellOffset, 240);
-                throw Exception(GTL_LngStrW(
-                    "DBSERVER", "ErrorCsvTextLength",
-                    GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
-                                 CsvQuoted(Strconv::ConvertToUnicode(start.startsWith('"') ? start.mid(1) : start,
-                                                                     AEncoding)),
-                                 QString::number(limit)),
-                    4));
-            }
+            checkLength();
         }
+        // A quoted value goes on in the next line; at the last line it ends there.
+        if (quoted && l + 1 < ALines.size())
+            continue;
+        quoted = false;
+        if (header)
+            continue;
+        if (cell + 1 != AColumns.Count())
+            throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvColumnCount",
+                                        GTL_StrArgsW(QString::number(recordLine + 1), QString::number(cell + 1),
+                                                     QString::number(AColumns.Count())),
+                                        3));
+        ++records;
     }
+    // A file without records would only empty the table: it is no import.
+    if (records == 0)
+        throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords"));
 }
 
 } // namespace
@@ -241,21 +325,23 @@ QString CsvQuoted(const QString &ACell)
 }
 
 ECsvCharsetError::ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes,
-                                   std::uint8_t AEncoding, const QList<std::uint8_t> &AReadable)
+                                   std::uint8_t AEncoding, const QList<std::uint8_t> &AReadable, bool AControl)
     : Exception(Text(ALine, AColumn, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
-                     QString::fromLatin1(Strconv::CodeToCharset(AEncoding)), [&] {
+                     QString::fromLatin1(Strconv::CodeToCharset(AEncoding)),
+                     [&] {
                          QStringList names;
                          for (std::uint8_t code : AReadable)
                              names << QString::fromLatin1(Strconv::CodeToCharset(code));
                          return names;
-                     }())),
+                     }(),
+                     AControl)),
       Line(ALine), Column(AColumn), Bytes(QString::fromLatin1(ABytes.toHex(' ').toUpper())), Encoding(AEncoding),
-      Readable(AReadable)
+      Readable(AReadable), Control(AControl)
 {
 }
 
 QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QString &ABytes,
-                               const QString &AEncoding, const QStringList &AReadable)
+                               const QString &AEncoding, const QStringList &AReadable, bool AControl)
 {
     QString suggestion;
     if (AReadable.isEmpty())
@@ -270,8 +356,10 @@ QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QS
                                                   : quoted.join(QStringLiteral(", ")) + u' ' +
                                                         GTL_LngStrW("DBSERVER", "CsvCharsetOr") + u' ' + last);
     }
-    return GTL_LngStrW("DBSERVER", "ErrorCsvCharset",
-                       GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, suggestion), 5);
+    // A control character of a multi-byte set is named by all its bytes.
+    const char *key = !AControl ? "ErrorCsvCharset" : ABytes.contains(u' ') ? "ErrorCsvControlBytes" : "ErrorCsvControl";
+    return GTL_LngStrW("DBSERVER", key, GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, suggestion),
+                       5);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -458,20 +546,25 @@ void TCsvExchangeItem::ApplyDecimalSeparator(QString &AText)
     AText.replace(u'.', QChar::fromLatin1(FOwner->FDecimalSeparator));
 }
 
-void TCsvExchangeItem::CheckImportRows(const QList<QByteArray> &ALines) const
+TCheckedImportRows TCsvExchangeItem::CheckImportRows(const QList<QByteArray> &ALines) const
 {
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
     CheckImportBytes(ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator,
-                     static_cast<std::uint8_t>(owner.FCodePage));
+                     static_cast<std::uint8_t>(owner.FCodePage), owner.FIncludeHeaders);
+    return TCheckedImportRows(ALines);
 }
 
 std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)
 {
+    return ImportRows(CheckImportRows(ALines));
+}
+
+std::int32_t TCsvExchangeItem::ImportRows(const TCheckedImportRows &ARows)
+{
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
     const auto encoding = static_cast<std::uint8_t>(owner.FCodePage);
-    CheckImportRows(ALines);
     Network::TDatabaseClient *client = Network::DatabaseClient();
     Network::TRequest *request = client->GetDefaultRequest();
     request->Clear();
@@ -485,8 +578,12 @@ std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)
     if (owner.FIncludeHeaders)
         request->Add(Network::KwCsvIncludesHeaders, QString());
     QByteArray data;
-    for (const QByteArray &line : ALines)
-        data += line + "\r\n";
+    qsizetype size = 0;
+    for (const QByteArray &line : ARows.Lines())
+        size += line.size() + 2;
+    data.reserve(size);
+    for (const QByteArray &line : ARows.Lines())
+        data.append(line).append("\r\n");
     request->Add(Network::KwCsvData, Strconv::ConvertToUnicode(data, encoding));
     const QByteArray reply = client->ExecuteToString();
     return LenientNumber(reply);

@@ -24,31 +24,37 @@ class TObjectProperty;
 
 namespace Dataexchange {
 
+// The most lines one import request takes, the empty text after the last CR LF included.
+constexpr qsizetype MaxCsvImportLines = 5001;
+
 // The most UTF-8 bytes a column of this property keeps as a text; 0 for a property that
 // holds no text.
 std::uint32_t CsvTextLimit(const TObjectProperty *AProperty);
 // A cell's text as a refusal quotes it: on one line, and not a whole page of it.
 QString CsvQuoted(const QString &ACell);
 
-// Bytes of an import file that are no characters of the chosen set. The window, which
-// shows the sets by their names, says which of them would read the file.
+// Bytes of an import file that are no text in the chosen set: no character of it, or a
+// control character that it defines but no text holds. The window, which shows the sets by
+// their names, says which of them would read the file.
 class ECsvCharsetError : public Exception
 {
 public:
     ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes, std::uint8_t AEncoding,
-                     const QList<std::uint8_t> &AReadable);
+                     const QList<std::uint8_t> &AReadable, bool AControl);
 
     qsizetype Line;
     QString Column;
     // The bytes, as hexadecimal pairs.
     QString Bytes;
     std::uint8_t Encoding;
-    // The sets to suggest that read the whole file.
+    // The sets to suggest, those that read the whole file as text.
     QList<std::uint8_t> Readable;
+    // The bytes are a control character of the set, not bytes it leaves undefined.
+    bool Control;
 
     // The refusal, the sets named by AName.
     static QString Text(qsizetype ALine, const QString &AColumn, const QString &ABytes, const QString &AEncoding,
-                        const QStringList &AReadable);
+                        const QStringList &AReadable, bool AControl);
 };
 
 // Insertion order, no repeats.
@@ -82,6 +88,18 @@ using TColsList = TOrderedSet<unsigned int>;
 
 class TCsvExchangeUtility;
 
+// Lines of an import that passed the checks of one item as its settings stood.
+class TCheckedImportRows
+{
+public:
+    const QList<QByteArray> &Lines() const { return FLines; }
+
+private:
+    friend class TCsvExchangeItem;
+    explicit TCheckedImportRows(const QList<QByteArray> &ALines) : FLines(ALines) {}
+    QList<QByteArray> FLines;
+};
+
 class TCsvExchangeItem
 {
 public:
@@ -98,8 +116,10 @@ public:
     // Sends the lines (bytes of the owner's character set) as an import; the number of
     // objects the server stored.
     virtual std::int32_t ImportRows(const QList<QByteArray> &ALines);
-    // Refuses, as ImportRows would, lines whose bytes cannot come in whole; nothing is sent.
-    void CheckImportRows(const QList<QByteArray> &ALines) const;
+    // Refuses, as ImportRows would, lines that cannot come in whole, as far as the file alone
+    // decides it; nothing is sent. What passes is sent by the second ImportRows unchecked.
+    TCheckedImportRows CheckImportRows(const QList<QByteArray> &ALines) const;
+    std::int32_t ImportRows(const TCheckedImportRows &ARows);
     virtual bool HasNoSelectedColumns();
     virtual void SelectColumn(std::uint32_t AId);
     virtual void UnselectColumn(std::uint32_t AId);

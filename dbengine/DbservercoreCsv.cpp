@@ -31,7 +31,6 @@ namespace Network {
 
 namespace {
 
-constexpr qsizetype MaxImportLines = 5001;
 constexpr std::uint32_t MaxPropertyId = 4096;
 // Lines handed to the CSV decoder at first for one record.
 constexpr int RecordWindow = 16;
@@ -199,6 +198,29 @@ constexpr double DoubleLimit = 1e9;
 // A money amount beyond what the 1/10000 count holds.
 constexpr double MoneyLimit = 9.2e14;
 
+// The UTF-8 bytes of a text as its column keeps it, measured without converting it: a column
+// of one line keeps each line break as a space.
+qsizetype StoredTextBytes(QStringView AText, bool AOneLine)
+{
+    qsizetype bytes = 0;
+    const qsizetype size = AText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = AText[i].unicode();
+        if (c < 0x80) {
+            if (AOneLine && c == u'\r' && i + 1 < size && AText[i + 1] == u'\n')
+                ++i;
+            ++bytes;
+        } else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(AText[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+
 // The cell as the property's kind reads it. The text of outside files is never guessed at:
 // a cell its kind cannot take whole gives the key of the refusal's message, else an empty
 // key. ATextLimit is the most UTF-8 bytes a text column keeps.
@@ -226,9 +248,7 @@ QByteArray ConvertCell(const QString &ACell, std::int32_t AKind, std::uint32_t A
             return ReadIntegerCell(ACell, min, max, AText) ? QByteArray() : QByteArray("ErrorCsvInteger");
         AText = ACell;
         // A text column keeps what its stored form holds; the rest would be cut off unseen.
-        if (ATextLimit != 0
-            && (AKind == pkVarchar ? ReplaceLineBreaks(ACell, QStringLiteral(" ")) : ACell).toUtf8().size() >
-                   qsizetype(ATextLimit))
+        if (ATextLimit != 0 && StoredTextBytes(ACell, AKind == pkVarchar) > qsizetype(ATextLimit))
             return QByteArray("ErrorCsvTextLength");
         return QByteArray();
     }
@@ -370,6 +390,8 @@ struct TDBServerCore::TCsvImport
     std::vector<std::uint32_t> Keys;
     // Per column, the index of its property in the type; -1 for a column the type lacks.
     std::vector<std::int32_t> Indexes;
+    // Per column, the most UTF-8 bytes its text keeps; 0 for no text.
+    std::vector<std::uint32_t> TextLimits;
     // The columns that the text brings and the type holds.
     TSmartColsRange Imported;
     std::vector<std::unique_ptr<TBasicDataObject>> Collected;
@@ -412,7 +434,7 @@ std::uint32_t TDBServerCore::ValidateImport(TCsvImport &AImport)
     for (std::uint32_t key : AImport.Keys)
         if (!AImport.Columns.contains(key))
             return ecCsvLacksRequiredColumns;
-    if (AImport.Lines.size() > MaxImportLines)
+    if (AImport.Lines.size() > Dataexchange::MaxCsvImportLines)
         return ecCsvTooManyImportLines;
 
     std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AImport.Type, true));
@@ -421,6 +443,7 @@ std::uint32_t TDBServerCore::ValidateImport(TCsvImport &AImport)
     for (std::uint32_t column : AImport.Columns) {
         const std::int32_t index = prototype->IndexOfProperty(column);
         AImport.Indexes.push_back(index);
+        AImport.TextLimits.push_back(index >= 0 ? Dataexchange::CsvTextLimit(prototype->GetProperty(index)) : 0);
         if (index >= 0 && column >= 1 && column <= MaxPropertyId)
             AImport.Imported << column;
     }
@@ -497,7 +520,7 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
                 continue;
             TObjectProperty *property = object->GetProperty(index);
             QString text;
-            const std::uint32_t textLimit = Dataexchange::CsvTextLimit(property);
+            const std::uint32_t textLimit = AImport.TextLimits[static_cast<std::size_t>(i)];
             const QByteArray refusal =
                 ConvertCell(cell, property->GetKind(), textLimit, AImport.PatternLength, AImport.Settings, text);
             if (!refusal.isEmpty()) {

@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Dataexchange;
 
 namespace {
@@ -478,21 +480,23 @@ void TCsvWnd::BExecuteClick()
             return;
         }
     }
-    // Bytes that cannot come in whole are refused before the question, not after a Yes.
-    std::int32_t imported = 0;
+    // What the file alone decides is refused before the question, not after a Yes, and what
+    // passed is not read again.
+    std::optional<TCheckedImportRows> rows;
     try {
-        item->CheckImportRows(lines);
-        if (!ConfirmImport())
-            return;
-        imported = item->ImportRows(lines);
+        rows = item->CheckImportRows(lines);
     } catch (const ECsvCharsetError &e) {
         // The sets named as this list shows them, so that the user finds them there.
         QStringList readable;
         for (std::uint8_t code : e.Readable)
             readable << CharsetCaption(CharsetFrame, code);
-        ErrorMsg(ECsvCharsetError::Text(e.Line, e.Column, e.Bytes, CharsetCaption(CharsetFrame, e.Encoding), readable));
+        ErrorMsg(ECsvCharsetError::Text(e.Line, e.Column, e.Bytes, CharsetCaption(CharsetFrame, e.Encoding), readable,
+                                        e.Control));
         return;
     }
+    if (!ConfirmImport())
+        return;
+    const std::int32_t imported = item->ImportRows(*rows);
     const auto form = [](int AIndex) { return QString::fromUtf8(GTL_GetListItem2(Section, "ImportedRecords", AIndex)); };
     NotifyMsg(GTL_LngStr(Section, "ImportSuccessful", CountText(imported, form(0), form(1), form(2)).toUtf8()));
     RequeryAllListWindows();

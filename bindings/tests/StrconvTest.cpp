@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Strconv;
@@ -287,8 +288,9 @@ TEST_F(StrconvBinding, Base64DirectCallsRespectTheBuffer)
     EXPECT_EQ(StrConv_Base64Decode("A", decoded, 4), -1);
 }
 
-// The reader calls a byte a character exactly when the library's conversion reads it as one:
-// every byte of every single-byte set alone, and UTF-8 sequences well formed or broken.
+// The reader calls a byte a character exactly when the library's conversion reads it as one,
+// and as the same character: every byte of every single-byte set alone, and UTF-8 sequences
+// well formed or broken. Control characters are characters of a set, but no text.
 TEST_F(StrconvBinding, CharsetReaderAgreesWithTheConversion)
 {
     for (std::uint8_t code = csISO_8859_1; code <= csISO_8859_16; ++code) {
@@ -299,19 +301,28 @@ TEST_F(StrconvBinding, CharsetReaderAgreesWithTheConversion)
         int undefined = 0;
         for (int b = 1; b < 0x100; ++b) {
             const QByteArray byte(1, char(b));
-            const bool read = !ConvertToUnicode(byte, code).contains(QChar(QChar::ReplacementCharacter));
-            EXPECT_EQ(read ? 1 : 0, reader.CharacterAt(byte.constData(), 1)) << b;
+            const QString text = ConvertToUnicode(byte, code);
+            const bool read = !text.contains(QChar(QChar::ReplacementCharacter));
+            const TCharsetReader::TCharacter character = reader.CharacterAt(byte.constData(), 1);
+            EXPECT_EQ(read ? 1 : 0, character.Length) << b;
+            if (read) {
+                EXPECT_EQ(char32_t(text.at(0).unicode()), character.Code) << b;
+            }
             undefined += read ? 0 : 1;
         }
         if (code == csWindows1250) {
             EXPECT_EQ(5, undefined); // 81 83 88 90 98
         }
     }
+    // The bytes of a Windows-1250 "Ś" and "ź" are C1 controls in ISO-8859-2.
+    EXPECT_EQ(0, TCharsetReader(csISO_8859_2).FirstNonText("\x8Croda"));
+    EXPECT_EQ(2, TCharsetReader(csISO_8859_2).FirstNonText("ab\x9F"));
+    EXPECT_EQ(-1, TCharsetReader(csWindows1250).FirstNonText("\x8Croda \x9F"));
     const TCharsetReader utf8(csUTF8);
     const struct
     {
         QByteArray Bytes;
-        qsizetype FirstInvalid;
+        qsizetype FirstNonText;
     } rows[] = {
         {QStringLiteral("Łódź 😀").toUtf8(), -1},
         {"Krak\xF3w", 4},
@@ -321,11 +332,19 @@ TEST_F(StrconvBinding, CharsetReaderAgreesWithTheConversion)
         {"\xE2\x82", 0},          // cut short
         {"x\x80", 1},             // a continuation alone
         {"\xEF\xBF\xBD", -1},     // U+FFFD itself is text
+        {"a\tb", -1},             // a tab is text
+        {"a\x1B", 1},             // a C0 control is not
+        {"a\x7F", -1},            // nor is DEL a control of either block
+        {"ab\xC2\x8C", 2},        // U+008C, a C1 control
+        {"\xC2\xA0", -1},         // the first character past them
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Bytes.toHex().toStdString());
-        EXPECT_EQ(row.FirstInvalid, utf8.FirstInvalid(row.Bytes));
+        EXPECT_EQ(row.FirstNonText, utf8.FirstNonText(row.Bytes));
         const QString text = ConvertToUnicode(row.Bytes, csUTF8);
-        EXPECT_EQ(row.FirstInvalid < 0, !text.contains(QChar(QChar::ReplacementCharacter)) || row.Bytes == "\xEF\xBF\xBD");
+        const bool controls = std::any_of(text.begin(), text.end(),
+                                          [](QChar AChar) { return TCharsetReader::IsControl(AChar.unicode()); });
+        EXPECT_EQ(row.FirstNonText < 0,
+                  (!text.contains(QChar(QChar::ReplacementCharacter)) || row.Bytes == "\xEF\xBF\xBD") && !controls);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "Dbappcommonsdateutils.h"
 #include "Dbappcommonsnumutils.h"
+#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 #include "testsupport/FailingDevice.h"
 #include "testsupport/FileMode.h"
@@ -308,9 +309,18 @@ TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
 
     server.Seen.clear();
     U.FIncludeHeaders = true;
-    // A heading alone is refused by the server, after the request has shown its header item.
-    EXPECT_THROW(persons->ImportRows({QByteArray("Stanowisko;Nazwisko")}), Network::EDatabaseError);
+    EXPECT_EQ(1, persons->ImportRows({QByteArray("Stanowisko;Nazwisko"), QByteArray("Kierowca;Ola")}));
     EXPECT_TRUE(server.Seen.contains(QStringLiteral("csvincludesheaders=")));
+
+    // A heading alone never reaches the server.
+    server.Seen.clear();
+    try {
+        persons->ImportRows({QByteArray("Stanowisko;Nazwisko")});
+        ADD_FAILURE() << "imported";
+    } catch (const Exception &e) {
+        EXPECT_EQ(GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords"), e.Message());
+    }
+    EXPECT_TRUE(server.Seen.isEmpty());
     Network::RegisterTvDBServer(&S.Server);
 }
 
@@ -335,18 +345,22 @@ TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
         {"a name of 16 MiB", QByteArray(16 << 20, 'x') + ",B,1", Strconv::csUTF8, false, "3330"},
         {"a quoted name over two lines", "\"" + QByteArray(300, 'x'), Strconv::csUTF8, false, "3330"},
         {"a zero byte", QByteArray("A,B") + '\0' + ",1", Strconv::csUTF8, false, "3331"},
-        {"Windows-1250 read as UTF-8", "Kraków,Łódź,1", Strconv::csUTF8, true, "3330"},
+        {"Windows-1250 read as UTF-8",
+         Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków,Łódź,1"), Strconv::csWindows1250), Strconv::csUTF8,
+         true, "3330"},
         {"UTF-8 read as Windows-1250", QStringLiteral("Kraków,Łódź,1").toUtf8(), Strconv::csWindows1250, true,
          "3331"},
+        {"Windows-1250 read as ISO-8859-2, its S-acute a C1 control", "\x8Croda,\x8Cwidnica,1",
+         Strconv::csISO_8859_2, true, "3330"},
+        {"a C1 control written in UTF-8", "A,\xC2\x85,1", Strconv::csUTF8, true, "3331"},
+        {"an escape", "A,B\x1B,1", Strconv::csUTF8, false, "3331"},
+        {"a carriage return inside a line", "A,B\r,1", Strconv::csUTF8, false, "3331"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
         server.Seen.clear();
         U.FCodePage = row.CodePage;
-        QByteArray line = row.Line;
-        if (row.Charset && row.CodePage == Strconv::csUTF8)
-            line = Strconv::ConvertFromUnicode_2(QString::fromUtf8(line), Strconv::csWindows1250);
-        const QList<QByteArray> lines = {"Od,Do,Km", line, QByteArray(300, 'y') + "\",B,1"};
+        const QList<QByteArray> lines = {"Od,Do,Km", row.Line, QByteArray(300, 'y') + "\",B,1"};
         try {
             routes->ImportRows(lines);
             ADD_FAILURE() << "imported";
@@ -372,9 +386,14 @@ TEST_F(CsvExchange, OneImportTakesAtMost5000Lines)
     for (int i = 1; i < 5000; ++i)
         lines << "A" + QByteArray::number(i) + ",B,1";
     EXPECT_EQ(4999, routes->ImportRows(lines));
+    // One line more is refused before the request, with the server's own words.
     lines << "C,D,1";
-    EXPECT_THROW(routes->ImportRows(lines), Network::EDatabaseError);
-    EXPECT_EQ(27, Network::DatabaseClient()->LastErrorCode);
+    try {
+        routes->ImportRows(lines);
+        ADD_FAILURE() << "imported";
+    } catch (const Exception &e) {
+        EXPECT_EQ(Network::TvDBServer()->GetErrorMessage(ecCsvTooManyImportLines), e.Message());
+    }
     EXPECT_EQ(4999, S.Store.GetObjectCount(RouteType));
 }
 

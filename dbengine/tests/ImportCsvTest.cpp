@@ -167,3 +167,34 @@ TEST_F(ImportCsv, ARecordOverMoreLinesThanTheDecoderIsFirstGivenIsReadWhole)
             Stored());
     }
 }
+
+// The server measures a text as its column keeps it: in UTF-8 bytes, a line break of a
+// one-line column as the space it becomes.
+TEST_F(ImportCsv, ATextIsMeasuredAsItsColumnKeepsIt)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Cell;
+        bool Taken;
+    } rows[] = {
+        {"255 letters", QByteArray(255, 'a'), true},
+        {"256 letters", QByteArray(256, 'a'), false},
+        {"127 Polish letters and one more", QString(127, QChar(0x0105)).toUtf8() + "a", true},
+        {"128 Polish letters", QString(128, QChar(0x0105)).toUtf8(), false},
+        {"63 faces of 4 bytes and 3 letters", QStringLiteral("😀").repeated(63).toUtf8() + "abc", true},
+        {"63 faces of 4 bytes and 4 letters", QStringLiteral("😀").repeated(63).toUtf8() + "abcd", false},
+        {"two lines of 127, the break a space", "\"" + QByteArray(127, 'x') + "\r\n" + QByteArray(127, 'x') + "\"",
+         true},
+        {"two lines of 127 and 128", "\"" + QByteArray(127, 'x') + "\r\n" + QByteArray(128, 'x') + "\"", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QByteArray reply = Import(row.Cell + ",1,0,2024-01-01");
+        if (row.Taken)
+            EXPECT_EQ(Reply("1"), reply);
+        else
+            EXPECT_TRUE(reply.contains(QStringLiteral("(najwyżej 255 bajtów w zapisie UTF-8").toUtf8()))
+                << reply.toStdString();
+    }
+}

@@ -87,6 +87,10 @@ const char *const CsvRefusalTexts[] = {
     "zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało zaimportowane.",
     "ErrorCsvCharset=Wiersz %s pliku CSV, kolumna „%s”: bajt %s (szesnastkowo) nie jest znakiem w wybranym kodowaniu "
     "„%s”. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
+    "ErrorCsvControl=Wiersz %s pliku CSV, kolumna „%s”: bajt %s (szesnastkowo) jest w wybranym kodowaniu „%s” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
+    "ErrorCsvControlBytes=Wiersz %s pliku CSV, kolumna „%s”: bajty %s (szesnastkowo) są w wybranym kodowaniu „%s” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
+    "ErrorCsvControlByte=Wiersz %s pliku CSV, kolumna „%s”: tekst zawiera bajt %s (szesnastkowo), znak sterujący, którego nie może zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało zaimportowane.",
+    "ErrorCsvUtf16=Plik CSV został zapisany w kodowaniu UTF-16 (zaczyna się bajtami %s), którego nie ma w polu „Kodowanie:”. Zapisz go w kodowaniu UTF-8 i zaimportuj ponownie. Nic nie zostało zaimportowane.",
     "CsvCharsetSuggested=wybierz je w polu „Kodowanie:”, na przykład %s",
     "CsvCharsetOther=wybierz je w polu „Kodowanie:”",
     "CsvCharsetOr=lub",

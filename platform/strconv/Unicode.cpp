@@ -1,5 +1,6 @@
 #include "StrconvCore.h"
 #include "UnicodeText.h"
+#include "Utf8Sequence.h"
 
 namespace StrconvCore {
 
@@ -9,60 +10,12 @@ std::vector<char32_t> DecodeUtf8(std::string_view AText)
 {
     std::vector<char32_t> result;
     result.reserve(AText.size());
+    const auto *data = reinterpret_cast<const unsigned char *>(AText.data());
     const std::size_t n = AText.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(AText[i]);
-        if (b < 0x80) {
-            result.push_back(b);
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        char32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            cp = b & 0x0F;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            cp = b & 0x07;
-            if (b == 0xF0)
-                lo = 0x90;
-            else if (b == 0xF4)
-                hi = 0x8F;
-        } else {
-            result.push_back(KReplacement);
-            ++i;
-            continue;
-        }
-        // A broken sequence is replaced as a whole up to the byte that broke it, which is
-        // read again on its own.
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n) {
-                ok = false;
-                break;
-            }
-            const unsigned char c = static_cast<unsigned char>(AText[j]);
-            const unsigned char first = k == 0 ? lo : 0x80;
-            const unsigned char last = k == 0 ? hi : 0xBF;
-            if (c < first || c > last) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        result.push_back(ok ? cp : KReplacement);
-        i = j;
+    for (std::size_t i = 0; i < n;) {
+        const TUtf8Sequence sequence = ReadUtf8Sequence(data + i, n - i);
+        result.push_back(sequence.Whole ? sequence.Code : KReplacement);
+        i += sequence.Length;
     }
     return result;
 }

@@ -844,22 +844,28 @@ TEST_F(CsvWnd, AnExportedFileImportsBackThroughTheWindow)
     EXPECT_EQ(before, PersonNames());
 }
 
+// A cell that only the server reads (a distance that is no number) is refused after the
+// question.
 TEST_F(CsvWnd, AnErrorOfTheEngineReachesTheCallerAndNothingIsReportedAsDone)
 {
+    wnd->CBDatabase->setCurrentIndex(wnd->CBDatabase->findText(Store->GetQueryCaption(lqRoutes)));
+    wnd->CBDatabaseSelect();
     wnd->CBOperationType->setCurrentIndex(1);
     wnd->CBOperationTypeSelect();
     wnd->RBSemicolon->click();
     QFile file(Path("zepsuty.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Nazwa;Adres;Stanowisko;Uwagi\r\nAnna Nowak;Gdynia\r\n");
+    file.write("Skąd;Dokąd;Przez;Km;Uwagi\r\nGdynia;Hel;;daleko;\r\n");
     file.close();
     wnd->EFile->setText(Path("zepsuty.csv"));
+    const std::int32_t routes = Store->GetObjectCount(otRoute);
     const QStringList before = PersonNames();
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);
     EXPECT_THROW(wnd->BExecuteClick(), Exception);
     EXPECT_EQ(1, boxes.Shown().size()); // the question only: no success message
     EXPECT_EQ(before, PersonNames());
+    EXPECT_EQ(routes, Store->GetObjectCount(otRoute));
     EXPECT_EQ(0, requeries);
     EXPECT_EQ(nullptr, QApplication::overrideCursor());
 }

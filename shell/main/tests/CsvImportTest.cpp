@@ -219,9 +219,11 @@ TEST_F(CsvImport, ABlankNumberCellIsTheEmptyValueAndWellFormedNumbersComeInWhole
 }
 
 // What a file holds comes in whole or not at all: bytes that are no text in the chosen
-// character set, a zero byte, a text longer than its column keeps, a number beyond its
-// column and a file without records are each refused, naming the place, in every mode, and
-// the tables stay as they were to the byte.
+// character set (undefined there, or a control character), a zero byte, a UTF-16 file, too
+// many lines, a row of another column count, a text longer than its column keeps, a number
+// beyond its column and a file without records are each refused, naming the place, in every
+// mode, and the tables stay as they were to the byte. All that the file alone decides is
+// refused before the question.
 TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChanges)
 {
     const QByteArray cp1250Heading =
@@ -246,6 +248,30 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
             .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), AShown)
             .arg(ALimit);
     };
+    const auto control = [](const char *ALine, const char *AColumn, const char *AByte, const char *AChosen,
+                            const char *ASuggested) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: bajt %3 (szesnastkowo) jest w wybranym kodowaniu "
+                              "„%4” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w "
+                              "innym kodowaniu: wybierz je w polu „Kodowanie:”, na przykład %5. Nic nie zostało "
+                              "zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AByte),
+                 QString::fromUtf8(AChosen), QString::fromUtf8(ASuggested));
+    };
+    const auto utf16 = [](const char *ABom) {
+        return QStringLiteral("Plik CSV został zapisany w kodowaniu UTF-16 (zaczyna się bajtami %1), którego nie ma w "
+                              "polu „Kodowanie:”. Zapisz go w kodowaniu UTF-8 i zaimportuj ponownie. Nic nie zostało "
+                              "zaimportowane.")
+            .arg(QString::fromUtf8(ABom));
+    };
+    const QString heading16 = QStringLiteral("Skąd;Dokąd;Przez;Km;Komentarz\r\nGdańsk;Sopot;;12;\r\n");
+    const QByteArray utf16le = QByteArray("\xFF\xFE") +
+                               QByteArray(reinterpret_cast<const char *>(heading16.utf16()), heading16.size() * 2);
+    QByteArray utf16be = "\xFE\xFF";
+    for (const QChar c : heading16)
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    QByteArray tooManyLines = asciiHeading;
+    for (int i = 0; i < 5000; ++i)
+        tooManyLines += "Miasto " + QByteArray::number(i) + ";Hel;;1;\r\n";
     const QString ellipsis = QString(QChar(0x2026));
     const struct
     {
@@ -259,18 +285,49 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
     } rows[] = {
         {"a Windows-1250 file read as UTF-8", cp1250Heading + Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków;Łódź;;12.5;"), Strconv::csWindows1250),
          Strconv::csUTF8,
-         charset("1", "Skąd", "B9", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+         charset("1", "Skąd", "B9", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
         {"its first bad byte after a plain heading",
          asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Gdańsk;Sopot;;1;\r\nKraków;Łódź;;12.5;"),
                                                       Strconv::csWindows1250),
          Strconv::csUTF8,
-         charset("2", "Skąd", "F1", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+         charset("2", "Skąd", "F1", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
         {"raw bytes in a UTF-8 file", asciiHeading + QByteArray("Gdańsk;Sopot;;1;\r\nKraków;Wro\xFF\xFE;;12.5;"),
          Strconv::csUTF8,
-         charset("3", "Dokąd", "FF", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+         QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: bajt FF (szesnastkowo) nie jest znakiem w wybranym "
+                        "kodowaniu „UTF-8 (wielojęzykowe)”. Plik został zapisany w innym kodowaniu: wybierz je w polu "
+                        "„Kodowanie:”. Nic nie zostało zaimportowane.")},
+        {"a euro sign of Windows-1250 read as ISO-8859-2, where it is a control, not a letter",
+         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Gdynia;Hel;;1;5 €"), Strconv::csWindows1250),
+         Strconv::csISO_8859_2,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: bajt 80 (szesnastkowo) jest w wybranym kodowaniu "
+                        "„ISO-8859-2 (Europa Śr.)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
+                        "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”. Nic nie zostało "
+                        "zaimportowane.")},
+        {"a C1 control written in UTF-8, which Windows-1250 would read as Â and an ellipsis",
+         asciiHeading + "Gdynia;Hel;;1;\xC2\x85", Strconv::csUTF8,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: bajty C2 85 (szesnastkowo) są w wybranym kodowaniu "
+                        "„UTF-8 (wielojęzykowe)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
+                        "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”. Nic nie zostało "
+                        "zaimportowane.")},
         {"a UTF-8 file read as Windows-1250, which leaves 0x81 undefined",
          asciiHeading + QStringLiteral("Gdańsk;Łódź;;1;").toUtf8(), Strconv::csWindows1250,
-         charset("2", "Dokąd", "81", "Windows1250 (Europa Śr.)", "„UTF-8 (wielojęzykowe)” lub „ISO-8859-2 (Europa Śr.)”")},
+         charset("2", "Dokąd", "81", "Windows1250 (Europa Śr.)", "„UTF-8 (wielojęzykowe)”")},
+        {"a Windows-1250 file read as ISO-8859-2, where its Ś is a C1 control",
+         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Środa Śląska;Świdnica;;50;ź"),
+                                                      Strconv::csWindows1250),
+         Strconv::csISO_8859_2, control("2", "Skąd", "8C", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
+        {"a C1 control in the comment alone",
+         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Opole;Brzeg;;40;ź"), Strconv::csWindows1250),
+         Strconv::csISO_8859_2,
+         control("2", "Komentarz", "9F", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
+        {"an escape character", asciiHeading + "Gdynia;Hel;;1;\x1B[1m", Strconv::csUTF8,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: tekst zawiera bajt 1B (szesnastkowo), znak "
+                        "sterujący, którego nie może zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem "
+                        "tekstowym. Nic nie zostało zaimportowane.")},
+        {"a UTF-16 file read as UTF-8", utf16le, Strconv::csUTF8, utf16("FF FE")},
+        {"a UTF-16 file read as Windows-1250, where its mark is two letters", utf16le, Strconv::csWindows1250,
+         utf16("FF FE")},
+        {"a big-endian UTF-16 file read as ISO-8859-2", utf16be, Strconv::csISO_8859_2, utf16("FE FF")},
         {"a byte ISO-8859-3 does not define", asciiHeading + QByteArray("Gdynia;Hel;;1;x\xA5"), Strconv::csISO_8859_3,
          charset("2", "Komentarz", "A5", "ISO-8859-3 (Europa Płd)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
         {"a zero byte in a cell", asciiHeading + "Gdynia;Hel;;1;\r\nKraków;Wro" + QByteArray(1, '\0') + "cław;;12.5;",
@@ -278,16 +335,35 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
          QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: tekst zawiera bajt zerowy (znak NUL), którego nie może "
                         "zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało "
                         "zaimportowane.")},
-        {"an empty file", QByteArray(), Strconv::csUTF8, nothing, true},
-        {"the heading alone", Heading.toUtf8(), Strconv::csUTF8, nothing, true},
-        {"the heading and empty lines", Heading.toUtf8() + "\r\n\n\r\n", Strconv::csUTF8, nothing, true},
+        {"an empty file", QByteArray(), Strconv::csUTF8, nothing},
+        {"the heading alone", Heading.toUtf8(), Strconv::csUTF8, nothing},
+        {"the heading and empty lines", Heading.toUtf8() + "\r\n\n\r\n", Strconv::csUTF8, nothing},
+        {"5001 lines", tooManyLines, Strconv::csUTF8,
+         QStringLiteral("Przekroczona maksymalna liczba wierszy w źródłowym CSV (5000). Aby zaimportować więcej "
+                        "danych należy podzielić je na części.")},
+        {"a row of three cells after a quoted comment over two lines",
+         asciiHeading + "Gdynia;Hel;;1;\"dwie\r\nlinie\"\r\nKraków;Opole;150", Strconv::csUTF8,
+         QStringLiteral("Wiersz 4 pliku CSV: liczba kolumn (3) jest inna niż liczba wybranych kolumn (5). Nic nie "
+                        "zostało zaimportowane.")},
         {"a route name of 256 bytes", asciiHeading + QByteArray(256, 'x') + ";Hel;;1;", Strconv::csUTF8,
-         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255), true},
+         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
         {"a route name of 128 Polish letters, 256 bytes",
          asciiHeading + QString(128, QChar(0x0105)).toUtf8() + ";Hel;;1;", Strconv::csUTF8,
-         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255), true},
+         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
+        {"a route name of 128 Windows-1250 Polish letters",
+         asciiHeading + QByteArray(128, '\xB9') + ";Hel;;1;", Strconv::csWindows1250,
+         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
+        {"a quoted route name of 256 bytes over two lines, its break a space",
+         asciiHeading + "\"" + QByteArray(128, 'x') + "\r\n" + QByteArray(127, 'x') + "\";Hel;;1;", Strconv::csUTF8,
+         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
+        {"a quoted route name of 255 bytes and a line break after them",
+         asciiHeading + "\"" + QByteArray(255, 'x') + "\r\n\";Hel;;1;", Strconv::csUTF8,
+         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
+        {"a route name of 256 bytes, a doubled quote the last of them",
+         asciiHeading + "\"" + QByteArray(255, 'x') + "\"\"\";Hel;;1;", Strconv::csUTF8,
+         tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
         {"a comment of 65,536 bytes", asciiHeading + "Gdynia;Hel;;1;\"" + QByteArray(65536, 'k') + "\"",
-         Strconv::csUTF8, tooLong("2", "Komentarz", QString(59, u'k') + ellipsis, 65535), true},
+         Strconv::csUTF8, tooLong("2", "Komentarz", QString(59, u'k') + ellipsis, 65535)},
         {"a route name of 64 MiB", asciiHeading + "Gdynia;Hel;;1;\r\n" + QByteArray(64 << 20, 'm') + ";Hel;;1;",
          Strconv::csUTF8, tooLong("3", "Skąd", QString(59, u'm') + ellipsis, 255)},
         {"a distance beyond the column", asciiHeading + "Gdynia;Hel;;99999999999;", Strconv::csUTF8,
@@ -316,18 +392,27 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
     });
 }
 
-// A text its column holds to the last byte comes in whole, and a zero of either sign is 0.
+// A text its column holds to the last byte comes in whole, and a zero of either sign is 0. A
+// line break inside a quoted name is kept as a space, a doubled quote as one.
 TEST_F(CsvImport, TextsThatFitTheirColumnsComeInWholeAndMinusZeroIsZero)
 {
     const QString name = QString(127, QChar(0x0105)) + u'x'; // 255 bytes of UTF-8
+    const QString twoLines = QString(127, u'y') + u' ' + QString(127, u'y');
+    const QString quote = QString(253, u'z') + QStringLiteral("\"z");
     InTheWindow([&](TCsvWnd *AWnd) {
-        const QString path = WriteFile(QStringLiteral("trasy.csv"),
-                                       Heading + name + QStringLiteral(";Sopot;;-0;\r\nKraków;Opole;;-0.0;\r\n"
-                                                                       "Łódź;Kutno;;999999999.99;\r\n"));
+        const QString path = WriteFile(
+            QStringLiteral("trasy.csv"),
+            Heading + name +
+                QStringLiteral(";Sopot;;-0;\r\nKraków;Opole;;-0.0;\r\nŁódź;Kutno;;999999999.99;\r\n\"%1\r\n%2\";Hel;;1;\r\n"
+                               "\"%3\"\"z\";Hel;;2;\r\n")
+                    .arg(QString(127, u'y'), QString(127, u'y'), QString(253, u'z')));
         const QStringList shown = Import(AWnd, path, 0, true);
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.at(0), QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 3 rekordy."));
+        EXPECT_EQ(shown.at(0), QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 5 rekordów."));
     });
-    EXPECT_EQ(Routes(), (QStringList{QStringLiteral("Kraków|Opole|0.000000"), name + QStringLiteral("|Sopot|0.000000"),
-                                     QStringLiteral("Łódź|Kutno|999999999.990000")}));
+    QStringList expected{QStringLiteral("Kraków|Opole|0.000000"), name + QStringLiteral("|Sopot|0.000000"),
+                         twoLines + QStringLiteral("|Hel|1.000000"), quote + QStringLiteral("|Hel|2.000000"),
+                         QStringLiteral("Łódź|Kutno|999999999.990000")};
+    expected.sort();
+    EXPECT_EQ(Routes(), expected);
 }
