@@ -26,7 +26,7 @@ bool PooledThreadsAlive()
 void AwaitPooledThreadsEnded()
 {
     QThreadPool::globalInstance()->waitForDone();
-    const QDeadlineTimer limit(2000);
+    const QDeadlineTimer limit(120000);
     while (PooledThreadsAlive() && !limit.hasExpired())
         QThread::msleep(1);
 }

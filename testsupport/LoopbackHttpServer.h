@@ -97,7 +97,8 @@ private:
         char buf[2048];
         while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
             pollfd p{s, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0)
+            // A client sends its request at once; the bound only keeps a broken one from hanging the server.
+            if (::poll(&p, 1, 120000) <= 0)
                 return;
             const ssize_t n = ::recv(s, buf, sizeof buf, 0);
             if (n <= 0)

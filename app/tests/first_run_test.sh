@@ -74,7 +74,7 @@ mkdir -p "$home"
 for platform in "" "xcb" "wayland;xcb"; do
   set +e
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" HOME="$home" XDG_DATA_HOME="$home/.local/share" \
-    timeout 20 "$build/bin/trevio" >"$tmp/out.txt" 2>&1
+    timeout 120 "$build/bin/trevio" >"$tmp/out.txt" 2>&1
   code=$?
   set -e
   [ "$code" = 1 ] || { cat "$tmp/out.txt"; fail "trevio without a display ($platform) ended with $code"; }
@@ -87,7 +87,7 @@ done
 # A display that is named but not there gets the same words.
 set +e
 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 HOME="$home" XDG_DATA_HOME="$home/.local/share" \
-  XDG_RUNTIME_DIR="$tmp" timeout 20 "$build/bin/trevio" >"$tmp/out.txt" 2>&1
+  XDG_RUNTIME_DIR="$tmp" timeout 120 "$build/bin/trevio" >"$tmp/out.txt" 2>&1
 code=$?
 set -e
 [ "$code" = 1 ] || { cat "$tmp/out.txt"; fail "trevio with an unreachable display ended with $code"; }

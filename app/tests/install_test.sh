@@ -25,13 +25,29 @@ grep -q '^Categories=Office;Finance;' "$prefix/share/applications/trevio.desktop
 home=$tmp/home
 mkdir -p "$home/run" && chmod 700 "$home/run"
 before=$(find "$prefix" | sort | md5sum)
+(cd "$tmp" && exec env HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
+  "$prefix/bin/trevio" >"$tmp/out.txt" 2>&1) &
+program=$!
+# Started once it holds its data folder; the bound only keeps a hang from stopping the run.
+lock=$home/.local/share/Morvane/trevio/.trevio.lock
+for ((i = 0; i < 1200; i++)); do
+  [ -e "$lock" ] && break
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$program" 2>/dev/null; then
+  set +e
+  wait "$program"
+  code=$?
+  set -e
+  cat "$tmp/out.txt"
+  fail "launcher ended with $code"
+fi
+kill -INT "$program"
 set +e
-(cd "$tmp" && HOME=$home XDG_DATA_HOME=$home/.local/share XDG_RUNTIME_DIR=$home/run \
-  timeout -s INT 4 "$prefix/bin/trevio" >"$tmp/out.txt" 2>&1)
-code=$?
+wait "$program"
 set -e
-# 124: still running when the time was up, as it should be.
-[ "$code" = 124 ] || { cat "$tmp/out.txt"; fail "launcher ended with $code"; }
+[ -e "$lock" ] || { cat "$tmp/out.txt"; fail "the program took no data folder"; }
 after=$(find "$prefix" | sort | md5sum)
 [ "$before" = "$after" ] || fail "the program wrote under the prefix"
 [ -d "$home/.local/share/Morvane/trevio" ] || fail "no data folder in the user's home"

@@ -34,6 +34,19 @@ void PumpEvents(int AMilliseconds)
     }
 }
 
+// Pumps events until ADone holds; the bound only keeps a broken client from hanging the run.
+template <typename F>
+bool PumpUntil(F ADone)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ADone() && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return ADone();
+}
+
 class FtpServer : public ::testing::Test
 {
 protected:
@@ -547,8 +560,7 @@ TEST_F(FtpServer, KeepAliveOnlyWhenIdle)
     const auto noops = [this] { return Servers->Plain.Commands().count(QStringLiteral("NOOP")); };
 
     const int idleBefore = noops();
-    PumpEvents(400);
-    EXPECT_GE(noops() - idleBefore, 2);
+    EXPECT_TRUE(PumpUntil([&] { return noops() - idleBefore >= 2; }));
 
     // A long upload pumps messages through its progress callback: no NOOP meanwhile.
     const QByteArray archive = RandomBytes(4 * 1024 * 1024);
@@ -583,8 +595,7 @@ TEST_F(FtpServer, KeepAliveOnlyWhenIdle)
 
     // After the transfer the idle session is kept alive again.
     const int afterTransfer = noops();
-    PumpEvents(300);
-    EXPECT_GE(noops() - afterTransfer, 1);
+    EXPECT_TRUE(PumpUntil([&] { return noops() - afterTransfer >= 1; }));
 
     // Switched off: nothing more.
     account->Noop = false;

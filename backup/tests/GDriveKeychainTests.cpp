@@ -24,7 +24,7 @@ tries=0
 until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
   tries=$((tries + 1))
-  if [ $tries -gt 300 ]; then kill $keyring; wait $keyring; exit 91; fi
+  if [ $tries -gt 1200 ]; then kill $keyring; wait $keyring; exit 91; fi
   sleep 0.1
 done
 TREVIO_KEYRING_SESSION=1 "$0" --gtest_filter='GDriveKeychainChild.*'

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,11 +195,11 @@ protected:
     std::string OnlySession()
     {
         QList<QStringList> sessions;
-        for (int i = 0; i < 500; ++i) {
+        // The server writes its log a moment after the client is done; the bound only guards a hang.
+        for (const QDeadlineTimer ended(120000); !ended.hasExpired(); QThread::msleep(10)) {
             sessions = Servers->Pop3Sessions();
             if (sessions.size() == 1 && sessions[0].value(sessions[0].size() - 1) == QLatin1String("QUIT"))
                 break;
-            QThread::msleep(10);
         }
         if (sessions.size() != 1)
             return "sessions: " + std::to_string(sessions.size());
@@ -483,7 +484,7 @@ TEST_F(MailServer, FailedDeletionLeavesEveryMessage)
     EXPECT_EQ(1, Servers->MessageFiles().size());
     // What the session sent: the mark, the reset, and no QUIT that would commit anything.
     QStringList session;
-    for (int i = 0; i < 500 && !session.contains(QStringLiteral("RSET")); ++i) {
+    for (const QDeadlineTimer logged(120000); !logged.hasExpired() && !session.contains(QStringLiteral("RSET"));) {
         const QList<QStringList> sessions = Servers->Pop3Sessions();
         session = sessions.isEmpty() ? QStringList() : sessions.last();
         QThread::msleep(10);

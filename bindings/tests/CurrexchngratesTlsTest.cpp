@@ -85,7 +85,7 @@ public:
                          FDir.filePath(QStringLiteral("server.crt")), FDir.filePath(QStringLiteral("server.key"))});
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 10000 && !FOutput.contains('\n')) {
+        while (waited.elapsed() < 120000 && !FOutput.contains('\n')) {
             FProcess->waitForReadyRead(100);
             FOutput += FProcess->readAllStandardOutput();
         }
@@ -121,7 +121,7 @@ private:
     {
         QProcess p;
         p.start(QStringLiteral("openssl"), AArgs);
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             AError = QStringLiteral("openssl %1: %2")
                          .arg(AArgs.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError()));
             return false;
@@ -173,7 +173,7 @@ protected:
         QString error;
         ASSERT_TRUE(FBank.Start(error)) << error.toStdString();
         SetBankAddress(FBank.Base());
-        SetDownloadTimeLimitMs(20000);
+        SetDownloadTimeLimitMs(120000);
     }
     void TearDown() override
     {

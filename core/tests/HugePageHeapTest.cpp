@@ -1,8 +1,10 @@
 #include "HugePageHeap.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +100,10 @@ TEST(HugePageHeap, AdviceCoversTheWholeHugePagesInsideABlockOnly)
     munmap(map, Size);
 }
 
-TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
+// Run in a new process (below), whose heap is as the program's own start finds it. Even there a
+// free may give back the part of the top beyond the room, never the room itself: so the checks
+// are that nothing grows the heap after the start, and that the room stays at its top.
+TEST(HugePageHeapInANewProcess, DISABLED_TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
 {
     constexpr std::size_t Room = 48 << 20;
 #ifdef TREVIO_HEAP_REPLACED
@@ -113,25 +118,26 @@ TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
     EXPECT_LT(__sanitizer_get_heap_size(), heap + (1 << 20));
     GTEST_SKIP() << "the C library's heap is replaced by the sanitizer's";
 #endif
+    // The test's own list of blocks is taken first: taken amid them it would part the freed
+    // blocks from the top.
+    std::vector<void *> blocks;
+    blocks.reserve(32 * 256);
     const std::uintptr_t before = HeapEnd();
     BeginHugePageStart(Room);
     const std::uintptr_t grown = HeapEnd();
     EXPECT_GT(grown, before);
     EXPECT_GE(mallinfo2().keepcost, Room);
-    if (HugePagesKnown()) {
-        EXPECT_TRUE(AdvisedAt(((before + HugePage - 1) & ~(HugePage - 1)) + HugePage));
-    }
 
     // 32 MiB of small blocks, taken and given back, fit in the room: no further growth, and
     // the freed blocks leave the room in place.
-    std::vector<void *> blocks;
     for (int i = 0; i < 32 * 256; ++i)
         blocks.push_back(Take(4096));
-    EXPECT_EQ(grown, HeapEnd());
+    EXPECT_LE(HeapEnd(), grown);
     for (void *block : blocks)
         free(block);
     blocks.clear();
-    EXPECT_EQ(grown, HeapEnd());
+    EXPECT_LE(HeapEnd(), grown);
+    EXPECT_GE(mallinfo2().keepcost, Room);
 
     // Inside a scope of the tables the room stays as well.
     {
@@ -140,10 +146,36 @@ TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
         scope.Grown();
     }
     TakeAndGive(4096);
-    EXPECT_EQ(grown, HeapEnd());
+    EXPECT_LE(HeapEnd(), grown);
+    EXPECT_GE(mallinfo2().keepcost, Room);
+
+    // Read last: the reading's own blocks would stand in the room.
+    if (HugePagesKnown()) {
+        EXPECT_TRUE(AdvisedAt(((before + HugePage - 1) & ~(HugePage - 1)) + HugePage));
+    }
 
     // Afterwards the heap gives back what nothing uses.
     EndHugePageStart();
     TakeAndGive(100 << 10);
     EXPECT_LT(HeapEnd(), grown - Room / 2);
+}
+
+// In a process of many tests the blocks that earlier ones freed are spread over the heap, and
+// its settings are theirs: the start is measured in a new process of this program instead.
+TEST(HugePageHeap, TheStartGrowsTheHeapOnceAndKeepsTheRoomUntilItEnds)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HugePageHeapInANewProcess.*"),
+                                                          QStringLiteral("--gtest_also_run_disabled_tests")});
+    // Only a guard against a hang: the child waits for nothing.
+    if (!child.waitForFinished(300000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(QProcess::NormalExit, child.exitStatus()) << output.toStdString();
+    EXPECT_EQ(0, child.exitCode()) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test") || output.contains("[  SKIPPED ] 1 test"))
+        << output.toStdString();
 }

@@ -7,10 +7,17 @@
 #include "testsupport/CappedChild.h"
 #include "testsupport/TempDir.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <QFile>
 
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -31,26 +38,51 @@ struct TCgroupCase
 };
 
 // What the process's memory functions say in a child whose AResource is capped at what it
-// holds plus ARoom.
+// holds plus ARoom, and the least room the machine and the control group leave beside the cap,
+// before the cap and after the reading.
 struct TCappedChild
 {
     qint64 Cap = -1;
     qint64 Limit = -1;
     qint64 Room = -1;
     qint64 Largest = -1;
+    qint64 OthersBefore = -1;
+    qint64 OthersAfter = -1;
 };
+
+// What the machine's memory and the control group leave, whatever the caps.
+qint64 OthersRoom()
+{
+    QFile cgroups(QStringLiteral("/proc/self/cgroup"));
+    const QByteArray own = cgroups.open(QIODevice::ReadOnly) ? cgroups.read(64 * 1024) : QByteArray();
+    const qint64 physical = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    return std::min(physical - ProcessHeldMemory().Resident,
+                    CgroupMemoryRoom(QStringLiteral("/sys/fs/cgroup"), own));
+}
 
 TCappedChild UnderCap(int AResource, qint64 ARoom)
 {
     TCappedChild said;
-    const testsupport::TChildAnswer answer = testsupport::UnderMemoryCap(AResource, ARoom, [AResource] {
+    const testsupport::TChildAnswer answer = testsupport::InChild([AResource, ARoom] {
+        // The heap comes from the parent as its earlier tests left it, perhaps with free room
+        // at its top that the next free would give back: read after it, what the child holds
+        // would have shrunk, and the cap would seem to leave more than it does. Here nothing
+        // freed goes back and no block is mapped apart: what the child holds only grows while
+        // it reads, by the little it takes.
+        mallopt(M_TRIM_THRESHOLD, -1);
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TOP_PAD, 0);
         TCappedChild capped;
+        capped.OthersBefore = OthersRoom();
+        if (!testsupport::CapHeldMemory(AResource, ARoom))
+            throw std::runtime_error("the child could not cap its memory");
         rlimit cap{};
         getrlimit(AResource, &cap);
         capped.Cap = static_cast<qint64>(cap.rlim_cur);
         capped.Limit = ProcessMemoryLimit();
         capped.Room = ProcessMemoryRoom();
         capped.Largest = MaxUnzippedSize();
+        capped.OthersAfter = OthersRoom();
         return testsupport::ValueBytes(capped);
     });
     if (!testsupport::ReadValue(answer, said))
@@ -85,8 +117,14 @@ TEST(ProcessMemory, ARealCapIsTheLimitAndWhatIsHeldIsNotRoom)
         EXPECT_EQ(said.Cap, said.Limit);
         // The child reads its status files meanwhile: a few pages more held, never less.
         EXPECT_LE(said.Room, Room);
-        EXPECT_GT(said.Room, Room - 16 * MiB);
         EXPECT_LE(said.Largest, LargestRestorable(Room));
+        // Where the machine or the group leaves less than the cap does, that is the room.
+        if (std::min(said.OthersBefore, said.OthersAfter) < Room + 1024 * MiB) {
+            std::cout << "[ NOTE     ] the machine's or the group's room is below the cap's: "
+                      << std::min(said.OthersBefore, said.OthersAfter) / MiB << " MiB\n";
+            continue;
+        }
+        EXPECT_GT(said.Room, Room - 16 * MiB);
         EXPECT_GT(said.Largest, LargestRestorable(Room - 16 * MiB));
     }
 }

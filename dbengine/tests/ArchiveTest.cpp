@@ -197,7 +197,7 @@ TEST_F(Archives, ZipIsReadableByOtherTools)
                                           "print(len(names))\n"
                                           "print(z.read(names[0]).hex())\n"),
                            zipped});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(0, process.exitCode()) << process.readAllStandardError().constData();
     const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
     ASSERT_EQ(2, lines.size());

@@ -36,7 +36,7 @@ bool WaitFor(F ADone)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!ADone() && timer.elapsed() < 10000) {
+    while (!ADone() && timer.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }

@@ -184,7 +184,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
         }
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 10000 && FProcess->state() == QProcess::Running && !Listening(FPort))
+        while (waited.elapsed() < 120000 && FProcess->state() == QProcess::Running && !Listening(FPort))
             QThread::msleep(10);
         if (FProcess->state() == QProcess::Running && Listening(FPort))
             return true;

@@ -102,7 +102,7 @@ bool TMockGoogle::Start()
     }
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!FProcess->waitForReadyRead(30000)) {
+        if (!FProcess->waitForReadyRead(120000)) {
             Error = QStringLiteral("the mock server gave no port: ")
                     + QString::fromLocal8Bit(FProcess->readAllStandardError());
             return false;
@@ -209,7 +209,7 @@ THttpReply BrowserGet(int APort, const QByteArray &ATarget)
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return reply;
-    timeval timeout{30, 0};
+    timeval timeout{120, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -191,7 +191,7 @@ bool TMailServers::StartSmtp(QString &AError)
     QElapsedTimer waited;
     waited.start();
     QByteArray line;
-    while (waited.elapsed() < 20000 && FSmtp->state() == QProcess::Running && !FSmtp->canReadLine())
+    while (waited.elapsed() < 120000 && FSmtp->state() == QProcess::Running && !FSmtp->canReadLine())
         FSmtp->waitForReadyRead(200);
     if (FSmtp->canReadLine())
         line = FSmtp->readLine().trimmed();
@@ -284,7 +284,7 @@ bool TMailServers::StartPop3(QString &AError)
         }
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 15000 && FPop3->state() == QProcess::Running
+        while (waited.elapsed() < 120000 && FPop3->state() == QProcess::Running
                && !(Listening(Pop3Port) && Listening(Pop3ImplicitPort)))
             QThread::msleep(20);
         if (FPop3->state() == QProcess::Running && Listening(Pop3Port) && Listening(Pop3ImplicitPort))

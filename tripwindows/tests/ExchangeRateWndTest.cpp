@@ -110,8 +110,9 @@ TEST_F(ExchangeRates, ATimeOutAndAnEarlyDateLeaveTheRate)
     int secondClicks = 0;
     runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *f) {
         Retype(f, "ERate", QStringLiteral("1,3"));
-        // A second click while the first download waits does nothing.
-        QTimer::singleShot(50, f, [&] {
+        // A second click while the first download waits does nothing: at the first turn of the
+        // events inside the wait, however slow the machine.
+        QTimer::singleShot(0, f, [&] {
             ++secondClicks;
             wnd.BDownloadClick();
         });

@@ -246,7 +246,7 @@ inline QByteArray PdfInfo(const QString &APath)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {APath});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return QByteArray();
     return p.readAllStandardOutput();
 }
@@ -265,7 +265,7 @@ inline bool HavePdfInfo()
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-v")});
-    return p.waitForFinished(10000);
+    return p.waitForFinished(120000);
 }
 
 } // namespace ListTest

@@ -6,6 +6,7 @@
 
 #include "testsupport/ScriptedMessageBoxes.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 using Messageboxes::TScriptedMessageBoxes;
@@ -53,14 +54,15 @@ TEST_F(Calculators, ARunningCalculatorIsNotStartedTwice)
     EXPECT_TRUE(Calcs::RunCalc(Calcs::cvtMileage));
     EXPECT_TRUE(Calcs::IsCalcRunning(Calcs::cvtMileage));
     EXPECT_TRUE(Calcs::RunCalc(Calcs::cvtMileage));
-    for (int i = 0; i < 100 && Starts() < 1; ++i)
+    // The bounds only keep a broken start from hanging the run.
+    for (const QDeadlineTimer started(120000); Starts() < 1 && !started.hasExpired();)
         QThread::msleep(20);
     EXPECT_EQ(Starts(), 1);
     EXPECT_FALSE(Calcs::IsCalcRunning(Calcs::cvtDomesticAllowance));
     QFile stop(Dir.file("stop"));
     ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
     stop.close();
-    for (int i = 0; i < 200 && Calcs::IsCalcRunning(Calcs::cvtMileage); ++i) {
+    for (const QDeadlineTimer ended(120000); Calcs::IsCalcRunning(Calcs::cvtMileage) && !ended.hasExpired();) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }

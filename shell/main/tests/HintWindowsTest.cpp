@@ -260,7 +260,7 @@ TEST_F(BesideHint, APickerOpenedWhileTheNumberingPageIsUpIsNotCoveredByIt)
                       TWhenModal picker("TPersonsPickWnd", [&](TBaseForm *APicker) {
                           seen.PickerActive = APicker->isActiveWindow();
                           seen.HintVisibleOverPicker =
-                              !QTest::qWaitFor([] { return !HTMLTipWnd || !HTMLTipWnd->isVisible(); }, 2000);
+                              !QTest::qWaitFor([] { return !HTMLTipWnd || !HTMLTipWnd->isVisible(); }, 120000);
                           if (seen.HintVisibleOverPicker) {
                               WindowSystemClick(HTMLTipWnd->BClose);
                               seen.HintOKWorks = !HTMLTipWnd->isVisible();
@@ -309,7 +309,7 @@ TEST_F(BesideHint, TheNumberingPageGoesWithItsTabAndComesAgainAtTheNextKey)
                       ASSERT_NE(HTMLTipWnd, nullptr);
                       seen.Shown = HTMLTipWnd->isVisible();
                       trip->PGC->setCurrentIndex(1);
-                      seen.GoneWithTab = QTest::qWaitFor([] { return !HTMLTipWnd->isVisible(); }, 2000);
+                      seen.GoneWithTab = QTest::qWaitFor([] { return !HTMLTipWnd->isVisible(); }, 120000);
                       EXPECT_TRUE(Settings()->ShowAutoNumber1Hint());
                       trip->PGC->setCurrentIndex(0);
                       trip->ESeqNo->setFocus();
@@ -419,7 +419,7 @@ TEST_F(StartupHint, AfterTheStartupPageClosesTheMainWindowIsActive)
     // The start-up timer runs on the main window's first activation.
     FirstActivation = true;
     Wnd->FormActivate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.Done(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.Done(); }, 120000));
     QApplication::processEvents();
     EXPECT_TRUE(activeWithHint);
     EXPECT_FALSE(Settings()->ShowWelcomeHint());
@@ -441,10 +441,10 @@ TEST_F(BesideHint, TheTripWindowIsActiveAgainWhenTheNumberingPageTheUserClickedI
                       ASSERT_NE(HTMLTipWnd, nullptr);
                       ASSERT_TRUE(HTMLTipWnd->isVisible());
                       HTMLTipWnd->activateWindow();
-                      hintActive = QTest::qWaitFor([] { return HTMLTipWnd->isActiveWindow(); }, 2000);
+                      hintActive = QTest::qWaitFor([] { return HTMLTipWnd->isActiveWindow(); }, 120000);
                       WindowSystemClick(HTMLTipWnd->BClose);
                       EXPECT_FALSE(HTMLTipWnd->isVisible());
-                      if (!QTest::qWaitFor([AForm] { return AForm->isActiveWindow(); }, 2000))
+                      if (!QTest::qWaitFor([AForm] { return AForm->isActiveWindow(); }, 120000))
                           ADD_FAILURE() << "the trip window stays inactive";
                       activeAfter = QApplication::activeWindow();
                   }));

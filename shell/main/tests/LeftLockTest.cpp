@@ -35,7 +35,7 @@ protected:
     {
         QProcess process;
         process.start(QStringLiteral("true"), {});
-        process.waitForFinished(10000);
+        process.waitForFinished(120000);
         return process.processId() > 0 ? process.processId() : 0;
     }
 };

@@ -93,7 +93,7 @@ protected:
                 shown.SizeColumnWidth = view->header()->sectionSize(1);
                 shown.NameHeader = view->model()->headerData(0, Qt::Horizontal).toString();
                 // The folder is read in the background.
-                const QDeadlineTimer deadline(10000);
+                const QDeadlineTimer deadline(120000);
                 while (!model->index(AFile, 3).data().isValid() && !deadline.hasExpired())
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
                 // What the view shows, through whatever stands between it and the files.

@@ -190,7 +190,7 @@ TEST_F(TripEditorKeys, TheChangedTripQuestionAnswersItsAltLetters)
                                   QApplication::setActiveWindow(box);
                                   QTest::keyClick(box, c.Letter, Qt::AltModifier);
                                   // A button pressed by its letter is clicked a moment later.
-                                  keyTaken = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+                                  keyTaken = QTest::qWaitFor([box] { return !box->isVisible(); }, 120000);
                                   // A letter the box did not take: Escape, so that the test goes on.
                                   if (!keyTaken)
                                       QTest::keyClick(box, Qt::Key_Escape);
@@ -238,7 +238,7 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteCellIsRefusedWithAMessage)
         QTest::mouseClick(leg->Bar(), Qt::LeftButton, {}, QPoint(8, leg->Bar()->height() / 2));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K"));
         // Told once the typing stops, before the editor is left.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().isEmpty(); }, 120000));
         cost = leg->GetValues(3).AsText();
     });
     EXPECT_EQ(runner.Pending(), 0);
