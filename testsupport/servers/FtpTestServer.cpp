@@ -98,7 +98,7 @@ void TVsftpd::Stop()
 }
 
 bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoot, const QString &ACert,
-                    const QString &AKey, QString &AError)
+                    const QString &AKey, QString &AError, const QStringList &AExtra)
 {
     Q_UNUSED(AUser);
     if (!FDir.isValid()) {
@@ -157,6 +157,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
                  << QStringLiteral("force_local_data_ssl=YES");
         else
             conf << QStringLiteral("force_local_logins_ssl=NO") << QStringLiteral("force_local_data_ssl=NO");
+        conf << AExtra;
         const QString confPath = FDir.filePath(QStringLiteral("vsftpd.conf"));
         QFile f(confPath);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -255,6 +256,8 @@ bool TServers::Make(QString &AError)
         return false;
     CaFile = certs.CaFile;
     OtherCaFile = certs.OtherCaFile;
+    CertFile = certs.CertFile;
+    KeyFile = certs.KeyFile;
 
     // Logins go through the password database only.
     const QString pamPath = QStringLiteral("/etc/pam.d/") + QString::fromLatin1(PamService);
