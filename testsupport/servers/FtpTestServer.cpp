@@ -197,6 +197,50 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
     return false;
 }
 
+namespace {
+
+// The processes below APid, read from /proc.
+QList<qint64> Descendants(qint64 APid)
+{
+    QList<qint64> result;
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(APid));
+    if (!children.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &text : children.readAll().split(' ')) {
+        bool ok = false;
+        const qint64 child = text.trimmed().toLongLong(&ok);
+        if (ok && child > 0)
+            result << child << Descendants(child);
+    }
+    return result;
+}
+
+} // namespace
+
+void TVsftpd::DropSessions()
+{
+    if (!FProcess || FProcess->state() != QProcess::Running)
+        return;
+    // Each session is a process of its own below the listening one; its connection is closed
+    // once the process has ended.
+    const QList<qint64> sessions = Descendants(FProcess->processId());
+    for (const qint64 pid : sessions)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    const auto ended = [](qint64 APid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || text.mid(close + 2, 1) == "Z";
+    };
+    QElapsedTimer waited;
+    waited.start();
+    for (const qint64 pid : sessions)
+        while (!ended(pid) && waited.elapsed() < 30000)
+            QThread::msleep(5);
+}
+
 QByteArray TVsftpd::Log() const
 {
     QFile f(FDir.filePath(QStringLiteral("vsftpd.log")));

@@ -32,6 +32,9 @@ public:
     void Stop();
 
     quint16 Port() const { return FPort; }
+    // Ends every session the server holds, as a server that drops its clients does; the
+    // server goes on listening.
+    void DropSessions();
     QByteArray Log() const;
     // The log's lines of FTP commands only ("USER x", "CWD a", ...).
     QStringList Commands() const;

@@ -184,20 +184,19 @@ TEST_F(StorageWndServer, AnFtpSessionThatEndsWhileIdleIsToldAtTheNextCommand)
     {
         const char *Case;
         QStringList Conf;
-        int KeepAliveUnitMs; // one second of the account's interval
     } rows[] = {
-        // The keep-alive comes only after the server has dropped the session.
-        {"the server drops the idle session", {QStringLiteral("idle_session_timeout=1")}, 2500},
-        {"the server refuses the keep-alive", {QStringLiteral("cmds_denied=NOOP")}, 50},
+        {"the server drops the idle session", {}},
+        {"the server refuses the keep-alive", {QStringLiteral("cmds_denied=NOOP")}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Case);
+        const bool dropped = QByteArray(row.Case).contains("drops");
         ftptest::TVsftpd server;
         QString error;
         ASSERT_TRUE(server.Start(false, servers->User, servers->Root, servers->CertFile, servers->KeyFile, error,
                                  row.Conf))
             << error.toStdString();
-        TFtpStorageClient::SetKeepAliveUnitMs(row.KeepAliveUnitMs);
+        TFtpStorageClient::SetKeepAliveUnitMs(50);
         TFtpStorageClient client;
         auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
         account->SessionName = QStringLiteral("Serwer testowy");
@@ -219,12 +218,12 @@ TEST_F(StorageWndServer, AnFtpSessionThatEndsWhileIdleIsToldAtTheNextCommand)
         ASSERT_TRUE(wnd.ADisconnect->isVisible());
 
         // The server's side ends the session, and the keep-alive has run on it since.
-        const auto replied = [&](const char *AReply) {
-            return server.Log().contains(QByteArray("FTP response: Client \"127.0.0.1\", \"") + AReply);
-        };
-        const bool dropped = QByteArray(row.Case).contains("drops");
-        ASSERT_TRUE(waitFor([&] { return dropped ? replied("421 Timeout.") : replied("550 "); }))
-            << server.Log().right(2000).toStdString();
+        if (dropped)
+            server.DropSessions();
+        else
+            ASSERT_TRUE(waitFor([&] {
+                return server.Log().contains("FTP response: Client \"127.0.0.1\", \"550 Permission denied.");
+            })) << server.Log().right(2000).toStdString();
         ASSERT_TRUE(waitFor([&] { return !client.GetKeepAliveTimer()->isActive(); }));
         EXPECT_FALSE(client.IsConnected());
 
