@@ -80,6 +80,8 @@ public:
     // Closes the control connection (QUIT when it still answers); errors are not reported.
     void Disconnect();
     bool Connected();
+    // A command is running (its transfer reports work and lets events through meanwhile).
+    bool Busy() const { return FBusy; }
 
     // The working directory as a path ("" is the login directory).
     QString WorkingPath() const;

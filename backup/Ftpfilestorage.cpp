@@ -1,6 +1,7 @@
 #include "Ftpfilestorage.h"
 
 #include "EngineTexts.h"
+#include "base/GuardedConnect.h"
 #include "core/MemIniFile.h"
 
 #include <QRegularExpression>
@@ -496,7 +497,7 @@ QTimer *TFtpStorageClient::GetKeepAliveTimer()
     if (!KeepAliveTimer) {
         KeepAliveTimer = std::make_unique<QTimer>();
         KeepAliveTimer->setSingleShot(false);
-        QObject::connect(KeepAliveTimer.get(), &QTimer::timeout, [this] { KeepAliveTimerTimer(); });
+        ConnectCommand(KeepAliveTimer.get(), &QTimer::timeout, KeepAliveTimer.get(), [this] { KeepAliveTimerTimer(); });
     }
     return KeepAliveTimer.get();
 }
@@ -524,8 +525,23 @@ void TFtpStorageClient::RestartKeepAlive()
 
 void TFtpStorageClient::KeepAliveTimerTimer()
 {
-    if (IsConnected())
-        Ftp->Noop();
+    // A command of the session is under way (its transfer lets events through): it tells.
+    if (!Ftp || Ftp->Busy())
+        return;
+    // A keep-alive that fails, or finds the connection closed, is a session that ended: it is
+    // closed here, and the window tells so at its next command.
+    bool ended = !Ftp->Connected();
+    if (!ended) {
+        try {
+            Ftp->Noop();
+        } catch (const EFtpError &) {
+            ended = true;
+        }
+    }
+    if (!ended)
+        return;
+    StopKeepAlive();
+    Ftp->Disconnect();
 }
 
 bool TFtpStorageClient::GoToDefaultDirectory()

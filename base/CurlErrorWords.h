@@ -9,31 +9,43 @@
 
 namespace CurlSupport {
 
+// Whose address a transfer went to: one the user set up (an account's server, which the user
+// can correct), or one built into the program (which no window lets the user change).
+enum TServerAddress {
+    saUserSet,
+    saBuiltIn
+};
+
 // A failed transfer as the user reads it (UTF-8). The usual failures (no such host, connection
 // refused, no answer in time, TLS or certificate, login refused) are told in the program's
 // own Polish words alone, naming AHost and APort when given; any other gets a Polish lead
-// sentence and the transport's text (AErrorBuffer when it holds one) as a detail.
+// sentence and the transport's text (AErrorBuffer when it holds one) as a detail. The advice
+// names only what the user can act on: for a built-in address, the connection to the
+// Internet, a firewall or a proxy, never the address itself.
 inline std::string ErrorWords(CURLcode ACode, const char *AErrorBuffer = nullptr, const std::string &AHost = {},
-                              int APort = 0)
+                              int APort = 0, TServerAddress AAddress = saUserSet)
 {
+    const bool builtIn = AAddress == saBuiltIn;
+    // Short enough that the whole text with the address fits the rate library's error buffer.
+    const std::string network = " Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.";
     const std::string server = AHost.empty() ? std::string("serwerem") : "serwerem " + AHost;
     const std::string port = APort > 0 ? " (port " + std::to_string(APort) + ")" : std::string();
     switch (ACode) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return (AHost.empty() ? std::string("Nie można odnaleźć serwera o podanej nazwie.")
                               : "Nie można odnaleźć serwera o nazwie " + AHost + ".")
-               + " Sprawdź adres serwera i połączenie z Internetem.";
+               + (builtIn ? network : std::string(" Sprawdź adres serwera i połączenie z Internetem."));
     case CURLE_COULDNT_RESOLVE_PROXY:
         return "Nie można odnaleźć serwera pośredniczącego (proxy). Sprawdź ustawienia sieci.";
     case CURLE_COULDNT_CONNECT:
-        return "Nie można połączyć się z " + server + port
-               + ": serwer odmówił połączenia lub jest nieosiągalny. Sprawdź adres i port serwera.";
+        return "Nie można połączyć się z " + server + port + ": serwer odmówił połączenia lub jest nieosiągalny."
+               + (builtIn ? network : std::string(" Sprawdź adres i port serwera."));
     case CURLE_OPERATION_TIMEDOUT:
         return "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z " + server + port + ".";
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
-        return "Nie udało się nawiązać bezpiecznego połączenia (TLS) z " + server + port
-               + ". Sprawdź ustawienia TLS konta.";
+        return "Nie udało się nawiązać bezpiecznego połączenia (TLS) z " + server + port + "."
+               + (builtIn ? network : std::string(" Sprawdź ustawienia TLS konta."));
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:

@@ -105,9 +105,9 @@ bool SocketAlive(CURL *ACurl)
     return true;
 }
 
-QString ErrorText(CURLcode ACode, const char *AErrorBuffer, const QString &AHost, int APort)
+QString ErrorText(CURLcode ACode, const char *AErrorBuffer, const QString &AHost, int APort, TServerAddress AAddress)
 {
-    return QString::fromStdString(ErrorWords(ACode, AErrorBuffer, AHost.toStdString(), APort));
+    return QString::fromStdString(ErrorWords(ACode, AErrorBuffer, AHost.toStdString(), APort, AAddress));
 }
 
 } // namespace CurlSupport

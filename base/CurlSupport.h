@@ -3,6 +3,8 @@
 // What the program's transfers share of their transport: the FTP and mail sessions, the REST
 // client and the download of the bank's rate tables.
 
+#include "CurlErrorWords.h"
+
 #include <QString>
 #include <cstdint>
 #include <curl/curl.h>
@@ -42,8 +44,9 @@ bool SocketAlive(CURL *ACurl);
 // A failed transfer as the user reads it. The usual failures (no such host, connection
 // refused, no answer in time, TLS or certificate, login refused) are told in the program's
 // own Polish words alone, naming AHost and APort when given; any other gets a Polish lead
-// sentence and the transport's text (AErrorBuffer when it holds one) as a detail.
+// sentence and the transport's text (AErrorBuffer when it holds one) as a detail. The advice
+// fits AAddress (ErrorWords).
 QString ErrorText(CURLcode ACode, const char *AErrorBuffer = nullptr, const QString &AHost = QString(),
-                  int APort = 0);
+                  int APort = 0, TServerAddress AAddress = saUserSet);
 
 } // namespace CurlSupport

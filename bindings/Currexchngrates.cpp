@@ -134,7 +134,8 @@ void FetchInto(THttpThreadParams &AParams, const QByteArray &AFile, QByteArray &
     }
     const QUrl address(QString::fromUtf8(url));
     const QString text =
-        QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf, address.host()), QString::fromUtf8(url));
+        QStringLiteral("%1 (%2)").arg(CurlSupport::ErrorText(rc, errbuf, address.host(), 0, CurlSupport::saBuiltIn),
+                                      QString::fromUtf8(url));
     // No network, or no bank at the other end: the user is told so plainly, not the address.
     if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT)
         throw Currexchngrates::ENoConnection(text);

@@ -92,7 +92,7 @@ TDigitalSignatureWnd::TDigitalSignatureWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setTabOrder(ESignatureContact, BNext);
     setTabOrder(BNext, BCancel);
 
-    connect(ECertificateFile, &QLineEdit::textChanged, this, &TDigitalSignatureWnd::UpdateButtons);
+    ConnectCommand(ECertificateFile, &QLineEdit::textChanged, this, &TDigitalSignatureWnd::UpdateButtons);
     ConnectCommand(SBFile, &QToolButton::clicked, this, &TDigitalSignatureWnd::SBFileClick);
     ConnectCommand(BNext, &QPushButton::clicked, this, &TDigitalSignatureWnd::BNextClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TDigitalSignatureWnd::BCancelClick);
@@ -207,7 +207,7 @@ TCertificatePasswordWnd::TCertificatePasswordWnd(QWidget *AOwner) : TBaseForm(AO
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(EPassword, &QLineEdit::textChanged, this, &TCertificatePasswordWnd::UpdateButtons);
+    ConnectCommand(EPassword, &QLineEdit::textChanged, this, &TCertificatePasswordWnd::UpdateButtons);
     ConnectCommand(EPassword, &QLineEdit::returnPressed, this, &TCertificatePasswordWnd::EPasswordReturn);
     ConnectCommand(BOK, &QPushButton::clicked, this, &TCertificatePasswordWnd::BOKClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TCertificatePasswordWnd::BCancelClick);

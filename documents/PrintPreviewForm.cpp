@@ -679,8 +679,8 @@ TPrintRangeWnd::TPrintRangeWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(RBAllPages, &QRadioButton::toggled, this, &TPrintRangeWnd::UpdateInterface);
-    connect(RBPageNums, &QRadioButton::toggled, this, &TPrintRangeWnd::UpdateInterface);
+    ConnectCommand(RBAllPages, &QRadioButton::toggled, this, &TPrintRangeWnd::UpdateInterface);
+    ConnectCommand(RBPageNums, &QRadioButton::toggled, this, &TPrintRangeWnd::UpdateInterface);
     ConnectCommand(BOK, &QPushButton::clicked, this, &TPrintRangeWnd::BOKClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TPrintRangeWnd::BCancelClick);
     UpdateInterface();

@@ -54,7 +54,7 @@ TListFilterWnd::TListFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwn
     LDescription->setBuddy(CBDictionary);
 
     ConnectCommand(CBDictionary, &QComboBox::activated, this, &TListFilterWnd::CBDictionarySelect);
-    connect(CBDictionary, &QComboBox::editTextChanged, this, &TListFilterWnd::CBDictionaryChange);
+    ConnectCommand(CBDictionary, &QComboBox::editTextChanged, this, &TListFilterWnd::CBDictionaryChange);
 }
 
 std::uint32_t TListFilterWnd::GetValueCount()
@@ -300,7 +300,7 @@ TListAutoSearchFilterWnd::TListAutoSearchFilterWnd(QWidget *AOwner) : TListFilte
     FLayout->addWidget(LDescription);
     FLayout->addWidget(EValue, 1);
     ArrangeControls();
-    connect(EValue, &QLineEdit::textChanged, this, &TListAutoSearchFilterWnd::EValueChange);
+    ConnectCommand(EValue, &QLineEdit::textChanged, this, &TListAutoSearchFilterWnd::EValueChange);
 }
 
 bool TListAutoSearchFilterWnd::IsActive()

@@ -226,7 +226,7 @@ TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget *AOwner) : TBaseFor
     setTabOrder(BNone, BOK);
     setTabOrder(BOK, BCancel);
 
-    connect(List, &QListWidget::itemSelectionChanged, this, &TListMultifilterPickerWnd::ListSelectItem);
+    ConnectCommand(List, &QListWidget::itemSelectionChanged, this, &TListMultifilterPickerWnd::ListSelectItem);
     ConnectCommand(BAll, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BAllClick);
     ConnectCommand(BNone, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BNoneClick);
     ConnectCommand(BOK, &QPushButton::clicked, this, &TListMultifilterPickerWnd::BOKClick);

@@ -3,6 +3,7 @@
 #include "FilterDates.h"
 
 #include "bindings/Guitransl.h"
+#include "shell/GuardedApplication.h"
 #include "core/Datacore2Select.h"
 #include "core/Dbappcommonsdateutils.h"
 
@@ -52,7 +53,7 @@ TPanelPeriodFilterWnd::TPanelPeriodFilterWnd(QWidget *AOwner) : TListFilterBaseF
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView);
-    connect(TreeView, &QTreeWidget::itemSelectionChanged, this, &TPanelPeriodFilterWnd::TreeViewChange);
+    ConnectCommand(TreeView, &QTreeWidget::itemSelectionChanged, this, &TPanelPeriodFilterWnd::TreeViewChange);
 }
 
 // ---- periods

@@ -323,7 +323,7 @@ void TSmartListColumns::SetupHeader()
     auto *layout = new QVBoxLayout(board);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FHeader);
-    QObject::connect(FHeader, &QHeaderView::sectionResized, FHeader,
+    ConnectCommand(FHeader, &QHeaderView::sectionResized, FHeader,
                      [this](int section, int, int size) { OnHeaderResize(section, size); });
     ConnectCommand(FHeader, &QHeaderView::sectionClicked, FHeader, [this](int section) { OnSectionClick(section); });
 }
@@ -558,13 +558,13 @@ void TSmartListCell::CreateControl()
     case ekEdit: {
         auto *edit = new TSmartListEdit(FBar);
         edit->SetAlignment(FColumn->Alignment());
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString &text) { OnEditChanged(text); });
+        ConnectCommand(edit, &QLineEdit::textChanged, edit, [this](const QString &text) { OnEditChanged(text); });
         control = edit;
         break;
     }
     case ekMemo: {
         auto *memo = new TSmartListMemo(FBar);
-        QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this] { OnMemoChanged(); });
+        ConnectCommand(memo, &QPlainTextEdit::textChanged, memo, [this] { OnMemoChanged(); });
         control = memo;
         break;
     }
@@ -587,7 +587,7 @@ void TSmartListCell::CreateControl()
     }
     case ekCheckBox: {
         auto *box = new TSmartListCheckBox(FBar);
-        QObject::connect(box, &QCheckBox::toggled, box, [this](bool checked) { OnCheckBoxClicked(checked); });
+        ConnectCommand(box, &QCheckBox::toggled, box, [this](bool checked) { OnCheckBoxClicked(checked); });
         control = box;
         break;
     }
@@ -1498,7 +1498,7 @@ void TSmartListBar::RefuseTypedText(TSmartListCell *ACell, const QString &AText)
         FRefusedTimer = new QTimer(this);
         FRefusedTimer->setSingleShot(true);
         FRefusedTimer->setInterval(QApplication::keyboardInputInterval());
-        connect(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::TellRefusedText);
+        ConnectCommand(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::TellRefusedText);
     }
     FRefusedTimer->start();
 }
@@ -2151,8 +2151,8 @@ TSmartListBarBoard::TSmartListBarBoard(TSmartListView *AList) : QScrollArea(ALis
     content->setBackgroundRole(QPalette::Base);
     setWidget(content);
     setBackgroundRole(QPalette::Base);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { FList->DoScrolled(); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FList->DoScrolled(); });
+    ConnectCommand(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { FList->DoScrolled(); });
+    ConnectCommand(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FList->DoScrolled(); });
 }
 
 bool TSmartListBarBoard::viewportEvent(QEvent *AEvent)
@@ -2182,7 +2182,7 @@ TSmartListView::TSmartListView(QWidget *AOwner) : QFrame(AOwner)
     FColumns = std::make_unique<TSmartListColumns>(this);
     FSmartListMultiSelWnd = new TSmartListMultiSelWnd(this);
     FUserActions = std::make_unique<TSmartListUserActions>(this);
-    connect(qApp, &QApplication::focusChanged, this, &TSmartListView::DoFocusChanged);
+    ConnectCommand(qApp, &QApplication::focusChanged, this, &TSmartListView::DoFocusChanged);
 }
 
 TSmartListView::~TSmartListView()

@@ -1,5 +1,7 @@
 #include "AfterInput.h"
 
+#include "GuardedApplication.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -20,7 +22,7 @@ void TAfterInput::Run(QWidget *AContext, std::function<void()> AWork)
 void TAfterInput::Schedule()
 {
     // Queued: whatever is being delivered now reaches its receiver first.
-    QTimer::singleShot(0, this, [this] { Try(); });
+    SingleShotCommand(0, this, [this] { Try(); });
 }
 
 void TAfterInput::Try()

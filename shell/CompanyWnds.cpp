@@ -338,7 +338,7 @@ void TSingleToMultipleCompaniesWnd::BNextClick()
 TNewCompanyParamsWnd::TNewCompanyParamsWnd(QWidget *AOwner)
     : TCompanyNameWnd(AOwner, "NewCompanyParamsWnd", QStringLiteral("Nowa firma"), QStringLiteral("Dalej >>"))
 {
-    connect(EName, &QLineEdit::textChanged, this, &TNewCompanyParamsWnd::ENameChange);
+    ConnectCommand(EName, &QLineEdit::textChanged, this, &TNewCompanyParamsWnd::ENameChange);
 }
 
 void TNewCompanyParamsWnd::ENameChange()
@@ -395,7 +395,7 @@ TMultipleCompaniesWnd::TMultipleCompaniesWnd(QWidget *AOwner)
     ConnectCommand(BDelete, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BDeleteClick);
     ConnectCommand(BNew, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BNewClick);
     ConnectCommand(BSwitch, &QPushButton::clicked, this, &TMultipleCompaniesWnd::BSwitchClick);
-    connect(CompaniesFrame, &TCompaniesFrame::SelectionChanged, this, &TMultipleCompaniesWnd::UpdateButtons);
+    ConnectCommand(CompaniesFrame, &TCompaniesFrame::SelectionChanged, this, &TMultipleCompaniesWnd::UpdateButtons);
 }
 
 void TMultipleCompaniesWnd::FormShow()
@@ -641,8 +641,8 @@ TNewCompanyWnd::TNewCompanyWnd(QWidget *AOwner)
     setTabOrder(BOK, BCancel);
     RBCreateEmpty->setChecked(true);
 
-    connect(EName, &QLineEdit::textChanged, this, &TNewCompanyWnd::UpdateButtons);
-    connect(EImportDirectory, &QLineEdit::textChanged, this, &TNewCompanyWnd::UpdateButtons);
+    ConnectCommand(EName, &QLineEdit::textChanged, this, &TNewCompanyWnd::UpdateButtons);
+    ConnectCommand(EImportDirectory, &QLineEdit::textChanged, this, &TNewCompanyWnd::UpdateButtons);
     for (QRadioButton *rb : {RBCreateEmpty, RBImportFromSingle, RBImportFromDirectory})
         ConnectCommand(rb, &QRadioButton::clicked, this, &TNewCompanyWnd::UpdateButtons);
     ConnectCommand(SBImportDirectory, &QToolButton::clicked, this, &TNewCompanyWnd::SBImportDirectoryClick);
@@ -712,7 +712,7 @@ void TNewCompanyWnd::BOKClick()
 TEditCompanyWnd::TEditCompanyWnd(QWidget *AOwner)
     : TCompanyNameWnd(AOwner, "EditCompanyWnd", QStringLiteral("Firma"), QStringLiteral("OK"))
 {
-    connect(EName, &QLineEdit::textChanged, this, &TEditCompanyWnd::UpdateButtons);
+    ConnectCommand(EName, &QLineEdit::textChanged, this, &TEditCompanyWnd::UpdateButtons);
 }
 
 void TEditCompanyWnd::FormShow()

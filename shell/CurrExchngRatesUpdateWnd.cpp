@@ -1,5 +1,6 @@
 #include "CurrExchngRatesUpdateWnd.h"
 
+#include "GuardedApplication.h"
 #include "Messageboxes.h"
 #include "base/Clock.h"
 #include "base/Exception.h"
@@ -95,7 +96,7 @@ TCurrExchngRatesUpdateWnd::TCurrExchngRatesUpdateWnd(QWidget *AOwner) : TBaseFor
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(0);
-    connect(Timer, &QTimer::timeout, this, &TCurrExchngRatesUpdateWnd::TimerTimer);
+    ConnectCommand(Timer, &QTimer::timeout, this, &TCurrExchngRatesUpdateWnd::TimerTimer);
 
     FTable = 0;
     FDate = Now();
@@ -120,7 +121,7 @@ void TCurrExchngRatesUpdateWnd::showEvent(QShowEvent *AEvent)
     TBaseForm::showEvent(AEvent);
     FUpdateRun = false;
     // Some platforms never activate a window; the update must run all the same.
-    QTimer::singleShot(0, this, &TCurrExchngRatesUpdateWnd::FormActivate);
+    SingleShotCommand(0, this, &TCurrExchngRatesUpdateWnd::FormActivate);
 }
 
 void TCurrExchngRatesUpdateWnd::changeEvent(QEvent *AEvent)

@@ -8,6 +8,7 @@
 TGuardedApplication::TGuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallIconCacheStyle();
+    Guarded::SetRefusalHandler(&ShowRefusal);
 }
 
 bool TGuardedApplication::notify(QObject *AReceiver, QEvent *AEvent)
@@ -19,12 +20,21 @@ bool TGuardedApplication::Guard(const std::function<bool()> &AWork)
 {
     try {
         return AWork();
+    } catch (...) {
+        ShowRefusal(std::current_exception());
+    }
+    return false;
+}
+
+void TGuardedApplication::ShowRefusal(std::exception_ptr AError)
+{
+    try {
+        std::rethrow_exception(AError);
     } catch (const std::exception &e) {
         ErrorMsg(UserErrorText(e));
     } catch (...) {
         ErrorMsg(UnknownErrorText());
     }
-    return false;
 }
 
 void TGuardedApplication::RunCommand(const std::function<void()> &ACommand)

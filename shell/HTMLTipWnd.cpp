@@ -106,7 +106,7 @@ THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
 
     ConnectCommand(BClose, &QPushButton::clicked, this, &THTMLTipWnd::BCloseClick);
     ConnectCommand(Browser, &QTextBrowser::anchorClicked, this, &THTMLTipWnd::BrowserBeforeNavigate2);
-    connect(this, &QDialog::finished, this, &THTMLTipWnd::BesideFieldClosed);
+    ConnectCommand(this, &QDialog::finished, this, &THTMLTipWnd::BesideFieldClosed);
     CenterOnDesktop();
 }
 
@@ -332,13 +332,12 @@ bool THTMLTipWnd::event(QEvent *AEvent)
     // opening is over it closes unanswered: the user never got to answer it.
     if (AEvent->type() == QEvent::WindowBlocked && FOnBesideClosed && isVisible()) {
         hide();
-        QMetaObject::invokeMethod(
-            this,
+        SingleShotCommand(
+            0, this,
             [this] {
                 if (FOnBesideClosed)
                     CloseUnanswered();
-            },
-            Qt::QueuedConnection);
+            });
     }
     return TBaseForm::event(AEvent);
 }
@@ -348,13 +347,12 @@ bool THTMLTipWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
     // The field hidden (its tab left, its window closed): the page has nothing to stand by.
     // Looked at once the event is over, since a field moved to a new parent is shown again.
     if (AWatched == FField && AEvent->type() == QEvent::Hide && FOnBesideClosed) {
-        QMetaObject::invokeMethod(
-            this,
+        SingleShotCommand(
+            0, this,
             [this] {
                 if (FOnBesideClosed && !(FField && FField->isVisible()))
                     CloseUnanswered();
-            },
-            Qt::QueuedConnection);
+            });
     }
     if (FRaiseWhenExposed && AEvent->type() == QEvent::Expose && AWatched == windowHandle()
         && windowHandle()->isExposed()) {

@@ -106,9 +106,9 @@ TAllowanceWnd::TAllowanceWnd(QWidget *AOwner, bool AForeign) : TCostEditDialog(A
     layout->addSpacing(6);
     AddButtons(layout);
 
-    connect(ERate, &QLineEdit::textChanged, this, &TAllowanceWnd::ERateChange);
-    connect(EDays, &QLineEdit::textChanged, this, &TAllowanceWnd::ERateChange);
-    connect(CBFraction, &QComboBox::editTextChanged, this, &TAllowanceWnd::ERateChange);
+    ConnectCommand(ERate, &QLineEdit::textChanged, this, &TAllowanceWnd::ERateChange);
+    ConnectCommand(EDays, &QLineEdit::textChanged, this, &TAllowanceWnd::ERateChange);
+    ConnectCommand(CBFraction, &QComboBox::editTextChanged, this, &TAllowanceWnd::ERateChange);
     ConnectCommand(CBFraction, &QComboBox::activated, this, &TAllowanceWnd::CBFractionSelect);
     setTabOrder(ERate, EDays);
     setTabOrder(EDays, CBFraction);

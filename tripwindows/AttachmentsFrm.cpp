@@ -137,7 +137,7 @@ TAttachmentsFrame::TAttachmentsFrame(QWidget *AParent) : QFrame(AParent)
     ConnectCommand(BAdd, &QPushButton::clicked, this, &TAttachmentsFrame::BAddClick);
     ConnectCommand(BEdit, &QPushButton::clicked, this, &TAttachmentsFrame::BEditClick);
     ConnectCommand(BDelete, &QPushButton::clicked, this, &TAttachmentsFrame::BDeleteClick);
-    connect(List, &QTreeWidget::itemSelectionChanged, this, &TAttachmentsFrame::ListSelectItem);
+    ConnectCommand(List, &QTreeWidget::itemSelectionChanged, this, &TAttachmentsFrame::ListSelectItem);
     ConnectCommand(List, &QTreeWidget::itemDoubleClicked, this, &TAttachmentsFrame::BEditClick);
     UpdateButtons();
 }

@@ -42,7 +42,7 @@ TCurrencySelectWnd::TCurrencySelectWnd(QWidget *AOwner) : TCostEditDialog(AOwner
 
     ConnectCommand(CBRange, &QComboBox::activated, this, &TCurrencySelectWnd::CBRangeSelect);
     ConnectCommand(List->header(), &QHeaderView::sectionClicked, this, &TCurrencySelectWnd::ListColumnClick);
-    connect(List, &QTreeWidget::itemSelectionChanged, this, &TCurrencySelectWnd::ListSelectItem);
+    ConnectCommand(List, &QTreeWidget::itemSelectionChanged, this, &TCurrencySelectWnd::ListSelectItem);
     ConnectCommand(List, &QTreeWidget::itemDoubleClicked, this, &TCurrencySelectWnd::ListDblClick);
     ConnectCommand(BSelect, &QPushButton::clicked, this, &TCurrencySelectWnd::BSelectClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TCurrencySelectWnd::BCancelClick);

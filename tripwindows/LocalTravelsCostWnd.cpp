@@ -27,9 +27,9 @@ TLocalTravelsCostWnd::TLocalTravelsCostWnd(QWidget *AOwner) : TCostEditDialog(AO
     layout->addLayout(grid);
     AddButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(ERate, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
-    connect(EDays, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
-    connect(CBFraction, &QComboBox::editTextChanged, this, &TLocalTravelsCostWnd::ERateChange);
+    ConnectCommand(ERate, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
+    ConnectCommand(EDays, &QLineEdit::textChanged, this, &TLocalTravelsCostWnd::ERateChange);
+    ConnectCommand(CBFraction, &QComboBox::editTextChanged, this, &TLocalTravelsCostWnd::ERateChange);
     ConnectCommand(CBFraction, &QComboBox::activated, this, &TLocalTravelsCostWnd::CBFractionSelect);
 }
 

@@ -31,9 +31,9 @@ TLumpSumStayCostWnd::TLumpSumStayCostWnd(QWidget *AOwner, bool AForeign) : TCost
     layout->addLayout(grid);
     AddButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(EBase, &QLineEdit::textChanged, this, &TLumpSumStayCostWnd::BaseChange);
-    connect(ENights, &QLineEdit::textChanged, this, &TLumpSumStayCostWnd::BaseChange);
-    connect(CBFraction, &QComboBox::editTextChanged, this, &TLumpSumStayCostWnd::BaseChange);
+    ConnectCommand(EBase, &QLineEdit::textChanged, this, &TLumpSumStayCostWnd::BaseChange);
+    ConnectCommand(ENights, &QLineEdit::textChanged, this, &TLumpSumStayCostWnd::BaseChange);
+    ConnectCommand(CBFraction, &QComboBox::editTextChanged, this, &TLumpSumStayCostWnd::BaseChange);
     ConnectCommand(CBFraction, &QComboBox::activated, this, &TLumpSumStayCostWnd::CBFractionSelect);
 }
 
@@ -104,8 +104,8 @@ TInvoicedStayCostWnd::TInvoicedStayCostWnd(QWidget *AOwner) : TCostEditDialog(AO
     layout->addLayout(grid);
     AddButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(EPrice, &QLineEdit::textChanged, this, &TInvoicedStayCostWnd::EPriceChange);
-    connect(ENights, &QLineEdit::textChanged, this, &TInvoicedStayCostWnd::EPriceChange);
+    ConnectCommand(EPrice, &QLineEdit::textChanged, this, &TInvoicedStayCostWnd::EPriceChange);
+    ConnectCommand(ENights, &QLineEdit::textChanged, this, &TInvoicedStayCostWnd::EPriceChange);
 }
 
 void TInvoicedStayCostWnd::FormShow()

@@ -29,8 +29,8 @@ TTravelCostWnd::TTravelCostWnd(QWidget *AOwner) : TCostEditDialog(AOwner)
     layout->addLayout(grid);
     AddButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(ERate, &QLineEdit::textChanged, this, &TTravelCostWnd::ERateChange);
-    connect(EDistance, &QLineEdit::textChanged, this, &TTravelCostWnd::ERateChange);
+    ConnectCommand(ERate, &QLineEdit::textChanged, this, &TTravelCostWnd::ERateChange);
+    ConnectCommand(EDistance, &QLineEdit::textChanged, this, &TTravelCostWnd::ERateChange);
     ConnectCommand(CBCarType, &QComboBox::activated, this, &TTravelCostWnd::CBCarTypeSelect);
 }
 

@@ -520,18 +520,18 @@ void TTripWnd::CreateControls()
     setTabOrder(BSave, BCancel);
 
     ESeqNo->installEventFilter(this);
-    connect(PGC, &QTabWidget::currentChanged, this, &TTripWnd::PGCChange);
+    ConnectCommand(PGC, &QTabWidget::currentChanged, this, &TTripWnd::PGCChange);
     ConnectCommand(BSave, &QPushButton::clicked, this, &TTripWnd::BSaveClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TTripWnd::BCancelClick);
     ConnectCommand(BOrganization, &QPushButton::clicked, this, &TTripWnd::BOrganizationClick);
     ConnectCommand(SBPerson, &QToolButton::clicked, this, &TTripWnd::SBPersonClick);
     ConnectCommand(SBDestination, &QToolButton::clicked, this, &TTripWnd::SBDestinationClick);
-    connect(ESeqNo, &QLineEdit::textEdited, this, &TTripWnd::ESeqNoChange);
+    ConnectCommand(ESeqNo, &QLineEdit::textEdited, this, &TTripWnd::ESeqNoChange);
     ConnectCommand(BDownpayments, &QPushButton::clicked, this, &TTripWnd::BDownpaymentsClick);
     ConnectCommand(BTripRemarks, &QPushButton::clicked, this, &TTripWnd::BTripRemarksClick);
     ConnectCommand(BSummaryRemarks, &QPushButton::clicked, this, &TTripWnd::BSummaryRemarksClick);
-    connect(TravelsTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
-    connect(StaysTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
+    ConnectCommand(TravelsTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
+    ConnectCommand(StaysTabControl, &QTabBar::currentChanged, this, &TTripWnd::TravelsTabControlChange);
     ConnectCommand(BPrinter, &QPushButton::clicked, this, &TTripWnd::BPrinterClick);
     ConnectCommand(BPreview, &QPushButton::clicked, this, &TTripWnd::BPreviewClick);
     ConnectCommand(BPrint, &QPushButton::clicked, this, &TTripWnd::BPrintClick);

@@ -322,7 +322,7 @@ void TTripsListWnd::BuildAdvancedPanel()
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({177, 800});
     BodyLayout->insertWidget(at, Splitter, 1);
-    connect(Splitter, &QSplitter::splitterMoved, this, [this](int APosition, int) {
+    ConnectCommand(Splitter, &QSplitter::splitterMoved, this, [this](int APosition, int) {
         // The panel's bounds keep it in 150..300; a move outside is put back.
         if (!SplitterCanResize(APosition)) {
             const int width = std::clamp(APosition, KMinPanelWidth, KMaxPanelWidth);

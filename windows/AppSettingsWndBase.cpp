@@ -107,7 +107,7 @@ TAppSettingsWndBase::TAppSettingsWndBase(QWidget *AOwner) : TBaseForm(AOwner)
     bottom->addLayout(buttons);
     layout->addWidget(Panel1);
 
-    connect(PagesList, &QListWidget::itemSelectionChanged, this, &TAppSettingsWndBase::PagesListSelectItem);
+    ConnectCommand(PagesList, &QListWidget::itemSelectionChanged, this, &TAppSettingsWndBase::PagesListSelectItem);
     ConnectCommand(BOK, &QPushButton::clicked, this, &TAppSettingsWndBase::BOKClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TAppSettingsWndBase::BCancelClick);
     CenterOnDesktop();

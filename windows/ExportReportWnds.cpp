@@ -161,7 +161,7 @@ void TExportReportBaseWnd::MakeFileGroup(QVBoxLayout *ALayout, QWidget *AParent)
     l->addWidget(SBFile, 0, 1);
     l->addWidget(CBShowSaved, 1, 0, 1, 2);
     ALayout->addWidget(GBFile);
-    connect(EFile, &QLineEdit::textChanged, this, &TExportReportBaseWnd::EFileChange);
+    ConnectCommand(EFile, &QLineEdit::textChanged, this, &TExportReportBaseWnd::EFileChange);
     ConnectCommand(SBFile, &QToolButton::clicked, this, &TExportReportBaseWnd::SBFileClick);
 }
 

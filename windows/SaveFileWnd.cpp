@@ -45,7 +45,7 @@ TSaveFileWnd::TSaveFileWnd(QWidget *AOwner) : TBaseForm(AOwner)
     layout->addLayout(NewOkCancelRow(this, BSave, "BSave", QStringLiteral("&Zapisz"), BCancel));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(EPath, &QLineEdit::textChanged, this, &TSaveFileWnd::EPathChange);
+    ConnectCommand(EPath, &QLineEdit::textChanged, this, &TSaveFileWnd::EPathChange);
     ConnectCommand(SBPath, &QToolButton::clicked, this, &TSaveFileWnd::SBPathClick);
     ConnectCommand(BSave, &QPushButton::clicked, this, &TSaveFileWnd::BSaveClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TSaveFileWnd::BCancelClick);

@@ -363,20 +363,20 @@ TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearc
     ResizeTimer = new QTimer(this);
     ResizeTimer->setObjectName(QStringLiteral("ResizeTimer"));
     ResizeTimer->setInterval(400);
-    connect(ResizeTimer, &QTimer::timeout, this, &TSelectResultFrame::ResizeTimerTimer);
+    ConnectCommand(ResizeTimer, &QTimer::timeout, this, &TSelectResultFrame::ResizeTimerTimer);
 
     ConnectCommand(List, &QAbstractItemView::doubleClicked, this, [this] { ListDblClick(); });
     ConnectCommand(header, &QHeaderView::sectionClicked, this, &TSelectResultFrame::ListColumnClick);
-    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListSelectItem(); });
+    ConnectCommand(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListSelectItem(); });
     auto relayout = [this] {
         if (!FLoading) {
             PlaceHeaderFilters();
             ArrangeSumCells();
         }
     };
-    connect(header, &QHeaderView::sectionResized, this, relayout);
-    connect(header, &QHeaderView::geometriesChanged, this, relayout);
-    connect(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, relayout);
+    ConnectCommand(header, &QHeaderView::sectionResized, this, relayout);
+    ConnectCommand(header, &QHeaderView::geometriesChanged, this, relayout);
+    ConnectCommand(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, relayout);
     List->installEventFilter(this);
     List->viewport()->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);

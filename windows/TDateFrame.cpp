@@ -42,7 +42,7 @@ TTDateFrame::TTDateFrame(QWidget *AParent) : QFrame(AParent), Date(QDateTimeToDa
     layout->addWidget(FEDate, 1);
     layout->addWidget(FBChange);
     layout->addWidget(FBClear);
-    connect(FEDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
+    ConnectCommand(FEDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
     ConnectCommand(FBChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
     ConnectCommand(FBClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
     SetDate(Date);

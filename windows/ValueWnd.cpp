@@ -30,7 +30,7 @@ TValueWnd::TValueWnd(QWidget *AOwner) : TBaseForm(AOwner)
         NewOkCancelRow(this, BOK, "BOK", QStringLiteral("OK"), BCancel, {.OkDefault = false, .AutoDefault = false}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(EValue, &QLineEdit::textChanged, this, &TValueWnd::EValueChange);
+    ConnectCommand(EValue, &QLineEdit::textChanged, this, &TValueWnd::EValueChange);
     ConnectCommand(BOK, &QPushButton::clicked, this, &TValueWnd::BOKClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TValueWnd::BCancelClick);
     EValue->installEventFilter(this);

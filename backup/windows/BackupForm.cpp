@@ -196,13 +196,13 @@ TBackupWnd::TBackupWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setMinimumSize(600, 320);
 
     ConnectCommand(BClose, &QPushButton::clicked, this, &TBackupWnd::BCloseClick);
-    connect(EDestinationFile, &QLineEdit::textChanged, this, &TBackupWnd::EDestinationFileChange);
+    ConnectCommand(EDestinationFile, &QLineEdit::textChanged, this, &TBackupWnd::EDestinationFileChange);
     ConnectCommand(SBDestinationFile, &QToolButton::clicked, this, &TBackupWnd::SBDestinationFileClick);
     ConnectCommand(RBDatabase, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
     ConnectCommand(RBSettings, &QRadioButton::clicked, this, &TBackupWnd::RBDatabaseClick);
     ConnectCommand(BBackup, &QPushButton::clicked, this, &TBackupWnd::BBackupClick);
     ConnectCommand(SBSourceFile, &QToolButton::clicked, this, &TBackupWnd::SBSourceFileClick);
-    connect(ESourceFile, &QLineEdit::textEdited, this, &TBackupWnd::ESourceFileEdited);
+    ConnectCommand(ESourceFile, &QLineEdit::textEdited, this, &TBackupWnd::ESourceFileEdited);
     ConnectCommand(BRestore, &QPushButton::clicked, this, &TBackupWnd::BRestoreClick);
     UpdateControls();
 }

@@ -98,7 +98,7 @@ TGoogleDriveFileStorageWnd::TGoogleDriveFileStorageWnd(QWidget *AOwner) : TRemot
     ConnectingTimer = new QTimer(this);
     ConnectingTimer->setObjectName(QStringLiteral("ConnectingTimer"));
     ConnectingTimer->setInterval(1000);
-    connect(ConnectingTimer, &QTimer::timeout, this, &TGoogleDriveFileStorageWnd::ConnectingTimerTimer);
+    ConnectCommand(ConnectingTimer, &QTimer::timeout, this, &TGoogleDriveFileStorageWnd::ConnectingTimerTimer);
     DirectoryFrame->OnSelectionChange = [this](QObject *) { SelectionChanged(); };
     DirectoryFrame->OnItemDblClick = [this](QObject *) { ItemDblClick(); };
     DirectoryFrame->OnListKeyDown = [this](QObject *, int &AKey, Qt::KeyboardModifiers AShift) {

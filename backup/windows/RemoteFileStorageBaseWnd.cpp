@@ -221,12 +221,12 @@ TRemoteFileStorageDirectoryFrame::TRemoteFileStorageDirectoryFrame(QWidget *APar
     ResizeTimer->setObjectName(QStringLiteral("ResizeTimer"));
     ResizeTimer->setSingleShot(true);
     ResizeTimer->setInterval(400);
-    connect(ResizeTimer, &QTimer::timeout, this, &TRemoteFileStorageDirectoryFrame::ResizeTimerTimer);
+    ConnectCommand(ResizeTimer, &QTimer::timeout, this, &TRemoteFileStorageDirectoryFrame::ResizeTimerTimer);
     ConnectCommand(ListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
                    &TRemoteFileStorageDirectoryFrame::ListViewColumnClick);
     ConnectCommand(ListView, &QTableView::doubleClicked, this, &TRemoteFileStorageDirectoryFrame::ListViewDblClick);
     ConnectCommand(ListView, &QTableView::clicked, this, &TRemoteFileStorageDirectoryFrame::ListViewClick);
-    connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    ConnectCommand(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TRemoteFileStorageDirectoryFrame::ListViewSelectItem);
     ListView->installEventFilter(this);
 }
@@ -787,15 +787,15 @@ TRemoteFileStorageBaseWnd::TRemoteFileStorageBaseWnd(QWidget *AOwner) : TBaseFor
     ASettings = NewAction("ASettings", QStyle::SP_FileDialogInfoView);
     ACreateDirectory = NewAction("ACreateDirectory", QStyle::SP_FileDialogNewFolder);
     ConnectCommand(AConnect, &QAction::triggered, this, [this] { Connect(); });
-    ConnectCommand(ADisconnect, &QAction::triggered, this, [this] { Disconnect(); });
-    ConnectCommand(ADelete, &QAction::triggered, this, [this] { DeleteSelected(); });
-    ConnectCommand(ASave, &QAction::triggered, this, [this] { RetrieveAndSave(); });
-    ConnectCommand(ARestore, &QAction::triggered, this, [this] { RetrieveAndRestore(); });
-    ConnectCommand(AStoreSettings, &QAction::triggered, this, [this] { StoreSettings(); });
-    ConnectCommand(AStoreDatabase, &QAction::triggered, this, [this] { StoreDatabase(); });
-    ConnectCommand(ARefresh, &QAction::triggered, this, [this] { RefreshList(); });
+    ConnectCommand(ADisconnect, &QAction::triggered, this, [this] { if (!SessionEnded(false)) Disconnect(); });
+    ConnectCommand(ADelete, &QAction::triggered, this, [this] { if (!SessionEnded()) DeleteSelected(); });
+    ConnectCommand(ASave, &QAction::triggered, this, [this] { if (!SessionEnded()) RetrieveAndSave(); });
+    ConnectCommand(ARestore, &QAction::triggered, this, [this] { if (!SessionEnded()) RetrieveAndRestore(); });
+    ConnectCommand(AStoreSettings, &QAction::triggered, this, [this] { if (!SessionEnded()) StoreSettings(); });
+    ConnectCommand(AStoreDatabase, &QAction::triggered, this, [this] { if (!SessionEnded()) StoreDatabase(); });
+    ConnectCommand(ARefresh, &QAction::triggered, this, [this] { if (!SessionEnded()) RefreshList(); });
     ConnectCommand(ASettings, &QAction::triggered, this, [this] { EditSettings(); });
-    ConnectCommand(ACreateDirectory, &QAction::triggered, this, [this] { CreateDirectory(); });
+    ConnectCommand(ACreateDirectory, &QAction::triggered, this, [this] { if (!SessionEnded()) CreateDirectory(); });
 }
 
 QAction *TRemoteFileStorageBaseWnd::NewAction(const char *AName, QStyle::StandardPixmap AIcon)
@@ -851,6 +851,17 @@ void TRemoteFileStorageBaseWnd::RetrieveAndSave()
 bool TRemoteFileStorageBaseWnd::IsConnected()
 {
     return Client && Client->IsConnected();
+}
+
+bool TRemoteFileStorageBaseWnd::SessionEnded(bool ATell)
+{
+    // The disconnect action is shown exactly while the window shows an open session.
+    if (!ADisconnect->isVisible() || IsConnected())
+        return false;
+    UpdateActionStates();
+    if (ATell)
+        ErrorMsg(GTL_LngStr("REMOTEFILESTORAGEBASEWND", "ErrorSessionEnded"));
+    return true;
 }
 
 void TRemoteFileStorageBaseWnd::UpdateActionStates()

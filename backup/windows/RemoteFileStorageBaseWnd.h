@@ -356,6 +356,10 @@ protected:
     // Caption and hint of an action from its key in ASection, as the two flags say.
     void TranslateAction(QAction *AAction, const QByteArray &ASection);
     bool IsConnected();
+    // True when the session this window shows as open has ended meanwhile (the server closed
+    // it, the keep-alive found it gone): the window then shows it closed and, with ATell,
+    // says so, before a command of that session would do nothing or fail on it.
+    bool SessionEnded(bool ATell = true);
     // The progress window of a transfer: reset, shown modeless over this disabled window,
     // stepped with the abort question (asked once while AConfirmed is given and set), closed.
     void ProgressPrepare(TProgressWnd *AProgress);

@@ -46,3 +46,37 @@ TEST(CurlErrorText, UsualFailuresAreToldInPolishAloneAndOthersKeepTheLibraryText
         EXPECT_EQ(QString::fromUtf8(row.Expected) + QStringLiteral(" (") + detail + u')', text);
     }
 }
+
+// An address the user set up is advised to be checked; the program's own (the bank's, built
+// in, changed in no window) is not, and the advice turns to the user's network instead.
+TEST(CurlErrorText, TheAdviceNamesWhatTheUserCanSetRight)
+{
+    const std::string network = " Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.";
+    const struct
+    {
+        CURLcode Code;
+        CurlSupport::TServerAddress Address;
+        const char *Host;
+        std::string Expected;
+    } rows[] = {
+        {CURLE_COULDNT_CONNECT, CurlSupport::saUserSet, "ftp.firma.pl",
+         "Nie można połączyć się z serwerem ftp.firma.pl: serwer odmówił połączenia lub jest nieosiągalny. "
+         "Sprawdź adres i port serwera."},
+        {CURLE_COULDNT_CONNECT, CurlSupport::saBuiltIn, "static.nbp.pl",
+         "Nie można połączyć się z serwerem static.nbp.pl: serwer odmówił połączenia lub jest nieosiągalny." + network},
+        {CURLE_COULDNT_RESOLVE_HOST, CurlSupport::saUserSet, "ftp.firma.pl",
+         "Nie można odnaleźć serwera o nazwie ftp.firma.pl. Sprawdź adres serwera i połączenie z Internetem."},
+        {CURLE_COULDNT_RESOLVE_HOST, CurlSupport::saBuiltIn, "static.nbp.pl",
+         "Nie można odnaleźć serwera o nazwie static.nbp.pl." + network},
+        {CURLE_SSL_CONNECT_ERROR, CurlSupport::saUserSet, "ftp.firma.pl",
+         "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem ftp.firma.pl. Sprawdź ustawienia TLS konta."},
+        {CURLE_SSL_CONNECT_ERROR, CurlSupport::saBuiltIn, "static.nbp.pl",
+         "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem static.nbp.pl." + network},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Expected);
+        const QString text =
+            CurlSupport::ErrorText(row.Code, "library text", QString::fromUtf8(row.Host), 0, row.Address);
+        EXPECT_EQ(row.Expected, text.toStdString());
+    }
+}

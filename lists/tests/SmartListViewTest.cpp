@@ -3,6 +3,7 @@
 #include "lists/SmartListViewEditors.h"
 
 #include "base/Clock.h"
+#include "base/Exception.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
@@ -774,4 +775,49 @@ TEST_F(SmartListViewTest, ComboAndCheckBoxEditorsPassTabOnAndStoreTheirChoice)
     Editor<QCheckBox>(0, 2)->click();
     EXPECT_TRUE(item->GetValues(2).AsBool());
     EXPECT_EQ(3u, FValueEvents.size());
+}
+
+// What the list's owner does with a changed value may be refused: a click on a row's check box
+// or a text typed into a cell ends with the refusal in the error box, the list stays usable,
+// and nothing unwinds through the editor's signal.
+TEST_F(SmartListViewTest, AValueTheOwnerRefusesIsToldAndTheListGoesOn)
+{
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    AddColumn(dtCheck, 30, QString());
+    TSmartListItem *item = FList->Items()->Add();
+    ShowActive();
+    const QString refusal = QStringLiteral("Nie można zapisać zmiany: plik danych jest tylko do odczytu.");
+    int refused = 0;
+    FList->OnValueChanged = [&](TSmartListView *, TSmartListItem *, int) {
+        ++refused;
+        throw Exception(refusal);
+    };
+    const struct
+    {
+        const char *Case;
+        std::function<void()> Edit;
+    } rows[] = {
+        {"a click on the check box", [&] { Editor<QCheckBox>(0, 1)->click(); }},
+        {"a letter typed into the text cell",
+         [&] {
+             item->SetFocus(0);
+             QTest::keyClicks(Editor<QLineEdit>(0, 0), QStringLiteral("a"));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        refused = 0;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        EXPECT_NO_THROW(row.Edit());
+        EXPECT_EQ(1, refused);
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(refusal.toStdString(), boxes.Shown()[0].Request.Text.toStdString());
+        EXPECT_EQ(unsigned(MB_ICONERROR), boxes.Shown()[0].Request.Flags & MB_ICONMASK);
+    }
+    // The check box still answers clicks.
+    FList->OnValueChanged = nullptr;
+    Editor<QCheckBox>(0, 1)->click();
+    Editor<QCheckBox>(0, 1)->click();
+    EXPECT_EQ(Editor<QCheckBox>(0, 1)->isChecked(), item->GetValues(1).AsBool());
 }

@@ -309,7 +309,9 @@ std::string FetchUrl(const std::string &AUrl, long ATimeoutMs, size_t AMaxBytes,
             throw ERatesError("Serwer zgłosił błąd HTTP " + std::to_string(status) + " (" + AUrl + ").");
         if (rc == CURLE_WRITE_ERROR && body.size() + CURL_MAX_WRITE_SIZE > AMaxBytes)
             throw ERatesError("Odpowiedź serwera jest zbyt duża jak na tabelę kursów wymiany walut. (" + AUrl + ")");
-        throw ERatesError(CurlSupport::ErrorWords(rc, errbuf, HostOf(AUrl)) + " (" + AUrl + ")");
+        // The address is the bank's, built in: the advice is about the user's network.
+        throw ERatesError(CurlSupport::ErrorWords(rc, errbuf, HostOf(AUrl), 0, CurlSupport::saBuiltIn) + " (" + AUrl
+                          + ")");
     }
     return body;
 }

@@ -301,7 +301,7 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     ActivateTimer->setObjectName(QStringLiteral("ActivateTimer"));
     ActivateTimer->setInterval(250);
     ActivateTimer->setSingleShot(true);
-    connect(ActivateTimer, &QTimer::timeout, this, &TTV195MRV23::ActivateTimerTimer);
+    ConnectCommand(ActivateTimer, &QTimer::timeout, this, &TTV195MRV23::ActivateTimerTimer);
 
     TMultiCompanyGUI *companies = MultiCompanyGUI();
     companies->OnBeforeModeSwitch = [this](TMultiCompanyGUI *s, bool &a) { SaveBeforeSwitch(s, a); };

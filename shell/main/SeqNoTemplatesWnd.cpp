@@ -82,8 +82,8 @@ TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setMinimumWidth(380);
 
     ConnectCommand(CBTripType, &QComboBox::activated, this, &TSeqNoTemplatesWnd::CBTripTypeSelect);
-    connect(EPrefix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
-    connect(ESuffix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
+    ConnectCommand(EPrefix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
+    ConnectCommand(ESuffix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
     ConnectCommand(BOK, &QPushButton::clicked, this, &TSeqNoTemplatesWnd::BOKClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TSeqNoTemplatesWnd::BCancelClick);
     SeqNoTemplatesWnd = this;

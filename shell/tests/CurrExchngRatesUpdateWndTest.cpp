@@ -219,8 +219,10 @@ TEST_F(CurrExchngRatesUpdate, ATableThatCannotBeHadIsToldInPolish)
     const QString withWnd = QStringLiteral("Wystąpił krytyczny błąd. Operacja została przerwana. Komunikat błędu: ");
     const QString noWnd = QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja "
                                          "kursów wymiany walut jest niemożliwa. Komunikat błędu: ");
+    // The bank's address is built in: the advice is about what the user can set right.
     const QString gone = QStringLiteral("Nie można połączyć się z serwerem %1: serwer odmówił połączenia lub jest "
-                                        "nieosiągalny. Sprawdź adres i port serwera. (%2)")
+                                        "nieosiągalny. Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia "
+                                        "proxy. (%2)")
                              .arg(host, address);
     const QString damaged =
         QStringLiteral("Tabela kursów wymiany walut ma nieprawidłową strukturę: nieprawidłowy kurs „4,68x9”.");

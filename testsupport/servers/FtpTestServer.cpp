@@ -98,7 +98,7 @@ void TVsftpd::Stop()
 }
 
 bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoot, const QString &ACert,
-                    const QString &AKey, QString &AError)
+                    const QString &AKey, QString &AError, const QStringList &AExtra)
 {
     Q_UNUSED(AUser);
     if (!FDir.isValid()) {
@@ -157,6 +157,7 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
                  << QStringLiteral("force_local_data_ssl=YES");
         else
             conf << QStringLiteral("force_local_logins_ssl=NO") << QStringLiteral("force_local_data_ssl=NO");
+        conf << AExtra;
         const QString confPath = FDir.filePath(QStringLiteral("vsftpd.conf"));
         QFile f(confPath);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -194,6 +195,50 @@ bool TVsftpd::Start(bool AImplicitTls, const QString &AUser, const QString &ARoo
         Stop();
     }
     return false;
+}
+
+namespace {
+
+// The processes below APid, read from /proc.
+QList<qint64> Descendants(qint64 APid)
+{
+    QList<qint64> result;
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(APid));
+    if (!children.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &text : children.readAll().split(' ')) {
+        bool ok = false;
+        const qint64 child = text.trimmed().toLongLong(&ok);
+        if (ok && child > 0)
+            result << child << Descendants(child);
+    }
+    return result;
+}
+
+} // namespace
+
+void TVsftpd::DropSessions()
+{
+    if (!FProcess || FProcess->state() != QProcess::Running)
+        return;
+    // Each session is a process of its own below the listening one; its connection is closed
+    // once the process has ended.
+    const QList<qint64> sessions = Descendants(FProcess->processId());
+    for (const qint64 pid : sessions)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    const auto ended = [](qint64 APid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || text.mid(close + 2, 1) == "Z";
+    };
+    QElapsedTimer waited;
+    waited.start();
+    for (const qint64 pid : sessions)
+        while (!ended(pid) && waited.elapsed() < 30000)
+            QThread::msleep(5);
 }
 
 QByteArray TVsftpd::Log() const
@@ -255,6 +300,8 @@ bool TServers::Make(QString &AError)
         return false;
     CaFile = certs.CaFile;
     OtherCaFile = certs.OtherCaFile;
+    CertFile = certs.CertFile;
+    KeyFile = certs.KeyFile;
 
     // Logins go through the password database only.
     const QString pamPath = QStringLiteral("/etc/pam.d/") + QString::fromLatin1(PamService);

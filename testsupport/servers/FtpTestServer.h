@@ -24,13 +24,17 @@ public:
     TVsftpd(const TVsftpd &) = delete;
     TVsftpd &operator=(const TVsftpd &) = delete;
 
-    // Plain logins with AUTH TLS on offer, or implicit TLS only. False with AError set
-    // when it does not start.
+    // Plain logins with AUTH TLS on offer, or implicit TLS only; AExtra are further lines of
+    // the configuration, which win over the usual ones. False with AError set when it does
+    // not start.
     bool Start(bool AImplicitTls, const QString &AUser, const QString &ARoot, const QString &ACert, const QString &AKey,
-               QString &AError);
+               QString &AError, const QStringList &AExtra = {});
     void Stop();
 
     quint16 Port() const { return FPort; }
+    // Ends every session the server holds, as a server that drops its clients does; the
+    // server goes on listening.
+    void DropSessions();
     QByteArray Log() const;
     // The log's lines of FTP commands only ("USER x", "CWD a", ...).
     QStringList Commands() const;
@@ -54,6 +58,8 @@ public:
     QString Root;        // the user's FTP root, "/" on the server
     QString CaFile;      // the authority that signed the servers' certificate
     QString OtherCaFile; // an authority that signed nothing here
+    QString CertFile;    // the servers' certificate and key, for a server a test starts itself
+    QString KeyFile;
     TVsftpd Plain;       // plain FTP and AUTH TLS
     TVsftpd Implicit;    // implicit TLS
 

@@ -17,12 +17,17 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace BackupWindowsTest;
@@ -155,6 +160,94 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
     EXPECT_FALSE(client.IsConnected());
     EXPECT_EQ(0, wnd.Frame()->GetShownCount());
     TFtpSession::SetTrustedCaFile(QString());
+}
+
+// A session that ends while it is idle (the server drops it, or refuses the keep-alive) is a
+// session that ended: nothing raises out of the keep-alive's timer, the next command says so
+// in Polish and shows the window closed, and Połącz opens a new session.
+TEST_F(StorageWndServer, AnFtpSessionThatEndsWhileIdleIsToldAtTheNextCommand)
+{
+    ftptest::TServers *servers = nullptr;
+    FTPTEST_SERVERS_OR_SKIP(servers);
+    // Waits for a state with events delivered meanwhile; false when it never came.
+    const auto waitFor = [](const std::function<bool()> &AState) {
+        const QDeadlineTimer limit(60000);
+        while (!AState()) {
+            if (limit.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    };
+    const struct
+    {
+        const char *Case;
+        QStringList Conf;
+    } rows[] = {
+        {"the server drops the idle session", {}},
+        {"the server refuses the keep-alive", {QStringLiteral("cmds_denied=NOOP")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        const bool dropped = QByteArray(row.Case).contains("drops");
+        ftptest::TVsftpd server;
+        QString error;
+        ASSERT_TRUE(server.Start(false, servers->User, servers->Root, servers->CertFile, servers->KeyFile, error,
+                                 row.Conf))
+            << error.toStdString();
+        TFtpStorageClient::SetKeepAliveUnitMs(50);
+        TFtpStorageClient client;
+        auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
+        account->SessionName = QStringLiteral("Serwer testowy");
+        account->Host = QStringLiteral("127.0.0.1");
+        account->Port = server.Port();
+        account->Username = servers->User;
+        account->Noop = true;
+        account->NoopInterval = 1;
+        client.GetAccounts()->SetActive(account);
+
+        TFtpFileStorageWnd wnd;
+        GTL_UpdateMe(&wnd);
+        ASSERT_EQ(&client, wnd.SetClient(&client));
+        WireDatabase(wnd);
+        wnd.show();
+        TPromptAnswers prompts(servers->User, servers->Password);
+        wnd.AConnect->trigger();
+        ASSERT_TRUE(client.IsConnected());
+        ASSERT_TRUE(wnd.ADisconnect->isVisible());
+
+        // The server's side ends the session, and the keep-alive has run on it since.
+        if (dropped)
+            server.DropSessions();
+        else
+            ASSERT_TRUE(waitFor([&] {
+                return server.Log().contains("FTP response: Client \"127.0.0.1\", \"550 Permission denied.");
+            })) << server.Log().right(2000).toStdString();
+        ASSERT_TRUE(waitFor([&] { return !client.GetKeepAliveTimer()->isActive(); }));
+        EXPECT_FALSE(client.IsConnected());
+
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd.ARefresh->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(QStringLiteral("Połączenie z serwerem zostało zakończone: serwer zamknął je po czasie bezczynności "
+                                 "albo sieć przestała działać. Aby kontynuować, połącz się ponownie.")
+                      .toStdString(),
+                  boxes.Shown()[0].Request.Text.toStdString());
+        EXPECT_TRUE(wnd.AConnect->isVisible());
+        EXPECT_FALSE(wnd.ARefresh->isEnabled());
+        EXPECT_EQ(0, wnd.Frame()->GetShownCount());
+
+        // Connecting again opens a new session on the same account.
+        account->Noop = false;
+        wnd.AConnect->trigger();
+        EXPECT_TRUE(client.IsConnected());
+        EXPECT_TRUE(wnd.ADisconnect->isVisible());
+        EXPECT_EQ(1, boxes.Shown().size());
+        wnd.ADisconnect->trigger();
+    }
+    TFtpStorageClient::SetKeepAliveUnitMs(1000);
 }
 
 TEST_F(StorageWndServer, MailWndServerStoresAndRetrievesTheSettings)
