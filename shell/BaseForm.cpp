@@ -105,6 +105,11 @@ QPoint TBaseForm::CenteredPosition(const QRect &ADesktop, const QSize &AWindow, 
     return QPoint(std::max(left, ADesktop.left()), std::max(top, ADesktop.top()));
 }
 
+bool TBaseForm::Placeable() const
+{
+    return isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void TBaseForm::FitToScreen()
 {
     // The fit's own moves and resizes come back as events; they need no fit of their own.
@@ -112,20 +117,9 @@ void TBaseForm::FitToScreen()
         return;
     FFitting = true;
     FFittedFrame = ScreenFit::FrameMargins(this);
-    // A place reported while the window is framed that is neither where the window was put
-    // nor inside a frame whose corner is there is one it only passes.
-    const bool passing = FShownClient && !PlacedAsShown();
-    const QPoint client = ScreenFit::FitToScreen(this, QSize(), passing ? FShownClient : std::nullopt);
-    if (FShownClient)
-        FShownClient = client;
+    if (const std::optional<QPoint> corner = ScreenFit::FitToScreen(this, QSize(), FPlace.Client(this)))
+        FPlace.Put(this, *corner);
     FFitting = false;
-}
-
-void TBaseForm::NoteFrameCorner()
-{
-    const QMargins frame = ScreenFit::FrameMargins(this);
-    if (isWindow() && !frame.isNull())
-        FFrameCorner = geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
 
 void TBaseForm::KeepTitleWhole()
@@ -155,83 +149,24 @@ void TBaseForm::KeepTitleWhole()
 
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
-    FShownClient.reset();
-    const bool placeable = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    // Shown again where it was left (nobody moved it while hidden), a window goes back to the
-    // place it stood. The dialog would centre it on its owner anew, reckoning with a frame it
-    // guesses from other windows and with the size the window has only now: a window opened
-    // from the same owner would stand a little higher or lower at each opening.
-    const bool again = FFrameCorner && placeable && !AEvent->spontaneous() && pos() == FHiddenPos;
-    if (again) {
-        const bool moved = testAttribute(Qt::WA_Moved);
-        setAttribute(Qt::WA_Moved, true);
-        QDialog::showEvent(AEvent);
-        setAttribute(Qt::WA_Moved, moved);
-    } else {
-        QDialog::showEvent(AEvent);
-    }
-    const bool framed = !ScreenFit::FrameMargins(this).isNull();
-    bool placed = false;
-    // Shown again, a window is not yet framed: put by its client area where it was left, it
-    // would get its frame around that point, lower by the title bar at every showing.
-    if (again) {
-        ScreenFit::MoveFrame(this, *FFrameCorner);
-        placed = true;
-    }
+    // The dialog would centre a window on its owner anew at every showing; one shown again
+    // goes back where it was left.
+    const bool place = Placeable() && !AEvent->spontaneous();
+    const bool again = place && FPlace.Unmoved(this);
+    QDialog::showEvent(AEvent);
     KeepTitleWhole();
-    const QPoint given = pos();
+    if (place)
+        FPlace.Intend(this, again);
     FitToScreen();
-    // A window's place is its frame's corner, but where neither the window manager nor the
-    // toolkit knows a frame yet the window has only its client area to go by: the window
-    // manager would frame it around that, its title bar above the place, and only at its
-    // first showing, since the toolkit knows the frame from then on and puts it by its corner.
-    // Put by its frame's corner now, it opens at the same place every time.
-    if (placeable && !framed && !placed && pos() == given && geometry().topLeft() == given)
-        ScreenFit::MoveFrame(this, given);
-    // Closing a window ends its native window; the one made for the next showing still has the
-    // old frame in the toolkit, which moves the client area down by that frame, one title bar
-    // lower at every opening while the window manager has not framed the new one yet. The
-    // client area goes back where it was.
-    const QPoint strut = geometry().topLeft() - frameGeometry().topLeft();
-    QWindow *handle = windowHandle();
-    if (placeable && FHiddenClient && handle && handle->frameMargins().isNull() && !strut.isNull()
-        && geometry().topLeft() == *FHiddenClient + strut)
-        setGeometry(QRect(*FHiddenClient, size()));
-    NoteFrameCorner();
-    // Shown again, the window is to stand at its old frame corner until the window manager
-    // has framed it; a manager that places it anew on its own is overruled once.
-    FAskedCorner.reset();
-    if (again)
-        FAskedCorner = FFrameCorner;
-    // Until the window is framed where it was put, or framed and active, that place is its
-    // place for the fit, whatever passing places the window manager reports while it frames
-    // the window (one at the screen's corner would send it there).
-    if (placeable)
-        FShownClient = geometry().topLeft();
-}
-
-bool TBaseForm::PlacedAsShown() const
-{
-    // A window manager frames a window around where it was put, or puts the frame's corner there.
-    const QMargins frame = ScreenFit::FrameMargins(this);
-    const QPoint client = geometry().topLeft();
-    return FShownClient && (client == *FShownClient || client == *FShownClient + QPoint(frame.left(), frame.top()));
-}
-
-void TBaseForm::setVisible(bool AVisible)
-{
-    // The frame may have come without the window moving, and so without an event that noted
-    // its corner: the place the window is left at is noted as it goes.
-    if (!AVisible && isVisible())
-        NoteFrameCorner();
-    QDialog::setVisible(AVisible);
+    if (place)
+        FPlace.Hand(this);
 }
 
 void TBaseForm::hideEvent(QHideEvent *AEvent)
 {
     QDialog::hideEvent(AEvent);
-    FHiddenPos = pos();
-    FHiddenClient = geometry().topLeft();
+    if (Placeable() && !AEvent->spontaneous())
+        FPlace.Remember(this);
 }
 
 bool TBaseForm::event(QEvent *AEvent)
@@ -239,24 +174,8 @@ bool TBaseForm::event(QEvent *AEvent)
     const bool result = QDialog::event(AEvent);
     if (!isVisible())
         return result;
-    // The window is placed before the user can reach it: once it is active, or once it was
-    // framed where it was asked to be, any later move is the user's.
-    if (AEvent->type() == QEvent::WindowActivate) {
-        FAskedCorner.reset();
-        if (!ScreenFit::FrameMargins(this).isNull())
-            FShownClient.reset();
-    }
-    if (FAskedCorner && !FFitting && AEvent->type() == QEvent::Move) {
-        const QMargins frame = ScreenFit::FrameMargins(this);
-        if (!frame.isNull()) {
-            const QPoint asked = *FAskedCorner;
-            FAskedCorner.reset();
-            if (geometry().topLeft() - QPoint(frame.left(), frame.top()) != asked) {
-                ScreenFit::MoveFrame(this, asked);
-                return result;
-            }
-        }
-    }
+    if (AEvent->type() == QEvent::WindowActivate)
+        FPlace.Settle(this);
     if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
         KeepTitleWhole();
     // A window that grew or shrank fits again; one that only moved does so when its frame
@@ -264,10 +183,6 @@ bool TBaseForm::event(QEvent *AEvent)
     if (AEvent->type() == QEvent::Resize
         || (AEvent->type() == QEvent::Move && ScreenFit::FrameMargins(this) != FFittedFrame))
         FitToScreen();
-    if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Move)
-        NoteFrameCorner();
-    if (FShownClient && AEvent->type() == QEvent::Move && !ScreenFit::FrameMargins(this).isNull() && PlacedAsShown())
-        FShownClient.reset();
     return result;
 }
 
@@ -286,15 +201,7 @@ void TBaseForm::CenterOnDesktop()
 void TBaseForm::AttachTo(QWidget *AParent)
 {
     const bool visible = isVisible();
-    // A new owner is no move: the window keeps the place it was left at, so that it opens
-    // there again over whichever owner it is attached to.
-    const QPoint at = pos();
-    const bool moved = testAttribute(Qt::WA_Moved);
     setParent(AParent, windowFlags());
-    if (pos() != at) {
-        move(at);
-        setAttribute(Qt::WA_Moved, moved);
-    }
     if (visible)
         show();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPlace.h"
+
 #include <QDialog>
 #include <QMargins>
 #include <QPointer>
@@ -37,8 +39,6 @@ public:
     virtual QWidget *FindParentForm(QWidget *AChild);
     virtual TBaseForm *FindParentBaseForm(QWidget *AChild);
 
-    void setVisible(bool AVisible) override;
-
     // Shows the window modally through the program's modal runner (tests answer it there).
     int ShowModal();
 
@@ -61,9 +61,7 @@ protected:
 private:
     void AttachTo(QWidget *AParent);
     void FitToScreen();
-    void NoteFrameCorner();
-    // Whether the window stands where it was put at its showing, framed or not.
-    bool PlacedAsShown() const;
+    bool Placeable() const;
     // A window at least as wide as its title bar needs for the whole title.
     void KeepTitleWhole();
 
@@ -71,16 +69,7 @@ private:
     bool FFitting = false;
     class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame;                    // the frame the window was last fitted with
-    // Where the window's frame last stood on screen, and where the window was when hidden:
-    // shown again unmoved, it goes back to that frame corner.
-    std::optional<QPoint> FFrameCorner;
-    QPoint FHiddenPos;
-    // Where the window was put at its showing, while the window manager may still place it.
-    std::optional<QPoint> FAskedCorner;
-    // Where the client area was put at the showing, until the window stands there framed.
-    std::optional<QPoint> FShownClient;
-    // Where the client area stood when the window was hidden.
-    std::optional<QPoint> FHiddenClient;
+    TWindowPlace FPlace;
     QPointer<QWidget> FPopupParent;
     QPointer<QWidget> FParentBeforePopup;
     QPointer<QObject> FOwner; // who frees a dynamic-popup window that has no parent

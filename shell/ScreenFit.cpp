@@ -55,15 +55,8 @@ QMargins PlatformMargins(const QWidget *AWindow)
     if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible())
         return QMargins();
     const QRect frame = AWindow->frameGeometry(), client = AWindow->geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                           frame.bottom() - client.bottom());
-    // A frame that does not enclose the window is one the window manager has only just made
-    // for a window shown again, not yet sized or put around it; the place reported with it is
-    // none the window will have. Taken for a frame, it would send the window to the screen's
-    // corner.
-    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
-        return QMargins();
-    return margins;
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
 const char *const KScrollName = "FitScrollArea";
@@ -231,24 +224,27 @@ TFramePlacer SetFramePlacer(TFramePlacer APlacer)
     return previous;
 }
 
-void MoveFrame(QWidget *AWindow, const QPoint &ATo)
+void PlaceFrame(QWidget *AWindow, const QPoint &ACorner)
 {
     QWindow *handle = AWindow->isWindow() ? AWindow->windowHandle() : nullptr;
-    // Framed, the window goes by as much as its frame's corner has to.
-    const QMargins frame = FrameMargins(AWindow);
-    if (handle && AWindow->isVisible() && !frame.isNull()) {
-        AWindow->move(AWindow->pos() + ATo - (AWindow->geometry().topLeft() - QPoint(frame.left(), frame.top())));
-        return;
-    }
     // A hidden window keeps the place its widget holds: the window system's would be lost at its showing.
     if (!handle || !AWindow->isVisible() || (AWindow->windowFlags() & Qt::FramelessWindowHint)) {
-        AWindow->move(ATo);
+        AWindow->move(ACorner);
         return;
     }
     if (FramePlacer())
-        FramePlacer()(AWindow, ATo);
+        FramePlacer()(AWindow, ACorner);
     else
-        handle->setFramePosition(ATo);
+        handle->setFramePosition(ACorner);
+}
+
+void MoveFrame(QWidget *AWindow, const QPoint &ATo)
+{
+    const QMargins frame = FrameMargins(AWindow);
+    if (frame.isNull())
+        PlaceFrame(AWindow, ATo);
+    else
+        AWindow->setGeometry(QRect(ATo + QPoint(frame.left(), frame.top()), AWindow->size()));
 }
 
 void SetScreenArea(const QRect &AArea)
@@ -280,19 +276,19 @@ QSize Bounded(const QSize &ASize, const QRect &AArea)
     return QSize(std::min(ASize.width(), AArea.width()), std::min(ASize.height(), AArea.height()));
 }
 
-QPoint FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> AClient)
+std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> AClient)
 {
     if (!AWindow)
-        return QPoint();
+        return std::nullopt;
     // A maximized or full-screen window is sized by the window system already.
     if (AWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return AClient.value_or(AWindow->geometry().topLeft());
+        return std::nullopt;
     QWidget *frame = Frame(AWindow);
     if (AWish.isValid())
         AWindow->resize(AWish);
     const QRect area = AvailableArea(AWindow);
     if (area.isEmpty())
-        return AClient.value_or(AWindow->geometry().topLeft());
+        return std::nullopt;
     // The window manager's frame (title bar, borders) takes its share of the area too.
     const QMargins margins = FrameMargins(frame);
     const QSize decoration = Decoration(frame);
@@ -310,27 +306,22 @@ QPoint FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> A
     if (frame != AWindow)
         frame->resize(Bounded(frame->size(), area));
     // Wholly inside: not past the right or bottom edge, and never left of or above the area.
-    // A window's position is its frame's as the window system knows it; its client area lies
-    // inside that frame, and the frame the fit reckons with lies around the client area.
+    // A window's frame lies around its client area.
     QRect outer = frame->geometry();
-    QPoint client = AWindow->geometry().topLeft();
-    if (frame->isWindow()) {
-        const QMargins known = PlatformMargins(frame);
-        client = AClient.value_or(frame->pos() + QPoint(known.left(), known.top()));
-        outer = QRect(client - QPoint(margins.left(), margins.top()), frame->size() + decoration);
-    }
+    if (frame->isWindow())
+        outer = QRect(AClient.value_or(frame->geometry().topLeft()) - QPoint(margins.left(), margins.top()),
+                      frame->size() + decoration);
     QPoint at = outer.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
     if (at == outer.topLeft())
-        return client;
-    // Not framed yet, the window is put by the corner its frame will have; reckoned from
-    // a given place, the frame goes where that place has to move to.
-    if (frame->isWindow() && (margins.isNull() || AClient))
-        MoveFrame(frame, at);
-    else
-        frame->move(frame->pos() + (at - outer.topLeft()));
-    return client + (at - outer.topLeft());
+        return std::nullopt;
+    if (frame->isWindow())
+        return at;
+    frame->move(frame->pos() + (at - outer.topLeft()));
+    return std::nullopt;
 }
 
 } // namespace ScreenFit
+
+

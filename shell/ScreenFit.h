@@ -54,21 +54,23 @@ TFrameSource SetFrameSource(TFrameSource ASource);
 using TFramePlacer = std::function<void(QWidget *AWindow, const QPoint &ACorner)>;
 TFramePlacer SetFramePlacer(TFramePlacer APlacer);
 
-// Moves AWindow so that its frame's top-left corner goes to ATo. A window the window manager
-// has not framed yet is placed by its frame's corner: placed by its client area, it would get
-// its title bar above that point, and so above the screen at the screen's top.
+// Puts AWindow, with no frame known yet, by its frame's corner: put by its client area, it
+// would get its title bar above that point, and so above the screen at the screen's top.
+void PlaceFrame(QWidget *AWindow, const QPoint &ACorner);
+
+// Moves AWindow so that its frame's top-left corner goes to ATo: by its client area where the
+// frame is known, else by the frame's corner.
 void MoveFrame(QWidget *AWindow, const QPoint &ATo);
 
 // Gives AWindow the size AWish (when valid) and then keeps it within its available area,
-// frame included: the size, and the minimum size where that is larger, shrink to the area,
-// and the window moves so that it lies wholly inside it, its frame never left of or above
-// the area. Where the window's layout cannot
-// shrink that far, its content goes into a scroll area and a trailing button row stays
-// outside it, always in view.
-// AClient, when given, is where the window's client area stands for the fit in place of the
-// place the window system reports: while a window manager frames a window it reports
-// passing places the window never keeps. Gives where the client area is to stand.
-QPoint FitToScreen(QWidget *AWindow, const QSize &AWish = QSize(), std::optional<QPoint> AClient = std::nullopt);
+// frame included: the size, and the minimum size where that is larger, shrink to the area.
+// Where the window's layout cannot shrink that far, its content goes into a scroll area and a
+// trailing button row stays outside it, always in view. A window that would not lie wholly
+// inside the area, its frame never left of or above it, is moved: an MDI child here, a
+// top-level window by its caller, to the frame corner returned. AClient is where a top-level
+// window's client area stands, when the window system's report is not to be trusted for it.
+std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish = QSize(),
+                                  std::optional<QPoint> AClient = std::nullopt);
 
 // The scroll area FitToScreen put AWindow's content in, or none.
 QScrollArea *ScrollArea(const QWidget *AWindow);

@@ -10,16 +10,17 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <optional>
 
 // A window manager that frames a window only after it is shown, as an X11 one does: the frame
 // it has put around a window (none before it frames it) and the placings by a frame's corner
 // it was asked for. A window placed by its frame's corner is framed there, its client moved
 // down into the frame; a window put only by its client area keeps it, and the frame comes
-// around it, its title bar above the place the window was given. Once a window has been
-// framed the toolkit knows its frame: hidden, the window's position is its frame's corner, and
-// shown again it is placed by that corner.
+// around it, its title bar above the place the window was given. A window hidden is withdrawn
+// and framed anew at its next showing.
 class TLateFrameManager
 {
 public:
@@ -67,9 +68,14 @@ public:
         const QPoint place = Manage(AWindow);
         std::optional<QPoint> asked;
         for (const QPoint &passing : {QPoint(0, 0), QPoint(FFrame.left(), FFrame.top())}) {
+            // Where the window system lets the client area go (the offscreen one keeps it off
+            // the screen's edge by its own frame): any other place after the events is the
+            // program's. Reckoned before the move, as the move already runs the program's code.
+            const QMargins own = AWindow->windowHandle() ? AWindow->windowHandle()->frameMargins() : QMargins();
+            const QPoint landed(std::max(passing.x(), own.left()), std::max(passing.y(), own.top()));
             Put(AWindow, passing);
             QApplication::processEvents();
-            if (AWindow->geometry().topLeft() != passing)
+            if (AWindow->geometry().topLeft() != landed)
                 asked = AWindow->geometry().topLeft();
         }
         Put(AWindow, place);
@@ -79,13 +85,16 @@ public:
             QApplication::processEvents();
         }
     }
-    // A window hidden is withdrawn: it is framed anew when shown again, and until then the
-    // toolkit reports its frame's corner as its position.
-    void Withdraw(QWidget *AWindow)
+    // Gives the framed AWindow to the user, as a window manager does once it has placed it.
+    static void Activate(QWidget *AWindow)
     {
-        if (FFramed.removeAll(AWindow) > 0)
-            Put(AWindow, AWindow->geometry().topLeft() - QPoint(FFrame.left(), FFrame.top()));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(AWindow, &activate);
     }
+    // The user drags AWindow's client area to ATo.
+    static void Drag(QWidget *AWindow, const QPoint &ATo) { Put(AWindow, ATo); }
+    // A window hidden is withdrawn: it is framed anew when shown again.
+    void Withdraw(QWidget *AWindow) { FFramed.removeAll(AWindow); }
     QRect Framed(const QWidget *AWindow) const { return AWindow->geometry().marginsAdded(FFrame); }
 
     QList<QPoint> Placed;
@@ -95,6 +104,10 @@ private:
     // it is, or below and right of it when the window was placed by its frame's corner.
     QPoint Manage(QWidget *AWindow)
     {
+        // What the window system said of the showing itself (an offscreen window is made active
+        // at once) comes before the frame: a window manager gives a window the focus only once
+        // it has framed and placed it.
+        QApplication::processEvents();
         QPoint place = AWindow->geometry().topLeft();
         if (FByCorner.removeAll(AWindow) > 0)
             place += QPoint(FFrame.left(), FFrame.top());
@@ -123,8 +136,6 @@ private:
             auto *window = static_cast<QWidget *>(AWatched);
             if (AEvent->type() == QEvent::Hide)
                 FManager->Withdraw(window);
-            else if (AEvent->type() == QEvent::Show && !FManager->FByCorner.contains(window))
-                FManager->FByCorner.append(window);
             return false;
         }
 
@@ -136,7 +147,7 @@ private:
     QList<const QWidget *> FFramed;
     // Windows to be framed with their frame's corner where their client area is now.
     QList<const QWidget *> FByCorner;
-    // Windows framed before, which the toolkit places by their frame's corner.
+    // Windows watched for their hiding.
     QList<QPointer<QWidget>> FKnown;
     TWatch FWatch;
     ScreenFit::TFrameSource FSource;

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <functional>
 
 namespace testsupport {
@@ -95,42 +96,92 @@ inline bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWith
            && AOutput.contains("[  PASSED  ] 1 test");
 }
 
-// Processes events until ADone holds or five seconds went by.
+// Processes events until ADone holds; false only when it never comes (a minute, for a machine
+// however loaded).
 inline bool Await(const std::function<bool()> &ADone)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!ADone() && timer.elapsed() < 5000) {
+    while (!ADone() && timer.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
     return ADone();
 }
 
-inline void Settle()
+// What the X server tells of AWindow: where its client area is, whether it is on screen, and
+// the frame the window manager has put around it.
+struct TServerWindow
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+    QPoint Client = QPoint(-1, -1);
+    bool Viewable = false;
+    bool FrameKnown = false;
+    QRect Frame; // the window with its frame, in the server's pixels, once the frame is known
+};
 
-// Where the X server has AWindow's client area, as xwininfo tells it.
-inline QPoint ClientPlace(const QString &AXwininfo, const QWidget &AWindow)
+inline TServerWindow ServerWindow(const QWidget &AWindow)
 {
+    TServerWindow window;
     QProcess info;
-    info.start(AXwininfo, {QStringLiteral("-id"), QString::number(AWindow.winId())});
-    if (!info.waitForFinished(30000))
-        return QPoint(-1, -1);
+    info.start(QStandardPaths::findExecutable(QStringLiteral("xwininfo")),
+               {QStringLiteral("-id"), QString::number(AWindow.winId())});
+    if (!info.waitForFinished(60000))
+        return window;
     const QString text = QString::fromLatin1(info.readAllStandardOutput());
     static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
     static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
-    return QPoint(x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt());
+    static const QRegularExpression width(QStringLiteral("Width:\\s*(\\d+)"));
+    static const QRegularExpression height(QStringLiteral("Height:\\s*(\\d+)"));
+    window.Client = QPoint(x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt());
+    const QSize size(width.match(text).captured(1).toInt(), height.match(text).captured(1).toInt());
+    window.Viewable = text.contains(QLatin1String("Map State: IsViewable"));
+    QProcess extents;
+    extents.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+                  {QStringLiteral("-id"), QString::number(AWindow.winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    static const QRegularExpression sides(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch known =
+        extents.waitForFinished(60000) ? sides.match(QString::fromLatin1(extents.readAllStandardOutput()))
+                                       : QRegularExpressionMatch();
+    window.FrameKnown = known.hasMatch();
+    if (window.FrameKnown)
+        window.Frame = QRect(window.Client, size)
+                           .adjusted(-known.captured(1).toInt(), -known.captured(3).toInt(), known.captured(2).toInt(),
+                                     known.captured(4).toInt());
+    return window;
 }
 
-inline bool WindowFramed(const QWidget &AWindow)
+// Where the X server has AWindow's client area once the window manager has framed the window
+// and put it on screen (the frame's extents set and the window viewable, which a window
+// manager does only once it has placed the window), and the program has taken in every event
+// about it: the toolkit's place agrees with the server's, and a second reading after all
+// pending events are processed finds the server's place unchanged. (-1, -1) when it never
+// comes to rest.
+inline TServerWindow SteadyWindow(const QWidget &AWindow)
 {
-    return AWindow.windowHandle() && !AWindow.windowHandle()->frameMargins().isNull();
+    TServerWindow place;
+    const bool steady = Await([&] {
+        const TServerWindow first = ServerWindow(AWindow);
+        QApplication::processEvents();
+        const TServerWindow second = ServerWindow(AWindow);
+        QApplication::processEvents();
+        const QWindow *handle = AWindow.windowHandle();
+        if (!first.FrameKnown || !first.Viewable || !second.Viewable || first.Client != second.Client
+            || first.Frame != second.Frame || !handle || handle->frameMargins().isNull())
+            return false;
+        // The toolkit's place, in the server's pixels, rounded as the toolkit rounds it.
+        const qreal ratio = AWindow.devicePixelRatioF();
+        const QPoint known = AWindow.geometry().topLeft() * ratio;
+        const int slack = ratio > 1 ? 1 : 0;
+        if (std::abs(known.x() - second.Client.x()) > slack || std::abs(known.y() - second.Client.y()) > slack)
+            return false;
+        place = second;
+        return true;
+    });
+    return steady ? place : TServerWindow();
+}
+
+inline QPoint SteadyPlace(const QWidget &AWindow)
+{
+    return SteadyWindow(AWindow).Client;
 }
 
 } // namespace testsupport

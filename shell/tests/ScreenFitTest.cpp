@@ -215,6 +215,91 @@ TEST(ScreenFit, AWindowNotFramedYetIsPutByItsFramesCorner)
     form.hide();
 }
 
+// Under a window manager that frames a window only once it is on screen, a window opened again
+// stands where it stood: one opened over its owner, and one attached anew to the window it is
+// opened over at every opening; framed where it was put, or framed at the screen's corner
+// first and moved into place afterwards (the places it passes on the way are none it keeps).
+// At its first opening its frame comes past the screen's foot, so it fits once the frame is
+// known. Moved by the program while hidden, it opens where it was moved.
+TEST(ScreenFit, AWindowOpenedAgainUnderALateFramingManagerStandsWhereItStood)
+{
+    const QRect area(0, 0, 800, 600);
+    TScreenArea screen(area);
+    const QMargins frame(2, 22, 2, 2);
+    TLateFrameManager manager(frame);
+    TBaseForm owner;
+    owner.resize(500, 400);
+    owner.show();
+    manager.Frame(&owner);
+    for (const bool attached : {false, true})
+        for (const bool byTheCorner : {false, true}) {
+            SCOPED_TRACE(std::string(attached ? "attached anew at every opening" : "opened over its owner")
+                         + (byTheCorner ? ", framed by way of the corner" : ", framed in place"));
+            TBaseForm dialog(attached ? nullptr : &owner);
+            auto *layout = new QVBoxLayout(&dialog);
+            layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+            dialog.resize(300, 200);
+            dialog.move(300, area.bottom() - 210);
+            const auto open = [&] {
+                QRect framed;
+                QTimer::singleShot(0, &dialog, [&] {
+                    if (byTheCorner)
+                        manager.FrameByWayOfTheCorner(&dialog);
+                    else
+                        manager.Frame(&dialog);
+                    TLateFrameManager::Activate(&dialog);
+                    framed = manager.Framed(&dialog);
+                    dialog.reject();
+                });
+                if (attached) {
+                    const TDynamicPopupScope popup(&dialog, &owner);
+                    dialog.exec();
+                } else {
+                    dialog.exec();
+                }
+                return framed;
+            };
+            const QRect first = open();
+            EXPECT_TRUE(area.contains(first)) << first.x() << "," << first.y() << " " << first.width() << "x"
+                                              << first.height();
+            for (int i = 1; i < 4; ++i) {
+                SCOPED_TRACE("opening " + std::to_string(i + 1));
+                const QRect again = open();
+                EXPECT_EQ(first, again) << again.x() << "," << again.y() << " against " << first.x() << ","
+                                        << first.y();
+            }
+            dialog.move(120, 80);
+            const QRect moved = open();
+            EXPECT_EQ(QPoint(120, 80), moved.topLeft()) << moved.x() << "," << moved.y();
+        }
+}
+
+// A window the user has moved once it was framed and active stays where the user put it when it
+// grows and still fits there.
+TEST(ScreenFit, AWindowTheUserMovedStaysThereWhenItGrows)
+{
+    const QRect area(0, 0, 800, 600);
+    TScreenArea screen(area);
+    const QMargins frame(2, 22, 2, 2);
+    TLateFrameManager manager(frame);
+    TBaseForm form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &form));
+    form.resize(300, 200);
+    form.move(300, 200);
+    form.show();
+    QApplication::processEvents();
+    manager.Frame(&form);
+    TLateFrameManager::Activate(&form);
+    TLateFrameManager::Drag(&form, QPoint(40, 50));
+    QApplication::processEvents();
+    form.resize(320, 260);
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(40, 50), form.geometry().topLeft());
+    EXPECT_TRUE(area.contains(manager.Framed(&form)));
+    form.hide();
+}
+
 // What the window manager reads of where a window wants to be: its size hints.
 QByteArray SizeHints(const QString &AXprop, const QWidget &AWindow)
 {
@@ -283,12 +368,12 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
     TBaseForm owner;
     owner.resize(500, 400);
     owner.show();
-    ASSERT_TRUE(Await([&] { return WindowFramed(owner); }));
+    ASSERT_NE(SteadyPlace(owner), QPoint(-1, -1));
     // The window the attached one is opened over, as the print window stands over the list.
     TBaseForm over(&owner);
     over.resize(450, 300);
     over.show();
-    ASSERT_TRUE(Await([&] { return WindowFramed(over); }));
+    ASSERT_NE(SteadyPlace(over), QPoint(-1, -1));
     over.activateWindow();
     enum TKind {
         kOwnerless,
@@ -316,9 +401,9 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
                 if (kind == kGrowsAtFirstShowing && i == 0)
                     for (int row = 0; row < 4; ++row)
                         layout->addWidget(new QPushButton(QStringLiteral("Kolumna %1").arg(row + 1), &dialog));
-                framed = Await([&] { return WindowFramed(dialog); });
-                Settle();
-                places << ClientPlace(xwininfo, dialog);
+                const QPoint place = SteadyPlace(dialog);
+                framed = place != QPoint(-1, -1);
+                places << place;
                 dialog.reject();
             });
             if (kind == kAttachedAtEveryOpening) {
@@ -328,7 +413,6 @@ TEST(ScreenFit, AWindowClosedAndOpenedAgainUnderAWindowManagerStandsWhereItStood
                 dialog.exec();
             }
             ASSERT_TRUE(framed) << "opening " << i + 1;
-            Settle();
         }
         // At a fractional scale a place given in the toolkit's pixels is met only to within one
         // pixel of the screen; a window moved by its frame or to another place is off by more.

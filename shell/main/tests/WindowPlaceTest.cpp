@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iostream>
 #include <map>
 
 using namespace ShellMainTest;
@@ -46,7 +47,8 @@ void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, cons
         EXPECT_TRUE(std::abs(at.x() - AOpenings[0].x()) <= ASlack && std::abs(at.y() - AOpenings[0].y()) <= ASlack
                     && at.size() == AOpenings[0].size())
             << Text(at) << " against " << Text(AOpenings[0]);
-        EXPECT_TRUE(AScreen.contains(at)) << Text(at) << " on " << Text(AScreen);
+        // At a fractional scale sizes in the toolkit's pixels are met only to within one pixel too.
+        EXPECT_TRUE(AScreen.adjusted(-ASlack, -ASlack, ASlack, ASlack).contains(at)) << Text(at) << " on " << Text(AScreen);
         EXPECT_TRUE(AOwner.contains(at.center())) << Text(at) << " over " << Text(AOwner);
     }
 }
@@ -166,29 +168,23 @@ TEST(WindowPlacesOnScreens, ThePrintWindowAndItsFormatWindowStandWhereTheyStoodO
         }
 }
 
-// The same two windows under a real window manager: openbox on an X server of its own. Each
-// window is opened as the program opens it, modal, and its place is where the server has it.
-TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoodUnderAWindowManager)
+// The same two windows, the settings window and the trip editor under a real window manager:
+// openbox on an X server of its own. Each window is opened four times as the program opens it,
+// modal, and its place is where the server has it once it stands framed and steady.
+TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
-    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
-    // Where the server has a window's frame, in its pixels.
+    // Where the server has a window's frame, in its pixels, once the window stands framed and steady.
     const auto framePlace = [&](const QWidget &AWindow) {
-        const qreal ratio = AWindow.devicePixelRatioF();
-        const QMargins frame = AWindow.windowHandle()->frameMargins();
-        const QRect client(testsupport::ClientPlace(xwininfo, AWindow),
-                           QSize(std::lround(AWindow.width() * ratio), std::lround(AWindow.height() * ratio)));
-        return client.adjusted(-std::lround(frame.left() * ratio), -std::lround(frame.top() * ratio),
-                               std::lround(frame.right() * ratio), std::lround(frame.bottom() * ratio));
+        const QRect frame = testsupport::SteadyWindow(AWindow).Frame;
+        EXPECT_TRUE(frame.isValid()) << AWindow.metaObject()->className();
+        return frame;
     };
     std::map<QString, std::function<void(TBaseForm *)>> work;
     ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
         const QString name = QString::fromLatin1(AForm->metaObject()->className());
         QTimer::singleShot(0, AForm, [&work, AForm, name] {
-            const bool framed = testsupport::Await([&] { return testsupport::WindowFramed(*AForm); });
-            EXPECT_TRUE(framed) << name.toStdString();
-            testsupport::Settle();
-            if (framed && work.count(name))
+            if (work.count(name))
                 work[name](AForm);
             if (AForm->isVisible())
                 AForm->reject();
@@ -200,7 +196,7 @@ TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoo
     QList<QRect> prints, formats;
     work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AList) {
         list = framePlace(*AList);
-        for (int opening = 0; opening < 3; ++opening)
+        for (int opening = 0; opening < 4; ++opening)
             qobject_cast<TObjectListBaseWnd *>(AList)->APrint->trigger();
     };
     work[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *APrint) {
@@ -210,20 +206,37 @@ TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoo
         APrint->findChild<QPushButton *>(QStringLiteral("BClose"))->click();
     };
     work[QStringLiteral("TPrintReportFormatWnd")] = [&](TBaseForm *AFormat) { formats.append(framePlace(*AFormat)); };
+    QList<QRect> settings, editors;
+    work[QStringLiteral("TAppSettingsWnd")] = [&](TBaseForm *AForm) { settings.append(framePlace(*AForm)); };
+    work[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) { editors.append(framePlace(*AForm)); };
     Wnd->ASavedForeign->trigger();
-    ASSERT_EQ(prints.size(), 3);
-    ASSERT_EQ(formats.size(), 6);
+    for (int opening = 0; opening < 4; ++opening) {
+        Wnd->ASettings->trigger();
+        Wnd->ANewDomestic->trigger();
+    }
+    ASSERT_EQ(prints.size(), 4);
+    ASSERT_EQ(formats.size(), 8);
+    ASSERT_EQ(settings.size(), 4);
+    ASSERT_EQ(editors.size(), 4);
+    const std::pair<const char *, const QList<QRect> *> measured[] = {
+        {"print window", &prints}, {"format window", &formats}, {"Ustawienia", &settings}, {"trip editor", &editors}};
+    for (const auto &[window, places] : measured)
+        for (int i = 0; i < 4; ++i)
+            std::cout << "place of the " << window << " at opening " << i + 1 << ": " << Text(places->at(i)) << "\n";
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area(QPoint(0, 0), screen->size() * screen->devicePixelRatio());
+    const qreal scale = screen->devicePixelRatio();
+    const QRect area(0, 0, int(std::floor(screen->size().width() * scale)), int(std::floor(screen->size().height() * scale)));
     // At a fractional scale a place given in the toolkit's pixels is met only to within one
     // pixel of the screen; a window moved by its frame or to another place is off by more.
     const qreal ratio = Wnd->devicePixelRatioF();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
     ExpectOnePlaceOver("print window", prints, list, area, slack);
     ExpectOnePlaceOver("format window", formats, prints[0], area, slack);
+    ExpectOnePlaceOver("settings window", settings, area, area, slack);
+    ExpectOnePlaceOver("trip editor", editors, area, area, slack);
 }
 
-TEST(WindowPlacesUnderAWindowManager, ThePrintWindowAndItsFormatWindowStandWhereTheyStood)
+TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
 {
     for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
@@ -237,7 +250,7 @@ TEST(WindowPlacesUnderAWindowManager, ThePrintWindowAndItsFormatWindowStandWhere
         SCOPED_TRACE(Text(QRect(QPoint(0, 0), run.Screen)) + " at scale " + run.Scale);
         QByteArray output;
         EXPECT_TRUE(testsupport::PassesOnAnXServer(
-            "WindowPlaces.DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoodUnderAWindowManager", output,
+            "WindowPlaces.DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager", output,
             true, QLatin1String(run.Scale), run.Screen))
             << output.constData();
     }

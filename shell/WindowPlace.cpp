@@ -1,0 +1,71 @@
+#include "WindowPlace.h"
+
+#include "ScreenFit.h"
+
+#include <QWidget>
+
+void TWindowPlace::Remember(const QWidget *AWindow)
+{
+    FLeft = Current(AWindow);
+    FLeft->Given = false;
+    FLeftGeometry = AWindow->geometry().topLeft();
+    FHanded.reset();
+}
+
+bool TWindowPlace::Unmoved(const QWidget *AWindow) const
+{
+    return FLeft && AWindow->geometry().topLeft() == FLeftGeometry;
+}
+
+void TWindowPlace::Intend(const QWidget *AWindow, bool AAgain)
+{
+    if (AAgain && FLeft)
+        FHanded = THanded{FLeft->At, FLeft->ByFrame};
+    else
+        FHanded = THanded{AWindow->pos(), true};
+}
+
+void TWindowPlace::Hand(QWidget *AWindow)
+{
+    if (FHanded && !FHanded->Given)
+        FHanded = HandOver(AWindow, *FHanded);
+}
+
+TWindowPlace::THanded TWindowPlace::Current(const QWidget *AWindow) const
+{
+    if (!FHanded)
+        return THanded{AWindow->geometry().topLeft(), false};
+    const QMargins frame = ScreenFit::FrameMargins(AWindow);
+    if (FHanded->ByFrame && !frame.isNull())
+        return THanded{FHanded->At + QPoint(frame.left(), frame.top()), false, FHanded->Given};
+    return *FHanded;
+}
+
+QPoint TWindowPlace::Client(const QWidget *AWindow) const
+{
+    return Current(AWindow).At;
+}
+
+void TWindowPlace::Put(QWidget *AWindow, const QPoint &ACorner)
+{
+    const QMargins frame = ScreenFit::FrameMargins(AWindow);
+    const THanded handed = HandOver(AWindow, frame.isNull() ? THanded{ACorner, true}
+                                                            : THanded{ACorner + QPoint(frame.left(), frame.top()), false});
+    if (FHanded)
+        FHanded = handed;
+}
+
+void TWindowPlace::Settle(const QWidget *AWindow)
+{
+    if (!ScreenFit::FrameMargins(AWindow).isNull())
+        FHanded.reset();
+}
+
+TWindowPlace::THanded TWindowPlace::HandOver(QWidget *AWindow, const THanded &APlace)
+{
+    if (APlace.ByFrame)
+        ScreenFit::PlaceFrame(AWindow, APlace.At);
+    else
+        AWindow->setGeometry(QRect(APlace.At, AWindow->size()));
+    return THanded{APlace.At, APlace.ByFrame, true};
+}
