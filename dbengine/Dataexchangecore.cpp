@@ -241,7 +241,9 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                                             GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell)), 2));
             }
             const Strconv::TCharsetReader::TCharacter character = reader.CharacterAt(data + i, size - i);
-            if (character.Length == 0 || Strconv::TCharsetReader::IsControl(character.Code)) {
+            // A quoted text may hold its line breaks, as the program's own export writes them.
+            const bool lineBreak = quoted && (c == '\r' || c == '\n');
+            if (character.Length == 0 || (Strconv::TCharsetReader::IsControl(character.Code) && !lineBreak)) {
                 refuseBytes();
                 const QByteArray bytes = line.mid(i, std::max<qsizetype>(character.Length, 1));
                 if (character.Code < 0x20 && character.Length > 0)
