@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace ScreenFit {
@@ -292,7 +294,12 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     // The window manager's frame (title bar, borders) takes its share of the area too.
     const QMargins margins = FrameMargins(frame);
     const QSize decoration = Decoration(frame);
-    const QSize extra = frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration;
+    // At a fractional scale the frame's extents and the window's size, whole screen pixels,
+    // can each come out a part of a pixel larger than the toolkit's rounded ones: one pixel
+    // more keeps the frame on the screen.
+    const qreal ratio = frame->devicePixelRatioF();
+    const QSize rounding = frame->isWindow() && ratio != std::floor(ratio) ? QSize(1, 1) : QSize(0, 0);
+    const QSize extra = (frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration) + rounding;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.
     if (AWindow->layout() && !ScrollArea(AWindow) && AWindow->layout()->totalMinimumSize().height() > room.height())
@@ -310,7 +317,7 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     QRect outer = frame->geometry();
     if (frame->isWindow())
         outer = QRect(AClient.value_or(frame->geometry().topLeft()) - QPoint(margins.left(), margins.top()),
-                      frame->size() + decoration);
+                      frame->size() + decoration + rounding);
     QPoint at = outer.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));

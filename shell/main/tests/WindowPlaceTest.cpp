@@ -8,11 +8,15 @@
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/XServerChild.h"
 
+#include "shell/Messageboxes.h"
 #include "shell/ModalRunner.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "tripwindows/TripsListForm.h"
 #include "windows/Objectlistbaseform.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -47,8 +51,7 @@ void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, cons
         EXPECT_TRUE(std::abs(at.x() - AOpenings[0].x()) <= ASlack && std::abs(at.y() - AOpenings[0].y()) <= ASlack
                     && at.size() == AOpenings[0].size())
             << Text(at) << " against " << Text(AOpenings[0]);
-        // At a fractional scale sizes in the toolkit's pixels are met only to within one pixel too.
-        EXPECT_TRUE(AScreen.adjusted(-ASlack, -ASlack, ASlack, ASlack).contains(at)) << Text(at) << " on " << Text(AScreen);
+        EXPECT_TRUE(AScreen.contains(at)) << Text(at) << " on " << Text(AScreen);
         EXPECT_TRUE(AOwner.contains(at.center())) << Text(at) << " over " << Text(AOwner);
     }
 }
@@ -62,6 +65,7 @@ protected:
         Settings()->SetShowDictionariesHint(false);
         QApplication::processEvents();
     }
+    void OpenEveryWindowUnderAWindowManager(bool AAdvancedView);
 };
 
 } // namespace
@@ -170,15 +174,24 @@ TEST(WindowPlacesOnScreens, ThePrintWindowAndItsFormatWindowStandWhereTheyStoodO
 
 // The same two windows, the settings window and the trip editor under a real window manager:
 // openbox on an X server of its own. Each window is opened four times as the program opens it,
-// modal, and its place is where the server has it once it stands framed and steady.
-TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager)
+// modal, and its place is where the server has it once it stands framed and steady. In the
+// advanced view the list is a child of the main window, which the window manager maximizes.
+void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    bool wholeFrames = true; // every frame's border and title bar are whole pixels of the toolkit
     // Where the server has a window's frame, in its pixels, once the window stands framed and steady.
     const auto framePlace = [&](const QWidget &AWindow) {
-        const QRect frame = testsupport::SteadyWindow(AWindow).Frame;
-        EXPECT_TRUE(frame.isValid()) << AWindow.metaObject()->className();
-        return frame;
+        const testsupport::TServerWindow window = testsupport::SteadyWindow(AWindow);
+        EXPECT_TRUE(window.Frame.isValid()) << AWindow.metaObject()->className() << " never stood steady: the server has it at "
+                                            << window.Client.x() << "," << window.Client.y()
+                                            << (window.Viewable ? ", viewable" : ", not viewable")
+                                            << (window.FrameKnown ? ", framed" : ", not framed") << "; the toolkit at "
+                                            << Text(AWindow.geometry());
+        const QPoint extents = window.Client - window.Frame.topLeft();
+        const qreal ratio = AWindow.devicePixelRatioF();
+        wholeFrames = wholeFrames && std::fmod(extents.x(), ratio) == 0 && std::fmod(extents.y(), ratio) == 0;
+        return window.Frame;
     };
     std::map<QString, std::function<void(TBaseForm *)>> work;
     ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
@@ -194,10 +207,13 @@ TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWind
     const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
     QRect list;
     QList<QRect> prints, formats;
-    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AList) {
-        list = framePlace(*AList);
+    const auto printFromTheList = [&](TBaseForm *AList) {
         for (int opening = 0; opening < 4; ++opening)
             qobject_cast<TObjectListBaseWnd *>(AList)->APrint->trigger();
+    };
+    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AList) {
+        list = framePlace(*AList);
+        printFromTheList(AList);
     };
     work[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *APrint) {
         prints.append(framePlace(*APrint));
@@ -209,7 +225,25 @@ TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWind
     QList<QRect> settings, editors;
     work[QStringLiteral("TAppSettingsWnd")] = [&](TBaseForm *AForm) { settings.append(framePlace(*AForm)); };
     work[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) { editors.append(framePlace(*AForm)); };
-    Wnd->ASavedForeign->trigger();
+    if (AAdvancedView) {
+        // A user switches the view of a main window on screen: one the window manager is still
+        // taking in, unmapped and mapped again at once, it may take as withdrawn.
+        framePlace(*Wnd);
+        Messageboxes::TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Wnd->AAdvancedView->trigger();
+        ASSERT_EQ(Wnd->ViewMode(), 1);
+        framePlace(*Wnd);
+        Wnd->ASavedForeign->trigger();
+        ASSERT_NE(TripsListWnd, nullptr);
+        ASSERT_NE(qobject_cast<QMdiSubWindow *>(TripsListWnd->parentWidget()), nullptr);
+        // The list on screen, in the server's pixels.
+        const qreal ratio = TripsListWnd->devicePixelRatioF();
+        list = QRect(TripsListWnd->mapToGlobal(QPoint(0, 0)) * ratio, TripsListWnd->size() * ratio);
+        printFromTheList(TripsListWnd);
+    } else {
+        Wnd->ASavedForeign->trigger();
+    }
     for (int opening = 0; opening < 4; ++opening) {
         Wnd->ASettings->trigger();
         Wnd->ANewDomestic->trigger();
@@ -226,14 +260,26 @@ TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWind
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal scale = screen->devicePixelRatio();
     const QRect area(0, 0, int(std::floor(screen->size().width() * scale)), int(std::floor(screen->size().height() * scale)));
-    // At a fractional scale a place given in the toolkit's pixels is met only to within one
-    // pixel of the screen; a window moved by its frame or to another place is off by more.
+    // A place is given in the toolkit's pixels, so it is met only to within one pixel of the
+    // screen at a fractional scale, or where the frame is not a whole number of the toolkit's
+    // pixels (a one-pixel border at scale 2); a window moved by its frame or to another place
+    // is off by more.
     const qreal ratio = Wnd->devicePixelRatioF();
-    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const int slack = ratio == std::floor(ratio) && wholeFrames ? 0 : 1;
     ExpectOnePlaceOver("print window", prints, list, area, slack);
     ExpectOnePlaceOver("format window", formats, prints[0], area, slack);
     ExpectOnePlaceOver("settings window", settings, area, area, slack);
     ExpectOnePlaceOver("trip editor", editors, area, area, slack);
+}
+
+TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager)
+{
+    OpenEveryWindowUnderAWindowManager(false);
+}
+
+TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodInTheAdvancedView)
+{
+    OpenEveryWindowUnderAWindowManager(true);
 }
 
 TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
@@ -245,13 +291,13 @@ TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
     {
         QSize Screen;
         const char *Scale;
-    } runs[] = {{QSize(1366, 768), "1"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(Text(QRect(QPoint(0, 0), run.Screen)) + " at scale " + run.Scale);
-        QByteArray output;
-        EXPECT_TRUE(testsupport::PassesOnAnXServer(
-            "WindowPlaces.DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager", output,
-            true, QLatin1String(run.Scale), run.Screen))
-            << output.constData();
-    }
+    } runs[] = {{QSize(1366, 768), "1"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}, {QSize(1600, 1000), "2"}};
+    for (const auto &run : runs)
+        for (const char *view : {"UnderAWindowManager", "InTheAdvancedView"}) {
+            SCOPED_TRACE(Text(QRect(QPoint(0, 0), run.Screen)) + " at scale " + run.Scale + ", " + view);
+            const std::string test = std::string("WindowPlaces.DISABLED_EveryWindowOpenedAgainStandsWhereItStood") + view;
+            QByteArray output;
+            EXPECT_TRUE(testsupport::PassesOnAnXServer(test.c_str(), output, true, QLatin1String(run.Scale), run.Screen))
+                << output.constData();
+        }
 }
