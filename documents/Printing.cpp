@@ -478,6 +478,39 @@ QString ProposedPDFFileName(const QByteArray &AFileName, const QString &ATitle)
 
 namespace {
 
+// Hands the PDF writer's pieces on to its file and keeps the first one the file refused or
+// took only in part (a full disk, a file-size limit): the writer goes on as if every piece
+// had gone in whole, and a file cut short would otherwise be put in place as the document.
+class TWriteWatch : public QIODevice
+{
+public:
+    explicit TWriteWatch(QIODevice &ATarget) : FTarget(ATarget) { open(QIODevice::WriteOnly); }
+    bool Failed() const { return FFailed; }
+    // errno as the failing write left it, and the toolkit's text.
+    int Errno() const { return FErrno; }
+    QString Text() const { return FText; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *AData, qint64 ALength) override
+    {
+        errno = 0;
+        const qint64 written = FTarget.write(AData, ALength);
+        if (written != ALength && !FFailed) {
+            FFailed = true;
+            FErrno = errno;
+            FText = FTarget.errorString();
+        }
+        return written;
+    }
+
+private:
+    QIODevice &FTarget;
+    bool FFailed = false;
+    int FErrno = 0;
+    QString FText;
+};
+
 // The PDF job over a script from a device or in memory.
 template <typename TScript>
 bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &AParams, bool AShowProgress)
@@ -517,7 +550,8 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
         job.Refuse(FileWriteErrorText(target, error, file.errorString(), true));
         return false;
     }
-    QPdfWriter writer(&file);
+    TWriteWatch watch(file);
+    QPdfWriter writer(&watch);
     writer.setTitle(GJob.Title);
     writer.setCreator(QCoreApplication::applicationName());
     writer.setResolution(int(AParams.Resolution));
@@ -581,16 +615,25 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
     const bool drawn = pdfPainter.end();
     GJob.PdfPainter = nullptr;
     GJob.Writer = nullptr;
-    if (!go) {
+    // Stopped by Cancel, the job ends quietly; stopped by a piece the file refused, it says why.
+    const bool refused = watch.Failed() || file.error() != QFileDevice::NoError;
+    if (!go && !refused) {
         file.cancelWriting();
         return false;
     }
     TSaveFileFailure failure;
-    if (!drawn) {
+    bool put = false;
+    if (watch.Failed()) {
+        failure.Errno = watch.Errno();
+        failure.Text = watch.Text();
+        file.cancelWriting();
+    } else if (!drawn && !refused) {
         failure.Text = file.errorString();
         file.cancelWriting();
+    } else {
+        put = CommitSaveFile(file, QByteArray(), failure);
     }
-    if (!drawn || !CommitSaveFile(file, QByteArray(), failure)) {
+    if (!put) {
         job.Refuse(FileWriteErrorText(target, failure.Errno, failure.Text));
         return false;
     }

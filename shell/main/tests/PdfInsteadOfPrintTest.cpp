@@ -196,14 +196,18 @@ TEST_P(PdfInsteadOfPrint, ARefusedFileIsToldWithNoProgressWindowOverTheBox)
         const char *Name;
         QString Path;
         QString Told;
-        // A file-size limit that refuses the last piece, as a full disk does once the job has run.
-        bool Limit;
+        // A file-size limit (none: 0) that refuses the last piece, as a full disk does once the
+        // job has run, or the first pieces, while the document is still being drawn.
+        rlim_t Limit;
     } failures[] = {
         {"a missing folder", missing,
-         QStringLiteral("Nie można utworzyć pliku „%1”: folder nie istnieje.").arg(missing), false},
+         QStringLiteral("Nie można utworzyć pliku „%1”: folder nie istnieje.").arg(missing), 0},
         {"a file-size limit at the last piece", limited,
          QStringLiteral("Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar.").arg(limited),
-         true},
+         rlim_t(size - 1)},
+        {"a file-size limit half way", limited,
+         QStringLiteral("Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar.").arg(limited),
+         rlim_t(size / 2)},
     };
     for (const auto &f : failures) {
         SCOPED_TRACE(f.Name);
@@ -218,7 +222,7 @@ TEST_P(PdfInsteadOfPrint, ARefusedFileIsToldWithNoProgressWindowOverTheBox)
         {
             std::optional<testsupport::ScopedFileSizeLimit> limit;
             if (f.Limit) {
-                limit.emplace(rlim_t(size - 1));
+                limit.emplace(f.Limit);
                 ASSERT_TRUE(limit->Set());
             }
             TScriptedModalRunner runner;
