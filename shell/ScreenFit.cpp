@@ -294,11 +294,13 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     // The window manager's frame (title bar, borders) takes its share of the area too.
     const QMargins margins = FrameMargins(frame);
     const QSize decoration = Decoration(frame);
-    // At a fractional scale the frame's extents and the window's size, whole screen pixels,
+    // At a fractional scale a known frame's extents and the window's size, whole screen pixels,
     // can each come out a part of a pixel larger than the toolkit's rounded ones: one pixel
-    // more keeps the frame on the screen.
+    // more keeps the frame on the screen. Before the frame is known the fit is only a first
+    // guess, which the fit once the window is framed puts right.
     const qreal ratio = frame->devicePixelRatioF();
-    const QSize rounding = frame->isWindow() && ratio != std::floor(ratio) ? QSize(1, 1) : QSize(0, 0);
+    const QSize rounding =
+        frame->isWindow() && !margins.isNull() && ratio != std::floor(ratio) ? QSize(1, 1) : QSize(0, 0);
     const QSize extra = (frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration) + rounding;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.

@@ -29,16 +29,21 @@ inline bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByt
     AManager.setProcessEnvironment(environment);
     AManager.setProcessChannelMode(QProcess::MergedChannels);
     AManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
-    for (int i = 0; i < 200; ++i) {
+    // A limit in time, not in tries, long enough for a machine however loaded: it only turns
+    // a manager that never comes into a failure.
+    QElapsedTimer timer;
+    timer.start();
+    while (AManager.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
         QProcess check;
         check.setProcessEnvironment(environment);
         check.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check.waitForFinished(10000) && check.readAllStandardOutput().contains("window id"))
+        if (check.waitForFinished(60000) && check.readAllStandardOutput().contains("window id"))
             return true;
-        QThread::msleep(50);
+        AManager.waitForFinished(50);
     }
-    AOutput = "openbox did not start: " + AManager.readAll();
+    AOutput = "openbox did not start (" + QByteArray(AManager.state() == QProcess::NotRunning ? "it ended" : "it never took the screen")
+              + "): " + AManager.readAll();
     return false;
 }
 
@@ -58,7 +63,7 @@ inline bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWith
                   QStringLiteral("-screen"), QStringLiteral("0"),
                   QStringLiteral("%1x%2x24").arg(AScreen.width()).arg(AScreen.height())});
     QByteArray display;
-    while (!display.contains('\n') && server.waitForReadyRead(20000))
+    while (!display.contains('\n') && server.waitForReadyRead(60000))
         display += server.readAllStandardOutput();
     display = display.trimmed();
     if (display.isEmpty()) {
