@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -30,23 +31,68 @@ bool MakePrivateDirectory(const QString &APath)
     return QDir().mkdir(APath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+Multistorage::TLinkCall &LinkCall()
+{
+    static Multistorage::TLinkCall call = &::link;
+    return call;
+}
+
+// Copies AIn, opened, into AOut; false at a piece not read or not taken whole.
+bool CopyBlocks(QFile &AIn, QIODevice &AOut)
+{
+    for (qint64 left = AIn.size(); left > 0;) {
+        const QByteArray block = AIn.read(std::min(left, CopyBlockSize));
+        if (block.isEmpty() || AOut.write(block) != block.size())
+            return false;
+        left -= block.size();
+    }
+    return true;
+}
+
+// A checked copy of APath under AAside, for the user only.
+bool CopyAside(const QString &APath, const QString &AAside)
+{
+    QFile in(APath);
+    QSaveFile out(AAside);
+    if (!in.open(QIODevice::ReadOnly) || !OpenUserDataFile(out))
+        return false;
+    if (!CopyBlocks(in, out)) {
+        out.cancelWriting();
+        return false;
+    }
+    TSaveFileFailure failure;
+    return CommitSaveFile(out, QByteArray(), failure);
+}
+
 // A second name for the file APath, under which it stays whole when another file takes its
-// name; empty when none can be made.
+// name; empty when none can be made. A folder that holds no second names (a memory stick's,
+// many network shares') gets a copy instead.
 QString KeepAside(const QString &APath)
 {
     const QByteArray path = QFile::encodeName(APath);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString aside =
             APath + QStringLiteral(".%1.kept").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (::link(path.constData(), QFile::encodeName(aside).constData()) == 0)
+        const QByteArray asidePath = QFile::encodeName(aside);
+        const int linked = LinkCall()(path.constData(), asidePath.constData());
+        const int error = errno;
+        if (linked == 0)
             return aside;
-        if (errno != EEXIST)
-            break;
+        if (error == EEXIST)
+            continue;
+        return CopyAside(APath, aside) ? aside : QString();
     }
     return QString();
 }
 
 } // namespace
+
+Multistorage::TLinkCall Multistorage::SetLinkCall(TLinkCall ACall)
+{
+    const TLinkCall previous = LinkCall();
+    LinkCall() = ACall ? ACall : &::link;
+    return previous;
+}
 
 // ---------------------------------------------------------------- TMultiStorageItem
 
@@ -94,15 +140,8 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
         if (!OpenUserDataFile(*file))
             return false;
         if (sourceExists) {
-            if (!in.open(QIODevice::ReadOnly))
+            if (!in.open(QIODevice::ReadOnly) || !CopyBlocks(in, *file))
                 return false;
-            qint64 left = in.size();
-            while (left > 0) {
-                const QByteArray block = in.read(std::min(left, CopyBlockSize));
-                if (block.isEmpty() || file->write(block) != block.size())
-                    return false;
-                left -= block.size();
-            }
         }
         staged.push_back({std::move(file), target});
     }
@@ -121,9 +160,10 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
                 continue;
             }
             // A target never replaced is the same file as its second name: renaming one over
-            // the other leaves both, so the second name goes on its own.
-            std::rename(QFile::encodeName(k->Aside).constData(), QFile::encodeName(k->Target).constData());
-            QFile::remove(k->Aside);
+            // the other leaves both, so the second name goes on its own. A former file that
+            // cannot be put back stays under its second name.
+            if (std::rename(QFile::encodeName(k->Aside).constData(), QFile::encodeName(k->Target).constData()) == 0)
+                QFile::remove(k->Aside);
         }
     };
     for (TStaged &next : staged) {

@@ -8,6 +8,13 @@
 
 class TMultiStorage;
 
+namespace Multistorage {
+// How a file gets a second name (link(2)); tests put in one that fails as it does in a folder
+// that holds no second names. An empty call puts link(2) back. Returns the call in place.
+using TLinkCall = int (*)(const char *AFrom, const char *ATo);
+TLinkCall SetLinkCall(TLinkCall ACall);
+} // namespace Multistorage
+
 enum TMultiStorageMode : std::int32_t {
     msUndecided = 0,
     msSingle = 1,

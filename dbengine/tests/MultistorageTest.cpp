@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 using testsupport::TempDir;
@@ -248,8 +250,16 @@ TEST(Multistorage, CopyDataThatFailsChangesNoTarget)
               QStringList({"Autobackup", "trevio.dat"}));
 }
 
+// A folder that holds no second names for files, as a memory stick's or many network shares'.
+static int RefuseLink(const char *, const char *)
+{
+    errno = EPERM;
+    return -1;
+}
+
 // The files of a company go over all or not at all: when the second cannot take its place, the
-// first target stays as it was, and nothing is left beside them.
+// first target stays as it was, and nothing is left beside them. The same where the folder
+// holds no second names for files, where they go over whole too.
 TEST(Multistorage, CopyDataThatFailsAtTheSecondFileLeavesTheFirstTargetAsItWas)
 {
     const struct
@@ -261,37 +271,59 @@ TEST(Multistorage, CopyDataThatFailsAtTheSecondFileLeavesTheFirstTargetAsItWas)
         // Past the limit, the second file's last piece, still buffered, is refused as it is put in place.
         {"a file-size limit at the second file's last piece", false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
+    const struct
+    {
+        const char *Name;
+        Multistorage::TLinkCall Link;
+    } folders[] = {{"a folder with second names", nullptr}, {"a folder without second names", &RefuseLink}};
+    for (const auto &folder : folders) {
+        SCOPED_TRACE(folder.Name);
+        const Multistorage::TLinkCall previous = Multistorage::SetLinkCall(folder.Link);
+        const auto restore = qScopeGuard([previous] { Multistorage::SetLinkCall(previous); });
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.Name);
+            StoreFixture f;
+            f.dir.write("from/trevio.dat", "NEW");
+            f.dir.write("from/trevio.ini", QByteArray(5000, 'n'));
+            f.dir.write("to/trevio.dat", "OLD");
+            if (c.FolderInTheWay)
+                QDir().mkpath(f.dir.file("to/trevio.ini/inside"));
+            else
+                f.dir.write("to/trevio.ini", "OLD INI");
+            const auto entries = [&f] {
+                return QDir(f.dir.file("to"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .join(QLatin1Char(' '))
+                    .toStdString();
+            };
+            const std::string before = entries();
+            TMultiStorageItem item(&f.store);
+            {
+                std::optional<testsupport::ScopedFileSizeLimit> limit;
+                if (!c.FolderInTheWay) {
+                    limit.emplace(1000);
+                    ASSERT_TRUE(limit->Set());
+                }
+                EXPECT_FALSE(item.CopyData(f.dir.file("from"), f.dir.file("to")));
+            }
+            EXPECT_EQ(f.dir.read("to/trevio.dat"), QByteArray("OLD"));
+            if (!c.FolderInTheWay) {
+                EXPECT_EQ(f.dir.read("to/trevio.ini"), QByteArray("OLD INI"));
+            }
+            EXPECT_EQ(entries(), before);
+        }
+        // With room, every file goes over and nothing is left beside them.
         StoreFixture f;
         f.dir.write("from/trevio.dat", "NEW");
-        f.dir.write("from/trevio.ini", QByteArray(5000, 'n'));
+        f.dir.write("from/trevio.ini", "NEW INI");
         f.dir.write("to/trevio.dat", "OLD");
-        if (c.FolderInTheWay)
-            QDir().mkpath(f.dir.file("to/trevio.ini/inside"));
-        else
-            f.dir.write("to/trevio.ini", "OLD INI");
-        const auto entries = [&f] {
-            return QDir(f.dir.file("to"))
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                .join(QLatin1Char(' '))
-                .toStdString();
-        };
-        const std::string before = entries();
+        f.dir.write("to/trevio.ini", "OLD INI");
         TMultiStorageItem item(&f.store);
-        {
-            std::optional<testsupport::ScopedFileSizeLimit> limit;
-            if (!c.FolderInTheWay) {
-                limit.emplace(1000);
-                ASSERT_TRUE(limit->Set());
-            }
-            EXPECT_FALSE(item.CopyData(f.dir.file("from"), f.dir.file("to")));
-        }
-        EXPECT_EQ(f.dir.read("to/trevio.dat"), QByteArray("OLD"));
-        if (!c.FolderInTheWay) {
-            EXPECT_EQ(f.dir.read("to/trevio.ini"), QByteArray("OLD INI"));
-        }
-        EXPECT_EQ(entries(), before);
+        ASSERT_TRUE(item.CopyData(f.dir.file("from"), f.dir.file("to")));
+        EXPECT_EQ(f.dir.read("to/trevio.dat"), QByteArray("NEW"));
+        EXPECT_EQ(f.dir.read("to/trevio.ini"), QByteArray("NEW INI"));
+        EXPECT_EQ(QDir(f.dir.file("to")).entryList(QStringList{QStringLiteral("*.kept")}, QDir::Files | QDir::Hidden),
+                  QStringList());
     }
 }
 
