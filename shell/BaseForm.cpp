@@ -110,14 +110,15 @@ bool TBaseForm::Placeable() const
     return isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void TBaseForm::FitToScreen()
+void TBaseForm::FitToScreen(bool AOnScreen)
 {
     // The fit's own moves and resizes come back as events; they need no fit of their own.
     if (FFitting)
         return;
     FFitting = true;
-    FFittedFrame = ScreenFit::FrameMargins(this);
-    if (const std::optional<QPoint> corner = ScreenFit::FitToScreen(this, QSize(), FPlace.Client(this)))
+    // The frame the toolkit holds for a window being shown may be its last showing's.
+    FFittedFrame = AOnScreen ? ScreenFit::FrameMargins(this) : QMargins();
+    if (const std::optional<QPoint> corner = ScreenFit::FitToScreen(this, QSize(), FPlace.Client(this), AOnScreen))
         FPlace.Put(this, *corner);
     FFitting = false;
 }
@@ -157,7 +158,7 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     KeepTitleWhole();
     if (place)
         FPlace.Intend(this, again);
-    FitToScreen();
+    FitToScreen(false);
     if (place)
         FPlace.Hand(this);
 }

@@ -60,7 +60,9 @@ protected:
 
 private:
     void AttachTo(QWidget *AParent);
-    void FitToScreen();
+    // AOnScreen: the window stands on screen; a window being shown is fitted again once it
+    // stands framed.
+    void FitToScreen(bool AOnScreen = true);
     bool Placeable() const;
     // A window at least as wide as its title bar needs for the whole title.
     void KeepTitleWhole();

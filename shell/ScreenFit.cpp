@@ -278,7 +278,8 @@ QSize Bounded(const QSize &ASize, const QRect &AArea)
     return QSize(std::min(ASize.width(), AArea.width()), std::min(ASize.height(), AArea.height()));
 }
 
-std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> AClient)
+std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> AClient,
+                                  bool AOnScreen)
 {
     if (!AWindow)
         return std::nullopt;
@@ -294,13 +295,14 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     // The window manager's frame (title bar, borders) takes its share of the area too.
     const QMargins margins = FrameMargins(frame);
     const QSize decoration = Decoration(frame);
-    // At a fractional scale a known frame's extents and the window's size, whole screen pixels,
-    // can each come out a part of a pixel larger than the toolkit's rounded ones: one pixel
-    // more keeps the frame on the screen. Before the frame is known the fit is only a first
-    // guess, which the fit once the window is framed puts right.
+    // At a fractional scale a frame's extents and the window's size, whole screen pixels, can
+    // each come out a part of a pixel larger than the toolkit's rounded ones: one pixel more
+    // keeps the frame of a window on screen on the screen. A window still being shown is
+    // fitted again once it stands framed.
     const qreal ratio = frame->devicePixelRatioF();
-    const QSize rounding =
-        frame->isWindow() && !margins.isNull() && ratio != std::floor(ratio) ? QSize(1, 1) : QSize(0, 0);
+    const QSize rounding = frame->isWindow() && AOnScreen && !margins.isNull() && ratio != std::floor(ratio)
+                               ? QSize(1, 1)
+                               : QSize(0, 0);
     const QSize extra = (frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration) + rounding;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.

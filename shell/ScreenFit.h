@@ -69,8 +69,10 @@ void MoveFrame(QWidget *AWindow, const QPoint &ATo);
 // inside the area, its frame never left of or above it, is moved: an MDI child here, a
 // top-level window by its caller, to the frame corner returned. AClient is where a top-level
 // window's client area stands, when the window system's report is not to be trusted for it.
+// AOnScreen: the window stands on screen; one still being shown has a size and frame of the
+// toolkit's own, which the window system rounds anew at a fractional scale.
 std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish = QSize(),
-                                  std::optional<QPoint> AClient = std::nullopt);
+                                  std::optional<QPoint> AClient = std::nullopt, bool AOnScreen = true);
 
 // The scroll area FitToScreen put AWindow's content in, or none.
 QScrollArea *ScrollArea(const QWidget *AWindow);
