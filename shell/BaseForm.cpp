@@ -177,6 +177,8 @@ bool TBaseForm::event(QEvent *AEvent)
         return result;
     if (AEvent->type() == QEvent::WindowActivate)
         FPlace.Settle(this);
+    if (AEvent->type() == QEvent::Resize && !AEvent->spontaneous())
+        FPlace.Resized(this);
     if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
         KeepTitleWhole();
     // A window that grew or shrank fits again; one that only moved does so when its frame

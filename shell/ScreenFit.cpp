@@ -51,14 +51,13 @@ TFramePlacer &FramePlacer()
     return placer;
 }
 
-// The frame the window system knows around AWindow.
+// The frame the window system knows around AWindow: as it reports it, not as the difference of
+// two geometries, which disagree while a report of the window's place or size is on its way.
 QMargins PlatformMargins(const QWidget *AWindow)
 {
-    if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible())
+    if (!AWindow || !AWindow->isWindow() || !AWindow->isVisible() || !AWindow->windowHandle())
         return QMargins();
-    const QRect frame = AWindow->frameGeometry(), client = AWindow->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
+    return AWindow->windowHandle()->frameMargins();
 }
 
 const char *const KScrollName = "FitScrollArea";

@@ -31,6 +31,12 @@ void TWindowPlace::Hand(QWidget *AWindow)
         FHanded = HandOver(AWindow, *FHanded);
 }
 
+void TWindowPlace::Resized(QWidget *AWindow)
+{
+    if (FHanded && FHanded->Given && FHanded->ByFrame && ScreenFit::FrameMargins(AWindow).isNull())
+        FHanded = HandOver(AWindow, *FHanded);
+}
+
 TWindowPlace::THanded TWindowPlace::Current(const QWidget *AWindow) const
 {
     if (!FHanded)

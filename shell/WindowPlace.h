@@ -29,6 +29,10 @@ public:
     // put it. Hand gives that place to the window system, unless a Put already did.
     void Intend(const QWidget *AWindow, bool AAgain);
     void Hand(QWidget *AWindow);
+    // The program resized the window: the toolkit then tells the window system that the
+    // position is the client area's, so a place handed by the frame's corner and not yet
+    // framed would be framed a title bar higher. It is handed again.
+    void Resized(QWidget *AWindow);
     // Where the client area stands, for the fit: the place handed over while the window is
     // being framed, else where the window system has it.
     QPoint Client(const QWidget *AWindow) const;

@@ -18,8 +18,9 @@
 // A window manager that frames a window only after it is shown, as an X11 one does: the frame
 // it has put around a window (none before it frames it) and the placings by a frame's corner
 // it was asked for. A window placed by its frame's corner is framed there, its client moved
-// down into the frame; a window put only by its client area keeps it, and the frame comes
-// around it, its title bar above the place the window was given. A window hidden is withdrawn
+// down into the frame; a window put only by its client area, or moved or resized by the program
+// after it was placed, keeps it, and the frame comes around it, its title bar above the place
+// the window was given. A window hidden is withdrawn
 // and framed anew at its next showing.
 class TLateFrameManager
 {
@@ -31,9 +32,12 @@ public:
         });
         FPlacer = ScreenFit::SetFramePlacer([this](QWidget *AWindow, const QPoint &ACorner) {
             Placed.append(ACorner);
+            Watch(AWindow);
+            FPlacing = true;
+            Put(AWindow, ACorner);
+            FPlacing = false;
             if (!FByCorner.contains(AWindow))
                 FByCorner.append(AWindow);
-            Put(AWindow, ACorner);
         });
     }
     ~TLateFrameManager()
@@ -112,11 +116,15 @@ private:
         if (FByCorner.removeAll(AWindow) > 0)
             place += QPoint(FFrame.left(), FFrame.top());
         FFramed.append(AWindow);
+        Watch(AWindow);
+        return place;
+    }
+    void Watch(QWidget *AWindow)
+    {
         if (!FKnown.contains(AWindow)) {
             FKnown.append(AWindow);
             AWindow->installEventFilter(&FWatch);
         }
-        return place;
     }
     // Moves the client area of AWindow to ATo as the window system does: the program did not
     // place the window, so the toolkit may still place it itself at its next showing.
@@ -136,6 +144,11 @@ private:
             auto *window = static_cast<QWidget *>(AWatched);
             if (AEvent->type() == QEvent::Hide)
                 FManager->Withdraw(window);
+            // The program moving or resizing a window tells the window system that its position
+            // is the client area's, as the toolkit does on X11: not yet framed, it is framed there.
+            if ((AEvent->type() == QEvent::Move || AEvent->type() == QEvent::Resize) && !AEvent->spontaneous()
+                && !FManager->FPlacing && !FManager->FFramed.contains(window))
+                FManager->FByCorner.removeAll(window);
             return false;
         }
 
@@ -144,6 +157,7 @@ private:
     };
 
     QMargins FFrame;
+    bool FPlacing = false;
     QList<const QWidget *> FFramed;
     // Windows to be framed with their frame's corner where their client area is now.
     QList<const QWidget *> FByCorner;

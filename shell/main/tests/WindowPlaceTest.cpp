@@ -148,6 +148,37 @@ TEST_F(WindowPlaces, DISABLED_ThePrintWindowAndItsFormatWindowStandWhereTheyStoo
     ExpectOnePlaceOver("format window", formats, prints[0], screen);
 }
 
+// A window resized by the program after it was placed and before the window manager frames it,
+// as when a late report of its former size has it fitted again, is framed where it was placed.
+TEST_F(WindowPlaces, DISABLED_AWindowResizedBeforeItIsFramedIsFramedWhereItWasPlaced)
+{
+    TLateFrameManager manager(QMargins(1, 20, 1, 1));
+    TScriptedModalRunner runner;
+    QPoint placed;
+    QRect framed;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AList) {
+                      ASSERT_FALSE(manager.Placed.isEmpty());
+                      placed = manager.Placed.last();
+                      AList->resize(AList->width() - 40, AList->height() - 20);
+                      manager.Frame(AList);
+                      framed = manager.Framed(AList);
+                  }));
+    Wnd->ASavedForeign->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(framed.topLeft(), placed) << Text(framed);
+}
+
+TEST(WindowPlacesOnScreens, AWindowResizedBeforeItIsFramedIsFramedWhereItWasPlaced)
+{
+    for (const QString &scale : {QStringLiteral("1"), QStringLiteral("1.5")}) {
+        SCOPED_TRACE("scale " + scale.toStdString());
+        const testsupport::TScreenRun run = testsupport::RunOnScreen(
+            QStringLiteral("WindowPlaces.DISABLED_AWindowResizedBeforeItIsFramedIsFramedWhereItWasPlaced"),
+            QSize(1366, 768), scale);
+        EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    }
+}
+
 TEST(WindowPlacesOnScreens, AWindowOpenedAgainStandsWhereItStoodAtItsFirstOpening)
 {
     for (const QSize &screen : {QSize(1366, 768), QSize(1600, 1000)}) {
