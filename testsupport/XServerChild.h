@@ -55,29 +55,47 @@ inline bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByt
 inline bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWithWindowManager = false,
                               const QString &AScale = QString(), const QSize &AScreen = QSize(1024, 768))
 {
-    QProcess server;
-    server.setProcessChannelMode(QProcess::SeparateChannels);
-    // The server writes the number of the display it took.
-    server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(AScreen.width()).arg(AScreen.height())});
+    QProcess server, manager;
     QByteArray display;
-    while (!display.contains('\n') && server.waitForReadyRead(60000))
-        display += server.readAllStandardOutput();
-    display = display.trimmed();
-    if (display.isEmpty()) {
-        AOutput = "Xvfb did not start: " + server.readAllStandardError();
-        return false;
+    // A server or manager that ends as it starts (on a loaded machine openbox now and then
+    // cannot open a display that Xvfb has just said it took) is started anew: it is not what
+    // the test checks.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            manager.kill();
+            manager.waitForFinished(10000);
+            server.terminate();
+            server.waitForFinished(10000);
+            AOutput += '\n';
+        }
+        server.setProcessChannelMode(QProcess::SeparateChannels);
+        // The server writes the number of the display it took.
+        server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(AScreen.width()).arg(AScreen.height())});
+        display.clear();
+        while (!display.contains('\n') && server.waitForReadyRead(60000))
+            display += server.readAllStandardOutput();
+        display = display.trimmed();
+        if (display.isEmpty()) {
+            AOutput += "Xvfb did not start: " + server.readAllStandardError();
+            continue;
+        }
+        QByteArray why;
+        if (!AWithWindowManager || StartWindowManager(manager, QStringLiteral(":") + QString::fromLatin1(display), why)) {
+            AOutput.clear();
+            break;
+        }
+        AOutput += why + (server.state() == QProcess::Running ? "" : "; Xvfb ended: " + server.readAllStandardError());
+        display.clear();
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QProcess manager;
-    if (AWithWindowManager
-        && !StartWindowManager(manager, QStringLiteral(":") + QString::fromLatin1(display), AOutput)) {
+    if (display.isEmpty()) {
         server.terminate();
         server.waitForFinished(10000);
         return false;
     }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess test;
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));

@@ -308,10 +308,11 @@ QByteArray SizeHints(const QString &AXprop, const QWidget &AWindow)
     return xprop.waitForFinished(30000) ? xprop.readAllStandardOutput() : QByteArray("xprop did not finish");
 }
 
-// On a real window system, a window not framed yet that the fit moves is put by its frame's
-// corner: the size hints the window manager reads ask for the frame's top-left corner at the
-// point (north-west gravity). Put by its client area (static gravity), the window would get
-// its frame around that point, and its title bar above it.
+// On a real window system, a window not framed yet that the program resizes, and that the fit
+// moves or leaves where it is, is put by its frame's corner: the size hints the window manager
+// reads ask for the frame's top-left corner at the point (north-west gravity). Put by its
+// client area (static gravity), the window would get its frame around that point, and its
+// title bar above it.
 TEST(ScreenFit, AWindowNotFramedYetAsksTheWindowSystemForItsFramesCorner)
 {
     const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
@@ -334,12 +335,22 @@ TEST(ScreenFit, AWindowNotFramedYetAsksTheWindowSystemForItsFramesCorner)
     QApplication::processEvents();
     // No window manager: the window is never framed.
     ASSERT_TRUE(ScreenFit::FrameMargins(&form).isNull());
-    // Grown past the area's foot, the window goes up by its frame's corner.
-    form.resize(400, 450);
-    QApplication::processEvents();
-    const QByteArray hints = SizeHints(xprop, form);
-    EXPECT_TRUE(hints.contains("location: 100, 50")) << hints.constData();
-    EXPECT_TRUE(hints.contains("window gravity: NorthWest")) << hints.constData();
+    const struct
+    {
+        int Height;
+        const char *Location;
+    } resizes[] = {
+        {350, "location: 100, 100"}, // within the area: it stays
+        {450, "location: 100, 50"},  // past the area's foot: it goes up
+    };
+    for (const auto &resize : resizes) {
+        SCOPED_TRACE(resize.Height);
+        form.resize(400, resize.Height);
+        QApplication::processEvents();
+        const QByteArray hints = SizeHints(xprop, form);
+        EXPECT_TRUE(hints.contains(resize.Location)) << hints.constData();
+        EXPECT_TRUE(hints.contains("window gravity: NorthWest")) << hints.constData();
+    }
     form.hide();
 }
 
