@@ -20,8 +20,7 @@
 // it was asked for. A window placed by its frame's corner is framed there, its client moved
 // down into the frame; a window put only by its client area, or moved or resized by the program
 // after it was placed, keeps it, and the frame comes around it, its title bar above the place
-// the window was given. A window hidden is withdrawn
-// and framed anew at its next showing.
+// the window was given. A window hidden is withdrawn and framed anew at its next showing.
 class TLateFrameManager
 {
 public:

@@ -83,10 +83,8 @@ inline bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWith
             continue;
         }
         QByteArray why;
-        if (!AWithWindowManager || StartWindowManager(manager, QStringLiteral(":") + QString::fromLatin1(display), why)) {
-            AOutput.clear();
+        if (!AWithWindowManager || StartWindowManager(manager, QStringLiteral(":") + QString::fromLatin1(display), why))
             break;
-        }
         AOutput += why + (server.state() == QProcess::Running ? "" : "; Xvfb ended: " + server.readAllStandardError());
         display.clear();
     }
