@@ -6,6 +6,7 @@
 #include "core/Dbappcommonsstrutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 #include "core/UserDataFile.h"
+#include "core/UserErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,37 +38,63 @@ Multistorage::TLinkCall &LinkCall()
     return call;
 }
 
-// Copies AIn, opened, into AOut; false at a piece not read or not taken whole.
-bool CopyBlocks(QFile &AIn, QIODevice &AOut)
+// Copies AIn, opened, into AOut, which is to take the place of ATarget. Empty when every
+// piece went over; otherwise why not, naming the file that failed.
+QString CopyBlocks(QFile &AIn, QIODevice &AOut, const QString &ATarget)
 {
     for (qint64 left = AIn.size(); left > 0;) {
+        errno = 0;
         const QByteArray block = AIn.read(std::min(left, CopyBlockSize));
-        if (block.isEmpty() || AOut.write(block) != block.size())
-            return false;
+        if (block.isEmpty()) {
+            const int error = errno;
+            return AIn.error() == QFileDevice::NoError ? FileReadErrorText(AIn.fileName(), FileShortenedReasonText())
+                                                       : FileReadErrorText(AIn.fileName(), error, false);
+        }
+        errno = 0;
+        if (AOut.write(block) != block.size()) {
+            const int error = errno;
+            return FileWriteErrorText(ATarget, error, AOut.errorString());
+        }
         left -= block.size();
     }
-    return true;
+    return QString();
 }
 
-// A checked copy of APath under AAside, for the user only.
-bool CopyAside(const QString &APath, const QString &AAside)
+// A checked copy of APath under AAside, for the user only. A failure is told as one of APath,
+// which cannot be written over while its former content has nowhere to stay.
+bool CopyAside(const QString &APath, const QString &AAside, QString &AWhy)
 {
     QFile in(APath);
     QSaveFile out(AAside);
-    if (!in.open(QIODevice::ReadOnly) || !OpenUserDataFile(out))
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        AWhy = FileReadErrorText(APath, error, true);
         return false;
-    if (!CopyBlocks(in, out)) {
+    }
+    errno = 0;
+    if (!OpenUserDataFile(out)) {
+        const int error = errno;
+        AWhy = FileWriteErrorText(APath, error, out.errorString());
+        return false;
+    }
+    AWhy = CopyBlocks(in, out, APath);
+    if (!AWhy.isEmpty()) {
         out.cancelWriting();
         return false;
     }
     TSaveFileFailure failure;
-    return CommitSaveFile(out, QByteArray(), failure);
+    if (!CommitSaveFile(out, QByteArray(), failure)) {
+        AWhy = FileWriteErrorText(APath, failure.Errno, failure.Text);
+        return false;
+    }
+    return true;
 }
 
 // A second name for the file APath, under which it stays whole when another file takes its
 // name; empty when none can be made. A folder that holds no second names (a memory stick's,
-// many network shares') gets a copy instead.
-QString KeepAside(const QString &APath)
+// many network shares') gets a copy instead. AWhy says why none could be made.
+QString KeepAside(const QString &APath, QString &AWhy)
 {
     const QByteArray path = QFile::encodeName(APath);
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -80,8 +107,9 @@ QString KeepAside(const QString &APath)
             return aside;
         if (error == EEXIST)
             continue;
-        return CopyAside(APath, aside) ? aside : QString();
+        return CopyAside(APath, aside, AWhy) ? aside : QString();
     }
+    AWhy = FileWriteErrorText(APath, 0, QString());
     return QString();
 }
 
@@ -110,12 +138,32 @@ QString TMultiStorageItem::InfoFileName() const
     return TMultiStorage::JoinPath(Directory(), QStringLiteral("info"));
 }
 
-bool TMultiStorageItem::EnsureDirectory() const
+bool TMultiStorageItem::Fail(const QString &AText)
+{
+    FFailureText = AText;
+    return false;
+}
+
+bool TMultiStorageItem::EnsureDirectory()
 {
     const QString dir = Directory();
     if (QFileInfo(dir).isDir())
         return true;
-    return MakePrivateDirectory(dir);
+    if (!MakePrivateDirectory(dir))
+        return Fail(OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu „%s”.", {dir}));
+    FFolderMade = true;
+    return true;
+}
+
+bool TMultiStorageItem::RemoveMadeFolder()
+{
+    if (!FFolderMade || !FOwner || !TMultiStorage::IsCompanyFolderName(FFolder))
+        return false;
+    // Nothing but this item's own writes went into a folder it made under a number no one had.
+    if (!QDir(Directory()).removeRecursively())
+        return false;
+    FFolderMade = false;
+    return true;
 }
 
 bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool ACreateMissing)
@@ -137,11 +185,20 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
         if (!sourceExists && !ACreateMissing)
             continue;
         auto file = std::make_unique<QSaveFile>(target);
-        if (!OpenUserDataFile(*file))
-            return false;
+        errno = 0;
+        if (!OpenUserDataFile(*file)) {
+            const int error = errno;
+            return Fail(FileWriteErrorText(target, error, file->errorString(), true));
+        }
         if (sourceExists) {
-            if (!in.open(QIODevice::ReadOnly) || !CopyBlocks(in, *file))
-                return false;
+            errno = 0;
+            if (!in.open(QIODevice::ReadOnly)) {
+                const int error = errno;
+                return Fail(FileReadErrorText(source, error, true));
+            }
+            const QString why = CopyBlocks(in, *file, target);
+            if (!why.isEmpty())
+                return Fail(why);
         }
         staged.push_back({std::move(file), target});
     }
@@ -169,17 +226,18 @@ bool TMultiStorageItem::CopyFiles(const QString &AFrom, const QString &ATo, bool
     for (TStaged &next : staged) {
         TKept k{next.Target, QString()};
         if (QFileInfo::exists(next.Target)) {
-            k.Aside = KeepAside(next.Target);
+            QString why;
+            k.Aside = KeepAside(next.Target, why);
             if (k.Aside.isEmpty()) {
                 putBack();
-                return false;
+                return Fail(why);
             }
         }
         kept.push_back(k);
         TSaveFileFailure failure;
         if (!CommitSaveFile(*next.File, QByteArray(), failure)) {
             putBack();
-            return false;
+            return Fail(FileWriteErrorText(next.Target, failure.Errno, failure.Text));
         }
     }
     for (const TKept &k : kept)
@@ -203,6 +261,7 @@ void TMultiStorageItem::RenewFolders(const QString &ATo)
 
 bool TMultiStorageItem::CopyData(const QString &AFrom, const QString &ATo)
 {
+    FFailureText.clear();
     if (!CopyFiles(AFrom, ATo, false))
         return false;
     RenewFolders(ATo);
@@ -211,6 +270,7 @@ bool TMultiStorageItem::CopyData(const QString &AFrom, const QString &ATo)
 
 bool TMultiStorageItem::CopyDataLocked(const QString &AFrom, const QString &ATo)
 {
+    FFailureText.clear();
     if (!CopyFiles(AFrom, ATo, true))
         return false;
     RenewFolders(ATo);
@@ -242,6 +302,7 @@ bool TMultiStorageItem::SaveInfo()
 
 bool TMultiStorageItem::CopyDataFrom(const QString &AFrom)
 {
+    FFailureText.clear();
     if (!EnsureDirectory())
         return false;
     return CopyData(AFrom, Directory());

@@ -49,10 +49,21 @@ public:
     QString Directory() const; // the company folder, no trailing delimiter
     QString InfoFileName() const;
 
+    // Why the last copy failed, in the user's words naming the file or folder; empty when it
+    // did not fail.
+    QString FailureText() const { return FFailureText; }
+    // Takes away the company folder this item made itself, with what was put in it since: a
+    // company whose making failed leaves nothing behind. A folder that stood before stays.
+    bool RemoveMadeFolder();
+
 private:
     bool CopyFiles(const QString &AFrom, const QString &ATo, bool ACreateMissing);
     void RenewFolders(const QString &ATo);
-    bool EnsureDirectory() const;
+    bool EnsureDirectory();
+    bool Fail(const QString &AText);
+
+    QString FFailureText;
+    bool FFolderMade = false;
 };
 
 // Which company's data the program works on: the program folder in single mode, or one of

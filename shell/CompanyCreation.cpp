@@ -4,6 +4,12 @@
 #include "bindings/Guitransl.h"
 #include "dbengine/Multistorage.h"
 
+QString WithStoreReason(const QByteArray &AMessage, const QString &AReason)
+{
+    const QString message = QString::fromUtf8(AMessage);
+    return AReason.isEmpty() ? message : message + QStringLiteral("\n\n") + AReason;
+}
+
 TMultiStorageItem *CreateStoreCompany(const QString &AName, const std::function<bool(TMultiStorageItem *)> &AFill,
                                       const QByteArray &ASection, const char *AFillError)
 {
@@ -15,12 +21,14 @@ TMultiStorageItem *CreateStoreCompany(const QString &AName, const std::function<
     }
     item->FDescription = AName;
     if (AFill && !GuardedStoreOperation([&] { return AFill(item); })) {
-        ErrorMsg(GTL_LngStr(ASection, AFillError));
+        ErrorMsg(WithStoreReason(GTL_LngStr(ASection, AFillError), item->FailureText()));
+        item->RemoveMadeFolder();
         store->DeleteItem(item);
         return nullptr;
     }
     if (!GuardedStoreOperation([&] { return item->SaveInfo(); })) {
         ErrorMsg(GTL_LngStr(ASection, "ErrorSavingCompanyInformation"));
+        item->RemoveMadeFolder();
         store->DeleteItem(item);
         return nullptr;
     }

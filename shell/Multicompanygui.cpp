@@ -153,7 +153,8 @@ void TMultiCompanyGUI::SwitchToSingle()
     if (choice == 1) {
         TMultiStorageItem *source = MultipleToSingleCompanyWnd->GetSelectedItem();
         if (!source || !GuardedStoreOperation([&] { return source->ExportToSingle(); })) {
-            ErrorMsg(GTL_LngStr(KSection, "ErrorImportingFromSelected"));
+            ErrorMsg(WithStoreReason(GTL_LngStr(KSection, "ErrorImportingFromSelected"),
+                                     source ? source->FailureText() : QString()));
             return;
         }
     }

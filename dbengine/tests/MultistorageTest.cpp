@@ -327,6 +327,89 @@ TEST(Multistorage, CopyDataThatFailsAtTheSecondFileLeavesTheFirstTargetAsItWas)
     }
 }
 
+// A copy that fails says why in the user's words, naming the file it could not read or write.
+TEST(Multistorage, ACopyThatFailsSaysWhyNamingTheFile)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray SecondSource; // empty: a folder in its place
+        bool FolderAtTarget;
+        rlim_t Limit; // 0: none
+        const char *File;
+        const char *Text;
+    } cases[] = {
+        {"a file-size limit at the last piece, still buffered", QByteArray(5000, 'n'), false, 1000, "to/trevio.ini",
+         "Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar."},
+        {"a file-size limit while written", QByteArray(64 * 1024, 'n'), false, 1000, "to/trevio.ini",
+         "Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar."},
+        {"a folder where the file goes", "NEW INI", true, 0, "to/trevio.ini",
+         "Nie można utworzyć pliku „%1”: pod tą nazwą jest folder."},
+        {"a folder where the source should be", QByteArray(), false, 0, "from/trevio.ini",
+         "Nie można otworzyć pliku „%1”: pod tą nazwą jest folder."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StoreFixture f;
+        f.dir.write("from/trevio.dat", "NEW");
+        if (c.SecondSource.isEmpty())
+            QDir().mkpath(f.dir.file("from/trevio.ini"));
+        else
+            f.dir.write("from/trevio.ini", c.SecondSource);
+        f.dir.write("to/trevio.dat", "OLD");
+        if (c.FolderAtTarget)
+            QDir().mkpath(f.dir.file("to/trevio.ini"));
+        TMultiStorageItem item(&f.store);
+        {
+            std::optional<testsupport::ScopedFileSizeLimit> limit;
+            if (c.Limit) {
+                limit.emplace(c.Limit);
+                ASSERT_TRUE(limit->Set());
+            }
+            EXPECT_FALSE(item.CopyData(f.dir.file("from"), f.dir.file("to")));
+        }
+        EXPECT_EQ(item.FailureText().toStdString(),
+                  QString::fromUtf8(c.Text).arg(f.dir.file(QString::fromUtf8(c.File))).toStdString());
+        EXPECT_EQ(f.dir.read("to/trevio.dat"), QByteArray("OLD"));
+        // The next copy that goes through says nothing.
+        QDir(f.dir.file("from/trevio.ini")).removeRecursively();
+        QDir(f.dir.file("to/trevio.ini")).removeRecursively();
+        f.dir.write("from/trevio.ini", "NEW INI");
+        EXPECT_TRUE(item.CopyData(f.dir.file("from"), f.dir.file("to")));
+        EXPECT_EQ(item.FailureText(), QString());
+    }
+}
+
+// A company whose copy failed takes away the folder made for it, and only such a folder: a
+// company folder that stood before stays with what the user had in it.
+TEST(Multistorage, AFailedCopyTakesAwayOnlyTheFolderMadeForIt)
+{
+    StoreFixture f;
+    f.dir.write("prog/trevio.dat", QByteArray(64 * 1024, 'd'));
+    f.Company("001", "Stara");
+    f.dir.write("multi/001/trevio.dat", "USER");
+    f.store.ScanItems();
+    TMultiStorageItem *old = f.store.GetItem(0);
+    TMultiStorageItem *made = f.store.CreateItem();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->FFolder, "002");
+    {
+        testsupport::ScopedFileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Set());
+        EXPECT_FALSE(made->ImportFromSingle());
+        EXPECT_FALSE(old->ImportFromSingle());
+    }
+    EXPECT_TRUE(made->FailureText().contains(f.dir.file("multi/002/trevio.dat")));
+    EXPECT_TRUE(old->FailureText().contains(f.dir.file("multi/001/trevio.dat")));
+    EXPECT_TRUE(made->RemoveMadeFolder());
+    EXPECT_FALSE(old->RemoveMadeFolder());
+    EXPECT_FALSE(QFileInfo::exists(f.dir.file("multi/002")));
+    EXPECT_EQ(QDir(f.dir.file("multi/001")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"info", "trevio.dat"}));
+    EXPECT_EQ(f.dir.read("multi/001/trevio.dat"), QByteArray("USER"));
+    EXPECT_EQ(f.dir.read("prog/trevio.dat"), QByteArray(64 * 1024, 'd'));
+}
+
 TEST(Multistorage, ServiceFoldersAreMovedAsideOncePerSecond)
 {
     StoreFixture f;

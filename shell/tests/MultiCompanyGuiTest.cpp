@@ -8,11 +8,13 @@
 #include "dbengine/Multistorage.h"
 #include "dbengine/PrivateProfile.h"
 #include "shell/FileDialogs.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/ShellLanguage.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
 #include "testsupport/WidgetLookup.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,13 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
 
 using Messageboxes::TScriptedMessageBoxes;
 
@@ -420,10 +430,11 @@ TEST_F(MultiCompany, AFailedImportRemovesTheNewCompanyAndKeepsTheMode)
     boxes.Answer(IDYES).Answer(IDOK);
     GUI()->Execute();
     ASSERT_EQ(boxes.Shown().size(), 2);
-    EXPECT_EQ(
-        boxes.Shown()[1].Request.Text,
-        QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy programu nie zostanie "
-                       "dokonana."));
+    EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
+              QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy programu nie "
+                             "zostanie dokonana.\n\nNie można utworzyć folderu „%1”.")
+                  .arg(Dir.file("missing/multi/001"))
+                  .toStdString());
     EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
     EXPECT_EQ(MultiStorage()->GetItemCount(), 0u);
     EXPECT_EQ(MultiStorage()->FMode, msSingle);
@@ -649,8 +660,11 @@ TEST_F(MultiCompany, ANewCompanyNamedLikeAnotherIsAskedForAgainAndAFailedImportI
     ASSERT_EQ(boxes.Shown().size(), 2);
     EXPECT_EQ(boxes.Shown()[0].Request.Text,
               QStringLiteral("Firma o podanej nazwie / opisie już istnieje. Wprowadź inną nazwę / opis."));
-    EXPECT_EQ(boxes.Shown()[1].Request.Text,
-              QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Operację przerwano."));
+    EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
+              QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Operację przerwano.\n\nNie można "
+                             "utworzyć folderu „%1”.")
+                  .arg(Dir.file("missing/multi/002"))
+                  .toStdString());
     EXPECT_EQ(MultiStorage()->GetItemCount(), 1u);
     EXPECT_TRUE(Events.isEmpty()); // nothing changed, closed by the close box
 }
@@ -760,3 +774,163 @@ TEST_F(MultiCompany, Screenshots)
         EXPECT_FALSE(path.isEmpty());
     EXPECT_EQ(saved.size(), 7);
 }
+
+namespace {
+
+// What keeps a company's files from going over: a file-size limit of the process (ulimit -f),
+// or a full disk under the folder they go to.
+enum class TStop {
+    FileSizeLimit,
+    FullDisk
+};
+
+struct TCopyFailureCase
+{
+    const char *Name;
+    bool ToSeveral; // to several companies with the single company's files; else back to one
+    TStop Stop;
+};
+
+void PrintTo(const TCopyFailureCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MultiCompanyCopyFailure : public MultiCompany, public ::testing::WithParamInterface<TCopyFailureCase>
+{
+protected:
+    // Every file under AFolder with its bytes.
+    std::map<QString, QByteArray> Contents(const QString &AFolder) const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(Dir.file(AFolder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        }
+        return files;
+    }
+
+    // The switch of the case, with its files taken along, onto a folder that cannot take them.
+    void SwitchThatCannotCopy()
+    {
+        const TCopyFailureCase &c = GetParam();
+        const QString folder = c.ToSeveral ? QStringLiteral("multi") : QStringLiteral("prog");
+        if (c.Stop == TStop::FullDisk) {
+            ASSERT_TRUE(testsupport::MountSmallDisk(Dir.file(folder), "1m"));
+        }
+        // The data are larger than a write the toolkit keeps in its buffer.
+        const QByteArray data(64 * 1024, 'd');
+        Dir.write("prog/trevio.dat", c.ToSeveral ? data : QByteArray("single data"));
+        Dir.write("prog/trevio.ini", "[HEAD]\r\n");
+        if (!c.ToSeveral) {
+            ASSERT_NO_FATAL_FAILURE(MakeCompanies({QStringLiteral("Alfa")}));
+            Dir.write("multi/001/trevio.dat", data);
+            Dir.write("multi/001/trevio.ini", "[HEAD]\r\nalfa\r\n");
+        }
+        const auto progBefore = Contents(QStringLiteral("prog"));
+        const auto multiBefore = Contents(QStringLiteral("multi"));
+
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        if (c.ToSeveral) {
+            ExpectSwitchToSeveral(runner, "RBCreateWithImport");
+            runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("Firma Główna")));
+        } else {
+            runner.Expect(QStringLiteral("TMultipleCompaniesWnd"),
+                          TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BSwitch"); }));
+            runner.Expect(QStringLiteral("TMultipleToSingleCompanyWnd"),
+                          TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BOK"); }));
+        }
+        boxes.Answer(IDYES).Answer(IDOK);
+        {
+            std::optional<testsupport::ScopedFileSizeLimit> limit;
+            const QString filler = folder + QStringLiteral("/wypelnienie");
+            if (c.Stop == TStop::FileSizeLimit) {
+                limit.emplace(1000);
+                ASSERT_TRUE(limit->Set());
+            } else {
+                // Full up to two pages: no room for the data.
+                const qint64 free = testsupport::FreeDiskBytes(Dir.file(folder));
+                ASSERT_GT(free, 8192);
+                Dir.write(filler, QByteArray(free - 8192, 'x'));
+            }
+            GUI()->Execute();
+            if (c.Stop == TStop::FullDisk)
+                QFile::remove(Dir.file(filler));
+        }
+
+        const QString sentence =
+            c.ToSeveral ? QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy "
+                                         "programu nie zostanie dokonana.")
+                        : QStringLiteral("Wystąpił błąd podczas importowania danych i ustawień wybranej firmy. "
+                                         "Operacja została przerwana.");
+        const QString reason = c.Stop == TStop::FullDisk
+                                   ? QStringLiteral("brak miejsca na dysku")
+                                   : QStringLiteral("plik przekracza największy dozwolony rozmiar");
+        const QString file =
+            Dir.file(c.ToSeveral ? QStringLiteral("multi/001/trevio.dat") : QStringLiteral("prog/trevio.dat"));
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
+                  QStringLiteral("%1\n\nNie można zapisać pliku „%2”: %3.").arg(sentence, file, reason).toStdString());
+        EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_ICONERROR));
+        EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
+        EXPECT_EQ(MultiStorage()->FMode, c.ToSeveral ? msSingle : msMultiple);
+        EXPECT_EQ(MultiStorage()->GetItemCount(), c.ToSeveral ? 0u : 1u);
+        // The files as they were, byte for byte, and no company folder left behind.
+        EXPECT_TRUE(Contents(QStringLiteral("prog")) == progBefore);
+        EXPECT_TRUE(Contents(QStringLiteral("multi")) == multiBefore);
+        EXPECT_EQ(QDir(Dir.file("multi")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+                  c.ToSeveral ? QStringList() : QStringList{QStringLiteral("001")});
+    }
+
+    // The child that the death test starts anew runs the switch on a small disk of its own and
+    // ends with 0 when no check failed; the parent sees only its error stream.
+    [[noreturn]] void InChild()
+    {
+        SwitchThatCannotCopy();
+        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const ::testing::TestPartResult &part = result->GetTestPartResult(i);
+            if (part.failed())
+                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
+                             part.message());
+        }
+        const bool failed = HasFailure();
+        FreeCompanyWindows();
+        ::umount(QFile::encodeName(Dir.file(GetParam().ToSeveral ? "multi" : "prog")).constData());
+        QDir(Dir.path()).removeRecursively();
+        std::fflush(nullptr);
+        std::_Exit(failed ? 1 : 0);
+    }
+};
+
+const TCopyFailureCase KCopyFailures[] = {
+    {"ToSeveralUnderAFileSizeLimit", true, TStop::FileSizeLimit},
+    {"BackToOneUnderAFileSizeLimit", false, TStop::FileSizeLimit},
+    {"ToSeveralOnAFullDisk", true, TStop::FullDisk},
+    {"BackToOneOnAFullDisk", false, TStop::FullDisk},
+};
+
+} // namespace
+
+// A switch whose files cannot go over says why, naming the file, changes no file and leaves no
+// company folder behind.
+TEST_P(MultiCompanyCopyFailure, SaysWhyNamingTheFileAndLeavesNothingBehind)
+{
+    if (GetParam().Stop == TStop::FileSizeLimit) {
+        SwitchThatCannotCopy();
+        return;
+    }
+    ASSERT_TRUE(QDir().mkpath(Dir.file("probe")));
+    if (!testsupport::MayMountSmallDisk(Dir.file("probe")))
+        GTEST_SKIP() << "no right to mount a small disk in a namespace of its own";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InChild(), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, MultiCompanyCopyFailure, ::testing::ValuesIn(KCopyFailures),
+                         [](const ::testing::TestParamInfo<TCopyFailureCase> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });

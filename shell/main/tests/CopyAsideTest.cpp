@@ -12,6 +12,7 @@
 #include "core/UserDataFile.h"
 #include "shell/DataSaving.h"
 #include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/SmallDisk.h"
 
 #include <QRandomGenerator>
 
@@ -180,9 +181,7 @@ protected:
     {
         const QByteArray folder = QFile::encodeName(Dir.file("data"));
         ASSERT_TRUE(QDir().mkpath(Dir.file("data")));
-        ASSERT_EQ(unshare(CLONE_NEWNS), 0);
-        ASSERT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
-        ASSERT_EQ(mount("tmpfs", folder.constData(), "tmpfs", 0, "size=8m"), 0);
+        ASSERT_TRUE(testsupport::MountSmallDisk(Dir.file("data"), "8m"));
         const QString filler = DataFile(QStringLiteral("wypelnienie"));
         for (const TDamaged &c : {LastPiece, LastPieceOlder, Earlier, EarlierOlder}) {
             StartOnDamagedFile(
@@ -203,17 +202,8 @@ protected:
     // Whether this process may mount a disk of its own in a namespace of its own.
     bool MayMount()
     {
-        const QByteArray folder = QFile::encodeName(Dir.file("probe"));
         QDir().mkpath(Dir.file("probe"));
-        const pid_t probe = fork();
-        if (probe == 0)
-            _exit(unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                          && mount("tmpfs", folder.constData(), "tmpfs", 0, "size=1m") == 0
-                      ? 0
-                      : 1);
-        int status = 0;
-        waitpid(probe, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return testsupport::MayMountSmallDisk(Dir.file("probe"));
     }
 };
 
