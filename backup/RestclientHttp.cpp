@@ -186,9 +186,11 @@ void PerformHttp(THttpExchange &AExchange)
         AExchange.StatusCode = 0;
         if (state.TooBig)
             throw EHttpError(OwnErrorText("ErrorReplyTooLarge", "Odpowiedź serwera jest zbyt duża."));
-        // The server named as the user gave it, so that the refusal says which one.
+        // Every address this client reaches is built into the program: the advice is about
+        // what the user can set right, the server only named.
         const QUrl address(AExchange.Url);
-        throw EHttpError(CurlSupport::ErrorText(rc, errorBuffer, address.host(), address.port()));
+        throw EHttpError(
+            CurlSupport::ErrorText(rc, errorBuffer, address.host(), address.port(), CurlSupport::saBuiltIn));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -46,7 +46,8 @@ struct THttpExchange
 constexpr qint64 MaxReplySize = qint64(64) << 20;
 
 // Sends the request and fills the reply; EHttpError when no complete HTTP reply arrived.
-// An error status is a reply like any other.
+// An error status is a reply like any other. Only the program's own addresses (the vendor's
+// service, Google's) come here, and the failure's advice is worded for them.
 void PerformHttp(THttpExchange &AExchange);
 
 // The value of the first reply header of that name (compared without case), trimmed.

@@ -16,6 +16,14 @@ enum TServerAddress {
     saBuiltIn
 };
 
+// What the user can set right when a built-in address cannot be reached (UTF-8): the one
+// advice for it, here and wherever the same failure is told in other words.
+inline std::string BuiltInAddressAdvice()
+{
+    // Short enough that a whole text with the address fits the rate library's error buffer.
+    return "Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.";
+}
+
 // A failed transfer as the user reads it (UTF-8). The usual failures (no such host, connection
 // refused, no answer in time, TLS or certificate, login refused) are told in the program's
 // own Polish words alone, naming AHost and APort when given; any other gets a Polish lead
@@ -26,8 +34,7 @@ inline std::string ErrorWords(CURLcode ACode, const char *AErrorBuffer = nullptr
                               int APort = 0, TServerAddress AAddress = saUserSet)
 {
     const bool builtIn = AAddress == saBuiltIn;
-    // Short enough that the whole text with the address fits the rate library's error buffer.
-    const std::string network = " Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.";
+    const std::string network = " " + BuiltInAddressAdvice();
     const std::string server = AHost.empty() ? std::string("serwerem") : "serwerem " + AHost;
     const std::string port = APort > 0 ? " (port " + std::to_string(APort) + ")" : std::string();
     switch (ACode) {

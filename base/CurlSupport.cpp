@@ -110,4 +110,9 @@ QString ErrorText(CURLcode ACode, const char *AErrorBuffer, const QString &AHost
     return QString::fromStdString(ErrorWords(ACode, AErrorBuffer, AHost.toStdString(), APort, AAddress));
 }
 
+QString AdviceForBuiltIn()
+{
+    return QString::fromStdString(BuiltInAddressAdvice());
+}
+
 } // namespace CurlSupport

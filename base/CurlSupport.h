@@ -48,5 +48,8 @@ bool SocketAlive(CURL *ACurl);
 // fits AAddress (ErrorWords).
 QString ErrorText(CURLcode ACode, const char *AErrorBuffer = nullptr, const QString &AHost = QString(),
                   int APort = 0, TServerAddress AAddress = saUserSet);
+// The closing advice of ErrorText for a built-in address, for a caller that tells the same
+// failure in words of its own.
+QString AdviceForBuiltIn();
 
 } // namespace CurlSupport

@@ -3,6 +3,7 @@
 #include "GuardedApplication.h"
 #include "Messageboxes.h"
 #include "base/Clock.h"
+#include "base/CurlSupport.h"
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
 #include "core/UserErrorText.h"
@@ -68,7 +69,9 @@ bool CER_Update(QWidget *AParent, char AKind, double ADate)
             return false;
         }
     } catch (const Currexchngrates::ENoConnection &) {
-        ErrorMsg(GTL_LngStr(KSection, "ErrorNoConnection"));
+        // The bank's address is built in: the advice is the one every built-in address gets.
+        ErrorMsg(QString::fromUtf8(GTL_LngStr(KSection, "ErrorNoConnection")) + QLatin1Char(' ')
+                 + CurlSupport::AdviceForBuiltIn());
         if (AParent)
             ClosePanel(AParent);
     } catch (const Currexchngrates::ENetworkStart &) {

@@ -158,7 +158,7 @@ TEST_F(RemoteStorageClientTest, AServiceThatFailsIsToldInPolish)
          QStringLiteral("Serwer odrzucił żądanie (błąd HTTP 404).")},
         {"no service", QStringLiteral("https://127.0.0.1:%1/programs/remotestorage/server.php").arg(port), true,
          QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
-                        "nieosiągalny. Sprawdź adres i port serwera.")
+                        "nieosiągalny. Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.")
              .arg(port)},
     };
     for (const auto &row : rows) {

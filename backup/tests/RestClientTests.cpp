@@ -2,11 +2,16 @@
 // error statuses and reply texts.
 
 #include "GDriveMockServer.h"
+#include "Remotestorageclient.h"
 #include "Restclient.h"
+#include "core/UserErrorText.h"
+#include "testsupport/UnreachableAddress.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -166,6 +171,78 @@ TEST_F(RestClientTest, AnUntrustedCertificateIsRefused)
     request.Resource = QStringLiteral("/echo");
     EXPECT_THROW(request.Execute(), EHttpError);
     EXPECT_EQ(0, request.Response->StatusCode);
+}
+
+// Every address these requests go to is built into the program (the vendor's service,
+// Google's), so a failure to reach one advises on what the user can set right (the connection,
+// a firewall, a proxy) and never on the address; the server is only named.
+TEST(RestClientUnreachable, AFailureToReachTheServerAdvisesOnTheNetworkNotTheAddress)
+{
+    const testsupport::RefusingPort refusing;
+    const QString unresolvable = testsupport::UnresolvableHost();
+    const QString advice = QStringLiteral(" Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.");
+    const struct
+    {
+        const char *Case;
+        QString Base;
+        QString Shown;
+    } addresses[] = {
+        {"nothing answers", QString::fromLatin1(refusing.Base("https")),
+         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
+                        "nieosiągalny.")
+                 .arg(refusing.Port())
+             + advice},
+        {"name not found", QStringLiteral("https://") + unresolvable,
+         QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(unresolvable) + advice},
+    };
+    Rest::TOAuth2Authenticator authenticator;
+    authenticator.AccessToken = QStringLiteral("ya29.rest-token");
+    // Each caller of the transport, as the engine and the window's start call it.
+    const std::vector<std::pair<const char *, std::function<void(const QString &)>>> callers = {
+        {"the vendor's service asked for the Drive credentials",
+         [](const QString &ABase) {
+             Remotestorageclient::TRemoteStorageClient service;
+             service.ServiceUrl = ABase + QStringLiteral("/programs/remotestorage/server.php");
+             QString id, secret;
+             service.GetGoogleDriveCredentials(id, secret);
+         }},
+        {"the start of a resumable upload",
+         [&authenticator](const QString &ABase) {
+             TRestClient client;
+             client.Authenticator = &authenticator;
+             client.BaseURL = ABase + QStringLiteral("/upload/drive/v3");
+             TRestRequest request;
+             request.Client = &client;
+             request.Method = TRestRequest::rmPOST;
+             request.Resource = QStringLiteral("/files");
+             request.QueryParams.Add("uploadType", "resumable");
+             request.Execute();
+         }},
+        {"a Drive listing",
+         [&authenticator](const QString &ABase) {
+             Rest::TRESTClient client;
+             client.Authenticator = &authenticator;
+             client.BaseURL = ABase + QStringLiteral("/drive/v3");
+             Rest::TRESTRequest request;
+             request.Client = &client;
+             request.Resource = QStringLiteral("files");
+             request.Execute();
+         }},
+    };
+    for (const auto &address : addresses) {
+        for (const auto &caller : callers) {
+            SCOPED_TRACE(std::string(address.Case) + ", " + caller.first);
+            QString shown;
+            try {
+                caller.second(address.Base);
+                ADD_FAILURE() << "no failure";
+            } catch (const Exception &e) {
+                shown = UserErrorText(e);
+            }
+            EXPECT_EQ(address.Shown.toStdString(), shown.toStdString());
+            EXPECT_FALSE(shown.contains(QStringLiteral("Sprawdź adres")));
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/CurrExchngRatesUpdateWnd.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/TestDates.h"
+#include "testsupport/UnreachableAddress.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,11 +18,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using Messageboxes::TScriptedMessageBoxes;
 using testsupport::LoopbackHttpServer;
@@ -44,30 +40,7 @@ bool WaitFor(F ADone)
 }
 
 using testsupport::Day;
-
-class RefusingPort
-{
-public:
-    RefusingPort()
-    {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(FSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(FSocket, reinterpret_cast<sockaddr *>(&addr), &len);
-        FPort = ntohs(addr.sin_port);
-    }
-    ~RefusingPort() { ::close(FSocket); }
-    RefusingPort(const RefusingPort &) = delete;
-    RefusingPort &operator=(const RefusingPort &) = delete;
-    QByteArray Base() const { return "http://127.0.0.1:" + QByteArray::number(FPort); }
-
-private:
-    int FSocket = -1;
-    quint16 FPort = 0;
-};
+using testsupport::RefusingPort;
 
 class CurrExchngRatesUpdate : public ::testing::Test
 {
@@ -133,7 +106,7 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
                         "jest niemożliwa. Komunikat błędu: Serwer nie odpowiedział w ciągu 30 sekund.")},
         {"no server at the address", 'a', Day(2023, 1, 5), false,
          QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. "
-                        "Sprawdź połączenie z Internetem i spróbuj ponownie.")},
+                        "Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.")},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
@@ -203,10 +176,55 @@ TEST_F(CurrExchngRatesUpdate, WithoutANetworkTheWindowSaysSoPlainly)
     EXPECT_FALSE(CER_Update(&parent, 'a', Day(2023, 1, 5)));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. "
-                             "Sprawdź połączenie z Internetem i spróbuj ponownie.")
+                             "Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.")
                   .toStdString(),
               boxes.Shown()[0].Request.Text.toStdString());
     EXPECT_FALSE(parent.isVisible());
+}
+
+// The bank's address is built into the program: when it cannot be reached, the advice names
+// what the user can set right (the connection, a firewall, a proxy), never the address; through
+// the update window and without one, whether the name is not found or nothing answers.
+TEST_F(CurrExchngRatesUpdate, AnUnreachableBankIsToldWithTheAdviceForABuiltInAddress)
+{
+    const QString told =
+        QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały "
+                       "pobrane. Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.");
+    const RefusingPort refusing;
+    const QByteArray unresolvable = "http://" + testsupport::UnresolvableHost().toLatin1();
+    struct TRow
+    {
+        const char *Case;
+        QByteArray Base;
+        bool Window;
+    };
+    const TRow rows[] = {
+        {"nothing answers, the update window", refusing.Base(), true},
+        {"name not found, the update window", unresolvable, true},
+        {"nothing answers, no window", refusing.Base(), false},
+        {"name not found, no window", unresolvable, false},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        Currexchngrates::SetBankAddress(row.Base + KPath);
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        if (row.Window) {
+            TCurrExchngRatesUpdateWnd wnd;
+            wnd.SetTable('a');
+            wnd.SetDate(Day(2023, 1, 5));
+            wnd.show();
+            EXPECT_TRUE(WaitFor([&] { return !wnd.isVisible(); }));
+        } else {
+            EXPECT_FALSE(CER_Update(nullptr, 'a', Day(2023, 1, 5)));
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        const QString shown = boxes.Shown()[0].Request.Text;
+        EXPECT_EQ(told.toStdString(), shown.toStdString());
+        EXPECT_FALSE(shown.contains(QStringLiteral("Sprawdź adres")));
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
+        EXPECT_EQ(CER_GetTableCount(), 0u);
+    }
 }
 
 // A table that cannot be had after its directory was found is told in Polish to the end, the

@@ -37,6 +37,7 @@
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TypeText.h"
+#include "testsupport/UnreachableAddress.h"
 #include "tripmodel/Tvdbstorage.h"
 #include "windows/DictionaryComboFrm.h"
 #include "windows/RemarksWnd.h"
@@ -1678,6 +1679,61 @@ TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownloa
     SaveWithoutQuestions();
     EXPECT_EQ(QDialog::Accepted, Window->result());
     EXPECT_EQ(1, Store->GetObjectCount(otTrip));
+}
+
+// The bank's address is built into the program: when the summary's rate download cannot reach
+// it, the box advises on what the user can set right (the connection, a firewall, a proxy)
+// and never on the address, whether its name is not found or nothing answers there.
+TEST_F(TripFormForeign, AnUnreachableBankIsToldWithTheAdviceForABuiltInAddress)
+{
+    TTrip *trip = NewGermanTrip(13);
+    Open(trip);
+    FillHeader(QStringLiteral("DZ/5/2024"));
+    auto *leg = static_cast<TTravel *>(Window->InvoicedTravelsFrame->AddNewObject());
+    ASSERT_NE(leg, nullptr);
+    leg->From = QStringLiteral("Słubice");
+    leg->To = QStringLiteral("Berlin");
+    leg->Begin = At(2024, 3, 13, 11, 30);
+    leg->End = At(2024, 3, 13, 13, 30);
+    leg->InvoicedCost = Money("25.00");
+    Window->InvoicedTravelsFrame->RedrawList();
+    Window->Recalculate(true);
+    Window->PGC->setCurrentWidget(Window->TSSummary);
+    QApplication::processEvents();
+    const int eurColumn = SummaryColumn("EUR");
+    ASSERT_GT(eurColumn, 0);
+
+    const testsupport::RefusingPort refusing;
+    const QByteArray unresolvable = "https://" + testsupport::UnresolvableHost().toLatin1();
+    const struct
+    {
+        const char *Case;
+        QByteArray Base;
+    } rows[] = {
+        {"nothing answers at the bank's address", refusing.Base("https")},
+        {"the bank's name is not found", unresolvable},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        Currexchngrates::SetBankAddress(row.Base + KNbpPath);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          Click(AForm, "BDownload");
+                          Click(AForm, "BCancel");
+                      }));
+        QTest::mouseClick(Row(Window->SummaryFrame, 0)->Cells(eurColumn)->EditButton(), Qt::LeftButton);
+        EXPECT_EQ(0, runner.Pending());
+        ASSERT_EQ(1, boxes.Shown().size());
+        const QString shown = boxes.Shown()[0].Request.Text;
+        EXPECT_EQ("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. Sprawdź "
+                  "połączenie z Internetem, zaporę sieciową i ustawienia proxy.",
+                  shown.toStdString());
+        EXPECT_FALSE(shown.contains(QStringLiteral("Sprawdź adres")));
+    }
+    EXPECT_EQ(TTripSummaryFrame::UnsetRateColour, Row(Window->SummaryFrame, 0)->Cells(eurColumn)->Color());
+    Window->BCancelClick();
 }
 
 // A new foreign trip proposes no country until one was used; a saved trip to Germany makes the

@@ -46,6 +46,7 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/UnreachableAddress.h"
 #include "testsupport/ZippedBytes.h"
 
 #include <QAction>
@@ -805,6 +806,52 @@ TEST_F(MainWindow, TheNewTripAndDictionaryActionsOpenTheTripEditorAndTheLists)
     Wnd = nullptr;
     EXPECT_EQ(TripWnd, nullptr);
     EXPECT_EQ(PersonsPickWnd, nullptr);
+}
+
+// The vendor's service is at an address built into the program: when the Drive window's start
+// cannot reach it, the box advises on what the user can set right (the connection, a firewall,
+// a proxy), never on the address, whether its name is not found or nothing answers there.
+TEST_F(MainWindow, AGoogleDriveStartThatCannotReachTheServiceAdvisesOnTheNetwork)
+{
+    Remotestorageclient::TRemoteStorageClient *service = Remotestorageclient::RemoteStorageClient();
+    const QString savedUrl = service->ServiceUrl;
+    const TScopeExit restore([&] { service->ServiceUrl = savedUrl; });
+    const testsupport::RefusingPort refusing;
+    const QString unresolvable = testsupport::UnresolvableHost();
+    const QString advice = QStringLiteral(" Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.");
+    const struct
+    {
+        const char *Case;
+        QString Base;
+        QString Shown;
+    } rows[] = {
+        {"nothing answers", QString::fromLatin1(refusing.Base("https")),
+         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
+                        "nieosiągalny.")
+                 .arg(refusing.Port())
+             + advice},
+        {"name not found", QStringLiteral("https://") + unresolvable,
+         QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(unresolvable) + advice},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        service->ServiceUrl = row.Base + QStringLiteral("/programs/remotestorage/server.php");
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        runner.Expect("TGoogleDriveFileStorageWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                          auto *wnd = qobject_cast<TGoogleDriveFileStorageWnd *>(AForm);
+                          ASSERT_NE(wnd, nullptr);
+                          wnd->AConnect->trigger();
+                          EXPECT_FALSE(wnd->GoogleDriveClient->IsConnected());
+                      }));
+        Wnd->AGoogleFileStorage->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        ASSERT_EQ(1, boxes.Shown().size());
+        const QString shown = boxes.Shown()[0].Request.Text;
+        EXPECT_EQ(row.Shown.toStdString(), shown.toStdString());
+        EXPECT_FALSE(shown.contains(QStringLiteral("Sprawdź adres")));
+    }
 }
 
 TEST_F(MainWindow, EveryRequestToTheVendorsServiceCarriesTheProgramsIdentity)
