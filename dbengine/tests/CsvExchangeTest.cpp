@@ -444,6 +444,55 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
     Network::RegisterTvDBServer(&S.Server);
 }
 
+// A quote that nothing closes would make the rest of the file one text: it is refused, naming
+// the line and the column where it opened, before the request is made. A quote closed on a
+// later line is a text over lines, as the export writes it.
+TEST_F(CsvExchange, AQuoteThatNothingClosesNeverReachesTheServer)
+{
+    TRecordingServer server;
+    Network::RegisterTvDBServer(&server);
+    TCsvExchangeItem *routes = U.GetItem(1);
+    U.FFieldSeparator = ',';
+    U.FCodePage = Strconv::csUTF8;
+    U.FIncludeHeaders = true;
+    const auto unclosed = [](int ALine, const char *AColumn, const char *AText) {
+        return QStringLiteral(
+                   "Wiersz %1 pliku CSV, kolumna „%2”: cudzysłów otwierający tekst „%3” nie został zamknięty aż "
+                   "do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie zostało "
+                   "zaimportowane.")
+            .arg(ALine)
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(AText));
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        QString Shown; // empty: the import comes in
+    } rows[] = {
+        {"in the last column", "Od,Do,Km\r\nA,B,1\r\nC,D,\"2\r\nE,F,3\r\n", unclosed(3, "3332", "2")},
+        {"in the first column", "Od,Do,Km\r\nA,B,1\r\n\"C,D,2\r\nE,F,3", unclosed(3, "3330", "C,D,2")},
+        {"in the heading", "Od,\"Do,Km\r\nA,B,1", unclosed(1, "3331", "Do,Km")},
+        {"at the very end", "Od,Do,Km\r\nA,B,1\r\nC,D,\"", unclosed(3, "3332", "")},
+        {"closed on the next line", "Od,Do,Km\r\nA,\"B\r\nb\",1\r\nC,D,2\r\n", QString()},
+        {"a doubled quote inside", "Od,Do,Km\r\nA,\"B\"\"b\",1\r\n", QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        server.Seen.clear();
+        S.Store.ClearAll();
+        try {
+            routes->ImportRows(SplitCsvBytes(row.Bytes));
+            EXPECT_TRUE(row.Shown.isEmpty());
+            EXPECT_FALSE(server.Seen.isEmpty());
+        } catch (const Exception &e) {
+            EXPECT_EQ(row.Shown.toStdString(), e.Message().toStdString());
+            EXPECT_TRUE(server.Seen.isEmpty());
+            EXPECT_EQ(0, S.Store.GetObjectCount(RouteType));
+        }
+    }
+    Network::RegisterTvDBServer(&S.Server);
+}
+
 TEST_F(CsvExchange, OneImportTakesAtMost5000Lines)
 {
     TCsvExchangeItem *routes = U.GetItem(1);
