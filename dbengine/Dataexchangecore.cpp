@@ -21,10 +21,16 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace Dataexchange {
 
@@ -91,6 +97,199 @@ std::int32_t LenientNumber(const QByteArray &AText)
     }
 }
 
+// The 1-based position of APart in APattern, 0 when it is not there.
+std::int32_t PositionOf(const QString &APattern, const QString &APart)
+{
+    return static_cast<std::int32_t>(APattern.indexOf(APart) + 1);
+}
+
+// Characters from a 1-based position (0 copies from the first), as many as there are.
+QString CopyAt(const QString &AText, std::int32_t APosition, std::int32_t ACount)
+{
+    return AText.mid(APosition > 0 ? APosition - 1 : 0, ACount);
+}
+
+// A number of exactly ADigits digits, or -1.
+int DigitsValue(const QString &AText, qsizetype ADigits)
+{
+    if (AText.size() != ADigits)
+        return -1;
+    int value = 0;
+    for (const QChar c : AText) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// A two-digit year within the hundred years that start fifty years before today, the
+// runtime library's window.
+int FullYear(int ATwoDigits)
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Today(), year, month, day);
+    const int threshold = year - 50;
+    int full = threshold / 100 * 100 + ATwoDigits;
+    if (full < threshold)
+        full += 100;
+    return full;
+}
+
+// The date cell as "yyyy-mm-dd" by the pattern; an empty cell is the empty date. False
+// when the cell is no date in that pattern.
+bool ReadDateCell(const QString &ACell, const TCsvCellFormat &ASettings, QString &AText)
+{
+    const QString cell = ACell.trimmed();
+    if (cell.isEmpty()) {
+        AText.clear();
+        return true;
+    }
+    if (cell.size() != ASettings.DatePattern.size())
+        return false;
+    int year = DigitsValue(CopyAt(cell, ASettings.YearPosition, ASettings.YearLength), ASettings.YearLength);
+    const int month = DigitsValue(CopyAt(cell, ASettings.MonthPosition, 2), 2);
+    const int day = DigitsValue(CopyAt(cell, ASettings.DayPosition, 2), 2);
+    if (year < 0 || month < 0 || day < 0)
+        return false;
+    if (ASettings.YearLength == 2)
+        year = FullYear(year);
+    if (year < 1 || !IsValidDate(year, month, day))
+        return false;
+    AText = QStringLiteral("%1-%2-%3")
+                .arg(year, 4, 10, QLatin1Char('0'))
+                .arg(month, 2, 10, QLatin1Char('0'))
+                .arg(day, 2, 10, QLatin1Char('0'));
+    return true;
+}
+
+// What a number cell reads as.
+enum class TNumberCell { Read, Malformed, OutOfRange };
+
+// A number cell as the chosen decimal form writes it: digits with at most one decimal
+// separator and a leading sign, blanks around it. AText gets it with a full stop; a zero
+// of either sign is 0. A blank cell is the column's empty value, as the property takes an
+// empty text (0).
+TNumberCell ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit, QString &AText)
+{
+    const QStringView cell = QStringView(ACell).trimmed();
+    AText.clear();
+    if (cell.isEmpty())
+        return TNumberCell::Read;
+    // The number with a full stop; every character kept is ASCII.
+    std::string number;
+    number.reserve(std::size_t(cell.size()));
+    qsizetype i = 0;
+    if (cell[0] == u'-' || cell[0] == u'+') {
+        if (cell[0] == u'-')
+            number.push_back('-');
+        i = 1;
+    }
+    bool digits = false, separator = false;
+    for (; i < cell.size(); ++i) {
+        const QChar c = cell[i];
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+            number.push_back(char(c.unicode()));
+        } else if (c == ASeparator && !separator) {
+            separator = true;
+            number.push_back('.');
+        } else {
+            return TNumberCell::Malformed;
+        }
+    }
+    double value = 0;
+    const char *end = number.data() + number.size();
+    const std::from_chars_result read = std::from_chars(number.data(), end, value);
+    // Digits beyond what a double holds, either way, read as no number.
+    if (!digits || read.ec != std::errc() || read.ptr != end)
+        return TNumberCell::Malformed;
+    if (!std::isfinite(value) || std::fabs(value) >= ALimit)
+        return TNumberCell::OutOfRange;
+    AText = value == 0 ? QStringLiteral("0") : QString::fromLatin1(number.data(), qsizetype(number.size()));
+    return TNumberCell::Read;
+}
+
+// An integer cell: digits with a leading sign, within the range of the column's kind.
+bool ReadIntegerCell(const QString &ACell, std::int64_t AMin, std::int64_t AMax, QString &AText)
+{
+    const QString cell = ACell.trimmed();
+    AText.clear();
+    if (cell.isEmpty())
+        return true;
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    if (!integer.match(cell).hasMatch())
+        return false;
+    const std::int64_t value = (cell.at(0) == u'+' ? cell.mid(1) : cell).toLongLong();
+    if (value < AMin || value > AMax)
+        return false;
+    AText = QString::number(value);
+    return true;
+}
+
+// The range an integer kind holds; false for the kinds that are no integers.
+bool IntegerRange(std::int32_t AKind, std::int64_t &AMin, std::int64_t &AMax)
+{
+    switch (AKind) {
+    case pkInteger:
+        AMin = std::numeric_limits<std::int32_t>::min();
+        AMax = std::numeric_limits<std::int32_t>::max();
+        return true;
+    case pkUnsignedInteger:
+        AMin = 0;
+        AMax = std::numeric_limits<std::uint32_t>::max();
+        return true;
+    case pkByte:
+        AMin = 0;
+        AMax = std::numeric_limits<std::uint8_t>::max();
+        return true;
+    case pkWord:
+        AMin = 0;
+        AMax = std::numeric_limits<std::uint16_t>::max();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A double column keeps fifteen significant digits and shows six decimals: nine digits
+// before the separator are what it holds exactly.
+constexpr double DoubleLimit = 1e9;
+// A money amount beyond what the 1/10000 count holds.
+constexpr double MoneyLimit = 9.2e14;
+
+// The UTF-8 bytes of a text as its column keeps it, measured without converting it: a column
+// of one line keeps each line break as a space.
+qsizetype StoredTextBytes(QStringView AText, bool AOneLine)
+{
+    qsizetype bytes = 0;
+    const qsizetype size = AText.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = AText[i].unicode();
+        if (c < 0x80) {
+            if (AOneLine && c == u'\r' && i + 1 < size && AText[i + 1] == u'\n')
+                ++i;
+            ++bytes;
+        } else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(AText[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+// A limit as the refusals write it, its digits in groups of three.
+QString GroupedNumber(double AValue)
+{
+    QString digits = QString::number(AValue, 'f', 0);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u' ');
+    return digits;
+}
+
 // A cell of a column that sets no size of its own is still no longer than the longest text
 // the data model keeps.
 constexpr std::uint32_t MaxCellBytes = TTextProperty::MaxLength;
@@ -145,19 +344,64 @@ struct TCellLimit
 {
     std::uint32_t Bytes = MaxCellBytes;
     qsizetype LineBreak = 2;
+    // The kind of a column whose cells are read as numbers or dates; -1 for the others.
+    std::int32_t ValueKind = -1;
 };
+
+// Refuses lines that are UTF-8 text through and through, a character of more than one byte
+// among them: read in the single-byte set AEncoding, each Polish letter would come in as two
+// others, most of them letters of that set too. Lines that are no UTF-8 stop the look at
+// their first such byte.
+void RefuseUtf8Text(const QList<QByteArray> &ALines, std::uint8_t AEncoding)
+{
+    const Strconv::TCharsetReader utf8(Strconv::csUTF8);
+    qsizetype firstLine = -1;
+    QByteArray firstBytes;
+    for (qsizetype l = 0; l < ALines.size(); ++l) {
+        const QByteArray &line = ALines.at(l);
+        const char *data = line.constData();
+        const qsizetype size = line.size();
+        for (qsizetype i = 0; i < size;) {
+            if (static_cast<unsigned char>(data[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const Strconv::TCharsetReader::TCharacter character = utf8.CharacterAt(data + i, size - i);
+            if (character.Length == 0)
+                return;
+            if (firstLine < 0) {
+                firstLine = l;
+                firstBytes = line.mid(i, character.Length);
+            }
+            i += character.Length;
+        }
+    }
+    if (firstLine >= 0)
+        throw ECsvUtf8Error(firstLine + 1, firstBytes, AEncoding);
+}
+
+void AppendCode(QString &AText, char32_t ACode)
+{
+    if (QChar::requiresSurrogates(ACode))
+        AText.append(QChar(QChar::highSurrogate(ACode))).append(QChar(QChar::lowSurrogate(ACode)));
+    else
+        AText.append(QChar(char16_t(ACode)));
+}
 
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
-// column count, a text longer than its column keeps, and a file without records. A line of
-// any length is refused before it is converted.
-void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
-                      char ASeparator, std::uint8_t AEncoding, bool AHeader)
+// column count, a text longer than its column keeps, a number or date cell the import would
+// refuse, a quote that nothing closes, a UTF-8 file read in a single-byte set, and a file
+// without records. A line of any length is refused before it is converted.
+void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType, char ASeparator,
+                      std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
 {
     if (ALines.size() + 1 > MaxCsvImportLines)
         throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
                                     GTL_StrArgsW(QString::number(MaxCsvImportLines - 1)), 1));
+    if (AEncoding != Strconv::csUTF8)
+        RefuseUtf8Text(ALines, AEncoding);
     const Strconv::TCharsetReader reader(AEncoding);
     QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
     if (separator.isEmpty())
@@ -175,6 +419,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                 if (property->GetKind() == pkVarchar)
                     limit.LineBreak = 1;
             }
+            if (IsCsvValueKind(property->GetKind()))
+                limit.ValueKind = property->GetKind();
         }
         limits.push_back(limit);
     }
@@ -199,25 +445,52 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
     TCellLimit limit;
     qsizetype records = 0;
     qsizetype recordLine = 0, cellLine = 0, cellOffset = 0;
+    qsizetype quoteLine = 0, quoteOffset = 0, current = 0;
+    int quoteCell = 0;
     bool first = true;
+    // The number and date cells of the record, read once its count of cells is known to be
+    // right, as the import reads them; the text of the cell in hand goes to the last one.
+    // Kept from record to record with their memory; the first valueCount are this record's.
+    std::vector<std::pair<int, QString>> values;
+    std::size_t valueCount = 0;
+    QString *value = nullptr;
+    const auto startCell = [&]() {
+        value = nullptr;
+        if (header || limit.ValueKind < 0)
+            return;
+        if (valueCount == values.size())
+            values.emplace_back();
+        values[valueCount].first = cell;
+        value = &values[valueCount++].second;
+        value->truncate(0);
+    };
     // A text of the records (the heading is not stored) longer than its column keeps.
+    // A quoted text that has gone on past its first line is told too long only once its quote
+    // closes: a quote that nothing closes makes it long, and is what to tell then.
+    QString overlong;
     const auto checkLength = [&]() {
-        if (header || cellBytes <= qint64(limit.Bytes))
+        if (header || cellBytes <= qint64(limit.Bytes) || !overlong.isEmpty())
             return;
         const QByteArray text = ALines.at(cellLine).mid(cellOffset, 240);
-        throw Exception(GTL_LngStrW(
+        QString refusal = GTL_LngStrW(
             "DBSERVER", "ErrorCsvTextLength",
             GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
                          CsvQuoted(Strconv::ConvertToUnicode(text.startsWith('"') ? text.mid(1) : text, AEncoding)),
                          QString::number(limit.Bytes)),
-            4));
+            4);
+        if (!quoted || current == quoteLine)
+            throw Exception(refusal);
+        overlong = std::move(refusal);
     };
     for (qsizetype l = 0; l < ALines.size(); ++l) {
+        current = l;
         const QByteArray &line = ALines.at(l);
         const char *data = line.constData();
         const qsizetype size = line.size();
         if (quoted) {
             cellBytes += limit.LineBreak; // the line break the value keeps
+            if (value != nullptr)
+                *value += QStringLiteral("\r\n");
             checkLength();
         } else {
             // A record starts; the first is the heading when the file has one, even empty.
@@ -232,6 +505,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             atStart = true;
             cellLine = l;
             cellOffset = 0;
+            valueCount = 0;
+            startCell();
         }
         for (qsizetype i = 0; i < size;) {
             const char c = data[i];
@@ -258,10 +533,14 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             if (quoted && c == '"') {
                 if (i + 1 >= size || data[i + 1] != '"') {
                     quoted = false;
+                    if (!overlong.isEmpty())
+                        throw Exception(overlong);
                     ++i;
                     continue;
                 }
                 ++cellBytes; // a doubled quote is one
+                if (value != nullptr)
+                    *value += u'"';
                 i += 2;
             } else if (!quoted && size - i >= separator.size() &&
                        std::memcmp(data + i, separator.constData(), std::size_t(separator.size())) == 0) {
@@ -272,15 +551,21 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                 cellLine = l;
                 i += separator.size();
                 cellOffset = i;
+                startCell();
                 continue;
             } else if (!quoted && atStart && c == '"') {
                 quoted = true;
                 atStart = false;
+                quoteLine = l;
+                quoteCell = cell;
                 ++i;
+                quoteOffset = i;
                 continue;
             } else {
                 atStart = false;
                 cellBytes += Utf8Length(character.Code);
+                if (value != nullptr)
+                    AppendCode(*value, character.Code);
                 i += character.Length;
             }
             checkLength();
@@ -288,7 +573,13 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         // A quoted value goes on in the next line; at the last line it ends there.
         if (quoted && l + 1 < ALines.size())
             continue;
-        quoted = false;
+        // A quote that nothing closes would take the rest of the file into one text.
+        if (quoted)
+            throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvUnclosedQuote",
+                                        GTL_StrArgsW(QString::number(quoteLine + 1), CellColumn(AColumns, quoteCell),
+                                                     CsvQuoted(Strconv::ConvertToUnicode(
+                                                         ALines.at(quoteLine).mid(quoteOffset, 240), AEncoding))),
+                                        3));
         if (header)
             continue;
         if (cell + 1 != AColumns.Count())
@@ -296,6 +587,14 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                                         GTL_StrArgsW(QString::number(recordLine + 1), QString::number(cell + 1),
                                                      QString::number(AColumns.Count())),
                                         3));
+        QString read;
+        for (std::size_t v = 0; v < valueCount; ++v) {
+            const int index = values[v].first;
+            const QString refusal = ReadCsvCell(values[v].second, limits[std::size_t(index)].ValueKind, 0, AFormat,
+                                                recordLine + 1, AColumns.GetItem(index), read);
+            if (!refusal.isEmpty())
+                throw Exception(refusal);
+        }
         ++records;
     }
     // A file without records would only empty the table: it is no import.
@@ -307,6 +606,81 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
 
 // ---------------------------------------------------------------------------------------
 // Import checks
+
+TCsvCellFormat CsvCellFormat(char ADecimalSeparator, const QString &ADatePattern)
+{
+    TCsvCellFormat format;
+    format.DecimalSeparator = QChar::fromLatin1(ADecimalSeparator);
+    format.DatePattern = ADatePattern.toUpper();
+    if (format.DatePattern.isEmpty())
+        format.DatePattern = QStringLiteral("YYYY-MM-DD");
+    format.YearPosition = PositionOf(format.DatePattern, QStringLiteral("YY"));
+    format.MonthPosition = PositionOf(format.DatePattern, QStringLiteral("MM"));
+    format.DayPosition = PositionOf(format.DatePattern, QStringLiteral("DD"));
+    format.YearLength = format.DatePattern.contains(QStringLiteral("YYYY")) ? 4 : 2;
+    return format;
+}
+
+bool IsCsvValueKind(std::int32_t AKind)
+{
+    std::int64_t min = 0, max = 0;
+    return AKind == pkDate || AKind == pkDouble || AKind == pkCurrency || IntegerRange(AKind, min, max);
+}
+
+QString ReadCsvCell(const QString &ACell, std::int32_t AKind, std::uint32_t ATextLimit, const TCsvCellFormat &AFormat,
+                    qsizetype ALine, std::uint32_t AColumn, QString &AText)
+{
+    const char *refusal = nullptr;
+    QString detail;
+    std::int64_t min = 0, max = 0;
+    switch (AKind) {
+    case pkDate:
+        if (!ReadDateCell(ACell, AFormat, AText)) {
+            refusal = "ErrorCsvDate";
+            // The pattern as the window offers it.
+            detail = QString(AFormat.DatePattern).replace(u'Y', u'R');
+        }
+        break;
+    case pkDouble:
+    case pkCurrency: {
+        const double limit = AKind == pkCurrency ? MoneyLimit : DoubleLimit;
+        switch (ReadNumberCell(ACell, AFormat.DecimalSeparator, limit, AText)) {
+        case TNumberCell::Read:
+            break;
+        case TNumberCell::OutOfRange:
+            refusal = "ErrorCsvNumberRange";
+            detail = GroupedNumber(limit);
+            break;
+        case TNumberCell::Malformed:
+            refusal = "ErrorCsvNumber";
+            detail = AFormat.DecimalSeparator;
+            break;
+        }
+        break;
+    }
+    default:
+        if (IntegerRange(AKind, min, max)) {
+            if (!ReadIntegerCell(ACell, min, max, AText)) {
+                refusal = "ErrorCsvInteger";
+                detail = QString::number(min) + QStringLiteral(" – ") + QString::number(max);
+            }
+            break;
+        }
+        AText = ACell;
+        // A text column keeps what its stored form holds; the rest would be cut off unseen.
+        if (ATextLimit != 0 && StoredTextBytes(ACell, AKind == pkVarchar) > qsizetype(ATextLimit)) {
+            refusal = "ErrorCsvTextLength";
+            detail = QString::number(ATextLimit);
+        }
+        break;
+    }
+    if (refusal == nullptr)
+        return QString();
+    QString caption = Dbstorage::TvDBStorage()->GetPropertyCaption(static_cast<std::int32_t>(AColumn));
+    if (caption.isEmpty())
+        caption = QString::number(AColumn);
+    return GTL_LngStrW("DBSERVER", refusal, GTL_StrArgsW(QString::number(ALine), caption, CsvQuoted(ACell), detail), 4);
+}
 
 std::uint32_t CsvTextLimit(const TObjectProperty *AProperty)
 {
@@ -358,10 +732,33 @@ QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QS
                                                   : quoted.join(QStringLiteral(", ")) + u' ' +
                                                         GTL_LngStrW("DBSERVER", "CsvCharsetOr") + u' ' + last);
     }
-    // A control character of a multi-byte set is named by all its bytes.
-    const char *key = !AControl ? "ErrorCsvCharset" : ABytes.contains(u' ') ? "ErrorCsvControlBytes" : "ErrorCsvControl";
+    // A control character of a multi-byte set is named by all its bytes. Written correctly in
+    // it, and read as text by no other set, it is what the file holds, not a sign of another set.
+    const bool multiByte = ABytes.contains(u' ');
+    if (AControl && multiByte && AReadable.isEmpty())
+        return GTL_LngStrW("DBSERVER", "ErrorCsvControlChar",
+                           GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding), 4);
+    const char *key = !AControl ? "ErrorCsvCharset" : multiByte ? "ErrorCsvControlBytes" : "ErrorCsvControl";
     return GTL_LngStrW("DBSERVER", key, GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, suggestion),
                        5);
+}
+
+ECsvUtf8Error::ECsvUtf8Error(qsizetype ALine, const QByteArray &ABytes, std::uint8_t AEncoding)
+    : Exception(Text(ALine, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
+                     Strconv::ConvertToUnicode(ABytes, Strconv::csUTF8), Strconv::ConvertToUnicode(ABytes, AEncoding),
+                     QString::fromLatin1(Strconv::CodeToCharset(AEncoding)),
+                     QString::fromLatin1(Strconv::CodeToCharset(Strconv::csUTF8)))),
+      Line(ALine), Bytes(QString::fromLatin1(ABytes.toHex(' ').toUpper())),
+      Character(Strconv::ConvertToUnicode(ABytes, Strconv::csUTF8)),
+      Misread(Strconv::ConvertToUnicode(ABytes, AEncoding)), Encoding(AEncoding)
+{
+}
+
+QString ECsvUtf8Error::Text(qsizetype ALine, const QString &ABytes, const QString &ACharacter, const QString &AMisread,
+                            const QString &AEncoding, const QString &AUtf8)
+{
+    return GTL_LngStrW("DBSERVER", "ErrorCsvWrittenInUtf8",
+                       GTL_StrArgsW(AEncoding, QString::number(ALine), ABytes, ACharacter, AMisread, AUtf8), 6);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -553,7 +950,8 @@ TCheckedImportRows TCsvExchangeItem::CheckImportRows(const QList<QByteArray> &AL
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
     CheckImportBytes(ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator,
-                     static_cast<std::uint8_t>(owner.FCodePage), owner.FIncludeHeaders);
+                     static_cast<std::uint8_t>(owner.FCodePage), owner.FIncludeHeaders,
+                     CsvCellFormat(owner.FDecimalSeparator, QString::fromUtf8(owner.FDateFormat)));
     return TCheckedImportRows(ALines);
 }
 

@@ -30,6 +30,29 @@ constexpr qsizetype MaxCsvImportLines = 5001;
 // The most UTF-8 bytes a column of this property keeps as a text; 0 for a property that
 // holds no text.
 std::uint32_t CsvTextLimit(const TObjectProperty *AProperty);
+// How an import reads the cells of number and date columns: the decimal separator and the date
+// pattern (upper-cased; "YYYY" or "YY", "MM", "DD" and any other characters) with the places
+// of its parts.
+struct TCsvCellFormat
+{
+    QChar DecimalSeparator = u',';
+    QString DatePattern = QStringLiteral("YYYY-MM-DD");
+    std::int32_t YearPosition = 1;
+    std::int32_t MonthPosition = 6;
+    std::int32_t DayPosition = 9;
+    std::int32_t YearLength = 4;
+};
+// An empty pattern is "YYYY-MM-DD".
+TCsvCellFormat CsvCellFormat(char ADecimalSeparator, const QString &ADatePattern);
+// The kinds whose cells are read as numbers or dates rather than taken as texts.
+bool IsCsvValueKind(std::int32_t AKind);
+// A cell as a property of kind AKind takes it, into AText. Outside text is never guessed at:
+// a cell the kind cannot take whole gives the refusal, which names the file's line ALine, the
+// column and the cell; empty when the cell reads. ATextLimit is the most UTF-8 bytes a text
+// column keeps (0: no limit). The import and the check before its question both read the
+// cells here, so that they refuse the same cells.
+QString ReadCsvCell(const QString &ACell, std::int32_t AKind, std::uint32_t ATextLimit, const TCsvCellFormat &AFormat,
+                    qsizetype ALine, std::uint32_t AColumn, QString &AText);
 // A cell's text as a refusal quotes it: on one line, and not a whole page of it.
 QString CsvQuoted(const QString &ACell);
 
@@ -55,6 +78,26 @@ public:
     // The refusal, the sets named by AName.
     static QString Text(qsizetype ALine, const QString &AColumn, const QString &ABytes, const QString &AEncoding,
                         const QStringList &AReadable, bool AControl);
+};
+
+// A file read in a single-byte set that is UTF-8 text through and through: its first character
+// of more than one byte is named, as UTF-8 reads it and as the chosen set would.
+class ECsvUtf8Error : public Exception
+{
+public:
+    ECsvUtf8Error(qsizetype ALine, const QByteArray &ABytes, std::uint8_t AEncoding);
+
+    qsizetype Line;
+    // The bytes, as hexadecimal pairs.
+    QString Bytes;
+    // The character they are in UTF-8, and the characters the chosen set makes of them.
+    QString Character;
+    QString Misread;
+    std::uint8_t Encoding;
+
+    // The refusal, the chosen set and UTF-8 named by AEncoding and AUtf8.
+    static QString Text(qsizetype ALine, const QString &ABytes, const QString &ACharacter, const QString &AMisread,
+                        const QString &AEncoding, const QString &AUtf8);
 };
 
 // Insertion order, no repeats.

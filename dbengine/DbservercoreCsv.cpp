@@ -17,12 +17,9 @@
 #include "bindings/Strconv.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,234 +30,11 @@ namespace {
 
 constexpr std::uint32_t MaxPropertyId = 4096;
 // Lines handed to the CSV decoder at first for one record.
-constexpr int RecordWindow = 16;
+constexpr int RecordWindow = 2;
 
 QChar FirstChar(const QString &AText, QChar ADefault)
 {
     return AText.isEmpty() ? ADefault : AText.at(0);
-}
-
-// The 1-based position of APart in APattern, 0 when it is not there.
-std::int32_t PositionOf(const QString &APattern, const QString &APart)
-{
-    return static_cast<std::int32_t>(APattern.indexOf(APart) + 1);
-}
-
-// Characters from a 1-based position (0 copies from the first), as many as there are.
-QString CopyAt(const QString &AText, std::int32_t APosition, std::int32_t ACount)
-{
-    return AText.mid(APosition > 0 ? APosition - 1 : 0, ACount);
-}
-
-// A number of exactly ADigits digits, or -1.
-int DigitsValue(const QString &AText, qsizetype ADigits)
-{
-    if (AText.size() != ADigits)
-        return -1;
-    int value = 0;
-    for (const QChar c : AText) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
-// A two-digit year within the hundred years that start fifty years before today, the
-// runtime library's window.
-int FullYear(int ATwoDigits)
-{
-    int year = 0, month = 0, day = 0;
-    DecodeDate(Today(), year, month, day);
-    const int threshold = year - 50;
-    int full = threshold / 100 * 100 + ATwoDigits;
-    if (full < threshold)
-        full += 100;
-    return full;
-}
-
-// The date cell as "yyyy-mm-dd" by the pattern; an empty cell is the empty date. False
-// when the cell is no date in that pattern.
-bool ReadDateCell(const QString &ACell, qsizetype APatternLength, const TDBServerCore::TImportSettings &ASettings,
-                  QString &AText)
-{
-    const QString cell = ACell.trimmed();
-    if (cell.isEmpty()) {
-        AText.clear();
-        return true;
-    }
-    if (cell.size() != APatternLength)
-        return false;
-    int year = DigitsValue(CopyAt(cell, ASettings.YearPosition, ASettings.YearLength), ASettings.YearLength);
-    const int month = DigitsValue(CopyAt(cell, ASettings.MonthPosition, 2), 2);
-    const int day = DigitsValue(CopyAt(cell, ASettings.DayPosition, 2), 2);
-    if (year < 0 || month < 0 || day < 0)
-        return false;
-    if (ASettings.YearLength == 2)
-        year = FullYear(year);
-    if (year < 1 || !IsValidDate(year, month, day))
-        return false;
-    AText = QStringLiteral("%1-%2-%3")
-                .arg(year, 4, 10, QLatin1Char('0'))
-                .arg(month, 2, 10, QLatin1Char('0'))
-                .arg(day, 2, 10, QLatin1Char('0'));
-    return true;
-}
-
-// What a number cell reads as.
-enum class TNumberCell { Read, Malformed, OutOfRange };
-
-// A number cell as the chosen decimal form writes it: digits with at most one decimal
-// separator and a leading sign, blanks around it. AText gets it with a full stop; a zero
-// of either sign is 0. A blank cell is the column's empty value, as the property takes an
-// empty text (0).
-TNumberCell ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit, QString &AText)
-{
-    const QString cell = ACell.trimmed();
-    AText.clear();
-    if (cell.isEmpty())
-        return TNumberCell::Read;
-    qsizetype i = 0;
-    if (cell.at(0) == u'-' || cell.at(0) == u'+') {
-        if (cell.at(0) == u'-')
-            AText += u'-';
-        i = 1;
-    }
-    bool digits = false, separator = false;
-    for (; i < cell.size(); ++i) {
-        const QChar c = cell.at(i);
-        if (c >= u'0' && c <= u'9') {
-            digits = true;
-            AText += c;
-        } else if (c == ASeparator && !separator) {
-            separator = true;
-            AText += u'.';
-        } else {
-            return TNumberCell::Malformed;
-        }
-    }
-    bool ok = false;
-    const double value = AText.toDouble(&ok);
-    if (!digits || !ok)
-        return TNumberCell::Malformed;
-    if (!std::isfinite(value) || std::fabs(value) >= ALimit)
-        return TNumberCell::OutOfRange;
-    if (value == 0)
-        AText = QStringLiteral("0");
-    return TNumberCell::Read;
-}
-
-// An integer cell: digits with a leading sign, within the range of the column's kind.
-bool ReadIntegerCell(const QString &ACell, std::int64_t AMin, std::int64_t AMax, QString &AText)
-{
-    const QString cell = ACell.trimmed();
-    AText.clear();
-    if (cell.isEmpty())
-        return true;
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]{1,18}$"));
-    if (!integer.match(cell).hasMatch())
-        return false;
-    const std::int64_t value = (cell.at(0) == u'+' ? cell.mid(1) : cell).toLongLong();
-    if (value < AMin || value > AMax)
-        return false;
-    AText = QString::number(value);
-    return true;
-}
-
-// The range an integer kind holds; false for the kinds that are no integers.
-bool IntegerRange(std::int32_t AKind, std::int64_t &AMin, std::int64_t &AMax)
-{
-    switch (AKind) {
-    case pkInteger:
-        AMin = std::numeric_limits<std::int32_t>::min();
-        AMax = std::numeric_limits<std::int32_t>::max();
-        return true;
-    case pkUnsignedInteger:
-        AMin = 0;
-        AMax = std::numeric_limits<std::uint32_t>::max();
-        return true;
-    case pkByte:
-        AMin = 0;
-        AMax = std::numeric_limits<std::uint8_t>::max();
-        return true;
-    case pkWord:
-        AMin = 0;
-        AMax = std::numeric_limits<std::uint16_t>::max();
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A double column keeps fifteen significant digits and shows six decimals: nine digits
-// before the separator are what it holds exactly.
-constexpr double DoubleLimit = 1e9;
-// A money amount beyond what the 1/10000 count holds.
-constexpr double MoneyLimit = 9.2e14;
-
-// The UTF-8 bytes of a text as its column keeps it, measured without converting it: a column
-// of one line keeps each line break as a space.
-qsizetype StoredTextBytes(QStringView AText, bool AOneLine)
-{
-    qsizetype bytes = 0;
-    const qsizetype size = AText.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = AText[i].unicode();
-        if (c < 0x80) {
-            if (AOneLine && c == u'\r' && i + 1 < size && AText[i + 1] == u'\n')
-                ++i;
-            ++bytes;
-        } else if (c < 0x800)
-            bytes += 2;
-        else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(AText[i + 1].unicode())) {
-            bytes += 4;
-            ++i;
-        } else
-            bytes += 3;
-    }
-    return bytes;
-}
-
-// The cell as the property's kind reads it. The text of outside files is never guessed at:
-// a cell its kind cannot take whole gives the key of the refusal's message, else an empty
-// key. ATextLimit is the most UTF-8 bytes a text column keeps.
-QByteArray ConvertCell(const QString &ACell, std::int32_t AKind, std::uint32_t ATextLimit, qsizetype APatternLength,
-                       const TDBServerCore::TImportSettings &ASettings, QString &AText)
-{
-    std::int64_t min = 0, max = 0;
-    switch (AKind) {
-    case pkDate:
-        return ReadDateCell(ACell, APatternLength, ASettings, AText) ? QByteArray() : QByteArray("ErrorCsvDate");
-    case pkDouble:
-    case pkCurrency:
-        switch (ReadNumberCell(ACell, QChar::fromLatin1(ASettings.DecimalSeparator),
-                               AKind == pkCurrency ? MoneyLimit : DoubleLimit, AText)) {
-        case TNumberCell::Read:
-            return QByteArray();
-        case TNumberCell::OutOfRange:
-            return QByteArray("ErrorCsvNumberRange");
-        case TNumberCell::Malformed:
-            break;
-        }
-        return QByteArray("ErrorCsvNumber");
-    default:
-        if (IntegerRange(AKind, min, max))
-            return ReadIntegerCell(ACell, min, max, AText) ? QByteArray() : QByteArray("ErrorCsvInteger");
-        AText = ACell;
-        // A text column keeps what its stored form holds; the rest would be cut off unseen.
-        if (ATextLimit != 0 && StoredTextBytes(ACell, AKind == pkVarchar) > qsizetype(ATextLimit))
-            return QByteArray("ErrorCsvTextLength");
-        return QByteArray();
-    }
-}
-
-// A limit as the refusals write it, its digits in groups of three.
-QString GroupedNumber(double AValue)
-{
-    QString digits = QString::number(AValue, 'f', 0);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u' ');
-    return digits;
 }
 
 // The key columns of a table, ascending.
@@ -381,7 +155,8 @@ private:
 struct TDBServerCore::TCsvImport
 {
     TImportSettings Settings;
-    qsizetype PatternLength = 0;
+    // How the number and date cells are read, from the same request values as Settings.
+    Dataexchange::TCsvCellFormat Cells;
     std::int32_t Mode = imReplace;
     std::uint32_t Type = 0;
     QList<std::uint32_t> Columns;
@@ -395,8 +170,6 @@ struct TDBServerCore::TCsvImport
     // The columns that the text brings and the type holds.
     TSmartColsRange Imported;
     std::vector<std::unique_ptr<TBasicDataObject>> Collected;
-    // The date pattern as the window offers it, for the messages.
-    QString DatePattern;
     // The message of a refused text, which names its place; empty for the code's own text.
     QString FailureText;
 };
@@ -407,15 +180,11 @@ void TDBServerCore::ReadImportRequest(TCsvImport &AImport)
     settings.FieldSeparator = FirstChar(FRequest.GetString(KwCsvFieldSeparator), u',').toLatin1();
     settings.DecimalSeparator = FirstChar(FRequest.GetString(KwCsvDecimalSeparator), u',').toLatin1();
     settings.HasHeader = FRequest.Exists(KwCsvIncludesHeaders);
-    QString pattern = FRequest.GetString(KwCsvDateFormat).toUpper();
-    if (pattern.isEmpty())
-        pattern = QStringLiteral("YYYY-MM-DD");
-    AImport.DatePattern = QString(pattern).replace(u'Y', u'R');
-    settings.YearPosition = PositionOf(pattern, QStringLiteral("YY"));
-    settings.MonthPosition = PositionOf(pattern, QStringLiteral("MM"));
-    settings.DayPosition = PositionOf(pattern, QStringLiteral("DD"));
-    settings.YearLength = pattern.contains(QStringLiteral("YYYY")) ? 4 : 2;
-    AImport.PatternLength = pattern.size();
+    AImport.Cells = Dataexchange::CsvCellFormat(settings.DecimalSeparator, FRequest.GetString(KwCsvDateFormat));
+    settings.YearPosition = AImport.Cells.YearPosition;
+    settings.MonthPosition = AImport.Cells.MonthPosition;
+    settings.DayPosition = AImport.Cells.DayPosition;
+    settings.YearLength = AImport.Cells.YearLength;
     AImport.Mode = FRequest.Exists(KwCsvImportMode) ? FRequest.GetInt(KwCsvImportMode) : imReplace;
     AImport.Type = static_cast<std::uint32_t>(FRequest.GetInt(KwObjectType));
     SplitNumbers(u';', FRequest.GetString(KwColumns), AImport.Columns);
@@ -520,31 +289,11 @@ std::uint32_t TDBServerCore::ReadImportRecords(TCsvImport &AImport)
                 continue;
             TObjectProperty *property = object->GetProperty(index);
             QString text;
-            const std::uint32_t textLimit = AImport.TextLimits[static_cast<std::size_t>(i)];
-            const QByteArray refusal =
-                ConvertCell(cell, property->GetKind(), textLimit, AImport.PatternLength, AImport.Settings, text);
-            if (!refusal.isEmpty()) {
-                const std::uint32_t column = AImport.Columns.at(i);
-                QString caption = Dbstorage::TvDBStorage()->GetPropertyCaption(static_cast<std::int32_t>(column));
-                if (caption.isEmpty())
-                    caption = QString::number(column);
-                QString detail;
-                std::int64_t min = 0, max = 0;
-                if (refusal == "ErrorCsvTextLength")
-                    detail = QString::number(textLimit);
-                else if (refusal == "ErrorCsvNumberRange")
-                    detail = GroupedNumber(property->GetKind() == pkCurrency ? MoneyLimit : DoubleLimit);
-                else if (property->GetKind() == pkDate)
-                    detail = AImport.DatePattern;
-                else if (IntegerRange(property->GetKind(), min, max))
-                    detail = QString::number(min) + QStringLiteral(" – ") + QString::number(max);
-                else
-                    detail = QChar::fromLatin1(AImport.Settings.DecimalSeparator);
-                AImport.FailureText = GTL_LngStrW(
-                    "DBSERVER", refusal,
-                    GTL_StrArgsW(QString::fromLatin1(line), caption, Dataexchange::CsvQuoted(cell), detail), 4);
+            AImport.FailureText =
+                Dataexchange::ReadCsvCell(cell, property->GetKind(), AImport.TextLimits[static_cast<std::size_t>(i)],
+                                          AImport.Cells, start + 1, AImport.Columns.at(i), text);
+            if (!AImport.FailureText.isEmpty())
                 return ecInvalidRequestParam;
-            }
             property->SetAsString(text);
             OnImportColumnSet(object.get(), AImport.Columns.at(i));
         }

@@ -493,6 +493,10 @@ void TCsvWnd::BExecuteClick()
         ErrorMsg(ECsvCharsetError::Text(e.Line, e.Column, e.Bytes, CharsetCaption(CharsetFrame, e.Encoding), readable,
                                         e.Control));
         return;
+    } catch (const ECsvUtf8Error &e) {
+        ErrorMsg(ECsvUtf8Error::Text(e.Line, e.Bytes, e.Character, e.Misread, CharsetCaption(CharsetFrame, e.Encoding),
+                                     CharsetCaption(CharsetFrame, Strconv::csUTF8)));
+        return;
     }
     if (!ConfirmImport())
         return;

@@ -340,18 +340,20 @@ TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
         std::uint8_t CodePage;
         bool Charset;
         const char *Column;
+        // The file is UTF-8 text through and through, read in a single-byte set.
+        bool Utf8 = false;
     } rows[] = {
         // The test store gives its columns no captions: they are named by their ids.
         {"a name of 16 MiB", QByteArray(16 << 20, 'x') + ",B,1", Strconv::csUTF8, false, "3330"},
         {"a quoted name over two lines", "\"" + QByteArray(300, 'x'), Strconv::csUTF8, false, "3330"},
         {"a zero byte", QByteArray("A,B") + '\0' + ",1", Strconv::csUTF8, false, "3331"},
         {"Windows-1250 read as UTF-8",
-         Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków,Łódź,1"), Strconv::csWindows1250), Strconv::csUTF8,
+         Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków,Łódź,1"), Strconv::csWindows1250), Strconv::csUTF8, true,
+         "3330"},
+        {"UTF-8 read as Windows-1250", QStringLiteral("Kraków,Łódź,1").toUtf8(), Strconv::csWindows1250, false, nullptr,
+         true},
+        {"Windows-1250 read as ISO-8859-2, its S-acute a C1 control", "\x8Croda,\x8Cwidnica,1", Strconv::csISO_8859_2,
          true, "3330"},
-        {"UTF-8 read as Windows-1250", QStringLiteral("Kraków,Łódź,1").toUtf8(), Strconv::csWindows1250, true,
-         "3331"},
-        {"Windows-1250 read as ISO-8859-2, its S-acute a C1 control", "\x8Croda,\x8Cwidnica,1",
-         Strconv::csISO_8859_2, true, "3330"},
         {"a C1 control written in UTF-8", "A,\xC2\x85,1", Strconv::csUTF8, true, "3331"},
         {"an escape", "A,B\x1B,1", Strconv::csUTF8, false, "3331"},
         {"a carriage return inside a line", "A,B\r,1", Strconv::csUTF8, false, "3331"},
@@ -364,6 +366,11 @@ TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
         try {
             routes->ImportRows(lines);
             ADD_FAILURE() << "imported";
+        } catch (const ECsvUtf8Error &e) {
+            EXPECT_TRUE(row.Utf8);
+            EXPECT_EQ(2, e.Line);
+            EXPECT_EQ(QStringLiteral("C3 B3"), e.Bytes);
+            EXPECT_EQ(QStringLiteral("ó"), e.Character);
         } catch (const ECsvCharsetError &e) {
             EXPECT_TRUE(row.Charset);
             EXPECT_EQ(2, e.Line);
@@ -375,6 +382,113 @@ TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
                 << e.Message().toStdString();
         }
         EXPECT_TRUE(server.Seen.isEmpty());
+    }
+    Network::RegisterTvDBServer(&S.Server);
+}
+
+// Number and date cells are read with the separator and the date format of the exchange before
+// the request is made, as the server reads them, and what it would refuse never reaches it.
+TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
+{
+    TRecordingServer server;
+    Network::RegisterTvDBServer(&server);
+    TCsvExchangeItem *persons = U.GetItem(0);
+    persons->ClearSelectedColumns();
+    for (std::uint32_t column : {PersonName, PersonBorn, PersonRate, PersonAmount, PersonCount})
+        persons->SelectColumn(column);
+    U.FFieldSeparator = ';';
+    U.FDecimalSeparator = ',';
+    U.FDateFormat = "DD.MM.YYYY";
+    U.FCodePage = Strconv::csUTF8;
+    U.FIncludeHeaders = false;
+    const auto refusal = [](const char *AColumn, const char *ACell, const char *AReason) {
+        return QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: %2 Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(AReason).arg(QString::fromUtf8(ACell)));
+    };
+    const char *notADate = "tekst „%1” nie jest datą w wybranym formacie DD.MM.RRRR.";
+    const char *notANumber = "tekst „%1” nie jest liczbą zapisaną z wybranym separatorem dziesiętnym („,”).";
+    const char *notAnInteger = "tekst „%1” nie jest liczbą całkowitą z zakresu -2147483648 – 2147483647.";
+    const struct
+    {
+        const char *Line;
+        QString Shown;
+    } rows[] = {
+        {"Ola;31.02.2023;0,5;1,25;7", refusal("3312", "31.02.2023", notADate)},
+        {"Ola;2023-12-31;0,5;1,25;7", refusal("3312", "2023-12-31", notADate)},
+        {"Ola;\"31.12.\r\n2023\";0,5;1,25;7", refusal("3312", "31.12. 2023", notADate)},
+        {"Ola;31.12.2023;0.5;1,25;7", refusal("3313", "0.5", notANumber)},
+        {"Ola;31.12.2023;pół;1,25;7", refusal("3313", "pół", notANumber)},
+        {"Ola;31.12.2023;1e309;1,25;7", refusal("3313", "1e309", notANumber)},
+        {"Ola;31.12.2023;1000000000;1,25;7",
+         refusal("3313", "1000000000",
+                 "liczba „%1” jest poza zakresem tej kolumny (jej wartość bezwzględna musi być mniejsza niż "
+                 "1 000 000 000).")},
+        {"Ola;31.12.2023;0,5;\"1 000,00\";7", refusal("3314", "1 000,00", notANumber)},
+        {"Ola;31.12.2023;0,5;1,25;7,5", refusal("3316", "7,5", notAnInteger)},
+        {"Ola;31.12.2023;0,5;1,25;99999999999", refusal("3316", "99999999999", notAnInteger)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        server.Seen.clear();
+        const QList<QByteArray> lines = SplitCsvBytes(QByteArray("Jan;01.02.1990;12,5;100,00;3\r\n") + row.Line);
+        try {
+            persons->CheckImportRows(lines);
+            ADD_FAILURE() << "passed";
+        } catch (const Exception &e) {
+            EXPECT_EQ(row.Shown.toStdString(), e.Message().toStdString());
+        }
+        EXPECT_TRUE(server.Seen.isEmpty());
+    }
+    // The same cells in the chosen form come in.
+    EXPECT_EQ(2, persons->ImportRows(SplitCsvBytes("Jan;01.02.1990;12,5;100,00;3\r\nOla;31.12.2023;-0,5;;-7")));
+    Network::RegisterTvDBServer(&S.Server);
+}
+
+// A quote that nothing closes would make the rest of the file one text: it is refused, naming
+// the line and the column where it opened, before the request is made. A quote closed on a
+// later line is a text over lines, as the export writes it.
+TEST_F(CsvExchange, AQuoteThatNothingClosesNeverReachesTheServer)
+{
+    TRecordingServer server;
+    Network::RegisterTvDBServer(&server);
+    TCsvExchangeItem *routes = U.GetItem(1);
+    U.FFieldSeparator = ',';
+    U.FCodePage = Strconv::csUTF8;
+    U.FIncludeHeaders = true;
+    const auto unclosed = [](int ALine, const char *AColumn, const char *AText) {
+        return QStringLiteral(
+                   "Wiersz %1 pliku CSV, kolumna „%2”: cudzysłów otwierający tekst „%3” nie został zamknięty aż "
+                   "do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie zostało "
+                   "zaimportowane.")
+            .arg(ALine)
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(AText));
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        QString Shown; // empty: the import comes in
+    } rows[] = {
+        {"in the last column", "Od,Do,Km\r\nA,B,1\r\nC,D,\"2\r\nE,F,3\r\n", unclosed(3, "3332", "2")},
+        {"in the first column", "Od,Do,Km\r\nA,B,1\r\n\"C,D,2\r\nE,F,3", unclosed(3, "3330", "C,D,2")},
+        {"in the heading", "Od,\"Do,Km\r\nA,B,1", unclosed(1, "3331", "Do,Km")},
+        {"at the very end", "Od,Do,Km\r\nA,B,1\r\nC,D,\"", unclosed(3, "3332", "")},
+        {"closed on the next line", "Od,Do,Km\r\nA,\"B\r\nb\",1\r\nC,D,2\r\n", QString()},
+        {"a doubled quote inside", "Od,Do,Km\r\nA,\"B\"\"b\",1\r\n", QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        server.Seen.clear();
+        S.Store.ClearAll();
+        try {
+            routes->ImportRows(SplitCsvBytes(row.Bytes));
+            EXPECT_TRUE(row.Shown.isEmpty());
+            EXPECT_FALSE(server.Seen.isEmpty());
+        } catch (const Exception &e) {
+            EXPECT_EQ(row.Shown.toStdString(), e.Message().toStdString());
+            EXPECT_TRUE(server.Seen.isEmpty());
+            EXPECT_EQ(0, S.Store.GetObjectCount(RouteType));
+        }
     }
     Network::RegisterTvDBServer(&S.Server);
 }

@@ -90,6 +90,14 @@ const char *const CsvRefusalTexts[] = {
     "ErrorCsvControl=Wiersz %s pliku CSV, kolumna „%s”: bajt %s (szesnastkowo) jest w wybranym kodowaniu „%s” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
     "ErrorCsvControlBytes=Wiersz %s pliku CSV, kolumna „%s”: bajty %s (szesnastkowo) są w wybranym kodowaniu „%s” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
     "ErrorCsvControlByte=Wiersz %s pliku CSV, kolumna „%s”: tekst zawiera bajt %s (szesnastkowo), znak sterujący, którego nie może zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem tekstowym. Nic nie zostało zaimportowane.",
+    "ErrorCsvControlChar=Wiersz %s pliku CSV, kolumna „%s”: tekst zawiera bajty %s (szesnastkowo), w wybranym "
+    "kodowaniu „%s” poprawnie zapisany znak sterujący, którego nie może zawierać żaden tekst. Usuń go z pliku i "
+    "zaimportuj ponownie. Nic nie zostało zaimportowane.",
+    "ErrorCsvWrittenInUtf8=Plik CSV został zapisany w kodowaniu UTF-8, a nie w wybranym kodowaniu „%s”: w wierszu %s "
+    "bajty %s (szesnastkowo) to w UTF-8 znak „%s”, a w wybranym kodowaniu „%s”. Wybierz „%s” w polu „Kodowanie:” i "
+    "zaimportuj ponownie. Nic nie zostało zaimportowane.",
+    "ErrorCsvUnclosedQuote=Wiersz %s pliku CSV, kolumna „%s”: cudzysłów otwierający tekst „%s” nie został zamknięty aż "
+    "do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie zostało zaimportowane.",
     "ErrorCsvUtf16=Plik CSV został zapisany w kodowaniu UTF-16 (zaczyna się bajtami %s), którego nie ma w polu „Kodowanie:”. Zapisz go w kodowaniu UTF-8 i zaimportuj ponownie. Nic nie zostało zaimportowane.",
     "CsvCharsetSuggested=wybierz je w polu „Kodowanie:”, na przykład %s",
     "CsvCharsetOther=wybierz je w polu „Kodowanie:”",

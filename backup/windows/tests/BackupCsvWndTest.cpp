@@ -17,6 +17,7 @@
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/tripdb/TripDatabaseBuilder.h"
 #include "tripmodel/Tvdataexchange.h"
+#include "tripmodel/Tvdbserver.h"
 #include "windows/CharsetFrame.h"
 #include "bindings/Strconv.h"
 
@@ -844,9 +845,42 @@ TEST_F(CsvWnd, AnExportedFileImportsBackThroughTheWindow)
     EXPECT_EQ(before, PersonNames());
 }
 
-// A cell that only the server reads (a distance that is no number) is refused after the
-// question.
+// An import the server itself refuses (here a store that fails) reaches the caller after the
+// question, and nothing is reported as done.
 TEST_F(CsvWnd, AnErrorOfTheEngineReachesTheCallerAndNothingIsReportedAsDone)
+{
+    class TFailingImport : public Network::TTvDBServer
+    {
+    public:
+        void HandleImportCsv() override { WriteError(ecDbQueryFailed); }
+    } failing;
+    Network::RegisterTvDBServer(&failing);
+    wnd->CBDatabase->setCurrentIndex(wnd->CBDatabase->findText(Store->GetQueryCaption(lqRoutes)));
+    wnd->CBDatabaseSelect();
+    wnd->CBOperationType->setCurrentIndex(1);
+    wnd->CBOperationTypeSelect();
+    wnd->RBSemicolon->click();
+    QFile file(Path("trasy.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Skąd;Dokąd;Przez;Km;Uwagi\r\nGdynia;Hel;;12;\r\n");
+    file.close();
+    wnd->EFile->setText(Path("trasy.csv"));
+    const std::int32_t routes = Store->GetObjectCount(otRoute);
+    const QStringList before = PersonNames();
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    EXPECT_THROW(wnd->BExecuteClick(), Exception);
+    Network::RegisterTvDBServer(&Server);
+    EXPECT_EQ(1, boxes.Shown().size()); // the question only: no success message
+    EXPECT_EQ(before, PersonNames());
+    EXPECT_EQ(routes, Store->GetObjectCount(otRoute));
+    EXPECT_EQ(0, requeries);
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+// A cell that does not read as its column needs is decided by the file and the window's
+// separator: it is refused before the question, and nothing changes.
+TEST_F(CsvWnd, ACellThatIsNoNumberIsRefusedBeforeTheQuestion)
 {
     wnd->CBDatabase->setCurrentIndex(wnd->CBDatabase->findText(Store->GetQueryCaption(lqRoutes)));
     wnd->CBDatabaseSelect();
@@ -859,15 +893,17 @@ TEST_F(CsvWnd, AnErrorOfTheEngineReachesTheCallerAndNothingIsReportedAsDone)
     file.close();
     wnd->EFile->setText(Path("zepsuty.csv"));
     const std::int32_t routes = Store->GetObjectCount(otRoute);
-    const QStringList before = PersonNames();
     TScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    EXPECT_THROW(wnd->BExecuteClick(), Exception);
-    EXPECT_EQ(1, boxes.Shown().size()); // the question only: no success message
-    EXPECT_EQ(before, PersonNames());
+    try {
+        wnd->BExecuteClick();
+        ADD_FAILURE() << "imported";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("tekst „daleko” nie jest liczbą")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(0, boxes.Shown().size()); // no question
     EXPECT_EQ(routes, Store->GetObjectCount(otRoute));
     EXPECT_EQ(0, requeries);
-    EXPECT_EQ(nullptr, QApplication::overrideCursor());
 }
 
 // A file the system will not read (here one whose reading fails with an I/O error, which no

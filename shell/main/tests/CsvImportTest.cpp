@@ -139,9 +139,10 @@ TEST_F(CsvImport, ACellThatIsNoNumberRefusesTheImportInEveryModeAndNothingChange
         const char *Cell;
         bool Point; // the decimal separator chosen: full stop, else comma
     } rows[] = {
-        {"abc", true},   {"170,5", true}, {"12.5.5", true}, {"12,5,5", false}, {"12.5", false},
-        {"1e3", true},   {"12 500", true}, {"-", true},     {"5 km", true},    {"--5", true},
-        {"0x10", true},  {"12.", false},
+        {"abc", true},          {"170,5", true}, {"12.5.5", true},        {"12,5,5", false},
+        {"12.5", false},        {"1e3", true},   {"12 500", true},        {"-", true},
+        {"5 km", true},         {"--5", true},   {"0x10", true},          {"12.", false},
+        {"dwadzieścia", false}, {"1e309", true}, {"1,000,000,000", true},
     };
     const QStringList before = Routes();
     InTheWindow([&](TCsvWnd *AWnd) {
@@ -153,12 +154,17 @@ TEST_F(CsvImport, ACellThatIsNoNumberRefusesTheImportInEveryModeAndNothingChange
                                                          .arg(cell));
             for (int mode = 0; mode < 4; ++mode) {
                 SCOPED_TRACE(std::string(row.Cell) + " in mode " + std::to_string(mode + 1));
-                const QStringList shown = Import(AWnd, path, mode, row.Point);
+                bool asked = true;
+                const QStringList shown = Import(AWnd, path, mode, row.Point, &asked);
+                // The separator is chosen before the question: the cell is refused before it.
+                EXPECT_FALSE(asked);
                 ASSERT_EQ(shown.size(), 1);
-                EXPECT_EQ(shown.at(0), QStringLiteral("Wiersz 3 pliku CSV, kolumna „Odległość (km)”: tekst „%1” nie jest "
-                                                      "liczbą zapisaną z wybranym separatorem dziesiętnym („%2”). Nic "
-                                                      "nie zostało zaimportowane.")
-                                           .arg(cell, row.Point ? QStringLiteral(".") : QStringLiteral(",")));
+                EXPECT_EQ(shown.at(0).toStdString(),
+                          QStringLiteral("Wiersz 3 pliku CSV, kolumna „Odległość (km)”: tekst „%1” nie jest "
+                                         "liczbą zapisaną z wybranym separatorem dziesiętnym („%2”). Nic "
+                                         "nie zostało zaimportowane.")
+                              .arg(cell, row.Point ? QStringLiteral(".") : QStringLiteral(","))
+                              .toStdString());
                 EXPECT_EQ(Routes(), before);
             }
         }
@@ -263,6 +269,28 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                               "zaimportowane.")
             .arg(QString::fromUtf8(ABom));
     };
+    const auto utf8 = [](const char *AChosen, const char *ALine, const char *ABytes, const char *ACharacter,
+                         const char *AMisread) {
+        return QStringLiteral(
+                   "Plik CSV został zapisany w kodowaniu UTF-8, a nie w wybranym kodowaniu „%1”: w wierszu %2 "
+                   "bajty %3 (szesnastkowo) to w UTF-8 znak „%4”, a w wybranym kodowaniu „%5”. Wybierz "
+                   "„UTF-8 (wielojęzykowe)” w polu „Kodowanie:” i zaimportuj ponownie. Nic nie zostało "
+                   "zaimportowane.")
+            .arg(QString::fromUtf8(AChosen), QString::fromUtf8(ALine), QString::fromUtf8(ABytes),
+                 QString::fromUtf8(ACharacter), QString::fromUtf8(AMisread));
+    };
+    const auto unclosed = [](const char *ALine, const char *AColumn, const char *AText) {
+        return QStringLiteral(
+                   "Wiersz %1 pliku CSV, kolumna „%2”: cudzysłów otwierający tekst „%3” nie został zamknięty "
+                   "aż do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie "
+                   "zostało zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AText));
+    };
+    const auto number = [](const char *ACell) {
+        return QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: tekst „%1” nie jest liczbą zapisaną z "
+                              "wybranym separatorem dziesiętnym („.”). Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(ACell));
+    };
     const QString heading16 = QStringLiteral("Skąd;Dokąd;Przez;Km;Komentarz\r\nGdańsk;Sopot;;12;\r\n");
     const QByteArray utf16le = QByteArray("\xFF\xFE") +
                                QByteArray(reinterpret_cast<const char *>(heading16.utf16()), heading16.size() * 2);
@@ -283,14 +311,14 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         // whole are refused before it.
         bool Asked = false;
     } rows[] = {
-        {"a Windows-1250 file read as UTF-8", cp1250Heading + Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków;Łódź;;12.5;"), Strconv::csWindows1250),
-         Strconv::csUTF8,
-         charset("1", "Skąd", "B9", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
+        {"a Windows-1250 file read as UTF-8",
+         cp1250Heading + Strconv::ConvertFromUnicode_2(QStringLiteral("Kraków;Łódź;;12.5;"), Strconv::csWindows1250),
+         Strconv::csUTF8, charset("1", "Skąd", "B9", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
         {"its first bad byte after a plain heading",
-         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Gdańsk;Sopot;;1;\r\nKraków;Łódź;;12.5;"),
-                                                      Strconv::csWindows1250),
-         Strconv::csUTF8,
-         charset("2", "Skąd", "F1", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
+         asciiHeading
+             + Strconv::ConvertFromUnicode_2(QStringLiteral("Gdańsk;Sopot;;1;\r\nKraków;Łódź;;12.5;"),
+                                             Strconv::csWindows1250),
+         Strconv::csUTF8, charset("2", "Skąd", "F1", "UTF-8 (wielojęzykowe)", "„Windows1250 (Europa Śr.)”")},
         {"raw bytes in a UTF-8 file", asciiHeading + QByteArray("Gdańsk;Sopot;;1;\r\nKraków;Wro\xFF\xFE;;12.5;"),
          Strconv::csUTF8,
          QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: bajt FF (szesnastkowo) nie jest znakiem w wybranym "
@@ -305,16 +333,40 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                         "zaimportowane.")},
         {"a C1 control written in UTF-8, which Windows-1250 would read as Â and an ellipsis",
          asciiHeading + "Gdynia;Hel;;1;\xC2\x85", Strconv::csUTF8,
-         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: bajty C2 85 (szesnastkowo) są w wybranym kodowaniu "
-                        "„UTF-8 (wielojęzykowe)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
-                        "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”. Nic nie zostało "
-                        "zaimportowane.")},
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: tekst zawiera bajty C2 85 (szesnastkowo), w wybranym "
+                        "kodowaniu „UTF-8 (wielojęzykowe)” poprawnie zapisany znak sterujący, którego nie może "
+                        "zawierać żaden tekst. Usuń go z pliku i zaimportuj ponownie. Nic nie zostało zaimportowane.")},
         {"a UTF-8 file read as Windows-1250, which leaves 0x81 undefined",
          asciiHeading + QStringLiteral("Gdańsk;Łódź;;1;").toUtf8(), Strconv::csWindows1250,
-         charset("2", "Dokąd", "81", "Windows1250 (Europa Śr.)", "„UTF-8 (wielojęzykowe)”")},
+         utf8("Windows1250 (Europa Śr.)", "2", "C5 84", "ń", "Ĺ„")},
+        {"a UTF-8 file read as Windows-1250, where every byte is a letter",
+         asciiHeading + QStringLiteral("Środa Śląska;Świdnica;;50;źdźbło").toUtf8(), Strconv::csWindows1250,
+         utf8("Windows1250 (Europa Śr.)", "2", "C5 9A", "Ś", "Ĺš")},
+        {"a UTF-8 file read as ISO-8859-2, its ó two letters there",
+         asciiHeading + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;Opole;;150;").toUtf8(), Strconv::csISO_8859_2,
+         utf8("ISO-8859-2 (Europa Śr.)", "3", "C3 B3", "ó", "Ăł")},
+        {"a quote that nothing closes, in the last column",
+         asciiHeading
+             + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;Opole;;150;\"otwarty cudzysłów\r\nŁódź;Kutno;;130;\r\n")
+                   .toUtf8(),
+         Strconv::csUTF8, unclosed("3", "Komentarz", "otwarty cudzysłów")},
+        {"a quote that nothing closes in a route name, the rest of the file more than the name holds",
+         asciiHeading + "Gdynia;Hel;;1;\r\n\"Opole;Brzeg;;40;\r\n" + QByteArray("Kutno;Płock;;60;\r\n").repeated(20),
+         Strconv::csUTF8, unclosed("3", "Skąd", "Opole;Brzeg;;40;")},
+        {"a quote that nothing closes, in the middle of a row",
+         asciiHeading + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;\"Opole;;150;\r\nŁódź;Kutno;;130;").toUtf8(),
+         Strconv::csUTF8, unclosed("3", "Dokąd", "Opole;;150;")},
+        {"a quote that nothing closes in the heading",
+         QStringLiteral("Skąd;\"Dokąd;Przez;Km;Komentarz\r\nGdynia;Hel;;1;").toUtf8(), Strconv::csUTF8,
+         unclosed("1", "Dokąd", "Dokąd;Przez;Km;Komentarz")},
+        {"a number that is a word", asciiHeading + QStringLiteral("Gdynia;Hel;;dwadzieścia;").toUtf8(), Strconv::csUTF8,
+         number("dwadzieścia")},
+        {"a number beyond a double", asciiHeading + "Gdynia;Hel;;1e309;", Strconv::csUTF8, number("1e309")},
+        {"a quoted number with thousands separated", asciiHeading + "Gdynia;Hel;;\"1,000,000,000\";", Strconv::csUTF8,
+         number("1,000,000,000")},
         {"a Windows-1250 file read as ISO-8859-2, where its Ś is a C1 control",
-         asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Środa Śląska;Świdnica;;50;ź"),
-                                                      Strconv::csWindows1250),
+         asciiHeading
+             + Strconv::ConvertFromUnicode_2(QStringLiteral("Środa Śląska;Świdnica;;50;ź"), Strconv::csWindows1250),
          Strconv::csISO_8859_2, control("2", "Skąd", "8C", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
         {"a C1 control in the comment alone",
          asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Opole;Brzeg;;40;ź"), Strconv::csWindows1250),
@@ -329,7 +381,8 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
          utf16("FF FE")},
         {"a big-endian UTF-16 file read as ISO-8859-2", utf16be, Strconv::csISO_8859_2, utf16("FE FF")},
         {"a byte ISO-8859-3 does not define", asciiHeading + QByteArray("Gdynia;Hel;;1;x\xA5"), Strconv::csISO_8859_3,
-         charset("2", "Komentarz", "A5", "ISO-8859-3 (Europa Płd)", "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
+         charset("2", "Komentarz", "A5", "ISO-8859-3 (Europa Płd)",
+                 "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”")},
         {"a zero byte in a cell", asciiHeading + "Gdynia;Hel;;1;\r\nKraków;Wro" + QByteArray(1, '\0') + "cław;;12.5;",
          Strconv::csUTF8,
          QStringLiteral("Wiersz 3 pliku CSV, kolumna „Dokąd”: tekst zawiera bajt zerowy (znak NUL), którego nie może "
@@ -350,9 +403,8 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         {"a route name of 128 Polish letters, 256 bytes",
          asciiHeading + QString(128, QChar(0x0105)).toUtf8() + ";Hel;;1;", Strconv::csUTF8,
          tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
-        {"a route name of 128 Windows-1250 Polish letters",
-         asciiHeading + QByteArray(128, '\xB9') + ";Hel;;1;", Strconv::csWindows1250,
-         tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
+        {"a route name of 128 Windows-1250 Polish letters", asciiHeading + QByteArray(128, '\xB9') + ";Hel;;1;",
+         Strconv::csWindows1250, tooLong("2", "Skąd", QString(59, QChar(0x0105)) + ellipsis, 255)},
         {"a quoted route name of 256 bytes over two lines, its break a space",
          asciiHeading + "\"" + QByteArray(128, 'x') + "\r\n" + QByteArray(127, 'x') + "\";Hel;;1;", Strconv::csUTF8,
          tooLong("2", "Skąd", QString(59, u'x') + ellipsis, 255)},
@@ -369,8 +421,7 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         {"a distance beyond the column", asciiHeading + "Gdynia;Hel;;99999999999;", Strconv::csUTF8,
          QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: liczba „99999999999” jest poza zakresem tej "
                         "kolumny (jej wartość bezwzględna musi być mniejsza niż 1 000 000 000). Nic nie zostało "
-                        "zaimportowane."),
-         true},
+                        "zaimportowane.")},
     };
     const QByteArray before = Tables();
     InTheWindow([&](TCsvWnd *AWnd) {
@@ -383,7 +434,7 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                 bool asked = false;
                 const QStringList shown = Import(AWnd, path, mode, true, &asked);
                 ASSERT_EQ(shown.size(), 1);
-                EXPECT_EQ(shown.at(0), row.Shown);
+                EXPECT_EQ(shown.at(0).toStdString(), row.Shown.toStdString());
                 EXPECT_EQ(asked, row.Asked);
                 EXPECT_EQ(Tables(), before);
             }
