@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -439,5 +440,62 @@ TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindo
         ASSERT_EQ(boxes.Shown().size(), 2);
         EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(), "Delegacja została zmieniona. Czy zapisać zmiany?");
         EXPECT_TRUE(openAfterSecond); // answered "Anuluj"
+    }
+}
+
+TEST_F(TripEditorKeys, EnterInTheFractionOfAnAllowanceAcceptsAtTheFirstPress)
+{
+    // The days typed, Tab to "Ułamek stawki*:", perhaps a fraction typed there, then Enter
+    // once: the dialog closes with OK and the allowance takes what the fields show.
+    const struct
+    {
+        const char *Typed; // into the fraction
+        const char *Fraction;
+    } cases[] = {{nullptr, "100%"}, {"50", "50%"}, {"1/4", "1/4"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed ? c.Typed : "nothing typed");
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO); // the trip with a new allowance is not saved
+        bool fractionFocused = false;
+        int result = -1;
+        QString fraction;
+        double days = 0;
+        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentIndex(2);
+            QApplication::processEvents();
+            TObjectsFrame *frame = AEditor->AllowancesFrame;
+            Click(frame, "BAdd");
+            QApplication::processEvents();
+            TSmartListItem *row = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+            auto *allowance = static_cast<TAllowance *>(row->Data);
+            ASSERT_NE(allowance, nullptr);
+            runner.Expect("TDomesticAllowanceWnd", TScriptedModalRunner::Do([&](TBaseForm *ADialog) {
+                              ADialog->activateWindow();
+                              QApplication::setActiveWindow(ADialog);
+                              auto *daysEdit = ADialog->findChild<QLineEdit *>(QStringLiteral("EDays"));
+                              ASSERT_NE(daysEdit, nullptr);
+                              daysEdit->setFocus(Qt::TabFocusReason);
+                              QApplication::processEvents();
+                              daysEdit->selectAll();
+                              TypeText(daysEdit, QStringLiteral("3"));
+                              QTest::keyClick(daysEdit, Qt::Key_Tab);
+                              QWidget *focused = QApplication::focusWidget();
+                              fractionFocused = focused && focused->objectName() == QLatin1String("CBFraction");
+                              ASSERT_NE(focused, nullptr);
+                              if (c.Typed)
+                                  TypeText(focused, QString::fromLatin1(c.Typed));
+                              QTest::keyClick(focused, Qt::Key_Return);
+                              result = ADialog->isVisible() ? -1 : ADialog->result();
+                          }));
+            QTest::mouseClick(row->Bar()->findChild<QToolButton *>(QStringLiteral("BEdit0")), Qt::LeftButton);
+            fraction = allowance->Fraction.AsString();
+            days = allowance->Days;
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_TRUE(fractionFocused);
+        EXPECT_EQ(result, int(QDialog::Accepted));
+        EXPECT_EQ(fraction.toStdString(), c.Fraction);
+        EXPECT_EQ(days, 3.0);
     }
 }
