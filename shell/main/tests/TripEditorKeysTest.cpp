@@ -366,7 +366,8 @@ TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindo
                  {"allowances", true, 2, "AllowancesFrame", rChosenFromItsList, nullptr}};
     for (const auto &c : cases) {
         static const char *const reached[] = {"as Dodaj leaves it", "clicked into", "chosen from its list"};
-        SCOPED_TRACE(std::string(c.Grid) + ", " + reached[c.Reach] + (c.Typed ? std::string(", typed ") + c.Typed : ""));
+        SCOPED_TRACE(std::string(c.Grid) + ", " + reached[c.Reach]
+                     + (c.Typed ? std::string(", typed ") + c.Typed : ""));
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDCANCEL).Answer(IDNO); // the question at the second Escape; then "Porzuć"

@@ -43,8 +43,7 @@ protected:
     // leaves it with "Porzuć".
     void InForeignTripEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork)
     {
-        ARunner.Expect("TTripsListWnd",
-                       TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+        ARunner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                            auto *list = qobject_cast<TTripsListWnd *>(AForm);
                            ASSERT_NE(list, nullptr);
                            list->SelectResultFrame->ClearSelection();
@@ -75,7 +74,9 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
     {
         const char *Field;
         bool Focused;
-    } cases[] = {{"Kraj", false}, {"Kraj", true}, {"UDDownpaymentsSettlementDays", false},
+    } cases[] = {{"Kraj", false},
+                 {"Kraj", true},
+                 {"UDDownpaymentsSettlementDays", false},
                  {"UDDownpaymentsSettlementDays", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Field) + (c.Focused ? ", focused" : ", without the focus"));
