@@ -1097,6 +1097,34 @@ void TSmartListCell::NoteEntryValue()
     FHasEntryValue = Item() != nullptr;
     if (FHasEntryValue)
         FEntryValue = Item()->GetValues(Index());
+    FEntryText = ControlText();
+}
+
+QString TSmartListCell::ControlText() const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(FControl))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(FControl); combo && combo->isEditable())
+        return combo->currentText();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(FControl))
+        return memo->toPlainText();
+    return QString();
+}
+
+bool TSmartListCell::CancelEntry()
+{
+    TSmartListItem *item = Item();
+    // A row's tick marks the row; it is no value of the row to take back.
+    if (!FHasEntryValue || !item || !FControl || FColumn->DataType() == dtCheck)
+        return false;
+    const bool valueChanged = item->GetValues(Index()) != FEntryValue;
+    if (!valueChanged && ControlText() == FEntryText)
+        return false;
+    if (valueChanged)
+        item->DoValueChanged(FEntryValue, Index());
+    const QSignalBlocker quiet(FControl);
+    DoValueChanged();
+    return true;
 }
 
 void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
@@ -1415,6 +1443,10 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
         selected->RestoreValue();
         return true;
     }
+    // Escape in an editor takes back what it changed since it was entered; with nothing to
+    // take back it goes on to the window.
+    if (AKey == Qt::Key_Escape && focused && focused->CancelEntry())
+        return true;
     return false;
 }
 

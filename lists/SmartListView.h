@@ -246,6 +246,7 @@ public:
     void EndEditing();
     void BackupValue();
     void RestoreValue();
+    bool CancelEntry();
     QString BuildValueStr() const;
     int GetMinHeight() const;
     void Draw(QPainter &APainter);
@@ -275,6 +276,7 @@ private:
     void OnControlEnter();
     void OnControlExit(Qt::FocusReason AReason = Qt::OtherFocusReason);
     void NoteEntryValue();
+    QString ControlText() const;
     TSmartListView *List() const;
 
     TSmartListBar *FBar;
@@ -296,6 +298,8 @@ private:
     // The value when the editor was entered: a number cell whose typed text does not read
     // holds it.
     TSmartListValue FEntryValue;
+    // The editor's text then, which Escape puts back with the value.
+    QString FEntryText;
     bool FHasEntryValue = false;
     QList<TSmartListUserActionButton> FUserActionButtons;
     QColor FColor;

@@ -105,9 +105,30 @@ QLineEdit *TCostEditDialog::NewEdit(const char *AName, bool AReadOnly)
     return edit;
 }
 
+namespace {
+
+// The drop-down completes a typed fraction in place, and its completion would take the first
+// Enter only to accept itself: Enter takes the text as the field shows it and goes on to the
+// dialog's default button at once, as in every other field.
+class TFractionCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override
+    {
+        if ((AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) && lineEdit())
+            lineEdit()->deselect();
+        QComboBox::keyPressEvent(AEvent);
+    }
+};
+
+} // namespace
+
 QComboBox *TCostEditDialog::NewFractionCombo()
 {
-    auto *combo = new QComboBox(this);
+    auto *combo = new TFractionCombo(this);
     combo->setObjectName(QStringLiteral("CBFraction"));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);

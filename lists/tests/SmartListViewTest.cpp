@@ -821,3 +821,87 @@ TEST_F(SmartListViewTest, AValueTheOwnerRefusesIsToldAndTheListGoesOn)
     Editor<QCheckBox>(0, 1)->click();
     EXPECT_EQ(Editor<QCheckBox>(0, 1)->isChecked(), item->GetValues(1).AsBool());
 }
+
+namespace {
+
+// Counts the Escape presses that reach a window: those its controls left to it.
+class TEscapeCounter : public QObject
+{
+public:
+    explicit TEscapeCounter(QWidget *AWindow) : FWindow(AWindow) { AWindow->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FWindow && AEvent->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape)
+            ++Count;
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+};
+
+} // namespace
+
+TEST_F(SmartListViewTest, EscapeInAnEditorTakesBackItsEntryAndOnlyTheNextReachesTheWindow)
+{
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    AddColumn(dtCurr, 90, QStringLiteral("Kwota"));
+    AddColumn(dtCheck, 30, QString());
+    TSmartListItem *row = FList->Items()->Add();
+    row->SetValues(0, TSmartListValue::Text(QStringLiteral("jeden")));
+    row->SetValues(1, TSmartListValue::Curr(Currency::FromUnits(12)));
+    ShowActive();
+    TEscapeCounter window(FHost.get());
+    const struct
+    {
+        int Column;
+        const char *Typed; // none: the space bar
+        bool TakenBack;    // a tick marks the row and is left as it is
+    } cases[] = {{0, "dwa", true}, {1, "7", true}, {1, "7x", true}, {2, nullptr, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.Column << ", " << (c.Typed ? c.Typed : "space"));
+        QWidget *editor = row->Cells(c.Column)->Control();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        const auto shown = [&] {
+            if (auto *edit = qobject_cast<QLineEdit *>(editor))
+                return edit->text();
+            return QString::number(qobject_cast<QCheckBox *>(editor)->isChecked());
+        };
+        const QString valueBefore = row->GetValues(c.Column).AsText();
+        const QString shownBefore = shown();
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            edit->selectAll();
+            TypeText(edit, QString::fromLatin1(c.Typed));
+        } else
+            QTest::keyClick(editor, Qt::Key_Space);
+        const QString valueChanged = row->GetValues(c.Column).AsText();
+        ASSERT_NE(shown(), shownBefore);
+        FValueEvents.clear();
+        window.Count = 0;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        if (c.TakenBack) {
+            EXPECT_EQ(window.Count, 0);
+            EXPECT_EQ(row->GetValues(c.Column).AsText().toStdString(), valueBefore.toStdString());
+            EXPECT_EQ(shown().toStdString(), shownBefore.toStdString());
+            // The owner hears of the value taken back, when the typing had changed it.
+            if (valueChanged != valueBefore) {
+                ASSERT_FALSE(FValueEvents.empty());
+                EXPECT_EQ(FValueEvents.back().Index, c.Column);
+            } else
+                EXPECT_TRUE(FValueEvents.empty());
+            QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_EQ(window.Count, 1);
+        } else {
+            EXPECT_EQ(window.Count, 1);
+            EXPECT_EQ(row->GetValues(c.Column).AsText().toStdString(), valueChanged.toStdString());
+        }
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+    }
+}

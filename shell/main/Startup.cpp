@@ -44,6 +44,7 @@
 #include "shell/Messageboxes.h"
 #include "shell/OnceWindow.h"
 #include "shell/QtTranslHost.h"
+#include "shell/WheelNeedsFocus.h"
 #include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/Languages.h"
@@ -584,6 +585,7 @@ void StartApplication(bool AFirst)
         InstallLangMessageProc();
         FileDialogs::InstallBrowseForFolderHandler();
         InstallButtonEnterKey();
+        InstallWheelNeedsFocus();
         if (MultiStorage()->SelectionReplaced())
             WarnMsg(GTL_LngStr("INIT", "WarnCompanyReplaced"));
 

@@ -17,12 +17,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -67,6 +69,17 @@ protected:
                            list->AOpen->trigger();
                        }));
         (AForeign ? Wnd->ASavedForeign : Wnd->ASavedDomestic)->trigger();
+    }
+
+    // A foreign trip to one place, Berlin; its id.
+    static std::int32_t AddForeignTrip()
+    {
+        auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
+        foreign->DestinationsMode = dmOneDestination;
+        foreign->Destination->Place = QStringLiteral("Berlin");
+        foreign->Destination->Country = 63u; // Germany
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
+        return static_cast<std::int32_t>(foreign->GetId());
     }
 
     static void PressEnterOn(QPushButton *AButton)
@@ -319,5 +332,171 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
                   GTL_LngStrW("SMARTLISTVIEW", c.Key, GTL_StrArgsW(caption, typed), 2).toStdString());
         EXPECT_EQ(boxes.Shown().size(), 2); // the refusal once, then the question about the changes
         EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindow)
+{
+    // A new row's editor, reached as the "Dodaj" button leaves it or by a click into it; what
+    // was typed or chosen there is taken back by Escape, and the window hears only the next
+    // one. The allowances of a domestic trip have no editor to type in: a foreign trip's
+    // allowance has its stage.
+    const std::int32_t foreignId = AddForeignTrip();
+    enum TReach
+    {
+        rAsAddLeavesIt,
+        rClickedInto,
+        rChosenFromItsList
+    };
+    const struct
+    {
+        const char *Grid;
+        bool Foreign;
+        int Page;
+        const char *Frame;
+        TReach Reach;
+        const char *Typed; // into a text editor; a text that is no number leaves the value
+    } cases[] = {{"other expenses", false, 3, "GenericExpensesFrame", rAsAddLeavesIt, "56"},
+                 {"other expenses", false, 3, "GenericExpensesFrame", rClickedInto, "56"},
+                 {"travels", false, 1, "InvoicedTravelsFrame", rAsAddLeavesIt, "56"},
+                 {"travels", false, 1, "InvoicedTravelsFrame", rClickedInto, "56"},
+                 {"travels", false, 1, "InvoicedTravelsFrame", rAsAddLeavesIt, "5x"},
+                 {"allowances", true, 2, "AllowancesFrame", rAsAddLeavesIt, nullptr},
+                 {"allowances", true, 2, "AllowancesFrame", rClickedInto, nullptr},
+                 {"allowances", true, 2, "AllowancesFrame", rChosenFromItsList, nullptr}};
+    for (const auto &c : cases) {
+        static const char *const reached[] = {"as Dodaj leaves it", "clicked into", "chosen from its list"};
+        SCOPED_TRACE(std::string(c.Grid) + ", " + reached[c.Reach]
+                     + (c.Typed ? std::string(", typed ") + c.Typed : ""));
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL).Answer(IDNO); // the question at the second Escape; then "Porzuć"
+        QString caption, valueBefore, valueAfter, shownBefore, shownChanged, shownAfter;
+        qsizetype boxesAfterFirst = -1;
+        bool openAfterSecond = false;
+        InTripEditor(c.Foreign ? foreignId : TripId, c.Foreign, runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentIndex(c.Page);
+            if (c.Page == 1)
+                AEditor->TravelsTabControl->setCurrentIndex(0);
+            QApplication::processEvents();
+            auto *frame = AEditor->findChild<TObjectsFrame *>(QString::fromLatin1(c.Frame));
+            ASSERT_NE(frame, nullptr);
+            Click(frame, "BAdd");
+            QApplication::processEvents();
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(frame->isAncestorOf(editor));
+            ASSERT_TRUE(editor->objectName().startsWith(QLatin1String("Cell"))) << editor->objectName().toStdString();
+            auto *edit = qobject_cast<QLineEdit *>(editor);
+            auto *combo = qobject_cast<QComboBox *>(editor);
+            ASSERT_TRUE(edit || combo) << editor->metaObject()->className();
+            const auto shown = [&] { return edit ? edit->text() : combo->currentText(); };
+            const int column = editor->objectName().mid(4).toInt();
+            TSmartListItem *row = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+            caption = frame->List()->Columns()->Columns(column)->Caption();
+            if (c.Reach == rClickedInto) {
+                AEditor->BSave->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (edit)
+                    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+                else
+                    editor->setFocus(Qt::MouseFocusReason); // a click would open its list
+                QApplication::processEvents();
+                ASSERT_EQ(QApplication::focusWidget(), editor);
+            }
+            valueBefore = row->GetValues(column).AsText();
+            shownBefore = shown();
+            if (edit) {
+                edit->selectAll();
+                ASSERT_NE(c.Typed, nullptr);
+                TypeText(edit, QString::fromLatin1(c.Typed));
+            } else {
+                const Qt::Key key = combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up;
+                if (c.Reach == rChosenFromItsList) {
+                    combo->showPopup();
+                    QApplication::processEvents();
+                    ASSERT_TRUE(combo->view()->isVisible());
+                    QTest::keyClick(combo->view(), key);
+                    QTest::keyClick(combo->view(), Qt::Key_Return);
+                    QApplication::processEvents();
+                    ASSERT_FALSE(combo->view()->isVisible());
+                    ASSERT_EQ(QApplication::focusWidget(), editor);
+                } else
+                    QTest::keyClick(combo, key);
+            }
+            shownChanged = shown();
+            QTest::keyClick(editor, Qt::Key_Escape);
+            valueAfter = row->GetValues(column).AsText();
+            shownAfter = shown();
+            boxesAfterFirst = boxes.Shown().size();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            openAfterSecond = AEditor->isVisible();
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_NE(shownChanged.toStdString(), shownBefore.toStdString());
+        EXPECT_EQ(valueAfter.toStdString(), valueBefore.toStdString());
+        EXPECT_EQ(shownAfter.toStdString(), shownBefore.toStdString());
+        EXPECT_EQ(boxesAfterFirst, 0);
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(), "Delegacja została zmieniona. Czy zapisać zmiany?");
+        EXPECT_TRUE(openAfterSecond); // answered "Anuluj"
+    }
+}
+
+TEST_F(TripEditorKeys, EnterInTheFractionOfAnAllowanceAcceptsAtTheFirstPress)
+{
+    // The days typed, Tab to "Ułamek stawki*:", perhaps a fraction typed there, then Enter
+    // once: the dialog closes with OK and the allowance takes what the fields show.
+    const struct
+    {
+        const char *Typed; // into the fraction
+        const char *Fraction;
+    } cases[] = {{nullptr, "100%"}, {"50", "50%"}, {"1/4", "1/4"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed ? c.Typed : "nothing typed");
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO); // the trip with a new allowance is not saved
+        bool fractionFocused = false;
+        int result = -1;
+        QString fraction;
+        double days = 0;
+        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentIndex(2);
+            QApplication::processEvents();
+            TObjectsFrame *frame = AEditor->AllowancesFrame;
+            Click(frame, "BAdd");
+            QApplication::processEvents();
+            TSmartListItem *row = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+            auto *allowance = static_cast<TAllowance *>(row->Data);
+            ASSERT_NE(allowance, nullptr);
+            runner.Expect("TDomesticAllowanceWnd", TScriptedModalRunner::Do([&](TBaseForm *ADialog) {
+                              ADialog->activateWindow();
+                              QApplication::setActiveWindow(ADialog);
+                              auto *daysEdit = ADialog->findChild<QLineEdit *>(QStringLiteral("EDays"));
+                              ASSERT_NE(daysEdit, nullptr);
+                              daysEdit->setFocus(Qt::TabFocusReason);
+                              QApplication::processEvents();
+                              daysEdit->selectAll();
+                              TypeText(daysEdit, QStringLiteral("3"));
+                              QTest::keyClick(daysEdit, Qt::Key_Tab);
+                              QWidget *focused = QApplication::focusWidget();
+                              fractionFocused = focused && focused->objectName() == QLatin1String("CBFraction");
+                              ASSERT_NE(focused, nullptr);
+                              if (c.Typed)
+                                  TypeText(focused, QString::fromLatin1(c.Typed));
+                              QTest::keyClick(focused, Qt::Key_Return);
+                              result = ADialog->isVisible() ? -1 : ADialog->result();
+                          }));
+            QTest::mouseClick(row->Bar()->findChild<QToolButton *>(QStringLiteral("BEdit0")), Qt::LeftButton);
+            fraction = allowance->Fraction.AsString();
+            days = allowance->Days;
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_TRUE(fractionFocused);
+        EXPECT_EQ(result, int(QDialog::Accepted));
+        EXPECT_EQ(fraction.toStdString(), c.Fraction);
+        EXPECT_EQ(days, 3.0);
     }
 }
