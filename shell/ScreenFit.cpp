@@ -253,15 +253,32 @@ void SetScreenArea(const QRect &AArea)
     ScreenArea() = AArea;
 }
 
+namespace {
+
+QRect ScreenAreaOf(const QWidget *AWidget)
+{
+    if (!ScreenArea().isEmpty())
+        return ScreenArea();
+    const QScreen *screen = AWidget->screen() ? AWidget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
 QRect AvailableArea(const QWidget *AWindow)
 {
     if (auto *sub = qobject_cast<const QMdiSubWindow *>(AWindow->parentWidget()))
-        if (const QMdiArea *area = sub->mdiArea())
-            return QRect(QPoint(0, 0), area->viewport()->size());
-    if (!ScreenArea().isEmpty())
-        return ScreenArea();
-    const QScreen *screen = AWindow->screen() ? AWindow->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+        if (const QMdiArea *area = sub->mdiArea()) {
+            const QWidget *viewport = area->viewport();
+            const QRect client(QPoint(0, 0), viewport->size());
+            if (!viewport->isVisible())
+                return client;
+            // A frame window larger than the screen, or partly off it, shows only a part of its area.
+            const QRect screen = ScreenAreaOf(viewport);
+            const QRect visible = client & screen.translated(-viewport->mapToGlobal(QPoint(0, 0)));
+            return visible.isEmpty() ? client : visible;
+        }
+    return ScreenAreaOf(AWindow);
 }
 
 QSize TextSize(const QWidget *AWidget, int AColumns, int ALines)
@@ -302,7 +319,14 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     const QSize rounding = frame->isWindow() && AOnScreen && !margins.isNull() && ratio != std::floor(ratio)
                                ? QSize(1, 1)
                                : QSize(0, 0);
-    const QSize extra = (frame == AWindow ? decoration : frame->size() - AWindow->size() + decoration) + rounding;
+    // An MDI child's frame is at least its margins: the window it holds may not be laid out in it yet.
+    QSize inner(0, 0);
+    if (frame != AWindow) {
+        const QMargins sides = frame->contentsMargins();
+        inner = (frame->size() - AWindow->size())
+                    .expandedTo(QSize(sides.left() + sides.right(), sides.top() + sides.bottom()));
+    }
+    const QSize extra = inner + decoration + rounding;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.
     if (AWindow->layout() && !ScrollArea(AWindow) && AWindow->layout()->totalMinimumSize().height() > room.height())
@@ -313,8 +337,9 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     const QSize size = Bounded(AWindow->size(), room);
     if (size != AWindow->size())
         AWindow->resize(size);
+    // An MDI child's frame holds at least the window's least size, which now fits the area.
     if (frame != AWindow)
-        frame->resize(Bounded(frame->size(), area));
+        frame->resize(Bounded(frame->size().expandedTo(AWindow->minimumSize() + inner), area));
     // Wholly inside: not past the right or bottom edge, and never left of or above the area.
     // A window's frame lies around its client area.
     QRect outer = frame->geometry();

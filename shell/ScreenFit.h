@@ -1,9 +1,9 @@
 #pragma once
 
 // Windows open inside the part of the screen they may use: the available area of their
-// screen (without panels and docks), or the client area of the MDI frame they sit in. Every
-// window that sizes itself asks here, so that a large font or a scaled screen never leaves
-// a window's buttons off screen.
+// screen (without panels and docks), or the part on screen of the client area of the MDI
+// frame they sit in. Every window that sizes itself asks here, so that a large font or a
+// scaled screen never leaves a window's buttons off screen.
 
 #include <QMargins>
 #include <QRect>
@@ -17,7 +17,8 @@ class QWidget;
 
 namespace ScreenFit {
 
-// The area AWindow may take, in the coordinates it is moved in.
+// The area AWindow may take, in the coordinates it is moved in: for an MDI child, the part of
+// its frame window's area that lies on the screen.
 QRect AvailableArea(const QWidget *AWindow);
 
 // Puts AArea in place of every screen's available area (an empty one puts the screens

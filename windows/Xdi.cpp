@@ -5,6 +5,7 @@
 #include "bindings/Guitransl.h"
 #include "shell/FormRegistry.h"
 #include "shell/GuardedApplication.h"
+#include "shell/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,14 +110,15 @@ void TXDI::ShowForm(const TFormClass &AClass, const TFormVariable &AVariable, in
     }
     if (FMode == 1 && created && FMdiArea) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
-            const QSize client = FMdiArea->viewport()->size();
+            // The part of the area on screen: a main window larger than the screen shows only a part.
+            const QRect client = ScreenFit::AvailableArea(form);
             const int bar = FMdiArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
             // The window keeps its own size; the sub-window adds its frame and title.
             const QSize frame = sub->sizeHint() - form->sizeHint();
             const QSize size = form->size().expandedTo(form->minimumSize()) + frame.expandedTo(QSize(0, 0));
             int left = 0, top = 0, width = size.width(), height = size.height();
             PlaceInClient(client.width(), client.height(), bar, left, top, width, height);
-            sub->setGeometry(left, top, width, height);
+            sub->setGeometry(client.left() + left, client.top() + top, width, height);
         }
     }
     if (FMode == 0)

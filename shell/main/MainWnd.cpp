@@ -32,6 +32,7 @@
 #include "shell/Messageboxes.h"
 #include "shell/Multicompanygui.h"
 #include "shell/Opener.h"
+#include "shell/ScreenFit.h"
 #include "shell/WaitCursor.h"
 #include "shell/core/AppCommons.h"
 #include "tripwindows/TripsListForm.h"
@@ -498,11 +499,13 @@ void TTV195MRV23::ApplySimpleView()
 void TTV195MRV23::ApplyAdvancedView()
 {
     const bool wasVisible = isVisible();
+    // Measured while the window still stands framed: new flags hide it.
+    const QSize minimum = AdvancedMinimumSize();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setMinimumSize(AdvancedToolBar->actions().size() * AdvancedButtonSize, 4 * AdvancedButtonSize);
+    setMinimumSize(minimum);
     SimpleToolBar->hide();
     AdvancedToolBar->show();
     MdiArea->show();
@@ -511,6 +514,19 @@ void TTV195MRV23::ApplyAdvancedView()
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     if (wasVisible)
         show();
+}
+
+QSize TTV195MRV23::AdvancedMinimumSize() const
+{
+    // The buttons, not the dividers between them; and never more than the screen holds, or the
+    // window's own buttons, and those of the windows in it, would lie off the screen.
+    int buttons = 0;
+    for (const QAction *action : AdvancedToolBar->actions())
+        if (!action->isSeparator())
+            ++buttons;
+    const QRect area = ScreenFit::AvailableArea(this);
+    const QRect room(area.topLeft(), area.size() - ScreenFit::Decoration(this));
+    return ScreenFit::Bounded(QSize(buttons * AdvancedButtonSize, 4 * AdvancedButtonSize), room);
 }
 
 void TTV195MRV23::changeEvent(QEvent *AEvent)

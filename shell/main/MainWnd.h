@@ -160,6 +160,7 @@ private:
     void NameButton(QToolBar *ABar, QAction *AAction, const char *AName);
     void ApplySimpleView();
     void ApplyAdvancedView();
+    QSize AdvancedMinimumSize() const;
     void ShowTripsList(int AKind);
     void ShowRemoteStorage(TRemoteFileStorageBaseWnd *AWindow, Remotefilestorage::TRemoteFileStorageClient *AClient);
 };

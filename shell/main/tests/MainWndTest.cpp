@@ -58,6 +58,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QPainter>
 #include <QSettings>
 #include <QTimer>
@@ -148,7 +149,9 @@ TEST_F(MainWindow, SwitchingToTheAdvancedViewAsksAndIsKeptInTheSettings)
     EXPECT_FALSE(Wnd->SimpleToolBar->isVisible());
     EXPECT_TRUE(Wnd->MdiArea->isVisible());
     EXPECT_TRUE(Wnd->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(Wnd->minimumWidth(), Wnd->AdvancedToolBar->actions().size() * 56);
+    // Its thirteen buttons, not the dividers between them, on a screen that holds them.
+    ASSERT_GE(Wnd->screen()->availableGeometry().width(), 13 * 56);
+    EXPECT_EQ(Wnd->minimumWidth(), 13 * 56);
     EXPECT_EQ(Wnd->minimumHeight(), 4 * 56);
     SaveScreenshot(Wnd, QStringLiteral("main_advanced"));
     {
