@@ -518,15 +518,12 @@ void TTV195MRV23::ApplyAdvancedView()
 
 QSize TTV195MRV23::AdvancedMinimumSize() const
 {
-    // The buttons, not the dividers between them; and never more than the screen holds, or the
-    // window's own buttons, and those of the windows in it, would lie off the screen.
-    int buttons = 0;
-    for (const QAction *action : AdvancedToolBar->actions())
-        if (!action->isSeparator())
-            ++buttons;
+    // A button's width for every entry of the bar, dividers too; never more than the screen
+    // holds, or the window's own buttons, and those of the windows in it, would lie off it.
     const QRect area = ScreenFit::AvailableArea(this);
     const QRect room(area.topLeft(), area.size() - ScreenFit::Decoration(this));
-    return ScreenFit::Bounded(QSize(buttons * AdvancedButtonSize, 4 * AdvancedButtonSize), room);
+    return ScreenFit::Bounded(
+        QSize(int(AdvancedToolBar->actions().size()) * AdvancedButtonSize, 4 * AdvancedButtonSize), room);
 }
 
 void TTV195MRV23::changeEvent(QEvent *AEvent)

@@ -149,9 +149,9 @@ TEST_F(MainWindow, SwitchingToTheAdvancedViewAsksAndIsKeptInTheSettings)
     EXPECT_FALSE(Wnd->SimpleToolBar->isVisible());
     EXPECT_TRUE(Wnd->MdiArea->isVisible());
     EXPECT_TRUE(Wnd->windowState() & Qt::WindowMaximized);
-    // Its thirteen buttons, not the dividers between them, on a screen that holds them.
-    ASSERT_GE(Wnd->screen()->availableGeometry().width(), 13 * 56);
-    EXPECT_EQ(Wnd->minimumWidth(), 13 * 56);
+    // A button's width for every entry of the bar, on a screen that holds them all.
+    ASSERT_GE(Wnd->screen()->availableGeometry().width(), Wnd->AdvancedToolBar->actions().size() * 56);
+    EXPECT_EQ(Wnd->minimumWidth(), Wnd->AdvancedToolBar->actions().size() * 56);
     EXPECT_EQ(Wnd->minimumHeight(), 4 * 56);
     SaveScreenshot(Wnd, QStringLiteral("main_advanced"));
     {
