@@ -139,12 +139,10 @@ qsizetype Utf8Length(char32_t ACode)
     return ACode < 0x80 ? 1 : ACode < 0x800 ? 2 : ACode < 0x10000 ? 3 : 4;
 }
 
-// How the server keeps a cell of a column: the most UTF-8 bytes of its text, and what a line
-// break inside a quoted value costs there (a column of one line keeps it as a space).
+// How the server keeps a cell of a column: the most UTF-8 bytes of its text.
 struct TCellLimit
 {
     std::uint32_t Bytes = MaxCellBytes;
-    qsizetype LineBreak = 2;
 };
 
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
@@ -170,11 +168,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         const std::int32_t index = prototype ? prototype->IndexOfProperty(column) : -1;
         if (index >= 0) {
             const TObjectProperty *property = prototype->GetProperty(index);
-            if (const std::uint32_t text = CsvTextLimit(property)) {
+            if (const std::uint32_t text = CsvTextLimit(property))
                 limit.Bytes = text;
-                if (property->GetKind() == pkVarchar)
-                    limit.LineBreak = 1;
-            }
         }
         limits.push_back(limit);
     }
@@ -217,7 +212,9 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         const char *data = line.constData();
         const qsizetype size = line.size();
         if (quoted) {
-            cellBytes += limit.LineBreak; // the line break the value keeps
+            // The line break the value keeps: one byte, an LF or, in a column of one line,
+            // a space.
+            ++cellBytes;
             checkLength();
         } else {
             // A record starts; the first is the heading when the file has one, even empty.

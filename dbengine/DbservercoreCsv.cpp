@@ -198,19 +198,16 @@ constexpr double DoubleLimit = 1e9;
 // A money amount beyond what the 1/10000 count holds.
 constexpr double MoneyLimit = 9.2e14;
 
-// The UTF-8 bytes of a text as its column keeps it, measured without converting it: a column
-// of one line keeps each line break as a space.
-qsizetype StoredTextBytes(QStringView AText, bool AOneLine)
+// The UTF-8 bytes of a text, measured without converting it.
+qsizetype StoredTextBytes(QStringView AText)
 {
     qsizetype bytes = 0;
     const qsizetype size = AText.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = AText[i].unicode();
-        if (c < 0x80) {
-            if (AOneLine && c == u'\r' && i + 1 < size && AText[i + 1] == u'\n')
-                ++i;
+        if (c < 0x80)
             ++bytes;
-        } else if (c < 0x800)
+        else if (c < 0x800)
             bytes += 2;
         else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(AText[i + 1].unicode())) {
             bytes += 4;
@@ -247,8 +244,12 @@ QByteArray ConvertCell(const QString &ACell, std::int32_t AKind, std::uint32_t A
         if (IntegerRange(AKind, min, max))
             return ReadIntegerCell(ACell, min, max, AText) ? QByteArray() : QByteArray("ErrorCsvInteger");
         AText = ACell;
+        // A column of one line keeps a line break of a quoted value (LF, as the decoder
+        // joins the lines) as a space.
+        if (AKind == pkVarchar)
+            AText.replace(u'\n', u' ');
         // A text column keeps what its stored form holds; the rest would be cut off unseen.
-        if (ATextLimit != 0 && StoredTextBytes(ACell, AKind == pkVarchar) > qsizetype(ATextLimit))
+        if (ATextLimit != 0 && StoredTextBytes(AText) > qsizetype(ATextLimit))
             return QByteArray("ErrorCsvTextLength");
         return QByteArray();
     }
