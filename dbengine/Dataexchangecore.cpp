@@ -258,19 +258,16 @@ constexpr double DoubleLimit = 1e9;
 // A money amount beyond what the 1/10000 count holds.
 constexpr double MoneyLimit = 9.2e14;
 
-// The UTF-8 bytes of a text as its column keeps it, measured without converting it: a column
-// of one line keeps each line break as a space.
-qsizetype StoredTextBytes(QStringView AText, bool AOneLine)
+// The UTF-8 bytes of a text, measured without converting it.
+qsizetype StoredTextBytes(QStringView AText)
 {
     qsizetype bytes = 0;
     const qsizetype size = AText.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = AText[i].unicode();
-        if (c < 0x80) {
-            if (AOneLine && c == u'\r' && i + 1 < size && AText[i + 1] == u'\n')
-                ++i;
+        if (c < 0x80)
             ++bytes;
-        } else if (c < 0x800)
+        else if (c < 0x800)
             bytes += 2;
         else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(AText[i + 1].unicode())) {
             bytes += 4;
@@ -338,12 +335,10 @@ qsizetype Utf8Length(char32_t ACode)
     return ACode < 0x80 ? 1 : ACode < 0x800 ? 2 : ACode < 0x10000 ? 3 : 4;
 }
 
-// How the server keeps a cell of a column: the most UTF-8 bytes of its text, and what a line
-// break inside a quoted value costs there (a column of one line keeps it as a space).
+// How the server keeps a cell of a column: the most UTF-8 bytes of its text.
 struct TCellLimit
 {
     std::uint32_t Bytes = MaxCellBytes;
-    qsizetype LineBreak = 2;
     // The kind of a column whose cells are read as numbers or dates; -1 for the others.
     std::int32_t ValueKind = -1;
 };
@@ -414,11 +409,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         const std::int32_t index = prototype ? prototype->IndexOfProperty(column) : -1;
         if (index >= 0) {
             const TObjectProperty *property = prototype->GetProperty(index);
-            if (const std::uint32_t text = CsvTextLimit(property)) {
+            if (const std::uint32_t text = CsvTextLimit(property))
                 limit.Bytes = text;
-                if (property->GetKind() == pkVarchar)
-                    limit.LineBreak = 1;
-            }
             if (IsCsvValueKind(property->GetKind()))
                 limit.ValueKind = property->GetKind();
         }
@@ -488,9 +480,11 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         const char *data = line.constData();
         const qsizetype size = line.size();
         if (quoted) {
-            cellBytes += limit.LineBreak; // the line break the value keeps
+            // The line break the value keeps: one byte, an LF or, in a column of one line,
+            // a space.
+            ++cellBytes;
             if (value != nullptr)
-                *value += QStringLiteral("\r\n");
+                *value += u'\n';
             checkLength();
         } else {
             // A record starts; the first is the heading when the file has one, even empty.
@@ -667,8 +661,12 @@ QString ReadCsvCell(const QString &ACell, std::int32_t AKind, std::uint32_t ATex
             break;
         }
         AText = ACell;
+        // A column of one line keeps a line break of a quoted value (LF, as the decoder
+        // joins the lines) as a space.
+        if (AKind == pkVarchar)
+            AText.replace(u'\n', u' ');
         // A text column keeps what its stored form holds; the rest would be cut off unseen.
-        if (ATextLimit != 0 && StoredTextBytes(ACell, AKind == pkVarchar) > qsizetype(ATextLimit)) {
+        if (ATextLimit != 0 && StoredTextBytes(AText) > qsizetype(ATextLimit)) {
             refusal = "ErrorCsvTextLength";
             detail = QString::number(ATextLimit);
         }

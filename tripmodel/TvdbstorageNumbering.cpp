@@ -16,11 +16,22 @@ namespace {
 
 constexpr char NumberToken[] = "#NN#";
 
+// Every line break as LF: a text typed in a window, one imported and one restored from an
+// older data file (which may hold CR LF or a lone CR) are the same text.
+QString UnifiedLineBreaks(QString AText)
+{
+    if (!AText.contains(u'\r'))
+        return AText;
+    AText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    AText.replace(u'\r', u'\n');
+    return AText;
+}
+
 QString LowerText(TBasicDataObject *AObject, std::uint32_t AColumn)
 {
     TObjectProperty *property = AObject->FindProperty(AColumn);
     if (auto *text = dynamic_cast<TStringProperty *>(property))
-        return text->AsLowerCase();
+        return UnifiedLineBreaks(text->AsLowerCase());
     return property != nullptr ? property->AsString() : QString();
 }
 

@@ -165,7 +165,10 @@ TEST_F(StrconvBinding, CsvRecordOverTwoLinesThenAnother)
     int pos = 0;
     QStringList decoded{QStringLiteral("stale")};
     CSVDecodeValues(lines, pos, decoded, QLatin1Char(','));
-    EXPECT_EQ(decoded, values);
+    // The values as they were, the line break as LF.
+    QStringList expected = values;
+    expected[1] = QStringLiteral("ul. Długa 1\nWarszawa");
+    EXPECT_EQ(decoded, expected);
     EXPECT_EQ(pos, 2);
     CSVDecodeValues(lines, pos, decoded, QLatin1Char(','));
     EXPECT_EQ(decoded, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
@@ -209,7 +212,8 @@ TEST_F(StrconvBinding, DirectCsvDecodeHandsOutValuesToFree)
     StrConv_CSVDecodeValues(pointers.data(), int(pointers.size()), &pos, &cells, &count, u',');
     ASSERT_EQ(count, 2);
     ASSERT_NE(cells, nullptr);
-    EXPECT_EQ(std::u16string(cells[0]), u"a\r\r\nb");
+    // The CR the line holds, then the break between the lines as LF.
+    EXPECT_EQ(std::u16string(cells[0]), u"a\r\nb");
     EXPECT_EQ(std::u16string(cells[1]), u"c");
     EXPECT_EQ(pos, 2);
     for (int i = 0; i < count; ++i)

@@ -578,6 +578,45 @@ TEST_F(CsvExchange, FileLines)
     EXPECT_THROW(LoadCsvFile(S.Dir.file(QStringLiteral("missing.csv"))), Exception);
 }
 
+// A line break inside a quoted text comes in as LF whatever form the file gives it, so that an
+// imported text is the same text as one typed in a window; a text column takes as many bytes
+// as it keeps, each break one of them.
+TEST_F(CsvExchange, ALineBreakOfAFileComesInAsLfWhateverItsForm)
+{
+    TCsvExchangeItem *persons = U.GetItem(0);
+    persons->ClearSelectedColumns();
+    persons->SelectColumn(PersonName);
+    persons->SelectColumn(PersonNotes);
+    U.FImportMode = Network::imReplace;
+    const QByteArray full(65534, 'n');
+    const struct
+    {
+        const char *Form;
+        QByteArray Break;
+    } forms[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"lone CR", "\r"}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.Form);
+        S.Store.ClearAll();
+        const QByteArray br = form.Break;
+        const QByteArray bytes = "Nazwisko,Uwagi" + br + "Anna,\"ul. Długa 1" + br + "30-001 Kraków\"" + br +
+                                 "Jan,\"a" + br + br + "b" + br + "\"" + br + "Ewa,\"" + full.left(32767) + br +
+                                 full.mid(32767) + "\"" + br;
+        EXPECT_EQ(3, persons->ImportRows(LoadCsvFile(S.Dir.write(QStringLiteral("breaks.csv"), bytes))));
+        QStringList notes;
+        for (TBasicDataObject *record : S.Store.GetContainerByType(PersonType)->Records)
+            notes << static_cast<CsvTestModel::TPerson *>(record)->Notes.AsString();
+        EXPECT_EQ(Shown(QStringList({QStringLiteral("ul. Długa 1\n30-001 Kraków"), QStringLiteral("a\n\nb\n"),
+                                     QString::fromLatin1(full.left(32767) + '\n' + full.mid(32767))})),
+                  Shown(notes));
+    }
+    // One byte more than the column keeps is refused before anything is sent.
+    S.Store.ClearAll();
+    const QString path = S.Dir.write(QStringLiteral("long.csv"), "Nazwisko,Uwagi\r\nEwa,\"" + full.left(32767) +
+                                                                     "\r\n" + full.mid(32767) + "n\"\r\n");
+    EXPECT_THROW(persons->ImportRows(LoadCsvFile(path)), Exception);
+    EXPECT_TRUE(S.Persons().isEmpty());
+}
+
 // Texts for the character sets: each set takes those it can hold.
 const char *const Names[] = {
     "Kowalski; \"Jr\", Jan",
@@ -621,9 +660,10 @@ TEST_F(CsvExchange, ExportThenImportRoundTripsInEveryCharacterSet)
         int n = 0;
         for (const QString &name : names) {
             ++n;
+            // Notes over two lines, as a window gives them: with LF.
             S.AddPerson(name, names.at(names.size() - n),
                         n % 3 == 0 ? QString() : QStringLiteral("19%1-0%2-2%3").arg(50 + n).arg(1 + n % 9).arg(n % 9),
-                        n * 12.5 - 40.25, n % 2 ? name + QStringLiteral("\r\n; \"") + name : QString(), n - 3);
+                        n * 12.5 - 40.25, n % 2 ? name + QStringLiteral("\n; \"") + name : QString(), n - 3);
         }
         const QStringList before = WithoutIds(S.Persons());
 

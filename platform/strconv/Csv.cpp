@@ -55,7 +55,9 @@ std::vector<std::u16string> CsvDecode(const std::vector<std::u16string_view> &AL
                     ++line;
                     s = ALines[std::size_t(line)];
                     i = 0;
-                    field += u"\r\n";
+                    // The break the file held is gone with the cut into lines: the value
+                    // keeps it as LF, the form that the windows give a typed text.
+                    field += u'\n';
                     continue;
                 }
                 const char16_t c = s[i];

@@ -121,3 +121,33 @@ TEST_F(ArchiveFixture, AnArchiveOfAnEarlierBuildRestoresFieldByFieldAndIsWritten
         EXPECT_EQ(Undated(Archive(*Store)), Undated(archive));
     }
 }
+
+// The fixture's persons hold their addresses with CR LF, as an earlier build stored what it
+// imported. The file opens as before, and the person typed again in a trip's window (whose
+// text holds LF) is the listed person: saving it to the dictionary, as a saved trip does,
+// adds no second person.
+TEST_F(ArchiveFixture, APersonOfAnArchiveWithCrLfAddressesTypedAgainIsNoSecondPerson)
+{
+    testsupport::TempDir dir;
+    Store->RestoreArchiveFromFile(dir.write(QStringLiteral("trevio.dat"), ReadFixture("archive-before.dat")));
+    TBasicDataObject *listed = Table(otPerson)->FindById(4);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->FindProperty(PERSON_ADDRESS)->AsString(), QStringLiteral("ul. Polna 5\r\n00-001 Warszawa"));
+    const std::int32_t persons = Table(otPerson)->Count();
+    const std::int32_t entries = Query(lqPersonsDir).RowCount();
+
+    TPerson typed;
+    typed.Name = QStringLiteral("Anna Nowak-Żółć");
+    typed.Address = QStringLiteral("ul. Polna 5\n00-001 Warszawa");
+    TSmartColsRange changed;
+    changed << PERSON_NAME << PERSON_ADDRESS << PERSON_POST;
+    typed.SetChangedColumns(changed);
+    const TDuplicateOptions update{3, 1};
+    const TDictionaryOptions dictionary;
+    typed.InsertTreeIntoDatabase(&update, &dictionary);
+    EXPECT_EQ(Table(otPerson)->Count(), persons);
+    EXPECT_EQ(Query(lqPersonsDir).RowCount(), entries);
+    // The listed person takes the text as typed.
+    EXPECT_EQ(Table(otPerson)->FindById(4)->FindProperty(PERSON_ADDRESS)->AsString(),
+              QStringLiteral("ul. Polna 5\n00-001 Warszawa"));
+}

@@ -119,7 +119,8 @@ TEST_F(TripCsvExchange, PersonsRoutesAndVehiclesComeBackFromTheirExport)
         ++n;
         auto person = std::make_unique<TPerson>();
         person->Name = QString::fromUtf8(name);
-        person->Address = QStringLiteral("ul. Długa %1\r\n30-001 Kraków").arg(n);
+        // Two lines, as the person's window gives them: with LF.
+        person->Address = QStringLiteral("ul. Długa %1\n30-001 Kraków").arg(n);
         person->Post = n % 2 ? QStringLiteral("Kierowca") : QString();
         person->Remarks = QStringLiteral("uwaga & <%1>").arg(n);
         AddListed(person.get());

@@ -147,6 +147,45 @@ TEST_F(TripDuplicates, PersonsOfTripsCountOnlyWithoutTheDirectoryFlag)
     EXPECT_EQ(Find(&tested, 0), TIds{});
 }
 
+// A text typed in a window holds LF; one imported by an earlier build, or restored from its
+// data file, may hold CR LF or a lone CR. Line breaks of any form are the same break; a break
+// more, or a space for it, is another text.
+TEST_F(TripDuplicates, TextsThatDifferOnlyInTheFormOfTheirLineBreaksAreTheSame)
+{
+    const struct
+    {
+        const char *Stored;
+        const char *Tested;
+        bool Duplicate;
+    } rows[] = {
+        {"ul. Długa 1\r\n30-001 Kraków", "ul. Długa 1\n30-001 Kraków", true},
+        {"ul. Długa 1\n30-001 Kraków", "UL. DŁUGA 1\r\n30-001 KRAKÓW", true},
+        {"ul. Długa 1\r30-001 Kraków", "ul. Długa 1\n30-001 Kraków", true},
+        {"ul. Długa 1\r\n30-001 Kraków\r\n", "ul. Długa 1\r30-001 Kraków\n", true},
+        {"ul. Długa 1\r\n\r\n30-001 Kraków", "ul. Długa 1\n\n30-001 Kraków", true},
+        {"ul. Długa 1\r\n30-001 Kraków", "ul. Długa 1\n\n30-001 Kraków", false},
+        {"ul. Długa 1\r\n30-001 Kraków", "ul. Długa 1 30-001 Kraków", false},
+        {"ul. Długa 1\r\n30-001 Kraków", "ul. Długa 1\n30-001 Kraków ", false},
+    };
+    std::vector<std::unique_ptr<TPerson>> kept;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.Stored)) + " / " +
+                     testing::PrintToString(std::string(row.Tested)));
+        const QString name = QStringLiteral("Jan Kowalski %1").arg(kept.size() + 1);
+        auto stored = std::make_unique<TPerson>();
+        stored->Name = name;
+        stored->Address = QString::fromUtf8(row.Stored);
+        stored->Post = QStringLiteral("Kierowca");
+        const std::uint32_t id = Stored(*stored, true);
+        kept.push_back(std::move(stored));
+        TPerson tested;
+        tested.Name = name;
+        tested.Address = QString::fromUtf8(row.Tested);
+        tested.Post = QStringLiteral("Kierowca");
+        EXPECT_EQ(Find(&tested, 1), row.Duplicate ? TIds{id} : TIds{});
+    }
+}
+
 TEST_F(TripDuplicates, DestinationsComparePlaceCountryAndAddress)
 {
     TDestination stored;

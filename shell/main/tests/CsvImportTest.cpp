@@ -1,21 +1,31 @@
 // The CSV import as a user runs it: Narzędzia → Wymiana danych (CSV), the routes imported from
 // a file. A cell that does not read as its column needs refuses the whole import, naming the
-// place, and the count of what was imported is written in Polish.
+// place, and the count of what was imported is written in Polish. The persons exported and
+// imported back are the same persons for the trips saved afterwards.
 
 #include "ShellMainTestSupport.h"
 
 #include "backup/windows/CsvForm.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
+#include "shell/core/AppSettings.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TypeText.h"
 #include "tripmodel/TvdataIds.h"
+#include "tripwindows/DictionaryListWnds.h"
+#include "tripwindows/TripForm.h"
 #include "windows/CharsetFrame.h"
+#include "windows/DictionaryComboFrm.h"
+#include "windows/SelectResultFrm.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -466,4 +476,139 @@ TEST_F(CsvImport, TextsThatFitTheirColumnsComeInWholeAndMinusZeroIsZero)
                          QStringLiteral("Łódź|Kutno|999999999.990000")};
     expected.sort();
     EXPECT_EQ(Routes(), expected);
+}
+
+namespace {
+
+// The persons of the dictionary as name|address|post|remarks, their line breaks shown, sorted.
+QStringList ListedPersons()
+{
+    auto *storage = Dbstorage::TvTripDBStorage();
+    Dbstorage::TGlobalContainer *persons = storage->GetContainerByType(otPerson);
+    QStringList rows;
+    for (TBasicDataObject *entry : storage->GetContainerByType(otPersonsDirItem)->Records.Peeked()) {
+        TBasicDataObject *person = persons->PeekById(entry->FindProperty(PERSONSDIRITEM_PERSON)->AsString().toUInt());
+        if (person == nullptr)
+            continue;
+        QStringList cells;
+        for (std::uint32_t column : {PERSON_NAME, PERSON_ADDRESS, PERSON_POST, PERSON_REMARKS})
+            cells << person->FindProperty(column)->AsString().replace(u'\r', QStringLiteral("\\r")).replace(
+                u'\n', QStringLiteral("\\n"));
+        rows << cells.join(u'|') + QStringLiteral(" #%1").arg(person->GetId());
+    }
+    rows.sort();
+    return rows;
+}
+
+// The rows without their ids, one text, so that a failure shows them readably.
+std::string WithoutIds(QStringList ARows)
+{
+    for (QString &row : ARows)
+        row = row.section(QStringLiteral(" #"), 0, 0);
+    return ARows.join(u'\n').toStdString();
+}
+
+std::uint32_t ListedPersonId(const QString &AName)
+{
+    for (const QString &row : ListedPersons())
+        if (row.startsWith(AName + u'|'))
+            return row.section(QStringLiteral(" #"), 1).toUInt();
+    return 0;
+}
+
+} // namespace
+
+// Persons typed with two-line addresses (a window's text holds LF), exported with their line
+// breaks and imported from that file in place of the dictionary, are stored as they were, and
+// a new foreign trip saved with one of them adds no second person to the dictionary.
+TEST_F(CsvImport, PersonsExportedWholeAndImportedInTheirPlaceStayTheSamePersons)
+{
+    Settings()->SetShowDictionariesHint(false);
+    Settings()->SetOrganizationName("Trevio Sp. z o.o.");
+    Settings()->SetOrganizationVatId("525-000-00-00");
+    Settings()->SetAutoSavePersons(true);
+    auto *storage = Dbstorage::TvTripDBStorage();
+    const struct
+    {
+        const char *Name, *Address, *Post, *Remarks;
+    } typed[] = {{"Jan Kowalski", "ul. Długa 5 m. 12\n00-238 Warszawa", "Kierowca", "stały klient"},
+                 {"Anna Nowak", "ul. Polna 3\n\n30-001 Kraków", "Księgowa", "pierwsza linia\ndruga linia"}};
+    for (const auto &t : typed) {
+        TPerson person;
+        person.Name = QString::fromUtf8(t.Name);
+        person.Address = QString::fromUtf8(t.Address);
+        person.Post = QString::fromUtf8(t.Post);
+        person.Remarks = QString::fromUtf8(t.Remarks);
+        storage->InsertObjectTree(&person);
+        const TDictionaryOptions dictionary;
+        storage->AddToDictionary(&person, &dictionary);
+    }
+    ASSERT_EQ(ListedPersons().size(), 2);
+    const std::string before = WithoutIds(ListedPersons());
+
+    const QString path = Dir.file(QStringLiteral("osoby.csv"));
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *wnd = qobject_cast<TCsvWnd *>(AForm);
+                      ASSERT_NE(wnd, nullptr);
+                      const int persons = wnd->CBDatabase->findText(storage->GetQueryCaption(lqPersonsDir));
+                      ASSERT_GE(persons, 0);
+                      wnd->CBDatabase->setCurrentIndex(persons);
+                      wnd->CBDatabaseSelect();
+                      wnd->CBFlattenMultiLineText->setChecked(false);
+                      wnd->CBShowFile->setChecked(false);
+                      wnd->EFile->setText(path);
+                      {
+                          TScriptedMessageBoxes boxes;
+                          boxes.Answer(IDOK);
+                          wnd->BExecute->click();
+                          ASSERT_EQ(boxes.Shown().size(), 1);
+                          EXPECT_EQ(boxes.Shown().at(0).Request.Text, GTL_LngStrW("CSVWND", "ExportSuccessful"));
+                      }
+                      wnd->CBOperationType->setCurrentIndex(1);
+                      wnd->CBOperationTypeSelect();
+                      const QStringList shown = Import(wnd, path, 0, false);
+                      ASSERT_EQ(shown.size(), 1);
+                      EXPECT_EQ(shown.at(0), QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 2 rekordy."));
+                      QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+                  }));
+    Wnd->ADataExchange->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    // New entries, with the texts to the byte as they were typed.
+    EXPECT_EQ(WithoutIds(ListedPersons()), before);
+    const std::uint32_t picked = ListedPersonId(QStringLiteral("Jan Kowalski"));
+    ASSERT_NE(picked, 0u);
+
+    runner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                      AForm->findChild<QAbstractButton *>(QStringLiteral("RBSingleDestination"))->click();
+                      AForm->findChild<QAbstractButton *>(QStringLiteral("BOK"))->click();
+                  }));
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *editor = qobject_cast<TTripWnd *>(AForm);
+                      ASSERT_NE(editor, nullptr);
+                      runner.Expect("TPersonsPickWnd", TScriptedModalRunner::Do([&](TBaseForm *APicker) {
+                                        auto *pick = qobject_cast<TPersonsPickWnd *>(APicker);
+                                        ASSERT_NE(pick, nullptr);
+                                        pick->SelectResultFrame->ClearSelection();
+                                        pick->SelectResultFrame->AddToSelectionById(std::int32_t(picked));
+                                        pick->findChild<QAbstractButton *>(QStringLiteral("BPick"))->click();
+                                    }));
+                      QTest::mouseClick(editor->SBPerson, Qt::LeftButton);
+                      EXPECT_EQ(editor->MPersonAddress->toPlainText(), QStringLiteral("ul. Długa 5 m. 12\n00-238 Warszawa"));
+                      TypeText(editor->ESeqNo, QStringLiteral("Z/1/2024"));
+                      TypeText(editor->EDestinationPlace, QStringLiteral("Mediolan"));
+                      editor->DestinationCountryFrame->SelectById(84); // Italy
+                      TScriptedMessageBoxes boxes;
+                      QTest::mouseClick(editor->BSave, Qt::LeftButton);
+                      QStringList texts;
+                      for (const auto &box : boxes.Shown())
+                          texts << box.Request.Text;
+                      EXPECT_EQ(texts.join(u'|').toStdString(), std::string());
+                      EXPECT_FALSE(editor->isVisible());
+                  }));
+    Wnd->ANewForeign->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(storage->GetObjectCount(otTrip), 1);
+    // The person the trip brought is the listed one, which keeps its remarks.
+    EXPECT_EQ(WithoutIds(ListedPersons()), before);
 }
