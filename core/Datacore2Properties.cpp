@@ -45,6 +45,7 @@ QByteArray ReplaceCrLfBytes(const QByteArray &ABytes)
 {
     QByteArray result = ABytes;
     result.replace("\r\n", " ");
+    result.replace('\n', ' ');
     return result;
 }
 

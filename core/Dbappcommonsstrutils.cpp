@@ -114,7 +114,8 @@ QString ReplaceLineBreaks(const QString &AText, const QString &AReplacement)
         text.replace(pos, 2, AReplacement);
         pos = text.indexOf(CRLF, pos > 0 ? pos - 1 : 0);
     }
-    return text;
+    // A text typed or imported here breaks its lines with LF alone.
+    return text.replace(u'\n', AReplacement);
 }
 
 QString LineBreaksToSpaces(const QString &AText)

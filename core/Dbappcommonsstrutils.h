@@ -24,7 +24,8 @@ QString MD5OfBuffer(const void *ABuffer, std::size_t ACount);
 QString NameOfPair(const QString &AText);
 QString ValueOfPair(const QString &AText);
 
-// Every CR LF pair becomes AReplacement; lone CR and LF stay.
+// Every line break, a CR LF pair or an LF, becomes AReplacement; a lone CR stays. A
+// replacement that holds CR LF itself replaces the pairs alone.
 QString ReplaceLineBreaks(const QString &AText, const QString &AReplacement);
 QString LineBreaksToSpaces(const QString &AText);
 

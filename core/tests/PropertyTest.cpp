@@ -214,10 +214,11 @@ TEST_F(Properties, VarcharCutting)
                         "x");
     EXPECT_EQ(QByteArray(254, 'b'), varchar.Value());
 
+    // A line break of either form is a space; a lone CR is none.
     varchar = QStringLiteral("a\r\nb\nc\rd");
-    EXPECT_EQ(QStringLiteral("a b\nc\rd"), varchar.AsString());
-    varchar.SetAsUTF8("x\r\ny");
-    EXPECT_EQ(QByteArray("x y"), varchar.Value());
+    EXPECT_EQ(QStringLiteral("a b c\rd"), varchar.AsString());
+    varchar.SetAsUTF8("x\r\ny\nz");
+    EXPECT_EQ(QByteArray("x y z"), varchar.Value());
 
     TVarcharProperty fromDefault(&Owner, QString(300, u'z') + QStringLiteral("\r\n"), cVarchar2);
     EXPECT_EQ(255, fromDefault.Value().size());

@@ -78,10 +78,12 @@ TEST(StrUtilsTest, PairsSplitAtTheFirstEqualsSign)
     }
 }
 
-TEST(StrUtilsTest, ReplaceLineBreaksReplacesOnlyPairs)
+TEST(StrUtilsTest, ReplaceLineBreaksReplacesPairsAndLineFeeds)
 {
     EXPECT_EQ(QStringLiteral("a b c"), LineBreaksToSpaces(QStringLiteral("a\r\nb\r\nc")));
-    EXPECT_EQ(QStringLiteral("a\rb\nc"), LineBreaksToSpaces(QStringLiteral("a\rb\nc")));
+    // LF is how a text typed here breaks its lines; a lone CR is no line break.
+    EXPECT_EQ(QStringLiteral("a\rb c"), LineBreaksToSpaces(QStringLiteral("a\rb\nc")));
+    EXPECT_EQ(QStringLiteral("a,b,c"), ReplaceLineBreaks(QStringLiteral("a\nb\r\nc"), QStringLiteral(",")));
     EXPECT_EQ(QStringLiteral("a,b"), ReplaceLineBreaks(QStringLiteral("a\r\nb"), QStringLiteral(",")));
     // A pair that the replacement brings together is replaced as well.
     EXPECT_EQ(QStringLiteral("ab"), ReplaceLineBreaks(QStringLiteral("a\r\r\n\nb"), QString()));

@@ -396,6 +396,7 @@ TEST_F(TripScriptDocuments, TravelOrderWithSeveralDestinations)
         return destination;
     };
     addDestination("Berlin", "Unter den Linden 1\r\n10117 Berlin", 63);
+    addDestination("Lipsk", "Markt 1\n04109 Leipzig", 63); // typed in a window: LF alone
     addDestination("Wiedeń", "  ", 999);
     addDestination("Rzym", "", 0)->FDeleted = true;
     addDestination("Praga", "", 45);
@@ -420,6 +421,7 @@ TEST_F(TripScriptDocuments, TravelOrderWithSeveralDestinations)
         << X(R"(<trow cellpadding-bottom="1.25"><tcell>Alfa &amp; Syn&#13;&#10;ul. Długa 1&#13;&#10;00-001 Warszawa&#13;&#10;NIP: 525-000-00-00</tcell><tcell>Jan Kowalski&#13;&#10;ul. Krótka 2&#13;&#10;30-001 Kraków&#13;&#10;specjalista</tcell></trow>)")
         << X(R"(<trow fontbold="on"><tcell colspan="2">MIEJSCA DOCELOWE:</tcell></trow>)")
         << X(R"(<trow><tcell colspan="2">Berlin, Unter den Linden 1,10117 Berlin, Niemcy</tcell></trow>)")
+        << X(R"(<trow><tcell colspan="2">Lipsk, Markt 1,04109 Leipzig, Niemcy</tcell></trow>)")
         << X(R"(<trow><tcell colspan="2">Wiedeń</tcell></trow>)")
         << X(R"(<trow cellpadding-bottom="1.25"><tcell colspan="2">Praga, Czechy</tcell></trow>)")
         << X(R"(<trow fontbold="on"><tcell colspan="2">TERMIN WYJAZDU:</tcell></trow><trow cellpadding-bottom="1.25"><tcell colspan="2">od 2026-05-10 do 2026-05-14</tcell></trow>)")
