@@ -90,6 +90,11 @@ TEST_F(AdvancedViewFit, DISABLED_EveryButtonOfTheMainWindowAndItsListWindowsIsIn
     const QRect screen = Wnd->screen()->availableGeometry();
     EXPECT_LE(Wnd->minimumWidth(), screen.width());
     EXPECT_LE(Wnd->minimumHeight(), screen.height());
+    // Where the screen holds it, a button's width for every entry of the bar, dividers too.
+    const int wanted = int(Wnd->AdvancedToolBar->actions().size()) * 56;
+    if (wanted + ScreenFit::Decoration(Wnd).width() <= screen.width()) {
+        EXPECT_EQ(Wnd->minimumWidth(), wanted);
+    }
     EXPECT_TRUE(screen.contains(Wnd->frameGeometry())) << Text(Wnd->frameGeometry()) << " on " << Text(screen);
     const QList<QToolButton *> tools = Wnd->AdvancedToolBar->findChildren<QToolButton *>();
     int shown = 0;

@@ -39,6 +39,7 @@
 #include "shell/HelpWnd.h"
 #include "shell/LicenceWnd.h"
 #include "shell/Messageboxes.h"
+#include "shell/ScreenFit.h"
 #include "shell/Multicompanygui.h"
 #include "shell/core/AppCommons.h"
 #include "testsupport/FailingDevice.h"
@@ -149,9 +150,10 @@ TEST_F(MainWindow, SwitchingToTheAdvancedViewAsksAndIsKeptInTheSettings)
     EXPECT_FALSE(Wnd->SimpleToolBar->isVisible());
     EXPECT_TRUE(Wnd->MdiArea->isVisible());
     EXPECT_TRUE(Wnd->windowState() & Qt::WindowMaximized);
-    // A button's width for every entry of the bar, on a screen that holds them all.
-    ASSERT_GE(Wnd->screen()->availableGeometry().width(), Wnd->AdvancedToolBar->actions().size() * 56);
-    EXPECT_EQ(Wnd->minimumWidth(), Wnd->AdvancedToolBar->actions().size() * 56);
+    // A button's width for every entry of the bar, dividers too, as far as the screen holds it
+    // beside the window's frame.
+    const int room = Wnd->screen()->availableGeometry().width() - ScreenFit::Decoration(Wnd).width();
+    EXPECT_EQ(Wnd->minimumWidth(), std::min(int(Wnd->AdvancedToolBar->actions().size()) * 56, room));
     EXPECT_EQ(Wnd->minimumHeight(), 4 * 56);
     SaveScreenshot(Wnd, QStringLiteral("main_advanced"));
     {
