@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -52,6 +54,30 @@ inline QString UnresolvableHost()
     const QString label(63, QLatin1Char('x'));
     return label + QLatin1Char('.') + label + QLatin1Char('.') + label + QLatin1Char('.') + label
            + QStringLiteral(".invalid");
+}
+
+// The two ways a built-in address fails without a network, over https: where nothing answers
+// and a name not found; each with the base address and the text the user is shown for it.
+struct TUnreachableBuiltIn
+{
+    const char *Case;
+    QString Base;
+    QString Shown;
+};
+
+inline std::vector<TUnreachableBuiltIn> UnreachableBuiltInAddresses(const RefusingPort &ARefusing)
+{
+    const QString advice = QStringLiteral(" Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.");
+    const QString unresolvable = UnresolvableHost();
+    return {
+        {"nothing answers", QString::fromLatin1(ARefusing.Base("https")),
+         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
+                        "nieosiągalny.")
+                 .arg(ARefusing.Port())
+             + advice},
+        {"name not found", QStringLiteral("https://") + unresolvable,
+         QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(unresolvable) + advice},
+    };
 }
 
 } // namespace testsupport

@@ -179,22 +179,7 @@ TEST_F(RestClientTest, AnUntrustedCertificateIsRefused)
 TEST(RestClientUnreachable, AFailureToReachTheServerAdvisesOnTheNetworkNotTheAddress)
 {
     const testsupport::RefusingPort refusing;
-    const QString unresolvable = testsupport::UnresolvableHost();
-    const QString advice = QStringLiteral(" Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.");
-    const struct
-    {
-        const char *Case;
-        QString Base;
-        QString Shown;
-    } addresses[] = {
-        {"nothing answers", QString::fromLatin1(refusing.Base("https")),
-         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
-                        "nieosiągalny.")
-                 .arg(refusing.Port())
-             + advice},
-        {"name not found", QStringLiteral("https://") + unresolvable,
-         QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(unresolvable) + advice},
-    };
+    const std::vector<testsupport::TUnreachableBuiltIn> addresses = testsupport::UnreachableBuiltInAddresses(refusing);
     Rest::TOAuth2Authenticator authenticator;
     authenticator.AccessToken = QStringLiteral("ya29.rest-token");
     // Each caller of the transport, as the engine and the window's start call it.

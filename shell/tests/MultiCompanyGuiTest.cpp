@@ -8,6 +8,7 @@
 #include "dbengine/Multistorage.h"
 #include "dbengine/PrivateProfile.h"
 #include "shell/FileDialogs.h"
+#include "testsupport/ChildTestFailures.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedFileDialogs.h"
@@ -890,13 +891,7 @@ protected:
     [[noreturn]] void InChild()
     {
         SwitchThatCannotCopy();
-        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        for (int i = 0; i < result->total_part_count(); ++i) {
-            const ::testing::TestPartResult &part = result->GetTestPartResult(i);
-            if (part.failed())
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
-                             part.message());
-        }
+        testsupport::PrintFailuresOfThisTest();
         const bool failed = HasFailure();
         FreeCompanyWindows();
         ::umount(QFile::encodeName(Dir.file(GetParam().ToSeveral ? "multi" : "prog")).constData());

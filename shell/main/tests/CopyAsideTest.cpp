@@ -11,6 +11,7 @@
 #include "bindings/Guitransl.h"
 #include "core/UserDataFile.h"
 #include "shell/DataSaving.h"
+#include "testsupport/ChildTestFailures.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/SmallDisk.h"
 
@@ -71,13 +72,7 @@ protected:
             ADD_FAILURE() << "the start ended with " << e.Code;
         }
         // The parent shows only the child's error stream.
-        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        for (int i = 0; i < result->total_part_count(); ++i) {
-            const ::testing::TestPartResult &part = result->GetTestPartResult(i);
-            if (part.failed())
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
-                             part.message());
-        }
+        testsupport::PrintFailuresOfThisTest();
         const bool failed = HasFailure();
         delete TV195MRV23;
         TV195MRV23 = nullptr;

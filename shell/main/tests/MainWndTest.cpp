@@ -822,22 +822,7 @@ TEST_F(MainWindow, AGoogleDriveStartThatCannotReachTheServiceAdvisesOnTheNetwork
     const QString savedUrl = service->ServiceUrl;
     const TScopeExit restore([&] { service->ServiceUrl = savedUrl; });
     const testsupport::RefusingPort refusing;
-    const QString unresolvable = testsupport::UnresolvableHost();
-    const QString advice = QStringLiteral(" Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.");
-    const struct
-    {
-        const char *Case;
-        QString Base;
-        QString Shown;
-    } rows[] = {
-        {"nothing answers", QString::fromLatin1(refusing.Base("https")),
-         QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1 (port %1): serwer odmówił połączenia lub jest "
-                        "nieosiągalny.")
-                 .arg(refusing.Port())
-             + advice},
-        {"name not found", QStringLiteral("https://") + unresolvable,
-         QStringLiteral("Nie można odnaleźć serwera o nazwie %1.").arg(unresolvable) + advice},
-    };
+    const std::vector<testsupport::TUnreachableBuiltIn> rows = testsupport::UnreachableBuiltInAddresses(refusing);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Case);
         service->ServiceUrl = row.Base + QStringLiteral("/programs/remotestorage/server.php");

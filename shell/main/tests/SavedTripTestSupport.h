@@ -38,25 +38,29 @@ protected:
         StartedProgramTest::TearDown();
     }
 
-    // Opens the saved domestic trips as the main window does, selects the trip and runs
-    // AAction on the list while it is open.
-    void OnSelectedTrip(TScriptedModalRunner &ARunner, const std::function<void(TTripsListWnd *)> &AAction)
+    // Opens the saved trips as the main window does, the foreign ones when AForeign, selects the
+    // trip ATripId (0: the saved domestic trip) and runs AAction on the list while it is open.
+    void OnSelectedTrip(TScriptedModalRunner &ARunner, const std::function<void(TTripsListWnd *)> &AAction,
+                        std::int32_t ATripId = 0, bool AForeign = false)
     {
+        const std::int32_t id = ATripId ? ATripId : TripId;
         ARunner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                            auto *list = qobject_cast<TTripsListWnd *>(AForm);
                            ASSERT_NE(list, nullptr);
                            list->SelectResultFrame->ClearSelection();
-                           list->SelectResultFrame->AddToSelectionById(TripId);
+                           list->SelectResultFrame->AddToSelectionById(id);
                            AAction(list);
                        }));
-        Wnd->ASavedDomestic->trigger();
+        (AForeign ? Wnd->ASavedForeign : Wnd->ASavedDomestic)->trigger();
         EXPECT_EQ(ARunner.Pending(), 0);
     }
 
     // Opens the selected trip in the editor from the list, runs AWork there and AThen on the
-    // list afterwards; an editor still open after AWork is left with "Porzuć".
+    // list afterwards; an editor still open after AWork is left with "Porzuć". ATripId and
+    // AForeign choose the trip as OnSelectedTrip does.
     void InTripEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork,
-                      const std::function<void(TTripsListWnd *)> &AThen = nullptr)
+                      const std::function<void(TTripsListWnd *)> &AThen = nullptr, std::int32_t ATripId = 0,
+                      bool AForeign = false)
     {
         OnSelectedTrip(ARunner, [&](TTripsListWnd *AList) {
             ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
@@ -72,7 +76,7 @@ protected:
             AList->AOpen->trigger();
             if (AThen)
                 AThen(AList);
-        });
+        }, ATripId, AForeign);
     }
 
     std::int32_t TripId = 0;

@@ -44,33 +44,6 @@ protected:
         Settings()->SetShowTripsHint(false);
     }
 
-    // Opens the trip ATripId from the saved trips list of its kind, runs AWork in the trip
-    // editor and leaves it with "Porzuć", answering ADiscard when the editor asks about
-    // changes.
-    void InTripEditor(std::int32_t ATripId, bool AForeign, TScriptedModalRunner &ARunner,
-                      const std::function<void(TTripWnd *)> &AWork)
-    {
-        TripId = ATripId;
-        ARunner.Expect("TTripsListWnd",
-                       TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                           auto *list = qobject_cast<TTripsListWnd *>(AForm);
-                           ASSERT_NE(list, nullptr);
-                           list->SelectResultFrame->ClearSelection();
-                           list->SelectResultFrame->AddToSelectionById(TripId);
-                           ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AEditor) {
-                                              AEditor->activateWindow();
-                                              QApplication::setActiveWindow(AEditor);
-                                              QApplication::processEvents();
-                                              auto *editor = qobject_cast<TTripWnd *>(AEditor);
-                                              ASSERT_NE(editor, nullptr);
-                                              AWork(editor);
-                                              Click(AEditor, "BCancel");
-                                          }));
-                           list->AOpen->trigger();
-                       }));
-        (AForeign ? Wnd->ASavedForeign : Wnd->ASavedDomestic)->trigger();
-    }
-
     // A foreign trip to one place, Berlin; its id.
     static std::int32_t AddForeignTrip()
     {
@@ -110,7 +83,7 @@ TEST_F(TripEditorKeys, EnterOnAFocusedButtonPressesThatButton)
         SCOPED_TRACE(c.Button);
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
-        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
             AEditor->PGC->setCurrentIndex(c.Page);
             runner.Expect(QString::fromLatin1(c.Opens), TScriptedModalRunner::Reject());
             PressEnterOn(AEditor->findChild<QPushButton *>(QLatin1String(c.Button)));
@@ -128,7 +101,7 @@ TEST_F(TripEditorKeys, EnterOnAFramesAddButtonAddsARow)
     boxes.Answer(IDNO); // the trip changed: not saved
     std::int32_t before = 0;
     std::int32_t after = 0;
-    InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
         AEditor->PGC->setCurrentIndex(3);
         before = AEditor->GenericExpensesFrame->GetItemCount();
         PressEnterOn(AEditor->GenericExpensesFrame->findChild<QPushButton *>(QStringLiteral("BAdd")));
@@ -158,11 +131,11 @@ TEST_F(TripEditorKeys, EveryPageOfTheTripEditorOffersEachAltLetterOnce)
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         bool countryShown = false;
-        InTripEditor(t.Id, t.Foreign, runner, [&](TTripWnd *AEditor) {
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
             countryShown = AEditor->LDestinationCountry->isVisible();
             const QStringList repeated = RepeatedAltLettersOnEveryPage(AEditor);
             EXPECT_TRUE(repeated.isEmpty()) << repeated.join(QStringLiteral("; ")).toStdString();
-        });
+        }, nullptr, t.Id, t.Foreign);
         EXPECT_EQ(runner.Pending(), 0);
         EXPECT_EQ(countryShown, t.Foreign);
     }
@@ -240,7 +213,7 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteCellIsRefusedWithAMessage)
     boxes.Answer(IDOK).Answer(IDNO); // the refusal; the changed trip is not saved
     QString cost;
     QString route;
-    InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
         AEditor->PGC->setCurrentIndex(1);
         TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
         Click(frame, "BAdd");
@@ -287,7 +260,7 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
         QString caption;
         QStringList before;
         QStringList after;
-        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
             AEditor->PGC->setCurrentIndex(1);
             TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
             Click(frame, "BAdd");
@@ -374,7 +347,7 @@ TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindo
         QString caption, valueBefore, valueAfter, shownBefore, shownChanged, shownAfter;
         qsizetype boxesAfterFirst = -1;
         bool openAfterSecond = false;
-        InTripEditor(c.Foreign ? foreignId : TripId, c.Foreign, runner, [&](TTripWnd *AEditor) {
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
             AEditor->PGC->setCurrentIndex(c.Page);
             if (c.Page == 1)
                 AEditor->TravelsTabControl->setCurrentIndex(0);
@@ -431,7 +404,7 @@ TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindo
             boxesAfterFirst = boxes.Shown().size();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             openAfterSecond = AEditor->isVisible();
-        });
+        }, nullptr, c.Foreign ? foreignId : TripId, c.Foreign);
         EXPECT_EQ(runner.Pending(), 0);
         SCOPED_TRACE(caption.toStdString());
         EXPECT_NE(shownChanged.toStdString(), shownBefore.toStdString());
@@ -462,7 +435,7 @@ TEST_F(TripEditorKeys, EnterInTheFractionOfAnAllowanceAcceptsAtTheFirstPress)
         int result = -1;
         QString fraction;
         double days = 0;
-        InTripEditor(TripId, false, runner, [&](TTripWnd *AEditor) {
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
             AEditor->PGC->setCurrentIndex(2);
             QApplication::processEvents();
             TObjectsFrame *frame = AEditor->AllowancesFrame;

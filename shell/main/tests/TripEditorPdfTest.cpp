@@ -7,6 +7,7 @@
 #include "SavedTripTestSupport.h"
 
 #include "documents/PrintPreviewForm.h"
+#include "testsupport/ChildTestFailures.h"
 #include "testsupport/ProgressWatch.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedFileDialogs.h"
@@ -122,13 +123,7 @@ protected:
         std::signal(SIGXFSZ, SIG_DFL);
         Startup::PrepareProcess();
         StopAndCancel();
-        const ::testing::TestResult *result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        for (int i = 0; i < result->total_part_count(); ++i) {
-            const ::testing::TestPartResult &part = result->GetTestPartResult(i);
-            if (part.failed())
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "", part.line_number(),
-                             part.message());
-        }
+        testsupport::PrintFailuresOfThisTest();
         const bool failed = HasFailure();
         delete TV195MRV23;
         TV195MRV23 = nullptr;

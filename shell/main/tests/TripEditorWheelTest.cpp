@@ -39,29 +39,6 @@ protected:
         ForeignId = static_cast<std::int32_t>(foreign->GetId());
     }
 
-    // Opens the foreign trip from the saved foreign trips list, runs AWork in its editor and
-    // leaves it with "Porzuć".
-    void InForeignTripEditor(TScriptedModalRunner &ARunner, const std::function<void(TTripWnd *)> &AWork)
-    {
-        ARunner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                           auto *list = qobject_cast<TTripsListWnd *>(AForm);
-                           ASSERT_NE(list, nullptr);
-                           list->SelectResultFrame->ClearSelection();
-                           list->SelectResultFrame->AddToSelectionById(ForeignId);
-                           ARunner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AEditor) {
-                                              AEditor->activateWindow();
-                                              QApplication::setActiveWindow(AEditor);
-                                              QApplication::processEvents();
-                                              auto *editor = qobject_cast<TTripWnd *>(AEditor);
-                                              ASSERT_NE(editor, nullptr);
-                                              AWork(editor);
-                                              Click(AEditor, "BCancel");
-                                          }));
-                           list->AOpen->trigger();
-                       }));
-        Wnd->ASavedForeign->trigger();
-    }
-
     std::int32_t ForeignId = 0;
 };
 
@@ -88,7 +65,7 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
         std::uint32_t countryAfter = 0;
         int scrolledBefore = -1, scrolledAfter = -1;
         bool focusedAfter = false;
-        InForeignTripEditor(runner, [&](TTripWnd *AEditor) {
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
             QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
             ASSERT_NE(scroll, nullptr) << "the editor does not scroll here";
             QWidget *field = nullptr;
@@ -124,7 +101,7 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
             scrolledAfter = bar->value();
             focusedAfter = field->hasFocus();
             countryAfter = AEditor->DestinationCountryFrame->GetSelectedId();
-        });
+        }, nullptr, ForeignId, true);
         EXPECT_EQ(runner.Pending(), 0);
         if (c.Focused) {
             EXPECT_NE(valueAfter, valueBefore);
