@@ -7,6 +7,8 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "tripwindows/SmallTripWnds.h"
+#include "tripwindows/TripDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
         Settings()->SetShowTripsHint(false);
+        // The chooser lives as long as the process and keeps the last choice: each test starts
+        // with the one a new program makes, whatever tests ran before it in this process.
+        NewForeignTripWnd()->findChild<QRadioButton *>(QStringLiteral("RBSingleDestination"))->setChecked(true);
     }
 };
 
