@@ -772,8 +772,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                 cells.push_back(0);
                 continue;
             }
-            auto found = column.Index.constFind(text);
-            if (found == column.Index.cend()) {
+            const auto shapeOf = [&] {
                 fitter.Split(text, false);
                 const QByteArray &key = fitter.Key();
                 auto shape = column.Shapes.constFind(key);
@@ -786,8 +785,17 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                         fit.push_back(fitter.Parts(width >= TColumnFitter::KNever ? width : fitter.Mm(width)));
                     shape = column.Shapes.insert(key, std::int32_t(column.Fits.size() - 1));
                 }
-                found = column.Index.insert(text, *shape);
+                return *shape;
+            };
+            // A trip's number differs from row to row: it is taken apart at once rather than
+            // looked up first.
+            if (kinds[k] == kKeptWhole) {
+                cells.push_back(shapeOf());
+                continue;
             }
+            auto found = column.Index.constFind(text);
+            if (found == column.Index.cend())
+                found = column.Index.insert(text, shapeOf());
             cells.push_back(*found);
         }
     }
