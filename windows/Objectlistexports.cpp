@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -213,8 +214,10 @@ public:
           // The renderer's own fonts, so that a width here is the width on the page.
           FPlain(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10)),
           FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
-          FPlainMetrics(FPlain), FBoldMetrics(FBold), FBlank(FPlainMetrics.horizontalAdvance(QLatin1Char(' ')))
+          FPlainMetrics(FPlain), FBoldMetrics(FBold)
     {
+        FAdvances.fill(KUnknown);
+        FBlank = Width(u" ");
     }
 
     bool Usable() const { return FLine > 0; }
@@ -234,32 +237,31 @@ public:
 
     // What a cell's text takes: its widest piece, which no line breaks, the whole text, and
     // the width it needs for each number of lines, fewest first, down to the lines it takes
-    // at the width of its widest piece. AWhole keeps it one piece (an amount).
+    // at the width of its widest piece.
     struct TShape
     {
         double Widest = 0, Whole = 0;
         std::vector<double> Fit;
     };
 
-    TShape Shape(QStringView AText, bool AWhole)
+    // Takes AText apart into the pieces no line breaks inside, for Key and Shape. AWhole
+    // keeps it one piece (an amount).
+    void Split(QStringView AText, bool AWhole)
     {
-        TShape shape;
-        shape.Whole = Width(AText);
-        if (AWhole || AText.isEmpty()) {
-            shape.Widest = shape.Whole;
-            shape.Fit.push_back(shape.Whole);
-            return shape;
-        }
+        FWhole = Width(AText);
+        FPieces.clear();
+        FAfter.clear();
+        FAsOne = AWhole || AText.isEmpty();
+        if (FAsOne)
+            return;
         // The pieces of its lines' words, and what follows each: the next piece of its word,
         // a blank, or the end of a line of the text.
-        std::vector<double> pieces;
-        std::vector<char> after;
         const qsizetype n = AText.size();
         qsizetype k = 0;
         while (k < n) {
             if (AText[k] == u'\r' || AText[k] == u'\n' || AText[k] == u' ') {
-                if (AText[k] != u' ' && !after.empty() && !(AText[k] == u'\n' && k > 0 && AText[k - 1] == u'\r'))
-                    after.back() = KLineEnd;
+                if (AText[k] != u' ' && !FAfter.empty() && !(AText[k] == u'\n' && k > 0 && AText[k - 1] == u'\r'))
+                    FAfter.back() = KLineEnd;
                 ++k;
                 continue;
             }
@@ -270,21 +272,49 @@ public:
             qsizetype from = 0;
             for (qsizetype at = 0; at < word.size(); ++at)
                 if (docrender::BreaksAfter(word, at)) {
-                    pieces.push_back(Width(word.mid(from, at + 1 - from)));
-                    after.push_back(KInWord);
+                    FPieces.push_back(Width(word.mid(from, at + 1 - from)));
+                    FAfter.push_back(KInWord);
                     from = at + 1;
                 }
-            pieces.push_back(Width(word.mid(from)));
-            after.push_back(KBlank);
+            FPieces.push_back(Width(word.mid(from)));
+            FAfter.push_back(KBlank);
             k = end;
         }
-        if (pieces.empty()) {
+    }
+
+    // The split text as a key: texts of one key take the same room for any number of lines
+    // (a list's numbers mostly differ only in figures of one width).
+    const QByteArray &Key()
+    {
+        FKey.resize(qsizetype(sizeof(double) * (FPieces.size() + 1) + FAfter.size() + 1));
+        char *at = FKey.data();
+        *at++ = FAsOne ? 1 : 0;
+        std::memcpy(at, &FWhole, sizeof(double));
+        at += sizeof(double);
+        if (!FPieces.empty()) {
+            std::memcpy(at, FPieces.data(), sizeof(double) * FPieces.size());
+            at += sizeof(double) * FPieces.size();
+            std::memcpy(at, FAfter.data(), FAfter.size());
+        }
+        return FKey;
+    }
+
+    // The shape of the split text.
+    TShape Shape()
+    {
+        TShape shape;
+        shape.Whole = FWhole;
+        if (FPieces.empty()) {
+            shape.Widest = FAsOne ? shape.Whole : 0;
             shape.Fit.push_back(shape.Whole);
             return shape;
         }
+        const std::vector<double> &pieces = FPieces;
+        const std::vector<char> &after = FAfter;
         shape.Widest = *std::max_element(pieces.begin(), pieces.end());
         // The widths a line may have to take: each run of pieces within a line of the text.
-        std::vector<double> widths;
+        std::vector<double> &widths = FRuns;
+        widths.clear();
         const std::size_t count = pieces.size();
         if (count <= KExactPieces) {
             for (std::size_t i = 0; i < count; ++i) {
@@ -489,9 +519,75 @@ private:
         return std::max(lines, 1);
     }
 
-    // The width of AText, each distinct text measured once (a list repeats its places,
-    // persons and the pieces of its dates over many rows).
+public:
+    // The width of AText as the renderer measures it. Shaping every distinct text of a long
+    // list would cost far more than the rest of the printout: a text of the Latin alphabets
+    // that the font has itself is the sum of its characters' advances and of what shaping
+    // adds to each pair of them (kerning, or a ligature of the two), each measured once. Any
+    // other text is measured whole, each distinct one once.
     double Width(QStringView AText)
+    {
+        const qsizetype n = AText.size();
+        if (n == 0)
+            return 0;
+        double width = 0;
+        char16_t previous = 0;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = AText[k].unicode();
+            const double advance = Advance(c);
+            if (advance < 0)
+                return Shaped(AText);
+            width += advance;
+            if (k > 0)
+                width += Pair(previous, c);
+            previous = c;
+        }
+        return width;
+    }
+
+private:
+    // The advance of a character of the Latin alphabets that the font has itself; negative
+    // for any other, which a fallback font or a mark may draw otherwise than alone.
+    double Advance(char16_t AChar)
+    {
+        if (AChar < 0x20 || AChar >= KLatin)
+            return KUnbounded;
+        float &advance = FAdvances[AChar];
+        if (advance == KUnknown) {
+            const QChar c(AChar);
+            advance = FPlainMetrics.inFont(c) && !c.isMark() ? float(FPlainMetrics.horizontalAdvance(c)) : KUnbounded;
+        }
+        return advance;
+    }
+
+    // What shaping the two characters together adds to their advances. A list's texts use
+    // few characters: each gets a slot of its own on first sight, and the pairs a table of
+    // slots.
+    double Pair(char16_t AFirst, char16_t ASecond)
+    {
+        const QChar both[] = {QChar(AFirst), QChar(ASecond)};
+        const std::size_t first = Slot(AFirst), second = Slot(ASecond);
+        if (first == 0 || second == 0)
+            return Shaped(QStringView(both, 2)) - FAdvances[AFirst] - FAdvances[ASecond];
+        float &pair = FPairs[first * KSlots + second];
+        if (std::isnan(pair))
+            pair = float(FPlainMetrics.horizontalAdvance(QString(both, 2)) - FAdvances[AFirst] - FAdvances[ASecond]);
+        return pair;
+    }
+
+    // The slot of a character in the table of pairs; 0 once every slot is taken.
+    std::size_t Slot(char16_t AChar)
+    {
+        std::uint8_t &slot = FSlots[AChar];
+        if (slot == 0 && FTaken + 1 < KSlots) {
+            if (FPairs.empty())
+                FPairs.assign(KSlots * KSlots, std::numeric_limits<float>::quiet_NaN());
+            slot = std::uint8_t(++FTaken);
+        }
+        return slot;
+    }
+
+    double Shaped(QStringView AText)
     {
         if (const auto found = FWidths.constFind(AText); found != FWidths.cend())
             return *found;
@@ -504,8 +600,21 @@ private:
     double FLine;
     QFont FPlain, FBold;
     QFontMetricsF FPlainMetrics, FBoldMetrics;
-    double FBlank;
-    // The measured texts, and their widths by views of them.
+    double FBlank = 0;
+    static constexpr char16_t KLatin = 0x250;
+    static constexpr float KUnknown = -1, KUnbounded = -2;
+    std::array<float, KLatin> FAdvances;
+    static constexpr std::size_t KSlots = 256;
+    std::array<std::uint8_t, KLatin> FSlots{};
+    std::size_t FTaken = 0;
+    std::vector<float> FPairs;
+    // The text split last, and room for the runs of its pieces.
+    double FWhole = 0;
+    bool FAsOne = false;
+    std::vector<double> FPieces, FRuns;
+    std::vector<char> FAfter;
+    QByteArray FKey;
+    // The texts measured whole, and their widths by views of them.
     std::deque<QString> FKept;
     QHash<QStringView, double> FWidths;
 };
@@ -519,7 +628,9 @@ bool IsLaidOut(TTableScriptType AForm)
 // line for each number of lines.
 struct TFitColumn
 {
+    // Each distinct text, and each distinct shape of them.
     QHash<QString, std::int32_t> Index;
+    QHash<QByteArray, std::int32_t> Shapes;
     std::vector<std::vector<std::int32_t>> Fits;
     double Widest = 0, Whole = 0; // of all its texts, in the renderer's units
 
@@ -642,30 +753,57 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             kinds[k] = kKeptWhole;
     }
     std::vector<TFitColumn> columns(n);
-    std::vector<TColumnFitter::TShape> shapes;
     std::vector<std::int32_t> cells;
     const std::int32_t rows = grid->GetRowCount();
     cells.reserve(std::size_t(rows) * n);
+    std::int32_t written = 0;
     for (std::int32_t i = 0; i < rows; ++i) {
         if (ASelectedOnly && !grid->IsRowSelected(i))
             continue;
+        ++written;
         TSelectRecord *row = grid->GetRowRecord(i);
         for (std::size_t k = 0; k < n; ++k) {
             TFitColumn &column = columns[k];
             const QString text = TSelectResultFrame::CellText(row->GetField(AWritten[k]));
-            auto found = column.Index.constFind(text);
-            if (found == column.Index.cend()) {
-                const TColumnFitter::TShape shape = fitter.Shape(text, kinds[k] == kNumber);
-                column.Widest = std::max(column.Widest, shape.Widest);
-                column.Whole = std::max(column.Whole, shape.Whole);
-                std::vector<std::int32_t> &fit = column.Fits.emplace_back();
-                for (double width : shape.Fit)
-                    fit.push_back(fitter.Parts(width >= TColumnFitter::KNever ? width : fitter.Mm(width)));
-                found = column.Index.insert(text, std::int32_t(column.Fits.size() - 1));
+            // An amount stands whole on the one line of its row, in a column at least as wide
+            // as the widest amount: only that one counts.
+            if (kinds[k] == kNumber) {
+                column.Widest = std::max(column.Widest, fitter.Width(text));
+                cells.push_back(0);
+                continue;
             }
+            const auto shapeOf = [&] {
+                fitter.Split(text, false);
+                const QByteArray &key = fitter.Key();
+                auto shape = column.Shapes.constFind(key);
+                if (shape == column.Shapes.cend()) {
+                    const TColumnFitter::TShape made = fitter.Shape();
+                    column.Widest = std::max(column.Widest, made.Widest);
+                    column.Whole = std::max(column.Whole, made.Whole);
+                    std::vector<std::int32_t> &fit = column.Fits.emplace_back();
+                    for (double width : made.Fit)
+                        fit.push_back(fitter.Parts(width >= TColumnFitter::KNever ? width : fitter.Mm(width)));
+                    shape = column.Shapes.insert(key, std::int32_t(column.Fits.size() - 1));
+                }
+                return *shape;
+            };
+            // A trip's number differs from row to row: it is taken apart at once rather than
+            // looked up first.
+            if (kinds[k] == kKeptWhole) {
+                cells.push_back(shapeOf());
+                continue;
+            }
+            auto found = column.Index.constFind(text);
+            if (found == column.Index.cend())
+                found = column.Index.insert(text, shapeOf());
             cells.push_back(*found);
         }
     }
+    for (std::size_t k = 0; k < n; ++k)
+        if (kinds[k] == kNumber && written > 0) {
+            columns[k].Whole = columns[k].Widest;
+            columns[k].Fits.push_back({fitter.Parts(fitter.Mm(columns[k].Widest))});
+        }
     std::vector<double> ratios(n, 1);
     if (std::size_t(AParams.ColWidths.size()) == n)
         for (std::size_t k = 0; k < n; ++k)

@@ -113,16 +113,21 @@ TPrintout LayOut(const QByteArray &AScript, const QStringList &AFields, int ACol
     std::map<QString, int> expected, drawn;
     for (qsizetype i = AColumns; i < AFields.size(); ++i) // the heading row repeats on every page
         CountPieces(AFields[i], expected);
+    // The rows' lines: the title and the heading row, both bold, stand on the first page only.
+    const docrender::TFontTable &fonts = o.Layout()->Doc->Fonts;
     int lines = 0;
+    bool rows = false;
     for (const auto &page : o.Layout()->Pages) {
         double lastY = -1;
         for (const docrender::TItem &item : page->Items) {
             if (item.Kind != docrender::TItem::kText)
                 continue;
             CountPieces(item.Text, drawn);
+            rows = rows || !fonts.Spec(item.Font).Bold;
             if (item.Y > lastY + 0.01) {
-                ++lines;
                 lastY = item.Y;
+                if (rows)
+                    ++lines;
             }
         }
     }
@@ -130,8 +135,7 @@ TPrintout LayOut(const QByteArray &AScript, const QStringList &AFields, int ACol
         const auto found = drawn.find(piece);
         result.Broken += std::max(0, count - (found == drawn.end() ? 0 : found->second));
     }
-    // Less the title and the heading row of each page.
-    result.LinesPerRow = ARows > 0 ? double(lines - int(result.Pages) * 2) / ARows : 0;
+    result.LinesPerRow = ARows > 0 ? double(lines) / ARows : 0;
     return result;
 }
 
