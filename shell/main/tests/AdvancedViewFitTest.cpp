@@ -26,16 +26,6 @@ using namespace ShellMainTest;
 
 namespace {
 
-std::string Text(const QRect &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(ARect.x())
-        .arg(ARect.y())
-        .arg(ARect.width())
-        .arg(ARect.height())
-        .toStdString();
-}
-
 // Where AWidget stands on screen.
 QRect OnScreen(const QWidget *AWidget)
 {

@@ -326,11 +326,6 @@ TEST_F(BesideHint, TheNumberingPageGoesWithItsTabAndComesAgainAtTheNextKey)
 
 using ScreenNumberingPage = HintWindowsBase;
 
-static std::string Text(const QRect &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
-}
-
 // The numbering page beside the number field leaves the field and the buttons beside it (the
 // issue date's calendar, the delegating organization, the person picker) in view and in reach,
 // and the editor's bottom row too; it lies wholly on the screen, title bar included, once a

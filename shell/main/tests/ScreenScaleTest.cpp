@@ -44,11 +44,6 @@ QString ScaleName(const QWidget *AWindow)
     return QStringLiteral("scale%1").arg(qRound(AWindow->devicePixelRatioF()));
 }
 
-std::string Text(const QRect &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
-}
-
 // The whole frame of AWindow, title bar included, lies in its screen's available area.
 void ExpectOnScreen(const QWidget *AWindow)
 {

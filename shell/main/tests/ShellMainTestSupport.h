@@ -22,12 +22,20 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QRect>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace ShellMainTest {
+
+// A rectangle as a failed check prints it: "x,y wxh".
+inline std::string Text(const QRect &ARect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
+}
 
 // A file's bytes, or "<none>" where it cannot be read, so that a gone file differs from any
 // kept one.

@@ -24,11 +24,6 @@ using namespace ShellMainTest;
 
 namespace {
 
-std::string Text(const QRect &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
-}
-
 // AControl lies wholly in the part of AEditor's content that its scroll area shows.
 void ExpectScrolledIntoView(TTripWnd *AEditor, QWidget *AControl)
 {

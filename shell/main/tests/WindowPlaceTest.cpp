@@ -30,16 +30,6 @@ using namespace ShellMainTest;
 
 namespace {
 
-std::string Text(const QRect &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(ARect.x())
-        .arg(ARect.y())
-        .arg(ARect.width())
-        .arg(ARect.height())
-        .toStdString();
-}
-
 // Every opening of a window (its frame) stands where the first did, to within ASlack pixels,
 // wholly on AScreen and over AOwner.
 void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, const QRect &AOwner, const QRect &AScreen,
