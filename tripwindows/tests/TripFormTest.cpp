@@ -1483,6 +1483,20 @@ protected:
         TripForm::TearDown();
     }
 
+    // An invoiced leg from Słubice to Berlin on 13 March 2024, 25.00 in the trip's currency.
+    TTravel *AddBorderLeg()
+    {
+        auto *leg = static_cast<TTravel *>(Window->InvoicedTravelsFrame->AddNewObject());
+        if (leg) {
+            leg->From = QStringLiteral("Słubice");
+            leg->To = QStringLiteral("Berlin");
+            leg->Begin = At(2024, 3, 13, 11, 30);
+            leg->End = At(2024, 3, 13, 13, 30);
+            leg->InvoicedCost = Money("25.00");
+        }
+        return leg;
+    }
+
     // The summary frame's column of a currency.
     int SummaryColumn(const char *ACode)
     {
@@ -1621,13 +1635,8 @@ TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownloa
     TTrip *trip = NewGermanTrip(13);
     Open(trip);
     FillHeader(QStringLiteral("DZ/4/2024"));
-    auto *leg = static_cast<TTravel *>(Window->InvoicedTravelsFrame->AddNewObject());
+    TTravel *leg = AddBorderLeg();
     ASSERT_NE(leg, nullptr);
-    leg->From = QStringLiteral("Słubice");
-    leg->To = QStringLiteral("Berlin");
-    leg->Begin = At(2024, 3, 13, 11, 30);
-    leg->End = At(2024, 3, 13, 13, 30);
-    leg->InvoicedCost = Money("25.00");
     ASSERT_EQ(CurrencyId("EUR"), static_cast<std::uint32_t>(leg->CurrencyId));
     Window->InvoicedTravelsFrame->RedrawList();
     Window->Recalculate(true);
@@ -1689,13 +1698,8 @@ TEST_F(TripFormForeign, AnUnreachableBankIsToldWithTheAdviceForABuiltInAddress)
     TTrip *trip = NewGermanTrip(13);
     Open(trip);
     FillHeader(QStringLiteral("DZ/5/2024"));
-    auto *leg = static_cast<TTravel *>(Window->InvoicedTravelsFrame->AddNewObject());
+    TTravel *leg = AddBorderLeg();
     ASSERT_NE(leg, nullptr);
-    leg->From = QStringLiteral("Słubice");
-    leg->To = QStringLiteral("Berlin");
-    leg->Begin = At(2024, 3, 13, 11, 30);
-    leg->End = At(2024, 3, 13, 13, 30);
-    leg->InvoicedCost = Money("25.00");
     Window->InvoicedTravelsFrame->RedrawList();
     Window->Recalculate(true);
     Window->PGC->setCurrentWidget(Window->TSSummary);
