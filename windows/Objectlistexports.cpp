@@ -216,7 +216,6 @@ public:
           FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
           FPlainMetrics(FPlain), FBoldMetrics(FBold)
     {
-        FAdvances.fill(KUnknown);
         FBlank = Width(u" ");
     }
 
@@ -248,12 +247,19 @@ public:
     // keeps it one piece (an amount).
     void Split(QStringView AText, bool AWhole)
     {
-        FWhole = Width(AText);
         FPieces.clear();
         FAfter.clear();
         FAsOne = AWhole || AText.isEmpty();
-        if (FAsOne)
+        if (FAsOne) {
+            FWhole = Width(AText);
             return;
+        }
+        if (SplitLatin(AText))
+            return;
+        // Any other text: shaped whole, and each piece measured apart.
+        FPieces.clear();
+        FAfter.clear();
+        FWhole = Width(AText);
         // The pieces of its lines' words, and what follows each: the next piece of its word,
         // a blank, or the end of a line of the text.
         const qsizetype n = AText.size();
@@ -280,6 +286,51 @@ public:
             FAfter.push_back(KBlank);
             k = end;
         }
+    }
+
+    // Split for a text of one line whose characters all have slots: its width and its
+    // pieces' in one pass, summed as Width sums them. False for any other text.
+    bool SplitLatin(QStringView AText)
+    {
+        double whole = 0;
+        std::size_t previous = 0;
+        const qsizetype n = AText.size();
+        qsizetype k = 0;
+        while (k < n) {
+            qsizetype end = k;
+            while (end < n && AText[end] != u' ')
+                ++end;
+            const QStringView word = AText.mid(k, end - k);
+            double piece = 0;
+            std::size_t inPiece = 0;
+            for (qsizetype at = 0; at < word.size(); ++at) {
+                const std::size_t slot = SlotOf(word[at].unicode());
+                if (slot == KOther)
+                    return false;
+                whole += Step(previous, slot);
+                piece += Step(inPiece, slot);
+                previous = inPiece = slot;
+                if (docrender::BreaksAfter(word, at)) {
+                    FPieces.push_back(piece);
+                    FAfter.push_back(KInWord);
+                    piece = 0;
+                    inPiece = 0;
+                }
+            }
+            if (!word.isEmpty()) {
+                FPieces.push_back(piece);
+                FAfter.push_back(KBlank);
+            }
+            for (k = end; k < n && AText[k] == u' '; ++k) {
+                const std::size_t blank = SlotOf(u' ');
+                if (blank == KOther)
+                    return false;
+                whole += Step(previous, blank);
+                previous = blank;
+            }
+        }
+        FWhole = whole;
+        return true;
     }
 
     // The split text as a key: texts of one key take the same room for any number of lines
@@ -348,9 +399,8 @@ public:
                 shape.Fit.push_back(std::max(shape.Whole, shape.Widest));
                 continue;
             }
-            const auto found = std::partition_point(widths.begin(), widths.end(), [&](double w) {
-                return Lines(pieces, after, w) > lines;
-            });
+            const auto found = std::partition_point(widths.begin(), widths.end(),
+                                                    [&](double w) { return Lines(pieces, after, w) > lines; });
             const double fit = found == widths.end() ? KNever : *found;
             shape.Fit.push_back(shape.Fit.empty() ? fit : std::min(fit, shape.Fit.back()));
         }
@@ -527,64 +577,64 @@ public:
     // other text is measured whole, each distinct one once.
     double Width(QStringView AText)
     {
-        const qsizetype n = AText.size();
-        if (n == 0)
-            return 0;
         double width = 0;
-        char16_t previous = 0;
-        for (qsizetype k = 0; k < n; ++k) {
-            const char16_t c = AText[k].unicode();
-            const double advance = Advance(c);
-            if (advance < 0)
+        std::size_t previous = 0;
+        for (const QChar c : AText) {
+            const std::size_t slot = SlotOf(c.unicode());
+            if (slot == KOther)
                 return Shaped(AText);
-            width += advance;
-            if (k > 0)
-                width += Pair(previous, c);
-            previous = c;
+            width += Step(previous, slot);
+            previous = slot;
         }
         return width;
     }
 
 private:
-    // The advance of a character of the Latin alphabets that the font has itself; negative
-    // for any other, which a fallback font or a mark may draw otherwise than alone.
-    double Advance(char16_t AChar)
+    // The slot of a character in the table of steps: a list's texts use few characters, and
+    // each gets one on first sight. KOther for a character that is not of the Latin
+    // alphabets, that the font has not itself or that is a mark (a fallback font or the mark's
+    // base may draw it otherwise than alone), and for any once every slot is taken.
+    std::size_t SlotOf(char16_t AChar)
     {
         if (AChar < 0x20 || AChar >= KLatin)
-            return KUnbounded;
-        float &advance = FAdvances[AChar];
-        if (advance == KUnknown) {
-            const QChar c(AChar);
-            advance = FPlainMetrics.inFont(c) && !c.isMark() ? float(FPlainMetrics.horizontalAdvance(c)) : KUnbounded;
-        }
-        return advance;
+            return KOther;
+        const std::uint8_t slot = FSlots[AChar];
+        return slot != 0 ? slot : NewSlot(AChar);
     }
 
-    // What shaping the two characters together adds to their advances. A list's texts use
-    // few characters: each gets a slot of its own on first sight, and the pairs a table of
-    // slots.
-    double Pair(char16_t AFirst, char16_t ASecond)
-    {
-        const QChar both[] = {QChar(AFirst), QChar(ASecond)};
-        const std::size_t first = Slot(AFirst), second = Slot(ASecond);
-        if (first == 0 || second == 0)
-            return Shaped(QStringView(both, 2)) - FAdvances[AFirst] - FAdvances[ASecond];
-        float &pair = FPairs[first * KSlots + second];
-        if (std::isnan(pair))
-            pair = float(FPlainMetrics.horizontalAdvance(QString(both, 2)) - FAdvances[AFirst] - FAdvances[ASecond]);
-        return pair;
-    }
-
-    // The slot of a character in the table of pairs; 0 once every slot is taken.
-    std::size_t Slot(char16_t AChar)
+    std::size_t NewSlot(char16_t AChar)
     {
         std::uint8_t &slot = FSlots[AChar];
-        if (slot == 0 && FTaken + 1 < KSlots) {
-            if (FPairs.empty())
-                FPairs.assign(KSlots * KSlots, std::numeric_limits<float>::quiet_NaN());
+        const QChar c(AChar);
+        if (FTaken + 1 >= KOther || !FPlainMetrics.inFont(c) || c.isMark()) {
+            slot = KOther;
+        } else {
+            if (FSteps.empty())
+                FSteps.assign(KSlots * KSlots, std::numeric_limits<double>::quiet_NaN());
             slot = std::uint8_t(++FTaken);
+            FChars[slot] = AChar;
         }
         return slot;
+    }
+
+    // What a character adds to the width of the text before it: its advance and what shaping
+    // adds to the pair it makes with the character before (none for slot 0, the start).
+    double Step(std::size_t APrevious, std::size_t ASlot)
+    {
+        const double step = FSteps[APrevious * KSlots + ASlot];
+        return std::isnan(step) ? NewStep(APrevious, ASlot) : step;
+    }
+
+    double NewStep(std::size_t APrevious, std::size_t ASlot)
+    {
+        double &step = FSteps[APrevious * KSlots + ASlot];
+        if (APrevious == 0) {
+            step = FPlainMetrics.horizontalAdvance(QChar(FChars[ASlot]));
+        } else {
+            const QChar both[] = {QChar(FChars[APrevious]), QChar(FChars[ASlot])};
+            step = FPlainMetrics.horizontalAdvance(QString(both, 2)) - Step(0, APrevious);
+        }
+        return step;
     }
 
     double Shaped(QStringView AText)
@@ -602,12 +652,11 @@ private:
     QFontMetricsF FPlainMetrics, FBoldMetrics;
     double FBlank = 0;
     static constexpr char16_t KLatin = 0x250;
-    static constexpr float KUnknown = -1, KUnbounded = -2;
-    std::array<float, KLatin> FAdvances;
-    static constexpr std::size_t KSlots = 256;
+    static constexpr std::size_t KSlots = 256, KOther = KSlots - 1;
     std::array<std::uint8_t, KLatin> FSlots{};
+    std::array<char16_t, KSlots> FChars{};
     std::size_t FTaken = 0;
-    std::vector<float> FPairs;
+    std::vector<double> FSteps;
     // The text split last, and room for the runs of its pieces.
     double FWhole = 0;
     bool FAsOne = false;
@@ -633,6 +682,24 @@ struct TFitColumn
     QHash<QByteArray, std::int32_t> Shapes;
     std::vector<std::vector<std::int32_t>> Fits;
     double Widest = 0, Whole = 0; // of all its texts, in the renderer's units
+
+    // The cells of one value share their text's data: the text last seen at each of a few
+    // places, so that most cells are found without reading their text.
+    struct TSeen
+    {
+        const QChar *Data = nullptr;
+        qsizetype Size = -1;
+        std::int32_t Text = 0;
+    };
+    std::vector<TSeen> Seen;
+    TSeen &SeenAt(const QString &AText)
+    {
+        if (Seen.empty())
+            Seen.resize(KSeen);
+        const auto place = reinterpret_cast<std::uintptr_t>(AText.constData());
+        return Seen[std::size_t((std::uint64_t(place >> 3) * 0x9E3779B97F4A7C15ull) >> 54)];
+    }
+    static constexpr std::size_t KSeen = 1024;
 
     // The lines text AText takes in a column of AParts.
     int Lines(std::int32_t AText, std::int32_t AParts) const
@@ -682,25 +749,42 @@ void SaveLines(std::vector<std::int32_t> &ANeeds, const std::vector<TFitColumn> 
             break;
         }
     }
+    // Per column and distinct shape, at the widths of the moment: the lines a text takes, and
+    // the parts its column lacks for it to take ALines.
+    std::vector<std::vector<int>> linesOf(n);
+    std::vector<std::vector<std::int32_t>> lacking(n);
     const auto rowLines = [&](std::size_t ARow) {
         int lines = 1;
         for (std::size_t c = 0; c < n; ++c)
-            lines = std::max(lines, AColumns[c].Lines(ACells[ARow * n + c], ANeeds[c]));
+            lines = std::max(lines, linesOf[c][std::size_t(ACells[ARow * n + c])]);
         return lines;
     };
+    const auto measure = [&](int ALines) {
+        for (std::size_t c = 0; c < n; ++c) {
+            const TFitColumn &column = AColumns[c];
+            linesOf[c].resize(column.Fits.size());
+            lacking[c].resize(column.Fits.size());
+            for (std::size_t t = 0; t < column.Fits.size(); ++t) {
+                linesOf[c][t] = column.Lines(std::int32_t(t), ANeeds[c]);
+                lacking[c][t] = ALines > 0 ? std::max(0, column.Need(std::int32_t(t), ALines) - ANeeds[c]) : 0;
+            }
+        }
+    };
+    measure(0);
     int top = 1;
     for (std::size_t r = 0; r < rows; ++r)
         top = std::max(top, rowLines(r));
     std::vector<std::pair<std::int64_t, std::size_t>> costs;
     for (int lines = top - 1; lines >= 1; --lines) {
         // What each row over ALines lines costs to take them, the cheapest taken first.
+        measure(lines);
         costs.clear();
         for (std::size_t r = 0; r < rows; ++r) {
             if (rowLines(r) <= lines)
                 continue;
             std::int64_t cost = 0;
             for (std::size_t c = 0; c < n; ++c)
-                cost += std::max(0, AColumns[c].Need(ACells[r * n + c], lines) - ANeeds[c]);
+                cost += lacking[c][std::size_t(ACells[r * n + c])];
             costs.emplace_back(cost, r);
         }
         std::sort(costs.begin(), costs.end());
@@ -741,7 +825,12 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     // them with; a text wraps between its words, and breaks inside one only where the line
     // cannot hold it. Each distinct text is measured, for many letters are not as wide
     // ("Niemcy" is wider than "Polska"), nor need a font's figures, spaces and signs be.
-    enum TKind { kText, kKeptWhole, kNumber, kDate };
+    enum TKind {
+        kText,
+        kKeptWhole,
+        kNumber,
+        kDate
+    };
     std::vector<TKind> kinds(n, kText);
     for (std::size_t k = 0; k < n; ++k) {
         const std::int32_t type = result->GetColumnType(AWritten[k]);
@@ -757,6 +846,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     const std::int32_t rows = grid->GetRowCount();
     cells.reserve(std::size_t(rows) * n);
     std::int32_t written = 0;
+    const QString none;
     for (std::int32_t i = 0; i < rows; ++i) {
         if (ASelectedOnly && !grid->IsRowSelected(i))
             continue;
@@ -764,7 +854,9 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
         TSelectRecord *row = grid->GetRowRecord(i);
         for (std::size_t k = 0; k < n; ++k) {
             TFitColumn &column = columns[k];
-            const QString text = TSelectResultFrame::CellText(row->GetField(AWritten[k]));
+            // The cell's text as TSelectResultFrame::CellText gives it, without a copy.
+            const TSelectField *field = row->GetField(AWritten[k]);
+            const QString &text = !field ? none : field->DisplayText.isEmpty() ? field->Text : field->DisplayText;
             // An amount stands whole on the one line of its row, in a column at least as wide
             // as the widest amount: only that one counts.
             if (kinds[k] == kNumber) {
@@ -793,10 +885,14 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                 cells.push_back(shapeOf());
                 continue;
             }
-            auto found = column.Index.constFind(text);
-            if (found == column.Index.cend())
-                found = column.Index.insert(text, shapeOf());
-            cells.push_back(*found);
+            TFitColumn::TSeen &seen = column.SeenAt(text);
+            if (seen.Data != text.constData() || seen.Size != text.size()) {
+                auto found = column.Index.constFind(text);
+                if (found == column.Index.cend())
+                    found = column.Index.insert(text, shapeOf());
+                seen = {text.constData(), text.size(), *found};
+            }
+            cells.push_back(seen.Text);
         }
     }
     for (std::size_t k = 0; k < n; ++k)
@@ -1156,8 +1252,8 @@ void TObjectListBaseWnd::ExportPdf()
                 params.PageWidth = ListPdfLandscape ? ListPdfPageHeight : ListPdfPageWidth;
                 params.PageHeight = ListPdfLandscape ? ListPdfPageWidth : ListPdfPageHeight;
             }
-            if (!StreamTableScript(*this, params, FPdfReportWnd, preview ? static_cast<TTableScriptSink &>(lines) : script,
-                                   true, true)) {
+            if (!StreamTableScript(*this, params, FPdfReportWnd,
+                                   preview ? static_cast<TTableScriptSink &>(lines) : script, true, true)) {
                 output.clear();
                 script.Bytes().clear();
             }
