@@ -194,10 +194,10 @@ namespace {
 // The widths a laid-out table (print, PDF) gives its columns, as shares of the line that the
 // table script writes in per cent. The grid's proportions alone suit the screen: on a
 // narrower page they would break dates, amounts and words in the middle. So each column is
-// at least as wide as its caption's widest word, its widest amount and the widest piece of
-// its dates between their separators; then, as far as the line allows, as the widest piece
-// of its texts (a word breaks inside only where nothing else gives way) and, for a column
-// the list shows whole (a trip's number), as its widest text. What the line has left goes
+// at least as wide as its widest amount and the widest piece of its dates between their
+// separators; then, as far as the line allows, as the widest piece of its texts (a word
+// breaks inside only where nothing else gives way), as its caption's widest word and, for a
+// column the list shows whole (a trip's number), as its widest text. What the line has left goes
 // where it saves most lines: every row in as few lines as the line allows them all, then
 // the rows that cost least in one line fewer; then the captions on one line, and the rest
 // by the proportions. Every width is measured with the font the renderer sets the page in,
@@ -904,21 +904,24 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     if (std::size_t(AParams.ColWidths.size()) == n)
         for (std::size_t k = 0; k < n; ++k)
             ratios[k] = AParams.ColWidths[qsizetype(k)] > 0 ? AParams.ColWidths[qsizetype(k)] : 0;
-    // What each column must have: its caption's longest word, its widest amount and the
-    // widest piece of its dates. Then, as far as the line allows: the widest piece of its
-    // texts, and a column shown whole at its widest text. In mm.
-    std::vector<double> must(n), pieces(n), kept(n);
+    // What each column must have: its widest amount and the widest piece of its dates. Then,
+    // as far as the line allows: the widest piece of its texts, its caption's longest word,
+    // and a column shown whole at its widest text. In mm. A caption stands once, on the
+    // first page; a word of the rows may stand in every row, so it is the caption's word
+    // that breaks where the line cannot hold both.
+    std::vector<double> must(n), pieces(n), heads(n), kept(n);
     for (std::size_t k = 0; k < n; ++k) {
         const bool text = kinds[k] == kText || kinds[k] == kKeptWhole;
-        must[k] = fitter.Mm(std::max(captionWords[k], text ? 0.0 : columns[k].Widest));
+        must[k] = text ? 0.0 : fitter.Mm(columns[k].Widest);
         pieces[k] = std::max(must[k], fitter.Mm(columns[k].Widest));
-        kept[k] = std::max(pieces[k], kinds[k] == kKeptWhole ? fitter.Mm(columns[k].Whole) : 0.0);
+        heads[k] = std::max(pieces[k], fitter.Mm(captionWords[k]));
+        kept[k] = std::max(heads[k], kinds[k] == kKeptWhole ? fitter.Mm(columns[k].Whole) : 0.0);
     }
     // Each wish only once the one before it stands for every column: no column keeps its
     // number whole while another breaks a word. A number the line cannot hold whole breaks
     // at its separators as a date does, and the room it would have had saves lines.
     std::vector<std::int32_t> needs(n, 0);
-    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces);
+    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces) && fitter.Level(needs, heads);
     if (words) {
         std::vector<std::int32_t> whole = needs;
         if (fitter.Level(whole, kept))

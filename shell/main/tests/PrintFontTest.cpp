@@ -181,7 +181,8 @@ TEST_F(PrintFont, TheListFormatWindowShowsTheFaceTheListIsPrintedIn)
         QString shown;
         QString pdf;
         InTripsList([&](TTripsListWnd *AList) {
-            Format(AList, [&](TPrintReportFormatWnd *AFormat) { shown = AFormat->CBFonts->currentText(); }, "BCancel");
+            Format(
+                AList, [&](TPrintReportFormatWnd *AFormat) { shown = AFormat->CBFonts->currentText(); }, "BCancel");
             pdf = ListPdf(AList, QStringLiteral("lista.pdf"));
         });
         EXPECT_EQ(Families(pdf), InPdf(shown));
@@ -198,7 +199,8 @@ TEST_F(PrintFont, OkInTheListFormatWindowWithoutAChangeKeepsTheFace)
         QString before, after;
         InTripsList([&](TTripsListWnd *AList) {
             before = ListPdf(AList, QStringLiteral("przed.pdf"));
-            Format(AList, [](TPrintReportFormatWnd *) {}, "BOK");
+            Format(
+                AList, [](TPrintReportFormatWnd *) {}, "BOK");
             after = ListPdf(AList, QStringLiteral("po.pdf"));
         });
         const std::string fonts = Families(before);
@@ -375,10 +377,11 @@ class PrintFontWords : public PrintFont, public testing::WithParamInterface<TWor
 
 // A list of trips to every country of the built-in table, by persons of long double-barrelled
 // names, is printed and saved as PDF in the faces and sizes the format window offers, under
-// the locales the program's users have: once on a line that just holds every column's
-// widest piece with its dates broken at their separators, where no word may break, once on
-// a line that holds the trip numbers whole besides, and once on a narrower line, where only
-// the widest words break and every caption, amount and piece of a date stands whole.
+// the locales the program's users have: once on a line that just holds every piece of the
+// rows with their dates broken at their separators, where no word of the rows breaks (a
+// caption's word may), once on a line that holds the captions' words besides, where none
+// breaks, once on a line that holds the trip numbers whole besides, and once on a narrower
+// line, where only the widest words break and every amount and piece of a date stands whole.
 TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
 {
     const TWordCase &row = GetParam();
@@ -461,18 +464,19 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     w = std::max(w, DrawnMm(face, points, ABold, text));
                 return w;
             };
-            double mustLine = 0, piecesLine = 0, wholeLine = 0;
+            double mustLine = 0, piecesLine = 0, headsLine = 0, wholeLine = 0;
             std::vector<double> musts;
             for (const TListColumn &column : columns) {
                 QStringList dates;
                 for (const QString &text : column.Dates)
                     dates << BreakPieces(text);
-                const double must = musts.emplace_back(std::max(
-                    {widest(column.CaptionWords, true), widest(column.Values, false), widest(dates, false)}));
+                const double must = musts.emplace_back(std::max(widest(column.Values, false), widest(dates, false)));
                 mustLine += must + padding;
                 const double pieces = std::max(must, widest(column.Pieces, false));
                 piecesLine += pieces + padding;
-                wholeLine += std::max(pieces, widest(column.Whole, false)) + padding;
+                const double heads = std::max(pieces, widest(column.CaptionWords, true));
+                headsLine += heads + padding;
+                wholeLine += std::max(heads, widest(column.Whole, false)) + padding;
             }
             // The line in whole mm, set through the list's Format... window.
             const auto print = [&](int ALine, const QString &AName) {
@@ -496,48 +500,66 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                 AList->APrint->trigger();
                 return QStringList{ListPdf(AList, AName + QStringLiteral(".pdf")), printer.outputFileName()};
             };
-            // Each distinct piece with its count, and the width of each word of a text without
-            // a hyphen (a compound whose first piece is too wide for its column is cut across
-            // its hyphen, so its later pieces need not stay whole) with the width its column
-            // has in any case, for its caption's words, its amounts and its dates' pieces.
-            std::map<QString, int> expected;
+            // Each distinct piece of the rows with its count, and of the captions besides, and
+            // the width of each word of a text without a hyphen (a compound whose first piece
+            // is too wide for its column is cut across its hyphen, so its later pieces need not
+            // stay whole) with the width its column has in any case, for its amounts and its
+            // dates' pieces.
+            std::map<QString, int> rowsExpected, expected;
             std::map<QString, double> texts, room;
-            QSet<QString> whole; // the words of captions, dates and amounts
+            QSet<QString> whole; // the words of dates and amounts
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const TListColumn &column = columns[c];
-                for (const QString &text : column.CaptionWords + column.Values)
-                    for (const QString &piece : Words(text)) {
+                for (const QString &text : column.CaptionWords)
+                    for (const QString &piece : Words(text))
                         ++expected[piece];
+                for (const QString &text : column.Values)
+                    for (const QString &piece : Words(text)) {
+                        ++rowsExpected[piece];
                         whole.insert(piece);
                     }
                 for (const QString &text : column.Dates)
                     for (const QString &piece : Pieces(text)) {
-                        ++expected[piece];
+                        ++rowsExpected[piece];
                         whole.insert(piece);
                     }
                 for (const QString &piece : column.Pieces)
-                    ++expected[piece];
+                    ++rowsExpected[piece];
                 for (const QString &word : column.Plain) {
                     texts[word] = DrawnMm(face, points, false, word);
                     room[word] = room.count(word) ? std::min(room[word], musts[c]) : musts[c];
                 }
             }
-            const auto broken = [&](const std::map<QString, int> &APrinted) {
+            for (const auto &[piece, count] : rowsExpected)
+                expected[piece] += count;
+            const auto broken = [&](const std::map<QString, int> &APrinted, const std::map<QString, int> &AExpected) {
                 QStringList pieces;
-                for (const auto &[piece, count] : expected)
+                for (const auto &[piece, count] : AExpected)
                     if (const auto found = APrinted.find(piece); found == APrinted.end() || found->second < count)
                         pieces << piece;
                 return pieces;
             };
 
-            // A third of a mm to spare in all, for the rounding of the columns' shares.
-            const int holding = int(std::ceil(piecesLine + 0.3));
+            // A third of a mm to spare in all, for the rounding of the columns' shares. Where
+            // the line holds every piece of the rows, none breaks, though a caption's word may:
+            // the caption stands once, a word of the rows in every row it is in.
+            const int rowsHolding = int(std::ceil(piecesLine + 0.3));
+            if (rowsHolding <= 200) {
+                for (const QString &pdf : print(rowsHolding, QStringLiteral("wiersze"))) {
+                    SCOPED_TRACE(pdf.toStdString());
+                    const std::map<QString, int> printed = PrintedPieces(pdf);
+                    ASSERT_FALSE(printed.empty());
+                    EXPECT_EQ(broken(printed, rowsExpected).join(u' ').toStdString(), "");
+                }
+            }
+            // Where it holds the captions' words besides, nothing breaks.
+            const int holding = int(std::ceil(headsLine + 0.3));
             if (holding <= 200) {
                 for (const QString &pdf : print(holding, QStringLiteral("cala"))) {
                     SCOPED_TRACE(pdf.toStdString());
                     const std::map<QString, int> printed = PrintedPieces(pdf);
                     ASSERT_FALSE(printed.empty());
-                    EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+                    EXPECT_EQ(broken(printed, expected).join(u' ').toStdString(), "");
                 }
             }
 
@@ -553,7 +575,7 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     SCOPED_TRACE(pdf.toStdString());
                     const std::map<QString, int> printed = PrintedPieces(pdf);
                     ASSERT_FALSE(printed.empty());
-                    EXPECT_EQ(broken(printed).join(u' ').toStdString(), "");
+                    EXPECT_EQ(broken(printed, expected).join(u' ').toStdString(), "");
                     std::map<QString, int> words;
                     for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
                         ++words[word];
@@ -568,10 +590,10 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
             const int defaultLine = 210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft;
             const int narrower = std::min(holding - 10, defaultLine);
             if (mustLine + 1 >= narrower)
-                return; // not even every caption's word, amount and date fits
+                return; // not even every amount and date fits
             for (const QString &pdf : print(narrower, QStringLiteral("waska"))) {
                 SCOPED_TRACE(pdf.toStdString());
-                const QStringList pieces = broken(PrintedPieces(pdf));
+                const QStringList pieces = broken(PrintedPieces(pdf), expected);
                 ASSERT_FALSE(pieces.isEmpty());
                 // The widest break first: no piece stays whole that is wider than one broken,
                 // but for the rounding of the columns' parts, unless its column has room for it
@@ -579,8 +601,7 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                 double narrowestBroken = 1e9, widestWhole = 0;
                 QString narrowest, widestOne;
                 for (const QString &piece : pieces) {
-                    EXPECT_FALSE(whole.contains(piece))
-                        << "a caption's word, a date or an amount breaks: " << piece.toStdString();
+                    EXPECT_FALSE(whole.contains(piece)) << "a date or an amount breaks: " << piece.toStdString();
                     const auto found = texts.find(piece);
                     if (found != texts.end() && found->second < narrowestBroken) {
                         narrowestBroken = found->second;
@@ -612,5 +633,72 @@ INSTANTIATE_TEST_SUITE_P(
                        + QString::fromUtf8(AInfo.param.Face) + u'_' + QString::number(AInfo.param.Points);
         return name.remove(u' ').toStdString();
     });
+
+// The list a user printed: 41 trips in DejaVu Serif at 11 pt on the default margins, under
+// pl_PL. The line holds every word of the rows, but not every caption's word besides: the
+// captions' words give way, and the long names print whole in every row.
+TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    const char *persons[] = {"Grzegorz Brzęczyszczykiewicz", "Jan Nowak", "Anna Kowalska"};
+    const char *places[] = {"Urząd Wojewódzki", "Kraków", "Gdańsk"};
+    // The fixture's trip is by Anna Wiśniewska-Brzęczyszczykiewicz.
+    std::map<QString, int> names{{QStringLiteral("Brzęczyszczykiewicz"), 1}, {QStringLiteral("Wojewódzki"), 0}};
+    for (int i = 2; i <= 41; ++i) {
+        TTrip trip;
+        trip.Type = 1u;
+        trip.SeqNo = QStringLiteral("K/%1/12/2026").arg(i);
+        trip.IssueDate = testsupport::Day(2026, 12, 1 + i % 13);
+        trip.Begin = testsupport::Day(2026, 12, 14 + i % 7);
+        trip.End = testsupport::Day(2026, 12, 21 + i % 9);
+        trip.TotalCost = Currency::FromDouble(123.45 * (i % 5));
+        trip.Person->Name = QString::fromUtf8(persons[i % 3]);
+        trip.DestinationsMode = dmOneDestination;
+        trip.Destination->Place = QString::fromUtf8(places[i % 3]);
+        trip.Destination->Country = CountryPoland;
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
+        if (i % 3 == 0) {
+            ++names[QStringLiteral("Brzęczyszczykiewicz")];
+            ++names[QStringLiteral("Wojewódzki")];
+        }
+    }
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    SetCurrentPrinter(&printer);
+    const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+    QStringList pdfs;
+    InTripsList([&](TTripsListWnd *AList) {
+        Format(
+            AList,
+            [](TPrintReportFormatWnd *AFormat) {
+                const int index = AFormat->CBFonts->findText(QStringLiteral("DejaVu Serif"), Qt::MatchFixedString);
+                ASSERT_GE(index, 0);
+                AFormat->CBFonts->setCurrentIndex(index);
+                AFormat->EFontSize->setValue(11);
+                AFormat->EMarginLeft->setValue(TObjectListBaseWnd::DefaultListPrintMarginLeft);
+                AFormat->EMarginRight->setValue(TObjectListBaseWnd::DefaultListPrintMarginRight);
+            },
+            "BOK");
+        printer.setOutputFileName(Dir.file(QStringLiteral("wydruk.pdf")));
+        Runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *w = static_cast<TExportReportBaseWnd *>(AForm);
+                          w->RBAll->setChecked(true);
+                          Button(w, "BPrint")->click();
+                      }));
+        AList->APrint->trigger();
+        pdfs << ListPdf(AList, QStringLiteral("lista.pdf")) << printer.outputFileName();
+    });
+    ASSERT_EQ(pdfs.size(), 2);
+    for (const QString &pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        std::map<QString, int> printed = PrintedPieces(pdf);
+        for (const auto &[name, count] : names)
+            EXPECT_EQ(printed[name], count) << name.toStdString();
+        // The amounts whole.
+        EXPECT_EQ(printed[QStringLiteral("493,80")], 8);
+    }
+}
 
 } // namespace
