@@ -1,10 +1,10 @@
 // The printout of the whole list of saved trips over the 20,000-trip database (--trips=N for
 // another size), as the list's PDF makes it on an A4 page with the default margins: the
 // column fit and the document script timed, then the document laid out once. The counters
-// are the pages it takes, the lines a row takes on average, and the words broken inside (a
-// word may break only after a hyphen or a list's semicolon, and a date or number at its
-// separators), under C.UTF-8 and pl_PL.UTF-8, in the default face and in DejaVu Serif and
-// URW Bookman, at 9 and 11 pt.
+// are the pages it takes, the lines a row takes on average, and the words broken inside, of
+// the rows and of the captions (a word may break only after a hyphen or a list's
+// semicolon, and a date or number at its separators), under C.UTF-8 and pl_PL.UTF-8, in
+// the default face and in DejaVu Serif and URW Bookman, at 9 and 11 pt.
 // Goal: at 11 pt under C.UTF-8 in the default face the list takes at most 834 pages, and no
 // word is broken inside.
 
@@ -95,7 +95,7 @@ struct TPrintout
 {
     std::uint32_t Pages = 0;
     double LinesPerRow = 0;
-    int Broken = 0;
+    int Broken = 0, BrokenInCaptions = 0;
 };
 
 // The laid-out document against its cells: a piece drawn fewer times than the cells hold it
@@ -110,9 +110,10 @@ TPrintout LayOut(const QByteArray &AScript, const QStringList &AFields, int ACol
     if (!o.LoadXML(b) || !o.BuildTree(b) || !o.Paginate(b))
         return result;
     result.Pages = o.PageCount();
-    std::map<QString, int> expected, drawn;
-    for (qsizetype i = AColumns; i < AFields.size(); ++i) // the heading row repeats on every page
-        CountPieces(AFields[i], expected);
+    // The heading row stands on the first page only, as the title does.
+    std::map<QString, int> expected, captions, drawn;
+    for (qsizetype i = 0; i < AFields.size(); ++i)
+        CountPieces(AFields[i], i < AColumns ? captions : expected);
     // The rows' lines: the title and the heading row, both bold, stand on the first page only.
     const docrender::TFontTable &fonts = o.Layout()->Doc->Fonts;
     int lines = 0;
@@ -131,10 +132,19 @@ TPrintout LayOut(const QByteArray &AScript, const QStringList &AFields, int ACol
             }
         }
     }
-    for (const auto &[piece, count] : expected) {
-        const auto found = drawn.find(piece);
-        result.Broken += std::max(0, count - (found == drawn.end() ? 0 : found->second));
-    }
+    // A piece missing counts against the rows first, then against the captions.
+    const auto count = [](const std::map<QString, int> &APieces, const QString &APiece) {
+        const auto found = APieces.find(APiece);
+        return found == APieces.end() ? 0 : found->second;
+    };
+    const auto missing = [&](const QString &APiece) {
+        return std::max(0, count(expected, APiece) + count(captions, APiece) - count(drawn, APiece));
+    };
+    for (const auto &[piece, inRows] : expected)
+        result.Broken += std::min(inRows, missing(piece));
+    for (const auto &caption : captions)
+        result.BrokenInCaptions +=
+            missing(caption.first) - std::min(count(expected, caption.first), missing(caption.first));
     result.LinesPerRow = ARows > 0 ? double(lines) / ARows : 0;
     return result;
 }
@@ -178,9 +188,10 @@ void BM_ListPrintout(benchmark::State &AState)
     AState.counters["pages"] = printout.Pages;
     AState.counters["lines_per_row"] = printout.LinesPerRow;
     AState.counters["broken_words"] = printout.Broken;
+    AState.counters["broken_caption_words"] = printout.BrokenInCaptions;
     AState.SetLabel(name);
-    std::printf("%-36s %6u pages %5.2f lines a row %6d words broken\n", name.c_str(), printout.Pages,
-                printout.LinesPerRow, printout.Broken);
+    std::printf("%-36s %6u pages %5.2f lines a row %6d words broken, %d in the captions\n", name.c_str(),
+                printout.Pages, printout.LinesPerRow, printout.Broken, printout.BrokenInCaptions);
     TObjectListBaseWnd::ListPrintFontName = TObjectListBaseWnd::DefaultListPrintFontName;
     TObjectListBaseWnd::ListPrintFontSize = TObjectListBaseWnd::DefaultListPrintFontSize;
 }
