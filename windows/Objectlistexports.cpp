@@ -45,6 +45,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -450,6 +451,37 @@ public:
             }
         at(low, &raised);
         ANeeds = std::move(raised);
+        return all;
+    }
+
+    // ANeeds raised to AWishes, the cheapest wish first, each whole where the line still holds
+    // it; the wishes left share what room remains, cut to one common width. So as few texts
+    // break as may be. True when every wish is granted.
+    bool Fewest(std::vector<std::int32_t> &ANeeds, const std::vector<double> &AWishes) const
+    {
+        const std::size_t n = ANeeds.size();
+        std::vector<std::int32_t> more(n);
+        std::int64_t total = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            more[c] = std::max(0, Parts(AWishes[c]) - ANeeds[c]);
+            total += ANeeds[c];
+        }
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) { return more[A] < more[B]; });
+        std::vector<double> rest(n, 0.0);
+        bool all = true;
+        for (const std::size_t c : order) {
+            if (total + more[c] <= KParts) {
+                total += more[c];
+                ANeeds[c] += more[c];
+            } else {
+                rest[c] = AWishes[c];
+                all = false;
+            }
+        }
+        if (!all)
+            Level(ANeeds, rest);
         return all;
     }
 
@@ -908,7 +940,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     // as far as the line allows: the widest piece of its texts, its caption's longest word,
     // and a column shown whole at its widest text. In mm. A caption stands once, on the
     // first page; a word of the rows may stand in every row, so it is the caption's word
-    // that breaks where the line cannot hold both.
+    // that breaks where the line cannot hold both, and in as few captions as may be.
     std::vector<double> must(n), pieces(n), heads(n), kept(n);
     for (std::size_t k = 0; k < n; ++k) {
         const bool text = kinds[k] == kText || kinds[k] == kKeptWhole;
@@ -921,7 +953,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     // number whole while another breaks a word. A number the line cannot hold whole breaks
     // at its separators as a date does, and the room it would have had saves lines.
     std::vector<std::int32_t> needs(n, 0);
-    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces) && fitter.Level(needs, heads);
+    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces) && fitter.Fewest(needs, heads);
     if (words) {
         std::vector<std::int32_t> whole = needs;
         if (fitter.Level(whole, kept))

@@ -635,8 +635,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The list a user printed: 41 trips in DejaVu Serif at 11 pt on the default margins, under
-// pl_PL. The line holds every word of the rows, but not every caption's word besides: the
-// captions' words give way, and the long names print whole in every row.
+// pl_PL. The line holds every word of the rows, but not every caption's word besides: a
+// caption's word gives way, the fewest that may, and the long names print whole in every row.
 TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
 {
     const TLocaleEnvironment locale("pl_PL.UTF-8");
@@ -698,6 +698,10 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
             EXPECT_EQ(printed[name], count) << name.toStdString();
         // The amounts whole.
         EXPECT_EQ(printed[QStringLiteral("493,80")], 8);
+        // Of the captions, only the widest word gives way.
+        for (const char *word : {"Numer", "Data", "Delegowany", "Miejsce", "Kraj", "Koszty", "Zaliczki"})
+            EXPECT_EQ(printed[QString::fromUtf8(word)], 1) << word;
+        EXPECT_EQ(printed[QStringLiteral("wystawienia")], 0);
     }
 }
 
