@@ -195,9 +195,11 @@ void BM_ListPrintout(benchmark::State &AState)
     TObjectListBaseWnd::ListPrintFontName = TObjectListBaseWnd::DefaultListPrintFontName;
     TObjectListBaseWnd::ListPrintFontSize = TObjectListBaseWnd::DefaultListPrintFontSize;
 }
+// Ten runs of each, so that a run a busy machine slows weighs a tenth; the first run of a
+// face loads it.
 BENCHMARK(BM_ListPrintout)
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {9, 11}})
-    ->Iterations(1)
+    ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
