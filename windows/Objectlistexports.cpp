@@ -44,6 +44,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -215,7 +216,7 @@ public:
           // The renderer's own fonts, so that a width here is the width on the page.
           FPlain(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10)),
           FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
-          FPlainMetrics(FPlain), FBoldMetrics(FBold)
+          FPlainMetrics(FPlain), FBoldMetrics(FBold), FMeasured(Measured(QString::fromUtf8(AFontName), AFontSize))
     {
         FBlank = Width(u" ");
     }
@@ -630,21 +631,21 @@ private:
     {
         if (AChar < 0x20 || AChar >= KLatin)
             return KOther;
-        const std::uint8_t slot = FSlots[AChar];
+        const std::uint8_t slot = FM.Slots[AChar];
         return slot != 0 ? slot : NewSlot(AChar);
     }
 
     std::size_t NewSlot(char16_t AChar)
     {
-        std::uint8_t &slot = FSlots[AChar];
+        std::uint8_t &slot = FM.Slots[AChar];
         const QChar c(AChar);
-        if (FTaken + 1 >= KOther || !FPlainMetrics.inFont(c) || c.isMark()) {
+        if (FM.Taken + 1 >= KOther || !FPlainMetrics.inFont(c) || c.isMark()) {
             slot = KOther;
         } else {
-            if (FSteps.empty())
-                FSteps.assign(KSlots * KSlots, std::numeric_limits<double>::quiet_NaN());
-            slot = std::uint8_t(++FTaken);
-            FChars[slot] = AChar;
+            if (FM.Steps.empty())
+                FM.Steps.assign(KSlots * KSlots, std::numeric_limits<double>::quiet_NaN());
+            slot = std::uint8_t(++FM.Taken);
+            FM.Chars[slot] = AChar;
         }
         return slot;
     }
@@ -653,17 +654,17 @@ private:
     // adds to the pair it makes with the character before (none for slot 0, the start).
     double Step(std::size_t APrevious, std::size_t ASlot)
     {
-        const double step = FSteps[APrevious * KSlots + ASlot];
+        const double step = FM.Steps[APrevious * KSlots + ASlot];
         return std::isnan(step) ? NewStep(APrevious, ASlot) : step;
     }
 
     double NewStep(std::size_t APrevious, std::size_t ASlot)
     {
-        double &step = FSteps[APrevious * KSlots + ASlot];
+        double &step = FM.Steps[APrevious * KSlots + ASlot];
         if (APrevious == 0) {
-            step = FPlainMetrics.horizontalAdvance(QChar(FChars[ASlot]));
+            step = FPlainMetrics.horizontalAdvance(QChar(FM.Chars[ASlot]));
         } else {
-            const QChar both[] = {QChar(FChars[APrevious]), QChar(FChars[ASlot])};
+            const QChar both[] = {QChar(FM.Chars[APrevious]), QChar(FM.Chars[ASlot])};
             step = FPlainMetrics.horizontalAdvance(QString(both, 2)) - Step(0, APrevious);
         }
         return step;
@@ -685,10 +686,33 @@ private:
     double FBlank = 0;
     static constexpr char16_t KLatin = 0x250;
     static constexpr std::size_t KSlots = 256, KOther = KSlots - 1;
-    std::array<std::uint8_t, KLatin> FSlots{};
-    std::array<char16_t, KSlots> FChars{};
-    std::size_t FTaken = 0;
-    std::vector<double> FSteps;
+    // The characters of a font and size given slots so far, and the steps measured.
+    struct TMeasured
+    {
+        std::array<std::uint8_t, KLatin> Slots{};
+        std::array<char16_t, KSlots> Chars{};
+        std::size_t Taken = 0;
+        std::vector<double> Steps;
+    };
+    // Shaping a pair costs more than all the rest of a step: what one printout measured
+    // serves the next of its font and size. Lists are printed from the GUI thread only.
+    static std::shared_ptr<TMeasured> Measured(const QString &AFont, std::int32_t ASize)
+    {
+        static std::map<std::pair<QString, std::int32_t>, std::shared_ptr<TMeasured>> fonts;
+        std::shared_ptr<TMeasured> &measured = fonts[{AFont, ASize}];
+        if (!measured) {
+            // A few fonts are ever used in one run; more than that, and the old ones go.
+            if (fonts.size() > KFontsKept) {
+                fonts.clear();
+                return fonts[{AFont, ASize}] = std::make_shared<TMeasured>();
+            }
+            measured = std::make_shared<TMeasured>();
+        }
+        return measured;
+    }
+    static constexpr std::size_t KFontsKept = 8;
+    std::shared_ptr<TMeasured> FMeasured;
+    TMeasured &FM = *FMeasured;
     // The text split last, and room for the runs of its pieces.
     double FWhole = 0;
     bool FAsOne = false;
@@ -781,56 +805,64 @@ void SaveLines(std::vector<std::int32_t> &ANeeds, const std::vector<TFitColumn> 
             break;
         }
     }
-    // Per column and distinct shape, at the widths of the moment: the lines a text takes, and
-    // the parts its column lacks for it to take ALines.
-    std::vector<std::vector<int>> linesOf(n);
-    std::vector<std::vector<std::int32_t>> lacking(n);
-    const auto rowLines = [&](std::size_t ARow) {
-        int lines = 1;
+    // Each column's distinct shapes in one table, each cell as its shape's place there: the
+    // lines a text takes at the widths of the moment, and the parts it needs for ALines.
+    std::vector<std::uint32_t> first(n + 1, 0);
+    for (std::size_t c = 0; c < n; ++c)
+        first[c + 1] = first[c] + std::uint32_t(AColumns[c].Fits.size());
+    std::vector<int> linesOf(first[n]);
+    std::vector<std::int32_t> needOf(first[n]);
+    std::vector<std::uint32_t> at(ACells.size());
+    for (std::size_t k = 0; k < ACells.size(); ++k)
+        at[k] = first[k % n] + std::uint32_t(ACells[k]);
+    std::vector<int> rowLines(rows);
+    const auto measure = [&] {
         for (std::size_t c = 0; c < n; ++c)
-            lines = std::max(lines, linesOf[c][std::size_t(ACells[ARow * n + c])]);
-        return lines;
-    };
-    const auto measure = [&](int ALines) {
-        for (std::size_t c = 0; c < n; ++c) {
-            const TFitColumn &column = AColumns[c];
-            linesOf[c].resize(column.Fits.size());
-            lacking[c].resize(column.Fits.size());
-            for (std::size_t t = 0; t < column.Fits.size(); ++t) {
-                linesOf[c][t] = column.Lines(std::int32_t(t), ANeeds[c]);
-                lacking[c][t] = ALines > 0 ? std::max(0, column.Need(std::int32_t(t), ALines) - ANeeds[c]) : 0;
-            }
+            for (std::uint32_t t = first[c]; t < first[c + 1]; ++t)
+                linesOf[t] = AColumns[c].Lines(std::int32_t(t - first[c]), ANeeds[c]);
+        int top = 1;
+        for (std::size_t r = 0; r < rows; ++r) {
+            int lines = 1;
+            for (const std::uint32_t *cell = &at[r * n], *end = cell + n; cell != end; ++cell)
+                lines = std::max(lines, linesOf[*cell]);
+            top = std::max(top, rowLines[r] = lines);
         }
+        return top;
     };
-    measure(0);
-    int top = 1;
-    for (std::size_t r = 0; r < rows; ++r)
-        top = std::max(top, rowLines(r));
-    std::vector<std::pair<std::int64_t, std::size_t>> costs;
+    // The row and what it costs, the cost in the high half: sorted, the cheapest first and
+    // rows of one cost in their order. A cost beyond the line's parts is never paid.
+    std::vector<std::uint64_t> costs;
+    const int top = measure();
     for (int lines = top - 1; lines >= 1; --lines) {
+        for (std::size_t c = 0; c < n; ++c)
+            for (std::uint32_t t = first[c]; t < first[c + 1]; ++t)
+                needOf[t] = AColumns[c].Need(std::int32_t(t - first[c]), lines);
         // What each row over ALines lines costs to take them, the cheapest taken first.
-        measure(lines);
         costs.clear();
         for (std::size_t r = 0; r < rows; ++r) {
-            if (rowLines(r) <= lines)
+            if (rowLines[r] <= lines)
                 continue;
             std::int64_t cost = 0;
             for (std::size_t c = 0; c < n; ++c)
-                cost += lacking[c][std::size_t(ACells[r * n + c])];
-            costs.emplace_back(cost, r);
+                cost += std::max(0, needOf[at[r * n + c]] - ANeeds[c]);
+            costs.push_back(std::uint64_t(std::min<std::int64_t>(cost, 0xFFFFFFFF)) << 32 | r);
         }
         std::sort(costs.begin(), costs.end());
         std::int64_t total = sum(ANeeds);
-        for (const auto &[cost, r] : costs) {
+        // Once the line is full, no row takes more of it.
+        for (std::size_t k = 0; k < costs.size() && total < TColumnFitter::KParts; ++k) {
+            const std::uint32_t *cell = &at[(costs[k] & 0xFFFFFFFF) * n];
             std::int64_t more = 0;
             for (std::size_t c = 0; c < n; ++c)
-                more += std::max(0, AColumns[c].Need(ACells[r * n + c], lines) - ANeeds[c]);
-            if (total + more > TColumnFitter::KParts)
+                more += std::max(0, needOf[cell[c]] - ANeeds[c]);
+            if (more == 0 || total + more > TColumnFitter::KParts)
                 continue;
             for (std::size_t c = 0; c < n; ++c)
-                ANeeds[c] = std::max(ANeeds[c], AColumns[c].Need(ACells[r * n + c], lines));
+                ANeeds[c] = std::max(ANeeds[c], needOf[cell[c]]);
             total += more;
         }
+        if (lines > 1)
+            measure();
     }
 }
 
