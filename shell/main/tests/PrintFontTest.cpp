@@ -97,6 +97,8 @@ protected:
     }
     void TearDown() override
     {
+        SetCurrentPrinter(nullptr);
+        Printer.reset();
         TObjectListBaseWnd::ListPrintFontName = SavedFont;
         TObjectListBaseWnd::ListPrintFontSize = SavedSize;
         TObjectListBaseWnd::ListPrintMarginLeft = SavedLeft;
@@ -165,6 +167,31 @@ protected:
         return file;
     }
 
+    // No printer but one that writes an A4 PDF file, until the test ends.
+    QPrinter &PdfPrinter()
+    {
+        Printer = std::make_unique<QPrinter>();
+        Printer->setOutputFormat(QPrinter::PdfFormat);
+        Printer->setFullPage(true);
+        Printer->setPageSize(QPageSize(QPageSize::A4));
+        SetCurrentPrinter(Printer.get());
+        return *Printer;
+    }
+
+    // The whole list printed through its print window into AFile.
+    QString PrintList(TTripsListWnd *AList, const QString &AFile)
+    {
+        Printer->setOutputFileName(Dir.file(AFile));
+        Runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *w = static_cast<TExportReportBaseWnd *>(AForm);
+                          w->RBAll->setChecked(true);
+                          Button(w, "BPrint")->click();
+                      }));
+        AList->APrint->trigger();
+        return Printer->outputFileName();
+    }
+
+    std::unique_ptr<QPrinter> Printer;
     TScriptedModalRunner Runner;
     TScriptedMessageBoxes Boxes;
     QByteArray SavedFont;
@@ -215,13 +242,7 @@ TEST_F(PrintFont, TheSettingsWindowShowsTheFaceDocumentsArePrintedIn)
 {
     const QStringList names = MissingFontNames();
     ASSERT_FALSE(names.isEmpty());
-    // No printer but one that writes a PDF file.
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    SetCurrentPrinter(&printer);
-    const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+    QPrinter &printer = PdfPrinter();
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         Settings()->SetDocumentFontName(name.toUtf8());
@@ -409,13 +430,7 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
         trip.Destination->Country = std::uint32_t(i);
         Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
     }
-    // The print window prints on a printer that writes a PDF file.
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    SetCurrentPrinter(&printer);
-    const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+    PdfPrinter();
     const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
     ASSERT_EQ(TObjectListBaseWnd::ListPdfPageWidth, 210);
 
@@ -491,14 +506,8 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                         AFormat->EMarginRight->setValue(210 - ALine - (210 - ALine) / 2);
                     },
                     "BOK");
-                printer.setOutputFileName(Dir.file(AName + QStringLiteral("-wydruk.pdf")));
-                Runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                                  auto *w = static_cast<TExportReportBaseWnd *>(AForm);
-                                  w->RBAll->setChecked(true);
-                                  Button(w, "BPrint")->click();
-                              }));
-                AList->APrint->trigger();
-                return QStringList{ListPdf(AList, AName + QStringLiteral(".pdf")), printer.outputFileName()};
+                const QString printed = PrintList(AList, AName + QStringLiteral("-wydruk.pdf"));
+                return QStringList{ListPdf(AList, AName + QStringLiteral(".pdf")), printed};
             };
             // Each distinct piece of the rows with its count, and of the captions besides, and
             // the width of each word of a text without a hyphen (a compound whose first piece
@@ -540,51 +549,45 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                 return pieces;
             };
 
+            // Printed on a line of ALine mm where the page has it, no piece of AExpected breaks;
+            // the files printed.
+            const auto printedWhole = [&](int ALine, const QString &AName, const std::map<QString, int> &AExpected) {
+                if (ALine > 200)
+                    return QStringList();
+                const QStringList pdfs = print(ALine, AName);
+                for (const QString &pdf : pdfs) {
+                    SCOPED_TRACE(pdf.toStdString());
+                    const std::map<QString, int> printed = PrintedPieces(pdf);
+                    EXPECT_FALSE(printed.empty());
+                    EXPECT_EQ(broken(printed, AExpected).join(u' ').toStdString(), "");
+                }
+                return pdfs;
+            };
             // A third of a mm to spare in all, for the rounding of the columns' shares. Where
             // the line holds every piece of the rows, none breaks, though a caption's word may:
             // the caption stands once, a word of the rows in every row it is in.
-            const int rowsHolding = int(std::ceil(piecesLine + 0.3));
-            if (rowsHolding <= 200) {
-                for (const QString &pdf : print(rowsHolding, QStringLiteral("wiersze"))) {
-                    SCOPED_TRACE(pdf.toStdString());
-                    const std::map<QString, int> printed = PrintedPieces(pdf);
-                    ASSERT_FALSE(printed.empty());
-                    EXPECT_EQ(broken(printed, rowsExpected).join(u' ').toStdString(), "");
-                }
-            }
+            printedWhole(int(std::ceil(piecesLine + 0.3)), QStringLiteral("wiersze"), rowsExpected);
             // Where it holds the captions' words besides, nothing breaks.
             const int holding = int(std::ceil(headsLine + 0.3));
-            if (holding <= 200) {
-                for (const QString &pdf : print(holding, QStringLiteral("cala"))) {
-                    SCOPED_TRACE(pdf.toStdString());
-                    const std::map<QString, int> printed = PrintedPieces(pdf);
-                    ASSERT_FALSE(printed.empty());
-                    EXPECT_EQ(broken(printed, expected).join(u' ').toStdString(), "");
-                }
-            }
+            printedWhole(holding, QStringLiteral("cala"), expected);
 
             // And where the line holds the trip numbers whole too, they print whole.
-            const int keeping = int(std::ceil(wholeLine + 0.3));
-            if (keeping <= 200) {
-                std::map<QString, int> numbers;
-                for (const TListColumn &column : columns)
-                    for (const QString &text : column.Whole)
-                        ++numbers[text];
-                ASSERT_FALSE(numbers.empty());
-                for (const QString &pdf : print(keeping, QStringLiteral("numery"))) {
-                    SCOPED_TRACE(pdf.toStdString());
-                    const std::map<QString, int> printed = PrintedPieces(pdf);
-                    ASSERT_FALSE(printed.empty());
-                    EXPECT_EQ(broken(printed, expected).join(u' ').toStdString(), "");
-                    std::map<QString, int> words;
-                    for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
-                        ++words[word];
-                    QStringList split;
-                    for (const auto &[number, count] : numbers)
-                        if (words[number] < count)
-                            split << number;
-                    EXPECT_EQ(split.join(u' ').toStdString(), "");
-                }
+            std::map<QString, int> numbers;
+            for (const TListColumn &column : columns)
+                for (const QString &text : column.Whole)
+                    ++numbers[text];
+            ASSERT_FALSE(numbers.empty());
+            for (const QString &pdf :
+                 printedWhole(int(std::ceil(wholeLine + 0.3)), QStringLiteral("numery"), expected)) {
+                SCOPED_TRACE(pdf.toStdString());
+                std::map<QString, int> words;
+                for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
+                    ++words[word];
+                QStringList split;
+                for (const auto &[number, count] : numbers)
+                    if (words[number] < count)
+                        split << number;
+                EXPECT_EQ(split.join(u' ').toStdString(), "");
             }
 
             const int defaultLine = 210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft;
@@ -662,12 +665,7 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
             ++names[QStringLiteral("Wojewódzki")];
         }
     }
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    SetCurrentPrinter(&printer);
-    const auto noPrinter = qScopeGuard([] { SetCurrentPrinter(nullptr); });
+    PdfPrinter();
     QStringList pdfs;
     InTripsList([&](TTripsListWnd *AList) {
         Format(
@@ -681,14 +679,7 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
                 AFormat->EMarginRight->setValue(TObjectListBaseWnd::DefaultListPrintMarginRight);
             },
             "BOK");
-        printer.setOutputFileName(Dir.file(QStringLiteral("wydruk.pdf")));
-        Runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
-                          auto *w = static_cast<TExportReportBaseWnd *>(AForm);
-                          w->RBAll->setChecked(true);
-                          Button(w, "BPrint")->click();
-                      }));
-        AList->APrint->trigger();
-        pdfs << ListPdf(AList, QStringLiteral("lista.pdf")) << printer.outputFileName();
+        pdfs << PrintList(AList, QStringLiteral("wydruk.pdf")) << ListPdf(AList, QStringLiteral("lista.pdf"));
     });
     ASSERT_EQ(pdfs.size(), 2);
     for (const QString &pdf : pdfs) {
