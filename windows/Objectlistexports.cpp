@@ -48,6 +48,9 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -337,9 +340,9 @@ public:
 
     // The split text as a key: texts of one key take the same room for any number of lines
     // (a list's numbers mostly differ only in figures of one width).
-    const QByteArray &Key()
+    const std::string &Key()
     {
-        FKey.resize(qsizetype(sizeof(double) * (FPieces.size() + 1) + FAfter.size() + 1));
+        FKey.resize(sizeof(double) * (FPieces.size() + 1) + FAfter.size() + 1);
         char *at = FKey.data();
         *at++ = FAsOne ? 1 : 0;
         std::memcpy(at, &FWhole, sizeof(double));
@@ -643,7 +646,7 @@ private:
             slot = KOther;
         } else {
             if (FM.Steps.empty())
-                FM.Steps.assign(KSlots * KSlots, std::numeric_limits<double>::quiet_NaN());
+                FM.Steps.assign(KSlots * KSlots, std::numeric_limits<float>::quiet_NaN());
             slot = std::uint8_t(++FM.Taken);
             FM.Chars[slot] = AChar;
         }
@@ -654,18 +657,18 @@ private:
     // adds to the pair it makes with the character before (none for slot 0, the start).
     double Step(std::size_t APrevious, std::size_t ASlot)
     {
-        const double step = FM.Steps[APrevious * KSlots + ASlot];
+        const float step = FM.Steps[APrevious * KSlots + ASlot];
         return std::isnan(step) ? NewStep(APrevious, ASlot) : step;
     }
 
     double NewStep(std::size_t APrevious, std::size_t ASlot)
     {
-        double &step = FM.Steps[APrevious * KSlots + ASlot];
+        float &step = FM.Steps[APrevious * KSlots + ASlot];
         if (APrevious == 0) {
-            step = FPlainMetrics.horizontalAdvance(QChar(FM.Chars[ASlot]));
+            step = float(FPlainMetrics.horizontalAdvance(QChar(FM.Chars[ASlot])));
         } else {
             const QChar both[] = {QChar(FM.Chars[APrevious]), QChar(FM.Chars[ASlot])};
-            step = FPlainMetrics.horizontalAdvance(QString(both, 2)) - Step(0, APrevious);
+            step = float(FPlainMetrics.horizontalAdvance(QString(both, 2)) - Step(0, APrevious));
         }
         return step;
     }
@@ -685,14 +688,16 @@ private:
     QFontMetricsF FPlainMetrics, FBoldMetrics;
     double FBlank = 0;
     static constexpr char16_t KLatin = 0x250;
-    static constexpr std::size_t KSlots = 256, KOther = KSlots - 1;
+    // Few enough slots that the table of steps stays in the processor's nearest cache: a
+    // list's texts rarely use more characters than that.
+    static constexpr std::size_t KSlots = 128, KOther = KSlots - 1;
     // The characters of a font and size given slots so far, and the steps measured.
     struct TMeasured
     {
         std::array<std::uint8_t, KLatin> Slots{};
         std::array<char16_t, KSlots> Chars{};
         std::size_t Taken = 0;
-        std::vector<double> Steps;
+        std::vector<float> Steps;
     };
     // Shaping a pair costs more than all the rest of a step: what one printout measured
     // serves the next of its font and size. Lists are printed from the GUI thread only.
@@ -718,7 +723,7 @@ private:
     bool FAsOne = false;
     std::vector<double> FPieces, FRuns;
     std::vector<char> FAfter;
-    QByteArray FKey;
+    std::string FKey;
     // The texts measured whole, and their widths by views of them.
     std::deque<QString> FKept;
     QHash<QStringView, double> FWidths;
@@ -729,13 +734,24 @@ bool IsLaidOut(TTableScriptType AForm)
     return AForm == tsPDF || AForm == tsDocRender;
 }
 
+// A text's hash by its characters: the standard library's is cheaper than the toolkit's,
+// whose seed guards against keys chosen to collide, which a list's own cells are not.
+struct TTextHash
+{
+    std::size_t operator()(const QString &AText) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(
+            std::u16string_view(reinterpret_cast<const char16_t *>(AText.utf16()), std::size_t(AText.size())));
+    }
+};
+
 // The texts of one written column: each distinct text once, with its shape in parts of the
 // line for each number of lines.
 struct TFitColumn
 {
     // Each distinct text, and each distinct shape of them.
-    QHash<QString, std::int32_t> Index;
-    QHash<QByteArray, std::int32_t> Shapes;
+    std::unordered_map<QString, std::int32_t, TTextHash> Index;
+    std::unordered_map<std::string, std::int32_t> Shapes;
     std::vector<std::vector<std::int32_t>> Fits;
     double Widest = 0, Whole = 0; // of all its texts, in the renderer's units
 
@@ -930,18 +946,18 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             }
             const auto shapeOf = [&] {
                 fitter.Split(text, false);
-                const QByteArray &key = fitter.Key();
-                auto shape = column.Shapes.constFind(key);
-                if (shape == column.Shapes.cend()) {
+                const std::string &key = fitter.Key();
+                auto shape = column.Shapes.find(key);
+                if (shape == column.Shapes.end()) {
                     const TColumnFitter::TShape made = fitter.Shape();
                     column.Widest = std::max(column.Widest, made.Widest);
                     column.Whole = std::max(column.Whole, made.Whole);
                     std::vector<std::int32_t> &fit = column.Fits.emplace_back();
                     for (double width : made.Fit)
                         fit.push_back(fitter.Parts(width >= TColumnFitter::KNever ? width : fitter.Mm(width)));
-                    shape = column.Shapes.insert(key, std::int32_t(column.Fits.size() - 1));
+                    shape = column.Shapes.emplace(key, std::int32_t(column.Fits.size() - 1)).first;
                 }
-                return *shape;
+                return shape->second;
             };
             // A trip's number differs from row to row: it is taken apart at once rather than
             // looked up first.
@@ -951,10 +967,10 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             }
             TFitColumn::TSeen &seen = column.SeenAt(text);
             if (seen.Data != text.constData() || seen.Size != text.size()) {
-                auto found = column.Index.constFind(text);
-                if (found == column.Index.cend())
-                    found = column.Index.insert(text, shapeOf());
-                seen = {text.constData(), text.size(), *found};
+                auto found = column.Index.find(text);
+                if (found == column.Index.end())
+                    found = column.Index.emplace(text, shapeOf()).first;
+                seen = {text.constData(), text.size(), found->second};
             }
             cells.push_back(seen.Text);
         }
