@@ -49,10 +49,19 @@ std::vector<unsigned int> Ids(const TColsList &AList)
     return AList.Items();
 }
 
-// Remembers what an import request carried, then answers it as the server does.
+// Remembers what an import request carried, then answers it as the server does. It serves
+// while it lives, and then gives the requests back to AServer, also when a check stops the test.
 class TRecordingServer : public ProtocolTestModel::TServer
 {
 public:
+    explicit TRecordingServer(ProtocolTestModel::TServer &AServer) : FBack(AServer)
+    {
+        Network::RegisterTvDBServer(this);
+    }
+    ~TRecordingServer() override { Network::RegisterTvDBServer(&FBack); }
+    TRecordingServer(const TRecordingServer &) = delete;
+    TRecordingServer &operator=(const TRecordingServer &) = delete;
+
     void HandleImportCsv() override
     {
         for (const char *key :
@@ -63,6 +72,9 @@ public:
         TServer::HandleImportCsv();
     }
     QStringList Seen;
+
+private:
+    ProtocolTestModel::TServer &FBack;
 };
 
 class CsvExchange : public ::testing::Test
@@ -287,8 +299,7 @@ TEST_F(CsvExchange, LoadingCapabilitiesMeetsTheServersRefusal)
 
 TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
 {
-    TRecordingServer server;
-    Network::RegisterTvDBServer(&server);
+    TRecordingServer server(S.Server);
     TCsvExchangeItem *persons = U.GetItem(0);
     persons->ClearSelectedColumns();
     persons->SelectColumn(PersonPost);
@@ -321,15 +332,13 @@ TEST_F(CsvExchange, TheImportRequestCarriesTheFormat)
         EXPECT_EQ(GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords"), e.Message());
     }
     EXPECT_TRUE(server.Seen.isEmpty());
-    Network::RegisterTvDBServer(&S.Server);
 }
 
 // Bytes that cannot come in whole are refused before the request is made: a line of any
 // length costs no more than the reading of its first cells.
 TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
 {
-    TRecordingServer server;
-    Network::RegisterTvDBServer(&server);
+    TRecordingServer server(S.Server);
     TCsvExchangeItem *routes = U.GetItem(1);
     U.FFieldSeparator = ',';
     U.FIncludeHeaders = true;
@@ -377,21 +386,19 @@ TEST_F(CsvExchange, BytesThatCannotComeInWholeNeverReachTheServer)
             EXPECT_EQ(QString::fromUtf8(row.Column), e.Column);
         } catch (const Exception &e) {
             EXPECT_FALSE(row.Charset) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: ")
-                                                   .arg(QString::fromUtf8(row.Column))))
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: ").arg(QString::fromUtf8(row.Column))))
                 << e.Message().toStdString();
         }
         EXPECT_TRUE(server.Seen.isEmpty());
     }
-    Network::RegisterTvDBServer(&S.Server);
 }
 
 // Number and date cells are read with the separator and the date format of the exchange before
 // the request is made, as the server reads them, and what it would refuse never reaches it.
 TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
 {
-    TRecordingServer server;
-    Network::RegisterTvDBServer(&server);
+    TRecordingServer server(S.Server);
     TCsvExchangeItem *persons = U.GetItem(0);
     persons->ClearSelectedColumns();
     for (std::uint32_t column : {PersonName, PersonBorn, PersonRate, PersonAmount, PersonCount})
@@ -441,7 +448,6 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
     }
     // The same cells in the chosen form come in.
     EXPECT_EQ(2, persons->ImportRows(SplitCsvBytes("Jan;01.02.1990;12,5;100,00;3\r\nOla;31.12.2023;-0,5;;-7")));
-    Network::RegisterTvDBServer(&S.Server);
 }
 
 // A quote that nothing closes would make the rest of the file one text: it is refused, naming
@@ -449,8 +455,7 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
 // later line is a text over lines, as the export writes it.
 TEST_F(CsvExchange, AQuoteThatNothingClosesNeverReachesTheServer)
 {
-    TRecordingServer server;
-    Network::RegisterTvDBServer(&server);
+    TRecordingServer server(S.Server);
     TCsvExchangeItem *routes = U.GetItem(1);
     U.FFieldSeparator = ',';
     U.FCodePage = Strconv::csUTF8;
@@ -490,7 +495,6 @@ TEST_F(CsvExchange, AQuoteThatNothingClosesNeverReachesTheServer)
             EXPECT_EQ(0, S.Store.GetObjectCount(RouteType));
         }
     }
-    Network::RegisterTvDBServer(&S.Server);
 }
 
 TEST_F(CsvExchange, OneImportTakesAtMost5000Lines)
@@ -598,9 +602,9 @@ TEST_F(CsvExchange, ALineBreakOfAFileComesInAsLfWhateverItsForm)
         SCOPED_TRACE(form.Form);
         S.Store.ClearAll();
         const QByteArray br = form.Break;
-        const QByteArray bytes = "Nazwisko,Uwagi" + br + "Anna,\"ul. Długa 1" + br + "30-001 Kraków\"" + br +
-                                 "Jan,\"a" + br + br + "b" + br + "\"" + br + "Ewa,\"" + full.left(32767) + br +
-                                 full.mid(32767) + "\"" + br;
+        const QByteArray bytes = "Nazwisko,Uwagi" + br + "Anna,\"ul. Długa 1" + br + "30-001 Kraków\"" + br + "Jan,\"a"
+                                 + br + br + "b" + br + "\"" + br + "Ewa,\"" + full.left(32767) + br + full.mid(32767)
+                                 + "\"" + br;
         EXPECT_EQ(3, persons->ImportRows(LoadCsvFile(S.Dir.write(QStringLiteral("breaks.csv"), bytes))));
         QStringList notes;
         for (TBasicDataObject *record : S.Store.GetContainerByType(PersonType)->Records)
@@ -611,8 +615,8 @@ TEST_F(CsvExchange, ALineBreakOfAFileComesInAsLfWhateverItsForm)
     }
     // One byte more than the column keeps is refused before anything is sent.
     S.Store.ClearAll();
-    const QString path = S.Dir.write(QStringLiteral("long.csv"), "Nazwisko,Uwagi\r\nEwa,\"" + full.left(32767) +
-                                                                     "\r\n" + full.mid(32767) + "n\"\r\n");
+    const QString path = S.Dir.write(QStringLiteral("long.csv"), "Nazwisko,Uwagi\r\nEwa,\"" + full.left(32767) + "\r\n"
+                                                                     + full.mid(32767) + "n\"\r\n");
     EXPECT_THROW(persons->ImportRows(LoadCsvFile(path)), Exception);
     EXPECT_TRUE(S.Persons().isEmpty());
 }

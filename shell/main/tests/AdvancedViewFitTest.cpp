@@ -55,15 +55,8 @@ bool InGrid(const QWidget *AWidget, const QWidget *AWindow)
     return false;
 }
 
-class AdvancedViewFit : public StartedProgramTest
+class AdvancedViewFit : public StartedListTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
-        Settings()->SetShowDictionariesHint(false);
-        QApplication::processEvents();
-    }
 };
 
 } // namespace

@@ -84,15 +84,8 @@ void Escape(QWidget *AWindow)
     QApplication::processEvents();
 }
 
-class ListWindowEscape : public StartedProgramTest, public ::testing::WithParamInterface<TEscapeCase>
+class ListWindowEscape : public StartedListTest, public ::testing::WithParamInterface<TEscapeCase>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
-        Settings()->SetShowDictionariesHint(false);
-        QApplication::processEvents();
-    }
 };
 
 } // namespace

@@ -91,15 +91,8 @@ QAction *MenuAction(const QMenu *AMenu, const QString &AText)
     return nullptr;
 }
 
-class ScreenWindows : public StartedProgramTest
+class ScreenWindows : public StartedListTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
-        Settings()->SetShowDictionariesHint(false);
-        QApplication::processEvents();
-    }
 };
 
 } // namespace

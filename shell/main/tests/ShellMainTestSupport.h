@@ -174,4 +174,16 @@ protected:
     TTV195MRV23 *Wnd = nullptr;
 };
 
+// The started program with the lists' first-time hint off, its windows shown.
+class StartedListTest : public StartedProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
+        Settings()->SetShowDictionariesHint(false);
+        QCoreApplication::processEvents();
+    }
+};
+
 } // namespace ShellMainTest

@@ -46,15 +46,9 @@ void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, cons
     }
 }
 
-class WindowPlaces : public StartedProgramTest
+class WindowPlaces : public StartedListTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartedProgramTest::SetUp());
-        Settings()->SetShowDictionariesHint(false);
-        QApplication::processEvents();
-    }
     void OpenEveryWindowUnderAWindowManager(bool AAdvancedView);
 };
 
