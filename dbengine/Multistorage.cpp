@@ -295,9 +295,13 @@ bool TMultiStorageItem::LoadInfo()
 
 bool TMultiStorageItem::SaveInfo()
 {
+    FFailureText.clear();
     if (!EnsureDirectory())
         return false;
-    return PrivateProfile::WriteString(InfoFileName(), InfoSection, QStringLiteral("Description"), FDescription);
+    QString why;
+    if (!PrivateProfile::WriteString(InfoFileName(), InfoSection, QStringLiteral("Description"), FDescription, &why))
+        return Fail(why);
+    return true;
 }
 
 bool TMultiStorageItem::CopyDataFrom(const QString &AFrom)

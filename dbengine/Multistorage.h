@@ -49,8 +49,8 @@ public:
     QString Directory() const; // the company folder, no trailing delimiter
     QString InfoFileName() const;
 
-    // Why the last copy failed, in the user's words naming the file or folder; empty when it
-    // did not fail.
+    // Why the last copy or save of the information failed, in the user's words naming the file
+    // or folder; empty when it did not fail.
     QString FailureText() const { return FFailureText; }
     // Takes away the company folder this item made itself, with what was put in it since: a
     // company whose making failed leaves nothing behind. A folder that stood before stays.

@@ -32,7 +32,8 @@ int ReadInteger(const QString &AFile, const QString &ASection, const QString &AK
     return ok ? value : ADefault;
 }
 
-bool WriteString(const QString &AFile, const QString &ASection, const QString &AKey, const QString &AValue)
+bool WriteString(const QString &AFile, const QString &ASection, const QString &AKey, const QString &AValue,
+                 QString *AReason)
 {
     try {
         TMemIniFile ini(AFile);
@@ -41,7 +42,9 @@ bool WriteString(const QString &AFile, const QString &ASection, const QString &A
         ini.WriteString(ASection, AKey, AValue);
         ini.UpdateFile();
         return true;
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        if (AReason)
+            *AReason = e.Message();
         return false;
     }
 }

@@ -16,7 +16,8 @@ int ReadInteger(const QString &AFile, const QString &ASection, const QString &AK
 // Writes through a temporary file that replaces the old one only when complete; the new file
 // is readable by its owner only. Returns false when the file cannot be read or written, and
 // when the section, key or value holds a line break (it would read back as other keys); the
-// file is left as it was then.
-bool WriteString(const QString &AFile, const QString &ASection, const QString &AKey, const QString &AValue);
+// file is left as it was then, and AReason (when given) says why in the user's words.
+bool WriteString(const QString &AFile, const QString &ASection, const QString &AKey, const QString &AValue,
+                 QString *AReason = nullptr);
 
 } // namespace PrivateProfile

@@ -27,7 +27,7 @@ TMultiStorageItem *CreateStoreCompany(const QString &AName, const std::function<
         return nullptr;
     }
     if (!GuardedStoreOperation([&] { return item->SaveInfo(); })) {
-        ErrorMsg(GTL_LngStr(ASection, "ErrorSavingCompanyInformation"));
+        ErrorMsg(WithStoreReason(GTL_LngStr(ASection, "ErrorSavingCompanyInformation"), item->FailureText()));
         item->RemoveMadeFolder();
         store->DeleteItem(item);
         return nullptr;

@@ -67,6 +67,21 @@ QStringList Entries(QWidget *AForm)
     return combo ? Rows(combo) : QStringList();
 }
 
+// A case's name as its test's name.
+template <class TCase>
+std::string CaseName(const ::testing::TestParamInfo<TCase> &AInfo)
+{
+    return AInfo.param.Name;
+}
+
+// What keeps a company's files from being written: a file-size limit of the process (ulimit
+// -f), a full disk under the folder they go to, or the several companies' folder gone.
+enum class TStop {
+    FileSizeLimit,
+    FullDisk,
+    NoCompaniesFolder
+};
+
 class MultiCompany : public ::testing::Test
 {
 protected:
@@ -187,12 +202,66 @@ protected:
         });
     }
 
+    // Runs AWork while the writes under AFolder (of Dir) are stopped: by a file-size limit of
+    // ALimit bytes, or by its disk (a small one of the caller's, mounted there) filled up to AKeep.
+    void WhileStopped(TStop AStop, const QString &AFolder, rlim_t ALimit, qint64 AKeep,
+                      const std::function<void()> &AWork)
+    {
+        std::optional<testsupport::ScopedFileSizeLimit> limit;
+        const QString filler = AFolder + QStringLiteral("/wypelnienie");
+        if (AStop == TStop::FileSizeLimit) {
+            limit.emplace(ALimit);
+            ASSERT_TRUE(limit->Set());
+        } else {
+            const qint64 free = testsupport::FreeDiskBytes(Dir.file(AFolder));
+            ASSERT_GT(free, AKeep);
+            Dir.write(filler, QByteArray(free - AKeep, 'x'));
+        }
+        AWork();
+        if (AStop == TStop::FullDisk)
+            QFile::remove(Dir.file(filler));
+    }
+    // Why a write the stop ended failed, as the user reads it.
+    static QString Reason(TStop AStop)
+    {
+        return AStop == TStop::FullDisk ? QStringLiteral("brak miejsca na dysku")
+                                        : QStringLiteral("plik przekracza największy dozwolony rozmiar");
+    }
+
+    // Runs AWork here, or on a full disk in a child that the death test starts anew, where AWork
+    // mounts a small disk of its own over AMounted (of Dir). The child ends with 0 when no check
+    // failed; the parent sees only its error stream.
+    void RunStopped(TStop AStop, const QString &AMounted, const std::function<void()> &AWork)
+    {
+        if (AStop != TStop::FullDisk) {
+            AWork();
+            return;
+        }
+        ASSERT_TRUE(QDir().mkpath(Dir.file("probe")));
+        if (!testsupport::MayMountSmallDisk(Dir.file("probe")))
+            GTEST_SKIP() << "no right to mount a small disk in a namespace of its own";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(InChild(AMounted, AWork), ::testing::ExitedWithCode(0), "");
+    }
+
     testsupport::TempDir Dir;
     QStringList Events;
     bool AllowSwitch = true;
     bool Revert = false;
 
 private:
+    [[noreturn]] void InChild(const QString &AMounted, const std::function<void()> &AWork)
+    {
+        AWork();
+        testsupport::PrintFailuresOfThisTest();
+        const bool failed = HasFailure();
+        FreeCompanyWindows();
+        ::umount(QFile::encodeName(Dir.file(AMounted)).constData());
+        QDir(Dir.path()).removeRecursively();
+        std::fflush(nullptr);
+        std::_Exit(failed ? 1 : 0);
+    }
+
     struct
     {
         QString InfoFile, Single, Multi;
@@ -778,13 +847,6 @@ TEST_F(MultiCompany, Screenshots)
 
 namespace {
 
-// What keeps a company's files from going over: a file-size limit of the process (ulimit -f),
-// or a full disk under the folder they go to.
-enum class TStop {
-    FileSizeLimit,
-    FullDisk
-};
-
 struct TCopyFailureCase
 {
     const char *Name;
@@ -817,7 +879,7 @@ protected:
     void SwitchThatCannotCopy()
     {
         const TCopyFailureCase &c = GetParam();
-        const QString folder = c.ToSeveral ? QStringLiteral("multi") : QStringLiteral("prog");
+        const QString folder = StoppedFolder();
         if (c.Stop == TStop::FullDisk) {
             ASSERT_TRUE(testsupport::MountSmallDisk(Dir.file(folder), "1m"));
         }
@@ -845,36 +907,19 @@ protected:
                           TScriptedModalRunner::Do([](TBaseForm *AForm) { Click(AForm, "BOK"); }));
         }
         boxes.Answer(IDYES).Answer(IDOK);
-        {
-            std::optional<testsupport::ScopedFileSizeLimit> limit;
-            const QString filler = folder + QStringLiteral("/wypelnienie");
-            if (c.Stop == TStop::FileSizeLimit) {
-                limit.emplace(1000);
-                ASSERT_TRUE(limit->Set());
-            } else {
-                // Full up to two pages: no room for the data.
-                const qint64 free = testsupport::FreeDiskBytes(Dir.file(folder));
-                ASSERT_GT(free, 8192);
-                Dir.write(filler, QByteArray(free - 8192, 'x'));
-            }
-            GUI()->Execute();
-            if (c.Stop == TStop::FullDisk)
-                QFile::remove(Dir.file(filler));
-        }
+        // Full up to two pages: no room for the data.
+        WhileStopped(c.Stop, folder, 1000, 8192, [] { GUI()->Execute(); });
 
         const QString sentence =
             c.ToSeveral ? QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy "
                                          "programu nie zostanie dokonana.")
                         : QStringLiteral("Wystąpił błąd podczas importowania danych i ustawień wybranej firmy. "
                                          "Operacja została przerwana.");
-        const QString reason = c.Stop == TStop::FullDisk
-                                   ? QStringLiteral("brak miejsca na dysku")
-                                   : QStringLiteral("plik przekracza największy dozwolony rozmiar");
         const QString file =
             Dir.file(c.ToSeveral ? QStringLiteral("multi/001/trevio.dat") : QStringLiteral("prog/trevio.dat"));
         ASSERT_EQ(boxes.Shown().size(), 2);
         EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
-                  QStringLiteral("%1\n\nNie można zapisać pliku „%2”: %3.").arg(sentence, file, reason).toStdString());
+                  QStringLiteral("%1\n\nNie można zapisać pliku „%2”: %3.").arg(sentence, file, Reason(c.Stop)).toStdString());
         EXPECT_EQ(boxes.Shown()[1].Request.Flags, unsigned(MB_ICONERROR));
         EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
         EXPECT_EQ(MultiStorage()->FMode, c.ToSeveral ? msSingle : msMultiple);
@@ -886,19 +931,7 @@ protected:
                   c.ToSeveral ? QStringList() : QStringList{QStringLiteral("001")});
     }
 
-    // The child that the death test starts anew runs the switch on a small disk of its own and
-    // ends with 0 when no check failed; the parent sees only its error stream.
-    [[noreturn]] void InChild()
-    {
-        SwitchThatCannotCopy();
-        testsupport::PrintFailuresOfThisTest();
-        const bool failed = HasFailure();
-        FreeCompanyWindows();
-        ::umount(QFile::encodeName(Dir.file(GetParam().ToSeveral ? "multi" : "prog")).constData());
-        QDir(Dir.path()).removeRecursively();
-        std::fflush(nullptr);
-        std::_Exit(failed ? 1 : 0);
-    }
+    QString StoppedFolder() const { return GetParam().ToSeveral ? QStringLiteral("multi") : QStringLiteral("prog"); }
 };
 
 const TCopyFailureCase KCopyFailures[] = {
@@ -914,18 +947,103 @@ const TCopyFailureCase KCopyFailures[] = {
 // company folder behind.
 TEST_P(MultiCompanyCopyFailure, SaysWhyNamingTheFileAndLeavesNothingBehind)
 {
-    if (GetParam().Stop == TStop::FileSizeLimit) {
-        SwitchThatCannotCopy();
-        return;
-    }
-    ASSERT_TRUE(QDir().mkpath(Dir.file("probe")));
-    if (!testsupport::MayMountSmallDisk(Dir.file("probe")))
-        GTEST_SKIP() << "no right to mount a small disk in a namespace of its own";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(InChild(), ::testing::ExitedWithCode(0), "");
+    RunStopped(GetParam().Stop, StoppedFolder(), [this] { SwitchThatCannotCopy(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, MultiCompanyCopyFailure, ::testing::ValuesIn(KCopyFailures),
-                         [](const ::testing::TestParamInfo<TCopyFailureCase> &AInfo) {
-                             return std::string(AInfo.param.Name);
-                         });
+                         CaseName<TCopyFailureCase>);
+
+namespace {
+
+struct TInfoFailureCase
+{
+    const char *Name;
+    bool InWindow; // "Nowa..." of the companies window; else the switch to several companies
+    TStop Stop;
+};
+
+void PrintTo(const TInfoFailureCase &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class MultiCompanyInfoFailure : public MultiCompany, public ::testing::WithParamInterface<TInfoFailureCase>
+{
+protected:
+    // A new empty company whose information file cannot be written: the box names the file or
+    // folder and why, and no company, folder or file is left of it.
+    void CreateThatCannotSaveTheInfo()
+    {
+        const TInfoFailureCase &c = GetParam();
+        if (c.Stop == TStop::FullDisk) {
+            ASSERT_TRUE(testsupport::MountSmallDisk(Dir.file("multi"), "1m"));
+        }
+        if (c.InWindow) {
+            ASSERT_NO_FATAL_FAILURE(MakeCompanies({QStringLiteral("Alfa")}));
+        }
+        const QString folder = Dir.file(c.InWindow ? QStringLiteral("multi/002") : QStringLiteral("multi/001"));
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        if (c.InWindow) {
+            runner.Expect(QStringLiteral("TMultipleCompaniesWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                              Click(AForm, "BNew");
+                              AForm->close();
+                          }));
+            runner.Expect(QStringLiteral("TNewCompanyWnd"), TScriptedModalRunner::Do([](TBaseForm *AForm) {
+                              Type(AForm, "EName", QStringLiteral("Firma Główna"));
+                              Click(AForm, "RBCreateEmpty");
+                              Click(AForm, "BOK");
+                          }));
+            boxes.Answer(IDOK);
+        } else {
+            ExpectSwitchToSeveral(runner, "RBCreateEmpty");
+            runner.Expect(QStringLiteral("TNewCompanyParamsWnd"), Name(QStringLiteral("Firma Główna")));
+            boxes.Answer(IDYES).Answer(IDOK);
+        }
+        const auto execute = [] { GUI()->Execute(); };
+        QString reason;
+        if (c.Stop == TStop::NoCompaniesFolder) {
+            ASSERT_TRUE(QDir(Dir.file("multi")).removeRecursively());
+            execute();
+            reason = QStringLiteral("Nie można utworzyć folderu „%1”.").arg(folder);
+        } else {
+            // The file is smaller than a page: the disk full to the last byte.
+            WhileStopped(c.Stop, QStringLiteral("multi"), 16, 0, execute);
+            reason = QStringLiteral("Nie można zapisać pliku „%1/info”: %2.").arg(folder, Reason(c.Stop));
+        }
+
+        const QString sentence = c.InWindow ? QStringLiteral("Wystąpił błąd podczas zapisywania informacji o nowej "
+                                                             "firmie. Nie zostanie ona dodana do listy.")
+                                            : QStringLiteral("Wystąpił błąd podczas zapisywania informacji o nowej "
+                                                             "firmie. Zmiana trybu pracy programu nie zostanie "
+                                                             "dokonana.");
+        ASSERT_FALSE(boxes.Shown().isEmpty());
+        EXPECT_EQ(boxes.Shown().last().Request.Text.toStdString(),
+                  QStringLiteral("%1\n\n%2").arg(sentence, reason).toStdString());
+        EXPECT_EQ(boxes.Shown().last().Request.Flags, unsigned(MB_ICONERROR));
+        EXPECT_EQ(MultiStorage()->GetItemCount(), c.InWindow ? 1u : 0u);
+        EXPECT_EQ(MultiStorage()->FMode, c.InWindow ? msMultiple : msSingle);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(Events, c.InWindow ? QStringList() : QStringList{QStringLiteral("BeforeModeSwitch")});
+    }
+};
+
+const TInfoFailureCase KInfoFailures[] = {
+    {"NewCompanyUnderAFileSizeLimit", true, TStop::FileSizeLimit},
+    {"NewCompanyOnAFullDisk", true, TStop::FullDisk},
+    {"NewCompanyWithoutTheCompaniesFolder", true, TStop::NoCompaniesFolder},
+    {"ToSeveralUnderAFileSizeLimit", false, TStop::FileSizeLimit},
+    {"ToSeveralOnAFullDisk", false, TStop::FullDisk},
+    {"ToSeveralWithoutTheCompaniesFolder", false, TStop::NoCompaniesFolder},
+};
+
+} // namespace
+
+// A new company whose information file cannot be saved says which file (or folder) and why.
+TEST_P(MultiCompanyInfoFailure, SaysWhichFileAndWhyAndLeavesNoCompany)
+{
+    RunStopped(GetParam().Stop, QStringLiteral("multi"), [this] { CreateThatCannotSaveTheInfo(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(NewCompanies, MultiCompanyInfoFailure, ::testing::ValuesIn(KInfoFailures),
+                         CaseName<TInfoFailureCase>);
