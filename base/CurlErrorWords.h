@@ -48,7 +48,9 @@ inline std::string ErrorWords(CURLcode ACode, const char *AErrorBuffer = nullptr
         return "Nie można połączyć się z " + server + port + ": serwer odmówił połączenia lub jest nieosiągalny."
                + (builtIn ? network : std::string(" Sprawdź adres i port serwera."));
     case CURLE_OPERATION_TIMEDOUT:
-        return "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z " + server + port + ".";
+        // A firewall that drops the packets ends so too.
+        return "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z " + server + port + "."
+               + (builtIn ? network : std::string());
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
         return "Nie udało się nawiązać bezpiecznego połączenia (TLS) z " + server + port + "."

@@ -261,7 +261,8 @@ QByteArray FindTableAddress(char ALetter, double ADate)
     if (!WaitFor([&] { return params->Done.load(); }, params->TimeLimitMs)) {
         // Given up: the thread sees the flag at its next progress call and ends by itself.
         params->Abort.store(true);
-        throw Exception(QString::fromUtf8(KTimeoutText));
+        // The bank's address is built in, and a firewall that drops the packets ends so.
+        throw Exception(QString::fromUtf8(KTimeoutText) + QLatin1Char(' ') + CurlSupport::AdviceForBuiltIn());
     }
     // Done: the thread is only ending, and is let end before the program goes on, so that
     // nothing of it is left running when the program ends.

@@ -39,7 +39,7 @@ namespace Currexchngrates {
 
 // The bank's static file host with the path of its rate tables.
 inline constexpr const char *KBankAddress = "https://static.nbp.pl/dane/kursy/xml/";
-// The text of a directory download that was given up.
+// The text of a directory download that was given up, before the advice for a built-in address.
 inline constexpr const char *KTimeoutText = "Serwer nie odpowiedział w ciągu 30 sekund.";
 
 // The bank's server could not be reached: no network, its name not found, the connection

@@ -72,6 +72,11 @@ TEST(CurlErrorText, TheAdviceNamesWhatTheUserCanSetRight)
          "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem ftp.firma.pl. Sprawdź ustawienia TLS konta."},
         {CURLE_SSL_CONNECT_ERROR, CurlSupport::saBuiltIn, "static.nbp.pl",
          "Nie udało się nawiązać bezpiecznego połączenia (TLS) z serwerem static.nbp.pl." + network},
+        // A firewall that drops the packets ends in a time-out.
+        {CURLE_OPERATION_TIMEDOUT, CurlSupport::saUserSet, "ftp.firma.pl",
+         "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z serwerem ftp.firma.pl."},
+        {CURLE_OPERATION_TIMEDOUT, CurlSupport::saBuiltIn, "static.nbp.pl",
+         "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z serwerem static.nbp.pl." + network},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Expected);

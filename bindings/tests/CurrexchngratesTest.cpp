@@ -111,8 +111,10 @@ TEST_F(CurrexchngratesTest, AServerThatDoesNotAnswerTimesOut)
     LoopbackHttpServer silent(true);
     SetBankAddress(QByteArray::fromStdString(silent.Base()) + KPath);
     SetDownloadTimeLimitMs(300);
+    // The bank's address is built in: the advice is about the user's network.
     EXPECT_EQ(FailureOf([] { FindTableAddress('a', Day(2023, 1, 5)); }),
-              QStringLiteral("Serwer nie odpowiedział w ciągu 30 sekund."));
+              QStringLiteral("Serwer nie odpowiedział w ciągu 30 sekund. Sprawdź połączenie z Internetem, zaporę "
+                             "sieciową i ustawienia proxy."));
 }
 
 TEST_F(CurrexchngratesTest, EventsAreHandledWhileTheDownloadRuns)

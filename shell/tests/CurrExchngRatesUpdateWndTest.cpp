@@ -103,7 +103,8 @@ TEST_F(CurrExchngRatesUpdate, MessagesWithoutAWindow)
          QStringLiteral("Nie można odnaleźć tabeli kursów wymiany walut NBP.")},
         {"server does not answer", 'a', Day(2023, 1, 5), true,
          QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany walut "
-                        "jest niemożliwa. Komunikat błędu: Serwer nie odpowiedział w ciągu 30 sekund.")},
+                        "jest niemożliwa. Komunikat błędu: Serwer nie odpowiedział w ciągu 30 sekund. Sprawdź "
+                        "połączenie z Internetem, zaporę sieciową i ustawienia proxy.")},
         {"no server at the address", 'a', Day(2023, 1, 5), false,
          QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. "
                         "Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia proxy.")},

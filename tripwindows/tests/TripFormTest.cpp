@@ -1692,7 +1692,8 @@ TEST_F(TripFormForeign, AnUnsetRateIsMarkedAskedAboutAndTypedAfterAFailedDownloa
 
 // The bank's address is built into the program: when the summary's rate download cannot reach
 // it, the box advises on what the user can set right (the connection, a firewall, a proxy)
-// and never on the address, whether its name is not found or nothing answers there.
+// and never on the address, whether its name is not found, nothing answers there or nothing
+// comes back in time (as when a firewall drops the packets).
 TEST_F(TripFormForeign, AnUnreachableBankIsToldWithTheAdviceForABuiltInAddress)
 {
     TTrip *trip = NewGermanTrip(13);
@@ -1709,17 +1710,29 @@ TEST_F(TripFormForeign, AnUnreachableBankIsToldWithTheAdviceForABuiltInAddress)
 
     const testsupport::RefusingPort refusing;
     const QByteArray unresolvable = "https://" + testsupport::UnresolvableHost().toLatin1();
+    testsupport::LoopbackHttpServer silent(true);
+    const QString noConnection = QStringLiteral("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie "
+                                                "zostały pobrane. Sprawdź połączenie z Internetem, zaporę sieciową i "
+                                                "ustawienia proxy.");
     const struct
     {
         const char *Case;
         QByteArray Base;
+        int TimeLimitMs; // 0: the program's own
+        QString Shown;
     } rows[] = {
-        {"nothing answers at the bank's address", refusing.Base("https")},
-        {"the bank's name is not found", unresolvable},
+        {"nothing answers at the bank's address", refusing.Base("https"), 0, noConnection},
+        {"the bank's name is not found", unresolvable, 0, noConnection},
+        {"nothing comes back in time", QByteArray::fromStdString(silent.Base()), 300,
+         QStringLiteral("Wystąpił krytyczny błąd podczas komunikacji z serwerem NBP. Aktualizacja kursów wymiany "
+                        "walut jest niemożliwa. Komunikat błędu: Serwer nie odpowiedział w ciągu 30 sekund. Sprawdź "
+                        "połączenie z Internetem, zaporę sieciową i ustawienia proxy.")},
     };
+    const TScopeExit limit([] { Currexchngrates::SetDownloadTimeLimitMs(0); });
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Case);
         Currexchngrates::SetBankAddress(row.Base + KNbpPath);
+        Currexchngrates::SetDownloadTimeLimitMs(row.TimeLimitMs);
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
@@ -1731,9 +1744,7 @@ TEST_F(TripFormForeign, AnUnreachableBankIsToldWithTheAdviceForABuiltInAddress)
         EXPECT_EQ(0, runner.Pending());
         ASSERT_EQ(1, boxes.Shown().size());
         const QString shown = boxes.Shown()[0].Request.Text;
-        EXPECT_EQ("Nie można połączyć się z serwerem NBP, więc kursy wymiany walut nie zostały pobrane. Sprawdź "
-                  "połączenie z Internetem, zaporę sieciową i ustawienia proxy.",
-                  shown.toStdString());
+        EXPECT_EQ(row.Shown.toStdString(), shown.toStdString());
         EXPECT_FALSE(shown.contains(QStringLiteral("Sprawdź adres")));
     }
     EXPECT_EQ(TTripSummaryFrame::UnsetRateColour, Row(Window->SummaryFrame, 0)->Cells(eurColumn)->Color());

@@ -147,6 +147,26 @@ TEST_F(CurrExRatesStore, AFailedUpdateKeepsTheTableAsItWas)
     EXPECT_FALSE(UpdateTableFromURL(7, (server.Base() + "/a.xml").c_str()));
 }
 
+// A table the bank's server never sends (a firewall that drops the packets ends so) is told with
+// the advice for a built-in address, and the address as a detail, whole in the caller's buffer.
+TEST(CurrExRatesFetch, ATimeOutAdvisesOnTheNetwork)
+{
+    testsupport::LoopbackHttpServer silent(true);
+    const std::string url = silent.Base() + "/dane/kursy/xml/a001z230102.xml";
+    std::string text;
+    try {
+        FetchUrl(url, 300);
+        ADD_FAILURE() << "no failure";
+    } catch (const ERatesError &e) {
+        text = e.what();
+    }
+    EXPECT_EQ("Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z serwerem 127.0.0.1. Sprawdź połączenie z "
+              "Internetem, zaporę sieciową i ustawienia proxy. ("
+                  + url + ")",
+              text);
+    EXPECT_LT(text.size(), 256u);
+}
+
 TEST_F(CurrExRatesStore, DeletingATableRenumbersTheOthers)
 {
     const uint32_t a = CreateTable(), b = CreateTable();
