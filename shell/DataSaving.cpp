@@ -41,6 +41,14 @@ void SaveDataFileTo(const QString &APath)
     Dbstorage::TvTripDBStorage()->SaveArchiveToFile(APath, false);
 }
 
+// A silent failure: false, and the file and the reason for the caller that asked for them.
+bool Failed(TSilentSaveFailure *AFailure, const QString &AFile, const std::exception &AError)
+{
+    if (AFailure)
+        *AFailure = {AFile, EmbeddedErrorText(AError)};
+    return false;
+}
+
 } // namespace
 
 void SetDataFileReplaceable(bool AValue)
@@ -70,7 +78,7 @@ bool QueryCloseApplication()
     return SaveSettings(false) && SaveDataFileOnClose() && MakeAutobackup(false);
 }
 
-bool SaveSettings(bool ASilent)
+bool SaveSettings(bool ASilent, TSilentSaveFailure *AFailure)
 {
     const QString path = CompanyFolder() + MyApp()->IniFile();
     try {
@@ -79,16 +87,16 @@ bool SaveSettings(bool ASilent)
         // Silent saves come before a company switch, which would drop the settings held
         // here; the caller reports the failure.
         if (ASilent)
-            return false;
+            return Failed(AFailure, path, e);
         if (MsgBox(GTL_LngStr("ERRORS", "ErrorSaveSettings", GTL_StrArgsA(path.toUtf8(), EmbeddedErrorText(e).toUtf8()), 2),
                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
             != IDYES)
             return false;
     }
-    return SaveRemoteStorageSettings(ASilent);
+    return SaveRemoteStorageSettings(ASilent, AFailure);
 }
 
-bool SaveRemoteStorageSettings(bool ASilent)
+bool SaveRemoteStorageSettings(bool ASilent, TSilentSaveFailure *AFailure)
 {
     const QByteArray name = MyApp()->RemoteFileStorageIniFile();
     const QString path = CompanyFolder() + QString::fromUtf8(name);
@@ -96,7 +104,7 @@ bool SaveRemoteStorageSettings(bool ASilent)
         Remotefilestorage::RemoteFileStorage()->SaveToFile(path);
     } catch (const std::exception &e) {
         if (ASilent)
-            return false;
+            return Failed(AFailure, path, e);
         return MsgBox(GTL_LngStr("REMOTEFILESTORAGEERRORS", "ErrorSaveSettings",
                                  GTL_StrArgsA(name, EmbeddedErrorText(e).toUtf8()), 2),
                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
@@ -118,7 +126,7 @@ bool SaveDataFileOnClose()
     return true;
 }
 
-bool SaveDataFile(bool ASilent)
+bool SaveDataFile(bool ASilent, TSilentSaveFailure *AFailure)
 {
     const QString path = DataFilePath();
     try {
@@ -127,30 +135,30 @@ bool SaveDataFile(bool ASilent)
         if (!ASilent)
             MsgBox(GTL_LngStr("GENERAL", "WarnCantSaveData", GTL_StrArgsA(path.toUtf8(), EmbeddedErrorText(e).toUtf8()), 2),
                    MB_OK | MB_ICONWARNING);
-        return false;
+        return Failed(AFailure, path, e);
     }
     return true;
 }
 
-bool MakeAutobackup(bool ASilent)
+bool MakeAutobackup(bool ASilent, TSilentSaveFailure *AFailure)
 {
     if (!Settings()->DoAutobackup())
         return true;
+    const QString folder = CompanyFolder() + QStringLiteral("Autobackup");
+    // One file a minute: a later backup within the same minute replaces the earlier one.
+    const QString file = folder + QStringLiteral("/autobackup ")
+                         + Clock::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm")) + QStringLiteral(".bck");
     try {
         // The tables in memory are not the company's: a backup of them would stand for it.
         RefuseIfDataFileKept();
-        const QString folder = CompanyFolder() + QStringLiteral("Autobackup");
         if (!QFileInfo(folder).isDir())
             QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        // One file a minute: a later backup within the same minute replaces the earlier one.
-        const QString file = folder + QStringLiteral("/autobackup ")
-                             + Clock::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm"))
-                             + QStringLiteral(".bck");
         const bool compress = Settings()->CompressAutobackup();
         Dbstorage::TvTripDBStorage()->SaveArchiveToFile(file, compress);
     } catch (const std::exception &e) {
+        // A company left without its backup is not told as backed up, silent or not.
         if (ASilent)
-            return true;
+            return Failed(AFailure, file, e);
         return MsgBox(GTL_LngStr("GENERAL", "CantAutobackupPrompt", EmbeddedErrorText(e).toUtf8()), MB_YESNO | MB_ICONWARNING)
                == IDYES;
     }

@@ -917,19 +917,28 @@ void TTV195MRV23::SaveRemoteAccounts(QObject *)
 
 void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
 {
-    bool saved = false;
-    {
-        const TWaitCursor wait;
-        CloseAllListWindows();
-        // A company whose data file could not be read has nothing of its own in memory to
-        // save; its file stays as it is, and the switch away from it goes on.
-        saved = (!DataFileReplaceable() || (MakeAutobackup(true) && SaveDataFile(true))) && SaveSettings(true);
+    const TWaitCursor wait;
+    CloseAllListWindows();
+    // A company whose data file could not be read has nothing of its own in memory to save;
+    // its file stays as it is, and the switch away from it goes on.
+    const bool replaceable = DataFileReplaceable();
+    TSilentSaveFailure failure;
+    // Without its backup the company is left as the program's end would leave it: the user
+    // decides, and Enter alone stays.
+    if (replaceable && !MakeAutobackup(true, &failure)
+        && MsgBox(GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupPrompt",
+                             GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2),
+                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+               != IDYES) {
+        AAllow = false;
+        return;
     }
     // A switch without the save would drop the running company's unsaved changes.
-    if (!saved) {
-        AAllow = false;
-        ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch"));
-    }
+    if ((!replaceable || SaveDataFile(true, &failure)) && SaveSettings(true, &failure))
+        return;
+    AAllow = false;
+    ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch",
+                        GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2));
 }
 
 void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)

@@ -8,6 +8,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonszip.h"
 #include "core/Datacore2.h"
+#include "core/UserErrorText.h"
 #include "dbengine/Multistorage.h"
 #include "shell/core/AppSettings.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -338,9 +339,14 @@ TEST_F(DataSaving, AFailedBackupAsksUnlessSilent)
     Settings()->SetDoAutobackup(true);
     Dir.write("Autobackup", "a file where the folder belongs");
     {
+        // Silent, the failure is the caller's to tell: the file and why, never a success.
         TScriptedMessageBoxes boxes;
-        EXPECT_TRUE(MakeAutobackup(true));
+        TSilentSaveFailure failure;
+        EXPECT_FALSE(MakeAutobackup(true, &failure));
         EXPECT_TRUE(boxes.Shown().isEmpty());
+        EXPECT_EQ(failure.File, File("Autobackup/autobackup 2023-05-11 14.05.bck"));
+        EXPECT_TRUE(failure.Reason.contains(failure.File)) << failure.Reason.toStdString();
+        EXPECT_FALSE(failure.Reason.endsWith(QLatin1Char('.'))) << failure.Reason.toStdString();
     }
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDNO);
@@ -387,7 +393,9 @@ TEST_F(DataSaving, NoAutomaticBackupIsMadeOfADataFileThatIsKept)
     AddTrip(QStringLiteral("1/2023"));
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDYES);
-    EXPECT_TRUE(MakeAutobackup(true));
+    TSilentSaveFailure failure;
+    EXPECT_FALSE(MakeAutobackup(true, &failure));
+    EXPECT_EQ(failure.Reason, EmbeddedErrorText(DataFileKeptText()));
     EXPECT_TRUE(MakeAutobackup(false));
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(DataFileKeptText()));

@@ -11,7 +11,6 @@
 #include "bindings/Guitransl.h"
 #include "core/UserDataFile.h"
 #include "shell/DataSaving.h"
-#include "testsupport/ChildTestFailures.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/SmallDisk.h"
 
@@ -25,9 +24,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 using namespace ShellMainTest;
@@ -56,31 +52,6 @@ protected:
     {
         delete TV195MRV23;
         ProgramFolderTest::TearDown();
-    }
-
-    // The child that the death test starts anew runs AWork and ends with 0 when no check failed.
-    [[noreturn]] void InChild(const std::function<void()> &AWork)
-    {
-        try {
-            // What a new process starts with: the program's start alone decides.
-            std::signal(SIGXFSZ, SIG_DFL);
-            Startup::PrepareProcess();
-            AWork();
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "raised: " << e.what();
-        } catch (const TExitCalled &e) {
-            ADD_FAILURE() << "the start ended with " << e.Code;
-        }
-        // The parent shows only the child's error stream.
-        testsupport::PrintFailuresOfThisTest();
-        const bool failed = HasFailure();
-        delete TV195MRV23;
-        TV195MRV23 = nullptr;
-        Startup::ReleaseInstanceLock();
-        ::umount(QFile::encodeName(Dir.file("data")).constData());
-        QDir(Dir.path()).removeRecursively();
-        std::fflush(nullptr);
-        std::_Exit(failed ? 1 : 0);
     }
 
     // One start on the damaged file, with ACut stopping the copy and ALift taking the stop

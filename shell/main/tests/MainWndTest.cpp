@@ -604,7 +604,16 @@ TEST_F(MainWindow, AFailedSaveStopsTheSwitchAndSaysSo)
         Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
         EXPECT_FALSE(allow);
         ASSERT_EQ(boxes.Shown().size(), 1);
-        EXPECT_TRUE(boxes.Shown()[0].Request.Text.startsWith(QStringLiteral("Nie udało się zapisać danych")));
+        // The file that failed and why, in the program's words.
+        const QString text = boxes.Shown()[0].Request.Text;
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("Nie udało się zapisać pliku %1 bieżącej firmy. Komunikat błędu: Nie można ").arg(blocked)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("„%1”: ").arg(blocked))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(". Przełączenie zostało przerwane, aby nie utracić niezapisanych "
+                                                 "zmian. Usuń przyczynę problemu i spróbuj ponownie.")))
+            << text.toStdString();
+        EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
         ASSERT_TRUE(QDir(blocked).removeRecursively());
     }
 }

@@ -11,6 +11,7 @@
 #include "dbengine/Multistorage.h"
 #include "shell/DataSaving.h"
 #include "shell/core/AppSettings.h"
+#include "testsupport/ChildTestFailures.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/TempDir.h"
 #include "tripmodel/Tvdata.h"
@@ -26,6 +27,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -145,6 +151,32 @@ protected:
     }
     static std::int32_t Trips() { return Dbstorage::TvTripDBStorage()->GetObjectCount(26); }
     static std::int32_t Countries() { return Dbstorage::TvTripDBStorage()->GetObjectCount(20); }
+
+    // The child that a death test starts anew runs AWork after the program's own signal set-up
+    // and ends with 0 when no check failed. The parent shows only the child's error stream, where
+    // the failures go; a small disk the child mounted over the data folder goes with it.
+    [[noreturn]] void InChild(const std::function<void()> &AWork)
+    {
+        try {
+            // What a new process starts with: the program's start alone decides.
+            std::signal(SIGXFSZ, SIG_DFL);
+            Startup::PrepareProcess();
+            AWork();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "raised: " << e.what();
+        } catch (const TExitCalled &e) {
+            ADD_FAILURE() << "the start ended with " << e.Code;
+        }
+        testsupport::PrintFailuresOfThisTest();
+        const bool failed = HasFailure();
+        delete TV195MRV23;
+        TV195MRV23 = nullptr;
+        Startup::ReleaseInstanceLock();
+        ::umount(QFile::encodeName(Dir.file("data")).constData());
+        QDir(Dir.path()).removeRecursively();
+        std::fflush(nullptr);
+        std::_Exit(failed ? 1 : 0);
+    }
 
     testsupport::TempDir Dir;
 };
