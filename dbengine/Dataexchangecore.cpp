@@ -201,8 +201,17 @@ TNumberCell ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit
     double value = 0;
     const char *end = number.data() + number.size();
     const std::from_chars_result read = std::from_chars(number.data(), end, value);
-    // Digits beyond what a double holds, either way, read as no number.
-    if (!digits || read.ec != std::errc() || read.ptr != end)
+    if (!digits || read.ptr != end)
+        return TNumberCell::Malformed;
+    if (read.ec == std::errc::result_out_of_range) {
+        // A digit other than 0 before the separator makes it too large for a double, which is
+        // beyond every column; digits too small for one read as no number.
+        const std::size_t whole = std::min(number.find('.'), number.size());
+        if (number.find_first_not_of("-0") < whole)
+            return TNumberCell::OutOfRange;
+        return TNumberCell::Malformed;
+    }
+    if (read.ec != std::errc())
         return TNumberCell::Malformed;
     if (!std::isfinite(value) || std::fabs(value) >= ALimit)
         return TNumberCell::OutOfRange;
@@ -387,8 +396,8 @@ void AppendCode(QString &AText, char32_t ACode)
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
 // column count, a text longer than its column keeps, a number or date cell the import would
-// refuse, a quote that nothing closes, a UTF-8 file read in a single-byte set, and a file
-// without records. A line of any length is refused before it is converted.
+// refuse, a quote that nothing closes or text after a closing one, a UTF-8 file read in a
+// single-byte set, and a file without records. A line of any length is refused before it is converted.
 void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType, char ASeparator,
                       std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
 {
@@ -474,6 +483,30 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             throw Exception(refusal);
         overlong = std::move(refusal);
     };
+    // A closing quote ends its cell: text after it, before the separator, would be joined to
+    // the quoted text unseen. What is no text there is named by the look at its bytes.
+    const auto checkAfterQuote = [&](qsizetype ALine, qsizetype AClose) {
+        const QByteArray &line = ALines.at(ALine);
+        const qsizetype next = AClose + 1;
+        if (next >= line.size() || QByteArrayView(line).sliced(next).startsWith(separator))
+            return;
+        const qsizetype end = line.indexOf(separator, next);
+        QByteArray after = line.mid(next, end < 0 ? -1 : end - next);
+        const qsizetype notText = reader.FirstNonText(after);
+        if (notText >= 0)
+            after.truncate(notText);
+        if (after.isEmpty())
+            return;
+        const QByteArray inQuotes = quoteLine == ALine ? line.mid(quoteOffset, AClose - quoteOffset)
+                                                       : ALines.at(quoteLine).mid(quoteOffset, 240);
+        const QString text = Strconv::ConvertToUnicode(after, AEncoding);
+        const QString shown = CsvQuoted(text);
+        throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvTextAfterQuote",
+                                    GTL_StrArgsW(QString::number(ALine + 1), CellColumn(AColumns, cell),
+                                                 CsvQuoted(Strconv::ConvertToUnicode(inQuotes, AEncoding)),
+                                                 shown.isEmpty() ? text.left(60) : shown),
+                                    4));
+    };
     for (qsizetype l = 0; l < ALines.size(); ++l) {
         current = l;
         const QByteArray &line = ALines.at(l);
@@ -515,7 +548,7 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             if (character.Length == 0 || (Strconv::TCharsetReader::IsControl(character.Code) && !lineBreak)) {
                 refuseBytes();
                 const QByteArray bytes = line.mid(i, std::max<qsizetype>(character.Length, 1));
-                if (character.Code < 0x20 && character.Length > 0)
+                if ((character.Code < 0x20 || character.Code == 0x7F) && character.Length > 0)
                     throw Exception(GTL_LngStrW(
                         "DBSERVER", "ErrorCsvControlByte",
                         GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell),
@@ -529,6 +562,7 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                     quoted = false;
                     if (!overlong.isEmpty())
                         throw Exception(overlong);
+                    checkAfterQuote(l, i);
                     ++i;
                     continue;
                 }

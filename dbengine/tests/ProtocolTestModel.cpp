@@ -99,6 +99,7 @@ const char *const CsvRefusalTexts[] = {
     "ErrorCsvUnclosedQuote=Wiersz %s pliku CSV, kolumna „%s”: cudzysłów otwierający tekst „%s” nie został zamknięty aż "
     "do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie zostało zaimportowane.",
     "ErrorCsvUtf16=Plik CSV został zapisany w kodowaniu UTF-16 (zaczyna się bajtami %s), którego nie ma w polu „Kodowanie:”. Zapisz go w kodowaniu UTF-8 i zaimportuj ponownie. Nic nie zostało zaimportowane.",
+    "ErrorCsvTextAfterQuote=Wiersz %s pliku CSV, kolumna „%s”: po cudzysłowie zamykającym tekst „%s” stoi „%s”, a powinien stać separator kolumn albo koniec wiersza. Nic nie zostało zaimportowane.",
     "CsvCharsetSuggested=wybierz je w polu „Kodowanie:”, na przykład %s",
     "CsvCharsetOther=wybierz je w polu „Kodowanie:”",
     "CsvCharsetOr=lub",

@@ -296,6 +296,18 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                    "zostało zaimportowane.")
             .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AText));
     };
+    const auto afterQuote = [](const char *ALine, const char *AColumn, const char *AQuoted, const char *AAfter) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: po cudzysłowie zamykającym tekst „%3” stoi „%4”, a "
+                              "powinien stać separator kolumn albo koniec wiersza. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AQuoted),
+                 QString::fromUtf8(AAfter));
+    };
+    const auto controlByte = [](const char *AColumn, const char *AByte) {
+        return QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: tekst zawiera bajt %2 (szesnastkowo), znak "
+                              "sterujący, którego nie może zawierać żaden tekst. Plik jest uszkodzony albo nie jest "
+                              "plikiem tekstowym. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(AByte));
+    };
     const auto number = [](const char *ACell) {
         return QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: tekst „%1” nie jest liczbą zapisaną z "
                               "wybranym separatorem dziesiętnym („.”). Nic nie zostało zaimportowane.")
@@ -366,12 +378,27 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         {"a quote that nothing closes, in the middle of a row",
          asciiHeading + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;\"Opole;;150;\r\nŁódź;Kutno;;130;").toUtf8(),
          Strconv::csUTF8, unclosed("3", "Dokąd", "Opole;;150;")},
+        {"text after a closing quote", asciiHeading + "\"ab\"cd;Ulica 2;;1;", Strconv::csUTF8,
+         afterQuote("2", "Skąd", "ab", "cd")},
+        {"text after a quote closed on the next line", asciiHeading + "Gdynia;\"Hel\r\nPolwysep\" Helski;;1;",
+         Strconv::csUTF8, afterQuote("3", "Dokąd", "Hel", "Helski")},
+        {"a blank after a closing quote", asciiHeading + "Gdynia;Hel;;1;\"uwagi\" ", Strconv::csWindows1250,
+         afterQuote("2", "Komentarz", "uwagi", " ")},
+        {"a DEL in a name", asciiHeading + "Gdy\x7Fnia;Hel;;1;", Strconv::csUTF8, controlByte("Skąd", "7F")},
+        {"a DEL in a name read as Windows-1250", asciiHeading + "Gdy\x7Fnia;Hel;;1;", Strconv::csWindows1250,
+         controlByte("Skąd", "7F")},
         {"a quote that nothing closes in the heading",
          QStringLiteral("Skąd;\"Dokąd;Przez;Km;Komentarz\r\nGdynia;Hel;;1;").toUtf8(), Strconv::csUTF8,
          unclosed("1", "Dokąd", "Dokąd;Przez;Km;Komentarz")},
         {"a number that is a word", asciiHeading + QStringLiteral("Gdynia;Hel;;dwadzieścia;").toUtf8(), Strconv::csUTF8,
          number("dwadzieścia")},
         {"a number beyond a double", asciiHeading + "Gdynia;Hel;;1e309;", Strconv::csUTF8, number("1e309")},
+        {"a number of 401 digits, beyond a double", asciiHeading + "Gdynia;Hel;;1" + QByteArray(400, '0') + ";",
+         Strconv::csUTF8,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: liczba „1%1” jest poza zakresem tej "
+                        "kolumny (jej wartość bezwzględna musi być mniejsza niż 1 000 000 000). Nic nie zostało "
+                        "zaimportowane.")
+             .arg(QString(58, u'0') + ellipsis)},
         {"a quoted number with thousands separated", asciiHeading + "Gdynia;Hel;;\"1,000,000,000\";", Strconv::csUTF8,
          number("1,000,000,000")},
         {"a Windows-1250 file read as ISO-8859-2, where its Ś is a C1 control",
