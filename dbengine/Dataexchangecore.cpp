@@ -476,40 +476,25 @@ QString WordAround(const QByteArray &ALine, qsizetype AAt, std::uint8_t AEncodin
 class TMisreadWatch
 {
 public:
-    TMisreadWatch(const TPolishReadings &AReadings, std::uint8_t AChosen) : FReadings(AReadings), FChosen(AChosen)
+    TMisreadWatch(const TPolishReadings &AReadings, std::uint8_t AChosen)
+        : FReadings(AReadings), FChosen(AChosen), FOther(OtherOf(AChosen)), FLooks(LooksOf(AChosen))
     {
-        FOther = AChosen == Strconv::csWindows1250  ? Strconv::csISO_8859_2
-                 : AChosen == Strconv::csISO_8859_2 ? Strconv::csWindows1250
-                                                    : 0;
-        if (FOther == 0)
-            return;
-        const Strconv::TCharsetReader &chosen = AReadings.Reader(AChosen);
-        const Strconv::TCharsetReader &other = AReadings.Reader(FOther);
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char byte = char(b);
-            const TCharacter mine = chosen.CharacterAt(&byte, 1);
-            const TCharacter theirs = other.CharacterAt(&byte, 1);
-            // A letter in the chosen set may be the file's; a control is refused as one.
-            FSigns[std::size_t(b)] = theirs.Length == 1 && IsPolishLetter(theirs.Code) && mine.Length == 1
-                                     && !Strconv::TCharsetReader::IsControl(mine.Code) && !IsAlphabetLetter(mine.Code);
-        }
     }
 
-    // Whether the character at AByte needs a closer look; cheap, for every character.
-    bool Suspect(char AByte, const TCharacter &ACharacter) const
-    {
-        return FChosen == Strconv::csUTF8 ? ACharacter.Code >= 0x250 : FSigns[static_cast<unsigned char>(AByte)];
-    }
+    // Per byte, whether a character that starts with it needs the closer look of Check; one
+    // look-up for every character.
+    const bool *Looks() const { return FLooks.data(); }
 
     // Refuses the character at AAt of line ALine where the file reads as another set's text.
-    void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, const TColsList &AColumns, int ACell,
-               QChar ASeparator) const
+    Q_NEVER_INLINE void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, const TColsList &AColumns,
+                              int ACell, QChar ASeparator) const
     {
         const QByteArray &line = FReadings.Lines().at(ALine);
         QList<std::uint8_t> readable;
         TCsvByteFault fault;
         if (FChosen == Strconv::csUTF8) {
-            if (!ForeignLetterInLatinWord(FReadings.Reader(Strconv::csUTF8), line, AAt, ACharacter))
+            if (ACharacter.Code < 0x250
+                || !ForeignLetterInLatinWord(FReadings.Reader(Strconv::csUTF8), line, AAt, ACharacter))
                 return;
             readable = ReadableCharsets(FReadings, FChosen, ALine, AAt, ACharacter.Length);
             fault = TCsvByteFault::ForeignLetter;
@@ -529,10 +514,57 @@ public:
     }
 
 private:
+    using TLooks = std::array<bool, 256>;
+
+    // The other Central European set; 0 for a set that is neither.
+    static std::uint8_t OtherOf(std::uint8_t AChosen)
+    {
+        if (AChosen == Strconv::csWindows1250)
+            return Strconv::csISO_8859_2;
+        return AChosen == Strconv::csISO_8859_2 ? Strconv::csWindows1250 : 0;
+    }
+
+    // The bytes that start a character to look at: in UTF-8, those of the letters after Latin
+    // Extended-B; in a Polish set, those it reads as signs where the other one reads Polish
+    // letters. The sets never change: each table is made once.
+    static const TLooks &LooksOf(std::uint8_t AChosen)
+    {
+        static const TLooks none{};
+        static const TLooks ofUtf8 = [] {
+            TLooks looks{};
+            for (int b = 0xC9; b < 0x100; ++b) // C9 90 is U+0250
+                looks[std::size_t(b)] = true;
+            return looks;
+        }();
+        static const TLooks of1250 = MakeSigns(Strconv::csWindows1250);
+        static const TLooks ofIso = MakeSigns(Strconv::csISO_8859_2);
+        if (AChosen == Strconv::csUTF8)
+            return ofUtf8;
+        if (AChosen == Strconv::csWindows1250)
+            return of1250;
+        return AChosen == Strconv::csISO_8859_2 ? ofIso : none;
+    }
+
+    static TLooks MakeSigns(std::uint8_t AChosen)
+    {
+        const Strconv::TCharsetReader chosen(AChosen);
+        const Strconv::TCharsetReader other(OtherOf(AChosen));
+        TLooks signs{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const TCharacter mine = chosen.CharacterAt(&byte, 1);
+            const TCharacter theirs = other.CharacterAt(&byte, 1);
+            // A letter in the chosen set may be the file's; a control is refused as one.
+            signs[std::size_t(b)] = theirs.Length == 1 && IsPolishLetter(theirs.Code) && mine.Length == 1
+                                    && !Strconv::TCharsetReader::IsControl(mine.Code) && !IsAlphabetLetter(mine.Code);
+        }
+        return signs;
+    }
+
     const TPolishReadings &FReadings;
     std::uint8_t FChosen;
-    std::uint8_t FOther = 0;
-    std::array<bool, 256> FSigns{};
+    std::uint8_t FOther;
+    const TLooks &FLooks;
 };
 
 qsizetype Utf8Length(char32_t ACode)
@@ -622,6 +654,32 @@ QString QuotedReading(const QByteArray &ABytes, std::uint8_t AEncoding)
     return parts.join(u' ' + GTL_LngStrW("DBSERVER", "CsvShownAnd") + u' ');
 }
 
+// Refuses text after a closing quote (at AAfter of line ALine), before the separator: it would be
+// joined to the quoted text unseen. What is no text there is left to the look at its bytes.
+Q_NEVER_INLINE void RefuseTextAfterQuote(const QList<QByteArray> &ALines, qsizetype ALine, qsizetype AAfter,
+                                         const QByteArray &ASeparator, const Strconv::TCharsetReader &AReader,
+                                         std::uint8_t AEncoding, qsizetype AQuoteLine, qsizetype AQuoteOffset,
+                                         const QString &AColumn)
+{
+    const QByteArray &line = ALines.at(ALine);
+    const qsizetype end = line.indexOf(ASeparator, AAfter);
+    QByteArray after = line.mid(AAfter, end < 0 ? -1 : end - AAfter);
+    const qsizetype notText = AReader.FirstNonText(after);
+    if (notText >= 0)
+        after.truncate(notText);
+    if (after.isEmpty())
+        return;
+    const QByteArray inQuotes = AQuoteLine == ALine ? line.mid(AQuoteOffset, AAfter - 1 - AQuoteOffset)
+                                                    : ALines.at(AQuoteLine).mid(AQuoteOffset, 240);
+    const QString text = Strconv::ConvertToUnicode(after, AEncoding);
+    const QString shown = CsvQuoted(text);
+    throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvTextAfterQuote",
+                                GTL_StrArgsW(QString::number(ALine + 1), AColumn,
+                                             CsvQuoted(Strconv::ConvertToUnicode(inQuotes, AEncoding)),
+                                             shown.isEmpty() ? text.left(60) : shown),
+                                4));
+}
+
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
@@ -641,9 +699,18 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         RefuseUtf8Text(ALines, reader, AEncoding);
     const TPolishReadings readings(ALines);
     const TMisreadWatch misread(readings, AEncoding);
+    const bool *const looks = misread.Looks();
     QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
     if (separator.isEmpty())
         separator = QByteArray(1, ASeparator);
+    // Whether the separator starts at AAt (ALeft > 0 bytes remain); asked of every character.
+    const char separatorStart = separator.at(0);
+    const auto separatorAt = [&](const char *AAt, qsizetype ALeft) {
+        return *AAt == separatorStart
+               && (separator.size() == 1
+                   || (ALeft >= separator.size()
+                       && std::memcmp(AAt, separator.constData(), std::size_t(separator.size())) == 0));
+    };
     // Each column's property is looked at once, not for every cell.
     std::vector<TCellLimit> limits;
     const std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AType, true));
@@ -717,30 +784,6 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             throw Exception(refusal);
         overlong = std::move(refusal);
     };
-    // A closing quote ends its cell: text after it, before the separator, would be joined to
-    // the quoted text unseen. What is no text there is named by the look at its bytes.
-    const auto checkAfterQuote = [&](qsizetype ALine, qsizetype AClose) {
-        const QByteArray &line = ALines.at(ALine);
-        const qsizetype next = AClose + 1;
-        if (next >= line.size() || QByteArrayView(line).sliced(next).startsWith(separator))
-            return;
-        const qsizetype end = line.indexOf(separator, next);
-        QByteArray after = line.mid(next, end < 0 ? -1 : end - next);
-        const qsizetype notText = reader.FirstNonText(after);
-        if (notText >= 0)
-            after.truncate(notText);
-        if (after.isEmpty())
-            return;
-        const QByteArray inQuotes = quoteLine == ALine ? line.mid(quoteOffset, AClose - quoteOffset)
-                                                       : ALines.at(quoteLine).mid(quoteOffset, 240);
-        const QString text = Strconv::ConvertToUnicode(after, AEncoding);
-        const QString shown = CsvQuoted(text);
-        throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvTextAfterQuote",
-                                    GTL_StrArgsW(QString::number(ALine + 1), CellColumn(AColumns, cell),
-                                                 CsvQuoted(Strconv::ConvertToUnicode(inQuotes, AEncoding)),
-                                                 shown.isEmpty() ? text.left(60) : shown),
-                                    4));
-    };
     for (qsizetype l = 0; l < ALines.size(); ++l) {
         current = l;
         const QByteArray &line = ALines.at(l);
@@ -792,23 +835,25 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                                        ReadableCharsets(readings, AEncoding, l, i, bytes.size()),
                                        character.Length > 0 ? TCsvByteFault::Control : TCsvByteFault::Undefined);
             }
-            if (misread.Suspect(c, character))
+            if (Q_UNLIKELY(looks[static_cast<unsigned char>(c)]))
                 misread.Check(l, i, character, AColumns, cell, QChar::fromLatin1(ASeparator));
             if (quoted && c == '"') {
                 if (i + 1 >= size || data[i + 1] != '"') {
                     quoted = false;
                     if (!overlong.isEmpty())
                         throw Exception(overlong);
-                    checkAfterQuote(l, i);
                     ++i;
+                    // A closing quote ends its cell.
+                    if (i < size && !separatorAt(data + i, size - i))
+                        RefuseTextAfterQuote(ALines, l, i, separator, reader, AEncoding, quoteLine, quoteOffset,
+                                             CellColumn(AColumns, cell));
                     continue;
                 }
                 ++cellBytes; // a doubled quote is one
                 if (value != nullptr)
                     *value += u'"';
                 i += 2;
-            } else if (!quoted && size - i >= separator.size() &&
-                       std::memcmp(data + i, separator.constData(), std::size_t(separator.size())) == 0) {
+            } else if (!quoted && separatorAt(data + i, size - i)) {
                 ++cell;
                 cellBytes = 0;
                 limit = limitOf(cell);
