@@ -144,10 +144,10 @@ public:
     // The character that starts at AAt (ALeft > 0 bytes remain).
     TCharacter CharacterAt(const char *AAt, qsizetype ALeft) const;
     // A character that a set defines but no text holds: the C0 controls other than the tab,
-    // and the C1 controls. Line breaks are not characters of a line.
+    // DEL and the C1 controls. Line breaks are not characters of a line.
     static constexpr bool IsControl(char32_t ACode)
     {
-        return (ACode < 0x20 && ACode != u'\t') || (ACode >= 0x80 && ACode <= 0x9F);
+        return (ACode < 0x20 && ACode != u'\t') || (ACode >= 0x7F && ACode <= 0x9F);
     }
     // The offset of the first byte that starts no character of text (none of the set, or a
     // control), -1 when all of them read.

@@ -24,12 +24,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Dataexchange {
@@ -201,8 +203,17 @@ TNumberCell ReadNumberCell(const QString &ACell, QChar ASeparator, double ALimit
     double value = 0;
     const char *end = number.data() + number.size();
     const std::from_chars_result read = std::from_chars(number.data(), end, value);
-    // Digits beyond what a double holds, either way, read as no number.
-    if (!digits || read.ec != std::errc() || read.ptr != end)
+    if (!digits || read.ptr != end)
+        return TNumberCell::Malformed;
+    if (read.ec == std::errc::result_out_of_range) {
+        // A digit other than 0 before the separator makes it too large for a double, which is
+        // beyond every column; digits too small for one read as no number.
+        const std::size_t whole = std::min(number.find('.'), number.size());
+        if (number.find_first_not_of("-0") < whole)
+            return TNumberCell::OutOfRange;
+        return TNumberCell::Malformed;
+    }
+    if (read.ec != std::errc())
         return TNumberCell::Malformed;
     if (!std::isfinite(value) || std::fabs(value) >= ALimit)
         return TNumberCell::OutOfRange;
@@ -303,23 +314,98 @@ QString CellColumn(const TColsList &AColumns, int ACell)
     return QString::number(ACell + 1);
 }
 
-// The sets a Polish file comes in, other than the chosen one, that read every line as text
-// and the bytes refused (ALength of them at AOffset of line ALine) as letters.
-QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8_t AChosen, qsizetype ALine,
+using TCharacter = Strconv::TCharsetReader::TCharacter;
+
+// A letter of an alphabet: one with case, or of a script without it. A modifier letter, which
+// only marks the letter beside it, is none.
+bool IsAlphabetLetter(char32_t ACode)
+{
+    if (ACode < 0x80)
+        return (ACode >= u'a' && ACode <= u'z') || (ACode >= u'A' && ACode <= u'Z');
+    switch (QChar::category(ACode)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A letter of the Latin alphabets: ASCII, Latin-1, Latin Extended-A and -B and Latin Extended
+// Additional. The phonetic letters that follow Extended-B write no name.
+bool IsLatinLetter(char32_t ACode)
+{
+    return (ACode < 0x250 || (ACode >= 0x1E00 && ACode <= 0x1EFF)) && IsAlphabetLetter(ACode);
+}
+
+bool IsPolishLetter(char32_t ACode)
+{
+    static constexpr char16_t Letters[] = u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż";
+    return ACode > 0x7F && ACode < 0x10000
+           && std::char_traits<char16_t>::find(Letters, std::size(Letters) - 1, char16_t(ACode)) != nullptr;
+}
+
+// The sets a Polish file comes in.
+constexpr std::uint8_t PolishSets[] = {Strconv::csUTF8, Strconv::csWindows1250, Strconv::csISO_8859_2};
+
+// How the Polish sets read the lines of one file: each set's reader made, and each set's look
+// at the whole file taken, once and only when asked.
+class TPolishReadings
+{
+public:
+    explicit TPolishReadings(const QList<QByteArray> &ALines) : FLines(ALines) {}
+
+    const QList<QByteArray> &Lines() const { return FLines; }
+
+    const Strconv::TCharsetReader &Reader(std::uint8_t ACode) const
+    {
+        std::optional<Strconv::TCharsetReader> &reader = FReaders[Index(ACode)];
+        if (!reader)
+            reader.emplace(ACode);
+        return *reader;
+    }
+
+    // Every line is text in the set.
+    bool ReadsWhole(std::uint8_t ACode) const
+    {
+        std::int8_t &known = FWhole[Index(ACode)];
+        if (known < 0) {
+            const Strconv::TCharsetReader &reader = Reader(ACode);
+            known = std::all_of(FLines.begin(), FLines.end(),
+                                [&](const QByteArray &ALine) { return reader.FirstNonText(ALine) < 0; })
+                        ? 1
+                        : 0;
+        }
+        return known > 0;
+    }
+
+private:
+    static std::size_t Index(std::uint8_t ACode)
+    {
+        return std::size_t(std::find(std::begin(PolishSets), std::end(PolishSets), ACode) - std::begin(PolishSets));
+    }
+
+    const QList<QByteArray> &FLines;
+    mutable std::array<std::optional<Strconv::TCharsetReader>, std::size(PolishSets)> FReaders;
+    mutable std::array<std::int8_t, std::size(PolishSets)> FWhole{-1, -1, -1};
+};
+
+// The Polish sets, other than the chosen one, that read every line as text and the bytes
+// refused (ALength of them at AOffset of line ALine) as letters.
+QList<std::uint8_t> ReadableCharsets(const TPolishReadings &AReadings, std::uint8_t AChosen, qsizetype ALine,
                                      qsizetype AOffset, qsizetype ALength)
 {
     QList<std::uint8_t> readable;
-    for (std::uint8_t code : {Strconv::csUTF8, Strconv::csWindows1250, Strconv::csISO_8859_2}) {
-        if (code == AChosen)
+    for (std::uint8_t code : PolishSets) {
+        if (code == AChosen || !AReadings.ReadsWhole(code))
             continue;
-        const Strconv::TCharsetReader reader(code);
-        if (!std::all_of(ALines.begin(), ALines.end(),
-                         [&](const QByteArray &ALineBytes) { return reader.FirstNonText(ALineBytes) < 0; }))
-            continue;
-        const QByteArray &line = ALines.at(ALine);
+        const Strconv::TCharsetReader &reader = AReadings.Reader(code);
+        const QByteArray &line = AReadings.Lines().at(ALine);
         bool letters = true;
         for (qsizetype i = 0; i < AOffset + ALength && letters;) {
-            const Strconv::TCharsetReader::TCharacter character = reader.CharacterAt(line.constData() + i, line.size() - i);
+            const TCharacter character = reader.CharacterAt(line.constData() + i, line.size() - i);
             if (i + character.Length > AOffset)
                 letters = QChar::isLetter(character.Code);
             i += character.Length;
@@ -329,6 +415,157 @@ QList<std::uint8_t> ReadableCharsets(const QList<QByteArray> &ALines, std::uint8
     }
     return readable;
 }
+
+// Whether a Latin letter stands right before or right after the ALength bytes at AAt, as
+// UTF-8 reads the line.
+bool BesideLatinLetter(const Strconv::TCharsetReader &AUtf8, const QByteArray &ALine, qsizetype AAt, qsizetype ALength)
+{
+    const char *data = ALine.constData();
+    const qsizetype size = ALine.size();
+    // The character before starts at most three continuation bytes back.
+    qsizetype start = AAt - 1;
+    while (start > 0 && AAt - start < 4 && (static_cast<unsigned char>(data[start]) & 0xC0) == 0x80)
+        --start;
+    if (start >= 0) {
+        const TCharacter before = AUtf8.CharacterAt(data + start, size - start);
+        if (before.Length == AAt - start && IsLatinLetter(before.Code))
+            return true;
+    }
+    const qsizetype next = AAt + ALength;
+    if (next >= size)
+        return false;
+    const TCharacter after = AUtf8.CharacterAt(data + next, size - next);
+    return after.Length > 0 && IsLatinLetter(after.Code);
+}
+
+// A letter of another script within a word of Latin letters, as UTF-8 reads ACharacter at AAt:
+// no name is written so, but two capitals of a Polish single-byte set ("ÓŁ") may pair into one.
+bool ForeignLetterInLatinWord(const Strconv::TCharsetReader &AUtf8, const QByteArray &ALine, qsizetype AAt,
+                              const TCharacter &ACharacter)
+{
+    return ACharacter.Length > 1 && !IsLatinLetter(ACharacter.Code) && IsAlphabetLetter(ACharacter.Code)
+           && BesideLatinLetter(AUtf8, ALine, AAt, ACharacter.Length);
+}
+
+// The word around the character at AAt as the set reads it: the characters either side up to a
+// blank, a quote or the separator, none of them one that is no text.
+QString WordAround(const QByteArray &ALine, qsizetype AAt, std::uint8_t AEncoding, QChar ASeparator)
+{
+    constexpr qsizetype Reach = 240;
+    const qsizetype from = std::max<qsizetype>(0, AAt - Reach);
+    const QString before = Strconv::ConvertToUnicode(ALine.mid(from, AAt - from), AEncoding);
+    const QString after = Strconv::ConvertToUnicode(ALine.mid(AAt, Reach), AEncoding);
+    const auto inWord = [&](QChar AChar) {
+        return !AChar.isSpace() && AChar != ASeparator && AChar != u'"' && AChar != QChar(QChar::ReplacementCharacter)
+               && !Strconv::TCharsetReader::IsControl(AChar.unicode());
+    };
+    qsizetype start = before.size();
+    while (start > 0 && inWord(before.at(start - 1)))
+        --start;
+    qsizetype end = 0;
+    while (end < after.size() && inWord(after.at(end)))
+        ++end;
+    return CsvQuoted(before.mid(start) + after.left(end));
+}
+
+// Where the chosen set reads a Polish file written in another set as no word is written: the
+// signs Windows-1250 makes of ISO-8859-2's Ą Ś Ź ą ś ź within a word of a file that ISO-8859-2
+// reads whole, and a letter of another script within a word of Latin letters that UTF-8 makes
+// of two letters of a Polish set. The other way round, ISO-8859-2 reads the Windows-1250 Ś ś Ź ź
+// as controls, refused as such. A sign that stands apart from letters (10±2) is the file's own.
+class TMisreadWatch
+{
+public:
+    TMisreadWatch(const TPolishReadings &AReadings, std::uint8_t AChosen)
+        : FReadings(AReadings), FChosen(AChosen), FOther(OtherOf(AChosen)), FLooks(LooksOf(AChosen))
+    {
+    }
+
+    // Per byte, whether a character that starts with it needs the closer look of Check; one
+    // look-up for every character.
+    const bool *Looks() const { return FLooks.data(); }
+
+    // Refuses the character at AAt of line ALine where the file reads as another set's text.
+    Q_NEVER_INLINE void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, const TColsList &AColumns,
+                              int ACell, QChar ASeparator) const
+    {
+        const QByteArray &line = FReadings.Lines().at(ALine);
+        QList<std::uint8_t> readable;
+        TCsvByteFault fault;
+        if (FChosen == Strconv::csUTF8) {
+            if (ACharacter.Code < 0x250
+                || !ForeignLetterInLatinWord(FReadings.Reader(Strconv::csUTF8), line, AAt, ACharacter))
+                return;
+            readable = ReadableCharsets(FReadings, FChosen, ALine, AAt, ACharacter.Length);
+            fault = TCsvByteFault::ForeignLetter;
+        } else {
+            const Strconv::TCharsetReader &other = FReadings.Reader(FOther);
+            const auto letterAt = [&](qsizetype AIndex) {
+                return AIndex >= 0 && AIndex < line.size()
+                       && IsAlphabetLetter(other.CharacterAt(line.constData() + AIndex, 1).Code);
+            };
+            if ((letterAt(AAt - 1) || letterAt(AAt + 1)) && FReadings.ReadsWhole(FOther))
+                readable << FOther;
+            fault = TCsvByteFault::SignInWord;
+        }
+        if (!readable.isEmpty())
+            throw ECsvCharsetError(ALine + 1, CellColumn(AColumns, ACell), line.mid(AAt, ACharacter.Length), FChosen,
+                                   readable, fault, WordAround(line, AAt, FChosen, ASeparator));
+    }
+
+private:
+    using TLooks = std::array<bool, 256>;
+
+    // The other Central European set; 0 for a set that is neither.
+    static std::uint8_t OtherOf(std::uint8_t AChosen)
+    {
+        if (AChosen == Strconv::csWindows1250)
+            return Strconv::csISO_8859_2;
+        return AChosen == Strconv::csISO_8859_2 ? Strconv::csWindows1250 : 0;
+    }
+
+    // The bytes that start a character to look at: in UTF-8, those of the letters after Latin
+    // Extended-B; in a Polish set, those it reads as signs where the other one reads Polish
+    // letters. The sets never change: each table is made once.
+    static const TLooks &LooksOf(std::uint8_t AChosen)
+    {
+        static const TLooks none{};
+        static const TLooks ofUtf8 = [] {
+            TLooks looks{};
+            for (int b = 0xC9; b < 0x100; ++b) // C9 90 is U+0250
+                looks[std::size_t(b)] = true;
+            return looks;
+        }();
+        static const TLooks of1250 = MakeSigns(Strconv::csWindows1250);
+        static const TLooks ofIso = MakeSigns(Strconv::csISO_8859_2);
+        if (AChosen == Strconv::csUTF8)
+            return ofUtf8;
+        if (AChosen == Strconv::csWindows1250)
+            return of1250;
+        return AChosen == Strconv::csISO_8859_2 ? ofIso : none;
+    }
+
+    static TLooks MakeSigns(std::uint8_t AChosen)
+    {
+        const Strconv::TCharsetReader chosen(AChosen);
+        const Strconv::TCharsetReader other(OtherOf(AChosen));
+        TLooks signs{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const TCharacter mine = chosen.CharacterAt(&byte, 1);
+            const TCharacter theirs = other.CharacterAt(&byte, 1);
+            // A letter in the chosen set may be the file's; a control is refused as one.
+            signs[std::size_t(b)] = theirs.Length == 1 && IsPolishLetter(theirs.Code) && mine.Length == 1
+                                    && !Strconv::TCharsetReader::IsControl(mine.Code) && !IsAlphabetLetter(mine.Code);
+        }
+        return signs;
+    }
+
+    const TPolishReadings &FReadings;
+    std::uint8_t FChosen;
+    std::uint8_t FOther;
+    const TLooks &FLooks;
+};
 
 qsizetype Utf8Length(char32_t ACode)
 {
@@ -344,10 +581,11 @@ struct TCellLimit
 };
 
 // Refuses lines that are UTF-8 text through and through, a character of more than one byte
-// among them: read in the single-byte set AEncoding, each Polish letter would come in as two
+// among them: read in the single-byte set of AReader, each Polish letter would come in as two
 // others, most of them letters of that set too. Lines that are no UTF-8 stop the look at
-// their first such byte.
-void RefuseUtf8Text(const QList<QByteArray> &ALines, std::uint8_t AEncoding)
+// their first such byte, and so does a letter of another script within a word of Latin
+// letters where the chosen set reads letters: that is the chosen set's text.
+void RefuseUtf8Text(const QList<QByteArray> &ALines, const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
 {
     const Strconv::TCharsetReader utf8(Strconv::csUTF8);
     qsizetype firstLine = -1;
@@ -361,8 +599,13 @@ void RefuseUtf8Text(const QList<QByteArray> &ALines, std::uint8_t AEncoding)
                 ++i;
                 continue;
             }
-            const Strconv::TCharsetReader::TCharacter character = utf8.CharacterAt(data + i, size - i);
+            const TCharacter character = utf8.CharacterAt(data + i, size - i);
             if (character.Length == 0)
+                return;
+            if (character.Code >= 0x250 && ForeignLetterInLatinWord(utf8, line, i, character)
+                && std::all_of(data + i, data + i + character.Length, [&](const char &AByte) {
+                       return IsAlphabetLetter(AReader.CharacterAt(&AByte, 1).Code);
+                   }))
                 return;
             if (firstLine < 0) {
                 firstLine = l;
@@ -383,24 +626,91 @@ void AppendCode(QString &AText, char32_t ACode)
         AText.append(QChar(char16_t(ACode)));
 }
 
+// What a set makes of bytes, as a refusal quotes it: the text in quotes, a control or a byte
+// the set leaves undefined named by its code, never put into the text raw.
+QString QuotedReading(const QByteArray &ABytes, std::uint8_t AEncoding)
+{
+    const Strconv::TCharsetReader reader(AEncoding);
+    QStringList parts;
+    QString run;
+    const auto endRun = [&]() {
+        if (!run.isEmpty())
+            parts << QStringLiteral("„%1”").arg(run);
+        run.clear();
+    };
+    for (qsizetype i = 0; i < ABytes.size();) {
+        const TCharacter character = reader.CharacterAt(ABytes.constData() + i, ABytes.size() - i);
+        const qsizetype length = std::max<qsizetype>(character.Length, 1);
+        if (character.Length > 0 && !Strconv::TCharsetReader::IsControl(character.Code)) {
+            AppendCode(run, character.Code);
+        } else {
+            endRun();
+            parts << GTL_LngStrW("DBSERVER", character.Length > 0 ? "CsvShownControl" : "CsvShownUndefined",
+                                 GTL_StrArgsW(QString::fromLatin1(ABytes.mid(i, length).toHex(' ').toUpper())), 1);
+        }
+        i += length;
+    }
+    endRun();
+    return parts.join(u' ' + GTL_LngStrW("DBSERVER", "CsvShownAnd") + u' ');
+}
+
+// Refuses text after a closing quote (at AAfter of line ALine), before the separator: it would be
+// joined to the quoted text unseen. What is no text there is left to the look at its bytes.
+Q_NEVER_INLINE void RefuseTextAfterQuote(const QList<QByteArray> &ALines, qsizetype ALine, qsizetype AAfter,
+                                         const QByteArray &ASeparator, const Strconv::TCharsetReader &AReader,
+                                         std::uint8_t AEncoding, qsizetype AQuoteLine, qsizetype AQuoteOffset,
+                                         const QString &AColumn)
+{
+    const QByteArray &line = ALines.at(ALine);
+    const qsizetype end = line.indexOf(ASeparator, AAfter);
+    QByteArray after = line.mid(AAfter, end < 0 ? -1 : end - AAfter);
+    const qsizetype notText = AReader.FirstNonText(after);
+    if (notText >= 0)
+        after.truncate(notText);
+    if (after.isEmpty())
+        return;
+    const QByteArray inQuotes = AQuoteLine == ALine ? line.mid(AQuoteOffset, AAfter - 1 - AQuoteOffset)
+                                                    : ALines.at(AQuoteLine).mid(AQuoteOffset, 240);
+    const QString text = Strconv::ConvertToUnicode(after, AEncoding);
+    const QString shown = CsvQuoted(text);
+    throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvTextAfterQuote",
+                                GTL_StrArgsW(QString::number(ALine + 1), AColumn,
+                                             CsvQuoted(Strconv::ConvertToUnicode(inQuotes, AEncoding)),
+                                             shown.isEmpty() ? text.left(60) : shown),
+                                4));
+}
+
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
 // column count, a text longer than its column keeps, a number or date cell the import would
-// refuse, a quote that nothing closes, a UTF-8 file read in a single-byte set, and a file
-// without records. A line of any length is refused before it is converted.
+// refuse, a quote that nothing closes or text after a closing one, a UTF-8 file read in a
+// single-byte set, a Polish file read in a set that makes signs or another script's letters of
+// its letters, and a file without records. A line of any length is refused before it is
+// converted.
 void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType, char ASeparator,
                       std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
 {
     if (ALines.size() + 1 > MaxCsvImportLines)
         throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
                                     GTL_StrArgsW(QString::number(MaxCsvImportLines - 1)), 1));
-    if (AEncoding != Strconv::csUTF8)
-        RefuseUtf8Text(ALines, AEncoding);
     const Strconv::TCharsetReader reader(AEncoding);
+    if (AEncoding != Strconv::csUTF8)
+        RefuseUtf8Text(ALines, reader, AEncoding);
+    const TPolishReadings readings(ALines);
+    const TMisreadWatch misread(readings, AEncoding);
+    const bool *const looks = misread.Looks();
     QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
     if (separator.isEmpty())
         separator = QByteArray(1, ASeparator);
+    // Whether the separator starts at AAt (ALeft > 0 bytes remain); asked of every character.
+    const char separatorStart = separator.at(0);
+    const auto separatorAt = [&](const char *AAt, qsizetype ALeft) {
+        return *AAt == separatorStart
+               && (separator.size() == 1
+                   || (ALeft >= separator.size()
+                       && std::memcmp(AAt, separator.constData(), std::size_t(separator.size())) == 0));
+    };
     // Each column's property is looked at once, not for every cell.
     std::vector<TCellLimit> limits;
     const std::unique_ptr<TBasicDataObject> prototype(CreateDataObject(AType, true));
@@ -515,29 +825,35 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
             if (character.Length == 0 || (Strconv::TCharsetReader::IsControl(character.Code) && !lineBreak)) {
                 refuseBytes();
                 const QByteArray bytes = line.mid(i, std::max<qsizetype>(character.Length, 1));
-                if (character.Code < 0x20 && character.Length > 0)
+                if ((character.Code < 0x20 || character.Code == 0x7F) && character.Length > 0)
                     throw Exception(GTL_LngStrW(
                         "DBSERVER", "ErrorCsvControlByte",
                         GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell),
                                      QString::fromLatin1(bytes.toHex(' ').toUpper())),
                         3));
                 throw ECsvCharsetError(l + 1, CellColumn(AColumns, cell), bytes, AEncoding,
-                                       ReadableCharsets(ALines, AEncoding, l, i, bytes.size()), character.Length > 0);
+                                       ReadableCharsets(readings, AEncoding, l, i, bytes.size()),
+                                       character.Length > 0 ? TCsvByteFault::Control : TCsvByteFault::Undefined);
             }
+            if (Q_UNLIKELY(looks[static_cast<unsigned char>(c)]))
+                misread.Check(l, i, character, AColumns, cell, QChar::fromLatin1(ASeparator));
             if (quoted && c == '"') {
                 if (i + 1 >= size || data[i + 1] != '"') {
                     quoted = false;
                     if (!overlong.isEmpty())
                         throw Exception(overlong);
                     ++i;
+                    // A closing quote ends its cell.
+                    if (i < size && !separatorAt(data + i, size - i))
+                        RefuseTextAfterQuote(ALines, l, i, separator, reader, AEncoding, quoteLine, quoteOffset,
+                                             CellColumn(AColumns, cell));
                     continue;
                 }
                 ++cellBytes; // a doubled quote is one
                 if (value != nullptr)
                     *value += u'"';
                 i += 2;
-            } else if (!quoted && size - i >= separator.size() &&
-                       std::memcmp(data + i, separator.constData(), std::size_t(separator.size())) == 0) {
+            } else if (!quoted && separatorAt(data + i, size - i)) {
                 ++cell;
                 cellBytes = 0;
                 limit = limitOf(cell);
@@ -699,7 +1015,8 @@ QString CsvQuoted(const QString &ACell)
 }
 
 ECsvCharsetError::ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes,
-                                   std::uint8_t AEncoding, const QList<std::uint8_t> &AReadable, bool AControl)
+                                   std::uint8_t AEncoding, const QList<std::uint8_t> &AReadable, TCsvByteFault AFault,
+                                   const QString &AWord)
     : Exception(Text(ALine, AColumn, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
                      QString::fromLatin1(Strconv::CodeToCharset(AEncoding)),
                      [&] {
@@ -708,14 +1025,19 @@ ECsvCharsetError::ECsvCharsetError(qsizetype ALine, const QString &AColumn, cons
                              names << QString::fromLatin1(Strconv::CodeToCharset(code));
                          return names;
                      }(),
-                     AControl)),
+                     AFault, Strconv::ConvertToUnicode(ABytes, AEncoding), AWord)),
       Line(ALine), Column(AColumn), Bytes(QString::fromLatin1(ABytes.toHex(' ').toUpper())), Encoding(AEncoding),
-      Readable(AReadable), Control(AControl)
+      Readable(AReadable), Fault(AFault),
+      Character(AFault == TCsvByteFault::SignInWord || AFault == TCsvByteFault::ForeignLetter
+                    ? Strconv::ConvertToUnicode(ABytes, AEncoding)
+                    : QString()),
+      Word(AWord)
 {
 }
 
-QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QString &ABytes,
-                               const QString &AEncoding, const QStringList &AReadable, bool AControl)
+QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QString &ABytes, const QString &AEncoding,
+                               const QStringList &AReadable, TCsvByteFault AFault, const QString &ACharacter,
+                               const QString &AWord)
 {
     QString suggestion;
     if (AReadable.isEmpty())
@@ -730,25 +1052,30 @@ QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QS
                                                   : quoted.join(QStringLiteral(", ")) + u' ' +
                                                         GTL_LngStrW("DBSERVER", "CsvCharsetOr") + u' ' + last);
     }
+    if (AFault == TCsvByteFault::SignInWord || AFault == TCsvByteFault::ForeignLetter)
+        return GTL_LngStrW(
+            "DBSERVER", AFault == TCsvByteFault::SignInWord ? "ErrorCsvSignInWord" : "ErrorCsvForeignLetter",
+            GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, ACharacter, AWord, suggestion), 7);
     // A control character of a multi-byte set is named by all its bytes. Written correctly in
     // it, and read as text by no other set, it is what the file holds, not a sign of another set.
+    const bool control = AFault == TCsvByteFault::Control;
     const bool multiByte = ABytes.contains(u' ');
-    if (AControl && multiByte && AReadable.isEmpty())
+    if (control && multiByte && AReadable.isEmpty())
         return GTL_LngStrW("DBSERVER", "ErrorCsvControlChar",
                            GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding), 4);
-    const char *key = !AControl ? "ErrorCsvCharset" : multiByte ? "ErrorCsvControlBytes" : "ErrorCsvControl";
+    const char *key = !control ? "ErrorCsvCharset" : multiByte ? "ErrorCsvControlBytes" : "ErrorCsvControl";
     return GTL_LngStrW("DBSERVER", key, GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, suggestion),
                        5);
 }
 
 ECsvUtf8Error::ECsvUtf8Error(qsizetype ALine, const QByteArray &ABytes, std::uint8_t AEncoding)
     : Exception(Text(ALine, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
-                     Strconv::ConvertToUnicode(ABytes, Strconv::csUTF8), Strconv::ConvertToUnicode(ABytes, AEncoding),
+                     Strconv::ConvertToUnicode(ABytes, Strconv::csUTF8), QuotedReading(ABytes, AEncoding),
                      QString::fromLatin1(Strconv::CodeToCharset(AEncoding)),
                      QString::fromLatin1(Strconv::CodeToCharset(Strconv::csUTF8)))),
       Line(ALine), Bytes(QString::fromLatin1(ABytes.toHex(' ').toUpper())),
-      Character(Strconv::ConvertToUnicode(ABytes, Strconv::csUTF8)),
-      Misread(Strconv::ConvertToUnicode(ABytes, AEncoding)), Encoding(AEncoding)
+      Character(Strconv::ConvertToUnicode(ABytes, Strconv::csUTF8)), Misread(QuotedReading(ABytes, AEncoding)),
+      Encoding(AEncoding)
 {
 }
 

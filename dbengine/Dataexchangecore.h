@@ -56,14 +56,27 @@ QString ReadCsvCell(const QString &ACell, std::int32_t AKind, std::uint32_t ATex
 // A cell's text as a refusal quotes it: on one line, and not a whole page of it.
 QString CsvQuoted(const QString &ACell);
 
-// Bytes of an import file that are no text in the chosen set: no character of it, or a
-// control character that it defines but no text holds. The window, which shows the sets by
-// their names, says which of them would read the file.
+// What is wrong with bytes of an import file in the chosen set.
+enum class TCsvByteFault {
+    // No character of the set.
+    Undefined,
+    // A control character, which the set defines but no text holds.
+    Control,
+    // A sign of the set where the other Polish set reads a Polish letter within a word.
+    SignInWord,
+    // A letter of another script within a word of Latin letters, as UTF-8 reads bytes that
+    // a Polish set reads as letters.
+    ForeignLetter,
+};
+
+// Bytes of an import file that are no text in the chosen set, or that the set reads as no
+// word is written. The window, which shows the sets by their names, says which of them would
+// read the file.
 class ECsvCharsetError : public Exception
 {
 public:
     ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes, std::uint8_t AEncoding,
-                     const QList<std::uint8_t> &AReadable, bool AControl);
+                     const QList<std::uint8_t> &AReadable, TCsvByteFault AFault, const QString &AWord = QString());
 
     qsizetype Line;
     QString Column;
@@ -72,12 +85,16 @@ public:
     std::uint8_t Encoding;
     // The sets to suggest, those that read the whole file as text.
     QList<std::uint8_t> Readable;
-    // The bytes are a control character of the set, not bytes it leaves undefined.
-    bool Control;
+    TCsvByteFault Fault;
+    // For a sign or letter read where the file holds another: the character the chosen set
+    // makes of the bytes, and the word it stands in as the chosen set reads it.
+    QString Character;
+    QString Word;
 
     // The refusal, the sets named by AName.
     static QString Text(qsizetype ALine, const QString &AColumn, const QString &ABytes, const QString &AEncoding,
-                        const QStringList &AReadable, bool AControl);
+                        const QStringList &AReadable, TCsvByteFault AFault, const QString &ACharacter = QString(),
+                        const QString &AWord = QString());
 };
 
 // A file read in a single-byte set that is UTF-8 text through and through: its first character
@@ -90,7 +107,8 @@ public:
     qsizetype Line;
     // The bytes, as hexadecimal pairs.
     QString Bytes;
-    // The character they are in UTF-8, and the characters the chosen set makes of them.
+    // The character they are in UTF-8, and what the chosen set makes of them, quoted, its
+    // controls and undefined bytes named by their codes.
     QString Character;
     QString Misread;
     std::uint8_t Encoding;

@@ -677,7 +677,8 @@ void TSelectResultFrame::FormatDisplayTexts()
             if (field == nullptr)
                 continue;
             if (type == ctText) {
-                if (!field->Text.contains(u'\r')) {
+                // A text typed or imported here breaks its lines with LF alone.
+                if (!field->Text.contains(u'\n') && !field->Text.contains(u'\r')) {
                     field->DisplayText = field->Text;
                     continue;
                 }

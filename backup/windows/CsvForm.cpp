@@ -491,7 +491,7 @@ void TCsvWnd::BExecuteClick()
         for (std::uint8_t code : e.Readable)
             readable << CharsetCaption(CharsetFrame, code);
         ErrorMsg(ECsvCharsetError::Text(e.Line, e.Column, e.Bytes, CharsetCaption(CharsetFrame, e.Encoding), readable,
-                                        e.Control));
+                                        e.Fault, e.Character, e.Word));
         return;
     } catch (const ECsvUtf8Error &e) {
         ErrorMsg(ECsvUtf8Error::Text(e.Line, e.Bytes, e.Character, e.Misread, CharsetCaption(CharsetFrame, e.Encoding),

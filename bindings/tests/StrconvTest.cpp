@@ -338,7 +338,7 @@ TEST_F(StrconvBinding, CharsetReaderAgreesWithTheConversion)
         {"\xEF\xBF\xBD", -1},     // U+FFFD itself is text
         {"a\tb", -1},             // a tab is text
         {"a\x1B", 1},             // a C0 control is not
-        {"a\x7F", -1},            // nor is DEL a control of either block
+        {"a\x7F", 1},             // nor is DEL
         {"ab\xC2\x8C", 2},        // U+008C, a C1 control
         {"\xC2\xA0", -1},         // the first character past them
     };

@@ -415,6 +415,11 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
     const char *notADate = "tekst „%1” nie jest datą w wybranym formacie DD.MM.RRRR.";
     const char *notANumber = "tekst „%1” nie jest liczbą zapisaną z wybranym separatorem dziesiętnym („,”).";
     const char *notAnInteger = "tekst „%1” nie jest liczbą całkowitą z zakresu -2147483648 – 2147483647.";
+    const char *beyond = "liczba „%1” jest poza zakresem tej kolumny (jej wartość bezwzględna musi być mniejsza niż "
+                         "1 000 000 000).";
+    // Digits beyond what a double holds.
+    const std::string huge = "Ola;31.12.2023;1" + std::string(400, '0') + ";1,25;7";
+    const std::string hugeShown = "1" + std::string(58, '0') + "…";
     const struct
     {
         const char *Line;
@@ -426,10 +431,8 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
         {"Ola;31.12.2023;0.5;1,25;7", refusal("3313", "0.5", notANumber)},
         {"Ola;31.12.2023;pół;1,25;7", refusal("3313", "pół", notANumber)},
         {"Ola;31.12.2023;1e309;1,25;7", refusal("3313", "1e309", notANumber)},
-        {"Ola;31.12.2023;1000000000;1,25;7",
-         refusal("3313", "1000000000",
-                 "liczba „%1” jest poza zakresem tej kolumny (jej wartość bezwzględna musi być mniejsza niż "
-                 "1 000 000 000).")},
+        {"Ola;31.12.2023;1000000000;1,25;7", refusal("3313", "1000000000", beyond)},
+        {huge.c_str(), refusal("3313", hugeShown.c_str(), beyond)},
         {"Ola;31.12.2023;0,5;\"1 000,00\";7", refusal("3314", "1 000,00", notANumber)},
         {"Ola;31.12.2023;0,5;1,25;7,5", refusal("3316", "7,5", notAnInteger)},
         {"Ola;31.12.2023;0,5;1,25;99999999999", refusal("3316", "99999999999", notAnInteger)},

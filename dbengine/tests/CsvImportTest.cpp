@@ -209,6 +209,11 @@ TEST_F(CsvImport, ACellItsColumnCannotTakeIsRefusedByItsPlace)
     const auto number = [](const char *ASeparator) {
         return QStringLiteral("liczbą zapisaną z wybranym separatorem dziesiętnym („%1”)").arg(QLatin1String(ASeparator));
     };
+    // Digits beyond what a double holds, quoted as the refusals cut a long cell.
+    const std::string huge = "Imię;Stawka\r\nOla;1" + std::string(400, '0');
+    const std::string hugeAmount = "Imię;Kwota\r\nOla;-1" + std::string(400, '0') + ",5";
+    const std::string hugeShown = "1" + std::string(58, '0') + "…";
+    const std::string hugeAmountShown = "-1" + std::string(57, '0') + "…";
     struct Row
     {
         const char *Columns;
@@ -221,9 +226,12 @@ TEST_F(CsvImport, ACellItsColumnCannotTakeIsRefusedByItsPlace)
         {"3310;3313", "Imię;Stawka\r\nOla;12.5.5", ".", refused("2", "3313", "12.5.5", number("."))},
         {"3310;3313", "Imię;Stawka\r\n\r\nOla;1e5", ".", refused("3", "3313", "1e5", number("."))},
         {"3310;3314", "Imię;Kwota\r\nOla;12,50 zł", ",", refused("2", "3314", "12,50 zł", number(","))},
-        {"3310;3314", "Imię;Kwota\r\nOla;1000000000000000", ",", beyond("2", "3314", "1000000000000000", "920 000 000 000 000")},
+        {"3310;3314", "Imię;Kwota\r\nOla;1000000000000000", ",",
+         beyond("2", "3314", "1000000000000000", "920 000 000 000 000")},
         {"3310;3313", "Imię;Stawka\r\nOla;99999999999", ",", beyond("2", "3313", "99999999999", "1 000 000 000")},
         {"3310;3313", "Imię;Stawka\r\nOla;-1000000000", ",", beyond("2", "3313", "-1000000000", "1 000 000 000")},
+        {"3310;3313", huge.c_str(), ",", beyond("2", "3313", hugeShown.c_str(), "1 000 000 000")},
+        {"3310;3314", hugeAmount.c_str(), ",", beyond("2", "3314", hugeAmountShown.c_str(), "920 000 000 000 000")},
         {"3310;3316", "Imię;Liczba\r\nOla;2,5", ",",
          refused("2", "3316", "2,5", QStringLiteral("liczbą całkowitą z zakresu -2147483648 – 2147483647"))},
         {"3310;3316", "Imię;Liczba\r\nOla;3000000000", ",",

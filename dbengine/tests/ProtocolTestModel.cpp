@@ -94,11 +94,17 @@ const char *const CsvRefusalTexts[] = {
     "kodowaniu „%s” poprawnie zapisany znak sterujący, którego nie może zawierać żaden tekst. Usuń go z pliku i "
     "zaimportuj ponownie. Nic nie zostało zaimportowane.",
     "ErrorCsvWrittenInUtf8=Plik CSV został zapisany w kodowaniu UTF-8, a nie w wybranym kodowaniu „%s”: w wierszu %s "
-    "bajty %s (szesnastkowo) to w UTF-8 znak „%s”, a w wybranym kodowaniu „%s”. Wybierz „%s” w polu „Kodowanie:” i "
+    "bajty %s (szesnastkowo) to w UTF-8 znak „%s”, a w wybranym kodowaniu %s. Wybierz „%s” w polu „Kodowanie:” i "
     "zaimportuj ponownie. Nic nie zostało zaimportowane.",
     "ErrorCsvUnclosedQuote=Wiersz %s pliku CSV, kolumna „%s”: cudzysłów otwierający tekst „%s” nie został zamknięty aż "
     "do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie zostało zaimportowane.",
     "ErrorCsvUtf16=Plik CSV został zapisany w kodowaniu UTF-16 (zaczyna się bajtami %s), którego nie ma w polu „Kodowanie:”. Zapisz go w kodowaniu UTF-8 i zaimportuj ponownie. Nic nie zostało zaimportowane.",
+    "ErrorCsvSignInWord=Wiersz %s pliku CSV, kolumna „%s”: bajt %s (szesnastkowo) to w wybranym kodowaniu „%s” znak „%s”, który stoi w wyrazie „%s” w miejscu litery. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
+    "ErrorCsvForeignLetter=Wiersz %s pliku CSV, kolumna „%s”: bajty %s (szesnastkowo) to w wybranym kodowaniu „%s” litera „%s” innego pisma, która stoi w wyrazie „%s” pisanym literami łacińskimi. Plik został zapisany w innym kodowaniu: %s. Nic nie zostało zaimportowane.",
+    "ErrorCsvTextAfterQuote=Wiersz %s pliku CSV, kolumna „%s”: po cudzysłowie zamykającym tekst „%s” stoi „%s”, a powinien stać separator kolumn albo koniec wiersza. Nic nie zostało zaimportowane.",
+    "CsvShownControl=znak sterujący %s (szesnastkowo)",
+    "CsvShownUndefined=bajt %s (szesnastkowo), który nie jest w nim znakiem",
+    "CsvShownAnd=i",
     "CsvCharsetSuggested=wybierz je w polu „Kodowanie:”, na przykład %s",
     "CsvCharsetOther=wybierz je w polu „Kodowanie:”",
     "CsvCharsetOr=lub",

@@ -217,7 +217,8 @@ TEST_F(SelectResultFrameTest, DisplayTexts)
                 {7, 1, "Tak/nie"},
                 {8, 7, "Chwila"}},
                {{"1", "dwie\r\nlinie", "1234.5", "12.345", "2024-03-15", "00:00:00", "1", "2024-03-15 14:30:00"},
-                {"2", "", "0.126", "7", "", "08:15:00", "0", ""}});
+                {"2", "", "0.126", "7", "", "08:15:00", "0", ""},
+                {"3", "trzy\nlinie\ntutaj", "1", "1", "", "", "0", ""}});
     TSelectResultFrame *grid = MakeGrid();
     grid->FIdColumn = 1;
     grid->FillColumnDecimals(2, 7);
@@ -226,6 +227,8 @@ TEST_F(SelectResultFrameTest, DisplayTexts)
     TSelectRecord *first = Query.Result->GetRecord(0);
     TSelectRecord *second = Query.Result->GetRecord(1);
     EXPECT_EQ(first->GetField(1)->DisplayText, QStringLiteral("dwie linie"));
+    // A text typed or imported here breaks its lines with LF alone: it is flattened the same.
+    EXPECT_EQ(Query.Result->GetRecord(2)->GetField(1)->DisplayText, QStringLiteral("trzy linie tutaj"));
     EXPECT_EQ(first->GetField(2)->DisplayText, QStringLiteral("1 234,50"));
     EXPECT_EQ(first->GetField(3)->DisplayText, QStringLiteral("12,345"));
     EXPECT_EQ(second->GetField(2)->DisplayText, QStringLiteral("0,13"));

@@ -8,6 +8,7 @@
 #include "backup/windows/CsvForm.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
+#include "dbengine/Dataexchangecore.h"
 #include "shell/core/AppSettings.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -283,7 +284,7 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                          const char *AMisread) {
         return QStringLiteral(
                    "Plik CSV został zapisany w kodowaniu UTF-8, a nie w wybranym kodowaniu „%1”: w wierszu %2 "
-                   "bajty %3 (szesnastkowo) to w UTF-8 znak „%4”, a w wybranym kodowaniu „%5”. Wybierz "
+                   "bajty %3 (szesnastkowo) to w UTF-8 znak „%4”, a w wybranym kodowaniu %5. Wybierz "
                    "„UTF-8 (wielojęzykowe)” w polu „Kodowanie:” i zaimportuj ponownie. Nic nie zostało "
                    "zaimportowane.")
             .arg(QString::fromUtf8(AChosen), QString::fromUtf8(ALine), QString::fromUtf8(ABytes),
@@ -295,6 +296,18 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                    "aż do końca pliku, więc cała dalsza treść pliku byłaby tym jednym tekstem. Nic nie "
                    "zostało zaimportowane.")
             .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AText));
+    };
+    const auto afterQuote = [](const char *ALine, const char *AColumn, const char *AQuoted, const char *AAfter) {
+        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: po cudzysłowie zamykającym tekst „%3” stoi „%4”, a "
+                              "powinien stać separator kolumn albo koniec wiersza. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AQuoted),
+                 QString::fromUtf8(AAfter));
+    };
+    const auto controlByte = [](const char *AColumn, const char *AByte) {
+        return QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: tekst zawiera bajt %2 (szesnastkowo), znak "
+                              "sterujący, którego nie może zawierać żaden tekst. Plik jest uszkodzony albo nie jest "
+                              "plikiem tekstowym. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(AByte));
     };
     const auto number = [](const char *ACell) {
         return QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: tekst „%1” nie jest liczbą zapisaną z "
@@ -348,13 +361,20 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                         "zawierać żaden tekst. Usuń go z pliku i zaimportuj ponownie. Nic nie zostało zaimportowane.")},
         {"a UTF-8 file read as Windows-1250, which leaves 0x81 undefined",
          asciiHeading + QStringLiteral("Gdańsk;Łódź;;1;").toUtf8(), Strconv::csWindows1250,
-         utf8("Windows1250 (Europa Śr.)", "2", "C5 84", "ń", "Ĺ„")},
+         utf8("Windows1250 (Europa Śr.)", "2", "C5 84", "ń", "„Ĺ„”")},
         {"a UTF-8 file read as Windows-1250, where every byte is a letter",
          asciiHeading + QStringLiteral("Środa Śląska;Świdnica;;50;źdźbło").toUtf8(), Strconv::csWindows1250,
-         utf8("Windows1250 (Europa Śr.)", "2", "C5 9A", "Ś", "Ĺš")},
+         utf8("Windows1250 (Europa Śr.)", "2", "C5 9A", "Ś", "„Ĺš”")},
         {"a UTF-8 file read as ISO-8859-2, its ó two letters there",
          asciiHeading + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;Opole;;150;").toUtf8(), Strconv::csISO_8859_2,
-         utf8("ISO-8859-2 (Europa Śr.)", "3", "C3 B3", "ó", "Ăł")},
+         utf8("ISO-8859-2 (Europa Śr.)", "3", "C3 B3", "ó", "„Ăł”")},
+        {"a UTF-8 file read as ISO-8859-2, its ę a letter and a control there",
+         asciiHeading + QStringLiteral("Będzin;Hel;;1;").toUtf8(), Strconv::csISO_8859_2,
+         utf8("ISO-8859-2 (Europa Śr.)", "2", "C4 99", "ę", "„Ä” i znak sterujący 99 (szesnastkowo)")},
+        {"a UTF-8 file read as Windows-1250, its И a letter and a byte undefined there",
+         asciiHeading + QStringLiteral("Иван;Hel;;1;").toUtf8(), Strconv::csWindows1250,
+         utf8("Windows1250 (Europa Śr.)", "2", "D0 98", "И",
+              "„Đ” i bajt 98 (szesnastkowo), który nie jest w nim znakiem")},
         {"a quote that nothing closes, in the last column",
          asciiHeading
              + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;Opole;;150;\"otwarty cudzysłów\r\nŁódź;Kutno;;130;\r\n")
@@ -366,12 +386,27 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         {"a quote that nothing closes, in the middle of a row",
          asciiHeading + QStringLiteral("Gdynia;Hel;;1;\r\nKraków;\"Opole;;150;\r\nŁódź;Kutno;;130;").toUtf8(),
          Strconv::csUTF8, unclosed("3", "Dokąd", "Opole;;150;")},
+        {"text after a closing quote", asciiHeading + "\"ab\"cd;Ulica 2;;1;", Strconv::csUTF8,
+         afterQuote("2", "Skąd", "ab", "cd")},
+        {"text after a quote closed on the next line", asciiHeading + "Gdynia;\"Hel\r\nPolwysep\" Helski;;1;",
+         Strconv::csUTF8, afterQuote("3", "Dokąd", "Hel", "Helski")},
+        {"a blank after a closing quote", asciiHeading + "Gdynia;Hel;;1;\"uwagi\" ", Strconv::csWindows1250,
+         afterQuote("2", "Komentarz", "uwagi", " ")},
+        {"a DEL in a name", asciiHeading + "Gdy\x7Fnia;Hel;;1;", Strconv::csUTF8, controlByte("Skąd", "7F")},
+        {"a DEL in a name read as Windows-1250", asciiHeading + "Gdy\x7Fnia;Hel;;1;", Strconv::csWindows1250,
+         controlByte("Skąd", "7F")},
         {"a quote that nothing closes in the heading",
          QStringLiteral("Skąd;\"Dokąd;Przez;Km;Komentarz\r\nGdynia;Hel;;1;").toUtf8(), Strconv::csUTF8,
          unclosed("1", "Dokąd", "Dokąd;Przez;Km;Komentarz")},
         {"a number that is a word", asciiHeading + QStringLiteral("Gdynia;Hel;;dwadzieścia;").toUtf8(), Strconv::csUTF8,
          number("dwadzieścia")},
         {"a number beyond a double", asciiHeading + "Gdynia;Hel;;1e309;", Strconv::csUTF8, number("1e309")},
+        {"a number of 401 digits, beyond a double", asciiHeading + "Gdynia;Hel;;1" + QByteArray(400, '0') + ";",
+         Strconv::csUTF8,
+         QStringLiteral("Wiersz 2 pliku CSV, kolumna „Odległość (km)”: liczba „1%1” jest poza zakresem tej "
+                        "kolumny (jej wartość bezwzględna musi być mniejsza niż 1 000 000 000). Nic nie zostało "
+                        "zaimportowane.")
+             .arg(QString(58, u'0') + ellipsis)},
         {"a quoted number with thousands separated", asciiHeading + "Gdynia;Hel;;\"1,000,000,000\";", Strconv::csUTF8,
          number("1,000,000,000")},
         {"a Windows-1250 file read as ISO-8859-2, where its Ś is a C1 control",
@@ -450,6 +485,111 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
             }
         }
         AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+    });
+}
+
+// Each Polish set is read as its own. A file that reads as Polish text in the other Central
+// European set, where the chosen set makes signs of its letters (Windows-1250 of ISO-8859-2's
+// Ą Ś Ź ą ś ź) or controls (ISO-8859-2 of Windows-1250's Ś ś Ź ź), or where UTF-8 makes a
+// letter of another script of two Windows-1250 capitals, is refused before the question,
+// naming the set it reads in. Capitals that merely pair into UTF-8 come in as the chosen
+// single-byte set reads them, and so does a sign that stands apart from letters.
+TEST_F(CsvImport, EachPolishSetIsReadAsItsOwnAndAFileInTheOtherIsRefusedNamingIt)
+{
+    const QByteArray heading = "Skad;Dokad;Przez;Km;Komentarz\r\n";
+    const auto in = [&](std::uint8_t ACode, const char *ALine) {
+        return heading + Strconv::ConvertFromUnicode_2(QString::fromUtf8(ALine), ACode);
+    };
+    const auto sign = [](const char *AColumn, const char *AByte, const char *ASign, const char *AWord) {
+        return QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: bajt %2 (szesnastkowo) to w wybranym kodowaniu "
+                              "„Windows1250 (Europa Śr.)” znak „%3”, który stoi w wyrazie „%4” w miejscu litery. Plik "
+                              "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”, na przykład "
+                              "„ISO-8859-2 (Europa Śr.)”. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(AByte), QString::fromUtf8(ASign),
+                 QString::fromUtf8(AWord));
+    };
+    const auto foreign = [](const char *AColumn, const char *ABytes, const char *ALetter, const char *AWord,
+                            const char *ASets) {
+        return QStringLiteral("Wiersz 2 pliku CSV, kolumna „%1”: bajty %2 (szesnastkowo) to w wybranym kodowaniu "
+                              "„UTF-8 (wielojęzykowe)” litera „%3” innego pisma, która stoi w wyrazie „%4” pisanym "
+                              "literami łacińskimi. Plik został zapisany w innym kodowaniu: wybierz je w polu "
+                              "„Kodowanie:”, na przykład %5. Nic nie zostało zaimportowane.")
+            .arg(QString::fromUtf8(AColumn), QString::fromUtf8(ABytes), QString::fromUtf8(ALetter),
+                 QString::fromUtf8(AWord), QString::fromUtf8(ASets));
+    };
+    const char *both = "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”";
+    const QString control =
+        QStringLiteral("Wiersz 2 pliku CSV, kolumna „Skąd”: bajt 8C (szesnastkowo) jest w wybranym kodowaniu "
+                       "„ISO-8859-2 (Europa Śr.)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
+                       "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”, na przykład „Windows1250 "
+                       "(Europa Śr.)”. Nic nie zostało zaimportowane.");
+    const std::uint8_t iso = Strconv::csISO_8859_2, cp1250 = Strconv::csWindows1250, utf8 = Strconv::csUTF8;
+    const char *silesia = "Środa Śląska;Świdnica;;50;źą";
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        std::uint8_t Charset;
+        QString Refusal;    // empty: the file comes in
+        const char *Stored; // the route as from|to|length
+    } rows[] = {
+        {"ISO-8859-2 read as Windows-1250, its Ś a broken bar", in(iso, silesia), cp1250,
+         sign("Skąd", "A6", "¦", "¦roda"), nullptr},
+        {"its ą a plus-minus within a word", in(iso, "Kąty;Wrocław;;20;"), cp1250, sign("Skąd", "B1", "±", "K±ty"),
+         nullptr},
+        {"its Ź a not sign that starts a word", in(iso, "Gdynia;Źródła;;5;"), cp1250,
+         sign("Dokąd", "AC", "¬", "¬ródła"), nullptr},
+        {"its ś a pilcrow that ends a word", in(iso, "Hel;Puck;;1;gęś"), cp1250, sign("Komentarz", "B6", "¶", "gę¶"),
+         nullptr},
+        {"its Ą a caron", in(iso, "WĄSOSZ;Hel;;1;"), cp1250, sign("Skąd", "A1", "ˇ", "WˇSOSZ"), nullptr},
+        {"ISO-8859-2 read as ISO-8859-2", in(iso, silesia), iso, QString(), "Środa Śląska|Świdnica|50.000000"},
+        {"Windows-1250 read as ISO-8859-2, its Ś a control there", in(cp1250, silesia), iso, control, nullptr},
+        {"Windows-1250 read as Windows-1250", in(cp1250, silesia), cp1250, QString(),
+         "Środa Śląska|Świdnica|50.000000"},
+        {"a plus-minus apart from letters, in a file ISO-8859-2 would read too",
+         in(cp1250, "Rura 10±2 mm ±1;Brzeg;;40;"), cp1250, QString(), "Rura 10±2 mm ±1|Brzeg|40.000000"},
+        {"Windows-1250 ÓŁ, which pair into UTF-8, read as Windows-1250", in(cp1250, "ul. PÓŁNOCNA;Sopot;;3;"), cp1250,
+         QString(), "ul. PÓŁNOCNA|Sopot|3.000000"},
+        {"Windows-1250 ĘŻ and ÓŻ", in(cp1250, "WĘŻOWA;NÓŻ;;4;"), cp1250, QString(), "WĘŻOWA|NÓŻ|4.000000"},
+        {"Windows-1250 ÓŹ and ŃŚ", in(cp1250, "PÓŹNA;KUŃŚKA;;5;"), cp1250, QString(), "PÓŹNA|KUŃŚKA|5.000000"},
+        {"Windows-1250 ÓŁ read as ISO-8859-2, where they are the same letters", in(cp1250, "ul. PÓŁNOCNA;Sopot;;3;"),
+         iso, QString(), "ul. PÓŁNOCNA|Sopot|3.000000"},
+        {"Windows-1250 ÓŁ read as UTF-8", in(cp1250, "ul. PÓŁNOCNA;Sopot;;3;"), utf8,
+         foreign("Skąd", "D3 A3", "ӣ", "PӣNOCNA", both), nullptr},
+        {"Windows-1250 ĘŻ read as UTF-8", in(cp1250, "Gdynia;WĘŻOWA;;4;"), utf8,
+         foreign("Dokąd", "CA AF", "ʯ", "WʯOWA", both), nullptr},
+        {"Windows-1250 ÓŹ read as UTF-8, which ISO-8859-2 cannot read", in(cp1250, "PÓŹNA;Hel;;5;"), utf8,
+         foreign("Skąd", "D3 8F", "ӏ", "PӏNA", "„Windows1250 (Europa Śr.)”"), nullptr},
+        {"UTF-8 read as UTF-8", in(utf8, silesia), utf8, QString(), "Środa Śląska|Świdnica|50.000000"},
+        {"a Cyrillic name in UTF-8", in(utf8, "Иван;Hel;;1;"), utf8, QString(), "Иван|Hel|1.000000"},
+        {"an ISO-8859-2 Czech š, a Latin letter in either set", in(iso, "Košice;Brno;;300;"), iso, QString(),
+         "Košice|Brno|300.000000"},
+        {"a Windows-1250 Slovak Ľ, a Latin letter in either set", in(cp1250, "Ľubica;Hel;;1;"), cp1250, QString(),
+         "Ľubica|Hel|1.000000"},
+    };
+    InTheWindow([&](TCsvWnd *AWnd) {
+        int file = 0;
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.Name);
+            const QStringList before = Routes();
+            AWnd->CharsetFrame->SetCharset(row.Charset);
+            bool asked = false;
+            const QStringList shown =
+                Import(AWnd, WriteBytes(QStringLiteral("trasy%1.csv").arg(++file), row.Bytes), 0, true, &asked);
+            ASSERT_EQ(shown.size(), 1);
+            if (!row.Refusal.isEmpty()) {
+                EXPECT_EQ(shown.at(0).toStdString(), row.Refusal.toStdString());
+                EXPECT_FALSE(asked);
+                EXPECT_EQ(Routes(), before);
+                continue;
+            }
+            EXPECT_EQ(shown.at(0).toStdString(), "Operacja zakończona pomyślnie. Zaimportowano 1 rekord.");
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(Routes(), QStringList{QString::fromUtf8(row.Stored)});
+        }
+        // The exchange keeps the set chosen last for the next showing of the window.
+        AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+        AWnd->CsvUtility->FCodePage = Strconv::csUTF8;
     });
 }
 
