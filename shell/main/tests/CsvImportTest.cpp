@@ -141,6 +141,19 @@ protected:
 
 const QString Heading = QStringLiteral("Skąd;Dokąd;Przez;Odległość (km);Komentarz\r\n");
 
+// The refusal of a byte that the chosen set reads as a control character, the sets to choose
+// instead named.
+QString ControlRefusal(const char *ALine, const char *AColumn, const char *AByte, const char *AChosen,
+                       const char *ASuggested)
+{
+    return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: bajt %3 (szesnastkowo) jest w wybranym kodowaniu "
+                          "„%4” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w "
+                          "innym kodowaniu: wybierz je w polu „Kodowanie:”, na przykład %5. Nic nie zostało "
+                          "zaimportowane.")
+        .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AByte), QString::fromUtf8(AChosen),
+             QString::fromUtf8(ASuggested));
+}
+
 } // namespace
 
 TEST_F(CsvImport, ACellThatIsNoNumberRefusesTheImportInEveryModeAndNothingChanges)
@@ -264,15 +277,6 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
                               "nie zostało zaimportowane.")
             .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), AShown)
             .arg(ALimit);
-    };
-    const auto control = [](const char *ALine, const char *AColumn, const char *AByte, const char *AChosen,
-                            const char *ASuggested) {
-        return QStringLiteral("Wiersz %1 pliku CSV, kolumna „%2”: bajt %3 (szesnastkowo) jest w wybranym kodowaniu "
-                              "„%4” znakiem sterującym, którego nie może zawierać żaden tekst. Plik został zapisany w "
-                              "innym kodowaniu: wybierz je w polu „Kodowanie:”, na przykład %5. Nic nie zostało "
-                              "zaimportowane.")
-            .arg(QString::fromUtf8(ALine), QString::fromUtf8(AColumn), QString::fromUtf8(AByte),
-                 QString::fromUtf8(AChosen), QString::fromUtf8(ASuggested));
     };
     const auto utf16 = [](const char *ABom) {
         return QStringLiteral("Plik CSV został zapisany w kodowaniu UTF-16 (zaczyna się bajtami %1), którego nie ma w "
@@ -412,11 +416,12 @@ TEST_F(CsvImport, AFileThatCannotBeTakenWholeIsRefusedInEveryModeAndNothingChang
         {"a Windows-1250 file read as ISO-8859-2, where its Ś is a C1 control",
          asciiHeading
              + Strconv::ConvertFromUnicode_2(QStringLiteral("Środa Śląska;Świdnica;;50;ź"), Strconv::csWindows1250),
-         Strconv::csISO_8859_2, control("2", "Skąd", "8C", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
+         Strconv::csISO_8859_2,
+         ControlRefusal("2", "Skąd", "8C", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
         {"a C1 control in the comment alone",
          asciiHeading + Strconv::ConvertFromUnicode_2(QStringLiteral("Opole;Brzeg;;40;ź"), Strconv::csWindows1250),
          Strconv::csISO_8859_2,
-         control("2", "Komentarz", "9F", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
+         ControlRefusal("2", "Komentarz", "9F", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”")},
         {"an escape character", asciiHeading + "Gdynia;Hel;;1;\x1B[1m", Strconv::csUTF8,
          QStringLiteral("Wiersz 2 pliku CSV, kolumna „Komentarz”: tekst zawiera bajt 1B (szesnastkowo), znak "
                         "sterujący, którego nie może zawierać żaden tekst. Plik jest uszkodzony albo nie jest plikiem "
@@ -518,11 +523,7 @@ TEST_F(CsvImport, EachPolishSetIsReadAsItsOwnAndAFileInTheOtherIsRefusedNamingIt
                  QString::fromUtf8(AWord), QString::fromUtf8(ASets));
     };
     const char *both = "„Windows1250 (Europa Śr.)” lub „ISO-8859-2 (Europa Śr.)”";
-    const QString control =
-        QStringLiteral("Wiersz 2 pliku CSV, kolumna „Skąd”: bajt 8C (szesnastkowo) jest w wybranym kodowaniu "
-                       "„ISO-8859-2 (Europa Śr.)” znakiem sterującym, którego nie może zawierać żaden tekst. Plik "
-                       "został zapisany w innym kodowaniu: wybierz je w polu „Kodowanie:”, na przykład „Windows1250 "
-                       "(Europa Śr.)”. Nic nie zostało zaimportowane.");
+    const QString control = ControlRefusal("2", "Skąd", "8C", "ISO-8859-2 (Europa Śr.)", "„Windows1250 (Europa Śr.)”");
     const std::uint8_t iso = Strconv::csISO_8859_2, cp1250 = Strconv::csWindows1250, utf8 = Strconv::csUTF8;
     const char *silesia = "Środa Śląska;Świdnica;;50;źą";
     const struct
