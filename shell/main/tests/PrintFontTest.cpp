@@ -191,6 +191,8 @@ protected:
         return Printer->outputFileName();
     }
 
+    std::pair<QStringList, std::map<QString, int>> PrintFortyOneTrips(const char *AOffice);
+
     std::unique_ptr<QPrinter> Printer;
     TScriptedModalRunner Runner;
     TScriptedMessageBoxes Boxes;
@@ -361,11 +363,12 @@ struct TListColumn
 };
 
 // The printed list's pieces with their counts: a word broken between lines of a cell is
-// missing whole, and its parts do not make it up.
+// missing whole, and its parts do not make it up. A ligature's glyph counts as its letters.
 std::map<QString, int> PrintedPieces(const QString &APdf)
 {
     std::map<QString, int> pieces;
-    const QString text = testsupport::PdfText(APdf, {QStringLiteral("-layout")});
+    const QString text =
+        testsupport::PdfText(APdf, {QStringLiteral("-layout")}).normalized(QString::NormalizationForm_KC);
     // A word printed whole counts as itself too: an amount stands whole.
     for (const QString &word : Words(text)) {
         const QStringList parts = BreakPieces(word);
@@ -638,15 +641,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The list a user printed: 41 trips in DejaVu Serif at 11 pt on the default margins, under
-// pl_PL. The line holds every word of the rows, but not every caption's word besides: a
-// caption's word gives way, the fewest that may, and the long names print whole in every row.
-TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
+// pl_PL, every third to AOffice; the PDF files printed and saved, and the trips' count of each
+// word of the long names and of AOffice besides its first ("Wojewódzki").
+std::pair<QStringList, std::map<QString, int>> PrintFont::PrintFortyOneTrips(const char *AOffice)
 {
-    const TLocaleEnvironment locale("pl_PL.UTF-8");
     const char *persons[] = {"Grzegorz Brzęczyszczykiewicz", "Jan Nowak", "Anna Kowalska"};
-    const char *places[] = {"Urząd Wojewódzki", "Kraków", "Gdańsk"};
+    const char *places[] = {AOffice, "Kraków", "Gdańsk"};
+    const QString office = QString::fromUtf8(AOffice).section(u' ', 1);
     // The fixture's trip is by Anna Wiśniewska-Brzęczyszczykiewicz.
-    std::map<QString, int> names{{QStringLiteral("Brzęczyszczykiewicz"), 1}, {QStringLiteral("Wojewódzki"), 0}};
+    std::map<QString, int> names{{QStringLiteral("Brzęczyszczykiewicz"), 1}, {office, 0}};
     for (int i = 2; i <= 41; ++i) {
         TTrip trip;
         trip.Type = 1u;
@@ -662,7 +665,7 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
         Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
         if (i % 3 == 0) {
             ++names[QStringLiteral("Brzęczyszczykiewicz")];
-            ++names[QStringLiteral("Wojewódzki")];
+            ++names[office];
         }
     }
     PdfPrinter();
@@ -681,6 +684,15 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
             "BOK");
         pdfs << PrintList(AList, QStringLiteral("wydruk.pdf")) << ListPdf(AList, QStringLiteral("lista.pdf"));
     });
+    return {pdfs, names};
+}
+
+// The line holds every word of the rows, but not every caption's word besides: a caption's
+// word gives way, the fewest that may, and the long names print whole in every row.
+TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    const auto [pdfs, names] = PrintFortyOneTrips("Urząd Wojewódzki");
     ASSERT_EQ(pdfs.size(), 2);
     for (const QString &pdf : pdfs) {
         SCOPED_TRACE(pdf.toStdString());
@@ -693,6 +705,21 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
         for (const char *word : {"Numer", "Data", "Delegowany", "Miejsce", "Kraj", "Koszty", "Zaliczki"})
             EXPECT_EQ(printed[QString::fromUtf8(word)], 1) << word;
         EXPECT_EQ(printed[QStringLiteral("wystawienia")], 0);
+    }
+}
+
+// DejaVu Serif sets "ffi" as one glyph, wider than its pairs: the office's name takes the room
+// it is drawn in, and prints whole in every row.
+TEST_F(PrintFont, AWordSetWithALigatureTakesTheRoomItIsDrawnIn)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    const auto [pdfs, names] = PrintFortyOneTrips("Urząd Sheffieldzki");
+    ASSERT_EQ(pdfs.size(), 2);
+    for (const QString &pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        std::map<QString, int> printed = PrintedPieces(pdf);
+        for (const auto &[name, count] : names)
+            EXPECT_EQ(printed[name], count) << name.toStdString();
     }
 }
 
