@@ -444,7 +444,8 @@ private:
 
     // The lines the renderer wraps the split text into at AWidth: a word goes on the line
     // when it fits, else starts the next one; a word alone too wide breaks after its longest
-    // start of pieces that fits, and a piece too wide is cut across.
+    // start of pieces that fits, and a piece too wide is cut across, its last part taken
+    // again with the rest of its word.
     int Lines(double AWidth)
     {
         TListPrintMeasure &text = FMeasure;
@@ -461,7 +462,9 @@ private:
             std::size_t end = k; // the word's last piece
             while (end + 1 < count && after[end] == TListPrintMeasure::KInWord)
                 ++end;
+            // The rest of the word: from its piece at from, less what lines before took of that piece.
             std::size_t from = k;
+            double cutOff = 0;
             for (;;) {
                 if (open) {
                     if (text.Run(first, end) - taken <= room)
@@ -469,27 +472,30 @@ private:
                     ++lines;
                     open = false;
                 }
-                if (text.Run(from, end) <= room) {
+                if (text.Run(from, end) - cutOff <= room) {
                     open = true;
                     first = from;
-                    taken = 0;
+                    taken = cutOff;
                     break;
                 }
                 std::size_t cut = from;
-                while (cut < end && text.Run(from, cut) <= room)
+                while (cut < end && text.Run(from, cut) - cutOff <= room)
                     ++cut;
                 if (cut > from) {
                     ++lines;
                     from = cut;
+                    cutOff = 0;
                     continue;
                 }
-                const double word = text.Run(from, end);
-                const double across = std::ceil(word / std::max(room, 1e-9));
+                const double across = std::ceil((text.Piece(from) - cutOff) / std::max(room, 1e-9));
                 lines += int(across) - 1;
-                open = true;
-                first = from;
-                taken = (across - 1) * room;
-                break;
+                cutOff += (across - 1) * room;
+                if (from == end) {
+                    open = true;
+                    first = from;
+                    taken = cutOff;
+                    break;
+                }
             }
             if (after[end] == TListPrintMeasure::KLineEnd) {
                 ++lines;
