@@ -33,6 +33,7 @@
 #include <QFontMetricsF>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QTextBoundaryFinder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -351,10 +352,58 @@ public:
         return all;
     }
 
+    // The widths in mm from which the words of a caption too wide for its column take fewer
+    // pieces, from 0 (each character alone) on, and the pieces they take from each. The
+    // renderer cuts such a word into the longest runs of whole characters that fit the line.
+    struct TCuts
+    {
+        std::vector<double> Widths;
+        std::vector<int> Pieces;
+    };
+    TCuts CaptionCuts(const QString &ACaption) const
+    {
+        // Of each word, the width of each run of its characters: from each, of each length.
+        std::vector<std::vector<std::vector<double>>> words;
+        std::vector<double> widths{0};
+        for (const QString &word : ACaption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            std::vector<qsizetype> bounds{0};
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+            for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+                bounds.push_back(b);
+            std::vector<std::vector<double>> &runs = words.emplace_back(bounds.size() - 1);
+            for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+                for (std::size_t j = i + 1; j < bounds.size(); ++j)
+                    widths.push_back(
+                        runs[i].emplace_back(Mm(CaptionWidth(word.mid(bounds[i], bounds[j] - bounds[i])))));
+        }
+        const auto pieces = [&](double AWidth) {
+            int count = 0;
+            for (const std::vector<std::vector<double>> &runs : words)
+                for (std::size_t i = 0; i < runs.size(); ++count) {
+                    std::size_t length = 1;
+                    while (length < runs[i].size() && runs[i][length] <= AWidth)
+                        ++length;
+                    i += length;
+                }
+            return count;
+        };
+        std::sort(widths.begin(), widths.end());
+        TCuts cuts;
+        for (double width : widths)
+            if (const int count = pieces(width); cuts.Pieces.empty() || count < cuts.Pieces.back()) {
+                cuts.Widths.push_back(width);
+                cuts.Pieces.push_back(count);
+            }
+        return cuts;
+    }
+
     // ANeeds raised to AWishes, the cheapest wish first, each whole where the line still holds
-    // it; the wishes left share what room remains, cut to one common width. So as few texts
-    // break as may be. True when every wish is granted.
-    bool Fewest(std::vector<std::int32_t> &ANeeds, const std::vector<double> &AWishes) const
+    // it. So as few captions break as may be; and of those that break (ACaptions of the
+    // wishes left), the room that remains widens first the one it saves a piece of for the
+    // least room, while the line holds it, so that each breaks into as few pieces as the line
+    // allows beside the others. True when every wish is granted.
+    bool Fewest(std::vector<std::int32_t> &ANeeds, const std::vector<double> &AWishes,
+                const std::vector<QString> &ACaptions) const
     {
         const std::size_t n = ANeeds.size();
         std::vector<std::int32_t> more(n);
@@ -366,20 +415,47 @@ public:
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::stable_sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) { return more[A] < more[B]; });
-        std::vector<double> rest(n, 0.0);
-        bool all = true;
+        std::vector<std::size_t> left;
         for (const std::size_t c : order) {
             if (total + more[c] <= KParts) {
                 total += more[c];
                 ANeeds[c] += more[c];
             } else {
-                rest[c] = AWishes[c];
-                all = false;
+                left.push_back(c);
             }
         }
-        if (!all)
-            Level(ANeeds, rest);
-        return all;
+        if (left.empty())
+            return true;
+        std::vector<TCuts> cuts(n);
+        for (const std::size_t c : left)
+            cuts[c] = CaptionCuts(ACaptions[c]);
+        for (;;) {
+            // The widening that saves pieces for the least room a piece.
+            std::size_t best = n;
+            std::int32_t bestMore = 0;
+            double bestCost = std::numeric_limits<double>::infinity();
+            for (const std::size_t c : left) {
+                const TCuts &cut = cuts[c];
+                std::size_t now = 0;
+                while (now + 1 < cut.Widths.size() && Parts(cut.Widths[now + 1]) <= ANeeds[c])
+                    ++now;
+                for (std::size_t k = now + 1; k < cut.Widths.size(); ++k) {
+                    const std::int32_t wider = Parts(cut.Widths[k]) - ANeeds[c];
+                    if (total + wider > KParts)
+                        break;
+                    const double cost = double(wider) / (cut.Pieces[now] - cut.Pieces[k]);
+                    if (cost < bestCost) {
+                        best = c;
+                        bestMore = wider;
+                        bestCost = cost;
+                    }
+                }
+            }
+            if (best == n)
+                return false;
+            ANeeds[best] += bestMore;
+            total += bestMore;
+        }
     }
 
     // Whole parts summing to KParts, none below its need, the rest by ARatios: the columns
@@ -688,8 +764,9 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     TSelectResult *result = AList.FQuery->Result;
     TSelectResultFrame *grid = AList.SelectResultFrame;
     std::vector<double> captions(n, 0), captionWords(n, 0);
+    std::vector<QString> captionTexts(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const QString caption = result->GetColumnAlias(AWritten[k]);
+        const QString &caption = captionTexts[k] = result->GetColumnAlias(AWritten[k]);
         captions[k] = fitter.CaptionWidth(caption);
         captionWords[k] = fitter.WidestCaptionWord(caption);
     }
@@ -791,19 +868,24 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     }
     // Each wish only once the one before it stands for every column: no column keeps its
     // number whole while another breaks a word. A number the line cannot hold whole breaks
-    // at its separators as a date does, and the room it would have had saves lines.
+    // at its separators as a date does, and the room it would have had saves lines; so does
+    // the room the captions that break leave, which saves none of their pieces.
     std::vector<std::int32_t> needs(n, 0);
-    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces) && fitter.Fewest(needs, heads);
-    if (words) {
-        std::vector<std::int32_t> whole = needs;
-        if (fitter.Level(whole, kept))
-            needs = std::move(whole);
+    if (fitter.Level(needs, must) && fitter.Level(needs, pieces)) {
+        const bool words = fitter.Fewest(needs, heads, captionTexts);
+        if (words) {
+            std::vector<std::int32_t> whole = needs;
+            if (fitter.Level(whole, kept))
+                needs = std::move(whole);
+        }
         SaveLines(needs, columns, cells);
         // Last the captions on one line.
-        std::vector<double> caption(n);
-        for (std::size_t k = 0; k < n; ++k)
-            caption[k] = fitter.Mm(captions[k]);
-        fitter.Level(needs, caption);
+        if (words) {
+            std::vector<double> caption(n);
+            for (std::size_t k = 0; k < n; ++k)
+                caption[k] = fitter.Mm(captions[k]);
+            fitter.Level(needs, caption);
+        }
     }
     std::int64_t total = 0;
     for (std::int32_t need : needs)

@@ -418,6 +418,25 @@ QStringList Broken(const std::map<QString, int> &APrinted, const std::map<QStrin
     return pieces;
 }
 
+// The pieces AWord is printed in in the heading row of APdf: the words above its first row
+// (the first line with a trip's number) that make it up in their order; 0 when none do.
+int HeadingPieces(const QString &APdf, const QString &AWord)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[A-Z]/\\d"));
+    int pieces = 0;
+    qsizetype at = 0;
+    for (const QString &line : testsupport::PdfText(APdf, {QStringLiteral("-layout")}).split(u'\n')) {
+        if (number.match(line).hasMatch())
+            break;
+        for (const QString &word : Words(line))
+            if (at < AWord.size() && QStringView(AWord).mid(at).startsWith(word)) {
+                at += word.size();
+                ++pieces;
+            }
+    }
+    return at == AWord.size() ? pieces : 0;
+}
+
 // The columns of AList, as its window shows them: those of AShown, or every one not hidden.
 std::vector<TListColumn> ListColumns(TTripsListWnd *AList, const std::vector<unsigned> &AShown = {})
 {
@@ -794,6 +813,33 @@ TEST_F(PrintFont, ANumberThatCannotStandWholeBreaksAtItsSeparators)
             EXPECT_EQ(Broken(PrintedPieces(pdf), expected).join(u' ').toStdString(), "");
         }
     });
+}
+
+// The list a user printed, on a line 2 mm narrower than the default margins leave: two
+// captions' words must break. Cut to one common width, "wystawienia" took three pieces
+// ("wyst", "awie", "nia") beside "Zaliczki" in two; the room the two share holds each in two.
+// Each breaks into as few pieces as the line allows beside the other, and the room left
+// saves the rows' lines: every date stands in two, its day and month over its year.
+TEST_F(PrintFont, ACaptionsWordThatMustBreakBreaksIntoTheFewestPiecesTheLineAllows)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    AddFortyOneTrips("Urząd Wojewódzki");
+    PdfPrinter();
+    QStringList pdfs;
+    InTripsList([&](TTripsListWnd *AList) {
+        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11, 168, QStringLiteral("waska"));
+    });
+    ASSERT_EQ(pdfs.size(), 2);
+    static const QRegularExpression dayAndMonth(QStringLiteral("^\\d\\d\\.12\\.$"));
+    for (const QString &pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        EXPECT_EQ(HeadingPieces(pdf, QStringLiteral("wystawienia")), 2);
+        EXPECT_EQ(HeadingPieces(pdf, QStringLiteral("Zaliczki")), 2);
+        int dates = 0;
+        for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
+            dates += dayAndMonth.match(word).hasMatch() ? 1 : 0;
+        EXPECT_EQ(dates, 3 * 41);
+    }
 }
 
 } // namespace
