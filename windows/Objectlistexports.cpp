@@ -4,6 +4,7 @@
 #include "Objectlistbaseform.h"
 
 #include "ExportReportWnds.h"
+#include "ListPrintMeasure.h"
 #include "PrintReportFormatWnd.h"
 #include "ProgressWnd.h"
 #include "windows/SelectResultFrm.h"
@@ -19,7 +20,6 @@
 #include "documents/DocPreprocessorBase.h"
 #include "documents/PrintPreviewForm.h"
 #include "documents/Printing.h"
-#include "platform/docrender/DocBreak.h"
 #include "platform/docrender/DocFont.h"
 #include "shell/Messageboxes.h"
 #include "shell/Opener.h"
@@ -31,20 +31,17 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QTextBoundaryFinder>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <limits>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -217,11 +214,9 @@ public:
                   const TPageMargins &AMargins)
         : FLine(double(AParams.PageWidth) - AMargins.Left - AMargins.Right),
           // The renderer's own fonts, so that a width here is the width on the page.
-          FPlain(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10)),
           FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
-          FPlainMetrics(FPlain), FBoldMetrics(FBold), FMeasured(Measured(QString::fromUtf8(AFontName), AFontSize))
+          FBoldMetrics(FBold), FMeasure(QString::fromUtf8(AFontName), AFontSize)
     {
-        FBlank = Width(u" ");
     }
 
     bool Usable() const { return FLine > 0; }
@@ -250,162 +245,61 @@ public:
 
     // Takes AText apart into the pieces no line breaks inside, for Key and Shape. AWhole
     // keeps it one piece (an amount).
-    void Split(QStringView AText, bool AWhole)
-    {
-        FPieces.clear();
-        FAfter.clear();
-        FAsOne = AWhole || AText.isEmpty();
-        if (FAsOne) {
-            FWhole = Width(AText);
-            return;
-        }
-        if (SplitLatin(AText))
-            return;
-        // Any other text: shaped whole, and each piece measured apart.
-        FPieces.clear();
-        FAfter.clear();
-        FWhole = Width(AText);
-        // The pieces of its lines' words, and what follows each: the next piece of its word,
-        // a blank, or the end of a line of the text.
-        const qsizetype n = AText.size();
-        qsizetype k = 0;
-        while (k < n) {
-            if (AText[k] == u'\r' || AText[k] == u'\n' || AText[k] == u' ') {
-                if (AText[k] != u' ' && !FAfter.empty() && !(AText[k] == u'\n' && k > 0 && AText[k - 1] == u'\r'))
-                    FAfter.back() = KLineEnd;
-                ++k;
-                continue;
-            }
-            qsizetype end = k;
-            while (end < n && AText[end] != u' ' && AText[end] != u'\r' && AText[end] != u'\n')
-                ++end;
-            const QStringView word = AText.mid(k, end - k);
-            qsizetype from = 0;
-            for (qsizetype at = 0; at < word.size(); ++at)
-                if (docrender::BreaksAfter(word, at)) {
-                    FPieces.push_back(Width(word.mid(from, at + 1 - from)));
-                    FAfter.push_back(KInWord);
-                    from = at + 1;
-                }
-            FPieces.push_back(Width(word.mid(from)));
-            FAfter.push_back(KBlank);
-            k = end;
-        }
-    }
+    void Split(QStringView AText, bool AWhole) { FMeasure.Split(AText, AWhole); }
 
-    // Split for a text of one line whose characters all have slots: its width and its
-    // pieces' in one pass, summed as Width sums them. False for any other text.
-    bool SplitLatin(QStringView AText)
-    {
-        double whole = 0;
-        std::size_t previous = 0;
-        const qsizetype n = AText.size();
-        qsizetype k = 0;
-        while (k < n) {
-            qsizetype end = k;
-            while (end < n && AText[end] != u' ')
-                ++end;
-            const QStringView word = AText.mid(k, end - k);
-            double piece = 0;
-            std::size_t inPiece = 0;
-            for (qsizetype at = 0; at < word.size(); ++at) {
-                const std::size_t slot = SlotOf(word[at].unicode());
-                if (slot == KOther)
-                    return false;
-                whole += Step(previous, slot);
-                piece += Step(inPiece, slot);
-                previous = inPiece = slot;
-                if (docrender::BreaksAfter(word, at)) {
-                    FPieces.push_back(piece);
-                    FAfter.push_back(KInWord);
-                    piece = 0;
-                    inPiece = 0;
-                }
-            }
-            if (!word.isEmpty()) {
-                FPieces.push_back(piece);
-                FAfter.push_back(KBlank);
-            }
-            for (k = end; k < n && AText[k] == u' '; ++k) {
-                const std::size_t blank = SlotOf(u' ');
-                if (blank == KOther)
-                    return false;
-                whole += Step(previous, blank);
-                previous = blank;
-            }
-        }
-        FWhole = whole;
-        return true;
-    }
-
-    // The split text as a key: texts of one key take the same room for any number of lines
-    // (a list's numbers mostly differ only in figures of one width).
-    const std::string &Key()
-    {
-        FKey.resize(sizeof(double) * (FPieces.size() + 1) + FAfter.size() + 1);
-        char *at = FKey.data();
-        *at++ = FAsOne ? 1 : 0;
-        std::memcpy(at, &FWhole, sizeof(double));
-        at += sizeof(double);
-        if (!FPieces.empty()) {
-            std::memcpy(at, FPieces.data(), sizeof(double) * FPieces.size());
-            at += sizeof(double) * FPieces.size();
-            std::memcpy(at, FAfter.data(), FAfter.size());
-        }
-        return FKey;
-    }
+    // The split text as a key: texts of one key take the same room for any number of lines.
+    const std::string &Key() { return FMeasure.Key(); }
 
     // The shape of the split text.
     TShape Shape()
     {
+        TListPrintMeasure &text = FMeasure;
         TShape shape;
-        shape.Whole = FWhole;
-        if (FPieces.empty()) {
-            shape.Widest = FAsOne ? shape.Whole : 0;
+        shape.Whole = text.Whole();
+        const std::size_t count = text.Count();
+        if (count == 0) {
+            shape.Widest = text.AsOne() ? shape.Whole : 0;
             shape.Fit.push_back(shape.Whole);
             return shape;
         }
-        const std::vector<double> &pieces = FPieces;
-        const std::vector<char> &after = FAfter;
-        shape.Widest = *std::max_element(pieces.begin(), pieces.end());
+        const std::vector<char> &after = text.After();
+        for (std::size_t k = 0; k < count; ++k)
+            shape.Widest = std::max(shape.Widest, text.Piece(k));
         // The widths a line may have to take: each run of pieces within a line of the text.
         std::vector<double> &widths = FRuns;
         widths.clear();
-        const std::size_t count = pieces.size();
         if (count <= KExactPieces) {
-            for (std::size_t i = 0; i < count; ++i) {
-                double width = 0;
+            for (std::size_t i = 0; i < count; ++i)
                 for (std::size_t j = i; j < count; ++j) {
-                    width += pieces[j];
-                    widths.push_back(width);
-                    if (after[j] == KLineEnd)
+                    widths.push_back(text.Run(i, j));
+                    if (after[j] == TListPrintMeasure::KLineEnd)
                         break;
-                    if (after[j] == KBlank)
-                        width += FBlank;
                 }
-            }
         } else {
-            // A long text: steps between its widest piece and its whole width.
-            double total = 0;
-            for (std::size_t j = 0; j < count; ++j)
-                total += pieces[j] + (after[j] == KBlank ? FBlank : 0);
+            // A long text: steps between its widest piece and its longest line.
+            double longest = 0;
+            for (std::size_t first = 0, j = 0; j < count; ++j)
+                if (after[j] == TListPrintMeasure::KLineEnd || j + 1 == count) {
+                    longest = std::max(longest, text.Run(first, j));
+                    first = j + 1;
+                }
             for (int step = 0; step <= 64; ++step)
-                widths.push_back(shape.Widest + (total - shape.Widest) * step / 64);
+                widths.push_back(shape.Widest + (longest - shape.Widest) * step / 64);
         }
         widths.erase(std::remove_if(widths.begin(), widths.end(), [&](double w) { return w < shape.Widest; }),
                      widths.end());
         std::sort(widths.begin(), widths.end());
         widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
         // A text on one line is measured whole, as the renderer first tries it.
-        const bool oneLine = std::find(after.begin(), after.end() - 1, KLineEnd) == after.end() - 1;
-        const int most = Lines(pieces, after, shape.Widest);
+        const bool oneLine = std::find(after.begin(), after.end() - 1, TListPrintMeasure::KLineEnd) == after.end() - 1;
+        const int most = Lines(shape.Widest);
         for (int lines = 1; lines <= most; ++lines) {
             if (lines == 1 && oneLine) {
                 shape.Fit.push_back(std::max(shape.Whole, shape.Widest));
                 continue;
             }
-            const auto found = std::partition_point(widths.begin(), widths.end(),
-                                                    [&](double w) { return Lines(pieces, after, w) > lines; });
+            const auto found =
+                std::partition_point(widths.begin(), widths.end(), [&](double w) { return Lines(w) > lines; });
             const double fit = found == widths.end() ? KNever : *found;
             shape.Fit.push_back(shape.Fit.empty() ? fit : std::min(fit, shape.Fit.back()));
         }
@@ -458,10 +352,58 @@ public:
         return all;
     }
 
+    // The widths in mm from which the words of a caption too wide for its column take fewer
+    // pieces, from 0 (each character alone) on, and the pieces they take from each. The
+    // renderer cuts such a word into the longest runs of whole characters that fit the line.
+    struct TCuts
+    {
+        std::vector<double> Widths;
+        std::vector<int> Pieces;
+    };
+    TCuts CaptionCuts(const QString &ACaption) const
+    {
+        // Of each word, the width of each run of its characters: from each, of each length.
+        std::vector<std::vector<std::vector<double>>> words;
+        std::vector<double> widths{0};
+        for (const QString &word : ACaption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            std::vector<qsizetype> bounds{0};
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+            for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+                bounds.push_back(b);
+            std::vector<std::vector<double>> &runs = words.emplace_back(bounds.size() - 1);
+            for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+                for (std::size_t j = i + 1; j < bounds.size(); ++j)
+                    widths.push_back(
+                        runs[i].emplace_back(Mm(CaptionWidth(word.mid(bounds[i], bounds[j] - bounds[i])))));
+        }
+        const auto pieces = [&](double AWidth) {
+            int count = 0;
+            for (const std::vector<std::vector<double>> &runs : words)
+                for (std::size_t i = 0; i < runs.size(); ++count) {
+                    std::size_t length = 1;
+                    while (length < runs[i].size() && runs[i][length] <= AWidth)
+                        ++length;
+                    i += length;
+                }
+            return count;
+        };
+        std::sort(widths.begin(), widths.end());
+        TCuts cuts;
+        for (double width : widths)
+            if (const int count = pieces(width); cuts.Pieces.empty() || count < cuts.Pieces.back()) {
+                cuts.Widths.push_back(width);
+                cuts.Pieces.push_back(count);
+            }
+        return cuts;
+    }
+
     // ANeeds raised to AWishes, the cheapest wish first, each whole where the line still holds
-    // it; the wishes left share what room remains, cut to one common width. So as few texts
-    // break as may be. True when every wish is granted.
-    bool Fewest(std::vector<std::int32_t> &ANeeds, const std::vector<double> &AWishes) const
+    // it. So as few captions break as may be; and of those that break (ACaptions of the
+    // wishes left), the room that remains widens first the one it saves a piece of for the
+    // least room, while the line holds it, so that each breaks into as few pieces as the line
+    // allows beside the others. True when every wish is granted.
+    bool Fewest(std::vector<std::int32_t> &ANeeds, const std::vector<double> &AWishes,
+                const std::vector<QString> &ACaptions) const
     {
         const std::size_t n = ANeeds.size();
         std::vector<std::int32_t> more(n);
@@ -473,20 +415,47 @@ public:
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::stable_sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) { return more[A] < more[B]; });
-        std::vector<double> rest(n, 0.0);
-        bool all = true;
+        std::vector<std::size_t> left;
         for (const std::size_t c : order) {
             if (total + more[c] <= KParts) {
                 total += more[c];
                 ANeeds[c] += more[c];
             } else {
-                rest[c] = AWishes[c];
-                all = false;
+                left.push_back(c);
             }
         }
-        if (!all)
-            Level(ANeeds, rest);
-        return all;
+        if (left.empty())
+            return true;
+        std::vector<TCuts> cuts(n);
+        for (const std::size_t c : left)
+            cuts[c] = CaptionCuts(ACaptions[c]);
+        for (;;) {
+            // The widening that saves pieces for the least room a piece.
+            std::size_t best = n;
+            std::int32_t bestMore = 0;
+            double bestCost = std::numeric_limits<double>::infinity();
+            for (const std::size_t c : left) {
+                const TCuts &cut = cuts[c];
+                std::size_t now = 0;
+                while (now + 1 < cut.Widths.size() && Parts(cut.Widths[now + 1]) <= ANeeds[c])
+                    ++now;
+                for (std::size_t k = now + 1; k < cut.Widths.size(); ++k) {
+                    const std::int32_t wider = Parts(cut.Widths[k]) - ANeeds[c];
+                    if (total + wider > KParts)
+                        break;
+                    const double cost = double(wider) / (cut.Pieces[now] - cut.Pieces[k]);
+                    if (cost < bestCost) {
+                        best = c;
+                        bestMore = wider;
+                        bestCost = cost;
+                    }
+                }
+            }
+            if (best == n)
+                return false;
+            ANeeds[best] += bestMore;
+            total += bestMore;
+        }
     }
 
     // Whole parts summing to KParts, none below its need, the rest by ARatios: the columns
@@ -543,190 +512,89 @@ public:
     static constexpr double KNever = 1e12;
 
 private:
-    static constexpr char KInWord = 0, KBlank = 1, KLineEnd = 2;
     // Every run of a text's pieces is tried up to this many pieces.
     static constexpr std::size_t KExactPieces = 24;
     // Two points of padding either side; the renderer breaks lines with the widths measured
     // here, so a trace more is enough for the sums' rounding.
     static constexpr double KCellExtraMm = 4 * 25.4 / 72 + 0.01;
 
-    // The lines the renderer wraps the pieces into at AWidth: a word goes on the line when it
-    // fits, else starts the next one; a word alone too wide breaks after its longest start
-    // of pieces that fits, and a piece too wide is cut across.
-    int Lines(const std::vector<double> &APieces, const std::vector<char> &AAfter, double AWidth) const
+    // The lines the renderer wraps the split text into at AWidth: a word goes on the line
+    // when it fits, else starts the next one; a word alone too wide breaks after its longest
+    // start of pieces that fits, and a piece too wide is cut across, its last part taken
+    // again with the rest of its word.
+    int Lines(double AWidth)
     {
+        TListPrintMeasure &text = FMeasure;
+        const std::vector<char> &after = text.After();
         const double room = AWidth * (1 + 1e-9) + 1e-9;
         int lines = 0;
-        double line = -1; // nothing on the line yet
+        // The line open: from its first piece, less what lines before took of that piece.
+        bool open = false;
+        std::size_t first = 0;
+        double taken = 0;
         std::size_t k = 0;
-        const std::size_t count = APieces.size();
+        const std::size_t count = text.Count();
         while (k < count) {
             std::size_t end = k; // the word's last piece
-            double word = APieces[k];
-            while (end + 1 < count && AAfter[end] == KInWord)
-                word += APieces[++end];
+            while (end + 1 < count && after[end] == TListPrintMeasure::KInWord)
+                ++end;
+            // The rest of the word: from its piece at from, less what lines before took of that piece.
             std::size_t from = k;
-            while (from <= end) {
-                if (line >= 0) {
-                    if (line + FBlank + word <= room) {
-                        line += FBlank + word;
+            double cutOff = 0;
+            for (;;) {
+                if (open) {
+                    if (text.Run(first, end) - taken <= room)
                         break;
-                    }
                     ++lines;
-                    line = -1;
+                    open = false;
                 }
-                if (word <= room) {
-                    line = word;
+                if (text.Run(from, end) - cutOff <= room) {
+                    open = true;
+                    first = from;
+                    taken = cutOff;
                     break;
                 }
-                double start = 0;
                 std::size_t cut = from;
-                while (cut < end && start + APieces[cut] <= room)
-                    start += APieces[cut++];
+                while (cut < end && text.Run(from, cut) - cutOff <= room)
+                    ++cut;
                 if (cut > from) {
                     ++lines;
-                    word -= start;
                     from = cut;
+                    cutOff = 0;
                     continue;
                 }
-                const double across = std::ceil(word / std::max(room, 1e-9));
+                const double across = std::ceil((text.Piece(from) - cutOff) / std::max(room, 1e-9));
                 lines += int(across) - 1;
-                line = word - (across - 1) * room;
-                break;
+                cutOff += (across - 1) * room;
+                if (from == end) {
+                    open = true;
+                    first = from;
+                    taken = cutOff;
+                    break;
+                }
             }
-            if (AAfter[end] == KLineEnd) {
+            if (after[end] == TListPrintMeasure::KLineEnd) {
                 ++lines;
-                line = -1;
+                open = false;
             }
             k = end + 1;
         }
-        if (line >= 0)
+        if (open)
             ++lines;
         return std::max(lines, 1);
     }
 
 public:
-    // The width of AText as the renderer measures it. Shaping every distinct text of a long
-    // list would cost far more than the rest of the printout: a text of the Latin alphabets
-    // that the font has itself is the sum of its characters' advances and of what shaping
-    // adds to each pair of them (kerning, or a ligature of the two), each measured once. Any
-    // other text is measured whole, each distinct one once.
-    double Width(QStringView AText)
-    {
-        double width = 0;
-        std::size_t previous = 0;
-        for (const QChar c : AText) {
-            const std::size_t slot = SlotOf(c.unicode());
-            if (slot == KOther)
-                return Shaped(AText);
-            width += Step(previous, slot);
-            previous = slot;
-        }
-        return width;
-    }
+    // The width of AText on one line, as the renderer measures it.
+    double Width(QStringView AText) { return FMeasure.Width(AText); }
 
 private:
-    // The slot of a character in the table of steps: a list's texts use few characters, and
-    // each gets one on first sight. KOther for a character that is not of the Latin
-    // alphabets, that the font has not itself or that is a mark (a fallback font or the mark's
-    // base may draw it otherwise than alone), and for any once every slot is taken.
-    std::size_t SlotOf(char16_t AChar)
-    {
-        if (AChar < 0x20 || AChar >= KLatin)
-            return KOther;
-        const std::uint8_t slot = FM.Slots[AChar];
-        return slot != 0 ? slot : NewSlot(AChar);
-    }
-
-    std::size_t NewSlot(char16_t AChar)
-    {
-        std::uint8_t &slot = FM.Slots[AChar];
-        const QChar c(AChar);
-        if (FM.Taken + 1 >= KOther || !FPlainMetrics.inFont(c) || c.isMark()) {
-            slot = KOther;
-        } else {
-            if (FM.Steps.empty())
-                FM.Steps.assign(KSlots * KSlots, std::numeric_limits<float>::quiet_NaN());
-            slot = std::uint8_t(++FM.Taken);
-            FM.Chars[slot] = AChar;
-        }
-        return slot;
-    }
-
-    // What a character adds to the width of the text before it: its advance and what shaping
-    // adds to the pair it makes with the character before (none for slot 0, the start).
-    double Step(std::size_t APrevious, std::size_t ASlot)
-    {
-        const float step = FM.Steps[APrevious * KSlots + ASlot];
-        return std::isnan(step) ? NewStep(APrevious, ASlot) : step;
-    }
-
-    double NewStep(std::size_t APrevious, std::size_t ASlot)
-    {
-        float &step = FM.Steps[APrevious * KSlots + ASlot];
-        if (APrevious == 0) {
-            step = float(FPlainMetrics.horizontalAdvance(QChar(FM.Chars[ASlot])));
-        } else {
-            const QChar both[] = {QChar(FM.Chars[APrevious]), QChar(FM.Chars[ASlot])};
-            step = float(FPlainMetrics.horizontalAdvance(QString(both, 2)) - Step(0, APrevious));
-        }
-        return step;
-    }
-
-    double Shaped(QStringView AText)
-    {
-        if (const auto found = FWidths.constFind(AText); found != FWidths.cend())
-            return *found;
-        QString &kept = FKept.emplace_back(AText.toString());
-        const double width = FPlainMetrics.horizontalAdvance(kept);
-        FWidths.insert(QStringView(kept), width);
-        return width;
-    }
-
     double FLine;
-    QFont FPlain, FBold;
-    QFontMetricsF FPlainMetrics, FBoldMetrics;
-    double FBlank = 0;
-    static constexpr char16_t KLatin = 0x250;
-    // Few enough slots that the table of steps stays in the processor's nearest cache: a
-    // list's texts rarely use more characters than that.
-    static constexpr std::size_t KSlots = 128, KOther = KSlots - 1;
-    // The characters of a font and size given slots so far, and the steps measured.
-    struct TMeasured
-    {
-        std::array<std::uint8_t, KLatin> Slots{};
-        std::array<char16_t, KSlots> Chars{};
-        std::size_t Taken = 0;
-        std::vector<float> Steps;
-    };
-    // Shaping a pair costs more than all the rest of a step: what one printout measured
-    // serves the next of its font and size. Lists are printed from the GUI thread only.
-    static std::shared_ptr<TMeasured> Measured(const QString &AFont, std::int32_t ASize)
-    {
-        static std::map<std::pair<QString, std::int32_t>, std::shared_ptr<TMeasured>> fonts;
-        std::shared_ptr<TMeasured> &measured = fonts[{AFont, ASize}];
-        if (!measured) {
-            // A few fonts are ever used in one run; more than that, and the old ones go.
-            if (fonts.size() > KFontsKept) {
-                fonts.clear();
-                return fonts[{AFont, ASize}] = std::make_shared<TMeasured>();
-            }
-            measured = std::make_shared<TMeasured>();
-        }
-        return measured;
-    }
-    static constexpr std::size_t KFontsKept = 8;
-    std::shared_ptr<TMeasured> FMeasured;
-    TMeasured &FM = *FMeasured;
-    // The text split last, and room for the runs of its pieces.
-    double FWhole = 0;
-    bool FAsOne = false;
-    std::vector<double> FPieces, FRuns;
-    std::vector<char> FAfter;
-    std::string FKey;
-    // The texts measured whole, and their widths by views of them.
-    std::deque<QString> FKept;
-    QHash<QStringView, double> FWidths;
+    QFont FBold;
+    QFontMetricsF FBoldMetrics;
+    TListPrintMeasure FMeasure;
+    // Room for the runs of the text split last.
+    std::vector<double> FRuns;
 };
 
 bool IsLaidOut(TTableScriptType AForm)
@@ -896,8 +764,9 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     TSelectResult *result = AList.FQuery->Result;
     TSelectResultFrame *grid = AList.SelectResultFrame;
     std::vector<double> captions(n, 0), captionWords(n, 0);
+    std::vector<QString> captionTexts(n);
     for (std::size_t k = 0; k < n; ++k) {
-        const QString caption = result->GetColumnAlias(AWritten[k]);
+        const QString &caption = captionTexts[k] = result->GetColumnAlias(AWritten[k]);
         captions[k] = fitter.CaptionWidth(caption);
         captionWords[k] = fitter.WidestCaptionWord(caption);
     }
@@ -999,19 +868,24 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
     }
     // Each wish only once the one before it stands for every column: no column keeps its
     // number whole while another breaks a word. A number the line cannot hold whole breaks
-    // at its separators as a date does, and the room it would have had saves lines.
+    // at its separators as a date does, and the room it would have had saves lines; so does
+    // the room the captions that break leave, which saves none of their pieces.
     std::vector<std::int32_t> needs(n, 0);
-    const bool words = fitter.Level(needs, must) && fitter.Level(needs, pieces) && fitter.Fewest(needs, heads);
-    if (words) {
-        std::vector<std::int32_t> whole = needs;
-        if (fitter.Level(whole, kept))
-            needs = std::move(whole);
+    if (fitter.Level(needs, must) && fitter.Level(needs, pieces)) {
+        const bool words = fitter.Fewest(needs, heads, captionTexts);
+        if (words) {
+            std::vector<std::int32_t> whole = needs;
+            if (fitter.Level(whole, kept))
+                needs = std::move(whole);
+        }
         SaveLines(needs, columns, cells);
         // Last the captions on one line.
-        std::vector<double> caption(n);
-        for (std::size_t k = 0; k < n; ++k)
-            caption[k] = fitter.Mm(captions[k]);
-        fitter.Level(needs, caption);
+        if (words) {
+            std::vector<double> caption(n);
+            for (std::size_t k = 0; k < n; ++k)
+                caption[k] = fitter.Mm(captions[k]);
+            fitter.Level(needs, caption);
+        }
     }
     std::int64_t total = 0;
     for (std::int32_t need : needs)

@@ -63,8 +63,8 @@ void ShowAllMonths()
     }
 }
 
-// Where a printed word may break: after a hyphen inside it or the semicolon of a list, and
-// a date, time or number after a separator between two of its digits.
+// Where a printed word may break: after a hyphen inside it, the semicolon of a list or a
+// slash, and a date, time or number after a separator between two of its digits.
 bool BreakAfter(const QString &AWord, qsizetype AAt)
 {
     if (AAt == 0 || AAt + 1 >= AWord.size())
@@ -74,6 +74,8 @@ bool BreakAfter(const QString &AWord, qsizetype AAt)
         return AWord[AAt - 1] != u'-' && AWord[AAt - 1] != u'\u2010';
     if (c == u';')
         return true;
+    if (c == u'/')
+        return AWord[AAt + 1] != u'/';
     return !c.isLetterOrNumber() && AWord[AAt - 1].isDigit() && AWord[AAt + 1].isDigit();
 }
 

@@ -245,32 +245,58 @@ private:
                 continue; // the token starts the next line
             }
             // The word alone is too wide. A compound ("Wiśniewska-Brzęczyszczykiewicz") breaks
-            // after a hyphen first, a date after its separators; the rest is taken again like
-            // a word of its own.
-            if (const int at = InnerBreak(ALine, i, wordEnd, AFont, AWidth); at > i) {
+            // after a hyphen first, a date or a number after its separators; the rest is
+            // taken again like a word of its own.
+            int wordStart = i;
+            while (wordStart > 0 && ALine[wordStart - 1] != u' ')
+                --wordStart;
+            if (const int at = InnerBreak(ALine, wordStart, i, wordEnd, AFont, AWidth); at > i) {
                 AOut << ALine.mid(i, at - i);
                 i = at;
                 continue;
             }
-            // Else its full pieces become lines of their own and the last piece starts the
-            // next line, like a word that fits.
-            const int last = CutWord(ALine, i, wordEnd, AFont, AWidth, AOut);
-            current = ALine.mid(last, j - last);
-            i = j;
+            // Else its first piece is too wide: only that piece is cut. Its full parts become
+            // lines of their own; its last part and the rest of the word are taken again, so
+            // that the word still breaks at its separators after it ("Z/02/2026/WYSPY-").
+            const int pieceEnd = PieceEnd(ALine, wordStart, i, wordEnd);
+            const int last = CutWord(ALine, i, pieceEnd, AFont, AWidth, AOut);
+            if (pieceEnd == wordEnd) {
+                // The last part starts the next line, like a word that fits.
+                current = ALine.mid(last, j - last);
+                i = j;
+            } else if (last > i) {
+                i = last;
+            } else {
+                // A piece of one character wider than the line stands alone.
+                AOut << ALine.mid(i, pieceEnd - i);
+                i = pieceEnd;
+            }
         }
         if (!current.isEmpty() || AOut.isEmpty())
             AOut << TrimRight(current);
     }
 
-    // The end of the longest start of the word ALine[AStart, AEnd) that ends where the word
-    // may break (BreaksAfter) and fits the line; AStart when none does.
-    int InnerBreak(const QString &ALine, int AStart, int AEnd, int AFont, double AWidth) const
+    // The end of the longest part ALine[AStart, k) of the word ALine[AWordStart, AEnd) that
+    // ends where the word may break (BreaksAfter) and fits the line; AStart when none does.
+    int InnerBreak(const QString &ALine, int AWordStart, int AStart, int AEnd, int AFont, double AWidth) const
     {
-        const QStringView word = QStringView(ALine).mid(AStart, AEnd - AStart);
-        for (int k = AEnd - 2; k > AStart; --k)
-            if (BreaksAfter(word, k - AStart) && D.Fonts.Width(AFont, ALine.mid(AStart, k + 1 - AStart)) <= AWidth + Eps)
+        const QStringView word = QStringView(ALine).mid(AWordStart, AEnd - AWordStart);
+        for (int k = AEnd - 2; k >= AStart; --k)
+            if (BreaksAfter(word, k - AWordStart)
+                && D.Fonts.Width(AFont, ALine.mid(AStart, k + 1 - AStart)) <= AWidth + Eps)
                 return k + 1;
         return AStart;
+    }
+
+    // The end of the piece of the word ALine[AWordStart, AEnd) that starts at AStart: after
+    // the first place the word may break, or the word's end.
+    static int PieceEnd(const QString &ALine, int AWordStart, int AStart, int AEnd)
+    {
+        const QStringView word = QStringView(ALine).mid(AWordStart, AEnd - AWordStart);
+        for (int k = AStart; k < AEnd - 1; ++k)
+            if (BreaksAfter(word, k - AWordStart))
+                return k + 1;
+        return AEnd;
     }
 
     // Cuts the word ALine[AStart, AEnd) into the longest pieces that fit the line, never

@@ -492,3 +492,46 @@ TEST(Layout, AWordTooWideBreaksAtItsOwnSeparators)
         EXPECT_EQ(lines.join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
     }
 }
+
+// A word whose piece between two of its separators is too wide for the column is cut inside
+// that piece alone: the rest of the word still breaks at its separators, and a piece the
+// column holds ("TOMASZA", "ŁÓDŹ") stands whole. The column here just holds AColumn.
+TEST(Layout, AWordCutInsideOneOfItsPiecesStillBreaksAtItsSeparators)
+{
+    const struct
+    {
+        const char *Word;
+        const char *Column;
+        QStringList Lines;
+    } cases[] = {
+        {"Z/02/2026/WYSPY-ŚW-TOMASZA",
+         "TOMASZA",
+         {QStringLiteral("Z/02/2026/"), QStringLiteral("WYSPY-"), QStringLiteral("ŚW-"), QStringLiteral("TOMASZA")}},
+        {"Z/02/2026/KONSTANTYNOPOLITAŃSKA-ŁÓDŹ",
+         "KONSTANTYNO",
+         {QStringLiteral("Z/02/2026/"), QStringLiteral("KONSTANTYNO"), QStringLiteral("POLITAŃSKA-"),
+          QStringLiteral("ŁÓDŹ")}},
+        // The last part of the piece cut takes the next piece on its line.
+        {"Z/KONSTANTYNOPOLITAŃSKA-ŁÓDŹ-WYSPY",
+         "ŁÓDŹ-WYSPY",
+         {QStringLiteral("Z/"), QStringLiteral("KONSTANTY"), QStringLiteral("NOPOLITAŃS"), QStringLiteral("KA-ŁÓDŹ-"),
+          QStringLiteral("WYSPY")}},
+    };
+    for (const auto &c : cases) {
+        const QString word = QString::fromUtf8(c.Word);
+        SCOPED_TRACE(c.Word);
+        const QByteArray text = "<p fontsize=\"40\">" + word.toUtf8() + "</p>";
+        // Measured in the page's own font first.
+        auto wide = Paginated(Page(text, 2000, 210));
+        const auto &W = *wide->Layout();
+        const doctest::TFound found = FindText(W, word);
+        ASSERT_NE(found.Item, nullptr);
+        const int column = int(std::ceil(W.Doc->Fonts.Width(found.Item->Font, QString::fromUtf8(c.Column)) / PtPerMm));
+        auto o = Paginated(Page(text, column + 40, 210));
+        QStringList lines;
+        for (const auto &it : o->Layout()->Pages[0]->Items)
+            if (it.Kind == docrender::TItem::kText)
+                lines << it.Text;
+        EXPECT_EQ(lines.join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
+    }
+}

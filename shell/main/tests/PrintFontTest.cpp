@@ -152,13 +152,7 @@ protected:
                           auto *w = static_cast<TExportReportBaseWnd *>(AForm);
                           w->RBAll->setChecked(true);
                           w->CBShowSaved->setChecked(false);
-                          TColsRange columns;
-                          for (QCheckBox *box : w->FColumnBoxes)
-                              if (AColumns.empty()
-                                  || std::find(AColumns.begin(), AColumns.end(), box->property("Tag").toUInt())
-                                         != AColumns.end())
-                                  columns << box->property("Tag").toUInt();
-                          w->SetCheckedColumns(columns);
+                          CheckColumns(w, AColumns);
                           w->SetFileName(file);
                           Button(w, "BSave")->click();
                       }));
@@ -178,18 +172,53 @@ protected:
         return *Printer;
     }
 
-    // The whole list printed through its print window into AFile.
-    QString PrintList(TTripsListWnd *AList, const QString &AFile)
+    // The whole list printed through its print window into AFile, with the columns AColumns
+    // (every offered one when empty).
+    QString PrintList(TTripsListWnd *AList, const QString &AFile, const std::vector<unsigned> &AColumns = {})
     {
         Printer->setOutputFileName(Dir.file(AFile));
         Runner.Expect("TPrintReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                           auto *w = static_cast<TExportReportBaseWnd *>(AForm);
                           w->RBAll->setChecked(true);
+                          CheckColumns(w, AColumns);
                           Button(w, "BPrint")->click();
                       }));
         AList->APrint->trigger();
         return Printer->outputFileName();
     }
+
+    // Ticks the columns AColumns of an export window (every offered one when empty).
+    static void CheckColumns(TExportReportBaseWnd *AWindow, const std::vector<unsigned> &AColumns)
+    {
+        TColsRange columns;
+        for (QCheckBox *box : AWindow->FColumnBoxes)
+            if (AColumns.empty()
+                || std::find(AColumns.begin(), AColumns.end(), box->property("Tag").toUInt()) != AColumns.end())
+                columns << box->property("Tag").toUInt();
+        AWindow->SetCheckedColumns(columns);
+    }
+
+    // The list printed and saved as PDF files named after AName in AFace at APoints on a line
+    // of ALine mm, set through its Format... window, with the columns AColumns.
+    QStringList PrintedOn(TTripsListWnd *AList, const QString &AFace, int APoints, int ALine, const QString &AName,
+                          const std::vector<unsigned> &AColumns = {})
+    {
+        Format(
+            AList,
+            [&](TPrintReportFormatWnd *AFormat) {
+                const int index = AFormat->CBFonts->findText(AFace, Qt::MatchFixedString);
+                ASSERT_GE(index, 0);
+                AFormat->CBFonts->setCurrentIndex(index);
+                AFormat->EFontSize->setValue(APoints);
+                AFormat->EMarginLeft->setValue((210 - ALine) / 2);
+                AFormat->EMarginRight->setValue(210 - ALine - (210 - ALine) / 2);
+            },
+            "BOK");
+        const QString printed = PrintList(AList, AName + QStringLiteral("-wydruk.pdf"), AColumns);
+        return QStringList{ListPdf(AList, AName + QStringLiteral(".pdf"), AColumns), printed};
+    }
+
+    std::map<QString, int> AddFortyOneTrips(const char *AOffice, const std::function<QString(int)> &ANumber = {});
 
     std::unique_ptr<QPrinter> Printer;
     TScriptedModalRunner Runner;
@@ -321,14 +350,15 @@ QStringList Words(const QString &AText)
 }
 
 // AText cut where a line may break: after each hyphen inside it, after the semicolon of a
-// list, and after a sign between two digits (a date's, whatever the locale writes).
+// list, after a slash (a number's), and after a sign between two digits (a date's, whatever
+// the locale writes).
 QStringList BreakPieces(const QString &AText)
 {
     QStringList pieces;
     qsizetype from = 0;
     for (qsizetype k = 1; k + 1 < AText.size(); ++k) {
         const QChar c = AText[k];
-        if ((c == u'-' && AText[k - 1] != u'-') || c == u';'
+        if ((c == u'-' && AText[k - 1] != u'-') || c == u';' || (c == u'/' && AText[k + 1] != u'/')
             || (!c.isLetterOrNumber() && AText[k - 1].isDigit() && AText[k + 1].isDigit())) {
             pieces << AText.mid(from, k + 1 - from);
             from = k + 1;
@@ -361,11 +391,12 @@ struct TListColumn
 };
 
 // The printed list's pieces with their counts: a word broken between lines of a cell is
-// missing whole, and its parts do not make it up.
+// missing whole, and its parts do not make it up. A ligature's glyph counts as its letters.
 std::map<QString, int> PrintedPieces(const QString &APdf)
 {
     std::map<QString, int> pieces;
-    const QString text = testsupport::PdfText(APdf, {QStringLiteral("-layout")});
+    const QString text =
+        testsupport::PdfText(APdf, {QStringLiteral("-layout")}).normalized(QString::NormalizationForm_KC);
     // A word printed whole counts as itself too: an amount stands whole.
     for (const QString &word : Words(text)) {
         const QStringList parts = BreakPieces(word);
@@ -373,6 +404,123 @@ std::map<QString, int> PrintedPieces(const QString &APdf)
             ++pieces[piece];
         if (parts.size() > 1)
             ++pieces[word];
+    }
+    return pieces;
+}
+
+// The pieces of AExpected printed fewer times than expected.
+QStringList Broken(const std::map<QString, int> &APrinted, const std::map<QString, int> &AExpected)
+{
+    QStringList pieces;
+    for (const auto &[piece, count] : AExpected)
+        if (const auto found = APrinted.find(piece); found == APrinted.end() || found->second < count)
+            pieces << piece;
+    return pieces;
+}
+
+// The pieces AWord is printed in in the heading row of APdf: the words above its first row
+// (the first line with a trip's number) that make it up in their order; 0 when none do.
+int HeadingPieces(const QString &APdf, const QString &AWord)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[A-Z]/\\d"));
+    int pieces = 0;
+    qsizetype at = 0;
+    for (const QString &line : testsupport::PdfText(APdf, {QStringLiteral("-layout")}).split(u'\n')) {
+        if (number.match(line).hasMatch())
+            break;
+        for (const QString &word : Words(line))
+            if (at < AWord.size() && QStringView(AWord).mid(at).startsWith(word)) {
+                at += word.size();
+                ++pieces;
+            }
+    }
+    return at == AWord.size() ? pieces : 0;
+}
+
+// The columns of AList, as its window shows them: those of AShown, or every one not hidden.
+std::vector<TListColumn> ListColumns(TTripsListWnd *AList, const std::vector<unsigned> &AShown = {})
+{
+    std::vector<TListColumn> columns;
+    TSelectResultFrame *grid = AList->SelectResultFrame;
+    TSelectResult *result = AList->FQuery->Result;
+    const QRegularExpression date(QStringLiteral("^\\d{1,4}\\D\\d{1,2}\\D\\d{1,4}$"));
+    const QRegularExpression value(QStringLiteral("^[-+]?\\d[\\d\\s\\x{a0}.,:/-]*$"));
+    for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
+        const auto symbol = static_cast<unsigned>(result->GetColumnSymbol(i));
+        if (grid->FHiddenColumns.Contains(symbol)
+            || (!AShown.empty() && std::find(AShown.begin(), AShown.end(), symbol) == AShown.end()))
+            continue;
+        TListColumn &column = columns.emplace_back();
+        const bool shownWhole = grid->FWholeTextColumns.Contains(symbol);
+        column.CaptionWords = result->GetColumnAlias(i).split(u' ', Qt::SkipEmptyParts);
+        for (std::int32_t r = 0; r < grid->GetRowCount(); ++r) {
+            const QString text = TSelectResultFrame::CellText(grid->GetRowRecord(r)->GetField(i));
+            if (date.match(text).hasMatch())
+                column.Dates << text;
+            else if (value.match(text).hasMatch())
+                column.Values << text;
+            else {
+                column.Pieces << Pieces(text);
+                if (shownWhole)
+                    column.Whole << text;
+                for (const QString &word : Words(text))
+                    if (BreakPieces(word).size() == 1)
+                        column.Plain << word;
+            }
+        }
+    }
+    return columns;
+}
+
+// The lines in mm that hold the texts of a list's columns printed in a face at a size: every
+// amount and piece of a date (Must; of each column, Musts), every piece of a text besides
+// (Pieces), every caption's word besides (Heads), and the texts the list shows whole
+// besides (Whole).
+struct TLines
+{
+    double Must = 0, Pieces = 0, Heads = 0, Whole = 0;
+    std::vector<double> Musts;
+};
+
+TLines LinesOf(const std::vector<TListColumn> &AColumns, const QString &AFace, int APoints)
+{
+    const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
+    const auto widest = [&](const QStringList &ATexts, bool ABold) {
+        double w = 0;
+        for (const QString &text : ATexts)
+            w = std::max(w, DrawnMm(AFace, APoints, ABold, text));
+        return w;
+    };
+    TLines lines;
+    for (const TListColumn &column : AColumns) {
+        QStringList dates;
+        for (const QString &text : column.Dates)
+            dates << BreakPieces(text);
+        const double must = lines.Musts.emplace_back(std::max(widest(column.Values, false), widest(dates, false)));
+        lines.Must += must + padding;
+        const double pieces = std::max(must, widest(column.Pieces, false));
+        lines.Pieces += pieces + padding;
+        const double heads = std::max(pieces, widest(column.CaptionWords, true));
+        lines.Heads += heads + padding;
+        lines.Whole += std::max(heads, widest(column.Whole, false)) + padding;
+    }
+    return lines;
+}
+
+// Each distinct piece of the columns' rows with its count: the words of their amounts, the
+// pieces of their dates and of their texts.
+std::map<QString, int> RowPieces(const std::vector<TListColumn> &AColumns)
+{
+    std::map<QString, int> pieces;
+    for (const TListColumn &column : AColumns) {
+        for (const QString &text : column.Values)
+            for (const QString &piece : Words(text))
+                ++pieces[piece];
+        for (const QString &text : column.Dates)
+            for (const QString &piece : Pieces(text))
+                ++pieces[piece];
+        for (const QString &piece : column.Pieces)
+            ++pieces[piece];
     }
     return pieces;
 }
@@ -431,7 +579,6 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
         Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
     }
     PdfPrinter();
-    const double padding = 4 * 25.4 / 72; // two points either side of a cell's text
     ASSERT_EQ(TObjectListBaseWnd::ListPdfPageWidth, 210);
 
     // A line is tried only where an A4 page has it: at 11 pt no line holds every piece of
@@ -440,81 +587,17 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
         const QString face = QString::fromUtf8(row.Face);
         const int points = row.Points;
         InTripsList([&](TTripsListWnd *AList) {
-            // The words of the list's columns, as its window shows them.
-            std::vector<TListColumn> columns;
-            TSelectResultFrame *grid = AList->SelectResultFrame;
-            TSelectResult *result = AList->FQuery->Result;
-            ASSERT_EQ(grid->GetRowCount(), countries + 1); // and the trip every test of these has
-            const QRegularExpression date(QStringLiteral("^\\d{1,4}\\D\\d{1,2}\\D\\d{1,4}$"));
-            const QRegularExpression value(QStringLiteral("^[-+]?\\d[\\d\\s\\x{a0}.,:/-]*$"));
-            for (std::int32_t i = 0; i < result->GetColumnCount(); ++i) {
-                if (grid->FHiddenColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i))))
-                    continue;
-                TListColumn &column = columns.emplace_back();
-                const bool shownWhole =
-                    grid->FWholeTextColumns.Contains(static_cast<unsigned>(result->GetColumnSymbol(i)));
-                column.CaptionWords = result->GetColumnAlias(i).split(u' ', Qt::SkipEmptyParts);
-                for (std::int32_t r = 0; r < grid->GetRowCount(); ++r) {
-                    const QString text = TSelectResultFrame::CellText(grid->GetRowRecord(r)->GetField(i));
-                    if (date.match(text).hasMatch())
-                        column.Dates << text;
-                    else if (value.match(text).hasMatch())
-                        column.Values << text;
-                    else {
-                        column.Pieces << Pieces(text);
-                        if (shownWhole)
-                            column.Whole << text;
-                        for (const QString &word : Words(text))
-                            if (BreakPieces(word).size() == 1)
-                                column.Plain << word;
-                    }
-                }
-            }
+            ASSERT_EQ(AList->SelectResultFrame->GetRowCount(), countries + 1); // and the trip every test of these has
+            const std::vector<TListColumn> columns = ListColumns(AList);
             ASSERT_GE(columns.size(), 7u);
-            // What the line must hold for every caption's word, amount and piece of a date, and
-            // for every piece of a text besides.
-            const auto widest = [&](const QStringList &ATexts, bool ABold) {
-                double w = 0;
-                for (const QString &text : ATexts)
-                    w = std::max(w, DrawnMm(face, points, ABold, text));
-                return w;
-            };
-            double mustLine = 0, piecesLine = 0, headsLine = 0, wholeLine = 0;
-            std::vector<double> musts;
-            for (const TListColumn &column : columns) {
-                QStringList dates;
-                for (const QString &text : column.Dates)
-                    dates << BreakPieces(text);
-                const double must = musts.emplace_back(std::max(widest(column.Values, false), widest(dates, false)));
-                mustLine += must + padding;
-                const double pieces = std::max(must, widest(column.Pieces, false));
-                piecesLine += pieces + padding;
-                const double heads = std::max(pieces, widest(column.CaptionWords, true));
-                headsLine += heads + padding;
-                wholeLine += std::max(heads, widest(column.Whole, false)) + padding;
-            }
-            // The line in whole mm, set through the list's Format... window.
-            const auto print = [&](int ALine, const QString &AName) {
-                Format(
-                    AList,
-                    [&](TPrintReportFormatWnd *AFormat) {
-                        const int index = AFormat->CBFonts->findText(face, Qt::MatchFixedString);
-                        ASSERT_GE(index, 0);
-                        AFormat->CBFonts->setCurrentIndex(index);
-                        AFormat->EFontSize->setValue(points);
-                        AFormat->EMarginLeft->setValue((210 - ALine) / 2);
-                        AFormat->EMarginRight->setValue(210 - ALine - (210 - ALine) / 2);
-                    },
-                    "BOK");
-                const QString printed = PrintList(AList, AName + QStringLiteral("-wydruk.pdf"));
-                return QStringList{ListPdf(AList, AName + QStringLiteral(".pdf")), printed};
-            };
+            const TLines lines = LinesOf(columns, face, points);
             // Each distinct piece of the rows with its count, and of the captions besides, and
             // the width of each word of a text without a hyphen (a compound whose first piece
             // is too wide for its column is cut across its hyphen, so its later pieces need not
             // stay whole) with the width its column has in any case, for its amounts and its
             // dates' pieces.
-            std::map<QString, int> rowsExpected, expected;
+            const std::map<QString, int> rowsExpected = RowPieces(columns);
+            std::map<QString, int> expected;
             std::map<QString, double> texts, room;
             QSet<QString> whole; // the words of dates and amounts
             for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -523,52 +606,39 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     for (const QString &piece : Words(text))
                         ++expected[piece];
                 for (const QString &text : column.Values)
-                    for (const QString &piece : Words(text)) {
-                        ++rowsExpected[piece];
+                    for (const QString &piece : Words(text))
                         whole.insert(piece);
-                    }
                 for (const QString &text : column.Dates)
-                    for (const QString &piece : Pieces(text)) {
-                        ++rowsExpected[piece];
+                    for (const QString &piece : Pieces(text))
                         whole.insert(piece);
-                    }
-                for (const QString &piece : column.Pieces)
-                    ++rowsExpected[piece];
                 for (const QString &word : column.Plain) {
                     texts[word] = DrawnMm(face, points, false, word);
-                    room[word] = room.count(word) ? std::min(room[word], musts[c]) : musts[c];
+                    room[word] = room.count(word) ? std::min(room[word], lines.Musts[c]) : lines.Musts[c];
                 }
             }
             for (const auto &[piece, count] : rowsExpected)
                 expected[piece] += count;
-            const auto broken = [&](const std::map<QString, int> &APrinted, const std::map<QString, int> &AExpected) {
-                QStringList pieces;
-                for (const auto &[piece, count] : AExpected)
-                    if (const auto found = APrinted.find(piece); found == APrinted.end() || found->second < count)
-                        pieces << piece;
-                return pieces;
-            };
 
             // Printed on a line of ALine mm where the page has it, no piece of AExpected breaks;
             // the files printed.
             const auto printedWhole = [&](int ALine, const QString &AName, const std::map<QString, int> &AExpected) {
                 if (ALine > 200)
                     return QStringList();
-                const QStringList pdfs = print(ALine, AName);
+                const QStringList pdfs = PrintedOn(AList, face, points, ALine, AName);
                 for (const QString &pdf : pdfs) {
                     SCOPED_TRACE(pdf.toStdString());
                     const std::map<QString, int> printed = PrintedPieces(pdf);
                     EXPECT_FALSE(printed.empty());
-                    EXPECT_EQ(broken(printed, AExpected).join(u' ').toStdString(), "");
+                    EXPECT_EQ(Broken(printed, AExpected).join(u' ').toStdString(), "");
                 }
                 return pdfs;
             };
             // A third of a mm to spare in all, for the rounding of the columns' shares. Where
             // the line holds every piece of the rows, none breaks, though a caption's word may:
             // the caption stands once, a word of the rows in every row it is in.
-            printedWhole(int(std::ceil(piecesLine + 0.3)), QStringLiteral("wiersze"), rowsExpected);
+            printedWhole(int(std::ceil(lines.Pieces + 0.3)), QStringLiteral("wiersze"), rowsExpected);
             // Where it holds the captions' words besides, nothing breaks.
-            const int holding = int(std::ceil(headsLine + 0.3));
+            const int holding = int(std::ceil(lines.Heads + 0.3));
             printedWhole(holding, QStringLiteral("cala"), expected);
 
             // And where the line holds the trip numbers whole too, they print whole.
@@ -578,7 +648,7 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
                     ++numbers[text];
             ASSERT_FALSE(numbers.empty());
             for (const QString &pdf :
-                 printedWhole(int(std::ceil(wholeLine + 0.3)), QStringLiteral("numery"), expected)) {
+                 printedWhole(int(std::ceil(lines.Whole + 0.3)), QStringLiteral("numery"), expected)) {
                 SCOPED_TRACE(pdf.toStdString());
                 std::map<QString, int> words;
                 for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
@@ -592,11 +662,11 @@ TEST_P(PrintFontWords, TheListKeepsItsWordsWholeWhereverTheLineHoldsThem)
 
             const int defaultLine = 210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft;
             const int narrower = std::min(holding - 10, defaultLine);
-            if (mustLine + 1 >= narrower)
+            if (lines.Must + 1 >= narrower)
                 return; // not even every amount and date fits
-            for (const QString &pdf : print(narrower, QStringLiteral("waska"))) {
+            for (const QString &pdf : PrintedOn(AList, face, points, narrower, QStringLiteral("waska"))) {
                 SCOPED_TRACE(pdf.toStdString());
-                const QStringList pieces = broken(PrintedPieces(pdf), expected);
+                const QStringList pieces = Broken(PrintedPieces(pdf), expected);
                 ASSERT_FALSE(pieces.isEmpty());
                 // The widest break first: no piece stays whole that is wider than one broken,
                 // but for the rounding of the columns' parts, unless its column has room for it
@@ -637,20 +707,20 @@ INSTANTIATE_TEST_SUITE_P(
         return name.remove(u' ').toStdString();
     });
 
-// The list a user printed: 41 trips in DejaVu Serif at 11 pt on the default margins, under
-// pl_PL. The line holds every word of the rows, but not every caption's word besides: a
-// caption's word gives way, the fewest that may, and the long names print whole in every row.
-TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
+// The trips of a list a user printed besides the fixture's: 40, every third to AOffice,
+// numbered ANumber (of 2 to 41) or "K/2/12/2026" on; the trips' count of each word of the
+// long names and of AOffice besides its first ("Wojewódzki").
+std::map<QString, int> PrintFont::AddFortyOneTrips(const char *AOffice, const std::function<QString(int)> &ANumber)
 {
-    const TLocaleEnvironment locale("pl_PL.UTF-8");
     const char *persons[] = {"Grzegorz Brzęczyszczykiewicz", "Jan Nowak", "Anna Kowalska"};
-    const char *places[] = {"Urząd Wojewódzki", "Kraków", "Gdańsk"};
+    const char *places[] = {AOffice, "Kraków", "Gdańsk"};
+    const QString office = QString::fromUtf8(AOffice).section(u' ', 1);
     // The fixture's trip is by Anna Wiśniewska-Brzęczyszczykiewicz.
-    std::map<QString, int> names{{QStringLiteral("Brzęczyszczykiewicz"), 1}, {QStringLiteral("Wojewódzki"), 0}};
+    std::map<QString, int> names{{QStringLiteral("Brzęczyszczykiewicz"), 1}, {office, 0}};
     for (int i = 2; i <= 41; ++i) {
         TTrip trip;
         trip.Type = 1u;
-        trip.SeqNo = QStringLiteral("K/%1/12/2026").arg(i);
+        trip.SeqNo = ANumber ? ANumber(i) : QStringLiteral("K/%1/12/2026").arg(i);
         trip.IssueDate = testsupport::Day(2026, 12, 1 + i % 13);
         trip.Begin = testsupport::Day(2026, 12, 14 + i % 7);
         trip.End = testsupport::Day(2026, 12, 21 + i % 9);
@@ -662,24 +732,24 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
         Dbstorage::TvTripDBStorage()->InsertObjectTree(&trip);
         if (i % 3 == 0) {
             ++names[QStringLiteral("Brzęczyszczykiewicz")];
-            ++names[QStringLiteral("Wojewódzki")];
+            ++names[office];
         }
     }
+    return names;
+}
+
+// The list a user printed: 41 trips in DejaVu Serif at 11 pt on the default margins, under
+// pl_PL. The line holds every word of the rows, but not every caption's word besides: a
+// caption's word gives way, the fewest that may, and the long names print whole in every row.
+TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    const std::map<QString, int> names = AddFortyOneTrips("Urząd Wojewódzki");
     PdfPrinter();
     QStringList pdfs;
     InTripsList([&](TTripsListWnd *AList) {
-        Format(
-            AList,
-            [](TPrintReportFormatWnd *AFormat) {
-                const int index = AFormat->CBFonts->findText(QStringLiteral("DejaVu Serif"), Qt::MatchFixedString);
-                ASSERT_GE(index, 0);
-                AFormat->CBFonts->setCurrentIndex(index);
-                AFormat->EFontSize->setValue(11);
-                AFormat->EMarginLeft->setValue(TObjectListBaseWnd::DefaultListPrintMarginLeft);
-                AFormat->EMarginRight->setValue(TObjectListBaseWnd::DefaultListPrintMarginRight);
-            },
-            "BOK");
-        pdfs << PrintList(AList, QStringLiteral("wydruk.pdf")) << ListPdf(AList, QStringLiteral("lista.pdf"));
+        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11,
+                         210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft, QStringLiteral("lista"));
     });
     ASSERT_EQ(pdfs.size(), 2);
     for (const QString &pdf : pdfs) {
@@ -693,6 +763,82 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
         for (const char *word : {"Numer", "Data", "Delegowany", "Miejsce", "Kraj", "Koszty", "Zaliczki"})
             EXPECT_EQ(printed[QString::fromUtf8(word)], 1) << word;
         EXPECT_EQ(printed[QStringLiteral("wystawienia")], 0);
+    }
+}
+
+// The same list with an office whose name DejaVu Serif sets with "ffi" as one glyph, wider
+// than its pairs: the name takes the room it is drawn in, and prints whole in every row.
+TEST_F(PrintFont, AWordSetWithALigatureTakesTheRoomItIsDrawnIn)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    const std::map<QString, int> names = AddFortyOneTrips("Urząd Sheffieldzki");
+    PdfPrinter();
+    QStringList pdfs;
+    InTripsList([&](TTripsListWnd *AList) {
+        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11,
+                         210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft, QStringLiteral("lista"));
+    });
+    ASSERT_EQ(pdfs.size(), 2);
+    for (const QString &pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        std::map<QString, int> printed = PrintedPieces(pdf);
+        for (const auto &[name, count] : names)
+            EXPECT_EQ(printed[name], count) << name.toStdString();
+    }
+}
+
+// Numbered by a template with the destination, the trips' numbers are too wide for any line
+// of the page. Printed with their dates and amounts on a line that just holds every part of
+// the numbers between their slashes and hyphens and every piece of the rest, each number
+// breaks at its separators, and nothing breaks inside.
+TEST_F(PrintFont, ANumberThatCannotStandWholeBreaksAtItsSeparators)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    AddFortyOneTrips("Urząd Wojewódzki", [](int ATrip) {
+        return QStringLiteral("Z/%1/2026/WYSPY-ŚW-TOMASZA").arg(ATrip, 2, 10, QLatin1Char('0'));
+    });
+    const std::vector<unsigned> shown{TRIP_SEQNO, TRIP_ISSUEDATE, TRIP_BEGIN, TRIP_END, TRIP_TOTALCOST};
+    const QString face = QStringLiteral("DejaVu Serif");
+    PdfPrinter();
+    InTripsList([&](TTripsListWnd *AList) {
+        const std::vector<TListColumn> columns = ListColumns(AList, shown);
+        ASSERT_EQ(columns.size(), shown.size());
+        const TLines lines = LinesOf(columns, face, 11);
+        const int line = int(std::ceil(lines.Pieces + 0.3));
+        ASSERT_LT(line, lines.Whole) << "the numbers stand whole";
+        const std::map<QString, int> expected = RowPieces(columns);
+        ASSERT_EQ(expected.count(QStringLiteral("TOMASZA")), 1u);
+        for (const QString &pdf : PrintedOn(AList, face, 11, line, QStringLiteral("numery"), shown)) {
+            SCOPED_TRACE(pdf.toStdString());
+            EXPECT_EQ(Broken(PrintedPieces(pdf), expected).join(u' ').toStdString(), "");
+        }
+    });
+}
+
+// The list a user printed, on a line 2 mm narrower than the default margins leave: two
+// captions' words must break. Cut to one common width, "wystawienia" took three pieces
+// ("wyst", "awie", "nia") beside "Zaliczki" in two; the room the two share holds each in two.
+// Each breaks into as few pieces as the line allows beside the other, and the room left
+// saves the rows' lines: every date stands in two, its day and month over its year.
+TEST_F(PrintFont, ACaptionsWordThatMustBreakBreaksIntoTheFewestPiecesTheLineAllows)
+{
+    const TLocaleEnvironment locale("pl_PL.UTF-8");
+    AddFortyOneTrips("Urząd Wojewódzki");
+    PdfPrinter();
+    QStringList pdfs;
+    InTripsList([&](TTripsListWnd *AList) {
+        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11, 168, QStringLiteral("waska"));
+    });
+    ASSERT_EQ(pdfs.size(), 2);
+    static const QRegularExpression dayAndMonth(QStringLiteral("^\\d\\d\\.12\\.$"));
+    for (const QString &pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        EXPECT_EQ(HeadingPieces(pdf, QStringLiteral("wystawienia")), 2);
+        EXPECT_EQ(HeadingPieces(pdf, QStringLiteral("Zaliczki")), 2);
+        int dates = 0;
+        for (const QString &word : Words(testsupport::PdfText(pdf, {QStringLiteral("-layout")})))
+            dates += dayAndMonth.match(word).hasMatch() ? 1 : 0;
+        EXPECT_EQ(dates, 3 * 41);
     }
 }
 
