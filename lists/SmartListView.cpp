@@ -1458,7 +1458,8 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
     const QString text = AEvent->text();
     const bool typed = !text.isEmpty() && text.at(0).isPrint();
     // A refused run of typing ends with the first other key: Backspace takes back its last
-    // letter, Enter only tells it, any other key tells it and then does its own work.
+    // letter, Escape the whole run (nothing was taken, so nothing is told and the window does
+    // not see the key), Enter only tells it, any other key tells it and then does its own work.
     if (!FRefusedText.isEmpty() && !typed && !IsModifierKey(key)) {
         if (key == Qt::Key_Backspace) {
             FRefusedText.chop(1);
@@ -1466,6 +1467,11 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
                 FRefusedTimer->stop();
             else
                 FRefusedTimer->start();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            TCellPos at;
+            TakeRefusedText(at);
             return true;
         }
         const QPointer<TSmartListBar> alive(this);

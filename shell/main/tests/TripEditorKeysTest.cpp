@@ -306,6 +306,48 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
     }
 }
 
+TEST_F(TripEditorKeys, EscapeTakesBackTextTypedAtALegsRouteOrTimeCellAndOnlyTheNextReachesTheWindow)
+{
+    // What was typed at a cell that the keyboard does not fill never became a value: the first
+    // Escape drops it without a word and leaves the editor open, and only the next one reaches
+    // the window, which asks about the trip changed by the new leg.
+    for (const auto &c : KUntypableLegCells) {
+        SCOPED_TRACE(std::string(c.Caption) + (c.Focused ? " focused" : " clicked"));
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL).Answer(IDNO); // the question at the second Escape; then "Porzuć"
+        QStringList before, after;
+        qsizetype boxesAfterFirst = -1;
+        bool openAfterFirst = false, focusKept = false, openAfterSecond = false;
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
+            TSmartListItem *leg = NewLegAtCell(AEditor, c);
+            ASSERT_NE(leg, nullptr);
+            QWidget *focused = QApplication::focusWidget();
+            before = LegValues(leg);
+            TypeText(focused, QStringLiteral("12-03"));
+            QTest::keyClick(focused, Qt::Key_Escape);
+            QApplication::processEvents();
+            openAfterFirst = AEditor->isVisible();
+            boxesAfterFirst = boxes.Shown().size();
+            focusKept = QApplication::focusWidget() == focused;
+            after = LegValues(leg);
+            if (!openAfterFirst || !QApplication::focusWidget())
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            openAfterSecond = AEditor->isVisible();
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_TRUE(openAfterFirst);
+        EXPECT_EQ(boxesAfterFirst, 0);
+        EXPECT_TRUE(focusKept);
+        EXPECT_EQ(after, before);
+        // The typing is not told at the next key either: the second Escape brings the question.
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(), "Delegacja została zmieniona. Czy zapisać zmiany?");
+        EXPECT_TRUE(openAfterSecond); // answered "Anuluj"
+    }
+}
+
 TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindow)
 {
     // A new row's editor, reached as the "Dodaj" button leaves it or by a click into it; what
