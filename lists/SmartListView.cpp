@@ -1003,6 +1003,9 @@ void TSmartListCell::EndEditing()
 void TSmartListCell::OnEditButtonClicked()
 {
     EndEditing();
+    // The row holds the focus after a click on the button: what is typed there is aimed at
+    // this cell, as after a click on the cell itself.
+    FBar->FClickedCell = this;
     if (!FEditDialog || !Item())
         return;
     FEditDialog->Item = Item();
@@ -1172,7 +1175,10 @@ void TSmartListCell::OnControlEnter()
 TSmartListBar::TSmartListBar(TSmartListItem *AItem, QWidget *ABoard) : QWidget(ABoard), FItem(AItem)
 {
     setObjectName(QStringLiteral("SmartListBar"));
-    setFocusPolicy(Qt::NoFocus);
+    // A click in the row that none of its controls takes (a cell's button, a cell without an
+    // editor) leaves the focus in the row: the toolkit would hand it on to the list, which
+    // gives it to the first row, where the keys and the wheel after a cell's dialog would land.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_Hover, false);
     TSmartListView *list = AItem->List();
     setFont(list->font());
@@ -1458,7 +1464,8 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
     const QString text = AEvent->text();
     const bool typed = !text.isEmpty() && text.at(0).isPrint();
     // A refused run of typing ends with the first other key: Backspace takes back its last
-    // letter, Enter only tells it, any other key tells it and then does its own work.
+    // letter, Escape the whole run (nothing was taken, so nothing is told and the window does
+    // not see the key), Enter only tells it, any other key tells it and then does its own work.
     if (!FRefusedText.isEmpty() && !typed && !IsModifierKey(key)) {
         if (key == Qt::Key_Backspace) {
             FRefusedText.chop(1);
@@ -1466,6 +1473,11 @@ bool TSmartListBar::HandleKeyPress(QKeyEvent *AEvent)
                 FRefusedTimer->stop();
             else
                 FRefusedTimer->start();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            TCellPos at;
+            TakeRefusedText(at);
             return true;
         }
         const QPointer<TSmartListBar> alive(this);

@@ -104,7 +104,8 @@ TSmartListDateFrame::TSmartListDateFrame(QWidget *AParent)
     : QFrame(AParent), FDate(QDateTimeToDateTime(Clock::CurrentDateTime()))
 {
     setObjectName(QStringLiteral("SmartListDateFrame"));
-    setFocusPolicy(Qt::TabFocus);
+    // A click on the calendar button leaves the focus here, in the date's own row.
+    setFocusPolicy(Qt::StrongFocus);
     const int side = SmartListButtonSize(this);
     FDatePanel = NewDatePanel(this);
     FSBDateOfSale = NewCalendarButton(this, QStringLiteral("SBDateOfSale"), side);
@@ -215,7 +216,8 @@ TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget *AParent)
     : QFrame(AParent), FDate(QDateTimeToDateTime(Clock::CurrentDateTime()))
 {
     setObjectName(QStringLiteral("SmartListDateTimeFrame"));
-    setFocusPolicy(Qt::TabFocus);
+    // As the date frame: a click on its button leaves the focus in the row.
+    setFocusPolicy(Qt::StrongFocus);
     const int side = SmartListButtonSize(this);
     FDatePanel = NewDatePanel(this);
     FDatePanel->setFixedHeight(side);

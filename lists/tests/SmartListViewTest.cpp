@@ -14,6 +14,7 @@
 #include "testsupport/TestDates.h"
 #include "testsupport/TypeText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -517,6 +518,57 @@ TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
     frame->findChild<QToolButton *>(QStringLiteral("SBContinuous"))->click();
     EXPECT_EQ(QStringLiteral("marzec 2023"), frame->DatePanel()->text());
     EXPECT_EQ(0, changes);
+}
+
+TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
+{
+    // The first row's text, selected as Tab leaves it, is not where the keys go after a
+    // dialog opened from the second row: the clicked cell keeps them.
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    AddColumn(dtDate, 140, QStringLiteral("Data"));
+    AddColumn(dtDateTime, 150, QStringLiteral("Termin"));
+    TSmartListColumn *bits = AddColumn(dtBitSet, 120, QStringLiteral("Cechy"));
+    bits->ShowEditButton = true;
+    for (const char *text : {"jeden", "dwa"})
+        FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QString::fromLatin1(text)));
+    ShowActive();
+    TSmartListItem *second = FList->Items()->Items(1);
+    const struct
+    {
+        int Column;
+        const char *Button;
+        const char *Dialog;
+    } cases[] = {{1, "SBDateOfSale", "TSmartListCalendarWnd"},
+                 {2, "SBDate", "TSmartListTimeCalendarWnd"},
+                 {3, nullptr, "TSmartListMultiSelWnd"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        QApplication::setActiveWindow(FHost.get());
+        FList->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), Editor<QLineEdit>(0, 0));
+        TSmartListCell *cell = second->Cells(c.Column);
+        QAbstractButton *button = c.Button ? cell->Control()->findChild<QToolButton *>(QLatin1String(c.Button))
+                                           : static_cast<QAbstractButton *>(cell->EditButton());
+        ASSERT_NE(button, nullptr);
+        TScriptedModalRunner runner;
+        runner.Expect(QLatin1String(c.Dialog), TScriptedModalRunner::Reject());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(runner.Pending(), 0);
+        // The window active again gives the focus back to the date's frame, or to the row for a
+        // cell without an editor.
+        QApplication::setActiveWindow(FHost.get());
+        const auto where = [&](const QWidget *AWidget) {
+            for (int i = 0; AWidget && i < FList->Count(); ++i) {
+                const TSmartListBar *bar = FList->Items()->Items(i)->Bar();
+                if (bar == AWidget || bar->isAncestorOf(AWidget))
+                    return AWidget->objectName().toStdString() + " of row " + std::to_string(i + 1);
+            }
+            return std::string(AWidget ? "outside the rows" : "nowhere");
+        };
+        EXPECT_EQ(where(QApplication::focusWidget()), where(cell->Control() ? cell->Control() : second->Bar()));
+        EXPECT_EQ(FList->Items()->Items(0)->GetValues(0).AsText().toStdString(), "jeden");
+    }
 }
 
 TEST_F(SmartListViewTest, ScreenshotOfTheControlsMode)

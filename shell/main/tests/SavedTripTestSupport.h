@@ -4,6 +4,7 @@
 
 #include "ShellMainTestSupport.h"
 
+#include "lists/SmartListView.h"
 #include "shell/FileDialogs.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/WidgetLookup.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -79,7 +81,37 @@ protected:
         }, ATripId, AForeign);
     }
 
+    // Stores a full foreign trip to one place, Berlin, whose grids show the stage column, after
+    // AChange has adjusted it; its id.
+    static std::int32_t AddForeignTrip(const std::function<void(TTrip *)> &AChange = nullptr)
+    {
+        auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
+        foreign->DestinationsMode = dmOneDestination;
+        foreign->Destination->Place = QStringLiteral("Berlin");
+        foreign->Destination->Country = TvTest::CountryGermany;
+        if (AChange)
+            AChange(foreign.get());
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
+        return static_cast<std::int32_t>(foreign->GetId());
+    }
+
     std::int32_t TripId = 0;
 };
+
+// Clicks the cell of AColumn in AItem's row a little inside its left edge, as a user does: on
+// the control there, or on the row itself.
+inline void ClickCell(TSmartListItem *AItem, int AColumn)
+{
+    TSmartListBar *bar = AItem->Bar();
+    const TSmartListColumns *columns = AItem->List()->Columns();
+    int x = 8;
+    for (int i = 0; i < AColumn; ++i)
+        x += columns->Columns(i)->Width();
+    const QPoint at(x, bar->height() / 2);
+    QWidget *target = bar->childAt(at);
+    if (!target)
+        target = bar;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(bar, at));
+}
 
 } // namespace ShellMainTest

@@ -78,22 +78,13 @@ int TypeIntoLegCell(TTripWnd *AEditor, const QString &ACaption, const QString &A
     QApplication::processEvents();
     TSmartListView *list = AEditor->InvoicedTravelsFrame->List();
     int column = -1;
-    int x = 8;
-    for (int i = 0; i < list->Columns()->Count() && column < 0; ++i) {
+    for (int i = 0; i < list->Columns()->Count() && column < 0; ++i)
         if (list->Columns()->Columns(i)->Caption().simplified() == ACaption)
             column = i;
-        else
-            x += list->Columns()->Columns(i)->Width();
-    }
     EXPECT_GE(column, 0) << ACaption.toStdString();
     if (column < 0 || list->Count() == 0)
         return -1;
-    TSmartListBar *bar = list->Items()->Items(0)->Bar();
-    const QPoint at(x, bar->height() / 2);
-    QWidget *target = bar->childAt(at);
-    if (!target)
-        target = bar;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(bar, at));
+    ClickCell(list->Items()->Items(0), column);
     QApplication::processEvents();
     EXPECT_NE(QApplication::focusWidget(), nullptr);
     QWidget *focused = QApplication::focusWidget();

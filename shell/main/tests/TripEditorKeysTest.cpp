@@ -44,17 +44,6 @@ protected:
         Settings()->SetShowTripsHint(false);
     }
 
-    // A foreign trip to one place, Berlin; its id.
-    static std::int32_t AddForeignTrip()
-    {
-        auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
-        foreign->DestinationsMode = dmOneDestination;
-        foreign->Destination->Place = QStringLiteral("Berlin");
-        foreign->Destination->Country = 63u; // Germany
-        Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
-        return static_cast<std::int32_t>(foreign->GetId());
-    }
-
     static void PressEnterOn(QPushButton *AButton)
     {
         ASSERT_NE(AButton, nullptr);
@@ -114,12 +103,7 @@ TEST_F(TripEditorKeys, EnterOnAFramesAddButtonAddsARow)
 TEST_F(TripEditorKeys, EveryPageOfTheTripEditorOffersEachAltLetterOnce)
 {
     // A foreign trip to one place also shows the destination's country.
-    auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
-    foreign->DestinationsMode = dmOneDestination;
-    foreign->Destination->Place = QStringLiteral("Berlin");
-    foreign->Destination->Country = 63u; // Germany
-    Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
-    const auto foreignId = static_cast<std::int32_t>(foreign->GetId());
+    const std::int32_t foreignId = AddForeignTrip();
     const struct
     {
         const char *Name;
@@ -237,22 +221,62 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteCellIsRefusedWithAMessage)
     EXPECT_NE(cost, QStringLiteral("K"));
 }
 
+namespace {
+
+// A leg's cell that the keyboard does not fill: the route, filled in its own window, and the
+// times, picked in a calendar.
+struct TUntypableLegCell
+{
+    int Column;
+    const char *Caption;
+    const char *Key; // how the cell is filled
+    bool Focused;    // its control given the focus rather than the cell clicked
+};
+
+const TUntypableLegCell KUntypableLegCells[] = {{0, "Trasa", "ErrorNotTypedButton", false},
+                                                {1, "Wyjazd", "ErrorNotTypedCalendar", false},
+                                                {1, "Wyjazd", "ErrorNotTypedCalendar", true},
+                                                {2, "Przyjazd", "ErrorNotTypedCalendar", false}};
+
+// A leg added with "Dodaj" whose cell ACell takes the keys, clicked or given the focus.
+TSmartListItem *NewLegAtCell(TTripWnd *AEditor, const TUntypableLegCell &ACell)
+{
+    AEditor->PGC->setCurrentIndex(1);
+    TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
+    Click(frame, "BAdd");
+    QApplication::processEvents();
+    TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+    TSmartListBar *bar = leg->Bar();
+    if (ACell.Focused) {
+        QWidget *control = bar->findChild<QWidget *>(QStringLiteral("Cell%1").arg(ACell.Column));
+        EXPECT_NE(control, nullptr);
+        if (!control)
+            return nullptr;
+        control->setFocus(Qt::TabFocusReason);
+    } else
+        ClickCell(leg, ACell.Column);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    return QApplication::focusWidget() ? leg : nullptr;
+}
+
+// The leg's route, times and cost.
+QStringList LegValues(const TSmartListItem *ALeg)
+{
+    QStringList values;
+    for (int i = 0; i < 4; ++i)
+        values << ALeg->GetValues(i).AsText();
+    return values;
+}
+
+} // namespace
+
 TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWholeText)
 {
     // A user who types a whole name at a leg's cell that the keyboard does not fill is told
     // once, with all that was typed, and the cell keeps its value.
     const QString typed = QStringLiteral("Warszawa - Gdańsk");
-    const struct
-    {
-        int Column;
-        const char *Caption;
-        const char *Key; // how the cell is filled
-        bool Focused;    // its control given the focus rather than the cell clicked
-    } cells[] = {{0, "Trasa", "ErrorNotTypedButton", false},
-                 {1, "Wyjazd", "ErrorNotTypedCalendar", false},
-                 {1, "Wyjazd", "ErrorNotTypedCalendar", true},
-                 {2, "Przyjazd", "ErrorNotTypedCalendar", false}};
-    for (const auto &c : cells) {
+    for (const auto &c : KUntypableLegCells) {
         SCOPED_TRACE(std::string(c.Caption) + (c.Focused ? " focused" : " clicked"));
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
@@ -261,42 +285,16 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
         QStringList before;
         QStringList after;
         InTripEditor(runner, [&](TTripWnd *AEditor) {
-            AEditor->PGC->setCurrentIndex(1);
-            TObjectsFrame *frame = AEditor->InvoicedTravelsFrame;
-            Click(frame, "BAdd");
-            QApplication::processEvents();
-            TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
-            TSmartListBar *bar = leg->Bar();
-            caption = frame->List()->Columns()->Columns(c.Column)->Caption();
-            const auto values = [&] {
-                QStringList v;
-                for (int i = 0; i < 4; ++i)
-                    v << leg->GetValues(i).AsText();
-                return v;
-            };
-            before = values();
-            if (c.Focused) {
-                QWidget *control = bar->findChild<QWidget *>(QStringLiteral("Cell%1").arg(c.Column));
-                ASSERT_NE(control, nullptr);
-                control->setFocus(Qt::TabFocusReason);
-            } else {
-                int x = 8;
-                for (int i = 0; i < c.Column; ++i)
-                    x += frame->List()->Columns()->Columns(i)->Width();
-                const QPoint at(x, bar->height() / 2);
-                QWidget *target = bar->childAt(at);
-                if (!target)
-                    target = bar;
-                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(bar, at));
-            }
-            QApplication::processEvents();
-            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            TSmartListItem *leg = NewLegAtCell(AEditor, c);
+            ASSERT_NE(leg, nullptr);
+            caption = AEditor->InvoicedTravelsFrame->List()->Columns()->Columns(c.Column)->Caption();
+            before = LegValues(leg);
             // A slip of the finger taken back is not part of what was typed.
             TypeText(QApplication::focusWidget(), typed + u'x');
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QApplication::processEvents();
-            after = values();
+            after = LegValues(leg);
         });
         EXPECT_EQ(runner.Pending(), 0);
         EXPECT_EQ(caption.toStdString(), c.Caption);
@@ -305,6 +303,48 @@ TEST_F(TripEditorKeys, TextTypedIntoALegsRouteOrTimeCellIsRefusedOnceWithTheWhol
                   GTL_LngStrW("SMARTLISTVIEW", c.Key, GTL_StrArgsW(caption, typed), 2).toStdString());
         EXPECT_EQ(boxes.Shown().size(), 2); // the refusal once, then the question about the changes
         EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(TripEditorKeys, EscapeTakesBackTextTypedAtALegsRouteOrTimeCellAndOnlyTheNextReachesTheWindow)
+{
+    // What was typed at a cell that the keyboard does not fill never became a value: the first
+    // Escape drops it without a word and leaves the editor open, and only the next one reaches
+    // the window, which asks about the trip changed by the new leg.
+    for (const auto &c : KUntypableLegCells) {
+        SCOPED_TRACE(std::string(c.Caption) + (c.Focused ? " focused" : " clicked"));
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL).Answer(IDNO); // the question at the second Escape; then "Porzuć"
+        QStringList before, after;
+        qsizetype boxesAfterFirst = -1;
+        bool openAfterFirst = false, focusKept = false, openAfterSecond = false;
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
+            TSmartListItem *leg = NewLegAtCell(AEditor, c);
+            ASSERT_NE(leg, nullptr);
+            QWidget *focused = QApplication::focusWidget();
+            before = LegValues(leg);
+            TypeText(focused, QStringLiteral("12-03"));
+            QTest::keyClick(focused, Qt::Key_Escape);
+            QApplication::processEvents();
+            openAfterFirst = AEditor->isVisible();
+            boxesAfterFirst = boxes.Shown().size();
+            focusKept = QApplication::focusWidget() == focused;
+            after = LegValues(leg);
+            if (!openAfterFirst || !QApplication::focusWidget())
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            openAfterSecond = AEditor->isVisible();
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_TRUE(openAfterFirst);
+        EXPECT_EQ(boxesAfterFirst, 0);
+        EXPECT_TRUE(focusKept);
+        EXPECT_EQ(after, before);
+        // The typing is not told at the next key either: the second Escape brings the question.
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(), "Delegacja została zmieniona. Czy zapisać zmiany?");
+        EXPECT_TRUE(openAfterSecond); // answered "Anuluj"
     }
 }
 

@@ -31,12 +31,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
         Settings()->SetShowTripsHint(false);
-        auto foreign = TvTest::MakeFullTrip(2, QStringLiteral("Z/1/03/2024"));
-        foreign->DestinationsMode = dmOneDestination;
-        foreign->Destination->Place = QStringLiteral("Berlin");
-        foreign->Destination->Country = Germany;
-        Dbstorage::TvTripDBStorage()->InsertObjectTree(foreign.get());
-        ForeignId = static_cast<std::int32_t>(foreign->GetId());
+        ForeignId = AddForeignTrip();
     }
 
     std::int32_t ForeignId = 0;
