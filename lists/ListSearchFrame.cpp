@@ -20,6 +20,15 @@ namespace {
 constexpr std::int32_t ctVarchar = 6;
 constexpr std::int32_t ctText = 10;
 
+// The least room of the phrase field, in average characters of its font: a row too narrow
+// for all would otherwise leave the field a few pixels wide.
+constexpr int KPhraseColumns = 16;
+
+void FitPhraseField(QLineEdit *AField)
+{
+    AField->setMinimumWidth(AField->fontMetrics().averageCharWidth() * KPhraseColumns);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -83,6 +92,7 @@ TListSearchFrame::TListSearchFrame(QWidget *AOwner) : QFrame(AOwner)
     LPhrase->setObjectName(QStringLiteral("LPhrase"));
     EPhrase = new QLineEdit(this);
     EPhrase->setObjectName(QStringLiteral("EPhrase"));
+    FitPhraseField(EPhrase);
     LPhrase->setBuddy(EPhrase);
     BFind = new QPushButton(QStringLiteral("&Znajdź"), this);
     BFind->setObjectName(QStringLiteral("BFind"));
@@ -202,6 +212,8 @@ void TListSearchFrame::BNextClick()
 
 bool TListSearchFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (AWatched == EPhrase && AEvent->type() == QEvent::FontChange)
+        FitPhraseField(EPhrase);
     if (AWatched == EPhrase && AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -16,7 +16,7 @@ PACKAGES=(
   fonts-liberation2
   fonts-dejavu-core fonts-urw-base35
   poppler-utils
-  xvfb x11-utils openbox
+  xvfb x11-utils x11-xkb-utils openbox xdotool
   libpodofo-dev qpdf
   desktop-file-utils
   qt6-translations-l10n locales

@@ -294,6 +294,18 @@ QSize Bounded(const QSize &ASize, const QRect &AArea)
     return QSize(std::min(ASize.width(), AArea.width()), std::min(ASize.height(), AArea.height()));
 }
 
+QSize WholeScreenPixels(const QWidget *AWidget, const QSize &ASize)
+{
+    const qreal ratio = AWidget ? AWidget->devicePixelRatioF() : 1;
+    // The screen pixels the size stands for, at most, and the toolkit's pixels wholly in them;
+    // the small amount keeps a size that is whole either way from falling a pixel short.
+    const auto down = [ratio](int ALength) {
+        const qreal pixels = std::floor(ALength * ratio + 1e-6);
+        return int(std::floor(pixels / ratio + 1e-6));
+    };
+    return QSize(down(ASize.width()), down(ASize.height()));
+}
+
 std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::optional<QPoint> AClient,
                                   bool AOnScreen)
 {

@@ -31,6 +31,12 @@ QSize TextSize(const QWidget *AWidget, int AColumns, int ALines);
 // Bounds ASize by AArea; a minimum larger than the area gives way to it.
 QSize Bounded(const QSize &ASize, const QRect &AArea);
 
+// The largest size in AWidget's pixels that takes no more screen pixels than ASize, a part
+// of its screen, has: at a fractional scale the toolkit gives a screen's size rounded to the
+// nearest pixel, as often up as down, and a window as large would end a screen pixel beyond
+// the screen.
+QSize WholeScreenPixels(const QWidget *AWidget, const QSize &ASize);
+
 // The window manager's frame (title bar, borders) around AWindow: known once the window is
 // on screen, and none before.
 QMargins FrameMargins(const QWidget *AWindow);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -397,8 +398,18 @@ TDictionaryPickWnd::TDictionaryPickWnd(QWidget *AOwner, const TDictionaryPickSet
 
     const double dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96;
     const int side = static_cast<int>(300 * dpi / 120);
-    setMinimumSize(side, side);
+    FLeastSize = QSize(side, side);
+    setMinimumSize(FLeastSize);
     UpdateActionStates();
+}
+
+void TDictionaryPickWnd::showEvent(QShowEvent *AEvent)
+{
+    // The least size gives way to what the layout needs, its texts as the language has them:
+    // narrower, the bottom row would cut the search's captions and squeeze the phrase field.
+    if (QLayout *column = layout())
+        setMinimumSize(FLeastSize.expandedTo(column->totalMinimumSize()));
+    TObjectListBaseWnd::showEvent(AEvent);
 }
 
 void TDictionaryPickWnd::OnShellLoaded()

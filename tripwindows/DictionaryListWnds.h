@@ -8,6 +8,7 @@
 #include "windows/Objectlistbaseform.h"
 
 #include <QByteArray>
+#include <QSize>
 
 #include <cstdint>
 #include <vector>
@@ -158,8 +159,12 @@ public:
 public slots:
     void BCancelClick();
 
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+
 private:
     QByteArray FCaptionKey;
+    QSize FLeastSize;
 };
 
 class TDestinationsPickWnd : public TDictionaryPickWnd

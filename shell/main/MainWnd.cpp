@@ -521,7 +521,7 @@ QSize TTV195MRV23::AdvancedMinimumSize() const
     // A button's width for every entry of the bar, dividers too; never more than the screen
     // holds, or the window's own buttons, and those of the windows in it, would lie off it.
     const QRect area = ScreenFit::AvailableArea(this);
-    const QRect room(area.topLeft(), area.size() - ScreenFit::Decoration(this));
+    const QRect room(area.topLeft(), ScreenFit::WholeScreenPixels(this, area.size() - ScreenFit::Decoration(this)));
     return ScreenFit::Bounded(
         QSize(int(AdvancedToolBar->actions().size()) * AdvancedButtonSize, 4 * AdvancedButtonSize), room);
 }

@@ -32,6 +32,7 @@
 #include "dbengine/Multistorage.h"
 #include "documents/DocumentSettings.h"
 #include "shell/AboutWnd.h"
+#include "shell/AltTypesNothing.h"
 #include "shell/ButtonEnterKey.h"
 #include "shell/CompanyWnds.h"
 #include "shell/DataSaving.h"
@@ -586,6 +587,7 @@ void StartApplication(bool AFirst)
         FileDialogs::InstallBrowseForFolderHandler();
         InstallButtonEnterKey();
         InstallWheelNeedsFocus();
+        InstallAltTypesNothing();
         if (MultiStorage()->SelectionReplaced())
             WarnMsg(GTL_LngStr("INIT", "WarnCompanyReplaced"));
 

@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace ShellMainTest;
 
 namespace {
@@ -73,6 +75,13 @@ TEST_F(AdvancedViewFit, DISABLED_EveryButtonOfTheMainWindowAndItsListWindowsIsIn
     const QRect screen = Wnd->screen()->availableGeometry();
     EXPECT_LE(Wnd->minimumWidth(), screen.width());
     EXPECT_LE(Wnd->minimumHeight(), screen.height());
+    // In the screen's pixels too: at a fractional scale the toolkit rounds the screen's size
+    // to its own pixels, up as often as down.
+    const qreal ratio = Wnd->devicePixelRatioF();
+    EXPECT_LE(Wnd->minimumWidth() * ratio, std::floor(screen.width() * ratio))
+        << Wnd->minimumWidth() << " at " << ratio;
+    EXPECT_LE(Wnd->minimumHeight() * ratio, std::floor(screen.height() * ratio))
+        << Wnd->minimumHeight() << " at " << ratio;
     // Where the screen holds it, a button's width for every entry of the bar, dividers too.
     const int wanted = int(Wnd->AdvancedToolBar->actions().size()) * 56;
     if (wanted + ScreenFit::Decoration(Wnd).width() <= screen.width()) {

@@ -10,6 +10,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/main/AppSettingsWnd.h"
 #include "testsupport/LateFrameManager.h"
+#include "testsupport/ScreenChild.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
@@ -22,6 +23,8 @@
 #include "windows/Xdi.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -31,7 +34,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QToolButton>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -89,6 +94,27 @@ QAction *MenuAction(const QMenu *AMenu, const QString &AText)
                 return found;
     }
     return nullptr;
+}
+
+// The search row of a pick window: every control whole, the column chosen ("Imię/nazwisko")
+// uncut beside the drop-down's arrow, and room for a phrase of a dozen letters.
+void ExpectSearchRowWhole(TBaseForm *APick)
+{
+    ExpectOnScreen(APick);
+    for (const char *name : {"LColumn", "CBColumn", "LPhrase", "EPhrase", "BFind", "BNext", "BPick", "BCancel"})
+        ExpectInView(APick, APick->findChild<QWidget *>(QLatin1String(name)));
+    auto *column = APick->findChild<QComboBox *>(QStringLiteral("CBColumn"));
+    ASSERT_NE(column, nullptr);
+    ASSERT_EQ(column->currentText(), QStringLiteral("Imię/nazwisko"));
+    QStyleOptionComboBox option;
+    option.initFrom(column);
+    const QRect text =
+        column->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, column);
+    EXPECT_GE(text.width(), column->fontMetrics().horizontalAdvance(column->currentText())) << "of " << column->width();
+    auto *phrase = APick->findChild<QLineEdit *>(QStringLiteral("EPhrase"));
+    ASSERT_NE(phrase, nullptr);
+    EXPECT_GE(phrase->width(), 12 * phrase->fontMetrics().averageCharWidth());
+    SaveScreenshot(APick, QStringLiteral("screen-persons-pick-") + ScaleName(APick));
 }
 
 class ScreenWindows : public StartedListTest
@@ -171,6 +197,29 @@ TEST_F(ScreenWindows, TheTripEditorLiesOnTheScreenWithItsButtonsAndTransportRowI
                       ExpectInView(editor, editor->VehiclesFrame);
                       ExpectInView(editor, editor->BSave);
                       SaveScreenshot(editor, QStringLiteral("screen-trip-editor-") + ScaleName(editor));
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+// The person pick window opened from the trip editor's "..." beside the person: its search
+// row shows "Szukaj w:", the column chosen and "Fraza:" whole, and a phrase field to type in.
+TEST_F(ScreenWindows, ThePersonPickWindowOfTheTripEditorShowsItsSearchRowWhole)
+{
+    for (const char *name : {"Jan Kowalski", "Grzegorz Brzęczyszczykiewicz"}) {
+        TPerson person;
+        person.Name = QString::fromUtf8(name);
+        person.Post = QStringLiteral("Kierownik działu zaopatrzenia");
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(&person);
+        const TDictionaryOptions dictionary;
+        Dbstorage::TvTripDBStorage()->AddToDictionary(&person, &dictionary);
+    }
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *editor = qobject_cast<TTripWnd *>(AForm);
+                      ASSERT_NE(editor, nullptr);
+                      runner.Expect("TPersonsPickWnd", TScriptedModalRunner::Do(ExpectSearchRowWhole));
+                      editor->SBPerson->click();
                   }));
     Wnd->ANewDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
@@ -303,4 +352,13 @@ TEST_F(ScreenWindows, EveryExportAndPrintWindowOfTheTripsListLiesOnTheScreenWith
     Wnd->ASavedDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_EQ(runner.Shown().size(), 9);
+}
+
+// The same on the screen the window was found cut on: 1366 x 768 at scale 1.5.
+TEST(PickWindowOnScreens, ThePersonPickWindowOfTheTripEditorShowsItsSearchRowWholeOn1366x768AtScale15)
+{
+    const testsupport::TScreenRun run = testsupport::RunOnScreen(
+        QStringLiteral("ScreenWindows.ThePersonPickWindowOfTheTripEditorShowsItsSearchRowWhole"), QSize(1366, 768),
+        QStringLiteral("1.5"));
+    EXPECT_TRUE(run.Passed) << run.Output.toStdString();
 }

@@ -1,6 +1,7 @@
 // The wheel in the trip editor on a screen too low for it, 1366 x 768 at scale 1.5, where its
-// content scrolls: over a drop-down or a spin box without the focus the wheel scrolls the page
-// and leaves the value as it was; with the focus it turns the value as before.
+// content scrolls: over a drop-down, a spin box or a row of page tabs without the focus the
+// wheel scrolls the page and leaves the value (the page shown) as it was; with the focus it
+// turns the value as before.
 
 #include "SavedTripTestSupport.h"
 
@@ -13,9 +14,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -39,46 +44,85 @@ protected:
 
 } // namespace
 
+// How the control under the wheel came by the focus.
+enum TFocus
+{
+    fNone,     // it has none
+    fFromPage, // a page switch handed it over from the page left
+    fFromTab,  // the user's Tab key
+};
+
 // Run on the screen the editor scrolls on, by the test at the end.
 TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
 {
     const struct
     {
         const char *Field;
-        bool Focused;
-    } cases[] = {{"Kraj", false},
-                 {"Kraj", true},
-                 {"UDDownpaymentsSettlementDays", false},
-                 {"UDDownpaymentsSettlementDays", true}};
+        TFocus Focus;
+        int Page;     // of the editor's pages, the one that shows the field
+        bool Changes; // the value is the trip's, and "Porzuć" asks about it
+    } cases[] = {{"Kraj", fNone, 0, true},
+                 {"Kraj", fFromTab, 0, true},
+                 {"UDDownpaymentsSettlementDays", fNone, 0, true},
+                 {"UDDownpaymentsSettlementDays", fFromTab, 0, true},
+                 {"PGC", fNone, 0, false},
+                 {"PGC", fFromTab, 0, false},
+                 {"TravelsTabControl", fFromPage, 1, false},
+                 {"TravelsTabControl", fFromTab, 1, false},
+                 {"StaysTabControl", fFromPage, 2, false},
+                 {"StaysTabControl", fFromTab, 2, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.Field) + (c.Focused ? ", focused" : ", without the focus"));
+        static const char *const focusNames[] = {"without the focus", "focused by the page switch", "tabbed to"};
+        SCOPED_TRACE(std::string(c.Field) + ", " + focusNames[c.Focus]);
+        // Only a control the user put the focus on turns.
+        const bool turns = c.Focus == fFromTab;
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
-        if (c.Focused)
+        if (turns && c.Changes)
             boxes.Answer(IDNO); // the changed trip is not saved
         QString valueBefore, valueAfter;
         std::uint32_t countryAfter = 0;
         int scrolledBefore = -1, scrolledAfter = -1;
-        bool focusedAfter = false;
+        bool focusedBefore = false, focusedAfter = false;
         InTripEditor(runner, [&](TTripWnd *AEditor) {
             QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
             ASSERT_NE(scroll, nullptr) << "the editor does not scroll here";
+            if (c.Focus == fFromPage) {
+                AEditor->EAim->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+            }
+            AEditor->PGC->setCurrentIndex(c.Page);
+            QApplication::processEvents();
             QWidget *field = nullptr;
-            if (QLatin1String(c.Field) == QLatin1String("Kraj")) {
+            const QLatin1String name(c.Field);
+            if (name == QLatin1String("Kraj")) {
                 ASSERT_EQ(AEditor->DestinationCountryFrame->GetSelectedId(), Germany);
                 field = AEditor->DestinationCountryFrame->CBDictionary;
-            } else
-                field = AEditor->UDDownpaymentsSettlementDays;
+            } else if (name == QLatin1String("PGC"))
+                field = AEditor->PGC->tabBar();
+            else
+                field = AEditor->findChild<QWidget *>(name);
+            ASSERT_NE(field, nullptr);
             ASSERT_TRUE(field->isVisible());
-            // The field in view, with room to scroll on either way.
-            scroll->ensureWidgetVisible(field);
-            QScrollBar *bar = scroll->verticalScrollBar();
-            if (bar->value() == bar->maximum())
-                bar->setValue(bar->value() - 1);
-            if (c.Focused)
+            if (c.Focus == fFromTab) {
+                AEditor->BCancel->setFocus(Qt::OtherFocusReason);
                 field->setFocus(Qt::TabFocusReason);
+            }
             QApplication::processEvents();
-            ASSERT_EQ(field->hasFocus(), c.Focused);
+            ASSERT_EQ(field->hasFocus(), c.Focus != fNone);
+            // The field in view, and the wheel turned towards a value there is (for tabs, a
+            // tab there is) and a part of the page there is.
+            scroll->ensureWidgetVisible(field);
+            auto *tabs = qobject_cast<QTabBar *>(field);
+            QScrollBar *bar = scroll->verticalScrollBar();
+            int notches = bar->value() > 0 ? 1 : -1;
+            if (tabs)
+                notches = tabs->currentIndex() == 0 ? -1 : 1;
+            if (notches < 0 && bar->value() == bar->maximum())
+                bar->setValue(bar->value() - 1);
+            if (notches > 0 && bar->value() == 0)
+                bar->setValue(1);
+            QApplication::processEvents();
             const QPoint at(field->width() / 2, field->height() / 2);
             ASSERT_TRUE(scroll->viewport()->rect().contains(field->mapTo(scroll->viewport(), at)));
             QWidget *under = AEditor->childAt(field->mapTo(AEditor, at));
@@ -86,11 +130,16 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
             const auto value = [&] {
                 if (auto *combo = qobject_cast<QComboBox *>(field))
                     return combo->currentText();
+                if (tabs)
+                    return QStringLiteral("tab %1, page %2")
+                        .arg(tabs->currentIndex())
+                        .arg(AEditor->PGC->currentIndex());
                 return static_cast<QSpinBox *>(field)->text();
             };
             valueBefore = value();
             scrolledBefore = bar->value();
-            TurnWheel(field, at, bar->value() > 0 ? 1 : -1);
+            focusedBefore = field->hasFocus();
+            TurnWheel(field, at, notches);
             QApplication::processEvents();
             valueAfter = value();
             scrolledAfter = bar->value();
@@ -98,16 +147,17 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
             countryAfter = AEditor->DestinationCountryFrame->GetSelectedId();
         }, nullptr, ForeignId, true);
         EXPECT_EQ(runner.Pending(), 0);
-        if (c.Focused) {
+        if (turns) {
             EXPECT_NE(valueAfter, valueBefore);
             EXPECT_EQ(scrolledAfter, scrolledBefore);
-            // "Porzuć" asks about the change.
-            EXPECT_EQ(boxes.Shown().size(), 1);
+            // "Porzuć" asks about a change of the trip.
+            EXPECT_EQ(boxes.Shown().size(), c.Changes ? 1 : 0);
         } else {
             EXPECT_EQ(valueAfter.toStdString(), valueBefore.toStdString());
             EXPECT_EQ(countryAfter, Germany);
             EXPECT_NE(scrolledAfter, scrolledBefore);
-            EXPECT_FALSE(focusedAfter);
+            // The wheel gives no focus.
+            EXPECT_EQ(focusedAfter, focusedBefore);
             // Nothing changed: "Porzuć" closes the editor without a question.
             EXPECT_TRUE(boxes.Shown().isEmpty());
         }

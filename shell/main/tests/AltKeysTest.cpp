@@ -1,0 +1,217 @@
+// Alt with a letter in the running program's windows: the letter is a command, never typed
+// into the field that has the focus; AltGr's letters type, and the Alt shortcuts work as
+// before. Once with key events as the toolkit reports them, and once through the keyboard of
+// an X server of its own with the Polish layout, as a user's keys come.
+
+#include "SavedTripTestSupport.h"
+
+#include "testsupport/ExternalTools.h"
+#include "testsupport/TypeText.h"
+#include "testsupport/XServerChild.h"
+#include "tripwindows/DictionaryListWnds.h"
+#include "tripwindows/DictionaryWnds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ShellMainTest;
+
+namespace {
+
+class AltKeys : public SavedTripTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+    }
+
+    // Słowniki → Osoby delegowane → Dodaj...: AWork runs in the new person's window.
+    void InNewPersonWindow(const std::function<void(TPersonWnd *)> &AWork)
+    {
+        TScriptedModalRunner runner;
+        runner.Expect("TPersonsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AList) {
+                          runner.Expect("TPersonWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                                            auto *person = qobject_cast<TPersonWnd *>(AForm);
+                                            ASSERT_NE(person, nullptr);
+                                            AWork(person);
+                                        }));
+                          qobject_cast<TObjectListBaseWnd *>(AList)->AAdd->trigger();
+                      }));
+        Wnd->ASavedPersons->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+    }
+
+    // The saved trip's aim, as the database keeps it.
+    QString StoredAim() const
+    {
+        TTrip stored;
+        stored.SetId(TripId);
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&stored);
+        return stored.Aim.AsString();
+    }
+};
+
+// A key as the toolkit reports it: AltGr is the group switch on X11, and a keyboard without
+// AltGr gives its letters with Ctrl+Alt. A Polish letter's key is its capital's code.
+struct TKeyCase
+{
+    const char *Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char *Text;
+    bool Types;
+};
+
+const TKeyCase KeyCases[] = {
+    {"Alt+Z", Qt::Key_Z, Qt::AltModifier, "z", false},
+    {"Alt+A", Qt::Key_A, Qt::AltModifier, "a", false},
+    {"Alt+Shift+Z", Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier, "Z", false},
+    {"Alt+Space", Qt::Key_Space, Qt::AltModifier, " ", false},
+    {"Alt+1 on the keypad", Qt::Key_1, Qt::AltModifier | Qt::KeypadModifier, "1", false},
+    {"AltGr+A", Qt::Key(0x0104), Qt::GroupSwitchModifier, "ą", true},
+    {"AltGr+Shift+S", Qt::Key(0x015A), Qt::GroupSwitchModifier | Qt::ShiftModifier, "Ś", true},
+    {"AltGr+L with Alt held", Qt::Key_L, Qt::GroupSwitchModifier | Qt::AltModifier, "ł", true},
+    {"Ctrl+Alt+E", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "ę", true},
+    {"a plain z", Qt::Key_Z, Qt::NoModifier, "z", true},
+};
+
+} // namespace
+
+TEST_F(AltKeys, AnAltLetterTypesNothingInAFieldAndAnAltGrLetterTypes)
+{
+    InNewPersonWindow([](TPersonWnd *APerson) {
+        APerson->activateWindow();
+        QApplication::setActiveWindow(APerson);
+        QApplication::processEvents();
+        QWidget *const fields[] = {APerson->EPost, APerson->MAddress};
+        for (QWidget *field : fields) {
+            for (const TKeyCase &c : KeyCases) {
+                SCOPED_TRACE(field->objectName().toStdString() + ", " + c.Name);
+                const auto text = [field] {
+                    if (auto *edit = qobject_cast<QLineEdit *>(field))
+                        return edit->text();
+                    return static_cast<QPlainTextEdit *>(field)->toPlainText();
+                };
+                if (auto *edit = qobject_cast<QLineEdit *>(field))
+                    edit->clear();
+                else
+                    static_cast<QPlainTextEdit *>(field)->clear();
+                field->setFocus(Qt::TabFocusReason);
+                TypeText(field, QStringLiteral("technik"));
+                ASSERT_EQ(text().toStdString(), "technik");
+                QTest::sendKeyEvent(QTest::Click, field, c.Key, QString::fromUtf8(c.Text), c.Modifiers);
+                EXPECT_EQ(text().toStdString(), std::string("technik") + (c.Types ? c.Text : ""));
+                EXPECT_TRUE(APerson->isVisible());
+            }
+        }
+    });
+}
+
+// The field's own menu, opened: Alt with the letter of one of its items chooses the item, as
+// it did before Alt letters stopped typing.
+TEST_F(AltKeys, AnOpenMenuTakesTheLetterOfItsItemWithAlt)
+{
+    InNewPersonWindow([](TPersonWnd *APerson) {
+        APerson->EPost->setText(QStringLiteral("technik"));
+        APerson->EPost->selectAll();
+        const std::unique_ptr<QMenu> menu(APerson->EPost->createStandardContextMenu());
+        QAction *item = nullptr;
+        QKeyCombination letter;
+        for (QAction *action : menu->actions()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            if (action->isEnabled() && !mnemonic.isEmpty()) {
+                item = action;
+                letter = mnemonic[0];
+                break;
+            }
+        }
+        ASSERT_NE(item, nullptr) << "no item of the field's menu has a letter";
+        bool chosen = false;
+        QObject::connect(item, &QAction::triggered, [&chosen] { chosen = true; });
+        menu->popup(APerson->EPost->mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        ASSERT_TRUE(menu->isVisible());
+        QTest::sendKeyEvent(QTest::Click, menu.get(), letter.key(), QKeySequence(letter.key()).toString().toLower(),
+                            Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(chosen) << item->text().toStdString();
+    });
+}
+
+// Run on an X server with a window manager, by the test below.
+TEST_F(AltKeys, DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndAltShortcutsWork)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    QByteArray said;
+    ASSERT_TRUE(RunTool(QStringLiteral("setxkbmap"), {QStringLiteral("pl")}, &said)) << said.constData();
+    // Keys as xdotool names them, pressed on the X server's keyboard into the window that has
+    // the keyboard.
+    const auto press = [](const QStringList &AKeys) {
+        QByteArray output;
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + AKeys, &output))
+            << output.constData();
+    };
+    const auto type = [](const QString &AText) {
+        QByteArray output;
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), AText}, &output)) << output.constData();
+    };
+    const auto focusOn = [](QWidget *AField) {
+        QWidget *window = AField->window();
+        window->activateWindow();
+        ASSERT_TRUE(testsupport::Await([window] { return window->isActiveWindow(); }))
+            << window->metaObject()->className() << " never got the keyboard";
+        AField->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::Await([AField] { return AField->hasFocus(); }));
+    };
+
+    // Alt+Z, which saves a trip, and Alt+A, then AltGr+A, in a field of a window where no
+    // shortcut takes them.
+    QString post;
+    InNewPersonWindow([&](TPersonWnd *APerson) {
+        ASSERT_NO_FATAL_FAILURE(focusOn(APerson->EPost));
+        type(QStringLiteral("technik"));
+        ASSERT_TRUE(testsupport::Await([&] { return APerson->EPost->text() == QLatin1String("technik"); }))
+            << APerson->EPost->text().toStdString();
+        press({QStringLiteral("alt+z"), QStringLiteral("alt+a"), QStringLiteral("ISO_Level3_Shift+a")});
+        // The AltGr letter comes last: once it is there, the Alt letters have come too.
+        testsupport::Await([&] { return APerson->EPost->text().endsWith(QStringLiteral("ą")); });
+        post = APerson->EPost->text();
+    });
+    EXPECT_EQ(post.toStdString(), "techniką");
+
+    // The trip editor's Alt+Z saves the trip, with the AltGr letter typed before it.
+    TScriptedModalRunner runner;
+    bool closedByAltZ = false;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        ASSERT_NO_FATAL_FAILURE(focusOn(AEditor->EAim));
+        AEditor->EAim->selectAll();
+        type(QStringLiteral("targi"));
+        press({QStringLiteral("ISO_Level3_Shift+e"), QStringLiteral("alt+z")});
+        closedByAltZ = testsupport::Await([AEditor] { return !AEditor->isVisible(); });
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(closedByAltZ) << "Alt+Z did not save the trip";
+    EXPECT_EQ(StoredAim().toStdString(), "targię");
+}
+
+TEST(LocaleAltKeysOnAnXServer, TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndAltShortcutsWork)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop", "xdotool", "setxkbmap"})
+        if (!ToolInstalled(QLatin1String(tool)))
+            GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer(
+        "AltKeys.DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndAltShortcutsWork", output, true))
+        << output.constData();
+}
