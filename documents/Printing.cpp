@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -58,6 +59,8 @@ struct TJob
     QPainter *PdfPainter = nullptr;
     QImage *PageImage = nullptr;
     QPainter *ImagePainter = nullptr;
+    // Since the job last let window messages run.
+    QElapsedTimer SinceLook;
 };
 
 TJob GJob;
@@ -83,7 +86,19 @@ bool ContinueJob()
     if (!GJob.ShowProgress)
         return true;
     QCoreApplication::processEvents();
+    GJob.SinceLook.start();
     return PreviewProgressWnd && PreviewProgressWnd->Status();
+}
+
+// The same from inside a long step, where it comes often: it lets messages run only when the
+// job has not done so for a moment, often enough for Anuluj to feel at once and seldom enough
+// to cost nothing beside the work.
+bool ContinueJobNowAndThen()
+{
+    constexpr qint64 KMomentMs = 50;
+    if (GJob.ShowProgress && GJob.SinceLook.isValid() && !GJob.SinceLook.hasExpired(KMomentMs))
+        return PreviewProgressWnd && PreviewProgressWnd->Status();
+    return ContinueJob();
 }
 
 // The common start and the clean-up of every job, also when an exception passes.
@@ -235,8 +250,10 @@ bool PdfPageBreak(PAGEBREAKPARAMS *AParams)
     if (!ContinueJob())
         return false;
     if (GJob.AsGraphics) {
+        // A page picture takes a while to pack and write: Anuluj pressed meanwhile counts
+        // before the next page is drawn.
         AddPageImage();
-        if (!GJob.Writer->newPage())
+        if (!ContinueJob() || !GJob.Writer->newPage())
             return false;
         ClearPageImage();
         AParams->hCanvas = GJob.ImagePainter;
@@ -481,11 +498,13 @@ namespace {
 // Hands the PDF writer's pieces on to its file and keeps the first one the file refused or
 // took only in part (a full disk, a file-size limit): the writer goes on as if every piece
 // had gone in whole, and a file cut short would otherwise be put in place as the document.
+// While it writes it looks at Anuluj now and then; once pressed, nothing more is written.
 class TWriteWatch : public QIODevice
 {
 public:
     explicit TWriteWatch(QIODevice &ATarget) : FTarget(ATarget) { open(QIODevice::WriteOnly); }
     bool Failed() const { return FFailed; }
+    bool Cancelled() const { return FCancelled; }
     // errno as the failing write left it, and the toolkit's text.
     int Errno() const { return FErrno; }
     QString Text() const { return FText; }
@@ -494,6 +513,10 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *AData, qint64 ALength) override
     {
+        if (!FCancelled)
+            FCancelled = !ContinueJobNowAndThen();
+        if (FCancelled)
+            return -1;
         errno = 0;
         const qint64 written = FTarget.write(AData, ALength);
         if (written != ALength && !FFailed) {
@@ -507,6 +530,7 @@ protected:
 private:
     QIODevice &FTarget;
     bool FFailed = false;
+    bool FCancelled = false;
     int FErrno = 0;
     QString FText;
 };
@@ -606,8 +630,10 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
         block.lpPageBreakProc = &PdfPageBreak;
         go = DocRend_Render(GJob.RendObj, &block) && ContinueJob();
     }
-    if (go && AParams.AsGraphics)
+    if (go && AParams.AsGraphics) {
         AddPageImage();
+        go = ContinueJob();
+    }
     if (imagePainter.isActive())
         imagePainter.end();
     GJob.ImagePainter = nullptr;
@@ -615,6 +641,9 @@ bool SavePDFJob(TScript &AScript, const QByteArray &AFileName, TPDFParams &APara
     const bool drawn = pdfPainter.end();
     GJob.PdfPainter = nullptr;
     GJob.Writer = nullptr;
+    // The last look before the file takes its place: Anuluj pressed at any time before is
+    // never told as saved.
+    go = go && ContinueJob() && !watch.Cancelled();
     // Stopped by Cancel, the job ends quietly; stopped by a piece the file refused, it says why.
     const bool refused = watch.Failed() || file.error() != QFileDevice::NoError;
     if (!go && !refused) {

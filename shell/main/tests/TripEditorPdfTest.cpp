@@ -1,13 +1,12 @@
 // The trip editor's own PDF of the order and the settlement, drawn as page pictures: a
 // file-size limit (ulimit -f) that stops it part way is told as every PDF tells it, and Anuluj
-// in its progress window ends it without a word; either way no new file is put in place and a
-// former one stays whole. The limit is real, in a child process whose signals are only what the
-// program's own start sets up.
+// in its progress window ends it without a word, also when pressed while the last page is
+// written; either way no new file is put in place and a former one stays whole. The limit is
+// real, in a child process whose signals are only what the program's own start sets up.
 
 #include "SavedTripTestSupport.h"
 
 #include "documents/PrintPreviewForm.h"
-#include "testsupport/ChildTestFailures.h"
 #include "testsupport/ProgressWatch.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedFileDialogs.h"
@@ -15,32 +14,76 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTimer>
 
 #include <sys/resource.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 using namespace ShellMainTest;
 
 namespace {
 
-// Presses Anuluj in the job's progress window as soon as it shows; the press reaches the job at
-// its next look at the window.
+// The page pictures a PDF holds.
+int Pictures(const QByteArray &APdf)
+{
+    return int(APdf.count("/Subtype /Image"));
+}
+
+// Presses Anuluj in the job's progress window as soon as it shows, or, with APictures, at the
+// first turn of the job's events once the file being written in place of ATarget holds that
+// many page pictures; the press reaches the job at its next look at the window.
 class TCancelOnProgress : public QObject
 {
 public:
-    TCancelOnProgress() { qApp->installEventFilter(this); }
+    explicit TCancelOnProgress(const QString &ATarget = QString(), int APictures = 0)
+        : FTarget(ATarget), FPictures(APictures)
+    {
+        FTurn.setInterval(0);
+        QObject::connect(&FTurn, &QTimer::timeout, [this] {
+            if (Written() >= FPictures)
+                Press();
+        });
+        qApp->installEventFilter(this);
+    }
     ~TCancelOnProgress() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject *AObject, QEvent *AEvent) override
     {
-        if (AEvent->type() == QEvent::Show && AObject == PreviewProgressWnd && PreviewProgressWnd->BCancel)
-            QMetaObject::invokeMethod(PreviewProgressWnd->BCancel, &QPushButton::click, Qt::QueuedConnection);
+        if (AEvent->type() == QEvent::Show && AObject == PreviewProgressWnd && PreviewProgressWnd->BCancel) {
+            if (FPictures == 0)
+                Press();
+            else
+                FTurn.start();
+        }
         return false;
     }
+
+private:
+    void Press()
+    {
+        FTurn.stop();
+        QMetaObject::invokeMethod(PreviewProgressWnd->BCancel, &QPushButton::click, Qt::QueuedConnection);
+    }
+    // The pictures in the file written aside, before it takes the target's place: it has no
+    // name in the folder until then, but the process holds it open.
+    int Written() const
+    {
+        const QString folder = QFileInfo(FTarget).absolutePath() + QLatin1Char('/');
+        const QDir open(QStringLiteral("/proc/self/fd"));
+        int pictures = 0;
+        for (const QString &fd : open.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            const QString file = open.filePath(fd);
+            const QString target = QFile::symLinkTarget(file);
+            if (target.startsWith(folder) && target != FTarget && !target.endsWith(QLatin1String(".pdf")))
+                pictures += Pictures(ReadFile(file));
+        }
+        return pictures;
+    }
+
+    QString FTarget;
+    int FPictures;
+    QTimer FTurn;
 };
 
 class TripEditorPdf : public SavedTripTest
@@ -71,6 +114,9 @@ protected:
         }
         const qint64 size = QFileInfo(sample).size();
         ASSERT_GT(size, 0);
+        // A picture for each page.
+        const int pictures = Pictures(ReadFile(sample));
+        ASSERT_GE(pictures, 2);
 
         const QString path = QDir(folder).filePath(QStringLiteral("dokument.pdf"));
         const QByteArray former("poprzednia wersja");
@@ -78,14 +124,16 @@ protected:
         {
             const char *Name;
             rlim_t Limit; // 0: none
-            bool Cancel;
+            int Cancel;   // -1: no Anuluj; 0: as soon as the window shows; else once so many pictures are written
             QStringList Told;
         } cases[] = {
             {"a file-size limit half way",
              rlim_t(size / 2),
-             false,
+             -1,
              {QStringLiteral("Nie można zapisać pliku „%1”: plik przekracza największy dozwolony rozmiar.").arg(path)}},
-            {"Anuluj in the progress window", 0, true, {}},
+            {"Anuluj as soon as the progress window shows", 0, 0, {}},
+            {"Anuluj once the first page is written", 0, 1, {}},
+            {"Anuluj once the last page is written", 0, pictures, {}},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.Name);
@@ -94,8 +142,8 @@ protected:
             QStringList told;
             {
                 std::optional<TCancelOnProgress> cancel;
-                if (c.Cancel)
-                    cancel.emplace();
+                if (c.Cancel >= 0)
+                    cancel.emplace(path, c.Cancel);
                 rlimit old{};
                 getrlimit(RLIMIT_FSIZE, &old);
                 if (c.Limit) {
@@ -114,24 +162,6 @@ protected:
             EXPECT_FALSE(ProgressWindowVisible());
         }
     }
-
-    // The child that the death test starts anew: the program's own signal set-up, then the
-    // cases; ends with 0 when no check failed, the failures told on its error stream.
-    [[noreturn]] void InChild()
-    {
-        // What a new process starts with: the program's start alone decides.
-        std::signal(SIGXFSZ, SIG_DFL);
-        Startup::PrepareProcess();
-        StopAndCancel();
-        testsupport::PrintFailuresOfThisTest();
-        const bool failed = HasFailure();
-        delete TV195MRV23;
-        TV195MRV23 = nullptr;
-        Startup::ReleaseInstanceLock();
-        QDir(Dir.path()).removeRecursively();
-        std::fflush(nullptr);
-        std::_Exit(failed ? 1 : 0);
-    }
 };
 
 } // namespace
@@ -140,5 +170,5 @@ TEST_F(TripEditorPdf, AFileSizeLimitIsToldAndAnulujIsNot)
 {
     // The child runs this test anew from its start: nothing of this process's state goes with it.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(InChild(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(InChild([this] { StopAndCancel(); }), ::testing::ExitedWithCode(0), "");
 }
