@@ -59,6 +59,8 @@ struct TJob
     QPainter *PdfPainter = nullptr;
     QImage *PageImage = nullptr;
     QPainter *ImagePainter = nullptr;
+    // Since the job last let window messages run.
+    QElapsedTimer SinceLook;
 };
 
 TJob GJob;
@@ -84,7 +86,19 @@ bool ContinueJob()
     if (!GJob.ShowProgress)
         return true;
     QCoreApplication::processEvents();
+    GJob.SinceLook.start();
     return PreviewProgressWnd && PreviewProgressWnd->Status();
+}
+
+// The same from inside a long step, where it comes often: it lets messages run only when the
+// job has not done so for a moment, often enough for Anuluj to feel at once and seldom enough
+// to cost nothing beside the work.
+bool ContinueJobNowAndThen()
+{
+    constexpr qint64 KMomentMs = 50;
+    if (GJob.ShowProgress && GJob.SinceLook.isValid() && !GJob.SinceLook.hasExpired(KMomentMs))
+        return PreviewProgressWnd && PreviewProgressWnd->Status();
+    return ContinueJob();
 }
 
 // The common start and the clean-up of every job, also when an exception passes.
@@ -488,11 +502,7 @@ namespace {
 class TWriteWatch : public QIODevice
 {
 public:
-    explicit TWriteWatch(QIODevice &ATarget) : FTarget(ATarget)
-    {
-        open(QIODevice::WriteOnly);
-        FSinceLook.start();
-    }
+    explicit TWriteWatch(QIODevice &ATarget) : FTarget(ATarget) { open(QIODevice::WriteOnly); }
     bool Failed() const { return FFailed; }
     bool Cancelled() const { return FCancelled; }
     // errno as the failing write left it, and the toolkit's text.
@@ -503,10 +513,8 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *AData, qint64 ALength) override
     {
-        if (!FCancelled && FSinceLook.hasExpired(KLookEveryMs)) {
-            FSinceLook.restart();
-            FCancelled = !ContinueJob();
-        }
+        if (!FCancelled)
+            FCancelled = !ContinueJobNowAndThen();
         if (FCancelled)
             return -1;
         errno = 0;
@@ -520,11 +528,7 @@ protected:
     }
 
 private:
-    // Often enough to feel at once, seldom enough to cost nothing beside the writing.
-    static constexpr qint64 KLookEveryMs = 50;
-
     QIODevice &FTarget;
-    QElapsedTimer FSinceLook;
     bool FFailed = false;
     bool FCancelled = false;
     int FErrno = 0;

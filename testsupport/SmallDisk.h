@@ -46,4 +46,18 @@ inline qint64 FreeDiskBytes(const QString &AFolder)
     return qint64(disk.f_bavail) * qint64(disk.f_bsize);
 }
 
+// Fills the disk holding AFolder up to AKeep bytes with a file of its own in AFolder; its path,
+// or empty when the disk has no more room than that or the file could not be written whole.
+inline QString FillDisk(const QString &AFolder, qint64 AKeep)
+{
+    const qint64 fill = FreeDiskBytes(AFolder) - AKeep;
+    if (fill <= 0)
+        return QString();
+    const QString filler = AFolder + QStringLiteral("/wypelnienie");
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(fill, 'x')) != fill || !file.flush())
+        return QString();
+    return filler;
+}
+
 } // namespace testsupport

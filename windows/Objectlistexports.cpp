@@ -42,11 +42,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -215,7 +217,8 @@ public:
         : FLine(double(AParams.PageWidth) - AMargins.Left - AMargins.Right),
           // The renderer's own fonts, so that a width here is the width on the page.
           FBold(docrender::RenderFont(QString::fromUtf8(AFontName), AFontSize > 0 ? AFontSize : 10, true)),
-          FBoldMetrics(FBold), FMeasure(QString::fromUtf8(AFontName), AFontSize)
+          FBoldMetrics(FBold), FMeasure(QString::fromUtf8(AFontName), AFontSize),
+          FFontName(QString::fromUtf8(AFontName)), FFontSize(AFontSize)
     {
     }
 
@@ -397,6 +400,25 @@ public:
         return cuts;
     }
 
+    // Measuring every run of a caption's characters costs more than the rest of the fit: what
+    // one printout measured serves the next in its font and size. Lists are printed from the
+    // GUI thread only.
+    const TCuts &KeptCuts(const QString &ACaption) const
+    {
+        static std::map<std::tuple<QString, std::int32_t, QString>, TCuts> kept;
+        auto key = std::make_tuple(FFontName, FFontSize, ACaption);
+        auto found = kept.find(key);
+        if (found == kept.end()) {
+            // A few lists' captions in a few fonts are printed in one run; more than that, and
+            // the old ones go.
+            constexpr std::size_t KKept = 64;
+            if (kept.size() >= KKept)
+                kept.clear();
+            found = kept.emplace(std::move(key), CaptionCuts(ACaption)).first;
+        }
+        return found->second;
+    }
+
     // ANeeds raised to AWishes, the cheapest wish first, each whole where the line still holds
     // it. So as few captions break as may be; and of those that break (ACaptions of the
     // wishes left), the room that remains widens first the one it saves a piece of for the
@@ -428,7 +450,7 @@ public:
             return true;
         std::vector<TCuts> cuts(n);
         for (const std::size_t c : left)
-            cuts[c] = CaptionCuts(ACaptions[c]);
+            cuts[c] = KeptCuts(ACaptions[c]);
         for (;;) {
             // The widening that saves pieces for the least room a piece.
             std::size_t best = n;
@@ -593,6 +615,8 @@ private:
     QFont FBold;
     QFontMetricsF FBoldMetrics;
     TListPrintMeasure FMeasure;
+    QString FFontName;
+    std::int32_t FFontSize;
     // Room for the runs of the text split last.
     std::vector<double> FRuns;
 };

@@ -208,18 +208,17 @@ protected:
                       const std::function<void()> &AWork)
     {
         std::optional<testsupport::ScopedFileSizeLimit> limit;
-        const QString filler = AFolder + QStringLiteral("/wypelnienie");
+        QString filler;
         if (AStop == TStop::FileSizeLimit) {
             limit.emplace(ALimit);
             ASSERT_TRUE(limit->Set());
         } else {
-            const qint64 free = testsupport::FreeDiskBytes(Dir.file(AFolder));
-            ASSERT_GT(free, AKeep);
-            Dir.write(filler, QByteArray(free - AKeep, 'x'));
+            filler = testsupport::FillDisk(Dir.file(AFolder), AKeep);
+            ASSERT_FALSE(filler.isEmpty());
         }
         AWork();
-        if (AStop == TStop::FullDisk)
-            QFile::remove(Dir.file(filler));
+        if (!filler.isEmpty())
+            QFile::remove(filler);
     }
     // Why a write the stop ended failed, as the user reads it.
     static QString Reason(TStop AStop)

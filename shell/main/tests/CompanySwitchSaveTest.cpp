@@ -94,19 +94,6 @@ protected:
         return shown;
     }
 
-    // Fills the disk of AFolder up to AKeep bytes with a file of its own; the file's path.
-    QString FillDisk(const QString &AFolder, qint64 AKeep)
-    {
-        const qint64 free = testsupport::FreeDiskBytes(AFolder);
-        EXPECT_GT(free, AKeep);
-        const QString filler = AFolder + QStringLiteral("/wypelnienie");
-        QFile file(filler);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(QByteArray(free - AKeep, 'x')), free - AKeep);
-        file.close();
-        return filler;
-    }
-
     void SwitchThatCannotSave()
     {
         const TSwitchCase &c = GetParam();
@@ -145,16 +132,17 @@ protected:
             break;
         }
         case TStop::FullDisk:
-            filler = FillDisk(data, 8192);
+            filler = testsupport::FillDisk(data, 8192);
             reason = QStringLiteral("brak miejsca na dysku");
             break;
         case TStop::BackupDiskFull:
             ASSERT_TRUE(QDir().mkpath(backups));
             ASSERT_TRUE(testsupport::MountSmallDisk(backups, "1m"));
-            filler = FillDisk(backups, 8192);
+            filler = testsupport::FillDisk(backups, 8192);
             reason = QStringLiteral("brak miejsca na dysku");
             break;
         }
+        ASSERT_EQ(filler.isEmpty(), c.Stop == TStop::FileSizeLimit) << "the disk could not be filled";
         QList<int> answers;
         QStringList expected;
         QList<unsigned> flags;
