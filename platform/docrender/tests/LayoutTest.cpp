@@ -453,6 +453,41 @@ TEST(Layout, AParagraphOfThousandsOfWordsWrapsIntoLinesThatFit)
     EXPECT_EQ(lines.join(u' '), text);
 }
 
+namespace {
+
+// A word set at 40 pt alone in a paragraph: the width of a text in its font, and the lines
+// it takes in a column.
+class TWordAt40
+{
+public:
+    explicit TWordAt40(const QString &AWord)
+        : FWord(AWord), FText("<p fontsize=\"40\">" + AWord.toUtf8() + "</p>"), FWide(Paginated(Page(FText, 2000, 210)))
+    {
+    }
+    // The width of AText in mm, measured in the page's own font; NaN when the word is missing.
+    double Mm(const QString &AText) const
+    {
+        const doctest::TFound found = FindText(*FWide->Layout(), FWord);
+        return found.Item ? FWide->Layout()->Doc->Fonts.Width(found.Item->Font, AText) / PtPerMm : std::nan("");
+    }
+    QStringList Lines(int AColumnMm) const
+    {
+        auto o = Paginated(Page(FText, AColumnMm + 40, 210));
+        QStringList lines;
+        for (const auto &it : o->Layout()->Pages[0]->Items)
+            if (it.Kind == docrender::TItem::kText)
+                lines << it.Text;
+        return lines;
+    }
+
+private:
+    QString FWord;
+    QByteArray FText;
+    std::unique_ptr<docrender::TDocRenderObject> FWide;
+};
+
+} // namespace
+
 // A word too wide for its column breaks where it is written to: a compound after its hyphen,
 // a list after its semicolon, a date, a time or a number after a sign between two digits,
 // whatever the sign; the column here holds the first line and not the whole word.
@@ -474,22 +509,12 @@ TEST(Layout, AWordTooWideBreaksAtItsOwnSeparators)
     for (const auto &c : cases) {
         const QString word = QString::fromUtf8(c.Word);
         SCOPED_TRACE(c.Word);
-        const QByteArray text = "<p fontsize=\"40\">" + word.toUtf8() + "</p>";
-        // Measured in the page's own font first.
-        auto wide = Paginated(Page(text, 2000, 210));
-        const auto &W = *wide->Layout();
-        const doctest::TFound found = FindText(W, word);
-        ASSERT_NE(found.Item, nullptr);
-        const double first = W.Doc->Fonts.Width(found.Item->Font, c.Lines[0]) / PtPerMm;
-        const double whole = W.Doc->Fonts.Width(found.Item->Font, word) / PtPerMm;
+        const TWordAt40 set(word);
+        const double first = set.Mm(c.Lines[0]);
+        const double whole = set.Mm(word);
         ASSERT_LT(first + 2, whole);
         const int column = int(std::ceil((first + whole) / 2));
-        auto o = Paginated(Page(text, column + 40, 210));
-        QStringList lines;
-        for (const auto &it : o->Layout()->Pages[0]->Items)
-            if (it.Kind == docrender::TItem::kText)
-                lines << it.Text;
-        EXPECT_EQ(lines.join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
+        EXPECT_EQ(set.Lines(column).join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
     }
 }
 
@@ -520,18 +545,9 @@ TEST(Layout, AWordCutInsideOneOfItsPiecesStillBreaksAtItsSeparators)
     for (const auto &c : cases) {
         const QString word = QString::fromUtf8(c.Word);
         SCOPED_TRACE(c.Word);
-        const QByteArray text = "<p fontsize=\"40\">" + word.toUtf8() + "</p>";
-        // Measured in the page's own font first.
-        auto wide = Paginated(Page(text, 2000, 210));
-        const auto &W = *wide->Layout();
-        const doctest::TFound found = FindText(W, word);
-        ASSERT_NE(found.Item, nullptr);
-        const int column = int(std::ceil(W.Doc->Fonts.Width(found.Item->Font, QString::fromUtf8(c.Column)) / PtPerMm));
-        auto o = Paginated(Page(text, column + 40, 210));
-        QStringList lines;
-        for (const auto &it : o->Layout()->Pages[0]->Items)
-            if (it.Kind == docrender::TItem::kText)
-                lines << it.Text;
-        EXPECT_EQ(lines.join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
+        const TWordAt40 set(word);
+        const double column = set.Mm(QString::fromUtf8(c.Column));
+        ASSERT_FALSE(std::isnan(column));
+        EXPECT_EQ(set.Lines(int(std::ceil(column))).join(u'|').toStdString(), c.Lines.join(u'|').toStdString());
     }
 }

@@ -220,6 +220,18 @@ protected:
 
     std::map<QString, int> AddFortyOneTrips(const char *AOffice, const std::function<QString(int)> &ANumber = {});
 
+    // The trips list printed and saved as PDF in DejaVu Serif at 11 pt, as a user printed it, on
+    // a line of ALine mm (the default margins leave 170).
+    QStringList PrintedInDejaVuSerif(int ALine = 210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft)
+    {
+        PdfPrinter();
+        QStringList pdfs;
+        InTripsList([&](TTripsListWnd *AList) {
+            pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11, ALine, QStringLiteral("lista"));
+        });
+        return pdfs;
+    }
+
     std::unique_ptr<QPrinter> Printer;
     TScriptedModalRunner Runner;
     TScriptedMessageBoxes Boxes;
@@ -745,12 +757,7 @@ TEST_F(PrintFont, AWordOfTheRowsTakesTheRoomBeforeACaptionsWord)
 {
     const TLocaleEnvironment locale("pl_PL.UTF-8");
     const std::map<QString, int> names = AddFortyOneTrips("Urząd Wojewódzki");
-    PdfPrinter();
-    QStringList pdfs;
-    InTripsList([&](TTripsListWnd *AList) {
-        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11,
-                         210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft, QStringLiteral("lista"));
-    });
+    const QStringList pdfs = PrintedInDejaVuSerif();
     ASSERT_EQ(pdfs.size(), 2);
     for (const QString &pdf : pdfs) {
         SCOPED_TRACE(pdf.toStdString());
@@ -772,18 +779,11 @@ TEST_F(PrintFont, AWordSetWithALigatureTakesTheRoomItIsDrawnIn)
 {
     const TLocaleEnvironment locale("pl_PL.UTF-8");
     const std::map<QString, int> names = AddFortyOneTrips("Urząd Sheffieldzki");
-    PdfPrinter();
-    QStringList pdfs;
-    InTripsList([&](TTripsListWnd *AList) {
-        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11,
-                         210 - 2 * TObjectListBaseWnd::DefaultListPrintMarginLeft, QStringLiteral("lista"));
-    });
+    const QStringList pdfs = PrintedInDejaVuSerif();
     ASSERT_EQ(pdfs.size(), 2);
     for (const QString &pdf : pdfs) {
         SCOPED_TRACE(pdf.toStdString());
-        std::map<QString, int> printed = PrintedPieces(pdf);
-        for (const auto &[name, count] : names)
-            EXPECT_EQ(printed[name], count) << name.toStdString();
+        EXPECT_EQ(Broken(PrintedPieces(pdf), names).join(u' ').toStdString(), "");
     }
 }
 
@@ -824,11 +824,7 @@ TEST_F(PrintFont, ACaptionsWordThatMustBreakBreaksIntoTheFewestPiecesTheLineAllo
 {
     const TLocaleEnvironment locale("pl_PL.UTF-8");
     AddFortyOneTrips("Urząd Wojewódzki");
-    PdfPrinter();
-    QStringList pdfs;
-    InTripsList([&](TTripsListWnd *AList) {
-        pdfs = PrintedOn(AList, QStringLiteral("DejaVu Serif"), 11, 168, QStringLiteral("waska"));
-    });
+    const QStringList pdfs = PrintedInDejaVuSerif(168);
     ASSERT_EQ(pdfs.size(), 2);
     static const QRegularExpression dayAndMonth(QStringLiteral("^\\d\\d\\.12\\.$"));
     for (const QString &pdf : pdfs) {
