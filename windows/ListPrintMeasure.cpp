@@ -47,6 +47,7 @@ std::size_t TListPrintMeasure::NewSlot(char16_t AChar)
             FM.Steps.assign(KSlots * KSlots, std::numeric_limits<float>::quiet_NaN());
         slot = std::uint8_t(++FM.Taken);
         FM.Chars[slot] = AChar;
+        NewStep(0, slot);
     }
     return slot;
 }

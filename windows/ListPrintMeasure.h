@@ -115,9 +115,9 @@ private:
         if (slot == KOther)
             return false;
         AWalk.Step = Step(AWalk.Previous, slot);
-        AWalk.Alone = Step(0, slot);
-        const bool shaped = AWalk.Previous != 0 && AWalk.Step != AWalk.Alone;
-        if (AWalk.Before != 0 && (shaped || AWalk.Shaped) && !AsPaired(AWalk.Before, AWalk.Previous, slot))
+        AWalk.Alone = FM.Steps[slot]; // measured with the slot
+        const bool shaped = AWalk.Step != AWalk.Alone;
+        if ((shaped || AWalk.Shaped) && AWalk.Before != 0 && !AsPaired(AWalk.Before, AWalk.Previous, slot))
             return false;
         AWalk.Before = AWalk.Previous;
         AWalk.Previous = slot;

@@ -720,54 +720,114 @@ void SaveLines(std::vector<std::int32_t> &ANeeds, const std::vector<TFitColumn> 
         first[c + 1] = first[c] + std::uint32_t(AColumns[c].Fits.size());
     std::vector<int> linesOf(first[n]);
     std::vector<std::int32_t> needOf(first[n]);
-    std::vector<std::uint32_t> at(ACells.size());
-    for (std::size_t k = 0; k < ACells.size(); ++k)
-        at[k] = first[k % n] + std::uint32_t(ACells[k]);
-    std::vector<int> rowLines(rows);
+    // Rows of one shape in every column take the same lines and cost the same: each kind of
+    // row once, as its cells' places, and each row as its kind. A long list has few kinds.
+    std::vector<std::uint32_t> kinds, kindOf(rows);
+    {
+        std::size_t capacity = 64;
+        while (capacity < 2 * rows)
+            capacity *= 2;
+        constexpr std::uint32_t KFree = std::numeric_limits<std::uint32_t>::max();
+        std::vector<std::uint32_t> table(capacity, KFree);
+        std::vector<std::uint32_t> row(n);
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::uint64_t hash = 0xcbf29ce484222325ull;
+            for (std::size_t c = 0; c < n; ++c) {
+                row[c] = first[c] + std::uint32_t(ACells[r * n + c]);
+                hash = (hash ^ row[c]) * 0x100000001b3ull;
+            }
+            for (std::size_t slot = (hash ^ hash >> 29) & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+                if (table[slot] == KFree) {
+                    table[slot] = kindOf[r] = std::uint32_t(kinds.size() / n);
+                    kinds.insert(kinds.end(), row.begin(), row.end());
+                    break;
+                }
+                if (std::equal(row.begin(), row.end(), kinds.begin() + std::ptrdiff_t(table[slot] * n))) {
+                    kindOf[r] = table[slot];
+                    break;
+                }
+            }
+        }
+    }
+    const std::size_t count = kinds.size() / n;
+    std::vector<int> kindLines(count);
     const auto measure = [&] {
         for (std::size_t c = 0; c < n; ++c)
             for (std::uint32_t t = first[c]; t < first[c + 1]; ++t)
                 linesOf[t] = AColumns[c].Lines(std::int32_t(t - first[c]), ANeeds[c]);
         int top = 1;
-        for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t u = 0; u < count; ++u) {
             int lines = 1;
-            for (const std::uint32_t *cell = &at[r * n], *end = cell + n; cell != end; ++cell)
+            for (const std::uint32_t *cell = &kinds[u * n], *end = cell + n; cell != end; ++cell)
                 lines = std::max(lines, linesOf[*cell]);
-            top = std::max(top, rowLines[r] = lines);
+            top = std::max(top, kindLines[u] = lines);
         }
         return top;
     };
-    // The row and what it costs, the cost in the high half: sorted, the cheapest first and
-    // rows of one cost in their order. A cost beyond the line's parts is never paid.
-    std::vector<std::uint64_t> costs;
+    // The rows over ALines lines in the order they are taken: the cheapest first, and rows of
+    // one cost in their order. Their kinds' costs, ranked, put them there in one pass.
+    constexpr std::uint32_t KNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::int64_t> kindCost(count);
+    std::vector<std::uint32_t> over, rankOf(count), places, order;
+    std::vector<char> done(count);
     const int top = measure();
     for (int lines = top - 1; lines >= 1; --lines) {
+        // A row over ALines lines costs at least the least that one of its texts needs more
+        // for them: where the line has not that room left, no row takes them.
+        std::int64_t total = sum(ANeeds);
+        std::int32_t least = std::numeric_limits<std::int32_t>::max();
         for (std::size_t c = 0; c < n; ++c)
-            for (std::uint32_t t = first[c]; t < first[c + 1]; ++t)
+            for (std::uint32_t t = first[c]; t < first[c + 1]; ++t) {
                 needOf[t] = AColumns[c].Need(std::int32_t(t - first[c]), lines);
-        // What each row over ALines lines costs to take them, the cheapest taken first.
-        costs.clear();
-        for (std::size_t r = 0; r < rows; ++r) {
-            if (rowLines[r] <= lines)
+                if (needOf[t] > ANeeds[c])
+                    least = std::min(least, needOf[t] - ANeeds[c]);
+            }
+        if (total + least > TColumnFitter::KParts)
+            continue;
+        // What each kind of row over ALines lines costs to take them.
+        over.clear();
+        for (std::size_t u = 0; u < count; ++u) {
+            rankOf[u] = KNone;
+            done[u] = 0;
+            if (kindLines[u] <= lines)
                 continue;
             std::int64_t cost = 0;
             for (std::size_t c = 0; c < n; ++c)
-                cost += std::max(0, needOf[at[r * n + c]] - ANeeds[c]);
-            costs.push_back(std::uint64_t(std::min<std::int64_t>(cost, 0xFFFFFFFF)) << 32 | r);
+                cost += std::max(0, needOf[kinds[u * n + c]] - ANeeds[c]);
+            kindCost[u] = cost;
+            over.push_back(std::uint32_t(u));
         }
-        std::sort(costs.begin(), costs.end());
-        std::int64_t total = sum(ANeeds);
-        // Once the line is full, no row takes more of it.
-        for (std::size_t k = 0; k < costs.size() && total < TColumnFitter::KParts; ++k) {
-            const std::uint32_t *cell = &at[(costs[k] & 0xFFFFFFFF) * n];
+        std::sort(over.begin(), over.end(),
+                  [&](std::uint32_t A, std::uint32_t B) { return kindCost[A] < kindCost[B]; });
+        std::uint32_t ranks = 0;
+        for (std::size_t k = 0; k < over.size(); ++k)
+            rankOf[over[k]] = k > 0 && kindCost[over[k]] == kindCost[over[k - 1]] ? ranks - 1 : ranks++;
+        places.assign(std::size_t(ranks) + 1, 0);
+        for (std::size_t r = 0; r < rows; ++r)
+            if (rankOf[kindOf[r]] != KNone)
+                ++places[rankOf[kindOf[r]] + 1];
+        for (std::uint32_t k = 0; k < ranks; ++k)
+            places[k + 1] += places[k];
+        order.resize(places[ranks]);
+        for (std::size_t r = 0; r < rows; ++r)
+            if (rankOf[kindOf[r]] != KNone)
+                order[places[rankOf[kindOf[r]]]++] = std::uint32_t(r);
+        // Once the line is full, no row takes more of it; once a row has what it costs, so
+        // have the rows of its kind.
+        for (std::size_t k = 0; k < order.size() && total < TColumnFitter::KParts; ++k) {
+            const std::uint32_t u = kindOf[order[k]];
+            if (done[u])
+                continue;
+            const std::uint32_t *cell = &kinds[u * n];
             std::int64_t more = 0;
             for (std::size_t c = 0; c < n; ++c)
                 more += std::max(0, needOf[cell[c]] - ANeeds[c]);
-            if (more == 0 || total + more > TColumnFitter::KParts)
+            if (more > 0 && total + more > TColumnFitter::KParts)
                 continue;
             for (std::size_t c = 0; c < n; ++c)
                 ANeeds[c] = std::max(ANeeds[c], needOf[cell[c]]);
             total += more;
+            done[u] = 1;
         }
         if (lines > 1)
             measure();
@@ -815,9 +875,10 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             kinds[k] = kKeptWhole;
     }
     std::vector<TFitColumn> columns(n);
-    std::vector<std::int32_t> cells;
     const std::int32_t rows = grid->GetRowCount();
-    cells.reserve(std::size_t(rows) * n);
+    // Written by place: a call to add each cell would cost more than finding its shape.
+    std::vector<std::int32_t> cells(std::size_t(std::max(rows, 0)) * n);
+    std::int32_t *cell = cells.data();
     std::int32_t written = 0;
     const QString none;
     for (std::int32_t i = 0; i < rows; ++i) {
@@ -834,7 +895,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             // as the widest amount: only that one counts.
             if (kinds[k] == kNumber) {
                 column.Widest = std::max(column.Widest, fitter.Width(text));
-                cells.push_back(0);
+                *cell++ = 0;
                 continue;
             }
             const auto shapeOf = [&] {
@@ -855,7 +916,7 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
             // A trip's number differs from row to row: it is taken apart at once rather than
             // looked up first.
             if (kinds[k] == kKeptWhole) {
-                cells.push_back(shapeOf());
+                *cell++ = shapeOf();
                 continue;
             }
             TFitColumn::TSeen &seen = column.SeenAt(text);
@@ -865,9 +926,10 @@ void FitLaidOutColumns(TObjectListBaseWnd &AList, TTableScriptParams &AParams,
                     found = column.Index.emplace(text, shapeOf()).first;
                 seen = {text.constData(), text.size(), found->second};
             }
-            cells.push_back(seen.Text);
+            *cell++ = seen.Text;
         }
     }
+    cells.resize(std::size_t(cell - cells.data()));
     for (std::size_t k = 0; k < n; ++k)
         if (kinds[k] == kNumber && written > 0) {
             columns[k].Whole = columns[k].Widest;
