@@ -166,9 +166,15 @@ TEST_F(AltKeys, DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndA
         QByteArray output;
         EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), AText}, &output)) << output.constData();
     };
+    // The X server's keyboard on AField's window, not only the toolkit's idea of it (a test
+    // may have made the window active in the toolkit alone).
     const auto focusOn = [](QWidget *AField) {
         QWidget *window = AField->window();
-        window->activateWindow();
+        QByteArray output;
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())},
+                            &output))
+            << output.constData();
         ASSERT_TRUE(testsupport::Await([window] { return window->isActiveWindow(); }))
             << window->metaObject()->className() << " never got the keyboard";
         AField->setFocus(Qt::TabFocusReason);
