@@ -775,6 +775,9 @@ TPreviewProgressWnd::TPreviewProgressWnd(QWidget *AOwner) : TBaseForm(AOwner)
 {
     setObjectName(QStringLiteral("PreviewProgressWnd"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    // Jobs run from windows that are modal themselves (the trip editor): shown modeless, this
+    // window would be blocked by them and Anuluj would take no click.
+    setWindowModality(Qt::ApplicationModal);
     LMessage = new QLabel(this);
     LMessage->setObjectName(QStringLiteral("LMessage"));
     BCancel = new QPushButton(QStringLiteral("Anuluj"), this);

@@ -135,6 +135,10 @@ public:
             wnd->SetForPDF();
             break;
         }
+        // Placed before it is shown: moved while it is being shown, a window manager's frame
+        // leaves the toolkit with a place the window is not at, and Anuluj would take no click.
+        wnd->adjustSize();
+        wnd->CenterOnDesktop();
         wnd->show();
         wnd->raise();
     }

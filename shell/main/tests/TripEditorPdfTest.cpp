@@ -10,10 +10,14 @@
 #include "testsupport/ProgressWatch.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/ScriptedFileDialogs.h"
+#include "testsupport/ExternalTools.h"
+#include "testsupport/XServerChild.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -164,7 +168,90 @@ protected:
     }
 };
 
+// Clicks Anuluj with the X server's mouse where the server shows it, once the window manager
+// has put the progress window on screen: the toolkit must take the click where it lands.
+class TClickOnScreen : public QObject
+{
+public:
+    TClickOnScreen() { qApp->installEventFilter(this); }
+    ~TClickOnScreen() override { qApp->removeEventFilter(this); }
+    bool Clicked() const { return FClicked; }
+
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && AObject == PreviewProgressWnd && !FClicked)
+            QTimer::singleShot(0, PreviewProgressWnd, [this] { Click(); });
+        return false;
+    }
+
+private:
+    void Click()
+    {
+        FClicked = true;
+        // Only the server is asked: the job takes the toolkit's events at its own pace, as it
+        // does for the user, and nothing here may bring the toolkit's idea of the window up
+        // to date before it.
+        testsupport::TServerWindow place;
+        for (int attempt = 0; attempt < 600 && !(place.Viewable && place.FrameKnown); ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(100);
+            place = testsupport::ServerWindow(*PreviewProgressWnd);
+        }
+        ASSERT_TRUE(place.Viewable && place.FrameKnown) << "the progress window never came on screen";
+        const QPoint at = place.Client + PreviewProgressWnd->BCancel->geometry().center();
+        QByteArray output;
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                          QStringLiteral("click"), QStringLiteral("1")},
+                                         &output))
+            << output.constData();
+    }
+
+    bool FClicked = false;
+};
+
 } // namespace
+
+// Anuluj clicked with the mouse under a window manager, while the editor is modal as the
+// program shows it: the job ends, and no file is put in place nor told as saved.
+TEST_F(TripEditorPdf, DISABLED_AnulujClickedOnScreenEndsThePdf)
+{
+    const QString folder = Dir.file(QStringLiteral("Pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("dokument.pdf"));
+    const QByteArray former("poprzednia wersja");
+    Dir.write(QStringLiteral("Pdf/dokument.pdf"), former);
+    TRecordingOpener opener;
+    TClickOnScreen click;
+    TScriptedFileDialogs dialogs;
+    dialogs.Answer(path);
+    const QStringList told = Boxes(IDOK, [&] {
+        TScriptedModalRunner runner;
+        InTripEditor(runner, [](TTripWnd *AEditor) {
+            AEditor->hide();
+            AEditor->setWindowModality(Qt::ApplicationModal);
+            AEditor->show();
+            QApplication::processEvents();
+            AEditor->APdfBoth->trigger();
+        });
+    });
+    EXPECT_TRUE(click.Clicked());
+    EXPECT_EQ(told.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(ReadFile(path), former);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("dokument.pdf")}));
+    EXPECT_TRUE(opener.Opened().isEmpty());
+}
+
+TEST(TripEditorPdfOnScreen, AnulujClickedWithTheMouseEndsThePdfUnderAWindowManager)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << "no " << tool << " to click on a window manager's screen with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer("TripEditorPdf.DISABLED_AnulujClickedOnScreenEndsThePdf", output, true,
+                                                   QString(), QSize(1366, 768)))
+        << output.constData();
+}
 
 TEST_F(TripEditorPdf, AFileSizeLimitIsToldAndAnulujIsNot)
 {
