@@ -716,12 +716,12 @@ void WriteDateTime(QIODevice &AStream, TDateTime AValue, void (*AWrite)(QIODevic
     AWrite(AStream, bytes, 8);
 }
 
-// A stored date outside the calendar is damage: nothing downstream can take it.
+// A stored date no build could have written is damage: nothing downstream can take it.
 TDateTime DateTimeFromBits(std::uint64_t bits)
 {
     TDateTime value;
     std::memcpy(&value, &bits, sizeof value);
-    if (!IsDateTimeInRange(value))
+    if (!IsDateTimeReadable(value))
         throw EReadError();
     return value;
 }
@@ -767,6 +767,11 @@ void TDateTimeProperty::Assign(const TObjectProperty &ASource)
 void TDateTimeProperty::Clear()
 {
     FValue = EmptyDateTime;
+}
+
+bool TDateTimeProperty::IsStorable() const
+{
+    return IsDateTimeInRange(FValue);
 }
 
 QByteArray TDateTimeProperty::Format(const QString &AFormat) const
@@ -816,6 +821,11 @@ void TDateProperty::Assign(const TObjectProperty &ASource)
 void TDateProperty::Clear()
 {
     FValue = EmptyDate;
+}
+
+bool TDateProperty::IsStorable() const
+{
+    return IsDateTimeInRange(FValue);
 }
 
 void TDateProperty::Normalize(TDateTime &AValue) const
@@ -875,6 +885,11 @@ void TTimeProperty::Assign(const TObjectProperty &ASource)
 void TTimeProperty::Clear()
 {
     FValue = EmptyTime;
+}
+
+bool TTimeProperty::IsStorable() const
+{
+    return IsDateTimeInRange(FValue);
 }
 
 void TTimeProperty::Normalize(TDateTime &AValue) const

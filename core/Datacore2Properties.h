@@ -226,6 +226,9 @@ public:
     virtual void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) = 0;
     virtual void Assign(const TObjectProperty &ASource);
     virtual void Clear() = 0;
+    // Whether the data file can hold the value and read it back; a save refuses one that it
+    // could not.
+    virtual bool IsStorable() const { return true; }
 
 protected:
     // Whether data of that format token holds this column.
@@ -400,6 +403,7 @@ public:
     void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) override;
     void Assign(const TObjectProperty &ASource) override;
     void Clear() override;
+    bool IsStorable() const override;
     virtual QByteArray Format(const QString &AFormat) const;
 
     operator TDateTime() const { return FValue; }
@@ -428,6 +432,7 @@ public:
     void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) override;
     void Assign(const TObjectProperty &ASource) override;
     void Clear() override;
+    bool IsStorable() const override;
     virtual void Normalize(TDateTime &AValue) const;
     virtual TDateTime Truncate(TDateTime AValue) const;
     virtual QByteArray Format(const QString &AFormat) const;
@@ -457,6 +462,7 @@ public:
     void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) override;
     void Assign(const TObjectProperty &ASource) override;
     void Clear() override;
+    bool IsStorable() const override;
     virtual void Normalize(TDateTime &AValue) const;
     virtual TDateTime Truncate(TDateTime AValue) const;
     virtual QByteArray Format(const QString &AFormat) const;

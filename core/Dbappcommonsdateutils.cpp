@@ -183,12 +183,34 @@ bool IsValidDate(int AYear, int AMonth, int ADay)
     return AYear >= 1 && AYear <= 9999 && QDate::isValid(AYear, AMonth, ADay);
 }
 
+namespace {
+
+// Before 1899-12-30 the time of day is subtracted: 0001-01-01 12:00 is -693593.5.
+constexpr TDateTime FirstStoredDay = -693593.0; // 0001-01-01
+constexpr TDateTime DayAfterLast = 2958466.0;   // 10000-01-01
+
+} // namespace
+
 bool IsDateTimeInRange(TDateTime AValue)
 {
-    // Before 1899-12-30 the time of day is subtracted: 0001-01-01 12:00 is -693593.5.
-    constexpr TDateTime FirstDay = -693593.0;     // 0001-01-01
-    constexpr TDateTime DayAfterLast = 2958466.0; // 10000-01-01
-    return AValue > FirstDay - 1 && AValue < DayAfterLast;
+    return AValue > FirstStoredDay - 1 && AValue < DayAfterLast;
+}
+
+QDate FirstStoredDate()
+{
+    return QDate(1, 1, 1);
+}
+
+QDate LastStoredDate()
+{
+    return QDate(9999, 12, 31);
+}
+
+bool IsDateTimeReadable(TDateTime AValue)
+{
+    // Julian day 1, 25 November 4714 BC, is 2415018 days before 1899-12-30.
+    constexpr TDateTime FirstEarlierDay = -2415018.0;
+    return AValue > FirstEarlierDay - 1 && AValue < DayAfterLast;
 }
 
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &ADate)

@@ -29,9 +29,16 @@ bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsU
 
 // Date-time arithmetic of the runtime library (proleptic Gregorian, years 1 to 9999).
 bool IsValidDate(int AYear, int AMonth, int ADay);
-// Whether the helpers can take the value: from 0001-01-01 00:00 to the end of 9999-12-31
-// (false for NaN and the infinities).
+// The one range of every date the program stores: what the data file holds and reads back,
+// from 0001-01-01 00:00 to the end of 9999-12-31 (false for NaN and the infinities). Date
+// windows offer only its days, and a save refuses a value outside it.
 bool IsDateTimeInRange(TDateTime AValue);
+QDate FirstStoredDate(); // 0001-01-01
+QDate LastStoredDate();  // 9999-12-31
+// What the reader still takes from a file: the range, and the days an earlier build could
+// store outside it (its date windows went back to 25 November 4714 BC), so that such a file
+// opens and the date can be corrected.
+bool IsDateTimeReadable(TDateTime AValue);
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDateTime &ADate);
 TDateTime EncodeDate(int AYear, int AMonth, int ADay); // EConvertError when invalid
 bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime &ATime);

@@ -175,13 +175,21 @@ void TRecordList::TakeOver(TRecordList &AOther)
     FBuffers.swap(AOther.FBuffers);
 }
 
-void TRecordList::WriteTo(QIODevice &AStream)
+void TRecordList::WriteTo(QIODevice &AStream, const TUnstorable &AUnstorable)
 {
     for (TStoredRecord *slot : FSlots) {
-        if (slot->Object != nullptr)
-            slot->Object->WriteToStream(AStream);
-        else
+        if (slot->Object != nullptr) {
+            // Only records edited since the file was read have objects; the others go out
+            // as they came in, which the reader took.
+            TBasicDataObject *record = slot->Object;
+            const std::int32_t count = record->GetPropertyCount();
+            for (std::int32_t i = 0; i < count; ++i)
+                if (const TObjectProperty *property = record->GetProperty(i); !property->IsStorable())
+                    AUnstorable(record, *property);
+            record->WriteToStream(AStream);
+        } else {
             TRecordWriteScope::Write(AStream, slot->Bytes, slot->Size);
+        }
     }
 }
 
@@ -271,7 +279,10 @@ void TGlobalContainer::WriteObjects(QIODevice &AStream)
 {
     // Records go out a few bytes at a time; to a memory stream in large pieces.
     TRecordWriteScope collected(AStream);
-    Records.WriteTo(AStream);
+    Records.WriteTo(AStream, [this](TBasicDataObject *ARecord, const TObjectProperty &AProperty) {
+        const QString text = Storage != nullptr ? Storage->UnstorableValueText(ARecord, AProperty) : AProperty.AsString();
+        throw EUnstorableValue(text, TypeId, ARecord->GetId(), AProperty.GetId());
+    });
     collected.Finish();
 }
 

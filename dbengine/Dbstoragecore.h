@@ -36,6 +36,26 @@ public:
     ECorruptedStorage() : Exception(QStringLiteral("Corrupted storage.")) {}
 };
 
+// A value the data file could not read back (a date outside the stored range), met by a
+// save before it wrote it: the file on disk stays as it was, and the text names the record
+// and the field for the user to correct.
+class EUnstorableValue : public Exception
+{
+public:
+    EUnstorableValue(const QString &AMessage, std::int32_t ATypeId, std::uint32_t ARecordId,
+                     std::uint16_t APropertyId)
+        : Exception(AMessage), TypeId(ATypeId), RecordId(ARecordId), PropertyId(APropertyId)
+    {
+    }
+    std::int32_t TypeId;
+    std::uint32_t RecordId;
+    std::uint16_t PropertyId;
+};
+
+// The text of EUnstorableValue for ARecord (the record as the user knows it), its field
+// AField and the value of AProperty.
+QString UnstorableDateText(const QByteArray &ARecord, const QString &AField, const TObjectProperty &AProperty);
+
 // A file that holds no archive of this program: a foreign token, or too short for one.
 class EForeignArchive : public ECorruptedStorage
 {
@@ -151,7 +171,9 @@ public:
     // Moves every record of AOther here, in order, leaving it empty.
     void TakeOver(TRecordList &AOther);
     // Writes every record as a save stores it.
-    void WriteTo(QIODevice &AStream);
+    // Told of a value of an edited record that the file could not read back; it raises.
+    using TUnstorable = std::function<void(TBasicDataObject *ARecord, const TObjectProperty &AProperty)>;
+    void WriteTo(QIODevice &AStream, const TUnstorable &AUnstorable);
 
     class iterator
     {
@@ -419,6 +441,8 @@ public:
     virtual QString GetContainerCaption(std::int32_t ATypeId);
     virtual QString GetQueryCaption(std::int32_t AQueryId);
     virtual QString GetPropertyCaption(std::int32_t APropertyId);
+    // What a save tells of ARecord's value AProperty that the file could not read back.
+    virtual QString UnstorableValueText(TBasicDataObject *ARecord, const TObjectProperty &AProperty);
     virtual void ReadObjectTree(TBasicDataObject *AObject);
     virtual bool IsValidArchiveSignature(const QByteArray &AToken) = 0;
     virtual bool CanReadContainer(const QByteArray &AName, const QByteArray &AToken) = 0;

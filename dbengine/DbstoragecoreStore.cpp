@@ -837,4 +837,30 @@ QString TDBStorageCore::GetPropertyCaption(std::int32_t)
     return QString();
 }
 
+QString TDBStorageCore::UnstorableValueText(TBasicDataObject *ARecord, const TObjectProperty &AProperty)
+{
+    const QByteArray record =
+        GTL_LngStr("DBSERVER", "UnstorableRecord",
+                   GTL_StrArgsA(QByteArray::number(ARecord->GetId()), GetContainerCaption(ARecord->GetType()).toUtf8()), 2);
+    return UnstorableDateText(record, GetPropertyCaption(AProperty.GetId()), AProperty);
+}
+
+QString UnstorableDateText(const QByteArray &ARecord, const QString &AField, const TObjectProperty &AProperty)
+{
+    QString value = AProperty.AsString();
+    if (const auto *dateTime = dynamic_cast<const TDateTimeProperty *>(&AProperty))
+        value = RegionalDateTimeText(*dateTime);
+    else if (const auto *date = dynamic_cast<const TDateProperty *>(&AProperty))
+        value = RegionalDateText(*date);
+    else if (const auto *time = dynamic_cast<const TTimeProperty *>(&AProperty))
+        value = RegionalTimeText(*time);
+    const QString field = AField.isEmpty() ? QString::number(AProperty.GetId()) : AField;
+    return QString::fromUtf8(GTL_LngStr(
+        "DBSERVER", "ErrorUnstorableDate",
+        GTL_StrArgsA(ARecord, field.toUtf8(), value.toUtf8(),
+                     RegionalDateText(QDateToDateTime(FirstStoredDate())).toUtf8(),
+                     RegionalDateText(QDateToDateTime(LastStoredDate())).toUtf8()),
+        5));
+}
+
 } // namespace Dbstorage

@@ -3,6 +3,7 @@
 #include "SmartListView.h"
 #include "SmartListViewCommons.h"
 #include "SmartListViewLogic.h"
+#include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "shell/GuardedApplication.h"
@@ -123,6 +124,10 @@ TCalendarWndBase::TCalendarWndBase(QWidget *AOwner, bool AWeekNumbers) : TBaseFo
     FCalendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     FCalendar->setVerticalHeaderFormat(AWeekNumbers ? QCalendarWidget::ISOWeekNumbers
                                                     : QCalendarWidget::NoVerticalHeader);
+    // Only the days the data file holds, and no typed dates: the toolkit's little date
+    // editor turns digits into days of any age, and clamps them to the range unseen.
+    FCalendar->setDateRange(FirstStoredDate(), LastStoredDate());
+    FCalendar->setDateEditEnabled(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FCalendar, 1);
     AddOkCancel(layout, this, FBOK, FBCancel);
@@ -138,7 +143,8 @@ TDateTime TCalendarWndBase::GetDate() const
 
 void TCalendarWndBase::SetDate(TDateTime ADate)
 {
-    const QDate date = DateTimeToQDate(ADate);
+    // A date from outside the range (stored by an earlier build) is not offered as a pick.
+    const QDate date = IsDateTimeInRange(ADate) ? DateTimeToQDate(ADate) : Clock::CurrentDateTime().date();
     FCalendar->setSelectedDate(date);
     FCalendar->setCurrentPage(date.year(), date.month());
 }

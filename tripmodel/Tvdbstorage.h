@@ -53,6 +53,8 @@ public:
     QString GetContainerCaption(std::int32_t ATypeId) override;
     QString GetQueryCaption(std::int32_t AQueryId) override;
     QString GetPropertyCaption(std::int32_t APropertyId) override;
+    // Names the trip the record belongs to, by its number.
+    QString UnstorableValueText(TBasicDataObject *ARecord, const TObjectProperty &AProperty) override;
     bool IsValidArchiveSignature(const QByteArray &AToken) override;
     bool CanReadContainer(const QByteArray &AName, const QByteArray &AToken) override;
 

@@ -7,6 +7,8 @@
 
 #include "bindings/Guitransl.h"
 
+#include <memory>
+
 namespace Dbstorage {
 
 namespace {
@@ -355,6 +357,59 @@ QString TTvDBStorage::GetQueryCaption(std::int32_t AQueryId)
 QString TTvDBStorage::GetPropertyCaption(std::int32_t APropertyId)
 {
     return Caption(DbAliases, PropertyCaptionKey(APropertyId));
+}
+
+QString TTvDBStorage::UnstorableValueText(TBasicDataObject *ARecord, const TObjectProperty &AProperty)
+{
+    // The column that holds the trip of each kind of a trip's item.
+    std::uint32_t tripColumn = 0;
+    switch (ARecord->GetType()) {
+    case otTravel:
+        tripColumn = TRAVEL_TRIP;
+        break;
+    case otStay:
+        tripColumn = STAY_TRIP;
+        break;
+    case otAllowance:
+        tripColumn = ALLOWANCE_TRIP;
+        break;
+    case otLocalTravel:
+        tripColumn = LOCALTRAVEL_TRIP;
+        break;
+    case otTripSummaryRecord:
+        tripColumn = TRIPSUMMARYRECORD_TRIP;
+        break;
+    case otGenericExpense:
+        tripColumn = GENERICEXPENSE_TRIP;
+        break;
+    case otDownpayment:
+        tripColumn = DOWNPAYMENT_TRIP;
+        break;
+    case otAttachment:
+        tripColumn = ATTACHMENT_TRIP;
+        break;
+    default:
+        break;
+    }
+    std::uint32_t tripId = ARecord->GetType() == otTrip ? ARecord->GetId() : 0;
+    if (tripColumn != 0) {
+        const std::int32_t position = ARecord->IndexOfProperty(tripColumn);
+        if (position >= 0)
+            tripId = ARecord->GetProperty(position)->AsString().toUInt();
+    }
+    TGlobalContainer *trips = GetContainerByType(otTrip);
+    const std::unique_ptr<TBasicDataObject> trip(CreateDataObject(otTrip, true));
+    if (tripId == 0 || trips == nullptr || !trip || !trips->ReadInto(tripId, trip.get()))
+        return TDBStorageCore::UnstorableValueText(ARecord, AProperty);
+    const QString number = static_cast<TTrip *>(trip.get())->SeqNo.AsTrimmed();
+    const QByteArray name =
+        number.isEmpty() ? GTL_LngStr("GENERAL", "UnstorableTripWithoutNumber", QByteArray::number(tripId))
+                         : GTL_LngStr("GENERAL", "UnstorableTrip", number.toUtf8());
+    // The exchange rate's date has no column caption of its own: it is set in the summary.
+    const QString field = AProperty.GetId() == TRIPSUMMARYRECORD_EXCHANGERATEDATE
+                              ? GTL_LngStrW("GENERAL", "UnstorableExchangeRateDate")
+                              : GetPropertyCaption(AProperty.GetId());
+    return UnstorableDateText(name, field, AProperty);
 }
 
 void TTvDBStorage::AddAliasedColumn(TQueryLists &AQuery, std::int32_t ASymbol, std::int32_t AKind, const char *AKey)

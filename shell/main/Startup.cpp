@@ -85,6 +85,7 @@
 #include <new>
 
 #include <signal.h>
+#include <unistd.h>
 
 TSplashWnd *SplashWnd = nullptr;
 
@@ -296,10 +297,59 @@ QByteArray DataFileKeptMessage(const QString &APath, const std::exception &AErro
     return GTL_LngStr("INIT", "ErrorDataFileKept", GTL_StrArgsA(path8, reason, advice), 3);
 }
 
+// Gives an older copy ACopy a second name of its own beside it (ACopy followed by 1, 2, …),
+// under which it stays when a new copy takes its name; the name, or empty when there is no
+// older copy. A folder that holds no second names gets a copy of it instead.
+QString KeepOlderCopy(const QString &ACopy)
+{
+    const QFileInfo older(ACopy);
+    if (!older.exists() && !older.isSymLink())
+        return QString();
+    const QByteArray from = QFile::encodeName(ACopy);
+    for (int n = 1;; ++n) {
+        const QString kept = ACopy + QString::number(n);
+        if (QFileInfo(kept).exists() || QFileInfo(kept).isSymLink())
+            continue;
+        errno = 0;
+        if (::link(from.constData(), QFile::encodeName(kept).constData()) == 0)
+            return kept;
+        const int error = errno;
+        if (error == EEXIST)
+            continue;
+        if (error != EPERM && error != EOPNOTSUPP && error != EXDEV)
+            throw EFileError(FileWriteErrorText(kept, error, QString(), true), EFileError::Writing, error);
+        QFile source(ACopy);
+        QSaveFile copy(kept);
+        errno = 0;
+        if (!source.open(QIODevice::ReadOnly)) {
+            const int readError = errno;
+            throw EFileError(FileReadErrorText(ACopy, readError, true), EFileError::Reading, readError);
+        }
+        errno = 0;
+        if (!OpenUserDataFile(copy)) {
+            const int writeError = errno;
+            throw EFileError(FileWriteErrorText(kept, writeError, copy.errorString(), true), EFileError::Writing,
+                             writeError);
+        }
+        TSaveFileFailure failure;
+        errno = 0;
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError) {
+            const int readError = errno != 0 ? errno : EIO;
+            copy.cancelWriting();
+            throw EFileError(FileReadErrorText(ACopy, readError, false), EFileError::Reading, readError);
+        }
+        if (!CommitSaveFile(copy, bytes, failure))
+            throw EFileError(FileWriteErrorText(kept, failure.Errno, failure.Text), EFileError::Writing, failure.Errno);
+        return kept;
+    }
+}
+
 // Copies a damaged data file aside as ACopy, raising EFileError when no whole copy can be
 // made. The copy is made under a temporary name, and only once it holds every byte on the
-// disk does it take the place of an older one, which stays otherwise.
-void CopyAside(const QString &APath, const QString &ACopy)
+// disk does it take the place of an older one, which then stays under the name put in AKept;
+// otherwise it stays as it was.
+void CopyAside(const QString &APath, const QString &ACopy, QString &AKept)
 {
     QFile source(APath);
     errno = 0;
@@ -342,9 +392,16 @@ void CopyAside(const QString &APath, const QString &ACopy)
         copy.cancelWriting();
         throw EFileError(FileReadErrorText(APath, FileShortenedReasonText()), EFileError::Shortened);
     }
+    // A copy that a second damaged start puts aside never replaces the one the first put
+    // there: that may be the only one that holds the company.
+    const QString kept = KeepOlderCopy(ACopy);
     TSaveFileFailure failure;
-    if (!CommitSaveFile(copy, QByteArray(), failure))
+    if (!CommitSaveFile(copy, QByteArray(), failure)) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
         throw EFileError(FileWriteErrorText(ACopy, failure.Errno, failure.Text), EFileError::Writing, failure.Errno);
+    }
+    AKept = kept;
 }
 
 void RestoreDataFile()
@@ -362,7 +419,6 @@ void RestoreDataFile()
         db->RestoreArchiveFromFile(path);
         return;
     } catch (const Dbstorage::ECorruptedStorage &) {
-        WarnMsg(GTL_LngStr("INIT", "ErrorInvalidDataFile", GTL_StrArgsA(path8, path8), 2));
     } catch (const std::exception &e) {
         // Not shown to be damaged: memory, permissions or the disk may let it be read another
         // time, so it is neither copied aside nor saved over while the program runs.
@@ -372,15 +428,24 @@ void RestoreDataFile()
         return;
     }
     db->ClearAll();
+    // The copy is made first, so that the warning can say where an older copy went.
+    QString kept;
+    QByteArray failure;
     try {
-        CopyAside(path, path + QStringLiteral("_bck"));
+        CopyAside(path, path + QStringLiteral("_bck"), kept);
     } catch (const std::exception &e) {
         // Without a whole copy the damaged file is all that is left: it is kept as it is.
         SetDataFileReplaceable(false);
         const QByteArray reason = UserErrorText(e).toUtf8();
         const QByteArray advice = DataFileAdvice(e);
-        WarnMsg(GTL_LngStr("INIT", "ErrorDataFileCopyKept", GTL_StrArgsA(path8, path8, reason, advice), 4));
+        failure = GTL_LngStr("INIT", "ErrorDataFileCopyKept", GTL_StrArgsA(path8, path8, reason, advice), 4);
     }
+    QByteArray warning = GTL_LngStr("INIT", "ErrorInvalidDataFile", GTL_StrArgsA(path8, path8), 2);
+    if (!kept.isEmpty())
+        warning += ' ' + GTL_LngStr("INIT", "InvalidDataFileOlderCopyKept", GTL_StrArgsA(path8, QFile::encodeName(kept)), 2);
+    WarnMsg(warning);
+    if (!failure.isEmpty())
+        WarnMsg(failure);
 }
 
 } // namespace

@@ -70,7 +70,9 @@ protected:
     }
 };
 
-TEST_F(ArchiveDamage, DatesOutsideTheCalendarAreDamage)
+// A day an earlier build's date window could give (back to 25 November 4714 BC) is read, so
+// that its file opens and the day can be corrected; one no build could write is damage.
+TEST_F(ArchiveDamage, DatesNoBuildCouldWriteAreDamage)
 {
     AddTripWithDates();
     const QByteArray archive = Archive(*Store);
@@ -86,7 +88,9 @@ TEST_F(ArchiveDamage, DatesOutsideTheCalendarAreDamage)
         {"not a number", TravelBegin, std::numeric_limits<double>::quiet_NaN(), true},
         {"infinity", TravelBegin, std::numeric_limits<double>::infinity(), true},
         {"the first moment after 9999", TravelBegin, 2958466.0, true},
-        {"a day before 0001-01-01", TravelBegin, -693594.0, true},
+        {"a day before 0001-01-01", TravelBegin, -693594.0, false},
+        {"25 November 4714 BC", TravelBegin, -2415018.0, false},
+        {"the day before 25 November 4714 BC", TravelBegin, -2415019.0, true},
         {"a date column far out", StoredIssueDate, 1e300, true},
         {"the last hour of 9999", TravelBegin, 2958465.99, false},
         {"noon of 0001-01-01", TravelBegin, -693593.5, false},

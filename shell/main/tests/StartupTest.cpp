@@ -111,6 +111,53 @@ TEST_F(Startup_, ACorruptDataFileIsCopiedAsideAndTheDatabaseStartsEmpty)
     EXPECT_TRUE(DataFileReplaceable());
 }
 
+// Each damaged start puts its file aside as trevio.dat_bck; a copy already there is kept under
+// a free name beside it and named, never replaced, so that the copy of a company's last good
+// file survives the starts that follow.
+TEST_F(Startup_, ADamagedStartKeepsTheCopyAnEarlierOnePutAside)
+{
+    const QString path = DataFile("trevio.dat");
+    const QString copy = path + QStringLiteral("_bck");
+    // The free names: an unrelated file under the first one is left alone too.
+    Dir.write("data/trevio.dat_bck2", "cudzy plik");
+    const struct
+    {
+        QByteArray Damaged;
+        const char *Kept; // where the copy before it went, or nothing
+    } starts[] = {{"pierwszy uszkodzony plik", nullptr},
+                  {"drugi uszkodzony plik", "trevio.dat_bck1"},
+                  {"trzeci uszkodzony plik", "trevio.dat_bck3"}};
+    QList<QByteArray> earlier;
+    for (const auto &start : starts) {
+        SCOPED_TRACE(start.Damaged.toStdString());
+        Dir.write("data/trevio.dat", start.Damaged);
+        // The first start, then the start of the company again, as a switch back to it runs.
+        const QStringList shown = Boxes(IDOK, [&] {
+            if (earlier.isEmpty())
+                EXPECT_EQ(Start(), -1);
+            else
+                StartApplication(false);
+        });
+        ASSERT_EQ(shown.size(), 1);
+        QString expected = GTL_LngStrW("INIT", "ErrorInvalidDataFile", GTL_StrArgsW(path, path), 2);
+        if (start.Kept)
+            expected += u' ' + GTL_LngStrW("INIT", "InvalidDataFileOlderCopyKept",
+                                           GTL_StrArgsW(path, DataFile(QLatin1String(start.Kept))), 2);
+        EXPECT_EQ(shown[0].toStdString(), expected.toStdString());
+        EXPECT_EQ(ReadFile(copy), start.Damaged);
+        if (start.Kept)
+            EXPECT_EQ(ReadFile(DataFile(QLatin1String(start.Kept))), earlier.last());
+        earlier << start.Damaged;
+        EXPECT_TRUE(DataFileReplaceable());
+        // The run saves its own file in the damaged one's place, as a closing program does.
+        AddTrip(QStringLiteral("1/03/2024"));
+        ASSERT_TRUE(SaveDataFile(true));
+    }
+    EXPECT_EQ(ReadFile(DataFile("trevio.dat_bck2")), QByteArray("cudzy plik"));
+    EXPECT_EQ(FilesUnder(Dir.file("data")).filter(QStringLiteral("trevio.dat")).join(u' ').toStdString(),
+              QStringList({path, copy, copy + u'1', copy + u'2', copy + u'3'}).join(u' ').toStdString());
+}
+
 TEST_F(Startup_, AFailedCopyAsideLeavesTheDamagedFileUntouchedAfterClosing)
 {
     const QByteArray garbage("uszkodzony plik danych");

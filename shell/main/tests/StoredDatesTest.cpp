@@ -1,0 +1,230 @@
+// Dates the program stores are dates its data file reads back. The date windows of the trip
+// editor give only days of that range, whatever the keys typed at them; a file an earlier build
+// wrote with a day outside it opens with all its trips, shows the day, and a save of the trip
+// before it is corrected is refused with the trip and the field named and the file as it was.
+
+#include "SavedTripTestSupport.h"
+
+#include "core/Dbappcommonsdateutils.h"
+#include "lists/SmartListView.h"
+#include "lists/SmartListViewDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "tripwindows/TripForm.h"
+#include "windows/ObjectsFrm.h"
+#include "windows/TDateFrame.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtEndian>
+
+#include <cstring>
+
+using namespace ShellMainTest;
+
+namespace {
+
+// The first list of the editor with a column of that caption and a row, and the column.
+TSmartListView *ListWithColumn(TTripWnd *AEditor, const char *ACaption, int &AColumn)
+{
+    for (TObjectsFrame *frame : AEditor->findChildren<TObjectsFrame *>()) {
+        TSmartListView *list = frame->List();
+        if (list == nullptr || list->Count() == 0)
+            continue;
+        for (int c = 0; c < list->Columns()->Count(); ++c)
+            if (list->Columns()->Columns(c)->Caption().simplified() == QString::fromUtf8(ACaption)) {
+                AColumn = c;
+                return list;
+            }
+    }
+    return nullptr;
+}
+
+QAbstractButton *CalendarButton(TSmartListCell *ACell)
+{
+    return ACell->Control() ? ACell->Control()->findChild<QToolButton *>(QStringLiteral("SBDate")) : nullptr;
+}
+
+// The 8 bytes a date is stored as.
+QByteArray StoredBits(TDateTime AValue)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &AValue, 8);
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    return QByteArray(bytes, 8);
+}
+
+class StoredDates : public SavedTripTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+    }
+
+    // The program closed and started again on its data folder; the boxes the start showed.
+    QStringList Restart()
+    {
+        delete TV195MRV23;
+        TV195MRV23 = nullptr;
+        Startup::ReleaseInstanceLock();
+        Dbstorage::TvTripDBStorage()->ClearAll();
+        const QStringList shown = Boxes(IDOK, [] { Startup::ShowMainWindow(); });
+        Wnd = TV195MRV23;
+        Settings()->SetShowDictionariesHint(false);
+        Settings()->SetShowTripsHint(false);
+        return shown;
+    }
+
+    // The departure of the trip's first leg as stored.
+    TDateTime FirstDeparture()
+    {
+        TTrip trip;
+        trip.SetId(static_cast<std::uint32_t>(TripId));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&trip);
+        if (trip.Travels->GetItemCount() == 0)
+            return -1;
+        return static_cast<TTravel *>(trip.Travels->GetItem(0))->Begin;
+    }
+};
+
+// What is typed at a date window before its Enter.
+const char *const Typed[] = {"600", "0", "99999", "1-1-1", "abc"};
+
+} // namespace
+
+TEST_F(StoredDates, KeysTypedAtADateWindowNeverMakeADayAndWhatIsSavedOpens)
+{
+    const TDateTime departure = FirstDeparture();
+    ASSERT_GT(departure, 0);
+    TScriptedModalRunner runner;
+    QStringList results;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        int column = -1;
+        TSmartListView *list = ListWithColumn(AEditor, "Wyjazd", column);
+        ASSERT_NE(list, nullptr);
+        QAbstractButton *legButton = CalendarButton(list->Items()->Items(0)->Cells(column));
+        ASSERT_NE(legButton, nullptr);
+        // Every date window the editor opens: the leg's date and time, and the trip's dates.
+        struct TWindow
+        {
+            const char *Name;
+            QAbstractButton *Button;
+        };
+        const TWindow windows[] = {
+            {"Wyjazd", legButton},
+            {"Data wystawienia", AEditor->IssueDateFrame->findChild<QToolButton *>(QStringLiteral("BChange"))},
+            {"Od dnia", AEditor->BeginFrame->findChild<QToolButton *>(QStringLiteral("BChange"))},
+            {"do dnia", AEditor->EndFrame->findChild<QToolButton *>(QStringLiteral("BChange"))},
+        };
+        for (const TWindow &window : windows) {
+            ASSERT_NE(window.Button, nullptr) << window.Name;
+            for (const char *typed : Typed) {
+                SCOPED_TRACE(std::string(window.Name) + ", typed " + typed);
+                QDate shown, picked;
+                runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                    auto *calendar = AForm->findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
+                    ASSERT_NE(calendar, nullptr);
+                    shown = calendar->selectedDate();
+                    QWidget *keys = calendar->focusProxy() ? calendar->focusProxy() : calendar;
+                    QTest::keyClicks(keys, QString::fromLatin1(typed));
+                    QTest::keyClick(keys, Qt::Key_Return);
+                    picked = calendar->selectedDate();
+                    if (AForm->result() != QDialog::Accepted)
+                        Click(AForm, "BOK");
+                }));
+                QTest::mouseClick(window.Button, Qt::LeftButton);
+                EXPECT_EQ(picked.toString(Qt::ISODate).toStdString(), shown.toString(Qt::ISODate).toStdString());
+            }
+            // At the first day of the range the keys that go back stay there.
+            runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                auto *calendar = AForm->findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
+                ASSERT_NE(calendar, nullptr);
+                static_cast<TCalendarWndBase *>(AForm)->SetDate(QDateToDateTime(QDate(1, 1, 3)));
+                QWidget *keys = calendar->focusProxy() ? calendar->focusProxy() : calendar;
+                for (Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left})
+                    QTest::keyClick(keys, key);
+                results << QString::fromUtf8(window.Name) + u' ' + calendar->selectedDate().toString(Qt::ISODate);
+                Click(AForm, "BCancel");
+            }));
+            QTest::mouseClick(window.Button, Qt::LeftButton);
+        }
+        Messageboxes::TScriptedMessageBoxes boxes;
+        Click(AEditor, "BSave");
+        EXPECT_FALSE(AEditor->isVisible());
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(results.join(u'\n').toStdString(),
+              "Wyjazd 0001-01-01\nData wystawienia 0001-01-01\nOd dnia 0001-01-01\ndo dnia 0001-01-01");
+    EXPECT_EQ(FirstDeparture(), departure);
+
+    // Saved, closed and started again: the trip is there as it was.
+    EXPECT_TRUE(Boxes(IDOK, [] { EXPECT_TRUE(SaveDataFile(false)); }).isEmpty());
+    EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
+    EXPECT_EQ(Trips(), 1);
+    EXPECT_EQ(FirstDeparture(), departure);
+}
+
+TEST_F(StoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnlyOnceTheDayIsCorrected)
+{
+    // A file as an earlier build wrote it: the first leg's departure on 25 November 4714 BC, the
+    // day its date window gave for typed digits.
+    constexpr TDateTime EarlierBuildsDay = -2415018.0;
+    const TDateTime departure = FirstDeparture();
+    ASSERT_TRUE(SaveDataFile(true));
+    const QString path = DataFile(QStringLiteral("trevio.dat"));
+    QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.count(StoredBits(departure)), 1);
+    file.replace(StoredBits(departure), StoredBits(EarlierBuildsDay));
+    Dir.write("data/trevio.dat", file);
+
+    // It opens with its trip and no word of damage, and the day shows where the user sees it.
+    EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
+    ASSERT_EQ(Trips(), 1);
+    EXPECT_EQ(FirstDeparture(), EarlierBuildsDay);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("_bck")));
+
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        int column = -1;
+        TSmartListView *list = ListWithColumn(AEditor, "Wyjazd", column);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Items()->Items(0)->GetValues(column).AsText().toStdString(), "25-11--4714");
+        // A change elsewhere in the trip, saved in the editor: the save of the file is refused
+        // before the file changes, naming the trip and the field, and the editor stays open.
+        auto *aim = AEditor->findChild<QLineEdit *>(QStringLiteral("EAim"));
+        ASSERT_NE(aim, nullptr);
+        aim->setText(QStringLiteral("Szkolenie"));
+        const QStringList refused = Boxes(IDOK, [&] { Click(AEditor, "BSave"); });
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused[0].contains(QStringLiteral("Podróż nr K/1/03/2024 ma w polu „Wyjazd” datę 25-11--4714")))
+            << refused[0].toStdString();
+        EXPECT_TRUE(refused[0].contains(QStringLiteral("spoza zakresu od 01-01-0001 do 31-12-9999")))
+            << refused[0].toStdString();
+        EXPECT_TRUE(ReadFile(path) == file);
+        ASSERT_TRUE(AEditor->isVisible());
+
+        // Corrected in its date window, which offers a day of the range (today) in place of the
+        // stored one, the trip is saved.
+        runner.Expect(TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+            auto *calendar = AForm->findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
+            ASSERT_NE(calendar, nullptr);
+            EXPECT_EQ(calendar->selectedDate().toString(Qt::ISODate).toStdString(), "2024-03-05");
+            calendar->setSelectedDate(QDate(2024, 3, 4));
+            Click(AForm, "BOK");
+        }));
+        QTest::mouseClick(CalendarButton(list->Items()->Items(0)->Cells(column)), Qt::LeftButton);
+        EXPECT_EQ(list->Items()->Items(0)->GetValues(column).AsText().toStdString(), "04-03-2024");
+        EXPECT_EQ(Boxes(IDOK, [&] { Click(AEditor, "BSave"); }).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(AEditor->isVisible());
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_FALSE(ReadFile(path) == file);
+
+    // The next start reads it, with the corrected day.
+    EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
+    EXPECT_EQ(Trips(), 1);
+    EXPECT_EQ(DateOf(FirstDeparture()), QDateToDateTime(QDate(2024, 3, 4)));
+}
