@@ -572,9 +572,11 @@ bool TEmailStorageClient::Connect()
     }
     if (!haveFile) {
         try {
-            if (!ForceDirectoryPath(GetMailboxFolder()))
-                throw EInOutError(OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu „%s”.",
-                                               {GetMailboxFolder()}));
+            errno = 0;
+            if (!ForceDirectoryPath(GetMailboxFolder())) {
+                const int error = errno;
+                throw EInOutError(FolderCreateErrorText(GetMailboxFolder(), error));
+            }
             root->SaveToFile(fileName);
         } catch (const std::exception &e) {
             if (!OnMailboxCreateError)

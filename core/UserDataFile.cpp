@@ -103,6 +103,19 @@ QString FileReadReasonText(int AErrno)
     return ReasonText(AErrno, QString(), true);
 }
 
+QString FolderCreateErrorText(const QString &AFolder, int AErrno)
+{
+    QString reason;
+    // What mkdir misses is the folder that is to hold the new one; a file may stand in its place.
+    if (AErrno == ENOENT)
+        reason = OwnErrorText("ReasonNoParentFolder", "folder, w którym miał powstać, nie istnieje");
+    else if (AErrno == EEXIST)
+        reason = OwnErrorText("ReasonFileInPlace", "pod tą nazwą jest plik");
+    else
+        reason = ReasonText(AErrno, QString(), false);
+    return OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu „%s”: %s.", {AFolder, reason});
+}
+
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback)
 {
     return OwnErrorText("ErrorTempFileCreate", "Nie można utworzyć pliku tymczasowego w folderze „%s”: %s.",

@@ -39,6 +39,9 @@ QString FileShortenedReasonText();
 // Only the reason a file cannot be read, for a message that names the file itself.
 QString FileReadReasonText(int AErrno);
 
+// A folder that cannot be made: its name and the system's reason (AErrno of mkdir).
+QString FolderCreateErrorText(const QString &AFolder, int AErrno);
+
 // A temporary file that cannot be made in AFolder.
 QString TempFileErrorText(const QString &AFolder, int AErrno, const QString &AFallback);
 

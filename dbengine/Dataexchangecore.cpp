@@ -416,35 +416,60 @@ QList<std::uint8_t> ReadableCharsets(const TPolishReadings &AReadings, std::uint
     return readable;
 }
 
-// Whether a Latin letter stands right before or right after the ALength bytes at AAt, as
-// UTF-8 reads the line.
-bool BesideLatinLetter(const Strconv::TCharsetReader &AUtf8, const QByteArray &ALine, qsizetype AAt, qsizetype ALength)
+// Whether a byte ends a word: an ASCII character that is neither a letter nor a digit. Bytes
+// above ASCII stay in the word, so that every set sees the same word in the same bytes.
+inline bool EndsWord(char AByte)
 {
-    const char *data = ALine.constData();
-    const qsizetype size = ALine.size();
-    // The character before starts at most three continuation bytes back.
-    qsizetype start = AAt - 1;
-    while (start > 0 && AAt - start < 4 && (static_cast<unsigned char>(data[start]) & 0xC0) == 0x80)
-        --start;
-    if (start >= 0) {
-        const TCharacter before = AUtf8.CharacterAt(data + start, size - start);
-        if (before.Length == AAt - start && IsLatinLetter(before.Code))
-            return true;
-    }
-    const qsizetype next = AAt + ALength;
-    if (next >= size)
-        return false;
-    const TCharacter after = AUtf8.CharacterAt(data + next, size - next);
-    return after.Length > 0 && IsLatinLetter(after.Code);
+    const auto b = static_cast<unsigned char>(AByte);
+    return b < 0x80 && !((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'));
 }
 
-// A letter of another script within a word of Latin letters, as UTF-8 reads ACharacter at AAt:
-// no name is written so, but two capitals of a Polish single-byte set ("ÓŁ") may pair into one.
-bool ForeignLetterInLatinWord(const Strconv::TCharsetReader &AUtf8, const QByteArray &ALine, qsizetype AAt,
-                              const TCharacter &ACharacter)
+// The bytes of the word that holds the ALength bytes at AAt.
+struct TWordSpan
 {
-    return ACharacter.Length > 1 && !IsLatinLetter(ACharacter.Code) && IsAlphabetLetter(ACharacter.Code)
-           && BesideLatinLetter(AUtf8, ALine, AAt, ACharacter.Length);
+    qsizetype Start;
+    qsizetype End;
+};
+
+TWordSpan WordSpan(const QByteArray &ALine, qsizetype AAt, qsizetype ALength)
+{
+    const char *data = ALine.constData();
+    qsizetype start = AAt;
+    qsizetype end = AAt + ALength;
+    while (start > 0 && !EndsWord(data[start - 1]))
+        --start;
+    while (end < ALine.size() && !EndsWord(data[end]))
+        ++end;
+    return {start, end};
+}
+
+// Whether the single-byte set of AReader reads every byte of the word as a Latin letter, and
+// with ACapitals as a capital.
+bool ReadsAsLatinLetters(const Strconv::TCharsetReader &AReader, const QByteArray &ALine, TWordSpan ASpan,
+                         bool ACapitals)
+{
+    for (qsizetype i = ASpan.Start; i < ASpan.End; ++i) {
+        const TCharacter character = AReader.CharacterAt(ALine.constData() + i, 1);
+        if (character.Length != 1 || !IsLatinLetter(character.Code)
+            || (ACapitals && QChar::category(character.Code) != QChar::Letter_Uppercase))
+            return false;
+    }
+    return true;
+}
+
+// A letter that UTF-8 makes of bytes which the single-byte set of AReader reads as capitals of
+// the word around it, AOthers bytes more at least: a letter of Latin Extended-B or of another
+// script, as two capitals of a Central European set pair into one ("ĆŁ" into "ƣ", "ÓŁ" into
+// "ӣ"). No word in capitals is written so. A letter beside a digit, or a unit such as "kΩ" or
+// "μm", is no such word.
+bool PairedCapitals(const QByteArray &ALine, qsizetype AAt, const TCharacter &ACharacter,
+                    const Strconv::TCharsetReader &AReader, qsizetype AOthers)
+{
+    if (ACharacter.Code < 0x180 || ACharacter.Length < 2 || !IsAlphabetLetter(ACharacter.Code)
+        || (ACharacter.Code >= 0x250 && IsLatinLetter(ACharacter.Code)))
+        return false;
+    const TWordSpan span = WordSpan(ALine, AAt, ACharacter.Length);
+    return span.End - span.Start >= ACharacter.Length + AOthers && ReadsAsLatinLetters(AReader, ALine, span, true);
 }
 
 // The word around the character at AAt as the set reads it: the characters either side up to a
@@ -468,22 +493,32 @@ QString WordAround(const QByteArray &ALine, qsizetype AAt, std::uint8_t AEncodin
     return CsvQuoted(before.mid(start) + after.left(end));
 }
 
-// Where the chosen set reads a Polish file written in another set as no word is written: the
-// signs Windows-1250 makes of ISO-8859-2's Ą Ś Ź ą ś ź within a word of a file that ISO-8859-2
-// reads whole, and a letter of another script within a word of Latin letters that UTF-8 makes
-// of two letters of a Polish set. The other way round, ISO-8859-2 reads the Windows-1250 Ś ś Ź ź
-// as controls, refused as such. A sign that stands apart from letters (10±2) is the file's own.
+// The bytes a set makes of a sign where the other Central European set reads a letter: a
+// Polish letter is misread wherever it stands beside a letter of its word; another one (©
+// for Š, ® for Ž, « for Ť) only between two, as a ® after a name is the name's own.
+enum TSignKind : std::uint8_t {
+    NoSign,
+    SignBesideLetter,
+    SignBetweenLetters
+};
+
+// Where the chosen set reads a Central European file written in another set as no word is
+// written, refused as certain: a sign that Windows-1250 makes of an ISO-8859-2 letter within a
+// word that ISO-8859-2 reads whole as letters, and a letter that UTF-8 makes of capitals of a
+// single-byte set within a word of capitals. The other way round, ISO-8859-2 reads the
+// Windows-1250 Ś ś Ź ź Š š Ť ť Ž ž as controls, refused as such. A sign beside a digit
+// (20°C±2°C, art¶3) is the file's own, and so is a letter of another script beside one (5μm).
 class TMisreadWatch
 {
 public:
     TMisreadWatch(const TPolishReadings &AReadings, std::uint8_t AChosen)
-        : FReadings(AReadings), FChosen(AChosen), FOther(OtherOf(AChosen)), FLooks(LooksOf(AChosen))
+        : FReadings(AReadings), FChosen(AChosen), FOther(OtherOf(AChosen)), FSigns(SignsOf(AChosen))
     {
     }
 
     // Per byte, whether a character that starts with it needs the closer look of Check; one
     // look-up for every character.
-    const bool *Looks() const { return FLooks.data(); }
+    const std::uint8_t *Looks() const { return FSigns.data(); }
 
     // Refuses the character at AAt of line ALine where the file reads as another set's text.
     Q_NEVER_INLINE void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, const TColsList &AColumns,
@@ -493,18 +528,17 @@ public:
         QList<std::uint8_t> readable;
         TCsvByteFault fault;
         if (FChosen == Strconv::csUTF8) {
-            if (ACharacter.Code < 0x250
-                || !ForeignLetterInLatinWord(FReadings.Reader(Strconv::csUTF8), line, AAt, ACharacter))
-                return;
-            readable = ReadableCharsets(FReadings, FChosen, ALine, AAt, ACharacter.Length);
-            fault = TCsvByteFault::ForeignLetter;
+            for (std::uint8_t code : {Strconv::csWindows1250, Strconv::csISO_8859_2})
+                if (PairedCapitals(line, AAt, ACharacter, FReadings.Reader(code), 2) && FReadings.ReadsWhole(code))
+                    readable << code;
+            fault = ACharacter.Code < 0x250 ? TCsvByteFault::RareLetter : TCsvByteFault::ForeignLetter;
         } else {
-            const Strconv::TCharsetReader &other = FReadings.Reader(FOther);
-            const auto letterAt = [&](qsizetype AIndex) {
-                return AIndex >= 0 && AIndex < line.size()
-                       && IsAlphabetLetter(other.CharacterAt(line.constData() + AIndex, 1).Code);
-            };
-            if ((letterAt(AAt - 1) || letterAt(AAt + 1)) && FReadings.ReadsWhole(FOther))
+            const TWordSpan span = WordSpan(line, AAt, 1);
+            const bool between = span.Start < AAt && AAt + 1 < span.End;
+            if (span.End - span.Start < 2
+                || (FSigns[static_cast<unsigned char>(line.at(AAt))] == SignBetweenLetters && !between))
+                return;
+            if (ReadsAsLatinLetters(FReadings.Reader(FOther), line, span, false) && FReadings.ReadsWhole(FOther))
                 readable << FOther;
             fault = TCsvByteFault::SignInWord;
         }
@@ -514,7 +548,7 @@ public:
     }
 
 private:
-    using TLooks = std::array<bool, 256>;
+    using TSigns = std::array<std::uint8_t, 256>;
 
     // The other Central European set; 0 for a set that is neither.
     static std::uint8_t OtherOf(std::uint8_t AChosen)
@@ -524,20 +558,20 @@ private:
         return AChosen == Strconv::csISO_8859_2 ? Strconv::csWindows1250 : 0;
     }
 
-    // The bytes that start a character to look at: in UTF-8, those of the letters after Latin
-    // Extended-B; in a Polish set, those it reads as signs where the other one reads Polish
-    // letters. The sets never change: each table is made once.
-    static const TLooks &LooksOf(std::uint8_t AChosen)
+    // The bytes that start a character to look at: in UTF-8, those of the letters from Latin
+    // Extended-B on; in a Central European set, those it reads as signs where the other one
+    // reads letters. The sets never change: each table is made once.
+    static const TSigns &SignsOf(std::uint8_t AChosen)
     {
-        static const TLooks none{};
-        static const TLooks ofUtf8 = [] {
-            TLooks looks{};
-            for (int b = 0xC9; b < 0x100; ++b) // C9 90 is U+0250
-                looks[std::size_t(b)] = true;
+        static const TSigns none{};
+        static const TSigns ofUtf8 = [] {
+            TSigns looks{};
+            for (int b = 0xC6; b < 0x100; ++b) // C6 80 is U+0180
+                looks[std::size_t(b)] = SignBesideLetter;
             return looks;
         }();
-        static const TLooks of1250 = MakeSigns(Strconv::csWindows1250);
-        static const TLooks ofIso = MakeSigns(Strconv::csISO_8859_2);
+        static const TSigns of1250 = MakeSigns(Strconv::csWindows1250);
+        static const TSigns ofIso = MakeSigns(Strconv::csISO_8859_2);
         if (AChosen == Strconv::csUTF8)
             return ofUtf8;
         if (AChosen == Strconv::csWindows1250)
@@ -545,18 +579,19 @@ private:
         return AChosen == Strconv::csISO_8859_2 ? ofIso : none;
     }
 
-    static TLooks MakeSigns(std::uint8_t AChosen)
+    static TSigns MakeSigns(std::uint8_t AChosen)
     {
         const Strconv::TCharsetReader chosen(AChosen);
         const Strconv::TCharsetReader other(OtherOf(AChosen));
-        TLooks signs{};
+        TSigns signs{};
         for (int b = 0x80; b < 0x100; ++b) {
             const char byte = char(b);
             const TCharacter mine = chosen.CharacterAt(&byte, 1);
             const TCharacter theirs = other.CharacterAt(&byte, 1);
             // A letter in the chosen set may be the file's; a control is refused as one.
-            signs[std::size_t(b)] = theirs.Length == 1 && IsPolishLetter(theirs.Code) && mine.Length == 1
-                                    && !Strconv::TCharsetReader::IsControl(mine.Code) && !IsAlphabetLetter(mine.Code);
+            if (theirs.Length == 1 && IsLatinLetter(theirs.Code) && mine.Length == 1
+                && !Strconv::TCharsetReader::IsControl(mine.Code) && !IsAlphabetLetter(mine.Code))
+                signs[std::size_t(b)] = IsPolishLetter(theirs.Code) ? SignBesideLetter : SignBetweenLetters;
         }
         return signs;
     }
@@ -564,7 +599,94 @@ private:
     const TPolishReadings &FReadings;
     std::uint8_t FChosen;
     std::uint8_t FOther;
-    const TLooks &FLooks;
+    const TSigns &FSigns;
+};
+
+// The words of the records that hold a character outside ASCII and a letter, as the chosen set
+// reads them, for the question before the import: where the set cannot be told from the bytes
+// (Wąchock in Windows-1250 is Wšchock in ISO-8859-2, both letters), the user sees what will be
+// stored. Words that another Central European set would read otherwise, or that hold letters
+// beyond Latin Extended-A in UTF-8, come first.
+class TShownWords
+{
+public:
+    static constexpr qsizetype Most = 5;
+
+    TShownWords(const Strconv::TCharsetReader &AReader, std::uint8_t AChosen) : FReader(AReader)
+    {
+        const bool utf8 = AChosen == Strconv::csUTF8;
+        if (utf8) {
+            for (int b = 0xC6; b < 0x100; ++b) // C6 80 is U+0180
+                FDiffers[std::size_t(b)] = true;
+            return;
+        }
+        const std::uint8_t other = AChosen == Strconv::csWindows1250  ? Strconv::csISO_8859_2
+                                   : AChosen == Strconv::csISO_8859_2 ? Strconv::csWindows1250
+                                                                      : 0;
+        if (other == 0)
+            return;
+        const Strconv::TCharsetReader theirs(other);
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = char(b);
+            const TCharacter a = AReader.CharacterAt(&byte, 1);
+            const TCharacter c = theirs.CharacterAt(&byte, 1);
+            FDiffers[std::size_t(b)] = a.Length != c.Length || a.Code != c.Code;
+        }
+    }
+
+    // Whether a word may still be taken: until as many doubtful words are in hand as are shown.
+    bool Wanted() const { return FDoubtful.size() < Most; }
+
+    // Takes the word that holds the ALength bytes at AAt of ALine; where the word ends.
+    Q_NEVER_INLINE qsizetype Take(const QByteArray &ALine, qsizetype AAt, qsizetype ALength)
+    {
+        const TWordSpan span = WordSpan(ALine, AAt, ALength);
+        const QByteArrayView bytes(ALine.constData() + span.Start, span.End - span.Start);
+        for (const QByteArray &seen : FSeen)
+            if (seen == bytes)
+                return span.End;
+        bool doubtful = false;
+        for (const char b : bytes)
+            doubtful = doubtful || FDiffers[static_cast<unsigned char>(b)];
+        if (!doubtful && FPlain.size() >= Most)
+            return span.End;
+        QString word;
+        bool letter = false;
+        for (qsizetype i = 0; i < bytes.size();) {
+            const TCharacter character = FReader.CharacterAt(bytes.data() + i, bytes.size() - i);
+            if (character.Length == 0)
+                return span.End; // refused by the look at the bytes
+            letter = letter || IsAlphabetLetter(character.Code);
+            AppendCodeTo(word, character.Code);
+            i += character.Length;
+        }
+        if (FSeen.size() < 4 * Most)
+            FSeen.emplace_back(bytes.toByteArray());
+        if (!letter)
+            return span.End;
+        QStringList &list = doubtful ? FDoubtful : FPlain;
+        if (list.size() < Most)
+            list << CsvQuoted(word);
+        return span.End;
+    }
+
+    QStringList Words() const { return (FDoubtful + FPlain).mid(0, Most); }
+
+private:
+    static void AppendCodeTo(QString &AText, char32_t ACode)
+    {
+        if (QChar::requiresSurrogates(ACode))
+            AText.append(QChar(QChar::highSurrogate(ACode))).append(QChar(QChar::lowSurrogate(ACode)));
+        else
+            AText.append(QChar(char16_t(ACode)));
+    }
+
+    const Strconv::TCharsetReader &FReader;
+    // The bytes of a doubtful word.
+    std::array<bool, 256> FDiffers{};
+    std::vector<QByteArray> FSeen;
+    QStringList FDoubtful;
+    QStringList FPlain;
 };
 
 qsizetype Utf8Length(char32_t ACode)
@@ -583,8 +705,8 @@ struct TCellLimit
 // Refuses lines that are UTF-8 text through and through, a character of more than one byte
 // among them: read in the single-byte set of AReader, each Polish letter would come in as two
 // others, most of them letters of that set too. Lines that are no UTF-8 stop the look at
-// their first such byte, and so does a letter of another script within a word of Latin
-// letters where the chosen set reads letters: that is the chosen set's text.
+// their first such byte, and so does a letter that UTF-8 makes of the chosen set's capitals
+// within a word of them ("KOĆŁSKI" is no "KOƣSKI"): that is the chosen set's text.
 void RefuseUtf8Text(const QList<QByteArray> &ALines, const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
 {
     const Strconv::TCharsetReader utf8(Strconv::csUTF8);
@@ -602,10 +724,7 @@ void RefuseUtf8Text(const QList<QByteArray> &ALines, const Strconv::TCharsetRead
             const TCharacter character = utf8.CharacterAt(data + i, size - i);
             if (character.Length == 0)
                 return;
-            if (character.Code >= 0x250 && ForeignLetterInLatinWord(utf8, line, i, character)
-                && std::all_of(data + i, data + i + character.Length, [&](const char &AByte) {
-                       return IsAlphabetLetter(AReader.CharacterAt(&AByte, 1).Code);
-                   }))
+            if (PairedCapitals(line, i, character, AReader, 1))
                 return;
             if (firstLine < 0) {
                 firstLine = l;
@@ -685,11 +804,12 @@ Q_NEVER_INLINE void RefuseTextAfterQuote(const QList<QByteArray> &ALines, qsizet
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
 // column count, a text longer than its column keeps, a number or date cell the import would
 // refuse, a quote that nothing closes or text after a closing one, a UTF-8 file read in a
-// single-byte set, a Polish file read in a set that makes signs or another script's letters of
-// its letters, and a file without records. A line of any length is refused before it is
-// converted.
-void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType, char ASeparator,
-                      std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
+// single-byte set, a Central European file read in a set that makes signs or rare letters of
+// its letters where that is certain (TMisreadWatch), and a file without records. A line of any
+// length is refused before it is converted. What passes gives the words to show in the
+// question (TShownWords).
+QStringList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
+                             char ASeparator, std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
 {
     if (ALines.size() + 1 > MaxCsvImportLines)
         throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
@@ -699,7 +819,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         RefuseUtf8Text(ALines, reader, AEncoding);
     const TPolishReadings readings(ALines);
     const TMisreadWatch misread(readings, AEncoding);
-    const bool *const looks = misread.Looks();
+    const std::uint8_t *const looks = misread.Looks();
+    TShownWords shown(reader, AEncoding);
     QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
     if (separator.isEmpty())
         separator = QByteArray(1, ASeparator);
@@ -789,6 +910,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
         const QByteArray &line = ALines.at(l);
         const char *data = line.constData();
         const qsizetype size = line.size();
+        // Where the last word taken for the question ends in this line.
+        qsizetype shownTo = 0;
         if (quoted) {
             // The line break the value keeps: one byte, an LF or, in a column of one line,
             // a space.
@@ -873,6 +996,8 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
                 continue;
             } else {
                 atStart = false;
+                if (Q_UNLIKELY(character.Code > 0x7F) && !header && i >= shownTo && shown.Wanted())
+                    shownTo = shown.Take(line, i, character.Length);
                 cellBytes += Utf8Length(character.Code);
                 if (value != nullptr)
                     AppendCode(*value, character.Code);
@@ -910,6 +1035,7 @@ void CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns
     // A file without records would only empty the table: it is no import.
     if (records == 0)
         throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords"));
+    return shown.Words();
 }
 
 } // namespace
@@ -1017,18 +1143,20 @@ QString CsvQuoted(const QString &ACell)
 ECsvCharsetError::ECsvCharsetError(qsizetype ALine, const QString &AColumn, const QByteArray &ABytes,
                                    std::uint8_t AEncoding, const QList<std::uint8_t> &AReadable, TCsvByteFault AFault,
                                    const QString &AWord)
-    : Exception(Text(ALine, AColumn, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
-                     QString::fromLatin1(Strconv::CodeToCharset(AEncoding)),
-                     [&] {
-                         QStringList names;
-                         for (std::uint8_t code : AReadable)
-                             names << QString::fromLatin1(Strconv::CodeToCharset(code));
-                         return names;
-                     }(),
-                     AFault, Strconv::ConvertToUnicode(ABytes, AEncoding), AWord)),
+    : Exception(Text(
+        ALine, AColumn, QString::fromLatin1(ABytes.toHex(' ').toUpper()),
+        QString::fromLatin1(Strconv::CodeToCharset(AEncoding)),
+        [&] {
+            QStringList names;
+            for (std::uint8_t code : AReadable)
+                names << QString::fromLatin1(Strconv::CodeToCharset(code));
+            return names;
+        }(),
+        AFault, Strconv::ConvertToUnicode(ABytes, AEncoding), AWord)),
       Line(ALine), Column(AColumn), Bytes(QString::fromLatin1(ABytes.toHex(' ').toUpper())), Encoding(AEncoding),
       Readable(AReadable), Fault(AFault),
       Character(AFault == TCsvByteFault::SignInWord || AFault == TCsvByteFault::ForeignLetter
+                        || AFault == TCsvByteFault::RareLetter
                     ? Strconv::ConvertToUnicode(ABytes, AEncoding)
                     : QString()),
       Word(AWord)
@@ -1052,9 +1180,13 @@ QString ECsvCharsetError::Text(qsizetype ALine, const QString &AColumn, const QS
                                                   : quoted.join(QStringLiteral(", ")) + u' ' +
                                                         GTL_LngStrW("DBSERVER", "CsvCharsetOr") + u' ' + last);
     }
-    if (AFault == TCsvByteFault::SignInWord || AFault == TCsvByteFault::ForeignLetter)
+    if (AFault == TCsvByteFault::SignInWord || AFault == TCsvByteFault::ForeignLetter
+        || AFault == TCsvByteFault::RareLetter)
         return GTL_LngStrW(
-            "DBSERVER", AFault == TCsvByteFault::SignInWord ? "ErrorCsvSignInWord" : "ErrorCsvForeignLetter",
+            "DBSERVER",
+            AFault == TCsvByteFault::SignInWord      ? "ErrorCsvSignInWord"
+            : AFault == TCsvByteFault::ForeignLetter ? "ErrorCsvForeignLetter"
+                                                     : "ErrorCsvRareLetter",
             GTL_StrArgsW(QString::number(ALine), AColumn, ABytes, AEncoding, ACharacter, AWord, suggestion), 7);
     // A control character of a multi-byte set is named by all its bytes. Written correctly in
     // it, and read as text by no other set, it is what the file holds, not a sign of another set.
@@ -1274,10 +1406,10 @@ TCheckedImportRows TCsvExchangeItem::CheckImportRows(const QList<QByteArray> &AL
 {
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
-    CheckImportBytes(ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator,
-                     static_cast<std::uint8_t>(owner.FCodePage), owner.FIncludeHeaders,
-                     CsvCellFormat(owner.FDecimalSeparator, QString::fromUtf8(owner.FDateFormat)));
-    return TCheckedImportRows(ALines);
+    const QStringList words = CheckImportBytes(
+        ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator, static_cast<std::uint8_t>(owner.FCodePage),
+        owner.FIncludeHeaders, CsvCellFormat(owner.FDecimalSeparator, QString::fromUtf8(owner.FDateFormat)));
+    return TCheckedImportRows(ALines, words);
 }
 
 std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)

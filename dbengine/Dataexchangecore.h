@@ -62,11 +62,13 @@ enum class TCsvByteFault {
     Undefined,
     // A control character, which the set defines but no text holds.
     Control,
-    // A sign of the set where the other Polish set reads a Polish letter within a word.
+    // A sign of the set within a word that the other Central European set reads as letters.
     SignInWord,
-    // A letter of another script within a word of Latin letters, as UTF-8 reads bytes that
-    // a Polish set reads as letters.
+    // A letter of another script within a word that a Central European set reads as capitals,
+    // as UTF-8 pairs bytes that such a set reads as capitals.
     ForeignLetter,
+    // A letter of Latin Extended-B made so.
+    RareLetter,
 };
 
 // Bytes of an import file that are no text in the chosen set, or that the set reads as no
@@ -154,11 +156,17 @@ class TCheckedImportRows
 {
 public:
     const QList<QByteArray> &Lines() const { return FLines; }
+    // The first few distinct words of the records that hold characters outside ASCII beside
+    // letters, as the chosen set reads them, those another set would read otherwise first: the
+    // bytes cannot always tell the set, so the question shows what will be stored. Empty for
+    // a file of ASCII letters.
+    const QStringList &Words() const { return FWords; }
 
 private:
     friend class TCsvExchangeItem;
-    explicit TCheckedImportRows(const QList<QByteArray> &ALines) : FLines(ALines) {}
+    TCheckedImportRows(const QList<QByteArray> &ALines, const QStringList &AWords) : FLines(ALines), FWords(AWords) {}
     QList<QByteArray> FLines;
+    QStringList FWords;
 };
 
 class TCsvExchangeItem

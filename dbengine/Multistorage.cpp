@@ -149,8 +149,11 @@ bool TMultiStorageItem::EnsureDirectory()
     const QString dir = Directory();
     if (QFileInfo(dir).isDir())
         return true;
-    if (!MakePrivateDirectory(dir))
-        return Fail(OwnErrorText("ErrorFolderCreate", "Nie można utworzyć folderu „%s”.", {dir}));
+    errno = 0;
+    if (!MakePrivateDirectory(dir)) {
+        const int error = errno;
+        return Fail(FolderCreateErrorText(dir, error));
+    }
     FFolderMade = true;
     return true;
 }

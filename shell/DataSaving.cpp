@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
+#include "core/UserDataFile.h"
 #include "core/UserErrorText.h"
 #include "dbengine/Multistorage.h"
 #include "shell/core/AppCommons.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -151,8 +154,13 @@ bool MakeAutobackup(bool ASilent, TSilentSaveFailure *AFailure)
     try {
         // The tables in memory are not the company's: a backup of them would stand for it.
         RefuseIfDataFileKept();
-        if (!QFileInfo(folder).isDir())
-            QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        errno = 0;
+        if (!QFileInfo(folder).isDir()
+            && !QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            // The file in a folder that is not there would be told as "folder nie istnieje".
+            const int error = errno;
+            throw Exception(FolderCreateErrorText(folder, error));
+        }
         const bool compress = Settings()->CompressAutobackup();
         Dbstorage::TvTripDBStorage()->SaveArchiveToFile(file, compress);
     } catch (const std::exception &e) {

@@ -396,9 +396,20 @@ void TCsvWnd::BeforeExport(TCsvExchangeItem *)
 {
 }
 
-bool TCsvWnd::ConfirmImport()
+bool TCsvWnd::ConfirmImport(const QStringList &AWords)
 {
-    return MsgBox(GTL_LngStr(Section, "ImportPrompt"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    QString question = GTL_LngStrW(Section, "ImportPrompt");
+    if (!AWords.isEmpty()) {
+        QStringList quoted;
+        for (const QString &word : AWords)
+            quoted << QStringLiteral("„%1”").arg(word);
+        question += QStringLiteral("\n\n")
+                    + GTL_LngStrW(Section, "ImportShownWords",
+                                  GTL_StrArgsW(CharsetCaption(CharsetFrame, CharsetFrame->GetCharset()),
+                                               quoted.join(QStringLiteral(", "))),
+                                  2);
+    }
+    return MsgBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TCsvWnd::BExecuteClick()
@@ -498,7 +509,7 @@ void TCsvWnd::BExecuteClick()
                                      CharsetCaption(CharsetFrame, Strconv::csUTF8)));
         return;
     }
-    if (!ConfirmImport())
+    if (!ConfirmImport(rows->Words()))
         return;
     const std::int32_t imported = item->ImportRows(*rows);
     const auto form = [](int AIndex) { return QString::fromUtf8(GTL_GetListItem2(Section, "ImportedRecords", AIndex)); };

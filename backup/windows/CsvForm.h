@@ -32,7 +32,9 @@ public:
     virtual void SwapColumnRows(int ARowA, int ARowB);
     virtual void UpdateControls();
     virtual void BeforeExport(Dataexchange::TCsvExchangeItem *AItem);
-    virtual bool ConfirmImport();
+    // The question before an import; AWords, the words the file's letters outside ASCII make
+    // in the chosen set, are shown in it as they will be stored.
+    virtual bool ConfirmImport(const QStringList &AWords = {});
 
     Dataexchange::TCsvExchangeItem *SelectedItem();
     // The column ids of the list, top to bottom, and which are checked.

@@ -114,6 +114,27 @@ TEST(UserDataFile, WriteErrorsNameTheFileAndTheReasonInPolish)
     }
 }
 
+// What mkdir misses is the folder above the new one, and a file may stand under the name.
+TEST(UserDataFile, AFolderThatCannotBeMadeIsNamedWithTheReason)
+{
+    const struct
+    {
+        int Errno;
+        const char *Reason;
+    } rows[] = {
+        {EACCES, "brak uprawnień do zapisu"}, {EROFS, "dysk jest tylko do odczytu"},
+        {ENOSPC, "brak miejsca na dysku"},    {ENOENT, "folder, w którym miał powstać, nie istnieje"},
+        {EEXIST, "pod tą nazwą jest plik"},   {ENOTDIR, "ścieżka nie prowadzi do folderu"},
+        {0, "nieznany błąd zapisu"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Reason);
+        EXPECT_EQ(
+            FolderCreateErrorText(QStringLiteral("/dane/companies/003"), row.Errno),
+            QStringLiteral("Nie można utworzyć folderu „/dane/companies/003”: %1.").arg(QString::fromUtf8(row.Reason)));
+    }
+}
+
 TEST(UserDataFile, AWriteStoppedByTheFileSystemSaysWhyAndKeepsTheOldFile)
 {
     TempDir dir;

@@ -937,8 +937,12 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     if ((!replaceable || SaveDataFile(true, &failure)) && SaveSettings(true, &failure))
         return;
     AAllow = false;
-    ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch",
-                        GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2));
+    // A reason that names the file itself is not preceded by its name once more.
+    if (failure.Reason.contains(QStringLiteral("„%1”").arg(failure.File)))
+        ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitchReason", failure.Reason.toUtf8()));
+    else
+        ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch",
+                            GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2));
 }
 
 void TTV195MRV23::ReloadCompany(TMultiCompanyGUI *, bool &ARevert)

@@ -345,8 +345,9 @@ TEST_F(DataSaving, AFailedBackupAsksUnlessSilent)
         EXPECT_FALSE(MakeAutobackup(true, &failure));
         EXPECT_TRUE(boxes.Shown().isEmpty());
         EXPECT_EQ(failure.File, File("Autobackup/autobackup 2023-05-11 14.05.bck"));
-        EXPECT_TRUE(failure.Reason.contains(failure.File)) << failure.Reason.toStdString();
-        EXPECT_FALSE(failure.Reason.endsWith(QLatin1Char('.'))) << failure.Reason.toStdString();
+        // The folder the file needs cannot be made, and why.
+        EXPECT_EQ(failure.Reason.toStdString(),
+                  QStringLiteral("Nie można utworzyć folderu „%1”: pod tą nazwą jest plik").arg(File("Autobackup")).toStdString());
     }
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDNO);

@@ -10,6 +10,7 @@
 #include "shell/FileDialogs.h"
 #include "testsupport/ChildTestFailures.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/ReadOnlyFolder.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedFileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -79,7 +80,8 @@ std::string CaseName(const ::testing::TestParamInfo<TCase> &AInfo)
 enum class TStop {
     FileSizeLimit,
     FullDisk,
-    NoCompaniesFolder
+    NoCompaniesFolder,
+    ReadOnlyCompaniesFolder
 };
 
 class MultiCompany : public ::testing::Test
@@ -501,7 +503,8 @@ TEST_F(MultiCompany, AFailedImportRemovesTheNewCompanyAndKeepsTheMode)
     ASSERT_EQ(boxes.Shown().size(), 2);
     EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
               QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Zmiana trybu pracy programu nie "
-                             "zostanie dokonana.\n\nNie można utworzyć folderu „%1”.")
+                             "zostanie dokonana.\n\nNie można utworzyć folderu „%1”: folder, w którym miał powstać, "
+                             "nie istnieje.")
                   .arg(Dir.file("missing/multi/001"))
                   .toStdString());
     EXPECT_EQ(Events, QStringList{QStringLiteral("BeforeModeSwitch")});
@@ -731,7 +734,7 @@ TEST_F(MultiCompany, ANewCompanyNamedLikeAnotherIsAskedForAgainAndAFailedImportI
               QStringLiteral("Firma o podanej nazwie / opisie już istnieje. Wprowadź inną nazwę / opis."));
     EXPECT_EQ(boxes.Shown()[1].Request.Text.toStdString(),
               QStringLiteral("Wystąpił błąd podczas importu danych i ustawień. Operację przerwano.\n\nNie można "
-                             "utworzyć folderu „%1”.")
+                             "utworzyć folderu „%1”: folder, w którym miał powstać, nie istnieje.")
                   .arg(Dir.file("missing/multi/002"))
                   .toStdString());
     EXPECT_EQ(MultiStorage()->GetItemCount(), 1u);
@@ -1004,7 +1007,13 @@ protected:
         if (c.Stop == TStop::NoCompaniesFolder) {
             ASSERT_TRUE(QDir(Dir.file("multi")).removeRecursively());
             execute();
-            reason = QStringLiteral("Nie można utworzyć folderu „%1”.").arg(folder);
+            reason = QStringLiteral("Nie można utworzyć folderu „%1”: folder, w którym miał powstać, nie istnieje.")
+                         .arg(folder);
+        } else if (c.Stop == TStop::ReadOnlyCompaniesFolder) {
+            testsupport::ScopedReadOnlyFolder readOnly(Dir.file("multi"));
+            ASSERT_TRUE(readOnly.Denies());
+            execute();
+            reason = QStringLiteral("Nie można utworzyć folderu „%1”: brak uprawnień do zapisu.").arg(folder);
         } else {
             // The file is smaller than a page: the disk full to the last byte.
             WhileStopped(c.Stop, QStringLiteral("multi"), 16, 0, execute);
@@ -1031,9 +1040,11 @@ const TInfoFailureCase KInfoFailures[] = {
     {"NewCompanyUnderAFileSizeLimit", true, TStop::FileSizeLimit},
     {"NewCompanyOnAFullDisk", true, TStop::FullDisk},
     {"NewCompanyWithoutTheCompaniesFolder", true, TStop::NoCompaniesFolder},
+    {"NewCompanyInAReadOnlyCompaniesFolder", true, TStop::ReadOnlyCompaniesFolder},
     {"ToSeveralUnderAFileSizeLimit", false, TStop::FileSizeLimit},
     {"ToSeveralOnAFullDisk", false, TStop::FullDisk},
     {"ToSeveralWithoutTheCompaniesFolder", false, TStop::NoCompaniesFolder},
+    {"ToSeveralInAReadOnlyCompaniesFolder", false, TStop::ReadOnlyCompaniesFolder},
 };
 
 } // namespace

@@ -729,7 +729,13 @@ TEST_F(CsvWnd, AnImportWithAByteOrderMarkInWindows1250AddsThePersons)
     boxes.Answer(IDYES).Answer(IDOK);
     wnd->BExecute->click();
     ASSERT_EQ(2, boxes.Shown().size());
-    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportPrompt"), boxes.Shown().at(0).Request.Text);
+    // The words with letters outside ASCII, as the chosen set reads them, shown before the answer.
+    EXPECT_EQ(GTL_LngStrW("CSVWND", "ImportPrompt")
+                  + QStringLiteral("\n\nW wybranym kodowaniu „Windows1250 (Europa Śr.)” wyrazy ze znakami spoza ASCII "
+                                   "zostaną zapisane tak: „Łucja”, „Wójcik”, „Kraków”, „Księgowa”. Jeśli w pliku "
+                                   "wyglądają inaczej, naciśnij NIE i wybierz w polu „Kodowanie:” kodowanie, w którym "
+                                   "plik został zapisany."),
+              boxes.Shown().at(0).Request.Text);
     // Yes changes or replaces stored entries: Enter alone answers No.
     EXPECT_EQ(unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), boxes.Shown().at(0).Request.Flags);
     EXPECT_EQ(QStringLiteral("Operacja zakończona pomyślnie. Zaimportowano 2 rekordy."),

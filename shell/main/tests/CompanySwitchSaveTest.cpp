@@ -159,9 +159,9 @@ protected:
         if (c.DataFails) {
             answers << IDOK;
             flags << unsigned(MB_ICONERROR);
-            expected << QStringLiteral("Nie udało się zapisać pliku %1 bieżącej firmy. Komunikat błędu: Nie można zapisać "
-                                       "pliku „%1”: %2. Przełączenie zostało przerwane, aby nie utracić niezapisanych "
-                                       "zmian. Usuń przyczynę problemu i spróbuj ponownie.")
+            expected << QStringLiteral("Nie udało się zapisać danych bieżącej firmy. Nie można zapisać pliku „%1”: %2. "
+                                       "Przełączenie zostało przerwane, aby nie utracić niezapisanych zmian. Usuń "
+                                       "przyczynę problemu i spróbuj ponownie.")
                             .arg(path, reason);
         }
         const QList<TScriptedMessageBoxes::TShown> shown = OpenTheOtherCompany(answers);

@@ -128,7 +128,8 @@ protected:
         QStringList texts;
         for (const auto &box : boxes.Shown())
             texts << box.Request.Text;
-        const bool asked = !texts.isEmpty() && texts.first() == question;
+        // The question may go on with the words the file's letters make.
+        const bool asked = !texts.isEmpty() && texts.first().startsWith(question);
         if (asked)
             texts.removeFirst();
         else // a refusal before the question takes only one of the two answers
@@ -592,6 +593,307 @@ TEST_F(CsvImport, EachPolishSetIsReadAsItsOwnAndAFileInTheOtherIsRefusedNamingIt
         AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
         AWnd->CsvUtility->FCodePage = Strconv::csUTF8;
     });
+}
+
+namespace {
+
+// How an import reads a file written in one set while another may be chosen.
+enum class TReading {
+    // Refused before the question: the set certainly misreads the file.
+    Refused,
+    // Misread letters the bytes cannot prove: the question shows the word as it would be stored,
+    // so that the user answers No; a Yes stores it so.
+    Shown,
+    // The file's own set: it comes in as written, its words shown in the question as stored.
+    Imported,
+};
+
+struct TReadingCase
+{
+    const char *Name;
+    std::uint8_t Written; // the set the file is written in
+    const char *Text;     // the route's start, as the file means it
+    TReading Reading;
+    // Refused: the refusal. Shown, Imported: the words the question shows (none: it asks as
+    // before); a shown route is stored as its one word.
+    QString Refusal;
+    QStringList Words;
+};
+
+const std::uint8_t Cp1250 = Strconv::csWindows1250, Iso = Strconv::csISO_8859_2, Utf8 = Strconv::csUTF8;
+const char *const Cp1250Caption = "Windows1250 (Europa Śr.)";
+const char *const IsoCaption = "ISO-8859-2 (Europa Śr.)";
+const char *const Utf8Caption = "UTF-8 (wielojęzykowe)";
+
+QString Suggested(std::initializer_list<const char *> ASets)
+{
+    QStringList sets;
+    for (const char *set : ASets)
+        sets << QStringLiteral("„%1”").arg(QString::fromUtf8(set));
+    if (sets.isEmpty())
+        return QStringLiteral("wybierz je w polu „Kodowanie:”");
+    const QString last = sets.takeLast();
+    return QStringLiteral("wybierz je w polu „Kodowanie:”, na przykład %1")
+        .arg(sets.isEmpty() ? last : sets.join(QStringLiteral(", ")) + QStringLiteral(" lub ") + last);
+}
+
+// A sign that Windows-1250 makes of an ISO-8859-2 letter.
+QString SignRefusal(const char *AByte, const char *ASign, const char *AWord)
+{
+    return QStringLiteral(
+               "Wiersz 2 pliku CSV, kolumna „Skąd”: bajt %1 (szesnastkowo) to w wybranym kodowaniu „%2” znak "
+               "„%3”, który stoi w wyrazie „%4” w miejscu litery. Plik został zapisany w innym kodowaniu: "
+               "%5. Nic nie zostało zaimportowane.")
+        .arg(QString::fromUtf8(AByte), QString::fromUtf8(Cp1250Caption), QString::fromUtf8(ASign),
+             QString::fromUtf8(AWord), Suggested({IsoCaption}));
+}
+
+// A letter that UTF-8 makes of two capitals of a single-byte set: of Latin Extended-B, or of
+// another script.
+QString PairRefusal(bool ARare, const char *ABytes, const char *ALetter, const char *AWord,
+                    std::initializer_list<const char *> ASets)
+{
+    return QStringLiteral(
+               "Wiersz 2 pliku CSV, kolumna „Skąd”: bajty %1 (szesnastkowo) to w wybranym kodowaniu „%2” %3. "
+               "Plik został zapisany w innym kodowaniu: %4. Nic nie zostało zaimportowane.")
+        .arg(QString::fromUtf8(ABytes), QString::fromUtf8(Utf8Caption),
+             (ARare ? QStringLiteral("rzadka litera „%1”, która stoi w wyrazie „%2” pisanym wielkimi literami")
+                    : QStringLiteral("litera „%1” innego pisma, która stoi w wyrazie „%2” pisanym literami łacińskimi"))
+                 .arg(QString::fromUtf8(ALetter), QString::fromUtf8(AWord)),
+             Suggested(ASets));
+}
+
+QString UndefinedRefusal(const char *AByte, const char *AChosen, std::initializer_list<const char *> ASets)
+{
+    return QStringLiteral("Wiersz 2 pliku CSV, kolumna „Skąd”: bajt %1 (szesnastkowo) nie jest znakiem w wybranym "
+                          "kodowaniu „%2”. Plik został zapisany w innym kodowaniu: %3. Nic nie zostało zaimportowane.")
+        .arg(QString::fromUtf8(AByte), QString::fromUtf8(AChosen), Suggested(ASets));
+}
+
+QString Utf8Refusal(const char *AChosen, const char *ABytes, const char *ACharacter, const char *AMisread)
+{
+    return QStringLiteral("Plik CSV został zapisany w kodowaniu UTF-8, a nie w wybranym kodowaniu „%1”: w wierszu 2 "
+                          "bajty %2 (szesnastkowo) to w UTF-8 znak „%3”, a w wybranym kodowaniu %4. Wybierz "
+                          "„UTF-8 (wielojęzykowe)” w polu „Kodowanie:” i zaimportuj ponownie. Nic nie zostało "
+                          "zaimportowane.")
+        .arg(QString::fromUtf8(AChosen), QString::fromUtf8(ABytes), QString::fromUtf8(ACharacter),
+             QString::fromUtf8(AMisread));
+}
+
+QStringList Words(std::initializer_list<const char *> AWords)
+{
+    QStringList words;
+    for (const char *word : AWords)
+        words << QString::fromUtf8(word);
+    return words;
+}
+
+// The import's question, the words shown in it as the chosen set reads them.
+QString Question(const char *AChosen, const QStringList &AWords)
+{
+    const QString prompt = QStringLiteral(
+        "Ta operacja zmieni lub zastąpi wybraną część bazy danych treścią wczytaną z pliku CSV. Operacja ta jest "
+        "nieodwracalna, a niewłaściwe dobranie ustawień bądź nieprawidłowa treść pliku CSV mogą sprawić, że "
+        "zaimportowane dane będą niepoprawne. Dlatego ZALECA SIĘ UPRZEDNIE WYKONANIE KOPII ZAPASOWEJ BAZY DANYCH. "
+        "Czy mimo to kontynuować?");
+    if (AWords.isEmpty())
+        return prompt;
+    QStringList quoted;
+    for (const QString &word : AWords)
+        quoted << QStringLiteral("„%1”").arg(word);
+    return prompt
+           + QStringLiteral("\n\nW wybranym kodowaniu „%1” wyrazy ze znakami spoza ASCII zostaną zapisane tak: %2. "
+                            "Jeśli w pliku wyglądają inaczej, naciśnij NIE i wybierz w polu „Kodowanie:” kodowanie, w "
+                            "którym plik został zapisany.")
+                 .arg(QString::fromUtf8(AChosen), quoted.join(QStringLiteral(", ")));
+}
+
+// Files of Polish, Czech, Slovak, German and Hungarian names, signs beside digits and Greek
+// units, written in the Central European sets and UTF-8, imported through the exchange window
+// with one set chosen. Under both locales: the sets do not follow the locale.
+class LocaleCsvMisreadLetters : public CsvImport
+{
+protected:
+    void ImportEach(std::uint8_t AChosen, const char *ACaption, const std::vector<TReadingCase> &ARows)
+    {
+        InTheWindow([&](TCsvWnd *AWnd) {
+            AWnd->CharsetFrame->SetCharset(AChosen);
+            AWnd->CBImportMode->setCurrentIndex(0);
+            AWnd->CBDecimalSeparator->setCurrentIndex(1);
+            int file = 0;
+            for (const TReadingCase &row : ARows) {
+                SCOPED_TRACE(row.Name);
+                const QString text = QString::fromUtf8(row.Text);
+                const QByteArray line = Strconv::ConvertFromUnicode_2(text + QStringLiteral(";Hel;;1;"), row.Written);
+                ASSERT_EQ(Strconv::ConvertToUnicode(line, row.Written), text + QStringLiteral(";Hel;;1;"))
+                    << "the set cannot write the text";
+                AWnd->EFile->setText(
+                    WriteBytes(QStringLiteral("trasy%1.csv").arg(++file), "Skad;Dokad;Przez;Km;Komentarz\r\n" + line));
+                const QStringList before = Routes();
+                const auto run = [&](std::initializer_list<int> AAnswers) {
+                    TScriptedMessageBoxes boxes;
+                    for (int answer : AAnswers)
+                        boxes.Answer(answer);
+                    EXPECT_NO_THROW(AWnd->BExecute->click());
+                    boxes.ExpectNoUnused();
+                    QStringList texts;
+                    for (const auto &box : boxes.Shown())
+                        texts << box.Request.Text;
+                    return texts.join(u'\n').toStdString();
+                };
+                const std::string question = Question(ACaption, row.Words).toStdString();
+                const std::string imported = "Operacja zakończona pomyślnie. Zaimportowano 1 rekord.";
+                switch (row.Reading) {
+                case TReading::Refused:
+                    EXPECT_EQ(run({IDOK}), row.Refusal.toStdString());
+                    EXPECT_EQ(Routes(), before);
+                    break;
+                case TReading::Shown:
+                    EXPECT_EQ(run({IDNO}), question);
+                    EXPECT_EQ(Routes(), before);
+                    ASSERT_EQ(row.Words.size(), 1);
+                    EXPECT_EQ(run({IDYES, IDOK}), question + "\n" + imported);
+                    EXPECT_EQ(Routes(), QStringList{row.Words.first() + QStringLiteral("|Hel|1.000000")});
+                    break;
+                case TReading::Imported:
+                    EXPECT_EQ(run({IDYES, IDOK}), question + "\n" + imported);
+                    EXPECT_EQ(Routes(), QStringList{text + QStringLiteral("|Hel|1.000000")});
+                    break;
+                }
+            }
+            // The exchange keeps the set chosen last for the next showing of the window.
+            AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+            AWnd->CsvUtility->FCodePage = Strconv::csUTF8;
+        });
+    }
+};
+
+} // namespace
+
+// Windows-1250 chosen: ISO-8859-2 letters that it reads as signs between letters, or as signs
+// beside letters where ISO-8859-2 reads Polish ones, are refused; those it reads as other
+// letters, or as signs at a word's edge, are shown. Its own files come in, signs beside digits
+// and capitals that pair into UTF-8 among them.
+TEST_F(LocaleCsvMisreadLetters, IntoWindows1250)
+{
+    using R = TReading;
+    ImportEach(
+        Cp1250, Cp1250Caption,
+        {
+            {"ISO-8859-2 ź read as Ľ", Iso, "Koźmin", R::Shown, {}, Words({"KoĽmin"})},
+            {"ISO-8859-2 ź at a word's end", Iso, "Łódź", R::Shown, {}, Words({"ŁódĽ"})},
+            {"Slovak š read as ą", Iso, "Košice", R::Shown, {}, Words({"Koąice"})},
+            {"Slovak Ž a ® that starts a word", Iso, "Žilina", R::Shown, {}, Words({"®ilina"})},
+            {"Slovak Ť a « that starts a word", Iso, "Ťahanovce", R::Shown, {}, Words({"«ahanovce"})},
+            {"Slovak Š a © that starts a word, ľ a micro sign", Iso, "Šaľa", R::Shown, {}, Words({"©aµa"})},
+            {"Slovak Ľ read as Ą", Iso, "Ľubica", R::Shown, {}, Words({"Ąubica"})},
+            {"Czech Š a © between capitals", Iso, "HAŠEK", R::Refused, SignRefusal("A9", "©", "HA©EK"), {}},
+            {"Slovak Ž a ® between capitals", Iso, "PETRŽALKA", R::Refused, SignRefusal("AE", "®", "PETR®ALKA"), {}},
+            {"Slovak ť a » between letters", Iso, "Piešťany", R::Refused, SignRefusal("BB", "»", "Pieą»any"), {}},
+            {"Polish ą a ± between letters", Iso, "Wąchock", R::Refused, SignRefusal("B1", "±", "W±chock"), {}},
+            {"Polish Ś a ¦ that starts a word", Iso, "Środa", R::Refused, SignRefusal("A6", "¦", "¦roda"), {}},
+            {"Czech ň and German ü, the same in both sets",
+             Iso,
+             "Plzeň Müller",
+             R::Imported,
+             {},
+             Words({"Plzeň", "Müller"})},
+            {"degrees and plus-minus beside digits", Cp1250, "20°C±2°C", R::Imported, {}, Words({"20°C±2°C"})},
+            {"a plus-minus after a currency", Cp1250, "5zł±1", R::Imported, {}, Words({"5zł±1"})},
+            {"a pilcrow before a digit", Cp1250, "art¶3", R::Imported, {}, Words({"art¶3"})},
+            {"signs among digits alone: the question as before", Cp1250, "Rura 10±2 mm", R::Imported, {}, {}},
+            {"a registered sign after a name", Cp1250, "Microsoft®", R::Imported, {}, Words({"Microsoft®"})},
+            {"capitals that pair into Latin Extended-B", Cp1250, "KOĆŁSKI", R::Imported, {}, Words({"KOĆŁSKI"})},
+            {"capitals that pair into ƣ, Ư and ƌ, those ISO-8859-2 reads otherwise first",
+             Cp1250,
+             "MAĆŁO BAĆŻE PAĆŚ",
+             R::Imported,
+             {},
+             Words({"PAĆŚ", "MAĆŁO", "BAĆŻE"})},
+            {"Polish", Cp1250, "Wąchock, Łąka", R::Imported, {}, Words({"Wąchock", "Łąka"})},
+            {"Czech", Cp1250, "Česká Třebová", R::Imported, {}, Words({"Česká", "Třebová"})},
+            {"Slovak", Cp1250, "Piešťany Šaľa", R::Imported, {}, Words({"Piešťany", "Šaľa"})},
+            {"German", Cp1250, "Straße Köln", R::Imported, {}, Words({"Straße", "Köln"})},
+            {"Hungarian", Cp1250, "Székesfehérvár Győr", R::Imported, {}, Words({"Székesfehérvár", "Győr"})},
+            {"a UTF-8 file", Utf8, "Łódź", R::Refused,
+             Utf8Refusal(Cp1250Caption, "C5 81", "Ł", "„Ĺ” i bajt 81 (szesnastkowo), który nie jest w nim znakiem"), {}},
+            {"a Greek unit in a UTF-8 file", Utf8, "5μm", R::Refused, Utf8Refusal(Cp1250Caption, "CE BC", "μ", "„ÎĽ”"), {}},
+        });
+}
+
+// ISO-8859-2 chosen: the Windows-1250 letters it reads as controls are refused; those it reads
+// as other letters are shown. Its own files come in.
+TEST_F(LocaleCsvMisreadLetters, IntoIso8859_2)
+{
+    using R = TReading;
+    ImportEach(Iso, IsoCaption,
+               {
+                   {"Windows-1250 ą read as š", Cp1250, "Wąchock", R::Shown, {}, Words({"Wšchock"})},
+                   {"Windows-1250 ą after Ł", Cp1250, "Łąka", R::Shown, {}, Words({"Łška"})},
+                   {"Slovak Ľ read as ź", Cp1250, "Ľubica", R::Shown, {}, Words({"źubica"})},
+                   {"a plus-minus read as ą", Cp1250, "20°C±2°C", R::Shown, {}, Words({"20°Cą2°C"})},
+                   {"a registered sign read as Ž", Cp1250, "Microsoft®", R::Shown, {}, Words({"MicrosoftŽ"})},
+                   {"Windows-1250 ź a control", Cp1250, "Koźmin", R::Refused,
+                    ControlRefusal("2", "Skąd", "9F", IsoCaption, "„Windows1250 (Europa Śr.)”"), {}},
+                   {"Windows-1250 š a control", Cp1250, "Košice", R::Refused,
+                    ControlRefusal("2", "Skąd", "9A", IsoCaption, "„Windows1250 (Europa Śr.)”"), {}},
+                   {"Polish", Iso, "Koźmin Łódź", R::Imported, {}, Words({"Koźmin", "Łódź"})},
+                   {"Slovak",
+                    Iso,
+                    "Košice, Žilina, Ťahanovce, Šaľa",
+                    R::Imported,
+                    {},
+                    Words({"Košice", "Žilina", "Ťahanovce", "Šaľa"})},
+                   {"Czech", Iso, "Plzeň Říčany", R::Imported, {}, Words({"Plzeň", "Říčany"})},
+                   {"German", Iso, "Müller Straße", R::Imported, {}, Words({"Müller", "Straße"})},
+                   {"Hungarian", Iso, "Győr Tűzoltó", R::Imported, {}, Words({"Győr", "Tűzoltó"})},
+                   {"capitals that pair into UTF-8", Iso, "PÓŁNOCNA", R::Imported, {}, Words({"PÓŁNOCNA"})},
+                   {"a UTF-8 file", Utf8, "Wąchock", R::Refused,
+                    Utf8Refusal(IsoCaption, "C4 85", "ą", "„Ä” i znak sterujący 85 (szesnastkowo)"), {}},
+               });
+}
+
+// UTF-8 chosen: capitals of a single-byte set that pair into a letter of Latin Extended-B or of
+// another script, within a word of capitals, are refused; a pair with one other letter beside
+// it is shown. Units and signs beside digits come in, and so do Greek units and Romanian
+// capitals, whose bytes no Central European set reads as a word of capitals.
+TEST_F(LocaleCsvMisreadLetters, IntoUtf8)
+{
+    using R = TReading;
+    const auto both = {Cp1250Caption, IsoCaption};
+    ImportEach(
+        Utf8, Utf8Caption,
+        {
+            {"Windows-1250 ĆŁ into ƣ", Cp1250, "MAĆŁO", R::Refused, PairRefusal(true, "C6 A3", "ƣ", "MAƣO", both), {}},
+            {"Windows-1250 ĆŻ into Ư", Cp1250, "BAĆŻE", R::Refused, PairRefusal(true, "C6 AF", "Ư", "BAƯE", both), {}},
+            {"Windows-1250 ĆŚ into ƌ, a control in ISO-8859-2", Cp1250, "PAĆŚ", R::Refused,
+             PairRefusal(true, "C6 8C", "ƌ", "PAƌ", {Cp1250Caption}), {}},
+            {"ISO-8859-2 ĆŚ into Ʀ, a sign in Windows-1250", Iso, "PAĆŚ", R::Refused,
+             PairRefusal(true, "C6 A6", "Ʀ", "PAƦ", {IsoCaption}), {}},
+            {"Windows-1250 KOĆŁSKI", Cp1250, "KOĆŁSKI", R::Refused, PairRefusal(true, "C6 A3", "ƣ", "KOƣSKI", both), {}},
+            {"Windows-1250 ÓŁ into Cyrillic ӣ", Cp1250, "PÓŁNOCNA", R::Refused,
+             PairRefusal(false, "D3 A3", "ӣ", "PӣNOCNA", both), {}},
+            {"a pair with one capital beside it", Cp1250, "NÓŻ", R::Shown, {}, Words({"Nӯ"})},
+            {"Windows-1250 Polish", Cp1250, "Wąchock", R::Refused, UndefinedRefusal("B9", Utf8Caption, both), {}},
+            {"ISO-8859-2 Polish", Iso, "Koźmin", R::Refused, UndefinedRefusal("BC", Utf8Caption, both), {}},
+            {"Windows-1250 German", Cp1250, "Müller", R::Refused, UndefinedRefusal("FC", Utf8Caption, both), {}},
+            {"Windows-1250 Hungarian", Cp1250, "Győr", R::Refused, UndefinedRefusal("F5", Utf8Caption, both), {}},
+            {"Windows-1250 Czech", Cp1250, "Česká", R::Refused, UndefinedRefusal("C8", Utf8Caption, both), {}},
+            {"Windows-1250 signs", Cp1250, "20°C±2°C", R::Refused, UndefinedRefusal("B0", Utf8Caption, {}), {}},
+            {"micrometres", Utf8, "5μm", R::Imported, {}, Words({"5μm"})},
+            {"kiloohms", Utf8, "10kΩ", R::Imported, {}, Words({"10kΩ"})},
+            {"a unit without a number", Utf8, "μm", R::Imported, {}, Words({"μm"})},
+            {"ohms standing alone", Utf8, "Ω 10", R::Imported, {}, Words({"Ω"})},
+            {"signs beside digits", Utf8, "20°C±2°C", R::Imported, {}, Words({"20°C±2°C"})},
+            {"Romanian capitals with Ș", Utf8, "BRAȘOV", R::Imported, {}, Words({"BRAȘOV"})},
+            {"Romanian capitals with Ț", Utf8, "CONSTANȚA", R::Imported, {}, Words({"CONSTANȚA"})},
+            {"Polish, Czech, Slovak, German and Hungarian, the first five words",
+             Utf8,
+             "Łódź Plzeň Žilina Müller Győr Kraków",
+             R::Imported,
+             {},
+             Words({"Łódź", "Plzeň", "Žilina", "Müller", "Győr"})},
+        });
 }
 
 // A text its column holds to the last byte comes in whole, and a zero of either sign is 0. A

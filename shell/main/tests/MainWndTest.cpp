@@ -43,6 +43,7 @@
 #include "shell/Multicompanygui.h"
 #include "shell/core/AppCommons.h"
 #include "testsupport/FailingDevice.h"
+#include "testsupport/ReadOnlyFolder.h"
 #include "testsupport/RecordingOpener.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -604,11 +605,11 @@ TEST_F(MainWindow, AFailedSaveStopsTheSwitchAndSaysSo)
         Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
         EXPECT_FALSE(allow);
         ASSERT_EQ(boxes.Shown().size(), 1);
-        // The file that failed and why, in the program's words.
+        // The file that failed and why, in the program's words, the file named once.
         const QString text = boxes.Shown()[0].Request.Text;
-        EXPECT_TRUE(text.startsWith(
-            QStringLiteral("Nie udało się zapisać pliku %1 bieżącej firmy. Komunikat błędu: Nie można ").arg(blocked)))
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Nie udało się zapisać danych bieżącej firmy. Nie można ")))
             << text.toStdString();
+        EXPECT_EQ(text.count(blocked), 1) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("„%1”: ").arg(blocked))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral(". Przełączenie zostało przerwane, aby nie utracić niezapisanych "
                                                  "zmian. Usuń przyczynę problemu i spróbuj ponownie.")))
@@ -616,6 +617,44 @@ TEST_F(MainWindow, AFailedSaveStopsTheSwitchAndSaysSo)
         EXPECT_EQ(boxes.Shown()[0].Request.Flags, unsigned(MB_ICONERROR));
         ASSERT_TRUE(QDir(blocked).removeRecursively());
     }
+}
+
+// The company folder read-only: the backup before the switch cannot make its folder, and says
+// so; gone on without it, the data file cannot be made either, and the refusal names it once.
+TEST_F(MainWindow, ASwitchFromAReadOnlyFolderSaysWhatCannotBeMadeAndWhy)
+{
+    AddTrip(QStringLiteral("1/2024"));
+    Settings()->SetDoAutobackup(true);
+    const QString folder = DataFile(QString());
+    ASSERT_FALSE(QFileInfo::exists(folder + QStringLiteral("Autobackup")));
+    QStringList texts;
+    bool allow = true;
+    {
+        testsupport::ScopedReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.Denies());
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES).Answer(IDOK);
+        Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
+        for (const auto &box : boxes.Shown())
+            texts << box.Request.Text;
+    }
+    EXPECT_FALSE(allow);
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(
+        QStringLiteral(
+            "Nie udało się zapisać automatycznej kopii zapasowej danych bieżącej firmy w pliku %1Autobackup/")
+            .arg(folder)))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral(". Komunikat błędu: Nie można utworzyć folderu „%1Autobackup”: brak "
+                                                 "uprawnień do zapisu. Czy mimo to kontynuować przełączanie")
+                                      .arg(folder)))
+        << texts[0].toStdString();
+    EXPECT_EQ(texts[1].toStdString(),
+              QStringLiteral("Nie udało się zapisać danych bieżącej firmy. Nie można utworzyć pliku „%1trevio.dat”: "
+                             "brak uprawnień do zapisu. Przełączenie zostało przerwane, aby nie utracić niezapisanych "
+                             "zmian. Usuń przyczynę problemu i spróbuj ponownie.")
+                  .arg(folder)
+                  .toStdString());
 }
 
 TEST_F(MainWindow, ClosingWritesTheSettingsTheDataFileAndTheBackup)
