@@ -75,7 +75,7 @@ private:
 
     bool FDynamicPopup = false;
     bool FFitting = false;
-    bool FOpening = false; // shown, and not yet the active window since
+    bool FOpening = false;                    // shown, and not yet the active window since
     class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame;                    // the frame the window was last fitted with
     TWindowPlace FPlace;
