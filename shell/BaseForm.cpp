@@ -161,6 +161,8 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     FitToScreen(false);
     if (place)
         FPlace.Hand(this);
+    if (isWindow() && !AEvent->spontaneous())
+        FOpening = true;
 }
 
 void TBaseForm::hideEvent(QHideEvent *AEvent)
@@ -175,8 +177,13 @@ bool TBaseForm::event(QEvent *AEvent)
     const bool result = QDialog::event(AEvent);
     if (!isVisible())
         return result;
-    if (AEvent->type() == QEvent::WindowActivate)
+    if (AEvent->type() == QEvent::WindowActivate) {
         FPlace.Settle(this);
+        if (FOpening && isWindow()) {
+            FOpening = false;
+            ShowOpeningFocus();
+        }
+    }
     if (AEvent->type() == QEvent::Resize && !AEvent->spontaneous())
         FPlace.Resized(this);
     if (AEvent->type() == QEvent::WindowTitleChange || AEvent->type() == QEvent::FontChange)
@@ -187,6 +194,35 @@ bool TBaseForm::event(QEvent *AEvent)
         || (AEvent->type() == QEvent::Move && ScreenFit::FrameMargins(this) != FFittedFrame))
         FitToScreen();
     return result;
+}
+
+QWidget *TBaseForm::FirstField(QWidget *AWithin)
+{
+    if (!AWithin)
+        return nullptr;
+    QWidget *window = AWithin->window();
+    for (QWidget *w = AWithin->nextInFocusChain(); w && w != AWithin; w = w->nextInFocusChain()) {
+        if (!AWithin->isAncestorOf(w) || w->window() != window)
+            continue;
+        if (w->isVisibleTo(window) && w->isEnabled() && !w->focusProxy()
+            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return w;
+    }
+    return nullptr;
+}
+
+void TBaseForm::ShowOpeningFocus()
+{
+    QWidget *field = focusWidget();
+    if (!field || field == this || !field->isVisible() || !field->isEnabled())
+        field = FirstField(this);
+    if (!field)
+        return;
+    // The style draws the focus of a window whose focus the keyboard moved: a user who opened
+    // the window sees where the keys go.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    field->setFocus(Qt::TabFocusReason);
+    field->update();
 }
 
 void TBaseForm::CenterOnDesktop()

@@ -42,6 +42,9 @@ public:
     // Shows the window modally through the program's modal runner (tests answer it there).
     int ShowModal();
 
+    // The first control in AWithin that Tab reaches, as its window stands; none when there is none.
+    static QWidget *FirstField(QWidget *AWithin);
+
     // The window that owns this one on screen (stays below it), or none.
     QWidget *PopupParent() const { return FPopupParent; }
 
@@ -66,9 +69,13 @@ private:
     bool Placeable() const;
     // A window at least as wide as its title bar needs for the whole title.
     void KeepTitleWhole();
+    // As the window opens and becomes the active one: the keyboard on the control its showing
+    // chose, or on its first control, with the focus shown as after a Tab.
+    void ShowOpeningFocus();
 
     bool FDynamicPopup = false;
     bool FFitting = false;
+    bool FOpening = false;                    // shown, and not yet the active window since
     class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame;                    // the frame the window was last fitted with
     TWindowPlace FPlace;

@@ -46,7 +46,8 @@ void TTravelCostWnd::FormShow()
     EDistance->setText(FState.Distance);
     FLoading = false;
     Recalculate();
-    CBCarType->setFocus();
+    // The kilometres are what the user comes to type; the vehicle and the rate keep their last.
+    EDistance->setFocus(Qt::TabFocusReason);
 }
 
 void TTravelCostWnd::Recalculate()

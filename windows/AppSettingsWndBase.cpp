@@ -239,6 +239,9 @@ void TAppSettingsWndBase::FormShow()
         SelectPage(remembered);
     if (PagesList->count() > 0 && PagesList->selectedItems().isEmpty())
         PagesList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    // Every opening starts in the first field of the page shown, not at the control used last.
+    if (QWidget *first = FirstField(GetSelectedPage()))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 void TAppSettingsWndBase::BOKClick()

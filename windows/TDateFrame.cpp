@@ -42,6 +42,10 @@ TTDateFrame::TTDateFrame(QWidget *AParent) : QFrame(AParent), Date(QDateTimeToDa
     layout->addWidget(FEDate, 1);
     layout->addWidget(FBChange);
     layout->addWidget(FBClear);
+    // The frame stands for its date: the focus given to it, by a label's letter or by the
+    // program, goes into the field.
+    setFocusPolicy(FEDate->focusPolicy());
+    setFocusProxy(FEDate);
     ConnectCommand(FEDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
     ConnectCommand(FBChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
     ConnectCommand(FBClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);

@@ -5,6 +5,7 @@
 #include "SavedTripTestSupport.h"
 
 #include "AltLetters.h"
+#include "LabelLetters.h"
 #include "ListExports.h"
 #include "TabWalk.h"
 
@@ -1151,6 +1152,19 @@ TEST_F(StartedProgram, NoWindowOffersOneAltLetterTwice)
     const int walked = WalkStartWindows([](QWidget *AReached) { return AReached->window(); },
                                         RepeatedAltLettersOnEveryPage);
     EXPECT_GT(walked, 50);
+}
+
+TEST_F(StartedProgram, EveryLabelsAltLetterTakesTheKeysToItsOwnField)
+{
+    // Pressed through the window, from another field: the keys go to the field beside the
+    // label, a character typed then lands there, and no other control changes.
+    Settings()->SetShowTripsHint(false);
+    TScriptedModalRunner runner; // a window opened by a letter fails the test
+    TScriptedMessageBoxes boxes;
+    const int walked = WalkStartWindows(TabScope, LabelsNotLeadingToTheirFieldsOnEveryPage);
+    EXPECT_GT(walked, 50);
+    for (const auto &box : boxes.Shown())
+        ADD_FAILURE() << "a box was shown: " << box.Request.Text.toStdString();
 }
 
 TEST_F(StartedProgram, TabAndShiftTabReachEveryControlOfEveryWindow)
