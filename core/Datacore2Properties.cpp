@@ -707,8 +707,13 @@ TCurrencyProperty &TCurrencyProperty::operator-=(Currency AValue)
 
 namespace {
 
-void WriteDateTime(QIODevice &AStream, TDateTime AValue, void (*AWrite)(QIODevice &, const void *, std::int64_t))
+thread_local bool GCheckStoredValues = false;
+
+void WriteDateTime(const TObjectProperty *AProperty, QIODevice &AStream, TDateTime AValue,
+                   void (*AWrite)(QIODevice &, const void *, std::int64_t))
 {
+    if (GCheckStoredValues && !IsDateTimeInRange(AValue))
+        throw EUnstorableProperty(AProperty);
     char bytes[8];
     std::uint64_t bits;
     std::memcpy(&bits, &AValue, sizeof bits);
@@ -727,6 +732,16 @@ TDateTime DateTimeFromBits(std::uint64_t bits)
 }
 
 } // namespace
+
+TStoredValuesCheck::TStoredValuesCheck() : FOuter(GCheckStoredValues)
+{
+    GCheckStoredValues = true;
+}
+
+TStoredValuesCheck::~TStoredValuesCheck()
+{
+    GCheckStoredValues = FOuter;
+}
 
 TDateTimeProperty::TDateTimeProperty(TBasicDataObject *AOwner, TDateTime ADefault, std::uint16_t APropertyId,
                                      const QByteArray &ASinceVersion, const QByteArray &AAuxText)
@@ -747,7 +762,7 @@ void TDateTimeProperty::SetAsString(const QString &AText)
 
 void TDateTimeProperty::WriteToStream(QIODevice &AStream) const
 {
-    WriteDateTime(AStream, FValue, &TObjectProperty::WriteBytes);
+    WriteDateTime(this, AStream, FValue, &TObjectProperty::WriteBytes);
 }
 
 void TDateTimeProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
@@ -767,11 +782,6 @@ void TDateTimeProperty::Assign(const TObjectProperty &ASource)
 void TDateTimeProperty::Clear()
 {
     FValue = EmptyDateTime;
-}
-
-bool TDateTimeProperty::IsStorable() const
-{
-    return IsDateTimeInRange(FValue);
 }
 
 QByteArray TDateTimeProperty::Format(const QString &AFormat) const
@@ -798,7 +808,7 @@ void TDateProperty::SetAsString(const QString &AText)
 
 void TDateProperty::WriteToStream(QIODevice &AStream) const
 {
-    WriteDateTime(AStream, FValue, &TObjectProperty::WriteBytes);
+    WriteDateTime(this, AStream, FValue, &TObjectProperty::WriteBytes);
 }
 
 void TDateProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
@@ -821,11 +831,6 @@ void TDateProperty::Assign(const TObjectProperty &ASource)
 void TDateProperty::Clear()
 {
     FValue = EmptyDate;
-}
-
-bool TDateProperty::IsStorable() const
-{
-    return IsDateTimeInRange(FValue);
 }
 
 void TDateProperty::Normalize(TDateTime &AValue) const
@@ -862,7 +867,7 @@ void TTimeProperty::SetAsString(const QString &AText)
 
 void TTimeProperty::WriteToStream(QIODevice &AStream) const
 {
-    WriteDateTime(AStream, FValue, &TObjectProperty::WriteBytes);
+    WriteDateTime(this, AStream, FValue, &TObjectProperty::WriteBytes);
 }
 
 void TTimeProperty::ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion)
@@ -885,11 +890,6 @@ void TTimeProperty::Assign(const TObjectProperty &ASource)
 void TTimeProperty::Clear()
 {
     FValue = EmptyTime;
-}
-
-bool TTimeProperty::IsStorable() const
-{
-    return IsDateTimeInRange(FValue);
 }
 
 void TTimeProperty::Normalize(TDateTime &AValue) const

@@ -168,6 +168,33 @@ private:
     TRecordWriteScope *FOuter = nullptr;
 };
 
+// While one lives on a thread, a date the data file could not read back raises
+// EUnstorableProperty where it is written; the save sets one, the reader's checks do not.
+class TStoredValuesCheck
+{
+public:
+    TStoredValuesCheck();
+    ~TStoredValuesCheck();
+    TStoredValuesCheck(const TStoredValuesCheck &) = delete;
+    TStoredValuesCheck &operator=(const TStoredValuesCheck &) = delete;
+
+private:
+    bool FOuter;
+};
+
+class TObjectProperty;
+
+// The property whose value a checked write met; nothing of it was written.
+class EUnstorableProperty : public Exception
+{
+public:
+    explicit EUnstorableProperty(const TObjectProperty *AProperty)
+        : Exception(QStringLiteral("Unstorable value")), Property(AProperty)
+    {
+    }
+    const TObjectProperty *Property;
+};
+
 // A hook run before a value is set: a callable taking the value by reference, or nothing.
 // Kept behind one pointer, since almost no property has one and every record has many
 // properties.
@@ -226,9 +253,6 @@ public:
     virtual void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) = 0;
     virtual void Assign(const TObjectProperty &ASource);
     virtual void Clear() = 0;
-    // Whether the data file can hold the value and read it back; a save refuses one that it
-    // could not.
-    virtual bool IsStorable() const { return true; }
 
 protected:
     // Whether data of that format token holds this column.
@@ -403,7 +427,6 @@ public:
     void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) override;
     void Assign(const TObjectProperty &ASource) override;
     void Clear() override;
-    bool IsStorable() const override;
     virtual QByteArray Format(const QString &AFormat) const;
 
     operator TDateTime() const { return FValue; }
@@ -432,7 +455,6 @@ public:
     void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) override;
     void Assign(const TObjectProperty &ASource) override;
     void Clear() override;
-    bool IsStorable() const override;
     virtual void Normalize(TDateTime &AValue) const;
     virtual TDateTime Truncate(TDateTime AValue) const;
     virtual QByteArray Format(const QString &AFormat) const;
@@ -462,7 +484,6 @@ public:
     void ReadFromStream(QIODevice &AStream, const QByteArray &ADataVersion) override;
     void Assign(const TObjectProperty &ASource) override;
     void Clear() override;
-    bool IsStorable() const override;
     virtual void Normalize(TDateTime &AValue) const;
     virtual TDateTime Truncate(TDateTime AValue) const;
     virtual QByteArray Format(const QString &AFormat) const;

@@ -177,16 +177,17 @@ void TRecordList::TakeOver(TRecordList &AOther)
 
 void TRecordList::WriteTo(QIODevice &AStream, const TUnstorable &AUnstorable)
 {
+    // Only records edited since the file was read have objects, and only their values are
+    // checked; the others go out as they came in, which the reader took.
+    const TStoredValuesCheck check;
     for (TStoredRecord *slot : FSlots) {
         if (slot->Object != nullptr) {
-            // Only records edited since the file was read have objects; the others go out
-            // as they came in, which the reader took.
-            TBasicDataObject *record = slot->Object;
-            const std::int32_t count = record->GetPropertyCount();
-            for (std::int32_t i = 0; i < count; ++i)
-                if (const TObjectProperty *property = record->GetProperty(i); !property->IsStorable())
-                    AUnstorable(record, *property);
-            record->WriteToStream(AStream);
+            try {
+                slot->Object->WriteToStream(AStream);
+            } catch (const EUnstorableProperty &e) {
+                AUnstorable(slot->Object, *e.Property);
+                throw;
+            }
         } else {
             TRecordWriteScope::Write(AStream, slot->Bytes, slot->Size);
         }

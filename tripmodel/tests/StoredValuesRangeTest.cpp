@@ -288,7 +288,6 @@ TEST_F(StoredValues, ADateTheFileCouldNotReadBackStopsTheSaveNamingTheTripAndThe
                 *dateTime = c.Value;
             else
                 *dynamic_cast<TDateProperty *>(date) = c.Value;
-            EXPECT_FALSE(date->IsStorable());
             record->SetChangedColumns(TSmartColsRange() << column.Property);
             if (column.Type == otTrip)
                 Store->UpdateObject(record.get());

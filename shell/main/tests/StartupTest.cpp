@@ -145,8 +145,9 @@ TEST_F(Startup_, ADamagedStartKeepsTheCopyAnEarlierOnePutAside)
                                            GTL_StrArgsW(path, DataFile(QLatin1String(start.Kept))), 2);
         EXPECT_EQ(shown[0].toStdString(), expected.toStdString());
         EXPECT_EQ(ReadFile(copy), start.Damaged);
-        if (start.Kept)
+        if (start.Kept) {
             EXPECT_EQ(ReadFile(DataFile(QLatin1String(start.Kept))), earlier.last());
+        }
         earlier << start.Damaged;
         EXPECT_TRUE(DataFileReplaceable());
         // The run saves its own file in the damaged one's place, as a closing program does.
