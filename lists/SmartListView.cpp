@@ -1159,6 +1159,12 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
                          {Item()->Index(), Index()}, true);
 }
 
+void TSmartListCell::EndEntry()
+{
+    OnControlExit(Qt::OtherFocusReason);
+    NoteEntryValue();
+}
+
 void TSmartListCell::OnControlEnter()
 {
     NoteEntryValue();
@@ -1436,6 +1442,13 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && selected) {
         if (selected->Editing())
             selected->EndEditing();
+        return true;
+    }
+    // Enter in a cell's editor ends the entry there as leaving the cell would, and goes no
+    // further: the window's default button is not the cell's. A memo takes it as a new line.
+    if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && focused
+        && !qobject_cast<QPlainTextEdit *>(focused->Control())) {
+        focused->EndEntry();
         return true;
     }
     if (tab && selected) {

@@ -247,6 +247,9 @@ public:
     void BackupValue();
     void RestoreValue();
     bool CancelEntry();
+    // The entry in the editor ends where it is: what was typed is taken and shown as the
+    // column shows it, or refused, as when the editor is left.
+    void EndEntry();
     QString BuildValueStr() const;
     int GetMinHeight() const;
     void Draw(QPainter &APainter);
