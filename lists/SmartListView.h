@@ -491,6 +491,9 @@ private:
     friend class TSmartListItem;
     friend class TSmartListCell;
     void AfterRemoval();
+    // Before the row at AIndex goes: the keys in it go on to the row after it, or before it
+    // for the last one.
+    void KeepFocusFrom(int AIndex);
 
     TSmartListView *FList;
     std::vector<std::unique_ptr<TSmartListItem>> FItems;
