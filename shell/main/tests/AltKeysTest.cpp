@@ -98,7 +98,8 @@ public:
 
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
-        if (AWatched == FWidget && AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == FKey)
+        if (AWatched == FWidget && AEvent->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(AEvent)->key() == FKey)
             FSeen = true;
         return false;
     }

@@ -91,7 +91,8 @@ protected:
             if (!frame->isVisible())
                 continue;
             // A new row, as Dodaj leaves it, where the grid takes one.
-            if (auto *add = frame->findChild<QPushButton *>(QStringLiteral("BAdd")); add && add->isVisible() && add->isEnabled()) {
+            if (auto *add = frame->findChild<QPushButton *>(QStringLiteral("BAdd"));
+                add && add->isVisible() && add->isEnabled()) {
                 add->click();
                 QApplication::processEvents();
             }
@@ -105,8 +106,8 @@ protected:
                 if (!edit || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()
                     || !Typing(cell->Column()->DataType(), typed, held))
                     continue;
-                const std::string place = frame->objectName().toStdString() + ", "
-                                          + cell->Column()->Caption().simplified().toStdString();
+                const std::string place =
+                    frame->objectName().toStdString() + ", " + cell->Column()->Caption().simplified().toStdString();
                 SCOPED_TRACE(place);
                 ++ATried;
                 edit->setFocus(Qt::MouseFocusReason);
@@ -146,7 +147,8 @@ TEST_F(LocaleGridEnter, EnterEndsTheEntryInEveryGridOfTheTripEditorAndTheWindowS
             [&](TTripWnd *AEditor) {
                 TScriptedMessageBoxes boxes;
                 int tried = 0;
-                EnterInEveryCell(AEditor, [AEditor](TObjectsFrame *AFrame) { ShowGrid(AEditor, AFrame); }, tried);
+                EnterInEveryCell(
+                    AEditor, [AEditor](TObjectsFrame *AFrame) { ShowGrid(AEditor, AFrame); }, tried);
                 EXPECT_GE(tried, 6);
                 QStringList told;
                 for (const auto &box : boxes.Shown())

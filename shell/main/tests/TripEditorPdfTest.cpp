@@ -174,7 +174,10 @@ protected:
 class TEndOnScreen : public QObject
 {
 public:
-    enum TWay { wClick, wEscape };
+    enum TWay {
+        wClick,
+        wEscape
+    };
     explicit TEndOnScreen(TWay AWay) : FWay(AWay) { qApp->installEventFilter(this); }
     ~TEndOnScreen() override { qApp->removeEventFilter(this); }
     bool Done() const { return FDone; }
@@ -283,8 +286,8 @@ TEST(TripEditorPdfUnderAWindowManager, AnulujClickedWithTheMouseOrEscapeEndsTheP
     for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << "no " << tool << " to click on a window manager's screen with";
-    for (const char *test :
-         {"TripEditorPdfOnScreen.DISABLED_AnulujClickedEndsThePdf", "TripEditorPdfOnScreen.DISABLED_EscapeEndsThePdf"}) {
+    for (const char *test : {"TripEditorPdfOnScreen.DISABLED_AnulujClickedEndsThePdf",
+                             "TripEditorPdfOnScreen.DISABLED_EscapeEndsThePdf"}) {
         SCOPED_TRACE(test);
         QByteArray output;
         EXPECT_TRUE(testsupport::PassesOnAnXServer(test, output, true, QString(), QSize(1366, 768)))
