@@ -825,3 +825,9 @@ void TPreviewProgressWnd::BCancelClick()
     FStatus = false;
     hide();
 }
+
+void TPreviewProgressWnd::reject()
+{
+    // Closed any other way, the window would only hide while the job goes on.
+    BCancelClick();
+}

@@ -215,6 +215,8 @@ public:
 
 public slots:
     void BCancelClick();
+    // Escape is Anuluj.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

@@ -1159,6 +1159,12 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
                          {Item()->Index(), Index()}, true);
 }
 
+void TSmartListCell::EndEntry()
+{
+    OnControlExit(Qt::OtherFocusReason);
+    NoteEntryValue();
+}
+
 void TSmartListCell::OnControlEnter()
 {
     NoteEntryValue();
@@ -1436,6 +1442,13 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && selected) {
         if (selected->Editing())
             selected->EndEditing();
+        return true;
+    }
+    // Enter in a cell's editor ends the entry there as leaving the cell would, and goes no
+    // further: the window's default button is not the cell's. A memo takes it as a new line.
+    if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && focused
+        && !qobject_cast<QPlainTextEdit *>(focused->Control())) {
+        focused->EndEntry();
         return true;
     }
     if (tab && selected) {
@@ -2036,10 +2049,46 @@ void TSmartListItems::Delete(TSmartListItem *AItem)
         if (!allow)
             return;
     }
+    KeepFocusFrom(index);
     std::unique_ptr<TSmartListItem> removed = std::move(FItems[std::size_t(index)]);
     FItems.erase(FItems.begin() + index);
     removed.reset();
     AfterRemoval();
+}
+
+void TSmartListItems::KeepFocusFrom(int AIndex)
+{
+    TSmartListBar *bar = FItems[std::size_t(AIndex)]->Bar();
+    QWidget *focus = bar->window()->focusWidget();
+    if (!focus || (focus != bar && !bar->isAncestorOf(focus)))
+        return;
+    int column = -1;
+    for (int c = 0; c < bar->CellCount(); ++c)
+        if (QWidget *control = bar->Cells(c)->Control(); control && (control == focus || control->isAncestorOf(focus)))
+            column = c;
+    const auto usable = [](const TSmartListItem *AItem) { return AItem->Visible() && AItem->Enabled(); };
+    TSmartListItem *next = nullptr;
+    for (int i = AIndex + 1; i < Count() && !next; ++i)
+        if (usable(Items(i)))
+            next = Items(i);
+    for (int i = AIndex - 1; i >= 0 && !next; --i)
+        if (usable(Items(i)))
+            next = Items(i);
+    // Not Tab's reason: the focus was not walked there, and left to the toolkit it would be,
+    // out of the list to the next control of the window.
+    if (!next) {
+        FList->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const auto takes = [](const TSmartListCell *ACell) { return ACell->Column()->Editable && ACell->CanFocus(); };
+    TSmartListCell *cell = column >= 0 && takes(next->Cells(column)) ? next->Cells(column) : nullptr;
+    for (int c = 0; c < next->CellCount() && !cell; ++c)
+        if (takes(next->Cells(c)))
+            cell = next->Cells(c);
+    if (cell)
+        cell->Control()->setFocus(Qt::OtherFocusReason);
+    else
+        next->Bar()->setFocus(Qt::OtherFocusReason);
 }
 
 void TSmartListItems::DeleteChecked()

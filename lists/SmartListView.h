@@ -247,6 +247,9 @@ public:
     void BackupValue();
     void RestoreValue();
     bool CancelEntry();
+    // The entry in the editor ends where it is: what was typed is taken and shown as the
+    // column shows it, or refused, as when the editor is left.
+    void EndEntry();
     QString BuildValueStr() const;
     int GetMinHeight() const;
     void Draw(QPainter &APainter);
@@ -488,6 +491,9 @@ private:
     friend class TSmartListItem;
     friend class TSmartListCell;
     void AfterRemoval();
+    // Before the row at AIndex goes: the keys in it go on to the row after it, or before it
+    // for the last one.
+    void KeepFocusFrom(int AIndex);
 
     TSmartListView *FList;
     std::vector<std::unique_ptr<TSmartListItem>> FItems;

@@ -8,12 +8,6 @@
 
 namespace {
 
-// The text a key event carries; the event itself offers no way to change it.
-struct TKeyText : QKeyEvent
-{
-    static QString QKeyEvent::*Member() { return &TKeyText::m_text; }
-};
-
 // The window system reports AltGr as the group switch, or as no modifier at all, never as
 // Alt alone.
 bool TypedWithAlt(const QKeyEvent *AKey)
@@ -31,15 +25,29 @@ public:
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
-        // Shortcuts have had the key before it is pressed into a control; the control gets it
-        // without its text. An open menu finds its items' letters by the text, Alt held or not.
-        if (AEvent->type() == QEvent::KeyPress && !qobject_cast<QMenu *>(AWatched)
-            && !qobject_cast<QMenuBar *>(AWatched)) {
-            auto *key = static_cast<QKeyEvent *>(AEvent);
-            if (TypedWithAlt(key))
-                (key->*TKeyText::Member()).clear();
-        }
-        return false;
+        // Alt held down for a letter would close an open menu before the letter comes: the
+        // menu stays, and takes the letter with Alt as without it. Escape closes it.
+        if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Alt
+            && qobject_cast<QMenu *>(AWatched))
+            return true;
+        // Shortcuts have had the key before it is pressed into a control; the control gets the
+        // same key without its text, in its place. Only a control is given it: the key passes
+        // a window first, and an open menu, which finds its items' letters by the text with Alt
+        // held or not, gets it through its window.
+        if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType() || qobject_cast<QMenu *>(AWatched)
+            || qobject_cast<QMenuBar *>(AWatched))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (!TypedWithAlt(key))
+            return false;
+        QKeyEvent textless(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count(), key->device());
+        textless.setTimestamp(key->timestamp());
+        // The key without text goes up through the control's parents on its own, as far as
+        // one takes it; the key with text goes no further.
+        QCoreApplication::sendEvent(AWatched, &textless);
+        key->accept();
+        return true;
     }
 };
 

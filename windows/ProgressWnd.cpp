@@ -112,3 +112,10 @@ void TProgressWnd::BAbortClick()
 {
     FAborted = true;
 }
+
+void TProgressWnd::reject()
+{
+    // The window stays until its caller closes it, as after a click.
+    if (BAbort->isEnabled())
+        BAbortClick();
+}

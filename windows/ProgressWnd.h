@@ -37,6 +37,8 @@ public slots:
     void FormShow();
     // Only marks the abort; the window stays until its caller closes it.
     void BAbortClick();
+    // Escape is the abort button, while it may be pressed.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

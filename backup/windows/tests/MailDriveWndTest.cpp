@@ -11,6 +11,7 @@
 #include "GoogleDriveFileStorageWnd.h"
 
 #include "core/Dbappcommonsnumutils.h"
+#include "windows/ProgressWnd.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QtTest/QTest>
 
 #include <memory>
 
@@ -206,6 +208,39 @@ TEST_F(MailDriveWnd, AbortingAnUploadAsksOnceAndNoLetsItGoOn)
     wnd.DoTransferEnd();
     EXPECT_TRUE(wnd.isEnabled());
     EXPECT_FALSE(wnd.ProgressWnd()->isVisible());
+}
+
+// Escape in the transfer's progress window is its Anuluj: the question comes at the next step,
+// and the window stays until the transfer ends. The key comes through the window, as the
+// window system delivers it.
+TEST_F(MailDriveWnd, EscapeInTheProgressWindowAbortsAsAnulujDoes)
+{
+    TEmailFileStorageWnd wnd;
+    GTL_UpdateMe(&wnd);
+    wnd.show();
+    wnd.Uploading = true;
+    wnd.DoStoreBegin();
+    TProgressWnd *progress = wnd.ProgressWnd();
+    ASSERT_TRUE(progress->isVisible());
+    progress->activateWindow();
+    QApplication::setActiveWindow(progress);
+    QApplication::processEvents();
+    ASSERT_NE(progress->windowHandle(), nullptr);
+    QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(progress->FAborted);
+    EXPECT_TRUE(progress->isVisible());
+    bool abort = false;
+    {
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        wnd.DoTransferProgress(abort, 100, 200);
+        EXPECT_TRUE(abort);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        EXPECT_EQ(GTL_LngStrW("EMAILFILESTORAGEWND", "UploadAbortPrompt"), boxes.Shown().at(0).Request.Text);
+    }
+    wnd.DoTransferEnd();
+    EXPECT_FALSE(progress->isVisible());
 }
 
 namespace {

@@ -14,10 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -86,6 +88,28 @@ const TKeyCase KeyCases[] = {
     {"a plain z", Qt::Key_Z, Qt::NoModifier, "z", true},
 };
 
+// Notes when AWidget is given a key, before any other part of the program sees it.
+class TKeySeen : public QObject
+{
+public:
+    TKeySeen(QObject *AWidget, int AKey) : FWidget(AWidget), FKey(AKey) { qApp->installEventFilter(this); }
+    ~TKeySeen() override { qApp->removeEventFilter(this); }
+    bool Seen() const { return FSeen; }
+
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FWidget && AEvent->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(AEvent)->key() == FKey)
+            FSeen = true;
+        return false;
+    }
+
+private:
+    QObject *FWidget;
+    int FKey;
+    bool FSeen = false;
+};
+
 } // namespace
 
 TEST_F(AltKeys, AnAltLetterTypesNothingInAFieldAndAnAltGrLetterTypes)
@@ -119,7 +143,8 @@ TEST_F(AltKeys, AnAltLetterTypesNothingInAFieldAndAnAltGrLetterTypes)
 }
 
 // The field's own menu, opened: Alt with the letter of one of its items chooses the item, as
-// it did before Alt letters stopped typing.
+// it did before Alt letters stopped typing. The key comes through the menu's window, as the
+// window system delivers it.
 TEST_F(AltKeys, AnOpenMenuTakesTheLetterOfItsItemWithAlt)
 {
     InNewPersonWindow([](TPersonWnd *APerson) {
@@ -142,8 +167,9 @@ TEST_F(AltKeys, AnOpenMenuTakesTheLetterOfItsItemWithAlt)
         menu->popup(APerson->EPost->mapToGlobal(QPoint(0, 0)));
         QApplication::processEvents();
         ASSERT_TRUE(menu->isVisible());
-        QTest::sendKeyEvent(QTest::Click, menu.get(), letter.key(), QKeySequence(letter.key()).toString().toLower(),
-                            Qt::AltModifier);
+        ASSERT_NE(menu->windowHandle(), nullptr);
+        QTest::sendKeyEvent(QTest::Click, menu->windowHandle(), letter.key(),
+                            QKeySequence(letter.key()).toString().toLower(), Qt::AltModifier);
         QApplication::processEvents();
         EXPECT_TRUE(chosen) << item->text().toStdString();
     });
@@ -195,6 +221,45 @@ TEST_F(AltKeys, DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndA
         post = APerson->EPost->text();
     });
     EXPECT_EQ(post.toStdString(), "techniką");
+
+    // The field's own menu, open: Alt with the letter of one of its items chooses it.
+    QString chosenItem;
+    InNewPersonWindow([&](TPersonWnd *APerson) {
+        ASSERT_NO_FATAL_FAILURE(focusOn(APerson->EPost));
+        APerson->EPost->setText(QStringLiteral("technik"));
+        APerson->EPost->selectAll();
+        const std::unique_ptr<QMenu> menu(APerson->EPost->createStandardContextMenu());
+        QAction *item = nullptr;
+        QString letter;
+        for (QAction *action : menu->actions()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+            if (action->isEnabled() && !mnemonic.isEmpty()) {
+                item = action;
+                letter = QKeySequence(mnemonic[0].key()).toString().toLower();
+                break;
+            }
+        }
+        ASSERT_NE(item, nullptr) << "no item of the field's menu has a letter";
+        QObject::connect(item, &QAction::triggered, [&chosenItem, item] { chosenItem = item->text(); });
+        menu->popup(APerson->EPost->mapToGlobal(QPoint(0, 0)));
+        // The menu has the server's keyboard once it is the toolkit's open menu on screen.
+        ASSERT_TRUE(testsupport::Await([&] {
+            return QApplication::activePopupWidget() == menu.get() && menu->windowHandle()
+                   && menu->windowHandle()->isExposed();
+        }));
+        // Alt held down as a hand holds it, the menu given the key, then the letter.
+        TKeySeen alt(menu.get(), Qt::Key_Alt);
+        QByteArray output;
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("alt")}, &output))
+            << output.constData();
+        EXPECT_TRUE(testsupport::Await([&] { return alt.Seen(); })) << "the menu never got Alt";
+        QApplication::processEvents();
+        press({letter});
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("alt")}, &output))
+            << output.constData();
+        testsupport::Await([&] { return !chosenItem.isEmpty() || !menu->isVisible(); });
+        EXPECT_EQ(chosenItem.toStdString(), item->text().toStdString()) << "Alt+" << letter.toStdString();
+    });
 
     // The trip editor's Alt+Z saves the trip, with the AltGr letter typed before it.
     TScriptedModalRunner runner;

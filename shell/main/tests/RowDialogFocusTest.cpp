@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -378,6 +379,108 @@ TEST_P(RowDialogFocus, DISABLED_TheFocusComesBackToTheRowOfTheDialogAndNoOtherRo
 
 INSTANTIATE_TEST_SUITE_P(Grids, RowDialogFocus, ::testing::ValuesIn(KGrids),
                          [](const ::testing::TestParamInfo<TGrid> &AInfo) { return std::string(AInfo.param.Frame); });
+
+namespace {
+
+// The reason of each focus the toolkit gives while it lives.
+class TFocusReasons : public QObject
+{
+public:
+    TFocusReasons() { qApp->installEventFilter(this); }
+    ~TFocusReasons() override { qApp->removeEventFilter(this); }
+    QList<Qt::FocusReason> Reasons;
+
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::FocusIn && AObject->isWidgetType())
+            Reasons << static_cast<QFocusEvent *>(AEvent)->reason();
+        return false;
+    }
+};
+
+} // namespace
+
+// A row's trash button clicked in every grid of the trip editor, the second row of three and
+// then the last one: the keys go on to the row that follows it, or to the one before it for
+// the last, as a list keeps its place; never out of the list to the page tabs, and not by
+// Tab's reason, by which the tabs would take the wheel.
+TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
+{
+    TScriptedModalRunner runner;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            ASSERT_TRUE(testsupport::Await([&] { return QApplication::activeWindow() == AEditor; }));
+            int tried = 0;
+            for (const TGrid &grid : KGrids) {
+                SCOPED_TRACE(grid.Frame);
+                auto *frame = AEditor->findChild<TObjectsFrame *>(QLatin1String(grid.Frame));
+                ASSERT_NE(frame, nullptr);
+                TSmartListView *list = frame->List();
+                ShowGrid(AEditor, frame);
+                // Three rows at least, the user's new ones after the trip's.
+                auto *add = frame->findChild<QPushButton *>(QStringLiteral("BAdd"));
+                for (int i = list->Count(); i < 3 && add && add->isVisible() && add->isEnabled(); ++i) {
+                    add->click();
+                    QApplication::processEvents();
+                }
+                ASSERT_GE(list->Count(), 3);
+                ++tried;
+                const struct
+                {
+                    const char *Name;
+                    int Deleted; // -1: the last
+                } deletions[] = {{"the second row", 1}, {"the last row", -1}};
+                for (const auto &d : deletions) {
+                    SCOPED_TRACE(d.Name);
+                    TScriptedMessageBoxes boxes; // none expected
+                    const int count = list->Count();
+                    const int deleted = d.Deleted < 0 ? count - 1 : d.Deleted;
+                    // The user was in the row: on one of its cells, as a click leaves it.
+                    list->setFocus(Qt::TabFocusReason);
+                    ASSERT_TRUE(testsupport::Await([&] { return RowOf(list, QApplication::focusWidget()) == 0; }));
+                    QToolButton *trash = nullptr;
+                    TSmartListItem *item = list->Items()->Items(deleted);
+                    for (int c = 0; c < item->CellCount() && !trash; ++c)
+                        trash = item->Cells(c)->DeleteButton();
+                    ASSERT_NE(trash, nullptr);
+                    ScrollIntoView(AEditor, trash);
+                    TFocusReasons reasons;
+                    QTest::mouseClick(trash, Qt::LeftButton);
+                    QApplication::processEvents();
+                    ASSERT_EQ(list->Count(), count - 1);
+                    const int expected = d.Deleted < 0 ? count - 2 : deleted;
+                    EXPECT_EQ(RowOf(list, QApplication::focusWidget()), expected)
+                        << "where the focus went: " << PlaceIn(list, QApplication::focusWidget());
+                    ASSERT_FALSE(reasons.Reasons.isEmpty());
+                    EXPECT_NE(reasons.Reasons.last(), Qt::TabFocusReason);
+                    EXPECT_NE(reasons.Reasons.last(), Qt::BacktabFocusReason);
+                    QStringList texts;
+                    for (const auto &shown : boxes.Shown())
+                        texts << shown.Request.Text;
+                    EXPECT_EQ(texts.join(u'\n').toStdString(), "");
+                }
+            }
+            EXPECT_EQ(tried, int(std::size(KGrids)));
+            TScriptedMessageBoxes closing;
+            closing.Answer(IDNO);
+            Click(AEditor, "BCancel");
+            closing.ExpectNoUnused();
+        },
+        nullptr, ForeignId, true);
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST(RowDialogFocusUnderAWindowManager, AfterARowsTrashButtonTheFocusGoesToTheNextRow)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer("RowDialogFocus.DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow",
+                                               output, true, QStringLiteral("1.5"), QSize(1366, 768)))
+        << output.constData();
+}
 
 TEST(RowDialogFocusUnderAWindowManager, TheFocusComesBackToTheRowOfTheDialogAndNoOtherRowChanges)
 {

@@ -168,26 +168,31 @@ protected:
     }
 };
 
-// Clicks Anuluj with the X server's mouse where the server shows it, once the window manager
-// has put the progress window on screen: the toolkit must take the click where it lands.
-class TClickOnScreen : public QObject
+// Ends the job from the X server's own mouse or keyboard, once the window manager has put the
+// progress window on screen: a click on Anuluj where the server shows it, or Escape once the
+// server gives the window the keyboard, as a user's key comes. The toolkit must take either.
+class TEndOnScreen : public QObject
 {
 public:
-    TClickOnScreen() { qApp->installEventFilter(this); }
-    ~TClickOnScreen() override { qApp->removeEventFilter(this); }
-    bool Clicked() const { return FClicked; }
+    enum TWay {
+        wClick,
+        wEscape
+    };
+    explicit TEndOnScreen(TWay AWay) : FWay(AWay) { qApp->installEventFilter(this); }
+    ~TEndOnScreen() override { qApp->removeEventFilter(this); }
+    bool Done() const { return FDone; }
 
     bool eventFilter(QObject *AObject, QEvent *AEvent) override
     {
-        if (AEvent->type() == QEvent::Show && AObject == PreviewProgressWnd && !FClicked)
-            QTimer::singleShot(0, PreviewProgressWnd, [this] { Click(); });
+        if (AEvent->type() == QEvent::Show && AObject == PreviewProgressWnd && !FDone)
+            QTimer::singleShot(0, PreviewProgressWnd, [this] { End(); });
         return false;
     }
 
 private:
-    void Click()
+    void End()
     {
-        FClicked = true;
+        FDone = true;
         // Only the server is asked: the job takes the toolkit's events at its own pace, as it
         // does for the user, and nothing here may bring the toolkit's idea of the window up
         // to date before it.
@@ -198,23 +203,45 @@ private:
             place = testsupport::ServerWindow(*PreviewProgressWnd);
         }
         ASSERT_TRUE(place.Viewable && place.FrameKnown) << "the progress window never came on screen";
-        const QPoint at = place.Client + PreviewProgressWnd->BCancel->geometry().center();
         QByteArray output;
-        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
-                                         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                          QStringLiteral("click"), QStringLiteral("1")},
-                                         &output))
+        if (FWay == wClick) {
+            const QPoint at = place.Client + PreviewProgressWnd->BCancel->geometry().center();
+            ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")},
+                                &output))
+                << output.constData();
+            return;
+        }
+        // The window manager gives the keyboard to the window shown; the key goes where the
+        // server's keyboard is.
+        const QByteArray window = QByteArray::number(PreviewProgressWnd->winId());
+        bool focused = false;
+        for (int attempt = 0; attempt < 600 && !focused; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(100);
+            focused = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &output)
+                      && output.trimmed() == window;
+        }
+        ASSERT_TRUE(focused) << "the progress window never got the keyboard, which is at " << output.constData();
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, &output))
             << output.constData();
     }
 
-    bool FClicked = false;
+    TWay FWay;
+    bool FDone = false;
 };
 
-} // namespace
+class TripEditorPdfOnScreen : public TripEditorPdf
+{
+protected:
+    // Anuluj clicked with the mouse, or Escape pressed, under a window manager, while the
+    // editor is modal as the program shows it: the job ends, and no file is put in place nor
+    // told as saved.
+    void EndsThePdf(TEndOnScreen::TWay AWay);
+};
 
-// Anuluj clicked with the mouse under a window manager, while the editor is modal as the
-// program shows it: the job ends, and no file is put in place nor told as saved.
-TEST_F(TripEditorPdf, DISABLED_AnulujClickedOnScreenEndsThePdf)
+void TripEditorPdfOnScreen::EndsThePdf(TEndOnScreen::TWay AWay)
 {
     const QString folder = Dir.file(QStringLiteral("Pdf"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -222,7 +249,7 @@ TEST_F(TripEditorPdf, DISABLED_AnulujClickedOnScreenEndsThePdf)
     const QByteArray former("poprzednia wersja");
     Dir.write(QStringLiteral("Pdf/dokument.pdf"), former);
     TRecordingOpener opener;
-    TClickOnScreen click;
+    TEndOnScreen end(AWay);
     TScriptedFileDialogs dialogs;
     dialogs.Answer(path);
     const QStringList told = Boxes(IDOK, [&] {
@@ -235,22 +262,37 @@ TEST_F(TripEditorPdf, DISABLED_AnulujClickedOnScreenEndsThePdf)
             AEditor->APdfBoth->trigger();
         });
     });
-    EXPECT_TRUE(click.Clicked());
+    EXPECT_TRUE(end.Done());
     EXPECT_EQ(told.join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(ReadFile(path), former);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("dokument.pdf")}));
     EXPECT_TRUE(opener.Opened().isEmpty());
 }
 
-TEST(TripEditorPdfOnScreen, AnulujClickedWithTheMouseEndsThePdfUnderAWindowManager)
+} // namespace
+
+TEST_F(TripEditorPdfOnScreen, DISABLED_AnulujClickedEndsThePdf)
+{
+    EndsThePdf(TEndOnScreen::wClick);
+}
+
+TEST_F(TripEditorPdfOnScreen, DISABLED_EscapeEndsThePdf)
+{
+    EndsThePdf(TEndOnScreen::wEscape);
+}
+
+TEST(TripEditorPdfUnderAWindowManager, AnulujClickedWithTheMouseOrEscapeEndsThePdf)
 {
     for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             GTEST_SKIP() << "no " << tool << " to click on a window manager's screen with";
-    QByteArray output;
-    EXPECT_TRUE(testsupport::PassesOnAnXServer("TripEditorPdf.DISABLED_AnulujClickedOnScreenEndsThePdf", output, true,
-                                                   QString(), QSize(1366, 768)))
-        << output.constData();
+    for (const char *test : {"TripEditorPdfOnScreen.DISABLED_AnulujClickedEndsThePdf",
+                             "TripEditorPdfOnScreen.DISABLED_EscapeEndsThePdf"}) {
+        SCOPED_TRACE(test);
+        QByteArray output;
+        EXPECT_TRUE(testsupport::PassesOnAnXServer(test, output, true, QString(), QSize(1366, 768)))
+            << output.constData();
+    }
 }
 
 TEST_F(TripEditorPdf, AFileSizeLimitIsToldAndAnulujIsNot)
