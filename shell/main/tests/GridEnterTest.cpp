@@ -41,19 +41,6 @@ protected:
         Settings()->SetShowTripsHint(false);
     }
 
-    // Brings the page and the tab of the trip editor's grid into view.
-    static void ShowGrid(TTripWnd *AEditor, TObjectsFrame *AFrame)
-    {
-        for (int i = 0; i < AEditor->PGC->count(); ++i)
-            if (AEditor->PGC->widget(i)->isAncestorOf(AFrame))
-                AEditor->PGC->setCurrentIndex(i);
-        if (AFrame == AEditor->InvoicedTravelsFrame || AFrame == AEditor->CalculatedTravelsFrame)
-            AEditor->TravelsTabControl->setCurrentIndex(AFrame == AEditor->InvoicedTravelsFrame ? 0 : 1);
-        if (AFrame == AEditor->InvoicedStaysFrame || AFrame == AEditor->CalculatedStaysFrame)
-            AEditor->StaysTabControl->setCurrentIndex(AFrame == AEditor->InvoicedStaysFrame ? 0 : 1);
-        QApplication::processEvents();
-    }
-
     // What is typed into a cell of AType, and the value the cell then holds, as text.
     static bool Typing(TDataType AType, QString &ATyped, QString &AHeld)
     {
@@ -154,10 +141,7 @@ TEST_F(LocaleGridEnter, EnterEndsTheEntryInEveryGridOfTheTripEditorAndTheWindowS
                 for (const auto &box : boxes.Shown())
                     told << box.Request.Text;
                 EXPECT_EQ(told.join(u'\n').toStdString(), "");
-                TScriptedMessageBoxes closing;
-                closing.Answer(IDNO);
-                Click(AEditor, "BCancel");
-                closing.ExpectNoUnused();
+                LetChangedTripGo(AEditor);
             },
             nullptr, foreign ? foreignId : TripId, foreign);
         EXPECT_EQ(runner.Pending(), 0);

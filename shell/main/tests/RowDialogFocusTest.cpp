@@ -206,19 +206,6 @@ protected:
         });
     }
 
-    // Brings the page and the tab of the grid into view.
-    static void ShowGrid(TTripWnd *AEditor, TObjectsFrame *AFrame)
-    {
-        for (int i = 0; i < AEditor->PGC->count(); ++i)
-            if (AEditor->PGC->widget(i)->isAncestorOf(AFrame))
-                AEditor->PGC->setCurrentIndex(i);
-        if (AFrame == AEditor->InvoicedTravelsFrame || AFrame == AEditor->CalculatedTravelsFrame)
-            AEditor->TravelsTabControl->setCurrentIndex(AFrame == AEditor->InvoicedTravelsFrame ? 0 : 1);
-        if (AFrame == AEditor->InvoicedStaysFrame || AFrame == AEditor->CalculatedStaysFrame)
-            AEditor->StaysTabControl->setCurrentIndex(AFrame == AEditor->InvoicedStaysFrame ? 0 : 1);
-        QApplication::processEvents();
-    }
-
     static void ScrollIntoView(TTripWnd *AEditor, QWidget *AWidget)
     {
         if (QScrollArea *scroll = ScreenFit::ScrollArea(AEditor))
@@ -368,10 +355,7 @@ TEST_P(RowDialogFocus, DISABLED_TheFocusComesBackToTheRowOfTheDialogAndNoOtherRo
                         return;
                 }
             // The trip changed by a dialog's OK is let go.
-            TScriptedMessageBoxes closing;
-            closing.Answer(IDNO);
-            Click(AEditor, "BCancel");
-            closing.ExpectNoUnused();
+            LetChangedTripGo(AEditor);
         },
         nullptr, ForeignId, true);
     EXPECT_EQ(runner.Pending(), 0);
@@ -462,10 +446,7 @@ TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
                 }
             }
             EXPECT_EQ(tried, int(std::size(KGrids)));
-            TScriptedMessageBoxes closing;
-            closing.Answer(IDNO);
-            Click(AEditor, "BCancel");
-            closing.ExpectNoUnused();
+            LetChangedTripGo(AEditor);
         },
         nullptr, ForeignId, true);
     EXPECT_EQ(runner.Pending(), 0);

@@ -6,11 +6,14 @@
 
 #include "lists/SmartListView.h"
 #include "shell/FileDialogs.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/WidgetLookup.h"
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
 #include "tripwindows/TripForm.h"
+#include "tripwindows/TripItemFrames.h"
 #include "tripwindows/TripsListForm.h"
+#include "windows/ObjectsFrm.h"
 #include "windows/SelectResultFrm.h"
 
 #include <QAction>
@@ -97,6 +100,28 @@ protected:
 
     std::int32_t TripId = 0;
 };
+
+// Brings the page and the tab of the trip editor's grid AFrame into view.
+inline void ShowGrid(TTripWnd *AEditor, TObjectsFrame *AFrame)
+{
+    for (int i = 0; i < AEditor->PGC->count(); ++i)
+        if (AEditor->PGC->widget(i)->isAncestorOf(AFrame))
+            AEditor->PGC->setCurrentIndex(i);
+    if (AFrame == AEditor->InvoicedTravelsFrame || AFrame == AEditor->CalculatedTravelsFrame)
+        AEditor->TravelsTabControl->setCurrentIndex(AFrame == AEditor->InvoicedTravelsFrame ? 0 : 1);
+    if (AFrame == AEditor->InvoicedStaysFrame || AFrame == AEditor->CalculatedStaysFrame)
+        AEditor->StaysTabControl->setCurrentIndex(AFrame == AEditor->InvoicedStaysFrame ? 0 : 1);
+    QApplication::processEvents();
+}
+
+// Closes the trip editor with Porzuć, letting its changes go at the question.
+inline void LetChangedTripGo(TTripWnd *AEditor)
+{
+    Messageboxes::TScriptedMessageBoxes closing;
+    closing.Answer(IDNO);
+    Click(AEditor, "BCancel");
+    closing.ExpectNoUnused();
+}
 
 // Clicks the cell of AColumn in AItem's row a little inside its left edge, as a user does: on
 // the control there, or on the row itself.
