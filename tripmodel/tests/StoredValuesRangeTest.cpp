@@ -140,7 +140,7 @@ bool OwnValue(Dbstorage::TGlobalContainer *ATable, TBasicDataObject *ARecord, st
     return APosition > 0 && ATable->GetMultiIndexByProperty(property->GetId()) == nullptr;
 }
 
-class StoredValues : public TvDatabaseTest
+class LocaleStoredValues : public TvDatabaseTest
 {
 protected:
     // The whole store's archive.
@@ -175,7 +175,7 @@ protected:
 
 } // namespace
 
-TEST_F(StoredValues, EveryKindAtItsExtremesComesBackInEveryTable)
+TEST_F(LocaleStoredValues, EveryKindAtItsExtremesComesBackInEveryTable)
 {
     const std::vector<TExtreme> extremes = Extremes();
     int kinds = 0;
@@ -231,7 +231,7 @@ TEST_F(StoredValues, EveryKindAtItsExtremesComesBackInEveryTable)
     EXPECT_GT(kinds, 0);
 }
 
-TEST_F(StoredValues, ADateTheFileCouldNotReadBackStopsTheSaveNamingTheTripAndTheField)
+TEST_F(LocaleStoredValues, ADateTheFileCouldNotReadBackStopsTheSaveNamingTheTripAndTheField)
 {
     struct TCase
     {
@@ -302,7 +302,11 @@ TEST_F(StoredValues, ADateTheFileCouldNotReadBackStopsTheSaveNamingTheTripAndThe
                 EXPECT_TRUE(text.startsWith(QStringLiteral("Podróż nr DEL/7/2026 ma w polu „") + QString::fromUtf8(column.Field)
                                             + QStringLiteral("” datę ")))
                     << text.toStdString();
-                EXPECT_TRUE(text.contains(QStringLiteral("spoza zakresu od 01-01-0001 do 31-12-9999"))) << text.toStdString();
+                // The days as the regional settings write them: 01-01-0001, or 01.01.0001 in Polish.
+                const QString range = QStringLiteral("spoza zakresu od %1 do %2")
+                                          .arg(RegionalDateText(QDateToDateTime(FirstStoredDate())),
+                                               RegionalDateText(QDateToDateTime(LastStoredDate())));
+                EXPECT_TRUE(text.contains(range)) << text.toStdString();
                 EXPECT_EQ(e.PropertyId, column.Property);
             }
             EXPECT_TRUE(dir.read(QStringLiteral("trevio.dat")) == before);
@@ -311,7 +315,7 @@ TEST_F(StoredValues, ADateTheFileCouldNotReadBackStopsTheSaveNamingTheTripAndThe
     }
 }
 
-TEST_F(StoredValues, AFileAnEarlierBuildWroteWithADateOutsideTheRangeOpensAndSavesAsItCame)
+TEST_F(LocaleStoredValues, AFileAnEarlierBuildWroteWithADateOutsideTheRangeOpensAndSavesAsItCame)
 {
     // The leg's departure, written with a marker and patched to what an earlier build stored.
     constexpr TDateTime Marker = 46000.123456789;

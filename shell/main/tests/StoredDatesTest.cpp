@@ -55,7 +55,7 @@ QByteArray StoredBits(TDateTime AValue)
     return QByteArray(bytes, 8);
 }
 
-class StoredDates : public SavedTripTest
+class LocaleStoredDates : public SavedTripTest
 {
 protected:
     void SetUp() override
@@ -90,12 +90,19 @@ protected:
     }
 };
 
+// "spoza zakresu od 01-01-0001 do 31-12-9999", the days as the regional settings write them.
+QString RangeText()
+{
+    return QStringLiteral("spoza zakresu od %1 do %2")
+        .arg(RegionalDateText(QDateToDateTime(FirstStoredDate())), RegionalDateText(QDateToDateTime(LastStoredDate())));
+}
+
 // What is typed at a date window before its Enter.
 const char *const Typed[] = {"600", "0", "99999", "1-1-1", "abc"};
 
 } // namespace
 
-TEST_F(StoredDates, KeysTypedAtADateWindowNeverMakeADayAndWhatIsSavedOpens)
+TEST_F(LocaleStoredDates, KeysTypedAtADateWindowNeverMakeADayAndWhatIsSavedOpens)
 {
     const TDateTime departure = FirstDeparture();
     ASSERT_GT(departure, 0);
@@ -167,7 +174,7 @@ TEST_F(StoredDates, KeysTypedAtADateWindowNeverMakeADayAndWhatIsSavedOpens)
     EXPECT_EQ(FirstDeparture(), departure);
 }
 
-TEST_F(StoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnlyOnceTheDayIsCorrected)
+TEST_F(LocaleStoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnlyOnceTheDayIsCorrected)
 {
     // A file as an earlier build wrote it: the first leg's departure on 25 November 4714 BC, the
     // day its date window gave for typed digits.
@@ -191,7 +198,10 @@ TEST_F(StoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnl
         int column = -1;
         TSmartListView *list = ListWithColumn(AEditor, "Wyjazd", column);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->Items()->Items(0)->GetValues(column).AsText().toStdString(), "25-11--4714");
+        // The day as the regional settings write it: 25-11--4714, or 25.11.-4714 in Polish.
+        const QString earlierDay = RegionalDateText(EarlierBuildsDay);
+        EXPECT_TRUE(earlierDay.contains(QStringLiteral("-4714"))) << earlierDay.toStdString();
+        EXPECT_EQ(list->Items()->Items(0)->GetValues(column).AsText().toStdString(), earlierDay.toStdString());
         // A change elsewhere in the trip, saved in the editor: the save of the file is refused
         // before the file changes, naming the trip and the field, and the editor stays open.
         auto *aim = AEditor->findChild<QLineEdit *>(QStringLiteral("EAim"));
@@ -199,9 +209,9 @@ TEST_F(StoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnl
         aim->setText(QStringLiteral("Szkolenie"));
         const QStringList refused = Boxes(IDOK, [&] { Click(AEditor, "BSave"); });
         ASSERT_EQ(refused.size(), 1);
-        EXPECT_TRUE(refused[0].contains(QStringLiteral("Podróż nr K/1/03/2024 ma w polu „Wyjazd” datę 25-11--4714")))
+        EXPECT_TRUE(refused[0].contains(QStringLiteral("Podróż nr K/1/03/2024 ma w polu „Wyjazd” datę ") + earlierDay))
             << refused[0].toStdString();
-        EXPECT_TRUE(refused[0].contains(QStringLiteral("spoza zakresu od 01-01-0001 do 31-12-9999")))
+        EXPECT_TRUE(refused[0].contains(RangeText()))
             << refused[0].toStdString();
         EXPECT_TRUE(ReadFile(path) == file);
         ASSERT_TRUE(AEditor->isVisible());
@@ -216,7 +226,8 @@ TEST_F(StoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnl
             Click(AForm, "BOK");
         }));
         QTest::mouseClick(CalendarButton(list->Items()->Items(0)->Cells(column)), Qt::LeftButton);
-        EXPECT_EQ(list->Items()->Items(0)->GetValues(column).AsText().toStdString(), "04-03-2024");
+        EXPECT_EQ(list->Items()->Items(0)->GetValues(column).AsText().toStdString(),
+                  RegionalDateText(QDateToDateTime(QDate(2024, 3, 4))).toStdString());
         EXPECT_EQ(Boxes(IDOK, [&] { Click(AEditor, "BSave"); }).join(u'\n').toStdString(), "");
         EXPECT_FALSE(AEditor->isVisible());
     });
