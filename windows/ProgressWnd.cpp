@@ -25,6 +25,9 @@ TProgressWnd::TProgressWnd(QWidget *AOwner) : TBaseForm(AOwner)
     setWindowTitle(QStringLiteral("Postęp operacji"));
     // No close box: the work decides when the window goes.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Shown modeless over a window that is modal itself (a remote storage's), it would be
+    // blocked by it, and Anuluj would take no click.
+    setWindowModality(Qt::ApplicationModal);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 8, 6, 6);
