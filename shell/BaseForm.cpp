@@ -178,7 +178,9 @@ bool TBaseForm::event(QEvent *AEvent)
     if (!isVisible())
         return result;
     if (AEvent->type() == QEvent::WindowActivate) {
-        FPlace.Settle(this);
+        // A window framed from its client area's place may have its title bar above the screen.
+        if (FPlace.Settle(this))
+            FitToScreen();
         if (FOpening && isWindow()) {
             FOpening = false;
             ShowOpeningFocus();

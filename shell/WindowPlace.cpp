@@ -3,6 +3,7 @@
 #include "ScreenFit.h"
 
 #include <QWidget>
+#include <QWindow>
 
 void TWindowPlace::Remember(const QWidget *AWindow)
 {
@@ -39,8 +40,11 @@ void TWindowPlace::Resized(QWidget *AWindow)
 
 TWindowPlace::THanded TWindowPlace::Current(const QWidget *AWindow) const
 {
-    if (!FHanded)
-        return THanded{AWindow->geometry().topLeft(), false};
+    if (!FHanded) {
+        // The window system's place: the widget takes in a move only once its event comes.
+        const QWindow *handle = AWindow->windowHandle();
+        return THanded{handle ? handle->geometry().topLeft() : AWindow->geometry().topLeft(), false};
+    }
     const QMargins frame = ScreenFit::FrameMargins(AWindow);
     if (FHanded->ByFrame && !frame.isNull())
         return THanded{FHanded->At + QPoint(frame.left(), frame.top()), false, FHanded->Given};
@@ -61,10 +65,23 @@ void TWindowPlace::Put(QWidget *AWindow, const QPoint &ACorner)
         FHanded = handed;
 }
 
-void TWindowPlace::Settle(const QWidget *AWindow)
+bool TWindowPlace::Settle(QWidget *AWindow)
 {
-    if (!ScreenFit::FrameMargins(AWindow).isNull())
-        FHanded.reset();
+    if (!FHanded || ScreenFit::FrameMargins(AWindow).isNull())
+        return false;
+    const bool byFrame = FHanded->ByFrame;
+    FHanded.reset();
+    // At a fractional scale, or with a frame of odd screen pixels, the frame's corner handed
+    // over puts the client area on a screen pixel no whole pixel of the toolkit reaches, and
+    // an opening handed the client area's place would stand a pixel off the first: the
+    // window goes to the toolkit's nearest place now. A move to where the widget already
+    // stands would be dropped, hence the step aside.
+    if (byFrame && AWindow->devicePixelRatioF() != 1 && AWindow->windowHandle()) {
+        const QRect at = AWindow->windowHandle()->geometry();
+        AWindow->setGeometry(at.translated(1, 0));
+        AWindow->setGeometry(at);
+    }
+    return true;
 }
 
 TWindowPlace::THanded TWindowPlace::HandOver(QWidget *AWindow, const THanded &APlace)

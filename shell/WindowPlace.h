@@ -39,7 +39,8 @@ public:
     // Puts the shown window's frame corner at ACorner, by the client area once the frame is known.
     void Put(QWidget *AWindow, const QPoint &ACorner);
     // The window manager gave the window to the user: from now on it stands where it is.
-    void Settle(const QWidget *AWindow);
+    // True when the window was being framed until now.
+    bool Settle(QWidget *AWindow);
 
 private:
     // A place handed over: the client area's corner, or the frame's where no frame was known.

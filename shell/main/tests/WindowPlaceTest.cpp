@@ -1,7 +1,13 @@
 // Where the running program's windows stand when they are opened again, under a window
 // manager that frames a window only once it is on screen, as an X11 one does.
 
-#include "ShellMainTestSupport.h"
+#include "SavedTripTestSupport.h"
+
+#include "backup/windows/FtpFileStorageWnd.h"
+#include "documents/PrintPreviewForm.h"
+#include "testsupport/ExternalTools.h"
+#include "testsupport/RecordingOpener.h"
+#include "testsupport/ScriptedFileDialogs.h"
 
 #include "testsupport/LateFrameManager.h"
 #include "testsupport/ScreenChild.h"
@@ -18,6 +24,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
@@ -30,20 +37,26 @@ using namespace ShellMainTest;
 
 namespace {
 
-// Every opening of a window (its frame) stands where the first did, to within ASlack pixels,
-// wholly on AScreen and over AOwner.
-void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, const QRect &AOwner, const QRect &AScreen,
-                        int ASlack = 0)
+// Every opening of a window (its frame) stands where the first did, wholly on AScreen and
+// over AOwner.
+void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, const QRect &AOwner, const QRect &AScreen)
 {
     for (int i = 0; i < AOpenings.size(); ++i) {
         SCOPED_TRACE(std::string(AWindow) + ", opening " + std::to_string(i + 1));
         const QRect &at = AOpenings[i];
-        EXPECT_TRUE(std::abs(at.x() - AOpenings[0].x()) <= ASlack && std::abs(at.y() - AOpenings[0].y()) <= ASlack
-                    && at.size() == AOpenings[0].size())
-            << Text(at) << " against " << Text(AOpenings[0]);
+        EXPECT_EQ(Text(at), Text(AOpenings[0]));
         EXPECT_TRUE(AScreen.contains(at)) << Text(at) << " on " << Text(AScreen);
         EXPECT_TRUE(AOwner.contains(at.center())) << Text(at) << " over " << Text(AOwner);
     }
+}
+
+// The screen in the X server's pixels.
+QRect ServerScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen->devicePixelRatio();
+    return QRect(0, 0, int(std::floor(screen->size().width() * scale)),
+                 int(std::floor(screen->size().height() * scale)));
 }
 
 class WindowPlaces : public StartedListTest
@@ -194,7 +207,6 @@ TEST(WindowPlacesOnScreens, ThePrintWindowAndItsFormatWindowStandWhereTheyStoodO
 void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
-    bool wholeFrames = true; // every frame's border and title bar are whole pixels of the toolkit
     // Where the server has a window's frame, in its pixels, once the window stands framed and steady.
     const auto framePlace = [&](const QWidget &AWindow) {
         const testsupport::TServerWindow window = testsupport::SteadyWindow(AWindow);
@@ -203,9 +215,6 @@ void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
                                             << (window.Viewable ? ", viewable" : ", not viewable")
                                             << (window.FrameKnown ? ", framed" : ", not framed") << "; the toolkit at "
                                             << Text(AWindow.geometry());
-        const QPoint extents = window.Client - window.Frame.topLeft();
-        const qreal ratio = AWindow.devicePixelRatioF();
-        wholeFrames = wholeFrames && std::fmod(extents.x(), ratio) == 0 && std::fmod(extents.y(), ratio) == 0;
         return window.Frame;
     };
     std::map<QString, std::function<void(TBaseForm *)>> work;
@@ -272,19 +281,11 @@ void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
     for (const auto &[window, places] : measured)
         for (int i = 0; i < 4; ++i)
             std::cout << "place of the " << window << " at opening " << i + 1 << ": " << Text(places->at(i)) << "\n";
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal scale = screen->devicePixelRatio();
-    const QRect area(0, 0, int(std::floor(screen->size().width() * scale)), int(std::floor(screen->size().height() * scale)));
-    // A place is given in the toolkit's pixels, so it is met only to within one pixel of the
-    // screen at a fractional scale, or where the frame is not a whole number of the toolkit's
-    // pixels (a one-pixel border at scale 2); a window moved by its frame or to another place
-    // is off by more.
-    const qreal ratio = Wnd->devicePixelRatioF();
-    const int slack = ratio == std::floor(ratio) && wholeFrames ? 0 : 1;
-    ExpectOnePlaceOver("print window", prints, list, area, slack);
-    ExpectOnePlaceOver("format window", formats, prints[0], area, slack);
-    ExpectOnePlaceOver("settings window", settings, area, area, slack);
-    ExpectOnePlaceOver("trip editor", editors, area, area, slack);
+    const QRect area = ServerScreen();
+    ExpectOnePlaceOver("print window", prints, list, area);
+    ExpectOnePlaceOver("format window", formats, prints[0], area);
+    ExpectOnePlaceOver("settings window", settings, area, area);
+    ExpectOnePlaceOver("trip editor", editors, area, area);
 }
 
 TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager)
@@ -315,4 +316,154 @@ TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
             EXPECT_TRUE(testsupport::PassesOnAnXServer(test.c_str(), output, true, QLatin1String(run.Scale), run.Screen))
                 << output.constData();
         }
+}
+
+// The windows opened from the main window, the saved trips and the trip editor, three times
+// each as the program opens them, modal, under openbox; and the progress windows shown while a
+// job runs, the trip's PDF's and a transfer's, which has no owner. Every opening's frame stands
+// where the first one's stood, to the pixel, wholly on the screen.
+class WindowPlacesFromTheEditor : public SavedTripTest
+{
+};
+
+// Calls AOnShow with every object shown.
+class TShowWatch : public QObject
+{
+public:
+    explicit TShowWatch(std::function<void(QObject *)> AOnShow) : FOnShow(std::move(AOnShow))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show)
+            FOnShow(AObject);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> FOnShow;
+};
+
+TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodWhollyOnScreen)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    std::map<std::string, QList<QRect>> places;
+    const auto framePlace = [&](const QWidget &AWindow, const std::string &AName) {
+        const testsupport::TServerWindow window = testsupport::SteadyWindow(AWindow);
+        EXPECT_TRUE(window.Frame.isValid()) << AName << " never stood steady: the server has it at " << window.Client.x()
+                                            << "," << window.Client.y() << "; the toolkit at "
+                                            << Text(AWindow.geometry());
+        places[AName].append(window.Frame);
+    };
+    std::map<QString, std::function<void(TBaseForm *)>> work;
+    ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
+        const QString name = QString::fromLatin1(AForm->metaObject()->className());
+        QTimer::singleShot(0, AForm, [&, AForm, name] {
+            if (work.count(name))
+                work[name](AForm);
+            else
+                framePlace(*AForm, AForm->windowTitle().toStdString());
+            if (AForm->isVisible())
+                AForm->reject();
+        });
+        return AForm->exec();
+    });
+    const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
+    // The PDF's progress window is measured as it shows, and the job ended with its Anuluj.
+    TRecordingOpener opener;
+    TShowWatch progress([&](QObject *AObject) {
+        if (AObject != PreviewProgressWnd)
+            return;
+        QTimer::singleShot(0, PreviewProgressWnd, [&] {
+            framePlace(*PreviewProgressWnd, PreviewProgressWnd->windowTitle().toStdString());
+            PreviewProgressWnd->BCancel->click();
+        });
+    });
+    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AForm) {
+        auto *list = qobject_cast<TTripsListWnd *>(AForm);
+        ASSERT_NE(list, nullptr);
+        list->SelectResultFrame->ClearSelection();
+        list->SelectResultFrame->AddToSelectionById(TripId);
+        for (int opening = 0; opening < 3; ++opening)
+            list->APdf->trigger();
+        list->AOpen->trigger();
+    };
+    work[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) {
+        auto *editor = qobject_cast<TTripWnd *>(AForm);
+        ASSERT_NE(editor, nullptr);
+        for (int opening = 0; opening < 3; ++opening) {
+            editor->SBPerson->click();
+            editor->BDownpayments->click();
+            TScriptedFileDialogs dialogs;
+            dialogs.Answer(Dir.file(QStringLiteral("dokument.pdf")));
+            editor->APdfBoth->trigger();
+        }
+        Click(editor, "BCancel");
+    };
+    // A transfer's progress window, shown over the modal storage window as a transfer shows it;
+    // Anuluj clicked where the server shows it reaches it.
+    bool aborted = false;
+    work[QStringLiteral("TFtpFileStorageWnd")] = [&](TBaseForm *AForm) {
+        auto *storage = qobject_cast<TFtpFileStorageWnd *>(AForm);
+        ASSERT_NE(storage, nullptr);
+        for (int opening = 0; opening < 3; ++opening) {
+            TProgressWnd *transfer = storage->ProgressWnd();
+            transfer->Reset();
+            transfer->setWindowTitle(QStringLiteral("Wysyłanie na serwer FTP"));
+            transfer->show();
+            storage->setEnabled(false);
+            framePlace(*transfer, "transfer progress");
+            if (opening == 0) {
+                const testsupport::TServerWindow place = testsupport::ServerWindow(*transfer);
+                const QPoint at = place.Client + transfer->BAbort->geometry().center() * transfer->devicePixelRatioF();
+                QByteArray output;
+                EXPECT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("click"), QStringLiteral("1")},
+                                    &output))
+                    << output.constData();
+                aborted = testsupport::Await([&] { return transfer->FAborted; });
+            }
+            storage->setEnabled(true);
+            transfer->hide();
+        }
+    };
+    const QStringList told = Boxes(IDOK, [&] {
+        for (int opening = 0; opening < 3; ++opening)
+            Wnd->ASettings->trigger();
+        Wnd->ASavedDomestic->trigger();
+        Wnd->AFtpFileStorage->trigger();
+    });
+    EXPECT_EQ(told.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_TRUE(opener.Opened().isEmpty());
+    EXPECT_TRUE(aborted) << "Anuluj of the transfer's progress window took no click";
+    for (const auto &[window, frames] : places)
+        for (int i = 0; i < frames.size(); ++i)
+            std::cout << window << " at opening " << i + 1 << ": " << Text(frames[i]) << "\n";
+    const QRect screen = ServerScreen();
+    for (const char *window : {"Ustawienia", "Zapisz zestawienie jako PDF", "Zaliczki", "Dokument PDF",
+                               "transfer progress"})
+        EXPECT_EQ(places.count(window), 1u) << window << " never opened";
+    EXPECT_EQ(places.size(), 6u) << "the persons' pick window opened besides";
+    for (const auto &[window, frames] : places) {
+        EXPECT_EQ(frames.size(), 3) << window;
+        ExpectOnePlaceOver(window.c_str(), frames, screen, screen);
+    }
+}
+
+TEST(WindowPlacesUnderAWindowManager, EveryOpeningFromTheEditorStandsWhereTheFirstStoodWhollyOnScreen)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    for (const char *scale : {"1.5", "2", "1"}) {
+        SCOPED_TRACE(std::string("1366x768 at scale ") + scale);
+        QByteArray output;
+        EXPECT_TRUE(testsupport::PassesOnAnXServer(
+            "WindowPlacesFromTheEditor.DISABLED_EveryOpeningStandsWhereTheFirstStoodWhollyOnScreen", output, true,
+            QLatin1String(scale), QSize(1366, 768)))
+            << output.constData();
+    }
 }
