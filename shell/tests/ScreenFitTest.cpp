@@ -4,6 +4,7 @@
 #include "testsupport/XServerChild.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -142,6 +144,75 @@ TEST(ScreenFit, ContentTallerThanTheAreaScrollsAndTheButtonRowStaysInView)
         EXPECT_LT(shown.bottom(), ok->mapTo(&form, QPoint(0, 0)).y());
         EXPECT_TRUE(last->isVisible());
         EXPECT_FALSE(hidden->isVisible());
+        form.hide();
+    }
+}
+
+// A window of fixed size is always as tall as its content, whatever its least size: one taller
+// than the area scrolls as any other, its button row in view, and is no longer held at its
+// height; the scroll bar widens it rather than squeezing the content into a sideways scroll.
+// One that fits keeps its size.
+TEST(ScreenFit, AWindowOfItsContentsSizeTallerThanTheAreaScrolls)
+{
+    struct TRow
+    {
+        const char *Case;
+        int Boxes;
+        bool Scrolls;
+    };
+    const TRow rows[] = {
+        {"fits", 4, false},
+        {"taller than the area", 40, true},
+    };
+    const QRect area(0, 0, 800, 500);
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        TScreenArea screen(area);
+        TBaseForm form;
+        auto *layout = new QVBoxLayout(&form);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        auto *content = new QWidget(&form);
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        QList<QCheckBox *> boxes;
+        for (int i = 0; i < row.Boxes; ++i) {
+            boxes << new QCheckBox(QStringLiteral("Kolumna %1 zestawienia podróży służbowych").arg(i + 1), content);
+            column->addWidget(boxes.last());
+        }
+        layout->addWidget(content);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *save = new QPushButton(QStringLiteral("Zapisz"), &form);
+        auto *close = new QPushButton(QStringLiteral("Zamknij"), &form);
+        buttons->addWidget(save);
+        buttons->addWidget(close);
+        layout->addLayout(buttons);
+        form.show();
+        QApplication::processEvents();
+        QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+        EXPECT_EQ(row.Scrolls, scroll != nullptr);
+        EXPECT_TRUE(area.contains(form.frameGeometry()))
+            << "resized to " << form.width() << "x" << form.height() << " at " << form.x() << "," << form.y();
+        for (QPushButton *button : {save, close}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())))
+                << button->text().toStdString() << " at " << button->mapTo(&form, QPoint(0, 0)).y() << " in "
+                << form.height();
+        }
+        for (QCheckBox *box : boxes)
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        if (scroll) {
+            EXPECT_TRUE(scroll->isAncestorOf(content));
+            EXPECT_FALSE(scroll->isAncestorOf(save));
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            // No longer held at its content's height, the window takes the area's.
+            EXPECT_EQ(area.height(), form.frameGeometry().height());
+            scroll->ensureWidgetVisible(boxes.last(), 0, 0);
+            const QRect last(boxes.last()->mapTo(&form, QPoint(0, 0)), boxes.last()->size());
+            EXPECT_TRUE(form.rect().contains(last)) << last.y() << " in " << form.height();
+        } else {
+            EXPECT_EQ(layout->totalSizeHint(), form.size());
+        }
         form.hide();
     }
 }
