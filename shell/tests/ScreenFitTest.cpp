@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -151,23 +152,25 @@ TEST(ScreenFit, ContentTallerThanTheAreaScrollsAndTheButtonRowStaysInView)
 // A window of fixed size is always as tall as its content, whatever its least size: one taller
 // than the area scrolls as any other, its button row in view, and is no longer held at its
 // height; the scroll bar widens it rather than squeezing the content into a sideways scroll.
-// One that fits keeps its size.
+// The content is a column of boxes, which needs all its height, or a list that asks for room
+// for every row and could do with a few. One that fits keeps its size.
 TEST(ScreenFit, AWindowOfItsContentsSizeTallerThanTheAreaScrolls)
 {
     struct TRow
     {
         const char *Case;
-        int Boxes;
+        int Boxes, ListRows;
+        QRect Area;
         bool Scrolls;
     };
     const TRow rows[] = {
-        {"fits", 4, false},
-        {"taller than the area", 40, true},
+        {"fits", 4, 0, QRect(0, 0, 800, 500), false},
+        {"a column of boxes taller than the area", 40, 0, QRect(0, 0, 800, 300), true},
+        {"a list asking for more than the area", 0, 40, QRect(0, 0, 800, 300), true},
     };
-    const QRect area(0, 0, 800, 500);
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Case);
-        TScreenArea screen(area);
+        TScreenArea screen(row.Area);
         TBaseForm form;
         auto *layout = new QVBoxLayout(&form);
         layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -178,6 +181,13 @@ TEST(ScreenFit, AWindowOfItsContentsSizeTallerThanTheAreaScrolls)
         for (int i = 0; i < row.Boxes; ++i) {
             boxes << new QCheckBox(QStringLiteral("Kolumna %1 zestawienia podróży służbowych").arg(i + 1), content);
             column->addWidget(boxes.last());
+        }
+        if (row.ListRows > 0) {
+            auto *list = new QListWidget(content);
+            list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+            for (int i = 0; i < row.ListRows; ++i)
+                list->addItem(QStringLiteral("Pozycja %1 zestawienia podróży służbowych").arg(i + 1));
+            column->addWidget(list);
         }
         layout->addWidget(content);
         auto *buttons = new QHBoxLayout;
@@ -191,7 +201,7 @@ TEST(ScreenFit, AWindowOfItsContentsSizeTallerThanTheAreaScrolls)
         QApplication::processEvents();
         QScrollArea *scroll = ScreenFit::ScrollArea(&form);
         EXPECT_EQ(row.Scrolls, scroll != nullptr);
-        EXPECT_TRUE(area.contains(form.frameGeometry()))
+        EXPECT_TRUE(row.Area.contains(form.frameGeometry()))
             << "resized to " << form.width() << "x" << form.height() << " at " << form.x() << "," << form.y();
         for (QPushButton *button : {save, close}) {
             EXPECT_TRUE(button->isVisible());
@@ -201,17 +211,20 @@ TEST(ScreenFit, AWindowOfItsContentsSizeTallerThanTheAreaScrolls)
         }
         for (QCheckBox *box : boxes)
             EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
-        if (scroll) {
-            EXPECT_TRUE(scroll->isAncestorOf(content));
-            EXPECT_FALSE(scroll->isAncestorOf(save));
-            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
-            // No longer held at its content's height, the window takes the area's.
-            EXPECT_EQ(area.height(), form.frameGeometry().height());
+        if (!scroll) {
+            EXPECT_EQ(layout->totalSizeHint(), form.size());
+            form.hide();
+            continue;
+        }
+        EXPECT_TRUE(scroll->isAncestorOf(content));
+        EXPECT_FALSE(scroll->isAncestorOf(save));
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        // No longer held at its content's height, the window takes the area's.
+        EXPECT_EQ(row.Area.height(), form.frameGeometry().height());
+        if (!boxes.isEmpty()) {
             scroll->ensureWidgetVisible(boxes.last(), 0, 0);
             const QRect last(boxes.last()->mapTo(&form, QPoint(0, 0)), boxes.last()->size());
             EXPECT_TRUE(form.rect().contains(last)) << last.y() << " in " << form.height();
-        } else {
-            EXPECT_EQ(layout->totalSizeHint(), form.size());
         }
         form.hide();
     }
