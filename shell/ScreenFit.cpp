@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -131,12 +132,27 @@ private:
     QScrollArea *FScroll;
 };
 
+// The least height ALayout lets its window have: a fixed-size layout holds the window at its
+// size hint, however little its content could do with.
+int LayoutFloor(const QLayout *ALayout)
+{
+    return ALayout->sizeConstraint() == QLayout::SetFixedSize ? ALayout->totalSizeHint().height()
+                                                              : ALayout->totalMinimumSize().height();
+}
+
 // Moves the content of AWindow's layout, but for the button row at its foot, into a scroll
 // area in its place. The moved widgets go to a parent not yet shown, so that each is shown
 // again as it was, and one hidden on purpose stays hidden.
 void WrapInScrollArea(QWidget *AWindow)
 {
     QLayout *layout = AWindow->layout();
+    // A fixed-size layout would hold the window at its full height, scroll area and all.
+    const bool fixed = layout->sizeConstraint() == QLayout::SetFixedSize;
+    if (fixed) {
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+        AWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    const int width = AWindow->width();
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QLatin1String(KScrollName));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -176,6 +192,11 @@ void WrapInScrollArea(QWidget *AWindow)
     content->show();
     scroll->show();
     AWindow->layout()->activate();
+    // The window was as wide as its content; the scroll bar now takes a part of that width,
+    // which would squeeze the content and scroll it sideways too.
+    if (fixed)
+        AWindow->resize(width + AWindow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll),
+                        AWindow->height());
 }
 
 } // namespace
@@ -341,7 +362,7 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     const QSize extra = inner + decoration + rounding;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.
-    if (AWindow->layout() && !ScrollArea(AWindow) && AWindow->layout()->totalMinimumSize().height() > room.height())
+    if (AWindow->layout() && !ScrollArea(AWindow) && LayoutFloor(AWindow->layout()) > room.height())
         WrapInScrollArea(AWindow);
     const QSize minimum = AWindow->minimumSize();
     if (minimum.width() > room.width() || minimum.height() > room.height())

@@ -4,9 +4,11 @@
 #include "testsupport/XServerChild.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -142,6 +145,87 @@ TEST(ScreenFit, ContentTallerThanTheAreaScrollsAndTheButtonRowStaysInView)
         EXPECT_LT(shown.bottom(), ok->mapTo(&form, QPoint(0, 0)).y());
         EXPECT_TRUE(last->isVisible());
         EXPECT_FALSE(hidden->isVisible());
+        form.hide();
+    }
+}
+
+// A window of fixed size is always as tall as its content, whatever its least size: one taller
+// than the area scrolls as any other, its button row in view, and is no longer held at its
+// height; the scroll bar widens it rather than squeezing the content into a sideways scroll.
+// The content is a column of boxes, which needs all its height, or a list that asks for room
+// for every row and could do with a few. One that fits keeps its size.
+TEST(ScreenFit, AWindowOfItsContentsSizeTallerThanTheAreaScrolls)
+{
+    struct TRow
+    {
+        const char *Case;
+        int Boxes, ListRows;
+        QRect Area;
+        bool Scrolls;
+    };
+    const TRow rows[] = {
+        {"fits", 4, 0, QRect(0, 0, 800, 500), false},
+        {"a column of boxes taller than the area", 40, 0, QRect(0, 0, 800, 300), true},
+        {"a list asking for more than the area", 0, 40, QRect(0, 0, 800, 300), true},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        TScreenArea screen(row.Area);
+        TBaseForm form;
+        auto *layout = new QVBoxLayout(&form);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        auto *content = new QWidget(&form);
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        QList<QCheckBox *> boxes;
+        for (int i = 0; i < row.Boxes; ++i) {
+            boxes << new QCheckBox(QStringLiteral("Kolumna %1 zestawienia podróży służbowych").arg(i + 1), content);
+            column->addWidget(boxes.last());
+        }
+        if (row.ListRows > 0) {
+            auto *list = new QListWidget(content);
+            list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+            for (int i = 0; i < row.ListRows; ++i)
+                list->addItem(QStringLiteral("Pozycja %1 zestawienia podróży służbowych").arg(i + 1));
+            column->addWidget(list);
+        }
+        layout->addWidget(content);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *save = new QPushButton(QStringLiteral("Zapisz"), &form);
+        auto *close = new QPushButton(QStringLiteral("Zamknij"), &form);
+        buttons->addWidget(save);
+        buttons->addWidget(close);
+        layout->addLayout(buttons);
+        form.show();
+        QApplication::processEvents();
+        QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+        EXPECT_EQ(row.Scrolls, scroll != nullptr);
+        EXPECT_TRUE(row.Area.contains(form.frameGeometry()))
+            << "resized to " << form.width() << "x" << form.height() << " at " << form.x() << "," << form.y();
+        for (QPushButton *button : {save, close}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(form.rect().contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())))
+                << button->text().toStdString() << " at " << button->mapTo(&form, QPoint(0, 0)).y() << " in "
+                << form.height();
+        }
+        for (QCheckBox *box : boxes)
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        if (!scroll) {
+            EXPECT_EQ(layout->totalSizeHint(), form.size());
+            form.hide();
+            continue;
+        }
+        EXPECT_TRUE(scroll->isAncestorOf(content));
+        EXPECT_FALSE(scroll->isAncestorOf(save));
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        // No longer held at its content's height, the window takes the area's.
+        EXPECT_EQ(row.Area.height(), form.frameGeometry().height());
+        if (!boxes.isEmpty()) {
+            scroll->ensureWidgetVisible(boxes.last(), 0, 0);
+            const QRect last(boxes.last()->mapTo(&form, QPoint(0, 0)), boxes.last()->size());
+            EXPECT_TRUE(form.rect().contains(last)) << last.y() << " in " << form.height();
+        }
         form.hide();
     }
 }
