@@ -2,11 +2,11 @@
 // scaled screens under a real window manager: each stands wholly on the screen with its
 // buttons in view, its content scrolling where it is taller than the screen.
 
+#include "ModalWork.h"
 #include "ShellMainTestSupport.h"
 
 #include "testsupport/XServerChild.h"
 
-#include "shell/ModalRunner.h"
 #include "shell/ScreenFit.h"
 #include "windows/Objectlistbaseform.h"
 
@@ -14,11 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -87,24 +85,13 @@ TEST_F(ExportWindowsFit, DISABLED_EveryExportWindowStandsOnTheScreenWithItsButto
         // The buttons that close the window are never in the scrolling part.
         EXPECT_GT(whole, 0);
     };
-    std::map<QString, std::function<void(TBaseForm *)>> work;
-    ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
-        const QString name = QString::fromLatin1(AForm->metaObject()->className());
-        QTimer::singleShot(0, AForm, [&work, AForm, name] {
-            if (work.count(name))
-                work[name](AForm);
-            if (AForm->isVisible())
-                AForm->reject();
-        });
-        return AForm->exec();
-    });
-    const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
+    TModalWork modals;
     const auto click = [](TBaseForm *AForm, const char *AButton) {
         auto *button = AForm->findChild<QPushButton *>(QLatin1String(AButton));
         ASSERT_NE(button, nullptr) << AButton;
         button->click();
     };
-    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AForm) {
+    modals.For[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AForm) {
         auto *list = qobject_cast<TObjectListBaseWnd *>(AForm);
         ASSERT_NE(list, nullptr);
         for (QAction *action : {list->APrint, list->APdf, list->ACsv, list->AHtml, list->AXls}) {
@@ -112,18 +99,18 @@ TEST_F(ExportWindowsFit, DISABLED_EveryExportWindowStandsOnTheScreenWithItsButto
             action->trigger();
         }
     };
-    work[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *AForm) {
+    modals.For[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *AForm) {
         standsOnTheScreen(AForm);
         click(AForm, "BFormat");
     };
-    work[QStringLiteral("TPdfReportWnd")] = [&](TBaseForm *AForm) {
+    modals.For[QStringLiteral("TPdfReportWnd")] = [&](TBaseForm *AForm) {
         standsOnTheScreen(AForm);
         click(AForm, "BFormat");
         click(AForm, "BParams");
     };
     for (const char *window :
          {"TPrintReportFormatWnd", "TPdfExportParamsWnd", "TCsvReportWnd", "THtmlReportWnd", "TXlsReportWnd"})
-        work[QLatin1String(window)] = standsOnTheScreen;
+        modals.For[QLatin1String(window)] = standsOnTheScreen;
     Wnd->ASavedForeign->trigger();
     const QStringList expected = {QStringLiteral("TPrintReportWnd"),     QStringLiteral("TPrintReportFormatWnd"),
                                   QStringLiteral("TPdfReportWnd"),       QStringLiteral("TPrintReportFormatWnd"),

@@ -1,6 +1,7 @@
 // Where the running program's windows stand when they are opened again, under a window
 // manager that frames a window only once it is on screen, as an X11 one does.
 
+#include "ModalWork.h"
 #include "SavedTripTestSupport.h"
 
 #include "backup/windows/FtpFileStorageWnd.h"
@@ -15,7 +16,6 @@
 #include "testsupport/XServerChild.h"
 
 #include "shell/Messageboxes.h"
-#include "shell/ModalRunner.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "tripwindows/TripsListForm.h"
 #include "windows/Objectlistbaseform.h"
@@ -25,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -217,38 +216,27 @@ void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
                                             << Text(AWindow.geometry());
         return window.Frame;
     };
-    std::map<QString, std::function<void(TBaseForm *)>> work;
-    ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
-        const QString name = QString::fromLatin1(AForm->metaObject()->className());
-        QTimer::singleShot(0, AForm, [&work, AForm, name] {
-            if (work.count(name))
-                work[name](AForm);
-            if (AForm->isVisible())
-                AForm->reject();
-        });
-        return AForm->exec();
-    });
-    const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
+    TModalWork modals;
     QRect list;
     QList<QRect> prints, formats;
     const auto printFromTheList = [&](TBaseForm *AList) {
         for (int opening = 0; opening < 4; ++opening)
             qobject_cast<TObjectListBaseWnd *>(AList)->APrint->trigger();
     };
-    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AList) {
+    modals.For[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AList) {
         list = framePlace(*AList);
         printFromTheList(AList);
     };
-    work[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *APrint) {
+    modals.For[QStringLiteral("TPrintReportWnd")] = [&](TBaseForm *APrint) {
         prints.append(framePlace(*APrint));
         for (int again = 0; again < 2; ++again)
             APrint->findChild<QPushButton *>(QStringLiteral("BFormat"))->click();
         APrint->findChild<QPushButton *>(QStringLiteral("BClose"))->click();
     };
-    work[QStringLiteral("TPrintReportFormatWnd")] = [&](TBaseForm *AFormat) { formats.append(framePlace(*AFormat)); };
+    modals.For[QStringLiteral("TPrintReportFormatWnd")] = [&](TBaseForm *AFormat) { formats.append(framePlace(*AFormat)); };
     QList<QRect> settings, editors;
-    work[QStringLiteral("TAppSettingsWnd")] = [&](TBaseForm *AForm) { settings.append(framePlace(*AForm)); };
-    work[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) { editors.append(framePlace(*AForm)); };
+    modals.For[QStringLiteral("TAppSettingsWnd")] = [&](TBaseForm *AForm) { settings.append(framePlace(*AForm)); };
+    modals.For[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) { editors.append(framePlace(*AForm)); };
     if (AAdvancedView) {
         // A user switches the view of a main window on screen: one the window manager is still
         // taking in, unmapped and mapped again at once, it may take as withdrawn.
@@ -357,20 +345,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
                                             << Text(AWindow.geometry());
         places[AName].append(window.Frame);
     };
-    std::map<QString, std::function<void(TBaseForm *)>> work;
-    ModalRunner::TRunner previous = ModalRunner::SetRunner([&](TBaseForm *AForm) {
-        const QString name = QString::fromLatin1(AForm->metaObject()->className());
-        QTimer::singleShot(0, AForm, [&, AForm, name] {
-            if (work.count(name))
-                work[name](AForm);
-            else
-                framePlace(*AForm, AForm->windowTitle().toStdString());
-            if (AForm->isVisible())
-                AForm->reject();
-        });
-        return AForm->exec();
-    });
-    const auto restore = qScopeGuard([&] { ModalRunner::SetRunner(std::move(previous)); });
+    TModalWork modals([&](TBaseForm *AForm) { framePlace(*AForm, AForm->windowTitle().toStdString()); });
     // The PDF's progress window is measured as it shows, and the job ended with its Anuluj.
     TRecordingOpener opener;
     TShowWatch progress([&](QObject *AObject) {
@@ -381,7 +356,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
             PreviewProgressWnd->BCancel->click();
         });
     });
-    work[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AForm) {
+    modals.For[QStringLiteral("TTripsListWnd")] = [&](TBaseForm *AForm) {
         auto *list = qobject_cast<TTripsListWnd *>(AForm);
         ASSERT_NE(list, nullptr);
         list->SelectResultFrame->ClearSelection();
@@ -390,7 +365,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
             list->APdf->trigger();
         list->AOpen->trigger();
     };
-    work[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) {
+    modals.For[QStringLiteral("TTripWnd")] = [&](TBaseForm *AForm) {
         auto *editor = qobject_cast<TTripWnd *>(AForm);
         ASSERT_NE(editor, nullptr);
         for (int opening = 0; opening < 3; ++opening) {
@@ -405,7 +380,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
     // A transfer's progress window, shown over the modal storage window as a transfer shows it;
     // Anuluj clicked where the server shows it reaches it.
     bool aborted = false;
-    work[QStringLiteral("TFtpFileStorageWnd")] = [&](TBaseForm *AForm) {
+    modals.For[QStringLiteral("TFtpFileStorageWnd")] = [&](TBaseForm *AForm) {
         auto *storage = qobject_cast<TFtpFileStorageWnd *>(AForm);
         ASSERT_NE(storage, nullptr);
         for (int opening = 0; opening < 3; ++opening) {
