@@ -813,10 +813,15 @@ void TPreviewProgressWnd::SetForPDF()
 
 void TPreviewProgressWnd::showEvent(QShowEvent *AEvent)
 {
+    // Centred once, before the window system is handed its place; from then on it stands
+    // where it was left, as every window does. Centred again at every showing, after the place
+    // was handed, it was framed a title bar lower than at its first.
+    adjustSize();
+    if (!FCentred)
+        CenterOnDesktop();
+    FCentred = true;
     TBaseForm::showEvent(AEvent);
     FStatus = true;
-    adjustSize();
-    CenterOnDesktop();
     BCancel->setFocus();
 }
 

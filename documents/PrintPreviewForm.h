@@ -224,6 +224,7 @@ protected:
 private:
     void SetTexts(const char *ACaptionKey, const char *AMessageKey);
     bool FStatus = true;
+    bool FCentred = false;
 };
 
 // The shared windows; CreatePrintPreviewWindows makes the missing ones (they live until the
