@@ -175,11 +175,8 @@ void TBaseForm::hideEvent(QHideEvent *AEvent)
 bool TBaseForm::event(QEvent *AEvent)
 {
     const bool result = QDialog::event(AEvent);
-    if (!isVisible()) {
-        if (AEvent->type() == QEvent::Move && AEvent->spontaneous())
-            FPlace.Reported(this);
+    if (!isVisible())
         return result;
-    }
     if (AEvent->type() == QEvent::WindowActivate) {
         // A window framed from its client area's place may have its title bar above the screen.
         if (FPlace.Settle(this))

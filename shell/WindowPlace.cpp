@@ -13,12 +13,6 @@ void TWindowPlace::Remember(const QWidget *AWindow)
     FHanded.reset();
 }
 
-void TWindowPlace::Reported(const QWidget *AWindow)
-{
-    if (FLeft)
-        FLeftGeometry = AWindow->geometry().topLeft();
-}
-
 bool TWindowPlace::Unmoved(const QWidget *AWindow) const
 {
     return FLeft && AWindow->geometry().topLeft() == FLeftGeometry;
@@ -71,11 +65,22 @@ void TWindowPlace::Put(QWidget *AWindow, const QPoint &ACorner)
         FHanded = handed;
 }
 
-bool TWindowPlace::Settle(const QWidget *AWindow)
+bool TWindowPlace::Settle(QWidget *AWindow)
 {
     if (!FHanded || ScreenFit::FrameMargins(AWindow).isNull())
         return false;
+    const bool byFrame = FHanded->ByFrame;
     FHanded.reset();
+    // At a fractional scale, or with a frame of odd screen pixels, the frame's corner handed
+    // over puts the client area on a screen pixel no whole pixel of the toolkit reaches, and
+    // an opening handed the client area's place would stand a pixel off the first: the
+    // window goes to the toolkit's nearest place now. A move to where the widget already
+    // stands would be dropped, hence the step aside.
+    if (byFrame && AWindow->devicePixelRatioF() != 1 && AWindow->windowHandle()) {
+        const QRect at = AWindow->windowHandle()->geometry();
+        AWindow->setGeometry(at.translated(1, 0));
+        AWindow->setGeometry(at);
+    }
     return true;
 }
 

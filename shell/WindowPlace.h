@@ -22,9 +22,6 @@ class TWindowPlace
 public:
     // As the window hides.
     void Remember(const QWidget *AWindow);
-    // The window system reported a place of the hidden window, as some do of one withdrawn:
-    // not a move by the program.
-    void Reported(const QWidget *AWindow);
     // As the window shows, before the toolkit places it: whether it is where it was left,
     // not moved by the program while it was hidden.
     bool Unmoved(const QWidget *AWindow) const;
@@ -43,7 +40,7 @@ public:
     void Put(QWidget *AWindow, const QPoint &ACorner);
     // The window manager gave the window to the user: from now on it stands where it is.
     // True when the window was being framed until now.
-    bool Settle(const QWidget *AWindow);
+    bool Settle(QWidget *AWindow);
 
 private:
     // A place handed over: the client area's corner, or the frame's where no frame was known.

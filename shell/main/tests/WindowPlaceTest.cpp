@@ -36,32 +36,17 @@ using namespace ShellMainTest;
 
 namespace {
 
-// Every opening of a window (its frame) stands where the first did, to within ASlack pixels,
-// wholly on AScreen and over AOwner.
-void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, const QRect &AOwner, const QRect &AScreen,
-                        int ASlack = 0)
+// Every opening of a window (its frame) stands where the first did, wholly on AScreen and
+// over AOwner.
+void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, const QRect &AOwner, const QRect &AScreen)
 {
     for (int i = 0; i < AOpenings.size(); ++i) {
         SCOPED_TRACE(std::string(AWindow) + ", opening " + std::to_string(i + 1));
         const QRect &at = AOpenings[i];
-        EXPECT_TRUE(std::abs(at.x() - AOpenings[0].x()) <= ASlack && std::abs(at.y() - AOpenings[0].y()) <= ASlack
-                    && at.size() == AOpenings[0].size())
-            << Text(at) << " against " << Text(AOpenings[0]);
+        EXPECT_EQ(Text(at), Text(AOpenings[0]));
         EXPECT_TRUE(AScreen.contains(at)) << Text(at) << " on " << Text(AScreen);
         EXPECT_TRUE(AOwner.contains(at.center())) << Text(at) << " over " << Text(AOwner);
     }
-}
-
-// How far a window opened again may stand from its first opening: a place is handed in the
-// toolkit's pixels, so at a fractional scale, or where the frame is not a whole number of the
-// toolkit's pixels (a one-pixel border at scale 2), it is met only to within one pixel of the
-// screen; a window moved by its frame or to another place is off by more.
-int PlaceSlack(const QWidget &AWindow, const testsupport::TServerWindow &AFramed)
-{
-    const qreal ratio = AWindow.devicePixelRatioF();
-    const QPoint extents = AFramed.Client - AFramed.Frame.topLeft();
-    const bool whole = std::fmod(extents.x(), ratio) == 0 && std::fmod(extents.y(), ratio) == 0;
-    return ratio == std::floor(ratio) && whole ? 0 : 1;
 }
 
 // The screen in the X server's pixels.
@@ -221,7 +206,6 @@ TEST(WindowPlacesOnScreens, ThePrintWindowAndItsFormatWindowStandWhereTheyStoodO
 void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
-    int slack = 0;
     // Where the server has a window's frame, in its pixels, once the window stands framed and steady.
     const auto framePlace = [&](const QWidget &AWindow) {
         const testsupport::TServerWindow window = testsupport::SteadyWindow(AWindow);
@@ -230,8 +214,6 @@ void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
                                             << (window.Viewable ? ", viewable" : ", not viewable")
                                             << (window.FrameKnown ? ", framed" : ", not framed") << "; the toolkit at "
                                             << Text(AWindow.geometry());
-        if (window.Frame.isValid())
-            slack = std::max(slack, PlaceSlack(AWindow, window));
         return window.Frame;
     };
     TModalWork modals;
@@ -288,10 +270,10 @@ void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
         for (int i = 0; i < 4; ++i)
             std::cout << "place of the " << window << " at opening " << i + 1 << ": " << Text(places->at(i)) << "\n";
     const QRect area = ServerScreen();
-    ExpectOnePlaceOver("print window", prints, list, area, slack);
-    ExpectOnePlaceOver("format window", formats, prints[0], area, slack);
-    ExpectOnePlaceOver("settings window", settings, area, area, slack);
-    ExpectOnePlaceOver("trip editor", editors, area, area, slack);
+    ExpectOnePlaceOver("print window", prints, list, area);
+    ExpectOnePlaceOver("format window", formats, prints[0], area);
+    ExpectOnePlaceOver("settings window", settings, area, area);
+    ExpectOnePlaceOver("trip editor", editors, area, area);
 }
 
 TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodUnderAWindowManager)
@@ -327,8 +309,7 @@ TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
 // The windows opened from the main window, the saved trips and the trip editor, three times
 // each as the program opens them, modal, under openbox; and the progress windows shown while a
 // job runs, the trip's PDF's and a transfer's, which has no owner. Every opening's frame stands
-// where the first one's stood, to within what the toolkit's pixels can meet, wholly on the
-// screen.
+// where the first one's stood, to the pixel, wholly on the screen.
 class WindowPlacesFromTheEditor : public SavedTripTest
 {
 };
@@ -357,15 +338,12 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     std::map<std::string, QList<QRect>> places;
-    int slack = 0;
     const auto framePlace = [&](const QWidget &AWindow, const std::string &AName) {
         const testsupport::TServerWindow window = testsupport::SteadyWindow(AWindow);
         EXPECT_TRUE(window.Frame.isValid()) << AName << " never stood steady: the server has it at " << window.Client.x()
                                             << "," << window.Client.y() << "; the toolkit at "
                                             << Text(AWindow.geometry());
         places[AName].append(window.Frame);
-        if (window.Frame.isValid())
-            slack = std::max(slack, PlaceSlack(AWindow, window));
     };
     TModalWork modals([&](TBaseForm *AForm) { framePlace(*AForm, AForm->windowTitle().toStdString()); });
     // The PDF's progress window is measured as it shows, and the job ended with its Anuluj.
@@ -446,7 +424,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
     EXPECT_EQ(places.size(), 6u) << "the persons' pick window opened besides";
     for (const auto &[window, frames] : places) {
         EXPECT_EQ(frames.size(), 3) << window;
-        ExpectOnePlaceOver(window.c_str(), frames, screen, screen, slack);
+        ExpectOnePlaceOver(window.c_str(), frames, screen, screen);
     }
 }
 
