@@ -8,9 +8,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 inline bool ToolInstalled(const QString &ATool)
 {
     return !QStandardPaths::findExecutable(ATool).isEmpty();
+}
+
+// The first of ATools that is not installed, or null when all are.
+inline const char *MissingTool(std::initializer_list<const char *> ATools)
+{
+    for (const char *tool : ATools)
+        if (!ToolInstalled(QLatin1String(tool)))
+            return tool;
+    return nullptr;
 }
 
 // Runs a command-line tool; false when it is missing, did not finish or failed. AOutput gets

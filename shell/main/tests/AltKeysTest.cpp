@@ -278,9 +278,8 @@ TEST_F(AltKeys, DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndA
 
 TEST(LocaleAltKeysOnAnXServer, TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndAltShortcutsWork)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop", "xdotool", "setxkbmap"})
-        if (!ToolInstalled(QLatin1String(tool)))
-            GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool", "setxkbmap"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
     QByteArray output;
     EXPECT_TRUE(testsupport::PassesOnAnXServer(
         "AltKeys.DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndAltShortcutsWork", output, true))

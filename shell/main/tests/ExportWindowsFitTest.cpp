@@ -5,6 +5,7 @@
 #include "ModalWork.h"
 #include "ShellMainTestSupport.h"
 
+#include "testsupport/ExternalTools.h"
 #include "testsupport/XServerChild.h"
 
 #include "shell/ScreenFit.h"
@@ -121,9 +122,8 @@ TEST_F(ExportWindowsFit, DISABLED_EveryExportWindowStandsOnTheScreenWithItsButto
 
 TEST(ExportWindowsFitUnderAWindowManager, EveryExportWindowStandsOnTheScreenWithItsButtonsInView)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
     const struct
     {
         QSize Screen;

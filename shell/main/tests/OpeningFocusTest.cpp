@@ -233,9 +233,8 @@ TEST_F(OpeningFocus, DISABLED_EveryWindowOpensActiveWithTheKeyboardOnItsFirstFie
 
 TEST(OpeningFocusUnderAWindowManager, EveryWindowOpensActiveWithTheKeyboardOnItsFirstFieldShown)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop", "xdotool"})
-        if (!ToolInstalled(QLatin1String(tool)))
-            GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
     QByteArray output;
     EXPECT_TRUE(testsupport::PassesOnAnXServer(
         "OpeningFocus.DISABLED_EveryWindowOpensActiveWithTheKeyboardOnItsFirstFieldShown", output, true,

@@ -8,6 +8,7 @@
 #include "lists/SmartListView.h"
 #include "shell/ModalRunner.h"
 #include "shell/ScreenFit.h"
+#include "testsupport/ExternalTools.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/TestMoney.h"
 #include "testsupport/TurnWheel.h"
@@ -454,9 +455,8 @@ TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
 
 TEST(RowDialogFocusUnderAWindowManager, AfterARowsTrashButtonTheFocusGoesToTheNextRow)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
     QByteArray output;
     EXPECT_TRUE(testsupport::PassesOnAnXServer("RowDialogFocus.DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow",
                                                output, true, QStringLiteral("1.5"), QSize(1366, 768)))
@@ -465,9 +465,8 @@ TEST(RowDialogFocusUnderAWindowManager, AfterARowsTrashButtonTheFocusGoesToTheNe
 
 TEST(RowDialogFocusUnderAWindowManager, TheFocusComesBackToTheRowOfTheDialogAndNoOtherRowChanges)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
     // A screen the editor scrolls on, so that the wheel that no control takes scrolls the page.
     for (const TGrid &grid : KGrids) {
         SCOPED_TRACE(grid.Frame);

@@ -283,9 +283,8 @@ TEST_F(TripEditorPdfOnScreen, DISABLED_EscapeEndsThePdf)
 
 TEST(TripEditorPdfUnderAWindowManager, AnulujClickedWithTheMouseOrEscapeEndsThePdf)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << "no " << tool << " to click on a window manager's screen with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"}))
+        GTEST_SKIP() << "no " << tool << " to click on a window manager's screen with";
     for (const char *test : {"TripEditorPdfOnScreen.DISABLED_AnulujClickedEndsThePdf",
                              "TripEditorPdfOnScreen.DISABLED_EscapeEndsThePdf"}) {
         SCOPED_TRACE(test);

@@ -288,9 +288,8 @@ TEST_F(WindowPlaces, DISABLED_EveryWindowOpenedAgainStandsWhereItStoodInTheAdvan
 
 TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
     const struct
     {
         QSize Screen;
@@ -430,9 +429,8 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
 
 TEST(WindowPlacesUnderAWindowManager, EveryOpeningFromTheEditorStandsWhereTheFirstStoodWhollyOnScreen)
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
     for (const char *scale : {"1.5", "2", "1"}) {
         SCOPED_TRACE(std::string("1366x768 at scale ") + scale);
         QByteArray output;
