@@ -605,10 +605,8 @@ public:
         QList<std::uint8_t> readable;
         TCsvByteFault fault;
         if (FChosen == Strconv::csUTF8) {
-            if (!PairableLetter(ACharacter))
-                return;
             const TWordSpan &span = Word(line, ALine, AAt, ACharacter.Length, ATo);
-            if (span.End - span.Start < ACharacter.Length + 2)
+            if (FSettled || !PairableLetter(ACharacter) || span.End - span.Start < ACharacter.Length + 2)
                 return;
             // The file's whole reading comes last: it is read once, and only for a word in doubt.
             bool capitals = false;
@@ -616,7 +614,9 @@ public:
                 capitals =
                     Known(FCapitals[s], [&] { return ReadsAsLatinLetters(Letters(CapitalSets[s]), line, span, true); })
                     || capitals;
-            if (!capitals || !Known(FNoWord, [&] { return Utf8ReadsNoWord(line, span); }))
+            // Neither depends on the letter: no other letter of the word is refused either.
+            FSettled = !capitals || !Known(FNoWord, [&] { return Utf8ReadsNoWord(line, span); });
+            if (FSettled)
                 return;
             for (std::size_t s = 0; s < 2; ++s)
                 if (FCapitals[s] > 0 && FReadings.ReadsWhole(CapitalSets[s]))
@@ -704,6 +704,7 @@ private:
         if (FWord.Find(ALine, ALineIndex, AAt, ALength, 0, ATo)) {
             FCapitals = {-1, -1};
             FNoWord = -1;
+            FSettled = false;
             FLetters = -1;
         }
         return FWord.Span();
@@ -729,6 +730,8 @@ private:
     mutable std::array<std::int8_t, 2> FCapitals{-1, -1};
     mutable std::int8_t FNoWord = -1;
     mutable std::int8_t FLetters = -1;
+    // The word in hand holds no letter that UTF-8 could have paired wrongly.
+    mutable bool FSettled = false;
 };
 
 // The words of the records that hold a character outside ASCII, as the chosen set reads them,
