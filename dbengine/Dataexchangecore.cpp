@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace Dataexchange {
 
@@ -424,52 +425,126 @@ inline bool EndsWord(char AByte)
     return b < 0x80 && !((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'));
 }
 
-// The bytes of the word that holds the ALength bytes at AAt.
+// The bytes of the word that holds the ALength bytes at AAt, looked for from AFrom up to ATo
+// at most: a check reads no more of a word than its cell may hold.
 struct TWordSpan
 {
     qsizetype Start;
     qsizetype End;
 };
 
-TWordSpan WordSpan(const QByteArray &ALine, qsizetype AAt, qsizetype ALength)
+TWordSpan WordSpan(const QByteArray &ALine, qsizetype AAt, qsizetype ALength, qsizetype AFrom, qsizetype ATo)
 {
     const char *data = ALine.constData();
+    const qsizetype from = std::max<qsizetype>(AFrom, 0);
+    const qsizetype to = std::min(ATo, ALine.size());
     qsizetype start = AAt;
-    qsizetype end = AAt + ALength;
-    while (start > 0 && !EndsWord(data[start - 1]))
+    qsizetype end = std::min(AAt + ALength, ALine.size());
+    while (start > from && !EndsWord(data[start - 1]))
         --start;
-    while (end < ALine.size() && !EndsWord(data[end]))
+    while (end < to && !EndsWord(data[end]))
         ++end;
     return {start, end};
 }
 
-// Whether the single-byte set of AReader reads every byte of the word as a Latin letter, and
-// with ACapitals as a capital.
-bool ReadsAsLatinLetters(const Strconv::TCharsetReader &AReader, const QByteArray &ALine, TWordSpan ASpan,
-                         bool ACapitals)
+// The word a check looks at, found once for all the characters it holds: each character
+// walking its whole word would cost the square of the word's length.
+class TWordOfLine
 {
-    for (qsizetype i = ASpan.Start; i < ASpan.End; ++i) {
-        const TCharacter character = AReader.CharacterAt(ALine.constData() + i, 1);
-        if (character.Length != 1 || !IsLatinLetter(character.Code)
-            || (ACapitals && QChar::category(character.Code) != QChar::Letter_Uppercase))
+public:
+    // Finds the word that holds the ALength bytes at AAt of line ALine (as WordSpan); true for
+    // a word not in hand before.
+    bool Find(const QByteArray &ALine, qsizetype ALineIndex, qsizetype AAt, qsizetype ALength, qsizetype AFrom,
+              qsizetype ATo)
+    {
+        if (ALineIndex == FLine && AAt >= FSpan.Start && AAt + ALength <= FSpan.End)
             return false;
+        FLine = ALineIndex;
+        FSpan = WordSpan(ALine, AAt, ALength, AFrom, ATo);
+        return true;
     }
+
+    const TWordSpan &Span() const { return FSpan; }
+
+private:
+    qsizetype FLine = -1;
+    TWordSpan FSpan{0, 0};
+};
+
+// Per byte, what a single-byte set reads: 1 a Latin letter, 2 a Latin capital, 0 anything else;
+// one look-up for every byte of a word.
+using TLetterBytes = std::array<std::uint8_t, 256>;
+
+TLetterBytes LetterBytes(const Strconv::TCharsetReader &AReader)
+{
+    TLetterBytes letters{};
+    for (int b = 0; b < 0x100; ++b) {
+        const char byte = char(b);
+        const TCharacter character = AReader.CharacterAt(&byte, 1);
+        if (character.Length == 1 && IsLatinLetter(character.Code))
+            letters[std::size_t(b)] = QChar::category(character.Code) == QChar::Letter_Uppercase ? 2 : 1;
+    }
+    return letters;
+}
+
+// Whether the set of ALetters reads every byte of the word as a Latin letter, and with
+// ACapitals as a capital.
+bool ReadsAsLatinLetters(const TLetterBytes &ALetters, const QByteArray &ALine, TWordSpan ASpan, bool ACapitals)
+{
+    const std::uint8_t least = ACapitals ? 2 : 1;
+    const auto *data = reinterpret_cast<const unsigned char *>(ALine.constData());
+    for (qsizetype i = ASpan.Start; i < ASpan.End; ++i)
+        if (ALetters[data[i]] < least)
+            return false;
     return true;
 }
 
-// A letter that UTF-8 makes of bytes which the single-byte set of AReader reads as capitals of
-// the word around it, AOthers bytes more at least: a letter of Latin Extended-B or of another
-// script, as two capitals of a Central European set pair into one ("ĆŁ" into "ƣ", "ÓŁ" into
-// "ӣ"). No word in capitals is written so. A letter beside a digit, or a unit such as "kΩ" or
-// "μm", is no such word.
-bool PairedCapitals(const QByteArray &ALine, qsizetype AAt, const TCharacter &ACharacter,
-                    const Strconv::TCharsetReader &AReader, qsizetype AOthers)
+// A letter that UTF-8 may make of two capitals of a Central European set ("ĆŁ" into "ƣ", "ÓŁ"
+// into "ӣ"): one of Latin Extended-B, or of another script. A unit such as "kΩ" or "μm" stands
+// beside a digit, which no set reads as a capital.
+bool PairableLetter(const TCharacter &ACharacter)
 {
-    if (ACharacter.Code < 0x180 || ACharacter.Length < 2 || !IsAlphabetLetter(ACharacter.Code)
-        || (ACharacter.Code >= 0x250 && IsLatinLetter(ACharacter.Code)))
+    return ACharacter.Code >= 0x180 && ACharacter.Length >= 2 && IsAlphabetLetter(ACharacter.Code)
+           && !(ACharacter.Code >= 0x250 && IsLatinLetter(ACharacter.Code));
+}
+
+// Whether UTF-8 reads the word as no word is written: a small letter among capitals, or a
+// letter of another script among Latin ones ("MAƣO", "PӣNOCNA"). A name of capitals
+// ("HƯNG", "ƏHMƏD") is written so.
+bool Utf8ReadsNoWord(const QByteArray &ALine, TWordSpan ASpan)
+{
+    static const Strconv::TCharsetReader utf8(Strconv::csUTF8);
+    bool capital = false, small = false, latin = false, foreign = false;
+    for (qsizetype i = ASpan.Start; i < ASpan.End;) {
+        const TCharacter character = utf8.CharacterAt(ALine.constData() + i, ASpan.End - i);
+        if (character.Length == 0)
+            break;
+        if (IsAlphabetLetter(character.Code)) {
+            (QChar::category(character.Code) == QChar::Letter_Uppercase ? capital : small) = true;
+            (IsLatinLetter(character.Code) ? latin : foreign) = true;
+        }
+        i += character.Length;
+    }
+    return (capital && small) || (latin && foreign);
+}
+
+// Whether the single-byte set of ALetters reads every byte of the word as a capital, and UTF-8
+// pairs some of them into a pairable letter with AOthers bytes more beside it: the set's own
+// word of capitals ("KOĆŁSKI"), or capitals misread as UTF-8 ("HĆŻNG" for "HƯNG").
+bool PairedCapitalsWord(const QByteArray &ALine, TWordSpan ASpan, const TLetterBytes &ALetters, qsizetype AOthers)
+{
+    static const Strconv::TCharsetReader utf8(Strconv::csUTF8);
+    if (!ReadsAsLatinLetters(ALetters, ALine, ASpan, true))
         return false;
-    const TWordSpan span = WordSpan(ALine, AAt, ACharacter.Length);
-    return span.End - span.Start >= ACharacter.Length + AOthers && ReadsAsLatinLetters(AReader, ALine, span, true);
+    for (qsizetype i = ASpan.Start; i < ASpan.End;) {
+        const TCharacter character = utf8.CharacterAt(ALine.constData() + i, ASpan.End - i);
+        if (character.Length == 0)
+            return false;
+        if (PairableLetter(character) && ASpan.End - ASpan.Start >= character.Length + AOthers)
+            return true;
+        i += character.Length;
+    }
+    return false;
 }
 
 // The word around the character at AAt as the set reads it: the characters either side up to a
@@ -505,9 +580,10 @@ enum TSignKind : std::uint8_t {
 // Where the chosen set reads a Central European file written in another set as no word is
 // written, refused as certain: a sign that Windows-1250 makes of an ISO-8859-2 letter within a
 // word that ISO-8859-2 reads whole as letters, and a letter that UTF-8 makes of capitals of a
-// single-byte set within a word of capitals. The other way round, ISO-8859-2 reads the
-// Windows-1250 Ś ś Ź ź Š š Ť ť Ž ž as controls, refused as such. A sign beside a digit
-// (20°C±2°C, art¶3) is the file's own, and so is a letter of another script beside one (5μm).
+// single-byte set within a word of capitals, where UTF-8 reads the word as none is written.
+// The other way round, ISO-8859-2 reads the Windows-1250 Ś ś Ź ź Š š Ť ť Ž ž as controls,
+// refused as such. A sign beside a digit (20°C±2°C, art¶3) is the file's own, and so is a
+// letter of another script beside one (5μm). Each word is read once for all its characters.
 class TMisreadWatch
 {
 public:
@@ -520,25 +596,40 @@ public:
     // look-up for every character.
     const std::uint8_t *Looks() const { return FSigns.data(); }
 
-    // Refuses the character at AAt of line ALine where the file reads as another set's text.
-    Q_NEVER_INLINE void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, const TColsList &AColumns,
-                              int ACell, QChar ASeparator) const
+    // Refuses the character at AAt of line ALine where the file reads as another set's text;
+    // the word is looked at up to ATo, the end of what its cell may hold.
+    Q_NEVER_INLINE void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, qsizetype ATo,
+                              const TColsList &AColumns, int ACell, QChar ASeparator) const
     {
         const QByteArray &line = FReadings.Lines().at(ALine);
         QList<std::uint8_t> readable;
         TCsvByteFault fault;
         if (FChosen == Strconv::csUTF8) {
-            for (std::uint8_t code : {Strconv::csWindows1250, Strconv::csISO_8859_2})
-                if (PairedCapitals(line, AAt, ACharacter, FReadings.Reader(code), 2) && FReadings.ReadsWhole(code))
-                    readable << code;
+            const TWordSpan &span = Word(line, ALine, AAt, ACharacter.Length, ATo);
+            if (FSettled || !PairableLetter(ACharacter) || span.End - span.Start < ACharacter.Length + 2)
+                return;
+            // The file's whole reading comes last: it is read once, and only for a word in doubt.
+            bool capitals = false;
+            for (std::size_t s = 0; s < 2; ++s)
+                capitals =
+                    Known(FCapitals[s], [&] { return ReadsAsLatinLetters(Letters(CapitalSets[s]), line, span, true); })
+                    || capitals;
+            // Neither depends on the letter: no other letter of the word is refused either.
+            FSettled = !capitals || !Known(FNoWord, [&] { return Utf8ReadsNoWord(line, span); });
+            if (FSettled)
+                return;
+            for (std::size_t s = 0; s < 2; ++s)
+                if (FCapitals[s] > 0 && FReadings.ReadsWhole(CapitalSets[s]))
+                    readable << CapitalSets[s];
             fault = ACharacter.Code < 0x250 ? TCsvByteFault::RareLetter : TCsvByteFault::ForeignLetter;
         } else {
-            const TWordSpan span = WordSpan(line, AAt, 1);
+            const TWordSpan &span = Word(line, ALine, AAt, 1, ATo);
             const bool between = span.Start < AAt && AAt + 1 < span.End;
             if (span.End - span.Start < 2
                 || (FSigns[static_cast<unsigned char>(line.at(AAt))] == SignBetweenLetters && !between))
                 return;
-            if (ReadsAsLatinLetters(FReadings.Reader(FOther), line, span, false) && FReadings.ReadsWhole(FOther))
+            if (Known(FLetters, [&] { return ReadsAsLatinLetters(Letters(FOther), line, span, false); })
+                && FReadings.ReadsWhole(FOther))
                 readable << FOther;
             fault = TCsvByteFault::SignInWord;
         }
@@ -596,17 +687,59 @@ private:
         return signs;
     }
 
+    static constexpr std::uint8_t CapitalSets[] = {Strconv::csWindows1250, Strconv::csISO_8859_2};
+
+    // The letters of a Central European set; each table is made once.
+    static const TLetterBytes &Letters(std::uint8_t ASet)
+    {
+        static const TLetterBytes of1250 = LetterBytes(Strconv::TCharsetReader(Strconv::csWindows1250));
+        static const TLetterBytes ofIso = LetterBytes(Strconv::TCharsetReader(Strconv::csISO_8859_2));
+        return ASet == Strconv::csWindows1250 ? of1250 : ofIso;
+    }
+
+    // The word that holds the bytes, its readings forgotten when it is another one.
+    const TWordSpan &Word(const QByteArray &ALine, qsizetype ALineIndex, qsizetype AAt, qsizetype ALength,
+                          qsizetype ATo) const
+    {
+        if (FWord.Find(ALine, ALineIndex, AAt, ALength, 0, ATo)) {
+            FCapitals = {-1, -1};
+            FNoWord = -1;
+            FSettled = false;
+            FLetters = -1;
+        }
+        return FWord.Span();
+    }
+
+    // A reading of the word in hand, made at its first asking.
+    template <typename TRead>
+    static bool Known(std::int8_t &AKnown, TRead ARead)
+    {
+        if (AKnown < 0)
+            AKnown = ARead() ? 1 : 0;
+        return AKnown > 0;
+    }
+
     const TPolishReadings &FReadings;
     std::uint8_t FChosen;
     std::uint8_t FOther;
     const TSigns &FSigns;
+    mutable TWordOfLine FWord;
+    // Of the word in hand, unknown while negative: whether each of CapitalSets reads it as
+    // capitals, whether UTF-8 reads it as no word is written, and whether the other set reads
+    // it as letters.
+    mutable std::array<std::int8_t, 2> FCapitals{-1, -1};
+    mutable std::int8_t FNoWord = -1;
+    mutable std::int8_t FLetters = -1;
+    // The word in hand holds no letter that UTF-8 could have paired wrongly.
+    mutable bool FSettled = false;
 };
 
-// The words of the records that hold a character outside ASCII and a letter, as the chosen set
-// reads them, for the question before the import: where the set cannot be told from the bytes
-// (Wąchock in Windows-1250 is Wšchock in ISO-8859-2, both letters), the user sees what will be
-// stored. Words that another Central European set would read otherwise, or that hold letters
-// beyond Latin Extended-A in UTF-8, come first.
+// The words of the records that hold a character outside ASCII, as the chosen set reads them,
+// for the question before the import: where the set cannot be told from the bytes (Wąchock in
+// Windows-1250 is Wšchock in ISO-8859-2, both letters), the user sees what will be stored. A
+// sign standing alone is a word too: "Jan ±" may be "Jan ą" read in the wrong set. Words that a
+// Central European set would read otherwise, or that hold letters from Latin Extended-B on in
+// UTF-8, come first. Every distinct word is counted, and only what the question shows is kept.
 class TShownWords
 {
 public:
@@ -614,65 +747,59 @@ public:
 
     TShownWords(const Strconv::TCharsetReader &AReader, std::uint8_t AChosen) : FReader(AReader)
     {
-        const bool utf8 = AChosen == Strconv::csUTF8;
-        if (utf8) {
+        if (AChosen == Strconv::csUTF8) {
             for (int b = 0xC6; b < 0x100; ++b) // C6 80 is U+0180
                 FDiffers[std::size_t(b)] = true;
             return;
         }
-        const std::uint8_t other = AChosen == Strconv::csWindows1250  ? Strconv::csISO_8859_2
-                                   : AChosen == Strconv::csISO_8859_2 ? Strconv::csWindows1250
-                                                                      : 0;
-        if (other == 0)
-            return;
-        const Strconv::TCharsetReader theirs(other);
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char byte = char(b);
-            const TCharacter a = AReader.CharacterAt(&byte, 1);
-            const TCharacter c = theirs.CharacterAt(&byte, 1);
-            FDiffers[std::size_t(b)] = a.Length != c.Length || a.Code != c.Code;
+        for (std::uint8_t other : {Strconv::csWindows1250, Strconv::csISO_8859_2}) {
+            if (other == AChosen)
+                continue;
+            const Strconv::TCharsetReader theirs(other);
+            for (int b = 0x80; b < 0x100; ++b) {
+                const char byte = char(b);
+                const TCharacter a = AReader.CharacterAt(&byte, 1);
+                const TCharacter c = theirs.CharacterAt(&byte, 1);
+                FDiffers[std::size_t(b)] = FDiffers[std::size_t(b)] || a.Length != c.Length || a.Code != c.Code;
+            }
         }
     }
 
-    // Whether a word may still be taken: until as many doubtful words are in hand as are shown.
-    bool Wanted() const { return FDoubtful.size() < Most; }
-
-    // Takes the word that holds the ALength bytes at AAt of ALine; where the word ends.
-    Q_NEVER_INLINE qsizetype Take(const QByteArray &ALine, qsizetype AAt, qsizetype ALength)
+    // Takes the word that holds the ALength bytes at AAt of ALine, read up to ATo at most;
+    // where the word ends.
+    Q_NEVER_INLINE qsizetype Take(const QByteArray &ALine, qsizetype AAt, qsizetype ALength, qsizetype ATo)
     {
-        const TWordSpan span = WordSpan(ALine, AAt, ALength);
+        const TWordSpan span = WordSpan(ALine, AAt, ALength, 0, ATo);
         const QByteArrayView bytes(ALine.constData() + span.Start, span.End - span.Start);
-        for (const QByteArray &seen : FSeen)
-            if (seen == bytes)
-                return span.End;
+        if (!FSeen.insert(qHash(bytes, 0)).second)
+            return span.End;
         bool doubtful = false;
         for (const char b : bytes)
             doubtful = doubtful || FDiffers[static_cast<unsigned char>(b)];
-        if (!doubtful && FPlain.size() >= Most)
+        QStringList &list = doubtful ? FDoubtful : FPlain;
+        if (list.size() >= Most)
             return span.End;
+        // As much of the word as CsvQuoted prints.
         QString word;
-        bool letter = false;
-        for (qsizetype i = 0; i < bytes.size();) {
+        for (qsizetype i = 0; i < bytes.size() && word.size() <= ShownCharacters;) {
             const TCharacter character = FReader.CharacterAt(bytes.data() + i, bytes.size() - i);
             if (character.Length == 0)
                 return span.End; // refused by the look at the bytes
-            letter = letter || IsAlphabetLetter(character.Code);
             AppendCodeTo(word, character.Code);
             i += character.Length;
         }
-        if (FSeen.size() < 4 * Most)
-            FSeen.emplace_back(bytes.toByteArray());
-        if (!letter)
-            return span.End;
-        QStringList &list = doubtful ? FDoubtful : FPlain;
-        if (list.size() < Most)
-            list << CsvQuoted(word);
+        list << CsvQuoted(word);
         return span.End;
     }
 
     QStringList Words() const { return (FDoubtful + FPlain).mid(0, Most); }
+    // How many distinct words there are.
+    qsizetype Count() const { return qsizetype(FSeen.size()); }
 
 private:
+    // CsvQuoted prints from the first 240 characters, and cuts a text longer than that.
+    static constexpr qsizetype ShownCharacters = 240;
+
     static void AppendCodeTo(QString &AText, char32_t ACode)
     {
         if (QChar::requiresSurrogates(ACode))
@@ -684,7 +811,8 @@ private:
     const Strconv::TCharsetReader &FReader;
     // The bytes of a doubtful word.
     std::array<bool, 256> FDiffers{};
-    std::vector<QByteArray> FSeen;
+    // The words taken, by their bytes' hash.
+    std::unordered_set<std::size_t> FSeen;
     QStringList FDoubtful;
     QStringList FPlain;
 };
@@ -705,13 +833,19 @@ struct TCellLimit
 // Refuses lines that are UTF-8 text through and through, a character of more than one byte
 // among them: read in the single-byte set of AReader, each Polish letter would come in as two
 // others, most of them letters of that set too. Lines that are no UTF-8 stop the look at
-// their first such byte, and so does a letter that UTF-8 makes of the chosen set's capitals
-// within a word of them ("KOĆŁSKI" is no "KOƣSKI"): that is the chosen set's text.
+// their first such byte. A word in which UTF-8 pairs the chosen set's capitals into a letter
+// ("KOĆŁSKI" is no "KOƣSKI") may be that set's text: that word is no sign of UTF-8, every other
+// one still is. Once one is found, only the rest of the bytes are read; a word is read no
+// further than a cell holds.
 void RefuseUtf8Text(const QList<QByteArray> &ALines, const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
 {
     const Strconv::TCharsetReader utf8(Strconv::csUTF8);
+    constexpr qsizetype Reach = qsizetype(MaxCellBytes) + 4;
     qsizetype firstLine = -1;
     QByteArray firstBytes;
+    TWordOfLine word;
+    bool paired = false;
+    const TLetterBytes letters = LetterBytes(AReader);
     for (qsizetype l = 0; l < ALines.size(); ++l) {
         const QByteArray &line = ALines.at(l);
         const char *data = line.constData();
@@ -724,11 +858,13 @@ void RefuseUtf8Text(const QList<QByteArray> &ALines, const Strconv::TCharsetRead
             const TCharacter character = utf8.CharacterAt(data + i, size - i);
             if (character.Length == 0)
                 return;
-            if (PairedCapitals(line, i, character, AReader, 1))
-                return;
             if (firstLine < 0) {
-                firstLine = l;
-                firstBytes = line.mid(i, character.Length);
+                if (word.Find(line, l, i, character.Length, i - Reach, i + character.Length + Reach))
+                    paired = PairedCapitalsWord(line, word.Span(), letters, 1);
+                if (!paired) {
+                    firstLine = l;
+                    firstBytes = line.mid(i, character.Length);
+                }
             }
             i += character.Length;
         }
@@ -799,6 +935,13 @@ Q_NEVER_INLINE void RefuseTextAfterQuote(const QList<QByteArray> &ALines, qsizet
                                 4));
 }
 
+// The words the question shows, and how many distinct ones the records hold.
+struct TShownList
+{
+    QStringList Words;
+    qsizetype Count = 0;
+};
+
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
@@ -808,8 +951,8 @@ Q_NEVER_INLINE void RefuseTextAfterQuote(const QList<QByteArray> &ALines, qsizet
 // its letters where that is certain (TMisreadWatch), and a file without records. A line of any
 // length is refused before it is converted. What passes gives the words to show in the
 // question (TShownWords).
-QStringList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
-                             char ASeparator, std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
+TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
+                            char ASeparator, std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
 {
     if (ALines.size() + 1 > MaxCsvImportLines)
         throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
@@ -912,6 +1055,12 @@ QStringList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &A
         const qsizetype size = line.size();
         // Where the last word taken for the question ends in this line.
         qsizetype shownTo = 0;
+        // The end of what the cell may still hold from AAt on: every byte of a word adds one to
+        // its stored bytes at least, so that a word read further is refused for its length. A
+        // heading is not stored.
+        const auto reachOf = [&](qsizetype AAt) {
+            return header ? size : AAt + qsizetype(qint64(limit.Bytes) - cellBytes) + 4;
+        };
         if (quoted) {
             // The line break the value keeps: one byte, an LF or, in a column of one line,
             // a space.
@@ -958,8 +1107,8 @@ QStringList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &A
                                        ReadableCharsets(readings, AEncoding, l, i, bytes.size()),
                                        character.Length > 0 ? TCsvByteFault::Control : TCsvByteFault::Undefined);
             }
-            if (Q_UNLIKELY(looks[static_cast<unsigned char>(c)]))
-                misread.Check(l, i, character, AColumns, cell, QChar::fromLatin1(ASeparator));
+            if (Q_UNLIKELY(looks[static_cast<unsigned char>(c)]) && overlong.isEmpty())
+                misread.Check(l, i, character, reachOf(i), AColumns, cell, QChar::fromLatin1(ASeparator));
             if (quoted && c == '"') {
                 if (i + 1 >= size || data[i + 1] != '"') {
                     quoted = false;
@@ -996,8 +1145,8 @@ QStringList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &A
                 continue;
             } else {
                 atStart = false;
-                if (Q_UNLIKELY(character.Code > 0x7F) && !header && i >= shownTo && shown.Wanted())
-                    shownTo = shown.Take(line, i, character.Length);
+                if (Q_UNLIKELY(character.Code > 0x7F) && !header && i >= shownTo && overlong.isEmpty())
+                    shownTo = shown.Take(line, i, character.Length, reachOf(i));
                 cellBytes += Utf8Length(character.Code);
                 if (value != nullptr)
                     AppendCode(*value, character.Code);
@@ -1035,7 +1184,7 @@ QStringList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &A
     // A file without records would only empty the table: it is no import.
     if (records == 0)
         throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords"));
-    return shown.Words();
+    return {shown.Words(), shown.Count()};
 }
 
 } // namespace
@@ -1406,10 +1555,10 @@ TCheckedImportRows TCsvExchangeItem::CheckImportRows(const QList<QByteArray> &AL
 {
     const TCsvExchangeUtility defaults;
     const TCsvExchangeUtility &owner = FOwner != nullptr ? *FOwner : defaults;
-    const QStringList words = CheckImportBytes(
+    const TShownList shown = CheckImportBytes(
         ALines, FSelectedColumns, FObjectType, owner.FFieldSeparator, static_cast<std::uint8_t>(owner.FCodePage),
         owner.FIncludeHeaders, CsvCellFormat(owner.FDecimalSeparator, QString::fromUtf8(owner.FDateFormat)));
-    return TCheckedImportRows(ALines, words);
+    return TCheckedImportRows(ALines, shown.Words, shown.Count);
 }
 
 std::int32_t TCsvExchangeItem::ImportRows(const QList<QByteArray> &ALines)

@@ -156,17 +156,23 @@ class TCheckedImportRows
 {
 public:
     const QList<QByteArray> &Lines() const { return FLines; }
-    // The first few distinct words of the records that hold characters outside ASCII beside
-    // letters, as the chosen set reads them, those another set would read otherwise first: the
-    // bytes cannot always tell the set, so the question shows what will be stored. Empty for
-    // a file of ASCII letters.
+    // The first few distinct words of the records that hold characters outside ASCII, signs
+    // standing alone among them, as the chosen set reads them, those another set would read
+    // otherwise first: the bytes cannot always tell the set, so the question shows what will be
+    // stored. Empty for a file of ASCII.
     const QStringList &Words() const { return FWords; }
+    // How many distinct such words the records hold, those shown included.
+    qsizetype WordCount() const { return FWordCount; }
 
 private:
     friend class TCsvExchangeItem;
-    TCheckedImportRows(const QList<QByteArray> &ALines, const QStringList &AWords) : FLines(ALines), FWords(AWords) {}
+    TCheckedImportRows(const QList<QByteArray> &ALines, const QStringList &AWords, qsizetype AWordCount)
+        : FLines(ALines), FWords(AWords), FWordCount(AWordCount)
+    {
+    }
     QList<QByteArray> FLines;
     QStringList FWords;
+    qsizetype FWordCount = 0;
 };
 
 class TCsvExchangeItem

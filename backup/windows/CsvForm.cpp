@@ -396,13 +396,16 @@ void TCsvWnd::BeforeExport(TCsvExchangeItem *)
 {
 }
 
-bool TCsvWnd::ConfirmImport(const QStringList &AWords)
+bool TCsvWnd::ConfirmImport(const QStringList &AWords, qsizetype AWordCount)
 {
     QString question = GTL_LngStrW(Section, "ImportPrompt");
     if (!AWords.isEmpty()) {
         QStringList quoted;
         for (const QString &word : AWords)
             quoted << QStringLiteral("„%1”").arg(word);
+        // A list that goes on says so, lest the words not shown be taken for none.
+        if (AWordCount > AWords.size())
+            quoted << GTL_LngStrW(Section, "ImportMoreWords", GTL_StrArgsW(QString::number(AWordCount)), 1);
         question += QStringLiteral("\n\n")
                     + GTL_LngStrW(Section, "ImportShownWords",
                                   GTL_StrArgsW(CharsetCaption(CharsetFrame, CharsetFrame->GetCharset()),
@@ -509,7 +512,7 @@ void TCsvWnd::BExecuteClick()
                                      CharsetCaption(CharsetFrame, Strconv::csUTF8)));
         return;
     }
-    if (!ConfirmImport(rows->Words()))
+    if (!ConfirmImport(rows->Words(), rows->WordCount()))
         return;
     const std::int32_t imported = item->ImportRows(*rows);
     const auto form = [](int AIndex) { return QString::fromUtf8(GTL_GetListItem2(Section, "ImportedRecords", AIndex)); };

@@ -32,9 +32,10 @@ public:
     virtual void SwapColumnRows(int ARowA, int ARowB);
     virtual void UpdateControls();
     virtual void BeforeExport(Dataexchange::TCsvExchangeItem *AItem);
-    // The question before an import; AWords, the words the file's letters outside ASCII make
-    // in the chosen set, are shown in it as they will be stored.
-    virtual bool ConfirmImport(const QStringList &AWords = {});
+    // The question before an import; AWords, the words the file's characters outside ASCII
+    // make in the chosen set, are shown in it as they will be stored, and AWordCount of them
+    // in all are named when there are more.
+    virtual bool ConfirmImport(const QStringList &AWords = {}, qsizetype AWordCount = 0);
 
     Dataexchange::TCsvExchangeItem *SelectedItem();
     // The column ids of the list, top to bottom, and which are checked.

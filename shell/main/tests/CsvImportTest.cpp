@@ -615,9 +615,12 @@ struct TReadingCase
     const char *Text;     // the route's start, as the file means it
     TReading Reading;
     // Refused: the refusal. Shown, Imported: the words the question shows (none: it asks as
-    // before); a shown route is stored as its one word.
+    // before); a shown route is stored as its one word unless Stored says otherwise.
     QString Refusal;
     QStringList Words;
+    // The distinct words in all where the question shows fewer; 0 where it shows them all.
+    qsizetype Count = 0;
+    const char *Stored = nullptr;
 };
 
 const std::uint8_t Cp1250 = Strconv::csWindows1250, Iso = Strconv::csISO_8859_2, Utf8 = Strconv::csUTF8;
@@ -688,8 +691,9 @@ QStringList Words(std::initializer_list<const char *> AWords)
     return words;
 }
 
-// The import's question, the words shown in it as the chosen set reads them.
-QString Question(const char *AChosen, const QStringList &AWords)
+// The import's question, the words shown in it as the chosen set reads them, and ACount of
+// them in all where there are more.
+QString Question(const QString &AChosen, const QStringList &AWords, qsizetype ACount)
 {
     const QString prompt = QStringLiteral(
         "Ta operacja zmieni lub zastąpi wybraną część bazy danych treścią wczytaną z pliku CSV. Operacja ta jest "
@@ -701,11 +705,13 @@ QString Question(const char *AChosen, const QStringList &AWords)
     QStringList quoted;
     for (const QString &word : AWords)
         quoted << QStringLiteral("„%1”").arg(word);
+    if (ACount > 0)
+        quoted << QStringLiteral("… (wszystkich: %1)").arg(ACount);
     return prompt
            + QStringLiteral("\n\nW wybranym kodowaniu „%1” wyrazy ze znakami spoza ASCII zostaną zapisane tak: %2. "
                             "Jeśli w pliku wyglądają inaczej, naciśnij NIE i wybierz w polu „Kodowanie:” kodowanie, w "
                             "którym plik został zapisany.")
-                 .arg(QString::fromUtf8(AChosen), quoted.join(QStringLiteral(", ")));
+                 .arg(AChosen, quoted.join(QStringLiteral(", ")));
 }
 
 // Files of Polish, Czech, Slovak, German and Hungarian names, signs beside digits and Greek
@@ -714,10 +720,13 @@ QString Question(const char *AChosen, const QStringList &AWords)
 class LocaleCsvMisreadLetters : public CsvImport
 {
 protected:
+    // ACaption null: the set's caption in the list.
     void ImportEach(std::uint8_t AChosen, const char *ACaption, const std::vector<TReadingCase> &ARows)
     {
         InTheWindow([&](TCsvWnd *AWnd) {
             AWnd->CharsetFrame->SetCharset(AChosen);
+            const QString caption =
+                ACaption ? QString::fromUtf8(ACaption) : AWnd->CharsetFrame->CBCharset()->currentText();
             AWnd->CBImportMode->setCurrentIndex(0);
             AWnd->CBDecimalSeparator->setCurrentIndex(1);
             int file = 0;
@@ -729,7 +738,7 @@ protected:
                     << "the set cannot write the text";
                 AWnd->EFile->setText(
                     WriteBytes(QStringLiteral("trasy%1.csv").arg(++file), "Skad;Dokad;Przez;Km;Komentarz\r\n" + line));
-                const QStringList before = Routes();
+                const QByteArray before = Tables();
                 const auto run = [&](std::initializer_list<int> AAnswers) {
                     TScriptedMessageBoxes boxes;
                     for (int answer : AAnswers)
@@ -741,20 +750,22 @@ protected:
                         texts << box.Request.Text;
                     return texts.join(u'\n').toStdString();
                 };
-                const std::string question = Question(ACaption, row.Words).toStdString();
+                const std::string question = Question(caption, row.Words, row.Count).toStdString();
                 const std::string imported = "Operacja zakończona pomyślnie. Zaimportowano 1 rekord.";
                 switch (row.Reading) {
                 case TReading::Refused:
                     EXPECT_EQ(run({IDOK}), row.Refusal.toStdString());
-                    EXPECT_EQ(Routes(), before);
+                    EXPECT_EQ(Tables(), before);
                     break;
-                case TReading::Shown:
+                case TReading::Shown: {
                     EXPECT_EQ(run({IDNO}), question);
-                    EXPECT_EQ(Routes(), before);
-                    ASSERT_EQ(row.Words.size(), 1);
+                    EXPECT_EQ(Tables(), before);
+                    ASSERT_TRUE(row.Stored != nullptr || row.Words.size() == 1);
                     EXPECT_EQ(run({IDYES, IDOK}), question + "\n" + imported);
-                    EXPECT_EQ(Routes(), QStringList{row.Words.first() + QStringLiteral("|Hel|1.000000")});
+                    const QString stored = row.Stored ? QString::fromUtf8(row.Stored) : row.Words.first();
+                    EXPECT_EQ(Routes(), QStringList{stored + QStringLiteral("|Hel|1.000000")});
                     break;
+                }
                 case TReading::Imported:
                     EXPECT_EQ(run({IDYES, IDOK}), question + "\n" + imported);
                     EXPECT_EQ(Routes(), QStringList{text + QStringLiteral("|Hel|1.000000")});
@@ -801,7 +812,24 @@ TEST_F(LocaleCsvMisreadLetters, IntoWindows1250)
             {"degrees and plus-minus beside digits", Cp1250, "20°C±2°C", R::Imported, {}, Words({"20°C±2°C"})},
             {"a plus-minus after a currency", Cp1250, "5zł±1", R::Imported, {}, Words({"5zł±1"})},
             {"a pilcrow before a digit", Cp1250, "art¶3", R::Imported, {}, Words({"art¶3"})},
-            {"signs among digits alone: the question as before", Cp1250, "Rura 10±2 mm", R::Imported, {}, {}},
+            {"signs among digits alone", Cp1250, "Rura 10±2 mm", R::Imported, {}, Words({"10±2"})},
+            {"ISO-8859-2 Ą standing alone read as ˇ", Iso, "Jan Ą", R::Shown, {}, Words({"ˇ"}), 0, "Jan ˇ"},
+            {"ISO-8859-2 Ś standing alone read as ¦", Iso, "Jan Ś", R::Shown, {}, Words({"¦"}), 0, "Jan ¦"},
+            {"ISO-8859-2 ą standing alone read as ±", Iso, "Jan ą", R::Shown, {}, Words({"±"}), 0, "Jan ±"},
+            {"a sign alone shown before the words both sets read alike",
+             Iso,
+             "Müller Plzeň ą",
+             R::Shown,
+             {},
+             Words({"±", "Müller", "Plzeň"}),
+             0,
+             "Müller Plzeň ±"},
+            {"Vietnamese capitals in a UTF-8 file read as Windows-1250 capitals",
+             Utf8,
+             "HƯNG",
+             R::Shown,
+             {},
+             Words({"HĆŻNG"})},
             {"a registered sign after a name", Cp1250, "Microsoft®", R::Imported, {}, Words({"Microsoft®"})},
             {"capitals that pair into Latin Extended-B", Cp1250, "KOĆŁSKI", R::Imported, {}, Words({"KOĆŁSKI"})},
             {"capitals that pair into ƣ, Ư and ƌ, those ISO-8859-2 reads otherwise first",
@@ -818,6 +846,10 @@ TEST_F(LocaleCsvMisreadLetters, IntoWindows1250)
             {"a UTF-8 file", Utf8, "Łódź", R::Refused,
              Utf8Refusal(Cp1250Caption, "C5 81", "Ł", "„Ĺ” i bajt 81 (szesnastkowo), który nie jest w nim znakiem"), {}},
             {"a Greek unit in a UTF-8 file", Utf8, "5μm", R::Refused, Utf8Refusal(Cp1250Caption, "CE BC", "μ", "„ÎĽ”"), {}},
+            {"a UTF-8 file whose capitals pair as Windows-1250 ones after a Polish word", Utf8, "Kraków HƯNG",
+             R::Refused, Utf8Refusal(Cp1250Caption, "C3 B3", "ó", "„Ăł”"), {}},
+            {"a UTF-8 file whose capitals pair as Windows-1250 ones before a Polish word", Utf8, "HƯNG Kraków",
+             R::Refused, Utf8Refusal(Cp1250Caption, "C3 B3", "ó", "„Ăł”"), {}},
         });
 }
 
@@ -865,11 +897,11 @@ TEST_F(LocaleCsvMisreadLetters, IntoUtf8)
         Utf8, Utf8Caption,
         {
             {"Windows-1250 ĆŁ into ƣ", Cp1250, "MAĆŁO", R::Refused, PairRefusal(true, "C6 A3", "ƣ", "MAƣO", both), {}},
-            {"Windows-1250 ĆŻ into Ư", Cp1250, "BAĆŻE", R::Refused, PairRefusal(true, "C6 AF", "Ư", "BAƯE", both), {}},
+            {"Windows-1250 ĆŻ into the capital Ư, as a name may be written", Cp1250, "BAĆŻE", R::Shown, {},
+             Words({"BAƯE"})},
             {"Windows-1250 ĆŚ into ƌ, a control in ISO-8859-2", Cp1250, "PAĆŚ", R::Refused,
              PairRefusal(true, "C6 8C", "ƌ", "PAƌ", {Cp1250Caption}), {}},
-            {"ISO-8859-2 ĆŚ into Ʀ, a sign in Windows-1250", Iso, "PAĆŚ", R::Refused,
-             PairRefusal(true, "C6 A6", "Ʀ", "PAƦ", {IsoCaption}), {}},
+            {"ISO-8859-2 ĆŚ into the capital Ʀ", Iso, "PAĆŚ", R::Shown, {}, Words({"PAƦ"})},
             {"Windows-1250 KOĆŁSKI", Cp1250, "KOĆŁSKI", R::Refused, PairRefusal(true, "C6 A3", "ƣ", "KOƣSKI", both), {}},
             {"Windows-1250 ÓŁ into Cyrillic ӣ", Cp1250, "PÓŁNOCNA", R::Refused,
              PairRefusal(false, "D3 A3", "ӣ", "PӣNOCNA", both), {}},
@@ -887,13 +919,57 @@ TEST_F(LocaleCsvMisreadLetters, IntoUtf8)
             {"signs beside digits", Utf8, "20°C±2°C", R::Imported, {}, Words({"20°C±2°C"})},
             {"Romanian capitals with Ș", Utf8, "BRAȘOV", R::Imported, {}, Words({"BRAȘOV"})},
             {"Romanian capitals with Ț", Utf8, "CONSTANȚA", R::Imported, {}, Words({"CONSTANȚA"})},
-            {"Polish, Czech, Slovak, German and Hungarian, the first five words",
+            {"Polish, Czech, Slovak, German and Hungarian, the first five words and the count",
              Utf8,
              "Łódź Plzeň Žilina Müller Győr Kraków",
              R::Imported,
              {},
-             Words({"Łódź", "Plzeň", "Žilina", "Müller", "Győr"})},
+             Words({"Łódź", "Plzeň", "Žilina", "Müller", "Győr"}),
+             6},
+            {"Vietnamese capitals", Utf8, "HƯNG", R::Imported, {}, Words({"HƯNG"})},
+            {"a Vietnamese name in capitals", Utf8, "TRẦN THỊ LƯU", R::Imported, {}, Words({"TRẦN", "THỊ", "LƯU"})},
+            {"an Azerbaijani name in capitals", Utf8, "ƏHMƏD", R::Imported, {}, Words({"ƏHMƏD"})},
+            {"a Vietnamese name", Utf8, "Hưng", R::Imported, {}, Words({"Hưng"})},
+            {"Latin Extended-B capitals before the Polish words",
+             Utf8,
+             "Łódź Kraków Gdańsk Wąchock Żory HƯNG",
+             R::Imported,
+             {},
+             Words({"HƯNG", "Łódź", "Kraków", "Gdańsk", "Wąchock"}),
+             6},
         });
+}
+
+// Another set chosen for a Windows-1250 file: a Polish letter standing alone, which the set
+// reads as a sign or another letter, is shown in the question, before the words that the
+// Central European sets read alike.
+TEST_F(LocaleCsvMisreadLetters, IntoOtherSets)
+{
+    using R = TReading;
+    const struct
+    {
+        std::uint8_t Chosen;
+        const char *Read; // what the set makes of ą
+    } sets[] = {{Strconv::csISO_8859_1, "¹"},
+                {Strconv::csWindows1252, "¹"},
+                {Strconv::csISO_8859_15, "¹"},
+                {Strconv::csWindows1251, "№"},
+                {Strconv::csISO_8859_4, "š"}};
+    for (const auto &set : sets) {
+        SCOPED_TRACE(int(set.Chosen));
+        const std::string alone = "Jan " + std::string(set.Read);
+        ImportEach(set.Chosen, nullptr,
+                   {{"ą standing alone", Cp1250, "Jan ą", R::Shown, {}, Words({set.Read}), 0, alone.c_str()}});
+    }
+    ImportEach(Strconv::csISO_8859_1, nullptr,
+               {{"ą standing alone after a word the sets read alike",
+                 Cp1250,
+                 "Müller Jan ą",
+                 R::Shown,
+                 {},
+                 Words({"¹", "Müller"}),
+                 0,
+                 "Müller Jan ¹"}});
 }
 
 // A text its column holds to the last byte comes in whole, and a zero of either sign is 0. A
