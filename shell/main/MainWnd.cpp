@@ -915,6 +915,16 @@ void TTV195MRV23::SaveRemoteAccounts(QObject *)
 
 // ---- companies ------------------------------------------------------------------------
 
+namespace {
+
+// A reason that names the failed file itself is not preceded by its name once more.
+bool NamesTheFile(const TSilentSaveFailure &AFailure)
+{
+    return AFailure.Reason.contains(QStringLiteral("„%1”").arg(AFailure.File));
+}
+
+} // namespace
+
 void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
 {
     const TWaitCursor wait;
@@ -926,8 +936,10 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     // Without its backup the company is left as the program's end would leave it: the user
     // decides, and Enter alone stays.
     if (replaceable && !MakeAutobackup(true, &failure)
-        && MsgBox(GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupPrompt",
-                             GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2),
+        && MsgBox(NamesTheFile(failure)
+                      ? GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupReasonPrompt", failure.Reason.toUtf8())
+                      : GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupPrompt",
+                                   GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2),
                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
                != IDYES) {
         AAllow = false;
@@ -937,8 +949,7 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     if ((!replaceable || SaveDataFile(true, &failure)) && SaveSettings(true, &failure))
         return;
     AAllow = false;
-    // A reason that names the file itself is not preceded by its name once more.
-    if (failure.Reason.contains(QStringLiteral("„%1”").arg(failure.File)))
+    if (NamesTheFile(failure))
         ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitchReason", failure.Reason.toUtf8()));
     else
         ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch",
