@@ -25,11 +25,12 @@ inline std::string BuiltInAddressAdvice()
 }
 
 // A failed transfer as the user reads it (UTF-8). The usual failures (no such host, connection
-// refused, no answer in time, TLS or certificate, login refused) are told in the program's
-// own Polish words alone, naming AHost and APort when given; any other gets a Polish lead
-// sentence and the transport's text (AErrorBuffer when it holds one) as a detail. The advice
-// names only what the user can act on: for a built-in address, the connection to the
-// Internet, a firewall or a proxy, never the address itself.
+// refused, no answer in time, a connection cut or closed with no answer, TLS or certificate,
+// login refused) are told in the program's own Polish words alone, naming AHost and APort
+// when given; any other gets a Polish lead sentence and the transport's text (AErrorBuffer
+// when it holds one) as a detail. The advice names only what the user can act on: for a
+// built-in address, the connection to the Internet, a firewall or a proxy, never the address
+// itself.
 inline std::string ErrorWords(CURLcode ACode, const char *AErrorBuffer = nullptr, const std::string &AHost = {},
                               int APort = 0, TServerAddress AAddress = saUserSet)
 {
@@ -62,6 +63,17 @@ inline std::string ErrorWords(CURLcode ACode, const char *AErrorBuffer = nullptr
                + ": jego certyfikat jest nieprawidłowy lub niezaufany.";
     case CURLE_LOGIN_DENIED:
         return "Serwer odrzucił nazwę użytkownika lub hasło.";
+    // A server that drops the connection, or a network that breaks it, while a request goes
+    // out or its answer comes in; the transport's own words for it ("Recv failure", "response
+    // reading failed") are English.
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return "Połączenie z " + server + port + " zostało przerwane: serwer je zamknął albo sieć przestała działać."
+               + (builtIn ? network : std::string());
+    case CURLE_GOT_NOTHING:
+        return (AHost.empty() ? std::string("Serwer") : "Serwer " + AHost) + port
+               + " zamknął połączenie, nie przesyłając żadnej odpowiedzi." + (builtIn ? network : std::string());
     default:
         break;
     }
@@ -76,12 +88,6 @@ inline std::string ErrorWords(CURLcode ACode, const char *AErrorBuffer = nullptr
     case CURLE_REMOTE_DISK_FULL:
         text = "Na serwerze zabrakło miejsca.";
         break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-        text = "Połączenie z serwerem zostało przerwane.";
-        break;
-    case CURLE_GOT_NOTHING:
     case CURLE_WEIRD_SERVER_REPLY:
         text = "Serwer nie przesłał prawidłowej odpowiedzi.";
         break;

@@ -3,7 +3,8 @@
 // For tests: a small HTTP/1.0 server on 127.0.0.1 that serves fixed bodies by path and
 // records the paths asked for. In silent mode it takes connections and never answers.
 // A server told to go at a path answers that request and refuses every later connection: a
-// network that fails between two downloads.
+// network that fails between two downloads. One told to drop a path closes that request's
+// connection without a word.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,6 +64,12 @@ public:
         std::lock_guard g(FLock);
         FLastPath = APath;
     }
+    // A request for APath is read and the connection closed with no answer.
+    void DropAt(const std::string &APath)
+    {
+        std::lock_guard g(FLock);
+        FDropPath = APath;
+    }
     std::vector<std::string> Requests() const
     {
         std::lock_guard g(FLock);
@@ -116,6 +123,8 @@ private:
                 ::close(FListen);
                 FListen = -1;
             }
+            if (path == FDropPath)
+                return;
             auto it = FBodies.find(path);
             if (it == FBodies.end())
                 status = "404 Not Found";
@@ -142,6 +151,7 @@ private:
     mutable std::mutex FLock;
     std::map<std::string, std::string> FBodies;
     std::string FLastPath;
+    std::string FDropPath;
     std::vector<std::string> FRequests;
 };
 

@@ -354,6 +354,13 @@ void TExportReportBaseWnd::BCloseClick()
     reject();
 }
 
+void TExportReportBaseWnd::SaveAndAccept()
+{
+    // What the write raises is shown by the command's guard, with the window still open.
+    if (!OnSave || OnSave())
+        accept();
+}
+
 void TExportReportBaseWnd::showEvent(QShowEvent *AEvent)
 {
     BuildColumnBoxes(GBColumns);
@@ -507,7 +514,7 @@ bool TCsvReportWnd::GetIncludeHeadingRow()
 
 void TCsvReportWnd::BSaveClick()
 {
-    accept();
+    SaveAndAccept();
 }
 
 void TCsvReportWnd::RBOtherClick()
@@ -569,7 +576,7 @@ void TFileReportWnd::UpdateButtons()
 
 void TFileReportWnd::BSaveClick()
 {
-    accept();
+    SaveAndAccept();
 }
 
 void TFileReportWnd::showEvent(QShowEvent *AEvent)
@@ -673,7 +680,7 @@ void TPdfReportWnd::StoreParamsWnd()
 void TPdfReportWnd::BSavePdfClick()
 {
     FPreviewChosen = false;
-    accept();
+    SaveAndAccept();
 }
 
 void TPdfReportWnd::BPreviewClick()

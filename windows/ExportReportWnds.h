@@ -1,8 +1,9 @@
 #pragma once
 
 // The parameter windows of list exports and list printing: the range, the columns, a title
-// and the target file, plus the CSV format or the print and PDF formats. They only collect
-// choices; the list window reads them back after OK and writes the output itself.
+// and the target file, plus the CSV format or the print and PDF formats. They collect
+// choices; the list window reads them back and writes the output itself, a file while its
+// window is still open (OnSave).
 
 #include "shell/BaseForm.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -68,6 +70,10 @@ public:
     QFont FBoxFont;
     TColsRange FLastColumns;
     QScrollArea *FColumnsFrame = nullptr;
+    // The writing of the file, run by Save while the window is still open: the window closes
+    // with OK only once it answers true, so that a refused write leaves every choice for
+    // another try. Unset: Save closes with OK at once.
+    std::function<bool()> OnSave;
 
     // The controls every window has (some windows leave some out).
     QGroupBox *GBTitle = nullptr;
@@ -90,6 +96,8 @@ public slots:
     void BCloseClick();
 
 protected:
+    // Save: the file is written (OnSave), then the window closes with OK.
+    void SaveAndAccept();
     // The file dialog's default extension and Qt filter.
     virtual QString DefaultExtension() const { return QString(); }
     virtual QString FileFilter() const { return QString(); }

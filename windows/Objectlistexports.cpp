@@ -1197,30 +1197,42 @@ TSelectResultFrameCsvSettings TObjectListBaseWnd::CsvSettingsOf(TCsvReportWnd *A
     return settings;
 }
 
+namespace {
+
+// The window's Save writes the file through AWrite while the window is open, for as long as
+// the scope lasts: a refused write leaves the window open with the user's choices.
+auto SaveThrough(TExportReportBaseWnd *AWindow, std::function<bool()> AWrite)
+{
+    AWindow->OnSave = std::move(AWrite);
+    return TScopeExit([AWindow] { AWindow->OnSave = nullptr; });
+}
+
+} // namespace
+
 void TObjectListBaseWnd::ExportCsv()
 {
-    if (!ExportWindowMade(FCsvReportWnd, "CsvReportWnd")
-        || !RunExportWnd(FCsvReportWnd, &TObjectListBaseWnd::PrepareCsvWnd))
+    if (!ExportWindowMade(FCsvReportWnd, "CsvReportWnd"))
         return;
-    const QString fileName = FCsvReportWnd->GetFileName();
-    {
+    const auto save = SaveThrough(FCsvReportWnd, [this] {
         TWaitCursor wait;
         const TSelectResultFrameCsvSettings settings = CsvSettingsOf(FCsvReportWnd);
         // Each line goes into the file as its row is read.
-        TExportFile file(fileName);
+        TExportFile file(FCsvReportWnd->GetFileName());
         SelectResultFrame->WriteCsv([&file](const QByteArray &ALine) { file.AddLine(ALine); }, settings);
         file.Commit();
-    }
-    ShowSaved(FCsvReportWnd, fileName);
+        return true;
+    });
+    if (!RunExportWnd(FCsvReportWnd, &TObjectListBaseWnd::PrepareCsvWnd))
+        return;
+    ShowSaved(FCsvReportWnd, FCsvReportWnd->GetFileName());
 }
 
 void TObjectListBaseWnd::ExportHtml()
 {
-    if (!ExportWindowMade(FHtmlReportWnd, "HtmlReportWnd")
-        || !RunExportWnd(FHtmlReportWnd, &TObjectListBaseWnd::PrepareHtmlWnd))
+    if (!ExportWindowMade(FHtmlReportWnd, "HtmlReportWnd"))
         return;
-    const QString fileName = FHtmlReportWnd->GetFileName();
-    {
+    const auto save = SaveThrough(FHtmlReportWnd, [this] {
+        const QString fileName = FHtmlReportWnd->GetFileName();
         TWaitCursor wait;
         QStringList fields, output;
         TTableScriptParams params;
@@ -1234,17 +1246,19 @@ void TObjectListBaseWnd::ExportHtml()
         if (!StreamTableScript(*this, params, FHtmlReportWnd, *file, false, true))
             file.emplace(fileName); // a table that cannot be made leaves the file empty
         file->Commit();
-    }
-    ShowSaved(FHtmlReportWnd, fileName);
+        return true;
+    });
+    if (!RunExportWnd(FHtmlReportWnd, &TObjectListBaseWnd::PrepareHtmlWnd))
+        return;
+    ShowSaved(FHtmlReportWnd, FHtmlReportWnd->GetFileName());
 }
 
 void TObjectListBaseWnd::ExportXls()
 {
-    if (!ExportWindowMade(FXlsReportWnd, "XlsReportWnd")
-        || !RunExportWnd(FXlsReportWnd, &TObjectListBaseWnd::PrepareXlsWnd))
+    if (!ExportWindowMade(FXlsReportWnd, "XlsReportWnd"))
         return;
-    const QString fileName = FXlsReportWnd->GetFileName();
-    {
+    const auto save = SaveThrough(FXlsReportWnd, [this] {
+        const QString fileName = FXlsReportWnd->GetFileName();
         TWaitCursor wait;
         QStringList fields, output;
         TTableScriptParams params;
@@ -1260,8 +1274,11 @@ void TObjectListBaseWnd::ExportXls()
             file->Add(bom);
         }
         file->Commit();
-    }
-    ShowSaved(FXlsReportWnd, fileName);
+        return true;
+    });
+    if (!RunExportWnd(FXlsReportWnd, &TObjectListBaseWnd::PrepareXlsWnd))
+        return;
+    ShowSaved(FXlsReportWnd, FXlsReportWnd->GetFileName());
 }
 
 bool TObjectListBaseWnd::CheckPdfAvailable()
@@ -1274,64 +1291,76 @@ void TObjectListBaseWnd::ExportPdf()
 {
     if (!CheckPdfAvailable())
         return;
+    // The table as the renderer takes it: its script, or for the preview its lines, which the
+    // preview lays out again after a change of paper.
+    struct TPdfJob
+    {
+        QStringList Fields, Output;
+        TTableScriptParams Params;
+        TPDFParams Pdf;
+        TTableScriptBytes Script;
+    };
+    const auto make = [this](TPdfJob &AJob, bool AForPreview) {
+        TWaitCursor wait;
+        TTableScriptLines lines(AJob.Output);
+        AJob.Params.OutputForm = tsPDF;
+        InitTableScriptParams(AJob.Params);
+        AJob.Params.Fields = &AJob.Fields;
+        AJob.Params.Output = &AJob.Output;
+        if (FPdfReportWnd) {
+            AJob.Params.PageWidth = ListPdfLandscape ? ListPdfPageHeight : ListPdfPageWidth;
+            AJob.Params.PageHeight = ListPdfLandscape ? ListPdfPageWidth : ListPdfPageHeight;
+        }
+        if (!StreamTableScript(*this, AJob.Params, FPdfReportWnd,
+                               AForPreview ? static_cast<TTableScriptSink &>(lines) : AJob.Script, true, true)) {
+            AJob.Output.clear();
+            AJob.Script.Bytes().clear();
+        }
+        if (FPdfReportWnd) {
+            InitPDFParams(AJob.Pdf);
+            AJob.Pdf.PageWidth = static_cast<std::uint32_t>(ListPdfPageWidth);
+            AJob.Pdf.PageHeight = static_cast<std::uint32_t>(ListPdfPageHeight);
+            AJob.Pdf.Orientation = ListPdfLandscape ? poLandscape : poPortrait;
+            AJob.Pdf.Resolution = static_cast<std::uint32_t>(ListPdfResolution);
+        } else {
+            InitPDFParamsFromPrinter(AJob.Pdf);
+            AJob.Pdf.AskForPath = true;
+        }
+        AJob.Pdf.AsGraphics = FPdfAsGraphics;
+    };
+    if (!FPdfReportWnd) {
+        TPdfJob job;
+        make(job, false);
+        if (SaveDocumentBytesToPDF(job.Script.Bytes(), QByteArray(), job.Pdf, true))
+            Opener::OpenFile(QString::fromUtf8(job.Pdf.UsersPath));
+        return;
+    }
+    // Save writes the file with the window open; the preview is shown once it has closed.
+    const auto save = SaveThrough(FPdfReportWnd, [this, &make] {
+        TPdfJob job;
+        make(job, false);
+        return SaveDocumentBytesToPDF(job.Script.Bytes(), FPdfReportWnd->GetFileName().toUtf8(), job.Pdf, true);
+    });
     for (;;) {
-        if (FPdfReportWnd && !RunExportWnd(FPdfReportWnd, &TObjectListBaseWnd::PreparePdfWnd))
+        if (!RunExportWnd(FPdfReportWnd, &TObjectListBaseWnd::PreparePdfWnd))
             return;
-        QStringList fields, output;
-        TTableScriptParams params;
-        TPDFParams pdf;
-        // The rows go straight into the renderer's script; the preview keeps the lines, which
-        // it lays out again after a change of paper.
-        const bool preview = FPdfReportWnd && FPdfReportWnd->FPreviewChosen;
-        TTableScriptBytes script;
-        TTableScriptLines lines(output);
-        {
-            TWaitCursor wait;
-            params.OutputForm = tsPDF;
-            InitTableScriptParams(params);
-            params.Fields = &fields;
-            params.Output = &output;
-            if (FPdfReportWnd) {
-                params.PageWidth = ListPdfLandscape ? ListPdfPageHeight : ListPdfPageWidth;
-                params.PageHeight = ListPdfLandscape ? ListPdfPageWidth : ListPdfPageHeight;
-            }
-            if (!StreamTableScript(*this, params, FPdfReportWnd,
-                                   preview ? static_cast<TTableScriptSink &>(lines) : script, true, true)) {
-                output.clear();
-                script.Bytes().clear();
-            }
-            if (FPdfReportWnd) {
-                InitPDFParams(pdf);
-                pdf.PageWidth = static_cast<std::uint32_t>(ListPdfPageWidth);
-                pdf.PageHeight = static_cast<std::uint32_t>(ListPdfPageHeight);
-                pdf.Orientation = ListPdfLandscape ? poLandscape : poPortrait;
-                pdf.Resolution = static_cast<std::uint32_t>(ListPdfResolution);
-            } else {
-                InitPDFParamsFromPrinter(pdf);
-                pdf.AskForPath = true;
-            }
-            pdf.AsGraphics = FPdfAsGraphics;
-        }
-        if (!FPdfReportWnd) {
-            if (SaveDocumentBytesToPDF(script.Bytes(), QByteArray(), pdf, true))
-                Opener::OpenFile(QString::fromUtf8(pdf.UsersPath));
+        if (!FPdfReportWnd->FPreviewChosen) {
+            ShowSaved(FPdfReportWnd, FPdfReportWnd->GetFileName());
             return;
         }
-        if (preview) {
-            if (!PdfPreviewWnd)
-                CreatePrintPreviewWindows();
-            PdfPreviewWnd->SetPageSizeMm(params.PageWidth, params.PageHeight);
-            if (PreviewDocument(output, true, PdfPreviewWnd, FPrecisePreview) != 1)
-                continue;
-        }
-        QString fileName = FPdfReportWnd->GetFileName();
+        TPdfJob job;
+        make(job, true);
+        if (!PdfPreviewWnd)
+            CreatePrintPreviewWindows();
+        PdfPreviewWnd->SetPageSizeMm(job.Params.PageWidth, job.Params.PageHeight);
+        if (PreviewDocument(job.Output, true, PdfPreviewWnd, FPrecisePreview) != 1)
+            continue;
+        const QString fileName = FPdfReportWnd->GetFileName();
         // The preview can be asked for before a file is named; the file is asked for now.
         if (fileName.trimmed().isEmpty())
-            pdf.AskForPath = true;
-        const bool saved = preview ? SaveDocumentToPDF(output, fileName.toUtf8(), pdf, true)
-                                   : SaveDocumentBytesToPDF(script.Bytes(), fileName.toUtf8(), pdf, true);
-        if (saved)
-            ShowSaved(FPdfReportWnd, pdf.AskForPath ? QString::fromUtf8(pdf.UsersPath) : fileName);
+            job.Pdf.AskForPath = true;
+        if (SaveDocumentToPDF(job.Output, fileName.toUtf8(), job.Pdf, true))
+            ShowSaved(FPdfReportWnd, job.Pdf.AskForPath ? QString::fromUtf8(job.Pdf.UsersPath) : fileName);
         return;
     }
 }

@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -267,10 +268,13 @@ QString ExportPath;
 int AnswerWindow(TBaseForm *AForm)
 {
     if (auto *w = qobject_cast<TExportReportBaseWnd *>(AForm)) {
+        AForm->setResult(QDialog::Rejected);
         AForm->show();
         w->SetFileName(ExportPath);
+        // Saved as the user saves it: the window's Save writes the file.
+        w->BSave->click();
         w->hide();
-        return QDialog::Accepted;
+        return AForm->result();
     }
     return QDialog::Rejected;
 }

@@ -30,6 +30,26 @@ TEST(CurlErrorText, UsualFailuresAreToldInPolishAloneAndOthersKeepTheLibraryText
          "niezaufany.",
          nullptr},
         {CURLE_LOGIN_DENIED, "Access denied: 530", "", 0, "Serwer odrzucił nazwę użytkownika lub hasło.", nullptr},
+        // A connection the server drops, or that breaks, names the server and its port alone.
+        {CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", "ftp.firma.pl", 2121,
+         "Połączenie z serwerem ftp.firma.pl (port 2121) zostało przerwane: serwer je "
+         "zamknął albo sieć przestała działać.",
+         nullptr},
+        {CURLE_RECV_ERROR, "response reading failed (errno: 115)", "", 0,
+         "Połączenie z serwerem zostało przerwane: serwer je zamknął albo sieć przestała "
+         "działać.",
+         nullptr},
+        {CURLE_PARTIAL_FILE, "transfer closed with 100 bytes remaining to read", "poczta.firma.pl", 995,
+         "Połączenie z serwerem poczta.firma.pl (port 995) zostało przerwane: serwer je "
+         "zamknął albo sieć przestała działać.",
+         nullptr},
+        {CURLE_SEND_ERROR, "Send failure: Broken pipe", "ftp.firma.pl", 21,
+         "Połączenie z serwerem ftp.firma.pl (port 21) zostało przerwane: serwer je zamknął "
+         "albo sieć przestała działać.",
+         nullptr},
+        {CURLE_GOT_NOTHING, "Empty reply from server", "www.googleapis.com", 443,
+         "Serwer www.googleapis.com (port 443) zamknął połączenie, nie przesyłając żadnej odpowiedzi.", nullptr},
+        {CURLE_GOT_NOTHING, nullptr, "", 0, "Serwer zamknął połączenie, nie przesyłając żadnej odpowiedzi.", nullptr},
         {CURLE_REMOTE_DISK_FULL, "Disk full", "", 0, "Na serwerze zabrakło miejsca.", "Disk full"},
         {CURLE_BAD_CONTENT_ENCODING, nullptr, "", 0, "Błąd komunikacji z serwerem.", ""},
     };
@@ -77,6 +97,14 @@ TEST(CurlErrorText, TheAdviceNamesWhatTheUserCanSetRight)
          "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z serwerem ftp.firma.pl."},
         {CURLE_OPERATION_TIMEDOUT, CurlSupport::saBuiltIn, "static.nbp.pl",
          "Brak odpowiedzi w wyznaczonym czasie podczas komunikacji z serwerem static.nbp.pl." + network},
+        {CURLE_RECV_ERROR, CurlSupport::saUserSet, "ftp.firma.pl",
+         "Połączenie z serwerem ftp.firma.pl zostało przerwane: serwer je zamknął albo sieć "
+         "przestała działać."},
+        {CURLE_RECV_ERROR, CurlSupport::saBuiltIn, "static.nbp.pl",
+         "Połączenie z serwerem static.nbp.pl zostało przerwane: serwer je zamknął albo sieć "
+         "przestała działać." + network},
+        {CURLE_GOT_NOTHING, CurlSupport::saBuiltIn, "static.nbp.pl",
+         "Serwer static.nbp.pl zamknął połączenie, nie przesyłając żadnej odpowiedzi." + network},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Expected);

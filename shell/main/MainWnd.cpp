@@ -234,25 +234,22 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     SimpleToolBar->setIconSize(QSize(32, 32));
     SimpleToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     SimpleToolBar->setFixedHeight(SimpleButtonHeight);
-    DropDownButton(SimpleToolBar, "TBNewDoc", CreateNewPopup, ANewTrip)->setPopupMode(QToolButton::MenuButtonPopup);
+    NewTripButton(SimpleToolBar);
     NameButton(SimpleToolBar, ASavedDomestic, "TBDomestic");
     NameButton(SimpleToolBar, ASavedForeign, "TBForeign");
     SimpleToolBar->addSeparator();
-    DropDownButton(SimpleToolBar, "TBRemoteFileStorage", popRemoteFileStorage, nullptr)
-        ->setIcon(ToolIcon(st, QStyle::SP_DriveNetIcon));
+    MenuButton(SimpleToolBar, "TBRemoteFileStorage", popRemoteFileStorage, QStringLiteral("Magazyn"),
+               ToolIcon(st, QStyle::SP_DriveNetIcon));
     NameButton(SimpleToolBar, ASettings, "TBSettings");
     NameButton(SimpleToolBar, AAbout, "TBHelp");
     SimpleToolBar->addSeparator();
-    DropDownButton(SimpleToolBar, "TBCalculators", CalculatorsMenu, nullptr)
-        ->setIcon(ToolIcon(st, QStyle::SP_DesktopIcon));
-    for (QToolButton *b : SimpleToolBar->findChildren<QToolButton *>()) {
+    MenuButton(SimpleToolBar, "TBCalculators", CalculatorsMenu, QStringLiteral("Kalkulatory"),
+               ToolIcon(st, QStyle::SP_DesktopIcon));
+    for (QToolButton *b : BarButtons(SimpleToolBar)) {
         b->setFixedSize(SimpleButtonWidth, SimpleButtonHeight);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    // The drop-down buttons have no action of their own to take a caption from.
-    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBNewDoc"))->setText(QStringLiteral("Nowa"));
-    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBRemoteFileStorage"))->setText(QStringLiteral("Magazyn"));
-    SimpleToolBar->findChild<QToolButton *>(QStringLiteral("TBCalculators"))->setText(QStringLiteral("Kalkulatory"));
+    ChainButtons(SimpleToolBar);
     layout->addWidget(SimpleToolBar);
 
     AdvancedToolBar = new QToolBar(this);
@@ -269,17 +266,18 @@ TTV195MRV23::TTV195MRV23(QWidget *AOwner) : TBaseForm(AOwner)
     NameButton(AdvancedToolBar, ASavedRoutes, "TBSavedRoutes2");
     NameButton(AdvancedToolBar, ASavedMeans, "TBSavedMeans2");
     AdvancedToolBar->addSeparator();
-    DropDownButton(AdvancedToolBar, "TBRemoteFileStorage2", popRemoteFileStorage, nullptr)
-        ->setIcon(ToolIcon(st, QStyle::SP_DriveNetIcon));
+    MenuButton(AdvancedToolBar, "TBRemoteFileStorage2", popRemoteFileStorage, QStringLiteral("Magazyn"),
+               ToolIcon(st, QStyle::SP_DriveNetIcon));
     NameButton(AdvancedToolBar, ABackup, "TBBackup2");
     NameButton(AdvancedToolBar, ASettings, "TBSettings2");
     AdvancedToolBar->addSeparator();
     NameButton(AdvancedToolBar, AAbout, "TBHelp2");
     AdvancedToolBar->addSeparator();
-    DropDownButton(AdvancedToolBar, "TBCalculators2", CalculatorsMenu, nullptr)
-        ->setIcon(ToolIcon(st, QStyle::SP_DesktopIcon));
-    for (QToolButton *b : AdvancedToolBar->findChildren<QToolButton *>())
+    MenuButton(AdvancedToolBar, "TBCalculators2", CalculatorsMenu, QStringLiteral("Kalkulatory"),
+               ToolIcon(st, QStyle::SP_DesktopIcon));
+    for (QToolButton *b : BarButtons(AdvancedToolBar))
         b->setFixedSize(AdvancedButtonSize, AdvancedButtonSize);
+    ChainButtons(AdvancedToolBar);
     AdvancedToolBar->hide();
     layout->addWidget(AdvancedToolBar);
 
@@ -393,18 +391,59 @@ void TTV195MRV23::NameButton(QToolBar *ABar, QAction *AAction, const char *AName
         button->setObjectName(QString::fromLatin1(AName));
 }
 
-QToolButton *TTV195MRV23::DropDownButton(QToolBar *ABar, const char *AName, QMenu *AMenu, QAction *AAction)
+void TTV195MRV23::NewTripButton(QToolBar *ABar)
 {
+    // Its face makes a trip of the kind set, its arrow offers both kinds: a button of its own.
     auto *button = new QToolButton(ABar);
-    button->setObjectName(QString::fromLatin1(AName));
-    button->setMenu(AMenu);
-    if (AAction)
-        button->setDefaultAction(AAction);
-    // A click on the face opens the menu as a click on the arrow does.
-    button->setPopupMode(QToolButton::InstantPopup);
+    button->setObjectName(QStringLiteral("TBNewDoc"));
+    button->setMenu(CreateNewPopup);
+    button->setDefaultAction(ANewTrip);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setIconSize(ABar->iconSize());
     ABar->addWidget(button);
-    return button;
+    button->setText(QStringLiteral("Nowa"));
+}
+
+void TTV195MRV23::MenuButton(QToolBar *ABar, const char *AName, QMenu *AMenu, const QString &AText,
+                             const QIcon &AIcon)
+{
+    // An action of its own carries the menu: where the bar runs out of room, its overflow
+    // arrow lists the entry with the menu under it, as it lists every other button.
+    auto *action = new QAction(AIcon, AText, ABar);
+    action->setMenu(AMenu);
+    ABar->addAction(action);
+    if (auto *button = qobject_cast<QToolButton *>(ABar->widgetForAction(action))) {
+        button->setObjectName(QString::fromLatin1(AName));
+        // A click on the face opens the menu as a click on the arrow does.
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+QList<QToolButton *> TTV195MRV23::BarButtons(QToolBar *ABar)
+{
+    QList<QToolButton *> buttons;
+    for (QAction *action : ABar->actions())
+        if (auto *button = qobject_cast<QToolButton *>(ABar->widgetForAction(action)))
+            buttons << button;
+    return buttons;
+}
+
+void TTV195MRV23::ChainButtons(QToolBar *ABar)
+{
+    // The bar makes its buttons for actions without the keyboard's focus; the arrows walk the
+    // focus chain, so every button joins it in the bar's order, the overflow arrow last.
+    QWidget *last = nullptr;
+    for (QToolButton *button : BarButtons(ABar)) {
+        button->setFocusPolicy(Qt::TabFocus);
+        if (last)
+            QWidget::setTabOrder(last, button);
+        last = button;
+    }
+    if (auto *overflow = ABar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        overflow->setFocusPolicy(Qt::TabFocus);
+        if (last)
+            QWidget::setTabOrder(last, overflow);
+    }
 }
 
 void TTV195MRV23::OnBeforeShellLoad()
@@ -915,6 +954,16 @@ void TTV195MRV23::SaveRemoteAccounts(QObject *)
 
 // ---- companies ------------------------------------------------------------------------
 
+namespace {
+
+// A reason that names the failed file itself is not preceded by its name once more.
+bool NamesTheFile(const TSilentSaveFailure &AFailure)
+{
+    return AFailure.Reason.contains(QStringLiteral("„%1”").arg(AFailure.File));
+}
+
+} // namespace
+
 void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
 {
     const TWaitCursor wait;
@@ -926,8 +975,10 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     // Without its backup the company is left as the program's end would leave it: the user
     // decides, and Enter alone stays.
     if (replaceable && !MakeAutobackup(true, &failure)
-        && MsgBox(GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupPrompt",
-                             GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2),
+        && MsgBox(NamesTheFile(failure)
+                      ? GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupReasonPrompt", failure.Reason.toUtf8())
+                      : GTL_LngStr("TV195MRV23", "SwitchWithoutAutobackupPrompt",
+                                   GTL_StrArgsA(failure.File.toUtf8(), failure.Reason.toUtf8()), 2),
                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
                != IDYES) {
         AAllow = false;
@@ -937,8 +988,7 @@ void TTV195MRV23::SaveBeforeSwitch(TMultiCompanyGUI *, bool &AAllow)
     if ((!replaceable || SaveDataFile(true, &failure)) && SaveSettings(true, &failure))
         return;
     AAllow = false;
-    // A reason that names the file itself is not preceded by its name once more.
-    if (failure.Reason.contains(QStringLiteral("„%1”").arg(failure.File)))
+    if (NamesTheFile(failure))
         ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitchReason", failure.Reason.toUtf8()));
     else
         ErrorMsg(GTL_LngStr("TV195MRV23", "ErrorSaveBeforeSwitch",

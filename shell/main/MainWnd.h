@@ -6,11 +6,13 @@
 #include "shell/BaseForm.h"
 
 #include <QByteArray>
+#include <QList>
 #include <functional>
 
 class QAction;
 class QCloseEvent;
 class QFrame;
+class QIcon;
 class QIODevice;
 class QLabel;
 class QMdiArea;
@@ -156,8 +158,12 @@ protected:
 
 private:
     QAction *NewAction(const char *AName, void (TTV195MRV23::*ASlot)());
-    QToolButton *DropDownButton(QToolBar *ABar, const char *AName, QMenu *AMenu, QAction *AAction);
+    void NewTripButton(QToolBar *ABar);
+    void MenuButton(QToolBar *ABar, const char *AName, QMenu *AMenu, const QString &AText, const QIcon &AIcon);
     void NameButton(QToolBar *ABar, QAction *AAction, const char *AName);
+    // The buttons of the bar's entries, in its order (not its overflow arrow).
+    static QList<QToolButton *> BarButtons(QToolBar *ABar);
+    static void ChainButtons(QToolBar *ABar);
     void ApplySimpleView();
     void ApplyAdvancedView();
     QSize AdvancedMinimumSize() const;

@@ -243,6 +243,10 @@ TEST_F(CurrExchngRatesUpdate, ATableThatCannotBeHadIsToldInPolish)
                                         "nieosiągalny. Sprawdź połączenie z Internetem, zaporę sieciową i ustawienia "
                                         "proxy. (%2)")
                              .arg(host, address);
+    // A server that closes the connection without an answer is named in the program's words.
+    const QString dropped = QStringLiteral("Serwer %1 zamknął połączenie, nie przesyłając żadnej odpowiedzi. Sprawdź "
+                                           "połączenie z Internetem, zaporę sieciową i ustawienia proxy. (%2)")
+                                .arg(host, address);
     const QString damaged =
         QStringLiteral("Tabela kursów wymiany walut ma nieprawidłową strukturę: nieprawidłowy kurs „4,68x9”.");
     const QString missing = QStringLiteral("Serwer zgłosił błąd HTTP 404 (%1).").arg(address);
@@ -255,6 +259,8 @@ TEST_F(CurrExchngRatesUpdate, ATableThatCannotBeHadIsToldInPolish)
     const TRow rows[] = {
         {"connection gone, window", true, withWnd + gone},
         {"connection gone, no window", false, noWnd + gone},
+        {"table dropped, window", true, withWnd + dropped},
+        {"table dropped, no window", false, noWnd + dropped},
         {"damaged table, window", true, withWnd + damaged},
         {"damaged table, no window", false, noWnd + damaged},
         {"table not on the server, no window", false, noWnd + missing},
@@ -271,6 +277,8 @@ TEST_F(CurrExchngRatesUpdate, ATableThatCannotBeHadIsToldInPolish)
             server.Serve(table, testsupport::NbpTableA());
         if (kind.startsWith("connection"))
             server.GoAfter(std::string(KPath) + "dir.txt");
+        if (kind.startsWith("table dropped"))
+            server.DropAt(table);
         Currexchngrates::SetBankAddress(QByteArray::fromStdString(server.Base()) + KPath);
         const QString expected = QString(row.Text).replace(QString::fromStdString(FServer.Base()),
                                                            QString::fromStdString(server.Base()));

@@ -266,16 +266,24 @@ TEST_F(ListExportTest, SaveNeedsATickedColumnAndAFileName)
     List->ExportCsv();
 }
 
-TEST_F(ListExportTest, AnUnwritableTargetRaisesAndLeavesNoFile)
+// The refusal is shown while the window is still open, and the window does not close with OK.
+TEST_F(ListExportTest, AnUnwritableTargetIsRefusedInTheOpenWindowAndLeavesNoFile)
 {
     MakeExportList();
     const QString target = In(QStringLiteral("brak/delegacje.csv"));
     TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
     runner.Expect("TCsvReportWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       static_cast<TCsvReportWnd *>(AForm)->EFile->setText(target);
                       Click(AForm, "BSave");
+                      EXPECT_EQ(boxes.Shown().size(), 1);
+                      EXPECT_TRUE(AForm->isVisible());
                   }));
-    EXPECT_THROW(List->ExportCsv(), Exception);
+    EXPECT_NO_THROW(List->ExportCsv());
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(target)) << boxes.Shown()[0].Request.Text.toStdString();
+    EXPECT_EQ(runner.Shown(), QStringList{QStringLiteral("TCsvReportWnd")});
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "MailTestServer.h"
 
 #include "shell/ModalRunner.h"
+#include "testsupport/DroppingServer.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -317,6 +318,50 @@ TEST_F(StorageWndServer, MailWndServerStoresAndRetrievesTheSettings)
 // the connection then goes where reading the account back would send it, never to the number
 // cut to 16 bits (-1 would be 65535). Nothing listens on the loopback's standard ports here,
 // so the refusal names the port that was tried, in Polish.
+// A server that drops the connection, at once or after its greeting (a reset), is told in the
+// program's words with its address and port; the window stays usable for another try.
+TEST_F(StorageWndServer, AServerThatDropsTheConnectionIsToldInPolishWithItsAddress)
+{
+    const struct
+    {
+        const char *Case;
+        testsupport::DroppingServer::TMode Mode;
+    } rows[] = {
+        {"closed before the greeting", testsupport::DroppingServer::dmCloseAtOnce},
+        {"reset after the greeting", testsupport::DroppingServer::dmResetAfterGreeting},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Case);
+        const testsupport::DroppingServer server(row.Mode);
+        TFtpStorageClient client;
+        auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
+        account->SessionName = QStringLiteral("Biuro");
+        account->Host = QStringLiteral("127.0.0.1");
+        account->Port = server.Port();
+        account->Username = QStringLiteral("jan");
+        client.GetAccounts()->SetActive(account);
+
+        TFtpFileStorageWnd wnd;
+        GTL_UpdateMe(&wnd);
+        ASSERT_EQ(&client, wnd.SetClient(&client));
+        wnd.show();
+        TPromptAnswers prompts(QStringLiteral("jan"), QStringLiteral("tajne"));
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        wnd.AConnect->trigger();
+        ASSERT_EQ(1, boxes.Shown().size());
+        EXPECT_EQ(QStringLiteral("Połączenie z serwerem 127.0.0.1 (port %1) zostało przerwane: serwer je "
+                                 "zamknął albo sieć przestała działać.")
+                      .arg(server.Port())
+                      .toStdString(),
+                  boxes.Shown()[0].Request.Text.toStdString());
+        EXPECT_EQ(1, server.Dropped());
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_TRUE(wnd.AConnect->isVisible());
+        EXPECT_TRUE(wnd.AConnect->isEnabled());
+    }
+}
+
 TEST_F(StorageWndServer, APortOutOfRangeAsksWithNoAsDefaultAndConnectsToTheReadBackPort)
 {
     {

@@ -15,6 +15,7 @@
 #include "windows/ExportReportWnds.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,66 @@ TEST_P(CommandRefusal, TheWindowShowsTheRefusalAndNothingEscapesTheClick)
     EXPECT_FALSE(QFile::exists(file));
     // The program goes on: its main window still answers.
     EXPECT_TRUE(Wnd->isEnabled());
+}
+
+// A list saved where it cannot be written: the export window shows the refusal and stays open
+// with every choice the user made, and a second Save to a place that can be written saves.
+TEST_F(CommandRefusal, AListExportWindowStaysOpenWithItsChoicesAfterAFailedWrite)
+{
+    const struct
+    {
+        const char *Window;
+        QAction *TTripsListWnd::*Action;
+        const char *File;
+    } rows[] = {
+        {"TCsvReportWnd", &TTripsListWnd::ACsv, "lista.csv"},
+        {"THtmlReportWnd", &TTripsListWnd::AHtml, "lista.html"},
+        {"TXlsReportWnd", &TTripsListWnd::AXls, "lista.xls"},
+        {"TPdfReportWnd", &TTripsListWnd::APdf, "lista.pdf"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Window);
+        const QString gone = Gone(QString::fromLatin1(row.File));
+        const QString kept = Dir.file(QString::fromLatin1(row.File));
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK);
+        TScriptedModalRunner runner;
+        OnSelectedTrip(runner, [&](TTripsListWnd *AList) {
+            runner.Expect(QString::fromLatin1(row.Window), TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              auto *wnd = qobject_cast<TExportReportBaseWnd *>(AForm);
+                              ASSERT_NE(wnd, nullptr);
+                              ASSERT_GE(wnd->FColumnBoxes.size(), 2u);
+                              if (wnd->ETitle)
+                                  wnd->ETitle->setText(QStringLiteral("Delegacje marca"));
+                              wnd->RBSelected->click();
+                              wnd->FColumnBoxes.front()->click();
+                              wnd->CBShowSaved->setChecked(false);
+                              wnd->SetFileName(gone);
+                              const TColsRange columns = wnd->GetCheckedColumns();
+                              Press(wnd->BSave);
+                              ASSERT_EQ(boxes.Shown().size(), 1);
+                              EXPECT_EQ(boxes.Shown()[0].Request.Flags & MB_ICONMASK, unsigned(MB_ICONERROR));
+                              EXPECT_TRUE(boxes.Shown()[0].Request.Text.contains(QDir::toNativeSeparators(gone)))
+                                  << boxes.Shown()[0].Request.Text.toStdString();
+                              EXPECT_TRUE(wnd->isVisible());
+                              EXPECT_NE(wnd->result(), int(QDialog::Accepted));
+                              if (wnd->ETitle) {
+                                  EXPECT_EQ(wnd->GetTitle().toStdString(), "Delegacje marca");
+                              }
+                              EXPECT_TRUE(wnd->GetSelectedOnly());
+                              EXPECT_TRUE(wnd->GetCheckedColumns() == columns);
+                              EXPECT_EQ(wnd->GetFileName(), gone);
+                              wnd->SetFileName(kept);
+                              Press(wnd->BSave);
+                          }));
+            Choose(AList->*row.Action);
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        ASSERT_EQ(boxes.Shown().size(), 2);
+        EXPECT_EQ(boxes.Shown()[1].Request.Text, QStringLiteral("Zestawienie zostało pomyślnie zapisane."));
+        EXPECT_FALSE(QFile::exists(gone));
+        EXPECT_GT(QFileInfo(kept).size(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandRefusal, ::testing::ValuesIn(KCases),

@@ -150,10 +150,10 @@ protected:
             answers << c.BackupAnswer;
             // Yes goes on without the backup: Enter alone answers No.
             flags << unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-            expected << QStringLiteral("Nie udało się zapisać automatycznej kopii zapasowej danych bieżącej firmy w pliku "
-                                       "%1. Komunikat błędu: Nie można zapisać pliku „%1”: %2. Czy mimo to kontynuować "
-                                       "przełączanie bez tej kopii (naciśnij TAK), czy też spróbujesz najpierw naprawić "
-                                       "problem (naciśnij NIE)?")
+            expected << QStringLiteral("Nie udało się zapisać automatycznej kopii zapasowej danych bieżącej firmy. Nie "
+                                       "można zapisać pliku „%1”: %2. Czy mimo to kontynuować przełączanie bez tej "
+                                       "kopii (naciśnij TAK), czy też spróbujesz najpierw naprawić problem (naciśnij "
+                                       "NIE)?")
                             .arg(backup, reason);
         }
         if (c.DataFails) {

@@ -657,6 +657,37 @@ TEST_F(MainWindow, ASwitchFromAReadOnlyFolderSaysWhatCannotBeMadeAndWhy)
                   .toStdString());
 }
 
+// The backup's folder there but read-only: the question before the switch names the backup
+// file once, in the reason, and No keeps the company open.
+TEST_F(MainWindow, TheBackupQuestionBeforeASwitchNamesTheBackupFileOnce)
+{
+    AddTrip(QStringLiteral("1/2024"));
+    Settings()->SetDoAutobackup(true);
+    const QString backups = DataFile(QString()) + QStringLiteral("Autobackup");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    QString text;
+    bool allow = true;
+    {
+        testsupport::ScopedReadOnlyFolder readOnly(backups);
+        ASSERT_TRUE(readOnly.Denies());
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        Wnd->SaveBeforeSwitch(MultiCompanyGUI(), allow);
+        ASSERT_EQ(boxes.Shown().size(), 1);
+        text = boxes.Shown()[0].Request.Text;
+    }
+    EXPECT_FALSE(allow);
+    const QString start = QStringLiteral("Nie udało się zapisać automatycznej kopii zapasowej danych bieżącej firmy. "
+                                         "Nie można utworzyć pliku „%1/")
+                              .arg(backups);
+    EXPECT_TRUE(text.startsWith(start)) << text.toStdString();
+    EXPECT_EQ(text.count(backups + QLatin1Char('/')), 1) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("”: brak uprawnień do zapisu. Czy mimo to kontynuować przełączanie bez "
+                                             "tej kopii (naciśnij TAK), czy też spróbujesz najpierw naprawić problem "
+                                             "(naciśnij NIE)?")))
+        << text.toStdString();
+}
+
 TEST_F(MainWindow, ClosingWritesTheSettingsTheDataFileAndTheBackup)
 {
     Settings()->SetDoAutobackup(true);
