@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -750,6 +751,30 @@ int TSmartListCell::GetMinHeight() const
     if (!hasButtons)
         return int(QFontMetrics(FBar->font()).height() * 1.5);
     return FButtonSize + 1;
+}
+
+int TSmartListCell::WholeWidth() const
+{
+    if (FColumn->DataType() == dtActions) {
+        const int buttons = int(FUserActionButtons.size()) + (FUpButton ? 1 : 0) + (FDownButton ? 1 : 0)
+                            + (FDeleteButton ? 1 : 0);
+        return buttons * FButtonSize + 1;
+    }
+    const int button = FShowEditButton && FEditButton ? FButtonSize + 1 : 0;
+    if (FControl && FControl->isVisibleTo(FBar)) {
+        int control = FControl->sizeHint().width();
+        // A line edit's hint is the same for any text; the room of its text is the text's.
+        if (auto *edit = qobject_cast<QLineEdit *>(FControl)) {
+            control += int(std::ceil(QFontMetricsF(edit->font()).horizontalAdvance(edit->text())))
+                       - 17 * QFontMetrics(edit->font()).horizontalAdvance(u'x') + 1;
+        }
+        return control + 1 + button;
+    }
+    // As Draw writes it: a letter i's room on either side and the grid line. The text takes
+    // parts of pixels on a scaled screen, and a whole pixel more keeps it from being cut.
+    const QFontMetricsF metrics(FBar->font());
+    return int(std::ceil(metrics.horizontalAdvance(BuildValueStr()) + 2 * metrics.horizontalAdvance(u'i'))) + 2
+           + button;
 }
 
 QString TSmartListCell::BuildValueStr() const

@@ -251,6 +251,9 @@ public:
     // column shows it, or refused, as when the editor is left.
     void EndEntry();
     QString BuildValueStr() const;
+    // The width its column needs for the cell's value to show whole: in its control, or as
+    // its text is drawn, with the edit button beside it.
+    int WholeWidth() const;
     int GetMinHeight() const;
     void Draw(QPainter &APainter);
 

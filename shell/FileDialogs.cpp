@@ -1,10 +1,13 @@
 #include "FileDialogs.h"
 
+#include "ScreenFit.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsstrutils.h"
 #include "core/Dbappcommonswin32fileutils.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -77,6 +80,49 @@ public:
     }
 };
 
+// Keeps the toolkit's file window inside the screen, as the program's own windows are kept: it
+// opens sized to the room its owner's frame leaves on the screen, and fits again once the window
+// manager has framed it and whenever its size changes.
+class TFileWindowFit : public QObject
+{
+public:
+    explicit TFileWindowFit(QFileDialog *AWindow) : QObject(AWindow), FWindow(AWindow)
+    {
+        // The window manager frames it as it framed its owner, which is on screen already.
+        const QWidget *owner = AWindow->parentWidget() ? AWindow->parentWidget()->window() : QApplication::activeWindow();
+        const QSize frame = ScreenFit::Decoration(owner);
+        const QRect area = ScreenFit::AvailableArea(AWindow);
+        Fit(ScreenFit::Bounded(AWindow->size(), QRect(area.topLeft(), area.size() - frame)), false);
+        AWindow->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Resize
+            || (AEvent->type() == QEvent::Move && ScreenFit::FrameMargins(FWindow) != FFitted))
+            Fit(QSize(), true);
+        return false;
+    }
+
+private:
+    void Fit(const QSize &AWish, bool AOnScreen)
+    {
+        // The fit's own moves and resizes come back as events.
+        if (FFitting)
+            return;
+        FFitting = true;
+        FFitted = ScreenFit::FrameMargins(FWindow);
+        if (const std::optional<QPoint> corner = ScreenFit::FitToScreen(FWindow, AWish, std::nullopt, AOnScreen))
+            ScreenFit::MoveFrame(FWindow, *corner);
+        FFitting = false;
+    }
+
+    QFileDialog *FWindow;
+    QMargins FFitted;
+    bool FFitting = false;
+};
+
 QString &LastFolder()
 {
     static QString folder;
@@ -122,6 +168,7 @@ TFileDialogAnswer RunQtDialog(const TFileDialogRequest &ARequest)
     }
     if (!folder && !selected.isEmpty())
         dialog.selectNameFilter(selected);
+    new TFileWindowFit(&dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         answer.Path = dialog.selectedFiles().constFirst();
         if (!folder)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QTextDocument>
 
 namespace Messageboxes {
 
@@ -31,7 +32,13 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowTitle(ARequest.Caption);
-        box.setText(ARequest.Text);
+        // On a screen scaled by a fraction the text is as high as its lines rounded to whole
+        // pixels, and a glyph that reaches below the last line (the underscore of a file name)
+        // would be cut: the lines stand a little apart, the last one too. The text is set as it
+        // is written, line breaks and all.
+        box.setTextFormat(Qt::RichText);
+        box.setText(Qt::convertFromPlainText(ARequest.Text, Qt::WhiteSpaceNormal)
+                        .replace(QLatin1String("<p>"), QLatin1String("<p style=\"line-height: 110%\">")));
         switch (ARequest.Flags & MB_ICONMASK) {
         case MB_ICONERROR:
             box.setIcon(QMessageBox::Critical);

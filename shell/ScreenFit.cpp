@@ -192,11 +192,11 @@ void WrapInScrollArea(QWidget *AWindow)
     content->show();
     scroll->show();
     AWindow->layout()->activate();
-    // The window was as wide as its content; the scroll bar now takes a part of that width,
-    // which would squeeze the content and scroll it sideways too.
-    if (fixed)
-        AWindow->resize(width + AWindow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll),
-                        AWindow->height());
+    // The window was as wide as its content, or wider; the scroll bar now takes a part of that
+    // width, which would squeeze the content and scroll it sideways too.
+    const int bar = AWindow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    if (fixed || content->minimumSizeHint().width() + bar > width)
+        AWindow->resize(std::max(width, content->minimumSizeHint().width()) + bar, AWindow->height());
 }
 
 } // namespace
@@ -364,6 +364,11 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.
     if (AWindow->layout() && !ScrollArea(AWindow) && LayoutFloor(AWindow->layout()) > room.height())
         WrapInScrollArea(AWindow);
+    // A text that wraps gets the height of its lines at the window's width: the toolkit holds a
+    // window only at its least size, which leaves such a text cut.
+    if (QLayout *layout = AWindow->layout(); layout && !ScrollArea(AWindow) && layout->hasHeightForWidth())
+        if (const int lines = layout->totalHeightForWidth(AWindow->width()); AWindow->height() < lines)
+            AWindow->resize(AWindow->width(), lines);
     const QSize minimum = AWindow->minimumSize();
     if (minimum.width() > room.width() || minimum.height() > room.height())
         AWindow->setMinimumSize(Bounded(minimum, room));

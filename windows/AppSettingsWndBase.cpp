@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TAppSettingsFrame::TAppSettingsFrame(QWidget *AOwner) : TBaseForm(AOwner)
 {
     setWindowFlags(Qt::Widget);
@@ -135,6 +137,9 @@ void TAppSettingsWndBase::AddPage(TAppSettingsFrame *APage, bool ASelected)
         return;
     APage->setParent(ContentPanel, Qt::Widget);
     FContentLayout->addWidget(APage, 0, 0);
+    // The window is as wide as its widest page, not only the one shown first: a page chosen
+    // later is never cut at the side.
+    ContentPanel->setMinimumWidth(std::max(ContentPanel->minimumWidth(), APage->minimumSizeHint().width()));
     APage->hide();
     FPages.append(APage);
     AddItem(APage, ASelected);

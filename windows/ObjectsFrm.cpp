@@ -140,16 +140,56 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
     if (&ARatios != &FColumnRatios)
         FColumnRatios = ARatios;
     const int width = FList->contentsRect().width() - FList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // A share never cuts the column's caption: a narrow list scrolls sideways instead.
+    // A share never cuts the column's caption, nor a value of a kind read at a glance (a date,
+    // a time, an amount, a number, a currency, a choice), nor the first words of a text: a
+    // narrow list scrolls sideways instead.
     const QHeaderView *header = columns->Header();
     const QFontMetrics metrics = header ? header->fontMetrics() : FList->fontMetrics();
     const int margins = 2 * FList->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
-    for (int i = 0; i < columns->Count(); ++i) {
+    const int count = columns->Count();
+    std::vector<int> floors(std::size_t(count), 0);
+    std::vector<double> shares(FColumnRatios.begin(), FColumnRatios.begin() + count);
+    TSmartListItems *items = FList->Items();
+    for (int i = 0; i < count; ++i) {
         TSmartListColumn *column = columns->Columns(i);
-        int caption = 0;
+        int &floor = floors[std::size_t(i)];
         for (const QString &line : column->Caption().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            caption = std::max(caption, metrics.horizontalAdvance(line) + margins);
-        column->SetWidth(std::max(int(width * FColumnRatios[std::size_t(i)]), caption));
+            floor = std::max(floor, metrics.horizontalAdvance(line) + margins);
+        // A free text keeps the room of a few words, and gives the rest up to the others.
+        const bool text = column->DataType() == dtStr || column->DataType() == dtText;
+        const int words = 20 * FList->fontMetrics().averageCharWidth();
+        for (int r = 0; r < items->Count(); ++r)
+            if (TSmartListBar *bar = items->Items(r)->Bar(); bar && i < bar->CellCount()) {
+                const int whole = bar->Cells(i)->WholeWidth();
+                floor = std::max(floor, text ? std::min(whole, words) : whole);
+            }
+    }
+    // The shares fill the list: a column held at its floor leaves the rest to the others, in
+    // their proportions.
+    std::vector<bool> held(std::size_t(count), false);
+    int free = width;
+    double share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        free = width;
+        share = 0;
+        for (int i = 0; i < count; ++i) {
+            if (held[std::size_t(i)])
+                free -= floors[std::size_t(i)];
+            else
+                share += std::max(shares[std::size_t(i)], 0.0);
+        }
+        for (int i = 0; i < count && share > 0; ++i)
+            if (!held[std::size_t(i)] && free * std::max(shares[std::size_t(i)], 0.0) / share < floors[std::size_t(i)]) {
+                held[std::size_t(i)] = true;
+                changed = true;
+            }
+    }
+    for (int i = 0; i < count; ++i) {
+        const double part = share > 0 && !held[std::size_t(i)] ? std::max(shares[std::size_t(i)], 0.0) / share : 0;
+        const int columnWidth = std::max(int(std::max(free, 0) * part), floors[std::size_t(i)]);
+        if (columns->Columns(i)->Width() != columnWidth)
+            columns->Columns(i)->SetWidth(columnWidth);
     }
 }
 
@@ -357,6 +397,8 @@ TSmartListItem *TObjectsFrame::AddItem(TBasicDataObject *AObject)
     item->Data = AObject;
     const QScopedValueRollback updating(FUpdating, true);
     ObjectToItem(item);
+    // The new row's values may need more room than the rows before.
+    SetColumnRatios(FColumnRatios);
     return item;
 }
 
@@ -382,6 +424,7 @@ void TObjectsFrame::RedrawList()
         FList->Clear();
         SetupColumns();
         FillList();
+        SetColumnRatios(FColumnRatios);
     });
 }
 
@@ -390,6 +433,7 @@ void TObjectsFrame::RebuildRows()
     RefillHeld(FList, [this] {
         FList->Items()->Clear();
         FillList();
+        SetColumnRatios(FColumnRatios);
     });
 }
 
@@ -842,6 +886,8 @@ void TObjectsFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, in
         ItemToObject(AItem, false);
         ObjectToItem(AItem);
     }
+    // A value that grew is shown whole.
+    SetColumnRatios(FColumnRatios);
     DoValueChanged(AItem, AColumn);
 }
 

@@ -53,6 +53,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QMessageBox>
 #include <QPageSize>
@@ -437,7 +438,8 @@ TEST_F(TripForm, EnterAloneAtTheDuplicateNumberQuestionReplacesNothing)
             QTimer::singleShot(10, pressEnter);
             return;
         }
-        text = box->text();
+        // The text as the box shows it, without the paragraph form it is set in.
+        text = QTextDocumentFragment::fromHtml(box->text()).toPlainText();
         noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
         QTest::keyClick(box, Qt::Key_Return);
     };

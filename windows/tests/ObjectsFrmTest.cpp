@@ -578,7 +578,8 @@ TEST_F(ObjectsFrame, ColumnRatiosNeedOneRatioPerColumn)
     EXPECT_GT(columns->Columns(vcCategory)->Width(), narrow);
     const int usable =
         Frame->List()->contentsRect().width() - Frame->List()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    EXPECT_EQ(int(usable * 0.2), columns->Columns(vcCategory)->Width());
+    // The shares fill the list's width in their proportions.
+    EXPECT_EQ(int(usable * 0.2 / (0.1 + 0.2 + 0.2 + 0.1)), columns->Columns(vcCategory)->Width());
 }
 
 TEST_F(ObjectsFrame, ClearAllEmptiesTheListWithoutEvents)
