@@ -508,24 +508,88 @@ bool PairableLetter(const TCharacter &ACharacter)
            && !(ACharacter.Code >= 0x250 && IsLatinLetter(ACharacter.Code));
 }
 
-// Whether UTF-8 reads the word as no word is written: a small letter among capitals, or a
-// letter of another script among Latin ones ("MAƣO", "PӣNOCNA"). A name of capitals
-// ("HƯNG", "ƏHMƏD") is written so.
-bool Utf8ReadsNoWord(const QByteArray &ALine, TWordSpan ASpan)
+// What UTF-8 sees of a letter: a capital or a small one (any other letter of a case counts as
+// small), a Latin one or one of another script; none for a character that is no letter.
+enum TLetterSeen : std::uint8_t {
+    lsCapital = 1,
+    lsSmall = 2,
+    lsLatin = 4,
+    lsForeign = 8,
+};
+
+std::uint8_t LetterSeen(char32_t ACode)
+{
+    if (!IsAlphabetLetter(ACode))
+        return 0;
+    return std::uint8_t((QChar::category(ACode) == QChar::Letter_Uppercase ? lsCapital : lsSmall)
+                        | (IsLatinLetter(ACode) ? lsLatin : lsForeign));
+}
+
+// Whether UTF-8 reads a word as no word is written, from what it saw of its letters.
+bool SeenNoWord(unsigned ASeen)
+{
+    return (ASeen & (lsCapital | lsSmall)) == (lsCapital | lsSmall)
+           || (ASeen & (lsLatin | lsForeign)) == (lsLatin | lsForeign);
+}
+
+// How a word reads, in one pass: whether each of two single-byte sets reads every byte as a
+// capital, and whether UTF-8 reads it as no word is written: a small letter among capitals, or a
+// letter of another script among Latin ones ("MAƣO", "PӣNOCNA"); a name of capitals ("HƯNG",
+// "ƏHMƏD") is written so. UTF-8 is read up to the first byte that is none of it. The pass stops
+// once neither set reads the word as capitals, as UTF-8's reading no longer counts then. The
+// letters below U+0800 are looked up in a table made once: a word's letters cost no call each.
+struct TWordReading
+{
+    std::array<bool, 2> Capitals;
+    bool Utf8NoWord;
+};
+
+TWordReading Utf8WordReading(const QByteArray &ALine, TWordSpan ASpan, const TLetterBytes &AFirst,
+                             const TLetterBytes &ASecond)
 {
     static const Strconv::TCharsetReader utf8(Strconv::csUTF8);
-    bool capital = false, small = false, latin = false, foreign = false;
-    for (qsizetype i = ASpan.Start; i < ASpan.End;) {
-        const TCharacter character = utf8.CharacterAt(ALine.constData() + i, ASpan.End - i);
-        if (character.Length == 0)
-            break;
-        if (IsAlphabetLetter(character.Code)) {
-            (QChar::category(character.Code) == QChar::Letter_Uppercase ? capital : small) = true;
-            (IsLatinLetter(character.Code) ? latin : foreign) = true;
+    static const std::array<std::uint8_t, 0x800> seenOf = [] {
+        std::array<std::uint8_t, 0x800> table{};
+        for (char32_t code = 0; code < 0x800; ++code)
+            table[code] = LetterSeen(code);
+        return table;
+    }();
+    // Per byte, bit s set where set s reads it as a capital.
+    std::array<std::uint8_t, 256> capitalIn{};
+    for (std::size_t b = 0; b < 256; ++b)
+        capitalIn[b] = std::uint8_t((AFirst[b] >= 2 ? 1 : 0) | (ASecond[b] >= 2 ? 2 : 0));
+    const auto *data = reinterpret_cast<const unsigned char *>(ALine.constData());
+    const qsizetype end = ASpan.End;
+    unsigned capitals = 3;
+    unsigned seen = 0;
+    qsizetype i = ASpan.Start;
+    // UTF-8 read while it reads the bytes.
+    while (i < end) {
+        const unsigned b = data[i];
+        if (b < 0x80) {
+            seen |= seenOf[b];
+            capitals &= capitalIn[b];
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < end && (data[i + 1] & 0xC0) == 0x80) {
+            const unsigned c = data[i + 1];
+            seen |= seenOf[((b & 0x1F) << 6) | (c & 0x3F)];
+            capitals &= capitalIn[b] & capitalIn[c];
+            i += 2;
+        } else {
+            const TCharacter character = utf8.CharacterAt(ALine.constData() + i, end - i);
+            if (character.Length == 0)
+                break;
+            seen |= LetterSeen(character.Code);
+            for (const qsizetype next = i + character.Length; i < next; ++i)
+                capitals &= capitalIn[data[i]];
         }
-        i += character.Length;
+        if (capitals == 0)
+            break;
     }
-    return (capital && small) || (latin && foreign);
+    // The sets read the rest byte by byte.
+    for (; i < end && capitals != 0; ++i)
+        capitals &= capitalIn[data[i]];
+    return {{(capitals & 1) != 0, (capitals & 2) != 0}, SeenNoWord(seen)};
 }
 
 // Whether the single-byte set of ALetters reads every byte of the word as a capital, and UTF-8
@@ -597,29 +661,30 @@ public:
     const std::uint8_t *Looks() const { return FSigns.data(); }
 
     // Refuses the character at AAt of line ALine where the file reads as another set's text;
-    // the word is looked at up to ATo, the end of what its cell may hold.
-    Q_NEVER_INLINE void Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, qsizetype ATo,
-                              const TColsList &AColumns, int ACell, QChar ASeparator) const
+    // the word is looked at up to ATo, the end of what its cell may hold. Where the next
+    // character to check may start: the rest of a settled word needs no call per letter.
+    Q_NEVER_INLINE qsizetype Check(qsizetype ALine, qsizetype AAt, const TCharacter &ACharacter, qsizetype ATo,
+                                   const TColsList &AColumns, int ACell, QChar ASeparator) const
     {
         const QByteArray &line = FReadings.Lines().at(ALine);
         QList<std::uint8_t> readable;
         TCsvByteFault fault;
         if (FChosen == Strconv::csUTF8) {
             const TWordSpan &span = Word(line, ALine, AAt, ACharacter.Length, ATo);
-            if (FSettled || !PairableLetter(ACharacter) || span.End - span.Start < ACharacter.Length + 2)
-                return;
-            // The file's whole reading comes last: it is read once, and only for a word in doubt.
-            bool capitals = false;
-            for (std::size_t s = 0; s < 2; ++s)
-                capitals =
-                    Known(FCapitals[s], [&] { return ReadsAsLatinLetters(Letters(CapitalSets[s]), line, span, true); })
-                    || capitals;
-            // Neither depends on the letter: no other letter of the word is refused either.
-            FSettled = !capitals || !Known(FNoWord, [&] { return Utf8ReadsNoWord(line, span); });
             if (FSettled)
-                return;
+                return span.End;
+            if (!PairableLetter(ACharacter) || span.End - span.Start < ACharacter.Length + 2)
+                return AAt + ACharacter.Length;
+            // The word's readings do not depend on the letter: the word is settled by its first
+            // pairable letter, and no other one of its letters is refused either.
+            const TWordReading reading =
+                Utf8WordReading(line, span, Letters(CapitalSets[0]), Letters(CapitalSets[1]));
+            FSettled = true;
+            if (!reading.Utf8NoWord)
+                return span.End;
+            // The file's whole reading comes last: it is read once, and only for a word in doubt.
             for (std::size_t s = 0; s < 2; ++s)
-                if (FCapitals[s] > 0 && FReadings.ReadsWhole(CapitalSets[s]))
+                if (reading.Capitals[s] && FReadings.ReadsWhole(CapitalSets[s]))
                     readable << CapitalSets[s];
             fault = ACharacter.Code < 0x250 ? TCsvByteFault::RareLetter : TCsvByteFault::ForeignLetter;
         } else {
@@ -627,7 +692,7 @@ public:
             const bool between = span.Start < AAt && AAt + 1 < span.End;
             if (span.End - span.Start < 2
                 || (FSigns[static_cast<unsigned char>(line.at(AAt))] == SignBetweenLetters && !between))
-                return;
+                return AAt + 1;
             if (Known(FLetters, [&] { return ReadsAsLatinLetters(Letters(FOther), line, span, false); })
                 && FReadings.ReadsWhole(FOther))
                 readable << FOther;
@@ -636,6 +701,7 @@ public:
         if (!readable.isEmpty())
             throw ECsvCharsetError(ALine + 1, CellColumn(AColumns, ACell), line.mid(AAt, ACharacter.Length), FChosen,
                                    readable, fault, WordAround(line, AAt, FChosen, ASeparator));
+        return AAt + ACharacter.Length;
     }
 
 private:
@@ -702,8 +768,6 @@ private:
                           qsizetype ATo) const
     {
         if (FWord.Find(ALine, ALineIndex, AAt, ALength, 0, ATo)) {
-            FCapitals = {-1, -1};
-            FNoWord = -1;
             FSettled = false;
             FLetters = -1;
         }
@@ -724,13 +788,9 @@ private:
     std::uint8_t FOther;
     const TSigns &FSigns;
     mutable TWordOfLine FWord;
-    // Of the word in hand, unknown while negative: whether each of CapitalSets reads it as
-    // capitals, whether UTF-8 reads it as no word is written, and whether the other set reads
-    // it as letters.
-    mutable std::array<std::int8_t, 2> FCapitals{-1, -1};
-    mutable std::int8_t FNoWord = -1;
+    // Of the word in hand, unknown while negative: whether the other set reads it as letters.
     mutable std::int8_t FLetters = -1;
-    // The word in hand holds no letter that UTF-8 could have paired wrongly.
+    // The word in hand has been read by UTF-8 for its pairable letters.
     mutable bool FSettled = false;
 };
 
@@ -773,9 +833,8 @@ public:
         const QByteArrayView bytes(ALine.constData() + span.Start, span.End - span.Start);
         if (!FSeen.insert(qHash(bytes, 0)).second)
             return span.End;
-        bool doubtful = false;
-        for (const char b : bytes)
-            doubtful = doubtful || FDiffers[static_cast<unsigned char>(b)];
+        const bool doubtful =
+            std::any_of(bytes.begin(), bytes.end(), [&](char AByte) { return FDiffers[static_cast<unsigned char>(AByte)]; });
         QStringList &list = doubtful ? FDoubtful : FPlain;
         if (list.size() >= Most)
             return span.End;
@@ -1055,6 +1114,8 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
         const qsizetype size = line.size();
         // Where the last word taken for the question ends in this line.
         qsizetype shownTo = 0;
+        // Where the next character the misread check looks at may start in this line.
+        qsizetype checkedTo = 0;
         // The end of what the cell may still hold from AAt on: every byte of a word adds one to
         // its stored bytes at least, so that a word read further is refused for its length. A
         // heading is not stored.
@@ -1107,8 +1168,8 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
                                        ReadableCharsets(readings, AEncoding, l, i, bytes.size()),
                                        character.Length > 0 ? TCsvByteFault::Control : TCsvByteFault::Undefined);
             }
-            if (Q_UNLIKELY(looks[static_cast<unsigned char>(c)]) && overlong.isEmpty())
-                misread.Check(l, i, character, reachOf(i), AColumns, cell, QChar::fromLatin1(ASeparator));
+            if (Q_UNLIKELY(looks[static_cast<unsigned char>(c)]) && i >= checkedTo && overlong.isEmpty())
+                checkedTo = misread.Check(l, i, character, reachOf(i), AColumns, cell, QChar::fromLatin1(ASeparator));
             if (quoted && c == '"') {
                 if (i + 1 >= size || data[i + 1] != '"') {
                     quoted = false;
