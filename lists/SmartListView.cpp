@@ -17,8 +17,10 @@
 #include <limits>
 #include <optional>
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -2085,10 +2087,20 @@ void TSmartListItems::KeepFocusFrom(int AIndex)
     for (int c = 0; c < next->CellCount() && !cell; ++c)
         if (takes(next->Cells(c)))
             cell = next->Cells(c);
-    if (cell)
-        cell->Control()->setFocus(Qt::OtherFocusReason);
-    else
+    if (!cell) {
         next->Bar()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *control = cell->Control();
+    control->setFocus(Qt::OtherFocusReason);
+    // The value selected, as Tab brings it: what is typed next replaces it.
+    QWidget *focused = control->window()->focusWidget();
+    if (focused && (focused == control || control->isAncestorOf(focused))) {
+        if (auto *edit = qobject_cast<QLineEdit *>(focused))
+            edit->selectAll();
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+            spin->selectAll();
+    }
 }
 
 void TSmartListItems::DeleteChecked()
