@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -2110,10 +2111,20 @@ void TSmartListItems::KeepFocusFrom(int AIndex)
     for (int c = 0; c < next->CellCount() && !cell; ++c)
         if (takes(next->Cells(c)))
             cell = next->Cells(c);
-    if (cell)
-        cell->Control()->setFocus(Qt::OtherFocusReason);
-    else
+    if (!cell) {
         next->Bar()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *control = cell->Control();
+    control->setFocus(Qt::OtherFocusReason);
+    // The value selected, as Tab brings it: what is typed next replaces it.
+    QWidget *focused = control->window()->focusWidget();
+    if (focused && (focused == control || control->isAncestorOf(focused))) {
+        if (auto *edit = qobject_cast<QLineEdit *>(focused))
+            edit->selectAll();
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+            spin->selectAll();
+    }
 }
 
 void TSmartListItems::DeleteChecked()

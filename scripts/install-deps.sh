@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxcb1-dev
   libpugixml-dev libzip-dev zlib1g-dev zip unzip
   libcurl4-openssl-dev libssl-dev
   libgmime-3.0-dev qtkeychain-qt6-dev

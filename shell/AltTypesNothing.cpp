@@ -30,22 +30,16 @@ protected:
         if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Alt
             && qobject_cast<QMenu *>(AWatched))
             return true;
-        // Shortcuts have had the key before it is pressed into a control; the control gets the
-        // same key without its text, in its place. Only a control is given it: the key passes
-        // a window first, and an open menu, which finds its items' letters by the text with Alt
-        // held or not, gets it through its window.
+        // Shortcuts have had the key before it is pressed into a control, and no control takes
+        // a letter with Alt as a command: the control does not get it. Only a control is kept
+        // from it: the key passes a window first, and an open menu, which finds its items'
+        // letters by the text with Alt held or not, gets it through its window.
         if (AEvent->type() != QEvent::KeyPress || !AWatched->isWidgetType() || qobject_cast<QMenu *>(AWatched)
             || qobject_cast<QMenuBar *>(AWatched))
             return false;
         auto *key = static_cast<QKeyEvent *>(AEvent);
         if (!TypedWithAlt(key))
             return false;
-        QKeyEvent textless(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                           key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count(), key->device());
-        textless.setTimestamp(key->timestamp());
-        // The key without text goes up through the control's parents on its own, as far as
-        // one takes it; the key with text goes no further.
-        QCoreApplication::sendEvent(AWatched, &textless);
         key->accept();
         return true;
     }

@@ -11,18 +11,21 @@
 #include "documents/Printing.h"
 #include "documents/TripScript.h"
 #include "shell/ScreenFit.h"
+#include "testsupport/LateFrameManager.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/TypeText.h"
 #include "tripmodel/Tvdata.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
@@ -30,6 +33,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <string>
 
 using Messageboxes::TScriptedMessageBoxes;
 
@@ -385,6 +389,47 @@ TEST_F(PrintPreview, CancelDuringTheLayoutShowsNoWindow)
     EXPECT_EQ(PreviewDocument(report, true, nullptr, false), 2);
     EXPECT_TRUE(runner.Shown().isEmpty());
     EXPECT_FALSE(PreviewProgressWnd->isVisible());
+}
+
+// The progress window opens centred the first time; dragged aside by the user, it opens again
+// where it was left, as every window does, and is not centred anew over what it was moved off.
+TEST_F(PrintPreview, TheProgressWindowOpensAgainWhereTheUserLeftIt)
+{
+    CreatePrintPreviewWindows();
+    TPreviewProgressWnd *wnd = PreviewProgressWnd;
+    ASSERT_NE(wnd, nullptr);
+    TLateFrameManager manager(QMargins(1, 20, 1, 1));
+    const auto text = [](const QRect &ARect) {
+        return std::to_string(ARect.x()) + "," + std::to_string(ARect.y()) + " " + std::to_string(ARect.width()) + "x"
+               + std::to_string(ARect.height());
+    };
+    // Shown, framed and given to the user as a window manager does.
+    const auto open = [&] {
+        wnd->show();
+        manager.Frame(wnd);
+        TLateFrameManager::Activate(wnd);
+        QApplication::processEvents();
+        return manager.Framed(wnd);
+    };
+    const auto close = [&] {
+        wnd->hide();
+        QApplication::processEvents();
+    };
+    const QRect first = open();
+    const QRect desktop = wnd->screen()->virtualGeometry();
+    EXPECT_EQ(first.topLeft(), TBaseForm::CenteredPosition(desktop, wnd->size())) << text(first);
+    // Dragged towards the screen's corner.
+    const QPoint to = desktop.topLeft() + (wnd->geometry().topLeft() - desktop.topLeft()) / 2;
+    TLateFrameManager::Drag(wnd, to);
+    QApplication::processEvents();
+    const QRect moved = manager.Framed(wnd);
+    ASSERT_NE(text(moved), text(first));
+    close();
+    for (int opening = 2; opening <= 3; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        EXPECT_EQ(text(open()), text(moved));
+        close();
+    }
 }
 
 TEST_F(PrintPreview, UnreadableScriptGivesTwoWithoutAWindow)

@@ -39,6 +39,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/GuardedApplication.h"
 #include "shell/HTMLTipWnd.h"
+#include "shell/KeysToModalWindow.h"
 #include "shell/LangMessages.h"
 #include "shell/LangWnd.h"
 #include "shell/LicenceWnd.h"
@@ -651,6 +652,7 @@ void StartApplication(bool AFirst)
         InstallLangMessageProc();
         FileDialogs::InstallBrowseForFolderHandler();
         InstallButtonEnterKey();
+        InstallKeysToModalWindow();
         InstallWheelNeedsFocus();
         InstallAltTypesNothing();
         if (MultiStorage()->SelectionReplaced())

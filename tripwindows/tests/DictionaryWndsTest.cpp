@@ -522,6 +522,49 @@ TEST_F(DictionaryWindows, EnterAndADoubleClickPickTheFocusedRow)
     }
 }
 
+// The pick window opens with the row its keys start from marked and Wybierz ready; Down goes
+// on from that row to the next one, and Enter picks the row marked.
+TEST_F(DictionaryWindows, APickWindowOpensWithTheRowItsKeysStartFromMarked)
+{
+    AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"), QStringLiteral("Kierownik"));
+    AddPerson(QStringLiteral("Anna Nowak"), QStringLiteral("Łódź"), QStringLiteral("Księgowa"));
+    AddPerson(QStringLiteral("Piotr Zieliński"), QStringLiteral("Gdańsk"), QStringLiteral("Handlowiec"));
+    TPersonsPickWnd wnd;
+    const struct
+    {
+        const char *Keys;
+        int Downs;
+    } cases[] = {{"Enter", 0}, {"Down, Enter", 1}, {"Down, Down, Enter", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Keys);
+        wnd.RunQuery();
+        wnd.FillGrid();
+        ASSERT_EQ(wnd.SelectResultFrame->GetRowCount(), 3);
+        const auto rowId = [&](int ARow) {
+            return std::uint32_t(wnd.SelectResultFrame->RowId(wnd.SelectResultFrame->GetRowRecord(ARow)));
+        };
+        const std::uint32_t expected = rowId(c.Downs);
+        TScriptedModalRunner runner;
+        runner.Expect("TPersonsPickWnd", TScriptedModalRunner::Do([&](TBaseForm *) {
+                          QTableView *list = wnd.SelectResultFrame->ListView();
+                          list->setFocus(Qt::TabFocusReason);
+                          QApplication::processEvents();
+                          EXPECT_EQ(list->currentIndex().row(), 0) << "the row the keys start from";
+                          EXPECT_EQ(wnd.SelectResultFrame->GetSelCount(), 1);
+                          EXPECT_TRUE(wnd.SelectResultFrame->IsRowSelected(0)) << "the first row is not marked";
+                          EXPECT_TRUE(wnd.APick->isEnabled()) << "Wybierz is not ready";
+                          for (int i = 0; i < c.Downs; ++i)
+                              QTest::keyClick(list, Qt::Key_Down);
+                          EXPECT_EQ(wnd.SelectResultFrame->GetSelCount(), 1);
+                          EXPECT_TRUE(wnd.SelectResultFrame->IsRowSelected(c.Downs)) << "the row marked";
+                          QTest::keyClick(list, Qt::Key_Return);
+                      }));
+        EXPECT_EQ(wnd.ShowModal(), QDialog::Accepted);
+        ASSERT_EQ(wnd.GetPickedCount(), 1);
+        EXPECT_EQ(std::uint32_t(wnd.GetPickedId(0)), expected);
+    }
+}
+
 TEST_F(DictionaryWindows, PersonsListStartsANewTripForThePerson)
 {
     AddPerson(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków"), QStringLiteral("Kierownik"));

@@ -68,6 +68,19 @@ inline bool TakesText(QWidget *AControl)
     return false;
 }
 
+// The text field a frame holds, where AWidget is a frame around one rather than a control
+// of its own (a date's field with its buttons); none otherwise.
+inline QWidget *TextFieldIn(QWidget *AWidget)
+{
+    if (TakesText(AWidget) || qobject_cast<QAbstractSpinBox *>(AWidget) || qobject_cast<QComboBox *>(AWidget)
+        || qobject_cast<QAbstractButton *>(AWidget) || qobject_cast<QAbstractItemView *>(AWidget))
+        return nullptr;
+    for (QWidget *w : AWidget->findChildren<QWidget *>())
+        if (TakesText(w) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            return w;
+    return nullptr;
+}
+
 // The values of every control of AScope.
 inline QMap<QWidget *, QString> ControlValues(QWidget *AScope)
 {
@@ -119,6 +132,10 @@ inline QStringList LabelsNotLeadingToTheirFields(QWidget *AScope)
         const QString name = ControlName(label) + QStringLiteral(" \"") + label->text() + QStringLiteral("\"");
         QWidget *beside = FieldBeside(label, AScope);
         QWidget *field = FocusTarget(label->buddy());
+        // A frame that takes the focus itself would keep the keys where nothing can be typed:
+        // its letter must reach the field in it.
+        if (QWidget *inner = field ? TextFieldIn(field) : nullptr)
+            field = inner;
         if (!field) {
             faults << name + QStringLiteral(" leads nowhere (beside it: ") + ControlName(beside) + QLatin1Char(')');
             continue;

@@ -115,7 +115,20 @@ protected:
         ASSERT_NE(field, nullptr) << AOpening.Field;
         if (AOpening.Typed) {
             const QString typed = QString::fromUtf8(AOpening.Typed);
-            Type(typed);
+            if (OwnerTakesTheKeyboard && AForm->parentWidget()) {
+                // The window system hands the keyboard to the owner the window blocks, as a
+                // window manager may for a moment while it frames a window, and the text is
+                // typed at once, before the toolkit hears of it.
+                QByteArray output;
+                EXPECT_TRUE(
+                    RunTool(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowfocus"), QString::number(AForm->parentWidget()->window()->winId()),
+                             QStringLiteral("type"), typed},
+                            &output))
+                    << output.constData();
+            } else {
+                Type(typed);
+            }
             EXPECT_TRUE(testsupport::Await([&] { return TextOf(field).contains(typed); }))
                 << "typed \"" << AOpening.Typed << "\", the field holds \"" << TextOf(field).toStdString() << "\"";
         }
@@ -171,6 +184,7 @@ protected:
     }
 
     std::map<QString, std::function<void(TBaseForm *)>> Work;
+    bool OwnerTakesTheKeyboard = false;
 
 private:
     ModalRunner::TRunner FPrevious;
@@ -239,5 +253,36 @@ TEST(OpeningFocusUnderAWindowManager, EveryWindowOpensActiveWithTheKeyboardOnIts
     EXPECT_TRUE(testsupport::PassesOnAnXServer(
         "OpeningFocus.DISABLED_EveryWindowOpensActiveWithTheKeyboardOnItsFirstFieldShown", output, true,
         QStringLiteral("1.5"), QSize(1366, 768)))
+        << output.constData();
+}
+
+TEST_F(OpeningFocus, DISABLED_KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWindow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    TScriptedMessageBoxes boxes; // none expected: nothing typed is kept
+    OwnerTakesTheKeyboard = true;
+    // Owned by the main window, and by a list that the main window's window blocks in turn.
+    const TOpening settings{"TAppSettingsWnd", "EOrganizationName", "Firma"};
+    const TOpening person{"TPersonWnd", "EName", "Jan"};
+    int opened = 0;
+    Work[QString::fromLatin1(settings.Window)] = [&](TBaseForm *AForm) { Check(AForm, settings, ++opened); };
+    Wnd->ASettings->trigger();
+    Work.clear();
+    Work[QStringLiteral("TPersonsListWnd")] = [](TBaseForm *AList) {
+        qobject_cast<TObjectListBaseWnd *>(AList)->AAdd->trigger();
+    };
+    Work[QString::fromLatin1(person.Window)] = [&](TBaseForm *AForm) { Check(AForm, person, ++opened); };
+    Wnd->ASavedPersons->trigger();
+    EXPECT_EQ(opened, 2) << "a window was not opened";
+}
+
+TEST(OpeningFocusUnderAWindowManager, KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWindow)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(
+        testsupport::PassesOnAnXServer("OpeningFocus.DISABLED_KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWindow",
+                                       output, true, QStringLiteral("1.5"), QSize(1366, 768)))
         << output.constData();
 }

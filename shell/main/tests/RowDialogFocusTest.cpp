@@ -13,8 +13,10 @@
 #include "testsupport/TestMoney.h"
 #include "testsupport/TurnWheel.h"
 #include "testsupport/XServerChild.h"
+#include "tripwindows/SmallTripWnds.h"
 #include "tripwindows/TripForm.h"
 #include "tripwindows/TripItemFrames.h"
+#include "tripwindows/TripListFrames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -388,65 +390,97 @@ public:
 // A row's trash button clicked in every grid of the trip editor, the second row of three and
 // then the last one: the keys go on to the row that follows it, or to the one before it for
 // the last, as a list keeps its place; never out of the list to the page tabs, and not by
-// Tab's reason, by which the tabs would take the wheel.
+// Tab's reason, by which the tabs would take the wheel. A field they land in has its value
+// selected, as Tab leaves it, so that what is typed replaces it.
 TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
 {
     TScriptedModalRunner runner;
+    int tried = 0;
+    int typed = 0;
+    // The rows of the grid of AFrame in its window AWindow, shown.
+    const auto trashRows = [&](TObjectsFrame *AFrame, QWidget *AWindow) {
+        TSmartListView *list = AFrame->List();
+        const auto scrollTo = [AWindow](QWidget *AWidget) {
+            if (QScrollArea *scroll = ScreenFit::ScrollArea(AWindow))
+                scroll->ensureWidgetVisible(AWidget);
+            QApplication::processEvents();
+        };
+        // Three rows at least, the user's new ones after the trip's.
+        auto *add = AFrame->findChild<QPushButton *>(QStringLiteral("BAdd"));
+        for (int i = list->Count(); i < 3 && add && add->isVisible() && add->isEnabled(); ++i) {
+            add->click();
+            QApplication::processEvents();
+        }
+        ASSERT_GE(list->Count(), 3);
+        ++tried;
+        const struct
+        {
+            const char *Name;
+            int Deleted; // -1: the last
+        } deletions[] = {{"the second row", 1}, {"the last row", -1}};
+        for (const auto &d : deletions) {
+            SCOPED_TRACE(d.Name);
+            TScriptedMessageBoxes boxes; // none expected
+            const int count = list->Count();
+            const int deleted = d.Deleted < 0 ? count - 1 : d.Deleted;
+            // The user was in the row: on one of its cells, as a click leaves it.
+            list->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(testsupport::Await([&] { return RowOf(list, QApplication::focusWidget()) == 0; }));
+            QToolButton *trash = nullptr;
+            TSmartListItem *item = list->Items()->Items(deleted);
+            for (int c = 0; c < item->CellCount() && !trash; ++c)
+                trash = item->Cells(c)->DeleteButton();
+            ASSERT_NE(trash, nullptr);
+            scrollTo(trash);
+            TFocusReasons reasons;
+            QTest::mouseClick(trash, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(list->Count(), count - 1);
+            const int expected = d.Deleted < 0 ? count - 2 : deleted;
+            EXPECT_EQ(RowOf(list, QApplication::focusWidget()), expected)
+                << "where the focus went: " << PlaceIn(list, QApplication::focusWidget());
+            ASSERT_FALSE(reasons.Reasons.isEmpty());
+            EXPECT_NE(reasons.Reasons.last(), Qt::TabFocusReason);
+            EXPECT_NE(reasons.Reasons.last(), Qt::BacktabFocusReason);
+            if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                edit && !edit->isReadOnly() && !edit->text().isEmpty()) {
+                ++typed;
+                const QString value = edit->text();
+                QTest::keyClicks(edit, QStringLiteral("77"));
+                EXPECT_EQ(edit->text().toStdString(), "77")
+                    << "typed 77 into " << PlaceIn(list, edit) << ", which held " << value.toStdString();
+                edit->setText(value);
+            }
+            QStringList texts;
+            for (const auto &shown : boxes.Shown())
+                texts << shown.Request.Text;
+            EXPECT_EQ(texts.join(u'\n').toStdString(), "");
+        }
+    };
     InTripEditor(
         runner,
         [&](TTripWnd *AEditor) {
             ASSERT_TRUE(testsupport::Await([&] { return QApplication::activeWindow() == AEditor; }));
-            int tried = 0;
             for (const TGrid &grid : KGrids) {
                 SCOPED_TRACE(grid.Frame);
                 auto *frame = AEditor->findChild<TObjectsFrame *>(QLatin1String(grid.Frame));
                 ASSERT_NE(frame, nullptr);
-                TSmartListView *list = frame->List();
                 ShowGrid(AEditor, frame);
-                // Three rows at least, the user's new ones after the trip's.
-                auto *add = frame->findChild<QPushButton *>(QStringLiteral("BAdd"));
-                for (int i = list->Count(); i < 3 && add && add->isVisible() && add->isEnabled(); ++i) {
-                    add->click();
-                    QApplication::processEvents();
-                }
-                ASSERT_GE(list->Count(), 3);
-                ++tried;
-                const struct
-                {
-                    const char *Name;
-                    int Deleted; // -1: the last
-                } deletions[] = {{"the second row", 1}, {"the last row", -1}};
-                for (const auto &d : deletions) {
-                    SCOPED_TRACE(d.Name);
-                    TScriptedMessageBoxes boxes; // none expected
-                    const int count = list->Count();
-                    const int deleted = d.Deleted < 0 ? count - 1 : d.Deleted;
-                    // The user was in the row: on one of its cells, as a click leaves it.
-                    list->setFocus(Qt::TabFocusReason);
-                    ASSERT_TRUE(testsupport::Await([&] { return RowOf(list, QApplication::focusWidget()) == 0; }));
-                    QToolButton *trash = nullptr;
-                    TSmartListItem *item = list->Items()->Items(deleted);
-                    for (int c = 0; c < item->CellCount() && !trash; ++c)
-                        trash = item->Cells(c)->DeleteButton();
-                    ASSERT_NE(trash, nullptr);
-                    ScrollIntoView(AEditor, trash);
-                    TFocusReasons reasons;
-                    QTest::mouseClick(trash, Qt::LeftButton);
-                    QApplication::processEvents();
-                    ASSERT_EQ(list->Count(), count - 1);
-                    const int expected = d.Deleted < 0 ? count - 2 : deleted;
-                    EXPECT_EQ(RowOf(list, QApplication::focusWidget()), expected)
-                        << "where the focus went: " << PlaceIn(list, QApplication::focusWidget());
-                    ASSERT_FALSE(reasons.Reasons.isEmpty());
-                    EXPECT_NE(reasons.Reasons.last(), Qt::TabFocusReason);
-                    EXPECT_NE(reasons.Reasons.last(), Qt::BacktabFocusReason);
-                    QStringList texts;
-                    for (const auto &shown : boxes.Shown())
-                        texts << shown.Request.Text;
-                    EXPECT_EQ(texts.join(u'\n').toStdString(), "");
-                }
+                trashRows(frame, AEditor);
             }
-            EXPECT_EQ(tried, int(std::size(KGrids)));
+            // The advances, in their own window.
+            runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              SCOPED_TRACE("Zaliczki");
+                              auto *advances = qobject_cast<TDownpaymentsWnd *>(AForm);
+                              ASSERT_NE(advances, nullptr);
+                              advances->activateWindow();
+                              ASSERT_TRUE(testsupport::Await([&] { return QApplication::activeWindow() == advances; }));
+                              trashRows(advances->DownpaymentsFrame, advances);
+                              Click(advances, "BCancel");
+                          }));
+            AEditor->BDownpayments->click();
+            EXPECT_EQ(tried, int(std::size(KGrids)) + 1);
+            EXPECT_GT(typed, 0) << "the focus never landed in a field with a value";
             LetChangedTripGo(AEditor);
         },
         nullptr, ForeignId, true);
