@@ -13,6 +13,29 @@
 namespace {
 
 constexpr std::int64_t MSecsPerDay = 86400000;
+
+// Days from 1899-12-30 to a day of the proleptic Gregorian calendar, the year counted
+// astronomically (0 is 1 BC).
+constexpr std::int64_t CivilDays(std::int64_t AYear, int AMonth, int ADay)
+{
+    const std::int64_t year = AMonth <= 2 ? AYear - 1 : AYear;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (AMonth > 2 ? AMonth - 3 : AMonth + 9) + 2) / 5 + ADay - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 693899;
+}
+
+// The one range of every stored day: the years the runtime's date arithmetic takes.
+constexpr int FirstStoredYear = 1;
+constexpr int LastStoredYear = 9999;
+// Before 1899-12-30 the time of day is subtracted: 0001-01-01 12:00 is -693593.5.
+constexpr TDateTime FirstStoredDay = static_cast<double>(CivilDays(FirstStoredYear, 1, 1));
+constexpr TDateTime DayAfterLast = static_cast<double>(CivilDays(LastStoredYear + 1, 1, 1));
+// What an earlier build's date windows went back to: Julian day 1, 25 November 4714 BC.
+constexpr TDateTime FirstEarlierDay = static_cast<double>(CivilDays(-4713, 11, 25));
+static_assert(CivilDays(1899, 12, 30) == 0 && FirstStoredDay == -693593.0 && DayAfterLast == 2958466.0
+              && FirstEarlierDay == -2415018.0);
 // Beyond this the day count no longer fits the calendar arithmetic; such values read as 0.
 constexpr double MaxDays = 1.0e9;
 
@@ -54,9 +77,11 @@ QByteArray DateText(std::int64_t ADays)
     return year + '-' + TwoDigits(date.month()) + '-' + TwoDigits(date.day());
 }
 
+// The sign goes before the zeros: the year 12 BC shows as -0012, as the data file writes it.
 QString PaddedNumber(int AValue, int AWidth)
 {
-    return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
+    const QString digits = QStringLiteral("%1").arg(std::abs(AValue), AWidth, 10, QLatin1Char('0'));
+    return AValue < 0 ? u'-' + digits : digits;
 }
 
 } // namespace
@@ -82,18 +107,35 @@ QByteArray DateTimeToDBString(TDateTime ADateTime)
     return DateText(days) + ' ' + TimeText(msecs);
 }
 
+namespace {
+
+// A year before the first is written with its minus sign, "-4714-11-25": the characters that
+// sign takes before the date's own ten.
+qsizetype YearSign(const QString &AText)
+{
+    return AText.size() > 1 && AText.at(0) == u'-' && AText.at(1) >= u'0' && AText.at(1) <= u'9' ? 1 : 0;
+}
+
+} // namespace
+
 TDateTime DBStringToDate(const QString &AText)
 {
     const QString text = Trim(AText);
-    if (text.size() < 10)
+    const qsizetype sign = YearSign(text);
+    if (text.size() - sign < 10)
         return 0;
-    const int year = TolerantStrToInt(text.mid(0, 4));
-    const int month = TolerantStrToInt(text.mid(5, 2));
-    const int day = TolerantStrToInt(text.mid(8, 2));
+    const int year = TolerantStrToInt(text.mid(sign, 4));
+    const int month = TolerantStrToInt(text.mid(sign + 5, 2));
+    const int day = TolerantStrToInt(text.mid(sign + 8, 2));
     TDateTime date = 0;
-    if (!TryEncodeDate(year, month, day, date))
+    if (sign == 0)
+        return TryEncodeDate(year, month, day, date) ? date : 0;
+    // Such a day only comes from a file an earlier build wrote; it is read as the file's reader
+    // takes it, so that every list shows it as the trip does.
+    if (!QDate::isValid(-year, month, day))
         return 0;
-    return date;
+    date = QDateToDateTime(QDate(-year, month, day));
+    return IsDateTimeReadable(date) ? date : 0;
 }
 
 TDateTime DBStringToTime(const QString &AText)
@@ -111,10 +153,12 @@ TDateTime DBStringToTime(const QString &AText)
 
 TDateTime DBStringToDateTime(const QString &AText)
 {
-    if (AText.size() != 10 && AText.size() != 16 && AText.size() != 19)
+    const qsizetype sign = YearSign(AText);
+    const qsizetype length = AText.size() - sign;
+    if (length != 10 && length != 16 && length != 19)
         return 0;
-    const TDateTime date = DBStringToDate(AText.left(10));
-    const TDateTime time = DBStringToTime(AText.mid(11, 8));
+    const TDateTime date = DBStringToDate(AText.left(sign + 10));
+    const TDateTime time = DBStringToTime(AText.mid(sign + 11, 8));
     return ComposeDateTime(date, time);
 }
 
@@ -180,16 +224,8 @@ bool TryISO8601ToDateTime(const QString &AText, TDateTime &ADateTime, bool &AIsU
 
 bool IsValidDate(int AYear, int AMonth, int ADay)
 {
-    return AYear >= 1 && AYear <= 9999 && QDate::isValid(AYear, AMonth, ADay);
+    return AYear >= FirstStoredYear && AYear <= LastStoredYear && QDate::isValid(AYear, AMonth, ADay);
 }
-
-namespace {
-
-// Before 1899-12-30 the time of day is subtracted: 0001-01-01 12:00 is -693593.5.
-constexpr TDateTime FirstStoredDay = -693593.0; // 0001-01-01
-constexpr TDateTime DayAfterLast = 2958466.0;   // 10000-01-01
-
-} // namespace
 
 bool IsDateTimeInRange(TDateTime AValue)
 {
@@ -198,18 +234,16 @@ bool IsDateTimeInRange(TDateTime AValue)
 
 QDate FirstStoredDate()
 {
-    return QDate(1, 1, 1);
+    return QDate(FirstStoredYear, 1, 1);
 }
 
 QDate LastStoredDate()
 {
-    return QDate(9999, 12, 31);
+    return QDate(LastStoredYear, 12, 31);
 }
 
 bool IsDateTimeReadable(TDateTime AValue)
 {
-    // Julian day 1, 25 November 4714 BC, is 2415018 days before 1899-12-30.
-    constexpr TDateTime FirstEarlierDay = -2415018.0;
     return AValue > FirstEarlierDay - 1 && AValue < DayAfterLast;
 }
 

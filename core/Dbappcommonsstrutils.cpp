@@ -410,6 +410,13 @@ int CompareDBStrings(const QString &AFirst, const QString &ASecond, std::int32_t
             return -1;
         if (ASecond.isEmpty())
             return 1;
+        // A day of a year before the first (from an earlier build's file) carries a minus sign
+        // before its year; it orders by the day it is.
+        const auto negativeYear = [](const QString &AText) {
+            return AText.size() > 1 && AText.at(0) == u'-' && AText.at(1) >= u'0' && AText.at(1) <= u'9';
+        };
+        if (negativeYear(AFirst) || negativeYear(ASecond))
+            return CompareDoubles(DBStringToDate(AFirst), DBStringToDate(ASecond));
         if (AFirst.size() != ASecond.size())
             return 0;
         for (qsizetype i = 0; i < AFirst.size(); ++i) {

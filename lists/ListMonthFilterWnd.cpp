@@ -136,8 +136,10 @@ std::vector<TDateTime> TListMonthFilterWnd::EntryDates(const QStringList &ADates
 {
     std::vector<TDateTime> dates;
     dates.reserve(static_cast<std::size_t>(ADates.size()) + 1);
+    // A day before the first of the stored range (an earlier build's) has no month to offer:
+    // the entries count their years from 1.
     for (const QString &text : ADates)
-        if (const TDateTime d = ReadDate(text); d != 0)
+        if (const TDateTime d = ReadDate(text); d != 0 && IsDateTimeInRange(d))
             dates.push_back(d);
     if (FAddCurrentMonth)
         dates.push_back(TodayDate());

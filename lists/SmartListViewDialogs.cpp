@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,6 +136,26 @@ TCalendarWndBase::TCalendarWndBase(QWidget *AOwner, bool AWeekNumbers) : TBaseFo
     ConnectCommand(FBOK, &QPushButton::clicked, this, &TCalendarWndBase::BOKClick);
     ConnectCommand(FBCancel, &QPushButton::clicked, this, &TCalendarWndBase::BCancelClick);
     ConnectCommand(FCalendar, &QCalendarWidget::activated, this, [this] { FBOK->click(); });
+    FYearEdit = FCalendar->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    if (FYearEdit)
+        FYearEdit->installEventFilter(this);
+}
+
+bool TCalendarWndBase::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FYearEdit && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(AEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The typed year (the box holds it to the range of stored days) is the picked day's
+            // before the Enter closes the window as OK, which picks the day selected.
+            FYearEdit->interpretText();
+            const QDate picked = FCalendar->selectedDate();
+            const int year = FYearEdit->value();
+            const int days = QDate(year, picked.month(), 1).daysInMonth();
+            FCalendar->setSelectedDate(QDate(year, picked.month(), std::min(picked.day(), days)));
+        }
+    }
+    return TBaseForm::eventFilter(AWatched, AEvent);
 }
 
 TDateTime TCalendarWndBase::GetDate() const

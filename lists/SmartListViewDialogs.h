@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 class TSmartListItem;
 class TSmartListColumn;
@@ -65,10 +66,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
     QCalendarWidget *FCalendar;
     QPushButton *FBOK;
     QPushButton *FBCancel;
+    // The calendar's own box for typing a year.
+    QSpinBox *FYearEdit;
 };
 
 // The calendar of the date field frames: translated from the section CALENDARWND.

@@ -206,7 +206,11 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
-    auto num = [](int v, int width) { return QString::number(v).rightJustified(width, u'0'); };
+    // The sign goes before the zeros: the year 12 BC shows as -0012, as the data file writes it.
+    auto num = [](int v, int width) {
+        const QString digits = QString::number(std::abs(v)).rightJustified(width, u'0');
+        return v < 0 ? u'-' + digits : digits;
+    };
     QString out;
     bool afterHour = false;
     for (qsizetype i = 0; i < APattern.size();) {

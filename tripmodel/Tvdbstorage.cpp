@@ -76,6 +76,14 @@ TTvDBStorage::TTvDBStorage()
 
 TTvDBStorage::~TTvDBStorage() = default;
 
+std::uint32_t TTvDBStorage::TripLinkColumn(std::int32_t ATypeId)
+{
+    for (const TTableRegistration &t : TvTables)
+        if (t.Type == ATypeId)
+            return static_cast<std::uint32_t>(t.IndexedLink);
+    return 0;
+}
+
 void TTvDBStorage::WriteArchive(QIODevice &AStream, bool ACompress)
 {
     WriteArchiveThrough(AStream, ACompress, [this](QIODevice &AArchive) {

@@ -55,6 +55,8 @@ public:
     QString GetPropertyCaption(std::int32_t APropertyId) override;
     // Names the trip the record belongs to, by its number.
     QString UnstorableValueText(TBasicDataObject *ARecord, const TObjectProperty &AProperty) override;
+    // The same for a value of the trip ANumber (ATripId when it has no number).
+    QString UnstorableTripValueText(const QString &ANumber, std::uint32_t ATripId, const TObjectProperty &AProperty);
     bool IsValidArchiveSignature(const QByteArray &AToken) override;
     bool CanReadContainer(const QByteArray &AName, const QByteArray &AToken) override;
 
@@ -75,6 +77,10 @@ public:
     static QByteArray ContainerCaptionKey(std::int32_t ATypeId);
     static QByteArray QueryCaptionKey(std::int32_t AQueryId);
     static QByteArray PropertyCaptionKey(std::int32_t APropertyId);
+
+    // The column by which a table's records belong to their trip, as the table is registered
+    // (and indexed); 0 for a table whose records belong to no trip.
+    static std::uint32_t TripLinkColumn(std::int32_t ATypeId);
 
     // Whether a text passes the XML entity filter unchanged, so the filter need not run.
     static bool PassesEntityFilter(const QString &AText);

@@ -361,36 +361,7 @@ QString TTvDBStorage::GetPropertyCaption(std::int32_t APropertyId)
 
 QString TTvDBStorage::UnstorableValueText(TBasicDataObject *ARecord, const TObjectProperty &AProperty)
 {
-    // The column that holds the trip of each kind of a trip's item.
-    std::uint32_t tripColumn = 0;
-    switch (ARecord->GetType()) {
-    case otTravel:
-        tripColumn = TRAVEL_TRIP;
-        break;
-    case otStay:
-        tripColumn = STAY_TRIP;
-        break;
-    case otAllowance:
-        tripColumn = ALLOWANCE_TRIP;
-        break;
-    case otLocalTravel:
-        tripColumn = LOCALTRAVEL_TRIP;
-        break;
-    case otTripSummaryRecord:
-        tripColumn = TRIPSUMMARYRECORD_TRIP;
-        break;
-    case otGenericExpense:
-        tripColumn = GENERICEXPENSE_TRIP;
-        break;
-    case otDownpayment:
-        tripColumn = DOWNPAYMENT_TRIP;
-        break;
-    case otAttachment:
-        tripColumn = ATTACHMENT_TRIP;
-        break;
-    default:
-        break;
-    }
+    const std::uint32_t tripColumn = TripLinkColumn(ARecord->GetType());
     std::uint32_t tripId = ARecord->GetType() == otTrip ? ARecord->GetId() : 0;
     if (tripColumn != 0) {
         const std::int32_t position = ARecord->IndexOfProperty(tripColumn);
@@ -401,10 +372,15 @@ QString TTvDBStorage::UnstorableValueText(TBasicDataObject *ARecord, const TObje
     const std::unique_ptr<TBasicDataObject> trip(CreateDataObject(otTrip, true));
     if (tripId == 0 || trips == nullptr || !trip || !trips->ReadInto(tripId, trip.get()))
         return TDBStorageCore::UnstorableValueText(ARecord, AProperty);
-    const QString number = static_cast<TTrip *>(trip.get())->SeqNo.AsTrimmed();
+    return UnstorableTripValueText(static_cast<TTrip *>(trip.get())->SeqNo.AsTrimmed(), tripId, AProperty);
+}
+
+QString TTvDBStorage::UnstorableTripValueText(const QString &ANumber, std::uint32_t ATripId,
+                                              const TObjectProperty &AProperty)
+{
     const QByteArray name =
-        number.isEmpty() ? GTL_LngStr("GENERAL", "UnstorableTripWithoutNumber", QByteArray::number(tripId))
-                         : GTL_LngStr("GENERAL", "UnstorableTrip", number.toUtf8());
+        ANumber.isEmpty() ? GTL_LngStr("GENERAL", "UnstorableTripWithoutNumber", QByteArray::number(ATripId))
+                          : GTL_LngStr("GENERAL", "UnstorableTrip", ANumber.toUtf8());
     // The exchange rate's date has no column caption of its own: it is set in the summary.
     const QString field = AProperty.GetId() == TRIPSUMMARYRECORD_EXCHANGERATEDATE
                               ? GTL_LngStrW("GENERAL", "UnstorableExchangeRateDate")

@@ -1145,6 +1145,9 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
 {
     if (!FTrip)
         return false;
+    // Saved and printed, the dates are the days their fields show.
+    if (!AStoreOnly && !TTDateFrame::ConfirmDates(this))
+        return false;
     FTrip->SeqNo = ESeqNo->text().trimmed();
     FTrip->IssueDate = IssueDateFrame->Date;
     FTrip->Begin = BeginFrame->Date;

@@ -2,6 +2,7 @@
 
 #include "ExportReportWnds.h"
 #include "windows/ObjectsFrm.h"
+#include "windows/TDateFrame.h"
 
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
@@ -98,6 +99,9 @@ bool TObjectBaseWnd::StoreOnClose()
     if (!FObject)
         return true;
     if (FObject->FReadOnly)
+        return false;
+    // A date still being typed is what is saved only once its field shows it.
+    if (!TTDateFrame::ConfirmDates(this))
         return false;
     return StoreAndValidate(true);
 }

@@ -4,15 +4,65 @@
 #include "core/Dbappcommonsdateutils.h"
 #include "lists/SmartListViewDialogs.h"
 #include "lists/SmartListViewLogic.h"
+#include "bindings/Guitransl.h"
+#include "shell/AfterInput.h"
 #include "shell/GuardedApplication.h"
+#include "shell/Messageboxes.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
+
+// The day as the field shows it: the regional short date with the year in full, so that a
+// year typed short ("15.3.202") shows as the year it is read as.
+QString FullDateText(TDateTime AValue)
+{
+    if (AValue == 0)
+        return QString();
+    static const QRegularExpression years(QStringLiteral("[yY]+"));
+    return SmartListLogic::FormatDatePattern(SmartListLogic::ShortDateFormat().replace(years, QStringLiteral("yyyy")),
+                                             AValue);
+}
+
+// The form a date is typed in, in the letters a Polish user reads: DD.MM.RRRR.
+QString TypedDateForm()
+{
+    QString form;
+    const QString pattern = SmartListLogic::ShortDateFormat().toLower();
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        form += c == u'd' ? QStringLiteral("DD") : c == u'm' ? QStringLiteral("MM") : c == u'y' ? QStringLiteral("RRRR")
+                                                                                               : QString(run, c);
+        i += run;
+    }
+    return form;
+}
+
+// Brings the page that holds AWidget to the front of every page control it lies in.
+void RevealPages(QWidget *AWidget)
+{
+    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
+}
 
 QToolButton *FrameButton(QWidget *AParent, const QString &AName)
 {
@@ -46,6 +96,7 @@ TTDateFrame::TTDateFrame(QWidget *AParent) : QFrame(AParent), Date(QDateTimeToDa
     // program, goes into the field.
     setFocusPolicy(FEDate->focusPolicy());
     setFocusProxy(FEDate);
+    FEDate->installEventFilter(this);
     ConnectCommand(FEDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
     ConnectCommand(FBChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
     ConnectCommand(FBClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
@@ -57,7 +108,7 @@ void TTDateFrame::SetDate(TDateTime AValue)
     {
         const QScopedValueRollback updating(FUpdating, true);
         Date = AValue;
-        FEDate->setText(AValue == 0 ? QString() : SmartListLogic::ShortDateText(AValue));
+        FEDate->setText(FullDateText(AValue));
     }
     UpdateLayout();
 }
@@ -97,6 +148,7 @@ void TTDateFrame::BChangeClick()
     TDateTime date = Date == 0 ? QDateTimeToDateTime(Clock::CurrentDateTime()) : Date;
     if (CalendarWnd()->PickDateToEditField(date, FEDate)) {
         Date = date;
+        FEDate->setText(FullDateText(date));
         if (OnChange)
             OnChange(this);
     }
@@ -116,4 +168,68 @@ void TTDateFrame::EDateChange()
         Date = date;
     if (OnChange)
         OnChange(this);
+}
+
+bool TTDateFrame::ConfirmDate()
+{
+    if (!FEditable || FConfirming)
+        return true;
+    const QString text = FEDate->text();
+    if (text == FullDateText(Date))
+        return true;
+    TDateTime date = 0;
+    const bool empty = text.trimmed().isEmpty();
+    // The empty date is a value where the frame offers to clear it.
+    if ((empty && FClearButton) || SmartListLogic::TryShortDateToDateTime(text.trimmed(), date)) {
+        const bool changed = date != Date;
+        SetDate(date);
+        if (changed && OnChange)
+            OnChange(this);
+        return true;
+    }
+    const QScopedValueRollback confirming(FConfirming, true);
+    const QString form = TypedDateForm();
+    const QString example = FullDateText(Date != 0 ? Date : Today());
+    RevealPages(this);
+    ErrorMsg(empty ? GTL_LngStrW("TDATEFRAME", "ErrorNoDate", GTL_StrArgsW(form, example), 2)
+                   : GTL_LngStrW("TDATEFRAME", "ErrorNotDate", GTL_StrArgsW(text.trimmed(), form, example), 3));
+    FEDate->setFocus(Qt::OtherFocusReason);
+    FEDate->selectAll();
+    return false;
+}
+
+bool TTDateFrame::ConfirmDates(QWidget *AWindow)
+{
+    if (!AWindow)
+        return true;
+    for (TTDateFrame *frame : AWindow->findChildren<TTDateFrame *>())
+        if (frame->isEnabled() && !frame->ConfirmDate())
+            return false;
+    return true;
+}
+
+bool TTDateFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched != FEDate || !FEditable)
+        return QFrame::eventFilter(AWatched, AEvent);
+    if (AEvent->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        // Enter ends the typing; it goes on to the window only once the field shows its day.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && FEDate->text() != FullDateText(Date)) {
+            ConfirmDate();
+            return true;
+        }
+    } else if (AEvent->type() == QEvent::FocusOut && !FConfirming) {
+        // Leaving the field ends the typing; a switch to another window or a menu does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(AEvent)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            // After the click that took the focus: a save it pressed has its own word, and a
+            // window it closed nothing left to say.
+            TAfterInput::Run(this, [this] {
+                if (window()->isVisible() && !FEDate->hasFocus())
+                    ConfirmDate();
+            });
+    }
+    return QFrame::eventFilter(AWatched, AEvent);
 }

@@ -30,6 +30,13 @@ public:
     bool Editable() const { return FEditable; }
     bool ClearButton() const { return FClearButton; }
 
+    // Ends the typing of the date: the field shows the day kept, its year in full, or, when
+    // its text reads as no day, the user is told and the keys go back to it (false).
+    bool ConfirmDate();
+    // Every editable date frame of AWindow ends its typing, in order; false at the first
+    // refusal. A window asks it before it saves.
+    static bool ConfirmDates(QWidget *AWindow);
+
     QLineEdit *EDate() const { return FEDate; }
     QToolButton *BChange() const { return FBChange; }
     QToolButton *BClear() const { return FBClear; }
@@ -41,6 +48,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     QLineEdit *FEDate;
@@ -49,4 +57,5 @@ private:
     bool FEditable = false;
     bool FUpdating = false;
     bool FClearButton = false;
+    bool FConfirming = false;
 };

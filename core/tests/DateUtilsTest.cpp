@@ -168,6 +168,49 @@ TEST_F(DateUtilsTest, WrittenTextsReadBack)
     }
 }
 
+TEST_F(DateUtilsTest, EveryDayTheFileMayHoldReadsBackFromItsText)
+{
+    // The reader's range: the days of the stored range and those an earlier build's date
+    // windows gave before it, back to 25 November 4714 BC.
+    const TDateTime firstEarlierDay = QDateToDateTime(QDate(-4714, 11, 25));
+    const TDateTime firstDay = QDateToDateTime(FirstStoredDate());
+    const TDateTime lastDay = QDateToDateTime(LastStoredDate());
+    ASSERT_TRUE(IsDateTimeReadable(firstEarlierDay));
+    ASSERT_FALSE(IsDateTimeReadable(firstEarlierDay - 1));
+    struct Row
+    {
+        TDateTime Day;
+        const char *Text;
+    };
+    const Row rows[] = {
+        {firstEarlierDay, "-4714-11-25"},
+        {QDateToDateTime(QDate(-12, 3, 1)), "-0012-03-01"},
+        {firstDay - 1, "-0001-12-31"},
+        {firstDay, "0001-01-01"},
+        {At(2026, 12, 16), "2026-12-16"},
+        {lastDay, "9999-12-31"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Text);
+        EXPECT_EQ(DateToDBString(r.Day).toStdString(), r.Text);
+        EXPECT_EQ(DBStringToDate(QString::fromLatin1(r.Text)), r.Day);
+        EXPECT_EQ(DBStringToDate(QStringLiteral("  %1  ").arg(QString::fromLatin1(r.Text))), r.Day);
+        // With a time of day, which before 1899-12-30 is taken off the day.
+        const TDateTime noon = ComposeDateTime(r.Day, 0.5);
+        EXPECT_EQ(DBStringToDateTime(QString::fromLatin1(DateTimeToDBString(noon))), noon);
+        EXPECT_EQ(DBStringToDateTime(QString::fromLatin1(r.Text) + QStringLiteral(" 12:00")), noon);
+    }
+    // Shown as the trip shows it, the sign before the year's four digits.
+    EXPECT_EQ(RegionalDateText(firstEarlierDay).toStdString(), "25-11--4714");
+    EXPECT_EQ(RegionalDateText(QDateToDateTime(QDate(-12, 3, 1))).toStdString(), "01-03--0012");
+    // Beyond the reader's range, and year 0 that no calendar has: no day.
+    for (const char *text : {"-4714-11-24", "-9999-01-01", "-0000-01-01", "-4714-02-30"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DBStringToDate(QString::fromLatin1(text)), 0.0);
+        EXPECT_EQ(DBStringToDateTime(QString::fromLatin1(text)), 0.0);
+    }
+}
+
 TEST_F(DateUtilsTest, TryISO8601ToDateTime)
 {
     struct Row

@@ -389,6 +389,13 @@ TEST(StrUtilsTest, CompareDBStringsByKind)
         {QString(), QString(), 8, 0, false},
         {QStringLiteral("2023-05-11"), QStringLiteral("2023-05-12"), 8, -1, false},
         {QStringLiteral("2024-01-01"), QStringLiteral("2023-12-31"), 8, 1, false},
+        // A day of a year before the first, from an earlier build's file, orders by its day.
+        {QStringLiteral("-4714-11-25"), QStringLiteral("0001-01-01"), 8, -1, true},
+        {QStringLiteral("2024-01-01"), QStringLiteral("-0001-12-31"), 8, 1, true},
+        {QStringLiteral("-0012-03-01"), QStringLiteral("-4714-11-25"), 8, 1, true},
+        {QStringLiteral("-4714-11-25"), QStringLiteral("-4714-11-25"), 8, 0, true},
+        {QString(), QStringLiteral("-4714-11-25"), 8, -1, false},
+        {QStringLiteral("-4714-11-25 10:00:00"), QStringLiteral("0001-01-01 09:00:00"), 7, -1, true},
         {QStringLiteral("10:00"), QStringLiteral("09:59:59"), 9, 1, false},
         {QStringLiteral("a"), QStringLiteral("b"), 11, 0, false},
         {QStringLiteral("1"), QStringLiteral("2"), 13, 0, false},

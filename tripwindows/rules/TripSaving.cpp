@@ -4,7 +4,11 @@
 #include "core/Datacore2Requests.h"
 #include "dbengine/Databaseclient.h"
 #include "dbengine/Dberrorcodes.h"
+#include "core/Datacore2Properties.h"
 #include "tripmodel/Tvdata.h"
+#include "tripmodel/Tvdbstorage.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -65,6 +69,41 @@ std::uint32_t CountryToRemember(TTrip *ATrip)
             return destination->Country;
     }
     return 0;
+}
+
+namespace {
+
+// Writes the object and every item it holds as the data file's save does, checked; the first
+// value the file could not hold stops it.
+void WriteChecked(TBasicDataObject *AObject, QIODevice &ADevice)
+{
+    AObject->WriteToStream(ADevice);
+    for (std::int32_t i = 0; i < AObject->GetChildCount(); ++i) {
+        TBasicDataObject *child = AObject->GetChild(i);
+        if (auto *list = dynamic_cast<TBasicObjectList *>(child)) {
+            for (std::int32_t n = 0; n < list->GetItemCount(); ++n)
+                if (TBasicDataObject *item = list->GetItem(n); item && !item->FDeleted)
+                    WriteChecked(item, ADevice);
+        } else if (child) {
+            WriteChecked(child, ADevice);
+        }
+    }
+}
+
+} // namespace
+
+std::optional<QString> UnstorableTripValue(TTrip *ATrip)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    const TStoredValuesCheck check;
+    try {
+        WriteChecked(ATrip, sink);
+    } catch (const EUnstorableProperty &e) {
+        return Dbstorage::TvTripDBStorage()->UnstorableTripValueText(ATrip->SeqNo.AsTrimmed(), ATrip->GetId(),
+                                                                    *e.Property);
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<TRoutesList> RoutesFromLegs(TTrip *ATrip)
@@ -166,6 +205,12 @@ bool TTripSaver::Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSet
                       TTripSaveResult &AResult)
 {
     AResult = TTripSaveResult();
+    // Checked before the trip enters the tables: a trip the file would refuse stays out of them,
+    // so that letting it go leaves them as they were and every other save still goes through.
+    if (const std::optional<QString> refused = UnstorableTripValue(ATrip)) {
+        FPrompter.ShowErrorText(*refused);
+        return false;
+    }
     TDuplicateOptions options;
     options.Mode = 1;
     options.Param = 1;

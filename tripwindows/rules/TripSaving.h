@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TTrip;
@@ -23,6 +24,10 @@ TRulesMessage ValidateTripHeader(TTrip *ATrip);
 // The foreign country a saved trip leaves for the next new foreign trip: its single
 // destination's, or the first foreign one of several; 0 for a domestic trip or none named.
 std::uint32_t CountryToRemember(TTrip *ATrip);
+
+// The refusal, naming the trip and the field, of the first value of the trip or of its items
+// that the data file could not hold; none when the file can hold them all.
+std::optional<QString> UnstorableTripValue(TTrip *ATrip);
 
 // One new route per not deleted leg, in list order, marked inserted, with the changed
 // columns from, to, via and length on the list and its items.
@@ -122,7 +127,8 @@ public:
 
     // Saves the trip (AObjectId: the window's object id, 0 for a new trip; set on insert),
     // adds the dictionary entries and writes the data file. False when the trip is not
-    // saved: a refused replacement, a failed save, a data file that could not be written.
+    // saved: a value the file could not hold (the trip is then left out of the tables), a
+    // refused replacement, a failed save, a data file that could not be written.
     bool Save(TTrip *ATrip, std::uint32_t &AObjectId, const TAutoSaveSettings &ASettings, TTripSaveResult &AResult);
 
     // A copy without identity of the object, with its changed columns, into its dictionary.

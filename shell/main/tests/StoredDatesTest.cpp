@@ -2,10 +2,13 @@
 // editor give only days of that range, whatever the keys typed at them; a file an earlier build
 // wrote with a day outside it opens with all its trips, shows the day, and a save of the trip
 // before it is corrected is refused with the trip and the field named and the file as it was.
+// The trips list shows and sorts such a day as the trip shows it, and a refused save let go
+// leaves the tables as they were, so that every other save goes through.
 
 #include "SavedTripTestSupport.h"
 
 #include "core/Dbappcommonsdateutils.h"
+#include "lists/ListMonthFilterWnd.h"
 #include "lists/SmartListView.h"
 #include "lists/SmartListViewDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
@@ -76,6 +79,15 @@ protected:
         Settings()->SetShowDictionariesHint(false);
         Settings()->SetShowTripsHint(false);
         return shown;
+    }
+
+    // The aim of the trip as stored.
+    QString StoredAim()
+    {
+        TTrip trip;
+        trip.SetId(static_cast<std::uint32_t>(TripId));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&trip);
+        return trip.Aim.AsString();
     }
 
     // The departure of the trip's first leg as stored.
@@ -238,4 +250,77 @@ TEST_F(LocaleStoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSa
     EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
     EXPECT_EQ(Trips(), 1);
     EXPECT_EQ(DateOf(FirstDeparture()), QDateToDateTime(QDate(2024, 3, 4)));
+}
+
+TEST_F(LocaleStoredDates, AnEarlierBuildsDayShowsInTheTripsListAsInTheTripAndALetGoRefusedSaveLeavesTheTables)
+{
+    // The trip issued on 25 November 4714 BC, as an earlier build stored it, beside a trip of
+    // this year.
+    constexpr TDateTime EarlierBuildsDay = -2415018.0;
+    constexpr TDateTime Marker = 36412.0; // 1999-09-09, a day no other field holds
+    AddTrip(QStringLiteral("K/2/03/2024"));
+    {
+        TTrip trip;
+        trip.SetId(static_cast<std::uint32_t>(TripId));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&trip);
+        trip.IssueDate = Marker;
+        trip.SetChangedColumns(TSmartColsRange() << TRIP_ISSUEDATE);
+        Dbstorage::TvTripDBStorage()->UpdateObject(&trip);
+    }
+    ASSERT_TRUE(SaveDataFile(true));
+    const QString path = DataFile(QStringLiteral("trevio.dat"));
+    QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.count(StoredBits(Marker)), 1);
+    file.replace(StoredBits(Marker), StoredBits(EarlierBuildsDay));
+    Dir.write("data/trevio.dat", file);
+    EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
+    ASSERT_EQ(Trips(), 2);
+    const QString earlierDay = RegionalDateText(EarlierBuildsDay);
+
+    // In the list: its cell shows the day, and the day sorts before every other.
+    TScriptedModalRunner runner;
+    Messageboxes::TScriptedMessageBoxes listing; // no word expected
+    OnSelectedTrip(runner, [&](TTripsListWnd *AList) {
+        TSelectResultFrame *grid = AList->SelectResultFrame;
+        TSelectResult *result = AList->FQuery->Result;
+        const std::int32_t issued = result->IndexOfColumn(TRIP_ISSUEDATE);
+        const std::int32_t number = result->IndexOfColumn(TRIP_SEQNO);
+        ASSERT_GE(issued, 0);
+        ASSERT_GE(number, 0);
+        // The month filter offers the months of the stored range: switched off, as a user does.
+        auto *months = AList->findChild<TListMonthFilterWnd *>();
+        ASSERT_NE(months, nullptr);
+        if (months->IsActive())
+            QTest::mouseClick(months->SBCheck, Qt::LeftButton);
+        ASSERT_EQ(grid->GetRowCount(), 2);
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(ascending ? "ascending" : "descending");
+            grid->SetSort(TRIP_ISSUEDATE, ascending);
+            TSelectRecord *row = grid->GetRowRecord(ascending ? 0 : 1);
+            EXPECT_EQ(TSelectResultFrame::CellText(row->GetField(number)).toStdString(), "K/1/03/2024");
+            EXPECT_EQ(TSelectResultFrame::CellText(row->GetField(issued)).toStdString(), earlierDay.toStdString());
+        }
+    });
+    for (const auto &shown : listing.Shown())
+        ADD_FAILURE() << shown.Request.Text.toStdString();
+
+    // In the trip the same day. A change saved there is refused before it reaches the tables;
+    // let go, it leaves the trip stored as it was, and the file saves again.
+    const QString aim = StoredAim();
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        EXPECT_EQ(AEditor->IssueDateFrame->EDate()->text().toStdString(), earlierDay.toStdString());
+        auto *edit = AEditor->findChild<QLineEdit *>(QStringLiteral("EAim"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("Narada"));
+        const QStringList refused = Boxes(IDOK, [&] { Click(AEditor, "BSave"); });
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Podróż nr K/1/03/2024 ma w polu „Data wystawienia” datę ")
+                                          + earlierDay))
+            << refused[0].toStdString();
+        ASSERT_TRUE(AEditor->isVisible());
+        LetChangedTripGo(AEditor);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(StoredAim().toStdString(), aim.toStdString());
+    EXPECT_EQ(Boxes(IDOK, [] { EXPECT_TRUE(SaveDataFile(false)); }).join(u'\n').toStdString(), "");
 }

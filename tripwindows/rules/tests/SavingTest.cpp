@@ -376,6 +376,49 @@ TEST_F(Saving, AFailedSaveIsNoSuccess)
     EXPECT_EQ(0u, id);
 }
 
+TEST_F(Saving, AValueTheFileCouldNotHoldKeepsTheTripOutOfTheTables)
+{
+    // A day an earlier build's file may hold, before the first the file takes now.
+    const TDateTime earlierDay = -2415018.0;
+    const struct
+    {
+        const char *Name;
+        std::function<void(TTrip *)> Change;
+    } rows[] = {
+        {"the trip's issue date", [&](TTrip *t) { t->IssueDate = earlierDay; }},
+        {"a leg's departure", [&](TTrip *t) { AddLeg(t, "A", "B", 0, 0, 1)->Begin = earlierDay; }},
+    };
+    for (const bool stored : {false, true}) {
+        for (const auto &r : rows) {
+            SCOPED_TRACE(std::string(r.Name) + (stored ? ", stored trip" : ", new trip"));
+            Store = TFakeStore();
+            Store.ExistingId = stored ? 42 : 0;
+            Prompter.ErrorTexts.clear();
+            TTrip *trip = ValidTrip();
+            r.Change(trip);
+            TTripSaver saver(Store, Prompter);
+            std::uint32_t id = Store.ExistingId;
+            TTripSaveResult result;
+            EXPECT_FALSE(saver.Save(trip, id, TAutoSaveSettings{true, true, true, true}, result));
+            EXPECT_EQ(1u, Prompter.ErrorTexts.size());
+            EXPECT_TRUE(Store.Options.empty());
+            EXPECT_TRUE(Store.Trips.empty());
+            EXPECT_TRUE(Store.Dictionary.empty());
+            EXPECT_EQ(0, Store.DataFileWrites);
+            EXPECT_EQ(Store.ExistingId, id);
+        }
+    }
+    // A deleted leg is not stored, and its day is no refusal.
+    Store = TFakeStore();
+    TTrip *trip = ValidTrip();
+    TTravel *leg = AddLeg(trip, "A", "B", 0, 0, 1);
+    leg->Begin = earlierDay;
+    leg->FDeleted = true;
+    std::uint32_t id = 0;
+    TTripSaveResult result;
+    EXPECT_TRUE(TTripSaver(Store, Prompter).Save(trip, id, NoAutoSave, result));
+}
+
 TEST_F(Saving, AnUnwrittenDataFileIsNoSuccess)
 {
     Store.FailDataFile = true;
