@@ -6,8 +6,8 @@
 // network that fails between two downloads. One told to drop a path closes that request's
 // connection without a word.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "LoopbackSockets.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,18 +26,9 @@ class LoopbackHttpServer
 public:
     explicit LoopbackHttpServer(bool ASilent = false) : FSilent(ASilent)
     {
-        FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(FListen, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
-        FPort = ntohs(addr.sin_port);
+        const TLoopbackListener listener = ListenOnLoopback(16);
+        FListen = listener.Socket;
+        FPort = listener.Port;
         FThread = std::thread([this] { Run(); });
     }
     ~LoopbackHttpServer()
@@ -84,10 +75,7 @@ private:
                 ::poll(nullptr, 0, 20);
                 continue;
             }
-            pollfd p{FListen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            const int s = ::accept(FListen, nullptr, nullptr);
+            const int s = NextConnection(FListen);
             if (s < 0)
                 continue;
             if (FSilent) {
@@ -101,17 +89,8 @@ private:
     void Answer(int s)
     {
         std::string request;
-        char buf[2048];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            pollfd p{s, POLLIN, 0};
-            // A client sends its request at once; the bound only keeps a broken one from hanging the server.
-            if (::poll(&p, 1, 120000) <= 0)
-                return;
-            const ssize_t n = ::recv(s, buf, sizeof buf, 0);
-            if (n <= 0)
-                return;
-            request.append(buf, size_t(n));
-        }
+        if (!ReadUntil(s, request, "\r\n\r\n", 65536))
+            return;
         const size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
         const std::string path = request.substr(sp1 + 1, sp2 - sp1 - 1);
         std::string body, status = "200 OK";

@@ -11,16 +11,15 @@
 
 #include "shell/GuardedApplication.h"
 #include "testsupport/FailingDevice.h"
+#include "testsupport/LoopbackSockets.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
-#include <arpa/inet.h>
 #include <cstring>
 #include <functional>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -46,15 +45,9 @@ class THangingPop3
 public:
     THangingPop3()
     {
-        FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(FListen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(FListen, 1);
-        socklen_t len = sizeof addr;
-        ::getsockname(FListen, reinterpret_cast<sockaddr *>(&addr), &len);
-        FPort = ntohs(addr.sin_port);
+        const testsupport::TLoopbackListener listener = testsupport::ListenOnLoopback(1);
+        FListen = listener.Socket;
+        FPort = listener.Port;
         FThread = std::thread([this] { Serve(); });
     }
     ~THangingPop3()
