@@ -7,15 +7,20 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSize>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 namespace testsupport {
 
@@ -115,6 +120,33 @@ inline bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWith
     server.waitForFinished(10000);
     return finished && test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0
            && AOutput.contains("[  PASSED  ] 1 test");
+}
+
+// A screen of an X server and the scale the toolkit is run at on it.
+struct TScreenAndScale
+{
+    QSize Screen;
+    const char *Scale;
+};
+
+// Runs ATest again under a window manager once on each of ARuns, a failure naming its screen.
+inline void ExpectPassesUnderAWindowManager(const char *ATest, std::initializer_list<TScreenAndScale> ARuns)
+{
+    for (const TScreenAndScale &run : ARuns) {
+        SCOPED_TRACE(std::to_string(run.Screen.width()) + "x" + std::to_string(run.Screen.height()) + " at scale "
+                     + run.Scale);
+        QByteArray output;
+        EXPECT_TRUE(PassesOnAnXServer(ATest, output, true, QLatin1String(run.Scale), run.Screen)) << output.constData();
+    }
+}
+
+// The primary screen in the X server's pixels.
+inline QRect ServerScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen->devicePixelRatio();
+    return QRect(0, 0, int(std::floor(screen->size().width() * scale)),
+                 int(std::floor(screen->size().height() * scale)));
 }
 
 // Processes events until ADone holds; false only when it never comes (a minute, for a machine

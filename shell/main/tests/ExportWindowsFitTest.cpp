@@ -15,12 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 
-#include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 using namespace ShellMainTest;
@@ -30,17 +29,6 @@ namespace {
 class ExportWindowsFit : public StartedListTest
 {
 };
-
-// A rectangle of parts of pixels as a failed check prints it.
-std::string Text(const QRectF &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(ARect.x())
-        .arg(ARect.y())
-        .arg(ARect.width())
-        .arg(ARect.height())
-        .toStdString();
-}
 
 } // namespace
 
@@ -52,9 +40,7 @@ std::string Text(const QRectF &ARect)
 TEST_F(ExportWindowsFit, DISABLED_EveryExportWindowStandsOnTheScreenWithItsButtonsInView)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal scale = screen->devicePixelRatio();
-    const QRectF area(0, 0, std::floor(screen->size().width() * scale), std::floor(screen->size().height() * scale));
+    const QRectF area(testsupport::ServerScreen());
     QStringList checked;
     const auto standsOnTheScreen = [&](TBaseForm *AForm) {
         const QString name = QString::fromLatin1(AForm->metaObject()->className());
@@ -124,21 +110,11 @@ TEST(ExportWindowsFitUnderAWindowManager, EveryExportWindowStandsOnTheScreenWith
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
-    const struct
-    {
-        QSize Screen;
-        const char *Scale;
-    } runs[] = {{QSize(1600, 1000), "1"},
-                {QSize(1600, 1000), "1.5"},
-                {QSize(1600, 1000), "2"},
-                {QSize(1366, 768), "1.5"},
-                {QSize(1366, 768), "2"}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(Text(QRect(QPoint(0, 0), run.Screen)) + " at scale " + run.Scale);
-        QByteArray output;
-        EXPECT_TRUE(testsupport::PassesOnAnXServer(
-            "ExportWindowsFit.DISABLED_EveryExportWindowStandsOnTheScreenWithItsButtonsInView", output, true,
-            QLatin1String(run.Scale), run.Screen))
-            << output.constData();
-    }
+    const std::initializer_list<testsupport::TScreenAndScale> runs = {{QSize(1600, 1000), "1"},
+                                                                      {QSize(1600, 1000), "1.5"},
+                                                                      {QSize(1600, 1000), "2"},
+                                                                      {QSize(1366, 768), "1.5"},
+                                                                      {QSize(1366, 768), "2"}};
+    testsupport::ExpectPassesUnderAWindowManager(
+        "ExportWindowsFit.DISABLED_EveryExportWindowStandsOnTheScreenWithItsButtonsInView", runs);
 }

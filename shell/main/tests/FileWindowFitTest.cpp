@@ -24,8 +24,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cmath>
-
 using namespace ShellMainTest;
 
 namespace {
@@ -33,16 +31,6 @@ namespace {
 class FileWindowFit : public StartedListTest
 {
 };
-
-std::string Text(const QRectF &ARect)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(ARect.x())
-        .arg(ARect.y())
-        .arg(ARect.width())
-        .arg(ARect.height())
-        .toStdString();
-}
 
 // The file window the program shows next, once it is on screen: checked where the server has
 // it framed and steady, then closed. AChecked counts the windows checked.
@@ -62,8 +50,7 @@ void CheckNextFileWindow(const QString &AName, int &AChecked)
         });
         QScreen *screen = QGuiApplication::primaryScreen();
         const qreal scale = screen->devicePixelRatio();
-        const QRectF area(0, 0, std::floor(screen->size().width() * scale),
-                          std::floor(screen->size().height() * scale));
+        const QRectF area(testsupport::ServerScreen());
         const testsupport::TServerWindow window = testsupport::SteadyWindow(*dialog);
         QDir().mkpath(ScreenshotFolder());
         screen->grabWindow(0).save(
@@ -126,17 +113,7 @@ TEST(FileWindowFitUnderAWindowManager, TheSaveAndOpenWindowsStandOnTheScreenWith
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
-    const struct
-    {
-        QSize Screen;
-        const char *Scale;
-    } runs[] = {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(QStringLiteral("%1x%2 at scale %3").arg(run.Screen.width()).arg(run.Screen.height()).arg(run.Scale).toStdString());
-        QByteArray output;
-        EXPECT_TRUE(testsupport::PassesOnAnXServer(
-            "FileWindowFit.DISABLED_TheSaveAndOpenWindowsStandOnTheScreenWithTheirButtonsInView", output, true,
-            QLatin1String(run.Scale), run.Screen))
-            << output.constData();
-    }
+    testsupport::ExpectPassesUnderAWindowManager(
+        "FileWindowFit.DISABLED_TheSaveAndOpenWindowsStandOnTheScreenWithTheirButtonsInView",
+        {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}});
 }

@@ -122,11 +122,7 @@ TEST(MessageBoxTextUnderAWindowManager, TheDamagedFileWarningShowsItsLastLineWho
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
-    for (const char *scale : {"1.5", "2", "1.25"}) {
-        SCOPED_TRACE(scale);
-        QByteArray output;
-        EXPECT_TRUE(testsupport::PassesOnAnXServer("MessageBoxText.DISABLED_TheDamagedFileWarningShowsItsLastLineWhole",
-                                                   output, true, QLatin1String(scale), QSize(1366, 768)))
-            << output.constData();
-    }
+    testsupport::ExpectPassesUnderAWindowManager(
+        "MessageBoxText.DISABLED_TheDamagedFileWarningShowsItsLastLineWhole",
+        {{QSize(1366, 768), "1.5"}, {QSize(1366, 768), "2"}, {QSize(1366, 768), "1.25"}});
 }

@@ -43,6 +43,17 @@ inline std::string Text(const QRect &ARect)
     return QStringLiteral("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height()).toStdString();
 }
 
+// A rectangle of parts of pixels, likewise.
+inline std::string Text(const QRectF &ARect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(ARect.x())
+        .arg(ARect.y())
+        .arg(ARect.width())
+        .arg(ARect.height())
+        .toStdString();
+}
+
 // A file's bytes, or "<none>" where it cannot be read, so that a gone file differs from any
 // kept one.
 inline QByteArray ReadFile(const QString &APath)

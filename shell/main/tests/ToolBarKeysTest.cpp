@@ -143,17 +143,7 @@ TEST(ToolBarKeysUnderAWindowManager, TheArrowsReachEveryButtonOfTheBar)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
-    const struct
-    {
-        QSize Screen;
-        const char *Scale;
-    } runs[] = {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}};
-    for (const auto &run : runs) {
-        SCOPED_TRACE(std::to_string(run.Screen.width()) + "x" + std::to_string(run.Screen.height()) + " at scale "
-                     + run.Scale);
-        QByteArray output;
-        EXPECT_TRUE(testsupport::PassesOnAnXServer("ToolBarKeys.DISABLED_TheArrowsReachEveryButtonOfTheBar", output,
-                                                   true, QLatin1String(run.Scale), run.Screen))
-            << output.constData();
-    }
+    testsupport::ExpectPassesUnderAWindowManager(
+        "ToolBarKeys.DISABLED_TheArrowsReachEveryButtonOfTheBar",
+        {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}});
 }

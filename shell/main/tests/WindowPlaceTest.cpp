@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -47,15 +46,6 @@ void ExpectOnePlaceOver(const char *AWindow, const QList<QRect> &AOpenings, cons
         EXPECT_TRUE(AScreen.contains(at)) << Text(at) << " on " << Text(AScreen);
         EXPECT_TRUE(AOwner.contains(at.center())) << Text(at) << " over " << Text(AOwner);
     }
-}
-
-// The screen in the X server's pixels.
-QRect ServerScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal scale = screen->devicePixelRatio();
-    return QRect(0, 0, int(std::floor(screen->size().width() * scale)),
-                 int(std::floor(screen->size().height() * scale)));
 }
 
 class WindowPlaces : public StartedListTest
@@ -269,7 +259,7 @@ void WindowPlaces::OpenEveryWindowUnderAWindowManager(bool AAdvancedView)
     for (const auto &[window, places] : measured)
         for (int i = 0; i < 4; ++i)
             std::cout << "place of the " << window << " at opening " << i + 1 << ": " << Text(places->at(i)) << "\n";
-    const QRect area = ServerScreen();
+    const QRect area = testsupport::ServerScreen();
     ExpectOnePlaceOver("print window", prints, list, area);
     ExpectOnePlaceOver("format window", formats, prints[0], area);
     ExpectOnePlaceOver("settings window", settings, area, area);
@@ -290,19 +280,13 @@ TEST(WindowPlacesUnderAWindowManager, EveryWindowOpenedAgainStandsWhereItStood)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
-    const struct
-    {
-        QSize Screen;
-        const char *Scale;
-    } runs[] = {{QSize(1366, 768), "1"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}, {QSize(1600, 1000), "2"}};
-    for (const auto &run : runs)
-        for (const char *view : {"UnderAWindowManager", "InTheAdvancedView"}) {
-            SCOPED_TRACE(Text(QRect(QPoint(0, 0), run.Screen)) + " at scale " + run.Scale + ", " + view);
-            const std::string test = std::string("WindowPlaces.DISABLED_EveryWindowOpenedAgainStandsWhereItStood") + view;
-            QByteArray output;
-            EXPECT_TRUE(testsupport::PassesOnAnXServer(test.c_str(), output, true, QLatin1String(run.Scale), run.Screen))
-                << output.constData();
-        }
+    for (const char *view : {"UnderAWindowManager", "InTheAdvancedView"}) {
+        SCOPED_TRACE(view);
+        const std::string test = std::string("WindowPlaces.DISABLED_EveryWindowOpenedAgainStandsWhereItStood") + view;
+        testsupport::ExpectPassesUnderAWindowManager(
+            test.c_str(),
+            {{QSize(1366, 768), "1"}, {QSize(1366, 768), "1.5"}, {QSize(1600, 1000), "1"}, {QSize(1600, 1000), "2"}});
+    }
 }
 
 // The windows opened from the main window, the saved trips and the trip editor, three times
@@ -416,7 +400,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
     for (const auto &[window, frames] : places)
         for (int i = 0; i < frames.size(); ++i)
             std::cout << window << " at opening " << i + 1 << ": " << Text(frames[i]) << "\n";
-    const QRect screen = ServerScreen();
+    const QRect screen = testsupport::ServerScreen();
     for (const char *window : {"Ustawienia", "Zapisz zestawienie jako PDF", "Zaliczki", "Dokument PDF",
                                "transfer progress"})
         EXPECT_EQ(places.count(window), 1u) << window << " never opened";
@@ -431,12 +415,7 @@ TEST(WindowPlacesUnderAWindowManager, EveryOpeningFromTheEditorStandsWhereTheFir
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
-    for (const char *scale : {"1.5", "2", "1"}) {
-        SCOPED_TRACE(std::string("1366x768 at scale ") + scale);
-        QByteArray output;
-        EXPECT_TRUE(testsupport::PassesOnAnXServer(
-            "WindowPlacesFromTheEditor.DISABLED_EveryOpeningStandsWhereTheFirstStoodWhollyOnScreen", output, true,
-            QLatin1String(scale), QSize(1366, 768)))
-            << output.constData();
-    }
+    testsupport::ExpectPassesUnderAWindowManager(
+        "WindowPlacesFromTheEditor.DISABLED_EveryOpeningStandsWhereTheFirstStoodWhollyOnScreen",
+        {{QSize(1366, 768), "1.5"}, {QSize(1366, 768), "2"}, {QSize(1366, 768), "1"}});
 }
