@@ -78,6 +78,28 @@ protected:
 
     std::int32_t Trips() { return Store->GetObjectCount(otTrip); }
 
+    // An account of AUser on the FTP server at 127.0.0.1, added to AClient.
+    static TFtpAccount *AddFtpAccount(TFtpStorageClient &AClient, const QString &ASessionName, const QString &AUser)
+    {
+        auto *account = static_cast<TFtpAccount *>(AClient.GetAccounts()->AddAccount());
+        account->SessionName = ASessionName;
+        account->Host = QStringLiteral("127.0.0.1");
+        account->Username = AUser;
+        return account;
+    }
+
+    // AWnd shown on AClient as the main window opens it; with AWithDatabase, wired to the
+    // database as well.
+    template <class W>
+    void Show(W &AWnd, TRemoteFileStorageClient &AClient, bool AWithDatabase)
+    {
+        GTL_UpdateMe(&AWnd);
+        ASSERT_EQ(&AClient, AWnd.SetClient(&AClient));
+        if (AWithDatabase)
+            WireDatabase(AWnd);
+        AWnd.show();
+    }
+
     QTemporaryDir dir;
     int restored = 0;
     QByteArray retrievedSettings;
@@ -94,18 +116,12 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
     QDir(servers->Root + QLatin1Char('/') + folder).removeRecursively();
 
     TFtpStorageClient client;
-    auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
-    account->SessionName = QStringLiteral("Serwer testowy");
-    account->Host = QStringLiteral("127.0.0.1");
+    TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Serwer testowy"), servers->User);
     account->Port = servers->Plain.Port();
-    account->Username = servers->User;
     client.GetAccounts()->SetActive(account);
 
     TFtpFileStorageWnd wnd;
-    GTL_UpdateMe(&wnd);
-    ASSERT_EQ(&client, wnd.SetClient(&client));
-    WireDatabase(wnd);
-    wnd.show();
+    ASSERT_NO_FATAL_FAILURE(Show(wnd, client, true));
     TPromptAnswers prompts(servers->User, servers->Password);
     prompts.DirectoryName = folder;
 
@@ -199,20 +215,14 @@ TEST_F(StorageWndServer, AnFtpSessionThatEndsWhileIdleIsToldAtTheNextCommand)
             << error.toStdString();
         TFtpStorageClient::SetKeepAliveUnitMs(50);
         TFtpStorageClient client;
-        auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
-        account->SessionName = QStringLiteral("Serwer testowy");
-        account->Host = QStringLiteral("127.0.0.1");
+        TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Serwer testowy"), servers->User);
         account->Port = server.Port();
-        account->Username = servers->User;
         account->Noop = true;
         account->NoopInterval = 1;
         client.GetAccounts()->SetActive(account);
 
         TFtpFileStorageWnd wnd;
-        GTL_UpdateMe(&wnd);
-        ASSERT_EQ(&client, wnd.SetClient(&client));
-        WireDatabase(wnd);
-        wnd.show();
+        ASSERT_NO_FATAL_FAILURE(Show(wnd, client, true));
         TPromptAnswers prompts(servers->User, servers->Password);
         wnd.AConnect->trigger();
         ASSERT_TRUE(client.IsConnected());
@@ -276,10 +286,7 @@ TEST_F(StorageWndServer, MailWndServerStoresAndRetrievesTheSettings)
     client.GetAccounts()->SetActive(account);
 
     TEmailFileStorageWnd wnd;
-    GTL_UpdateMe(&wnd);
-    ASSERT_EQ(&client, wnd.SetClient(&client));
-    WireDatabase(wnd);
-    wnd.show();
+    ASSERT_NO_FATAL_FAILURE(Show(wnd, client, true));
     EXPECT_EQ(QStringLiteral("Jan Tester <") + servers->Address + QLatin1Char('>'),
               wnd.AccountsFrame->CBAccounts->currentText());
     TPromptAnswers prompts(servers->User, servers->Password);
@@ -314,10 +321,6 @@ TEST_F(StorageWndServer, MailWndServerStoresAndRetrievesTheSettings)
     TMailSession::SetTrustedCaFile(QString());
 }
 
-// A port typed outside 1..65535 is asked about with No as the default, and a Yes stores it;
-// the connection then goes where reading the account back would send it, never to the number
-// cut to 16 bits (-1 would be 65535). Nothing listens on the loopback's standard ports here,
-// so the refusal names the port that was tried, in Polish.
 // A server that drops the connection, at once or after its greeting (a reset), is told in the
 // program's words with its address and port; the window stays usable for another try.
 TEST_F(StorageWndServer, AServerThatDropsTheConnectionIsToldInPolishWithItsAddress)
@@ -334,17 +337,12 @@ TEST_F(StorageWndServer, AServerThatDropsTheConnectionIsToldInPolishWithItsAddre
         SCOPED_TRACE(row.Case);
         const testsupport::DroppingServer server(row.Mode);
         TFtpStorageClient client;
-        auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
-        account->SessionName = QStringLiteral("Biuro");
-        account->Host = QStringLiteral("127.0.0.1");
+        TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Biuro"), QStringLiteral("jan"));
         account->Port = server.Port();
-        account->Username = QStringLiteral("jan");
         client.GetAccounts()->SetActive(account);
 
         TFtpFileStorageWnd wnd;
-        GTL_UpdateMe(&wnd);
-        ASSERT_EQ(&client, wnd.SetClient(&client));
-        wnd.show();
+        ASSERT_NO_FATAL_FAILURE(Show(wnd, client, false));
         TPromptAnswers prompts(QStringLiteral("jan"), QStringLiteral("tajne"));
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
@@ -362,15 +360,16 @@ TEST_F(StorageWndServer, AServerThatDropsTheConnectionIsToldInPolishWithItsAddre
     }
 }
 
+// A port typed outside 1..65535 is asked about with No as the default, and a Yes stores it;
+// the connection then goes where reading the account back would send it, never to the number
+// cut to 16 bits (-1 would be 65535). Nothing listens on the loopback's standard ports here,
+// so the refusal names the port that was tried, in Polish.
 TEST_F(StorageWndServer, APortOutOfRangeAsksWithNoAsDefaultAndConnectsToTheReadBackPort)
 {
     {
         SCOPED_TRACE("FTP");
         TFtpStorageClient client;
-        auto *account = static_cast<TFtpAccount *>(client.GetAccounts()->AddAccount());
-        account->SessionName = QStringLiteral("Biuro");
-        account->Host = QStringLiteral("127.0.0.1");
-        account->Username = QStringLiteral("jan");
+        TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Biuro"), QStringLiteral("jan"));
         TFtpFileStorageAccountWnd editor;
         GTL_UpdateMe(&editor);
         editor.Account = account;
@@ -390,9 +389,7 @@ TEST_F(StorageWndServer, APortOutOfRangeAsksWithNoAsDefaultAndConnectsToTheReadB
         client.GetAccounts()->SetActive(account);
 
         TFtpFileStorageWnd wnd;
-        GTL_UpdateMe(&wnd);
-        ASSERT_EQ(&client, wnd.SetClient(&client));
-        wnd.show();
+        ASSERT_NO_FATAL_FAILURE(Show(wnd, client, false));
         TPromptAnswers prompts(QStringLiteral("jan"), QStringLiteral("tajne"));
         QString message;
         try {
@@ -435,9 +432,7 @@ TEST_F(StorageWndServer, APortOutOfRangeAsksWithNoAsDefaultAndConnectsToTheReadB
         client.GetAccounts()->SetActive(account);
 
         TEmailFileStorageWnd wnd;
-        GTL_UpdateMe(&wnd);
-        ASSERT_EQ(&client, wnd.SetClient(&client));
-        wnd.show();
+        ASSERT_NO_FATAL_FAILURE(Show(wnd, client, false));
         TPromptAnswers prompts(QStringLiteral("biuro"), QStringLiteral("tajne"));
         QString message;
         try {
