@@ -58,6 +58,9 @@ QByteArray StoredBits(TDateTime AValue)
     return QByteArray(bytes, 8);
 }
 
+// 25 November 4714 BC, the day an earlier build's date window gave for typed digits.
+constexpr TDateTime EarlierBuildsDay = -2415018.0;
+
 class LocaleStoredDates : public SavedTripTest
 {
 protected:
@@ -88,6 +91,17 @@ protected:
         trip.SetId(static_cast<std::uint32_t>(TripId));
         Dbstorage::TvTripDBStorage()->ReadObjectTree(&trip);
         return trip.Aim.AsString();
+    }
+
+    // The data file saved, then written again with its one stored AKept as EarlierBuildsDay, as
+    // an earlier build stored it: AFile gets the bytes written.
+    void SaveWithEarlierBuildsDay(TDateTime AKept, QByteArray &AFile)
+    {
+        ASSERT_TRUE(SaveDataFile(true));
+        AFile = ReadFile(DataFile(QStringLiteral("trevio.dat")));
+        ASSERT_EQ(AFile.count(StoredBits(AKept)), 1);
+        AFile.replace(StoredBits(AKept), StoredBits(EarlierBuildsDay));
+        Dir.write("data/trevio.dat", AFile);
     }
 
     // The departure of the trip's first leg as stored.
@@ -188,16 +202,10 @@ TEST_F(LocaleStoredDates, KeysTypedAtADateWindowNeverMakeADayAndWhatIsSavedOpens
 
 TEST_F(LocaleStoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSavedOnlyOnceTheDayIsCorrected)
 {
-    // A file as an earlier build wrote it: the first leg's departure on 25 November 4714 BC, the
-    // day its date window gave for typed digits.
-    constexpr TDateTime EarlierBuildsDay = -2415018.0;
-    const TDateTime departure = FirstDeparture();
-    ASSERT_TRUE(SaveDataFile(true));
+    // A file as an earlier build wrote it: the first leg's departure on that build's day.
     const QString path = DataFile(QStringLiteral("trevio.dat"));
-    QByteArray file = ReadFile(path);
-    ASSERT_EQ(file.count(StoredBits(departure)), 1);
-    file.replace(StoredBits(departure), StoredBits(EarlierBuildsDay));
-    Dir.write("data/trevio.dat", file);
+    QByteArray file;
+    ASSERT_NO_FATAL_FAILURE(SaveWithEarlierBuildsDay(FirstDeparture(), file));
 
     // It opens with its trip and no word of damage, and the day shows where the user sees it.
     EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
@@ -254,9 +262,8 @@ TEST_F(LocaleStoredDates, AFileWithAnEarlierBuildsDayOutsideTheRangeOpensAndIsSa
 
 TEST_F(LocaleStoredDates, AnEarlierBuildsDayShowsInTheTripsListAsInTheTripAndALetGoRefusedSaveLeavesTheTables)
 {
-    // The trip issued on 25 November 4714 BC, as an earlier build stored it, beside a trip of
-    // this year.
-    constexpr TDateTime EarlierBuildsDay = -2415018.0;
+    // The trip issued on the earlier build's day, as that build stored it, beside a trip of this
+    // year.
     constexpr TDateTime Marker = 36412.0; // 1999-09-09, a day no other field holds
     AddTrip(QStringLiteral("K/2/03/2024"));
     {
@@ -267,12 +274,8 @@ TEST_F(LocaleStoredDates, AnEarlierBuildsDayShowsInTheTripsListAsInTheTripAndALe
         trip.SetChangedColumns(TSmartColsRange() << TRIP_ISSUEDATE);
         Dbstorage::TvTripDBStorage()->UpdateObject(&trip);
     }
-    ASSERT_TRUE(SaveDataFile(true));
-    const QString path = DataFile(QStringLiteral("trevio.dat"));
-    QByteArray file = ReadFile(path);
-    ASSERT_EQ(file.count(StoredBits(Marker)), 1);
-    file.replace(StoredBits(Marker), StoredBits(EarlierBuildsDay));
-    Dir.write("data/trevio.dat", file);
+    QByteArray file;
+    ASSERT_NO_FATAL_FAILURE(SaveWithEarlierBuildsDay(Marker, file));
     EXPECT_EQ(Restart().join(u'\n').toStdString(), "");
     ASSERT_EQ(Trips(), 2);
     const QString earlierDay = RegionalDateText(EarlierBuildsDay);
