@@ -5,6 +5,8 @@
 #include "ScreenFit.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -183,7 +185,20 @@ bool TBaseForm::event(QEvent *AEvent)
             FitToScreen();
         if (FOpening && isWindow()) {
             FOpening = false;
-            ShowOpeningFocus();
+            // Drawn on the field the toolkit gives the keyboard to at once.
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            // The toolkit tells a window it is active before it moves the keyboard in: a focus
+            // set now would take the keyboard from the window that had it as a Tab would, and
+            // that window's field would lose its selection.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isActiveWindow())
+                        ShowOpeningFocus();
+                    else
+                        FOpening = true;
+                },
+                Qt::QueuedConnection);
         }
     }
     if (AEvent->type() == QEvent::Resize && !AEvent->spontaneous())
@@ -223,7 +238,13 @@ void TBaseForm::ShowOpeningFocus()
     // The style draws the focus of a window whose focus the keyboard moved: a user who opened
     // the window sees where the keys go.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    field->setFocus(Qt::TabFocusReason);
+    if (field->hasFocus()) {
+        // Given by the toolkit on activation: the field takes it as a Tab's, text selected.
+        QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(field, &tab);
+    } else {
+        field->setFocus(Qt::TabFocusReason);
+    }
     field->update();
 }
 

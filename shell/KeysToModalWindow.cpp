@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -10,17 +11,23 @@
 
 namespace {
 
-// The modal window that blocks the window AId, or none: only the windows it stands over
-// (its owner and theirs), so that a window the modal window opened itself keeps its keys.
-QWidget *BlockingModal(xcb_window_t AId)
+// The modal window that blocks the window AId, or none, by the toolkit's own rule: a window
+// modal to the application blocks every window but those it opened itself, one modal to its
+// window only the windows it stands over. The window a window manager hands the keyboard
+// back to is often not the modal window's owner.
+QWindow *BlockingModal(xcb_window_t AId)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    QWidget *target = QWidget::find(static_cast<WId>(AId));
-    if (!modal || !target || !modal->isVisible() || !modal->windowHandle())
+    QWindow *modal = QGuiApplication::modalWindow();
+    const QWidget *target = QWidget::find(static_cast<WId>(AId));
+    if (!modal || !modal->isVisible() || !target)
         return nullptr;
-    const QWidget *window = target->window();
-    for (const QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget())
-        if (owner->window() == window)
+    QWindow *window = target->window()->windowHandle();
+    if (!window || window == modal || modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return nullptr;
+    if (modal->modality() == Qt::ApplicationModal || window->modality() == Qt::ApplicationModal)
+        return modal;
+    for (const QWindow *owner = modal; owner; owner = owner->parent() ? owner->parent() : owner->transientParent())
+        if (owner == window)
             return modal;
     return nullptr;
 }
@@ -38,8 +45,8 @@ public:
             return false;
         // Press and release share one layout.
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-        if (QWidget *modal = BlockingModal(key->event)) {
-            key->event = static_cast<xcb_window_t>(modal->windowHandle()->winId());
+        if (QWindow *modal = BlockingModal(key->event)) {
+            key->event = static_cast<xcb_window_t>(modal->winId());
             key->child = XCB_NONE;
         }
         return false;

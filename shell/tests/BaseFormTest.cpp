@@ -1,7 +1,9 @@
 #include "shell/BaseForm.h"
 #include "shell/CustomMessageWndBase.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -175,4 +177,28 @@ TEST(BaseForm, MakeActiveRestoresAMinimizedWindow)
     form.MakeActive();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+}
+
+// A window shown over another takes the keyboard to its own first field, and the field the
+// keyboard came from keeps its selection, as it does when the user switches windows.
+TEST(BaseForm, AWindowOpenedOverAnotherLeavesTheSelectionOfTheFieldBelow)
+{
+    TBaseForm below;
+    auto *field = new QLineEdit(QStringLiteral("Szkolenie"), &below);
+    below.show();
+    QApplication::setActiveWindow(&below);
+    field->setFocus();
+    field->selectAll();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    TBaseForm above;
+    auto *first = new QLineEdit(QStringLiteral("Kielce"), &above);
+    above.show();
+    QApplication::setActiveWindow(&above);
+    QApplication::processEvents();
+
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_TRUE(first->hasSelectedText()) << "the opening focus came as a Tab brings it";
+    EXPECT_EQ(field->selectedText().toStdString(), "Szkolenie");
 }

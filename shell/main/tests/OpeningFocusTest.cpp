@@ -13,6 +13,8 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/XServerChild.h"
 #include "tripwindows/DictionaryListWnds.h"
+#include "tripwindows/TravelCostWnd.h"
+#include "tripwindows/TripDialogs.h"
 #include "tripwindows/TripForm.h"
 #include "tripwindows/TripItemFrames.h"
 #include "windows/Objectlistbaseform.h"
@@ -115,16 +117,15 @@ protected:
         ASSERT_NE(field, nullptr) << AOpening.Field;
         if (AOpening.Typed) {
             const QString typed = QString::fromUtf8(AOpening.Typed);
-            if (OwnerTakesTheKeyboard && AForm->parentWidget()) {
-                // The window system hands the keyboard to the owner the window blocks, as a
+            if (QWidget *holder = KeyboardHolder ? KeyboardHolder(AForm) : nullptr) {
+                // The window system hands the keyboard to a window the new one blocks, as a
                 // window manager may for a moment while it frames a window, and the text is
                 // typed at once, before the toolkit hears of it.
                 QByteArray output;
-                EXPECT_TRUE(
-                    RunTool(QStringLiteral("xdotool"),
-                            {QStringLiteral("windowfocus"), QString::number(AForm->parentWidget()->window()->winId()),
-                             QStringLiteral("type"), typed},
-                            &output))
+                EXPECT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("windowfocus"), QString::number(holder->winId()),
+                                     QStringLiteral("type"), typed},
+                                    &output))
                     << output.constData();
             } else {
                 Type(typed);
@@ -184,7 +185,8 @@ protected:
     }
 
     std::map<QString, std::function<void(TBaseForm *)>> Work;
-    bool OwnerTakesTheKeyboard = false;
+    // The window below the one opened that the window system gives the keyboard to, if any.
+    std::function<QWidget *(TBaseForm *)> KeyboardHolder;
 
 private:
     ModalRunner::TRunner FPrevious;
@@ -260,8 +262,8 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWind
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     TScriptedMessageBoxes boxes; // none expected: nothing typed is kept
-    OwnerTakesTheKeyboard = true;
     // Owned by the main window, and by a list that the main window's window blocks in turn.
+    KeyboardHolder = [](TBaseForm *AForm) { return AForm->parentWidget() ? AForm->parentWidget()->window() : nullptr; };
     const TOpening settings{"TAppSettingsWnd", "EOrganizationName", "Firma"};
     const TOpening person{"TPersonWnd", "EName", "Jan"};
     int opened = 0;
@@ -273,7 +275,20 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWind
     };
     Work[QString::fromLatin1(person.Window)] = [&](TBaseForm *AForm) { Check(AForm, person, ++opened); };
     Wnd->ASavedPersons->trigger();
-    EXPECT_EQ(opened, 2) << "a window was not opened";
+    // The trip editor, which the route window stands over but does not own: the window a
+    // window manager hands the keyboard back to is the one that had it last.
+    TTripWnd *editor = nullptr;
+    const TOpening route{"TTravelRouteEditWnd", "EFrom", "Kielce"};
+    KeyboardHolder = [&editor](TBaseForm *) { return editor; };
+    Work.clear();
+    InEditor([&](TTripWnd *AEditor) {
+        editor = AEditor;
+        ASSERT_NE(AEditor->window(), TravelRouteEditWnd()->parentWidget() ? TravelRouteEditWnd()->parentWidget()->window() : nullptr)
+            << "the route window is owned by the trip editor";
+        Work[QString::fromLatin1(route.Window)] = [&](TBaseForm *AForm) { Check(AForm, route, ++opened); };
+        ClickCellButton(AEditor, AEditor->CalculatedTravelsFrame, "Trasa");
+    });
+    EXPECT_EQ(opened, 3) << "a window was not opened";
 }
 
 TEST(OpeningFocusUnderAWindowManager, KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWindow)
