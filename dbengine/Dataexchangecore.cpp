@@ -14,6 +14,7 @@
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
+#include "platform/strconv/Utf8Sequence.h"
 #include "platform/xmlkit/XML.h"
 
 #include <QDate>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -34,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace Dataexchange {
 
@@ -433,18 +436,39 @@ struct TWordSpan
     qsizetype End;
 };
 
+// Where a word that goes on at AEnd ends, at ATo at most. A byte above ASCII never ends one:
+// eight of them in a row are passed at once.
+qsizetype WordEnd(const char *AData, qsizetype AEnd, qsizetype ATo)
+{
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    while (AEnd < ATo) {
+        if (ATo - AEnd >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, AData + AEnd, sizeof block);
+            if ((block & High) == High) {
+                AEnd += 8;
+                continue;
+            }
+            for (const qsizetype stop = AEnd + 8; AEnd < stop; ++AEnd)
+                if (EndsWord(AData[AEnd]))
+                    return AEnd;
+            continue;
+        }
+        if (EndsWord(AData[AEnd]))
+            break;
+        ++AEnd;
+    }
+    return AEnd;
+}
+
 TWordSpan WordSpan(const QByteArray &ALine, qsizetype AAt, qsizetype ALength, qsizetype AFrom, qsizetype ATo)
 {
     const char *data = ALine.constData();
     const qsizetype from = std::max<qsizetype>(AFrom, 0);
-    const qsizetype to = std::min(ATo, ALine.size());
     qsizetype start = AAt;
-    qsizetype end = std::min(AAt + ALength, ALine.size());
     while (start > from && !EndsWord(data[start - 1]))
         --start;
-    while (end < to && !EndsWord(data[end]))
-        ++end;
-    return {start, end};
+    return {start, WordEnd(data, std::min(AAt + ALength, ALine.size()), std::min(ATo, ALine.size()))};
 }
 
 // The word a check looks at, found once for all the characters it holds: each character
@@ -465,6 +489,31 @@ public:
     }
 
     const TWordSpan &Span() const { return FSpan; }
+
+private:
+    qsizetype FLine = -1;
+    TWordSpan FSpan{0, 0};
+};
+
+// The words of the characters outside ASCII, found once for every check that looks at them: the
+// misread watch and the question's list share each word's bytes. A word found up to a further
+// end gives the one a nearer end cuts, as WordSpan from the line's start would find it.
+class TLineWords
+{
+public:
+    TWordSpan Find(const QByteArray &ALine, qsizetype ALineIndex, qsizetype AAt, qsizetype ALength, qsizetype ATo)
+    {
+        if (ALineIndex != FLine || AAt < FSpan.Start || AAt + ALength > FSpan.End) {
+            FLine = ALineIndex;
+            FSpan = WordSpan(ALine, AAt, ALength, 0, ATo);
+            return FSpan;
+        }
+        const qsizetype to = std::min(ATo, ALine.size());
+        // A word cut short of the end asked for reads on.
+        if (FSpan.End < to && !EndsWord(ALine.at(FSpan.End)))
+            FSpan.End = WordEnd(ALine.constData(), FSpan.End, to);
+        return {FSpan.Start, std::max(std::min(AAt + ALength, ALine.size()), std::min(FSpan.End, to))};
+    }
 
 private:
     qsizetype FLine = -1;
@@ -532,64 +581,143 @@ bool SeenNoWord(unsigned ASeen)
            || (ASeen & (lsLatin | lsForeign)) == (lsLatin | lsForeign);
 }
 
-// How a word reads, in one pass: whether each of two single-byte sets reads every byte as a
+// The Central European sets that read two bytes of a UTF-8 letter as capitals.
+constexpr std::uint8_t CapitalSets[] = {Strconv::csWindows1250, Strconv::csISO_8859_2};
+
+// The letters of a Central European set; each table is made once.
+const TLetterBytes &CentralLetters(std::uint8_t ASet)
+{
+    static const TLetterBytes of1250 = LetterBytes(Strconv::TCharsetReader(Strconv::csWindows1250));
+    static const TLetterBytes ofIso = LetterBytes(Strconv::TCharsetReader(Strconv::csISO_8859_2));
+    return ASet == Strconv::csWindows1250 ? of1250 : ofIso;
+}
+
+// How a word reads, in one pass: whether each of the two CapitalSets reads every byte as a
 // capital, and whether UTF-8 reads it as no word is written: a small letter among capitals, or a
 // letter of another script among Latin ones ("MAƣO", "PӣNOCNA"); a name of capitals ("HƯNG",
 // "ƏHMƏD") is written so. UTF-8 is read up to the first byte that is none of it. The pass stops
 // once neither set reads the word as capitals, as UTF-8's reading no longer counts then. The
-// letters below U+0800 are looked up in a table made once: a word's letters cost no call each.
+// characters below U+0800 are looked up in a table made once, what UTF-8 sees of each and
+// whether the sets read its bytes as capitals together: a word's letters cost no call each.
 struct TWordReading
 {
     std::array<bool, 2> Capitals;
     bool Utf8NoWord;
 };
 
-TWordReading Utf8WordReading(const QByteArray &ALine, TWordSpan ASpan, const TLetterBytes &AFirst,
-                             const TLetterBytes &ASecond)
+// A look-up's low four bits are the TLetterSeen of a character, the two above them the
+// CapitalSets that read all its bytes as capitals.
+constexpr unsigned CapitalShift = 4;
+constexpr unsigned SeenBits = (1u << CapitalShift) - 1;
+constexpr unsigned CapitalBits = 3u << CapitalShift;
+
+struct TUtf8Letters
+{
+    // Per byte, bit s set where CapitalSets[s] reads it as a capital.
+    std::array<std::uint8_t, 256> CapitalIn{};
+    // Per character below U+0800, its look-up.
+    std::array<std::uint8_t, 0x800> Of{};
+};
+
+const TUtf8Letters &Utf8Letters()
+{
+    static const TUtf8Letters tables = [] {
+        TUtf8Letters made;
+        const TLetterBytes &first = CentralLetters(CapitalSets[0]);
+        const TLetterBytes &second = CentralLetters(CapitalSets[1]);
+        for (std::size_t b = 0; b < 256; ++b)
+            made.CapitalIn[b] = std::uint8_t((first[b] >= 2 ? 1 : 0) | (second[b] >= 2 ? 2 : 0));
+        for (char32_t code = 0; code < 0x800; ++code) {
+            const unsigned capitals =
+                code < 0x80 ? made.CapitalIn[code]
+                            : made.CapitalIn[0xC0 | (code >> 6)] & made.CapitalIn[0x80 | (code & 0x3F)];
+            made.Of[code] = std::uint8_t(LetterSeen(code) | (capitals << CapitalShift));
+        }
+        return made;
+    }();
+    return tables;
+}
+
+// Reads the characters of one or two bytes from AAt on, up to AEnd, the first of any other length
+// or the first that leaves no set reading capitals, into what any of them sets (AAny) and what
+// every one does (AAll); where it stopped. A loop of its own keeps what it reads out of memory.
+Q_NEVER_INLINE qsizetype ReadShortCharacters(const unsigned char *AData, qsizetype AAt, qsizetype AEnd, unsigned &AAny,
+                                             unsigned &AAll)
+{
+    const TUtf8Letters &tables = Utf8Letters();
+    unsigned any = AAny, all = AAll;
+    // Four characters of two bytes in a row are read at once, in eight bytes: each is a lead byte
+    // from C2 to DF and a continuation byte. Four that leave no set reading capitals are read
+    // again one by one below, so that no character after the one that does counts.
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t Form = 0xC0E0C0E0C0E0C0E0u;
+        constexpr std::uint64_t Pairs = 0x80C080C080C080C0u;
+        constexpr std::uint64_t LeadBits = 0x001E001E001E001Eu;
+        constexpr std::uint64_t LaneTop = 0x8000800080008000u;
+        while (AEnd - AAt >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, AData + AAt, sizeof block);
+            if ((block & Form) != Pairs || (((block & LeadBits) + ~LaneTop) & LaneTop) != LaneTop)
+                break;
+            const std::uint64_t codes = ((block & 0x001F001F001F001Fu) << 6) | ((block >> 8) & 0x003F003F003F003Fu);
+            const unsigned first = tables.Of[codes & 0x7FF];
+            const unsigned second = tables.Of[(codes >> 16) & 0x7FF];
+            const unsigned third = tables.Of[(codes >> 32) & 0x7FF];
+            const unsigned fourth = tables.Of[(codes >> 48) & 0x7FF];
+            const unsigned every = all & first & second & third & fourth;
+            if ((every & CapitalBits) == 0)
+                break;
+            any |= first | second | third | fourth;
+            all = every;
+            AAt += 8;
+        }
+    }
+    while (AAt < AEnd && (all & CapitalBits) != 0) {
+        const unsigned b = AData[AAt];
+        unsigned of;
+        if (b < 0x80) {
+            of = tables.Of[b];
+            ++AAt;
+        } else if (b >= 0xC2 && b <= 0xDF && AAt + 1 < AEnd && (AData[AAt + 1] & 0xC0) == 0x80) {
+            of = tables.Of[((b & 0x1F) << 6) | (AData[AAt + 1] & 0x3F)];
+            AAt += 2;
+        } else {
+            break;
+        }
+        any |= of;
+        all &= of;
+    }
+    AAny = any;
+    AAll = all;
+    return AAt;
+}
+
+TWordReading Utf8WordReading(const QByteArray &ALine, TWordSpan ASpan)
 {
     static const Strconv::TCharsetReader utf8(Strconv::csUTF8);
-    static const std::array<std::uint8_t, 0x800> seenOf = [] {
-        std::array<std::uint8_t, 0x800> table{};
-        for (char32_t code = 0; code < 0x800; ++code)
-            table[code] = LetterSeen(code);
-        return table;
-    }();
-    // Per byte, bit s set where set s reads it as a capital.
-    std::array<std::uint8_t, 256> capitalIn{};
-    for (std::size_t b = 0; b < 256; ++b)
-        capitalIn[b] = std::uint8_t((AFirst[b] >= 2 ? 1 : 0) | (ASecond[b] >= 2 ? 2 : 0));
+    const TUtf8Letters &tables = Utf8Letters();
     const auto *data = reinterpret_cast<const unsigned char *>(ALine.constData());
     const qsizetype end = ASpan.End;
-    unsigned capitals = 3;
-    unsigned seen = 0;
+    unsigned any = 0;
+    unsigned all = SeenBits | CapitalBits;
     qsizetype i = ASpan.Start;
     // UTF-8 read while it reads the bytes.
-    while (i < end) {
-        const unsigned b = data[i];
-        if (b < 0x80) {
-            seen |= seenOf[b];
-            capitals &= capitalIn[b];
-            ++i;
-        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < end && (data[i + 1] & 0xC0) == 0x80) {
-            const unsigned c = data[i + 1];
-            seen |= seenOf[((b & 0x1F) << 6) | (c & 0x3F)];
-            capitals &= capitalIn[b] & capitalIn[c];
-            i += 2;
-        } else {
-            const TCharacter character = utf8.CharacterAt(ALine.constData() + i, end - i);
-            if (character.Length == 0)
-                break;
-            seen |= LetterSeen(character.Code);
-            for (const qsizetype next = i + character.Length; i < next; ++i)
-                capitals &= capitalIn[data[i]];
-        }
-        if (capitals == 0)
+    while (i < end && (all & CapitalBits) != 0) {
+        i = ReadShortCharacters(data, i, end, any, all);
+        if (i >= end || (all & CapitalBits) == 0)
             break;
+        const TCharacter character = utf8.CharacterAt(ALine.constData() + i, end - i);
+        if (character.Length == 0)
+            break;
+        any |= LetterSeen(character.Code);
+        for (const qsizetype next = i + character.Length; i < next; ++i)
+            all &= SeenBits | (unsigned(tables.CapitalIn[data[i]]) << CapitalShift);
     }
     // The sets read the rest byte by byte.
-    for (; i < end && capitals != 0; ++i)
-        capitals &= capitalIn[data[i]];
-    return {{(capitals & 1) != 0, (capitals & 2) != 0}, SeenNoWord(seen)};
+    for (; i < end && (all & CapitalBits) != 0; ++i)
+        all &= SeenBits | (unsigned(tables.CapitalIn[data[i]]) << CapitalShift);
+    const unsigned capitals = (all & CapitalBits) >> CapitalShift;
+    return {{(capitals & 1) != 0, (capitals & 2) != 0}, SeenNoWord(any & SeenBits)};
 }
 
 // Whether the single-byte set of ALetters reads every byte of the word as a capital, and UTF-8
@@ -651,8 +779,8 @@ enum TSignKind : std::uint8_t {
 class TMisreadWatch
 {
 public:
-    TMisreadWatch(const TPolishReadings &AReadings, std::uint8_t AChosen)
-        : FReadings(AReadings), FChosen(AChosen), FOther(OtherOf(AChosen)), FSigns(SignsOf(AChosen))
+    TMisreadWatch(const TPolishReadings &AReadings, std::uint8_t AChosen, TLineWords &AWords)
+        : FReadings(AReadings), FChosen(AChosen), FOther(OtherOf(AChosen)), FSigns(SignsOf(AChosen)), FWords(AWords)
     {
     }
 
@@ -677,8 +805,7 @@ public:
                 return AAt + ACharacter.Length;
             // The word's readings do not depend on the letter: the word is settled by its first
             // pairable letter, and no other one of its letters is refused either.
-            const TWordReading reading =
-                Utf8WordReading(line, span, Letters(CapitalSets[0]), Letters(CapitalSets[1]));
+            const TWordReading reading = Utf8WordReading(line, span);
             FSettled = true;
             if (!reading.Utf8NoWord)
                 return span.End;
@@ -693,7 +820,7 @@ public:
             if (span.End - span.Start < 2
                 || (FSigns[static_cast<unsigned char>(line.at(AAt))] == SignBetweenLetters && !between))
                 return AAt + 1;
-            if (Known(FLetters, [&] { return ReadsAsLatinLetters(Letters(FOther), line, span, false); })
+            if (Known(FLetters, [&] { return ReadsAsLatinLetters(CentralLetters(FOther), line, span, false); })
                 && FReadings.ReadsWhole(FOther))
                 readable << FOther;
             fault = TCsvByteFault::SignInWord;
@@ -753,25 +880,17 @@ private:
         return signs;
     }
 
-    static constexpr std::uint8_t CapitalSets[] = {Strconv::csWindows1250, Strconv::csISO_8859_2};
-
-    // The letters of a Central European set; each table is made once.
-    static const TLetterBytes &Letters(std::uint8_t ASet)
-    {
-        static const TLetterBytes of1250 = LetterBytes(Strconv::TCharsetReader(Strconv::csWindows1250));
-        static const TLetterBytes ofIso = LetterBytes(Strconv::TCharsetReader(Strconv::csISO_8859_2));
-        return ASet == Strconv::csWindows1250 ? of1250 : ofIso;
-    }
-
     // The word that holds the bytes, its readings forgotten when it is another one.
     const TWordSpan &Word(const QByteArray &ALine, qsizetype ALineIndex, qsizetype AAt, qsizetype ALength,
                           qsizetype ATo) const
     {
-        if (FWord.Find(ALine, ALineIndex, AAt, ALength, 0, ATo)) {
+        if (ALineIndex != FLine || AAt < FWord.Start || AAt + ALength > FWord.End) {
+            FLine = ALineIndex;
+            FWord = FWords.Find(ALine, ALineIndex, AAt, ALength, ATo);
             FSettled = false;
             FLetters = -1;
         }
-        return FWord.Span();
+        return FWord;
     }
 
     // A reading of the word in hand, made at its first asking.
@@ -787,11 +906,21 @@ private:
     std::uint8_t FChosen;
     std::uint8_t FOther;
     const TSigns &FSigns;
-    mutable TWordOfLine FWord;
+    TLineWords &FWords;
+    // The word in hand, as found at its first character looked at.
+    mutable qsizetype FLine = -1;
+    mutable TWordSpan FWord{0, 0};
     // Of the word in hand, unknown while negative: whether the other set reads it as letters.
     mutable std::int8_t FLetters = -1;
     // The word in hand has been read by UTF-8 for its pairable letters.
     mutable bool FSettled = false;
+};
+
+// The words the question shows, and how many distinct ones the records hold.
+struct TShownList
+{
+    QStringList Words;
+    qsizetype Count = 0;
 };
 
 // The words of the records that hold a character outside ASCII, as the chosen set reads them,
@@ -805,7 +934,8 @@ class TShownWords
 public:
     static constexpr qsizetype Most = 5;
 
-    TShownWords(const Strconv::TCharsetReader &AReader, std::uint8_t AChosen) : FReader(AReader)
+    TShownWords(const Strconv::TCharsetReader &AReader, std::uint8_t AChosen, TLineWords &AWords)
+        : FReader(AReader), FWords(AWords)
     {
         if (AChosen == Strconv::csUTF8) {
             for (int b = 0xC6; b < 0x100; ++b) // C6 80 is U+0180
@@ -825,37 +955,50 @@ public:
         }
     }
 
-    // Takes the word that holds the ALength bytes at AAt of ALine, read up to ATo at most;
-    // where the word ends.
-    Q_NEVER_INLINE qsizetype Take(const QByteArray &ALine, qsizetype AAt, qsizetype ALength, qsizetype ATo)
+    // Takes the word that holds the ALength bytes at AAt of line ALineIndex, read up to ATo at
+    // most; where the word ends. The word is read once the check has passed it (at the next word
+    // or at the end): a word its cell cannot hold is refused before it is read for the question.
+    Q_NEVER_INLINE qsizetype Take(const QByteArray &ALine, qsizetype ALineIndex, qsizetype AAt, qsizetype ALength,
+                                  qsizetype ATo)
     {
-        const TWordSpan span = WordSpan(ALine, AAt, ALength, 0, ATo);
-        const QByteArrayView bytes(ALine.constData() + span.Start, span.End - span.Start);
+        ReadTaken();
+        const TWordSpan span = FWords.Find(ALine, ALineIndex, AAt, ALength, ATo);
+        FTaken = QByteArrayView(ALine.constData() + span.Start, span.End - span.Start);
+        return span.End;
+    }
+
+    // The words to show, and how many distinct ones there are.
+    TShownList List()
+    {
+        ReadTaken();
+        return {(FDoubtful + FPlain).mid(0, Most), qsizetype(FSeen.size())};
+    }
+
+private:
+    Q_NEVER_INLINE void ReadTaken()
+    {
+        if (FTaken.isNull())
+            return;
+        const QByteArrayView bytes = std::exchange(FTaken, QByteArrayView());
         if (!FSeen.insert(qHash(bytes, 0)).second)
-            return span.End;
+            return;
         const bool doubtful =
             std::any_of(bytes.begin(), bytes.end(), [&](char AByte) { return FDiffers[static_cast<unsigned char>(AByte)]; });
         QStringList &list = doubtful ? FDoubtful : FPlain;
         if (list.size() >= Most)
-            return span.End;
+            return;
         // As much of the word as CsvQuoted prints.
         QString word;
         for (qsizetype i = 0; i < bytes.size() && word.size() <= ShownCharacters;) {
             const TCharacter character = FReader.CharacterAt(bytes.data() + i, bytes.size() - i);
             if (character.Length == 0)
-                return span.End; // refused by the look at the bytes
+                return; // refused by the look at the bytes
             AppendCodeTo(word, character.Code);
             i += character.Length;
         }
         list << CsvQuoted(word);
-        return span.End;
     }
 
-    QStringList Words() const { return (FDoubtful + FPlain).mid(0, Most); }
-    // How many distinct words there are.
-    qsizetype Count() const { return qsizetype(FSeen.size()); }
-
-private:
     // CsvQuoted prints from the first 240 characters, and cuts a text longer than that.
     static constexpr qsizetype ShownCharacters = 240;
 
@@ -868,8 +1011,11 @@ private:
     }
 
     const Strconv::TCharsetReader &FReader;
+    TLineWords &FWords;
     // The bytes of a doubtful word.
     std::array<bool, 256> FDiffers{};
+    // The word taken and not yet read.
+    QByteArrayView FTaken;
     // The words taken, by their bytes' hash.
     std::unordered_set<std::size_t> FSeen;
     QStringList FDoubtful;
@@ -994,12 +1140,33 @@ Q_NEVER_INLINE void RefuseTextAfterQuote(const QList<QByteArray> &ALines, qsizet
                                 4));
 }
 
-// The words the question shows, and how many distinct ones the records hold.
-struct TShownList
+// The character at AAt as AReader reads it, AUtf8 where that is UTF-8 (ALeft > 0 bytes remain).
+// Asked of every byte of a file: ASCII, which every set reads alike, and UTF-8 are read here
+// without a call.
+inline TCharacter CharacterOf(const Strconv::TCharsetReader &AReader, bool AUtf8, const char *AAt, qsizetype ALeft)
 {
-    QStringList Words;
-    qsizetype Count = 0;
-};
+    const auto b = static_cast<unsigned char>(*AAt);
+    if (b < 0x80)
+        return {1, b};
+    if (!AUtf8)
+        return AReader.CharacterAt(AAt, ALeft);
+    const StrconvCore::Text::TUtf8Sequence sequence =
+        StrconvCore::Text::ReadUtf8Sequence(reinterpret_cast<const unsigned char *>(AAt), std::size_t(ALeft));
+    return {sequence.Whole ? qsizetype(sequence.Length) : 0, sequence.Code};
+}
+
+// The refusal of a text longer than its column keeps, quoting the cell at AOffset of line ALine.
+Q_NEVER_INLINE QString TextLengthRefusal(const QByteArray &ALine, qsizetype ALineIndex, qsizetype AOffset,
+                                         const QString &AColumn, std::uint32_t ALimit, std::uint8_t AEncoding)
+{
+    const QByteArray text = ALine.mid(AOffset, 240);
+    return GTL_LngStrW(
+        "DBSERVER", "ErrorCsvTextLength",
+        GTL_StrArgsW(QString::number(ALineIndex + 1), AColumn,
+                     CsvQuoted(Strconv::ConvertToUnicode(text.startsWith('"') ? text.mid(1) : text, AEncoding)),
+                     QString::number(ALimit)),
+        4);
+}
 
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
@@ -1017,12 +1184,14 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
         throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
                                     GTL_StrArgsW(QString::number(MaxCsvImportLines - 1)), 1));
     const Strconv::TCharsetReader reader(AEncoding);
-    if (AEncoding != Strconv::csUTF8)
+    const bool utf8 = AEncoding == Strconv::csUTF8;
+    if (!utf8)
         RefuseUtf8Text(ALines, reader, AEncoding);
     const TPolishReadings readings(ALines);
-    const TMisreadWatch misread(readings, AEncoding);
+    TLineWords words;
+    const TMisreadWatch misread(readings, AEncoding, words);
     const std::uint8_t *const looks = misread.Looks();
-    TShownWords shown(reader, AEncoding);
+    TShownWords shown(reader, AEncoding, words);
     QByteArray separator = Strconv::ConvertFromUnicode(QString(QChar::fromLatin1(ASeparator)), AEncoding);
     if (separator.isEmpty())
         separator = QByteArray(1, ASeparator);
@@ -1093,16 +1262,12 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
     // A quoted text that has gone on past its first line is told too long only once its quote
     // closes: a quote that nothing closes makes it long, and is what to tell then.
     QString overlong;
+    // Asked after every character: the refusal is made apart, so that the question costs no call.
     const auto checkLength = [&]() {
-        if (header || cellBytes <= qint64(limit.Bytes) || !overlong.isEmpty())
+        if (Q_LIKELY(header || cellBytes <= qint64(limit.Bytes) || !overlong.isEmpty()))
             return;
-        const QByteArray text = ALines.at(cellLine).mid(cellOffset, 240);
-        QString refusal = GTL_LngStrW(
-            "DBSERVER", "ErrorCsvTextLength",
-            GTL_StrArgsW(QString::number(cellLine + 1), CellColumn(AColumns, cell),
-                         CsvQuoted(Strconv::ConvertToUnicode(text.startsWith('"') ? text.mid(1) : text, AEncoding)),
-                         QString::number(limit.Bytes)),
-            4);
+        QString refusal = TextLengthRefusal(ALines.at(cellLine), cellLine, cellOffset, CellColumn(AColumns, cell),
+                                            limit.Bytes, AEncoding);
         if (!quoted || current == quoteLine)
             throw Exception(refusal);
         overlong = std::move(refusal);
@@ -1152,7 +1317,7 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
                 throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvZeroByte",
                                             GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell)), 2));
             }
-            const Strconv::TCharsetReader::TCharacter character = reader.CharacterAt(data + i, size - i);
+            const Strconv::TCharsetReader::TCharacter character = CharacterOf(reader, utf8, data + i, size - i);
             // A quoted text may hold its line breaks, as the program's own export writes them.
             const bool lineBreak = quoted && (c == '\r' || c == '\n');
             if (character.Length == 0 || (Strconv::TCharsetReader::IsControl(character.Code) && !lineBreak)) {
@@ -1207,7 +1372,7 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
             } else {
                 atStart = false;
                 if (Q_UNLIKELY(character.Code > 0x7F) && !header && i >= shownTo && overlong.isEmpty())
-                    shownTo = shown.Take(line, i, character.Length, reachOf(i));
+                    shownTo = shown.Take(line, l, i, character.Length, reachOf(i));
                 cellBytes += Utf8Length(character.Code);
                 if (value != nullptr)
                     AppendCode(*value, character.Code);
@@ -1245,7 +1410,7 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
     // A file without records would only empty the table: it is no import.
     if (records == 0)
         throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvNoRecords"));
-    return {shown.Words(), shown.Count()};
+    return shown.List();
 }
 
 } // namespace
