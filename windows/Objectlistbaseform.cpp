@@ -280,12 +280,34 @@ void TObjectListBaseWnd::ApplyXDIStyle()
 void TObjectListBaseWnd::showEvent(QShowEvent *AEvent)
 {
     TBaseForm::showEvent(AEvent);
+    if (!AEvent->spontaneous())
+        FGridFocusPending = true;
     if (FFirstShow && !IsMdiChild()) {
         SelectResultFrame->ApplyColumnRatios();
         FFirstShow = false;
     }
     if (FSidePanel && FSidePanel->isVisible())
         FSidePanel->UpdateBars();
+}
+
+bool TObjectListBaseWnd::event(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::WindowActivate && FGridFocusPending && isVisible()) {
+        FGridFocusPending = false;
+        // A list opens with the keys on its rows, as any list does. Queued ahead of the form's
+        // own opening focus, which then shows the focus on the grid; the rows a first
+        // activation loads are in by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isActiveWindow())
+                    SelectResultFrame->FocusCurrentRow(Qt::TabFocusReason);
+                else
+                    FGridFocusPending = true;
+            },
+            Qt::QueuedConnection);
+    }
+    return TBaseForm::event(AEvent);
 }
 
 void TObjectListBaseWnd::MakeActive()

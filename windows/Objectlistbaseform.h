@@ -231,6 +231,7 @@ protected:
     void PlaceSidePanel(TObjListSidePanelFrame *APanel);
 
     void showEvent(QShowEvent *AEvent) override;
+    bool event(QEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
     void done(int AResult) override;
@@ -247,4 +248,5 @@ private:
     QPoint FLastPopupPoint;
     std::vector<QMetaObject::Connection> FActionLinks;
     bool FInCloseEvent = false;
+    bool FGridFocusPending = false; // shown, and the keyboard not yet put in the grid
 };

@@ -1097,6 +1097,22 @@ void TSelectResultFrame::StopResizeTimer()
     FResizePending = false;
 }
 
+bool TSelectResultFrame::FocusCurrentRow(Qt::FocusReason AReason)
+{
+    if (FRows.empty())
+        return false;
+    if (GetSelCount() == 0) {
+        // Marked as well, so that the row the keys start from is seen and Enter acts on it.
+        const QModelIndex current = List->selectionModel()->currentIndex();
+        SelectRowByIndex(current.isValid() ? current.row() : 0);
+    } else if (!List->selectionModel()->currentIndex().isValid()) {
+        SetRowFocused(std::max(IndexOfRecord(GetSelectedRow(0)), 0));
+    }
+    List->scrollTo(List->selectionModel()->currentIndex());
+    List->setFocus(AReason);
+    return true;
+}
+
 void TSelectResultFrame::focusInEvent(QFocusEvent *AEvent)
 {
     QFrame::focusInEvent(AEvent);
@@ -2233,10 +2249,16 @@ bool TSelectResultFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
             ListClick(mouse->position().toPoint());
     } else if (AWatched == List && AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnOpen && GetSelCount() > 0
-            && List->hasFocus()) {
-            OnOpen(this);
-            return true;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnOpen && List->hasFocus()) {
+            // The row the keys stand on opens, as a double click opens the row clicked; a
+            // selection that holds that row opens whole.
+            const QModelIndex current = List->selectionModel()->currentIndex();
+            if (current.isValid() && !List->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+                SelectRowByIndex(current.row());
+            if (GetSelCount() > 0) {
+                OnOpen(this);
+                return true;
+            }
         }
     } else if (AWatched == List && AEvent->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(AEvent);

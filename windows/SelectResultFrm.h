@@ -269,6 +269,10 @@ public:
     // The result index of each list column.
     const std::vector<std::int32_t> &ColumnIndexes() const { return FColumnIndexes; }
     QTableView *ListView() const { return List; }
+    // The keyboard in the grid on a current row, marked when nothing is: the one kept current,
+    // else the first selected row, else the first row. False when the grid has no rows and the
+    // keyboard stays where it is.
+    bool FocusCurrentRow(Qt::FocusReason AReason);
     TSelectResultModel *Model() const { return FModel; }
 
     // Settings of the grid; the owning list window sets them.
