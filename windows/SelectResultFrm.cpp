@@ -274,8 +274,10 @@ void TSelectResultDelegate::paint(QPainter *APainter, const QStyleOptionViewItem
             index < FGrid->FColumnIndexes.size() ? row->GetField(FGrid->FColumnIndexes[index]) : nullptr;
         FGrid->OnDrawCell(FGrid, field, text, r, AOption.state, APainter, defaultDraw);
     }
-    if (!defaultDraw)
+    if (!defaultDraw) {
+        DrawRowFocus(APainter, AOption.rect, AIndex, textColor);
         return;
+    }
     r.setLeft(r.left() + c);
     APainter->fillRect(r, brush);
     if (column == 0 && FGrid->FSmallImages != nullptr) {
@@ -297,6 +299,27 @@ void TSelectResultDelegate::paint(QPainter *APainter, const QStyleOptionViewItem
     APainter->setPen(textColor);
     APainter->setFont(AOption.font);
     APainter->drawText(textRect, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    APainter->restore();
+    DrawRowFocus(APainter, AOption.rect, AIndex, textColor);
+}
+
+void TSelectResultDelegate::DrawRowFocus(QPainter *APainter, const QRect &ACell, const QModelIndex &AIndex,
+                                         const QColor &AColor) const
+{
+    // The row the keys stand on is framed whole, its cells' inner edges left open, so that a
+    // user who moves with the keys sees where Enter and Space act.
+    const QTableView *view = FGrid->List;
+    if (!view->hasFocus() || view->selectionModel()->currentIndex().row() != AIndex.row())
+        return;
+    const QRect r = ACell.adjusted(0, 0, -1, -1);
+    APainter->save();
+    APainter->setPen(QPen(AColor, 1, Qt::DotLine));
+    APainter->drawLine(r.topLeft(), r.topRight());
+    APainter->drawLine(r.bottomLeft(), r.bottomRight());
+    if (AIndex.column() == 0)
+        APainter->drawLine(r.topLeft(), r.bottomLeft());
+    if (AIndex.column() == AIndex.model()->columnCount() - 1)
+        APainter->drawLine(r.topRight(), r.bottomRight());
     APainter->restore();
 }
 
@@ -368,6 +391,14 @@ TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearc
     ConnectCommand(List, &QAbstractItemView::doubleClicked, this, [this] { ListDblClick(); });
     ConnectCommand(header, &QHeaderView::sectionClicked, this, &TSelectResultFrame::ListColumnClick);
     ConnectCommand(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ListSelectItem(); });
+    // The view repaints only the current cell; the frame of the current row spans all of them.
+    ConnectCommand(List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex &ACurrent, const QModelIndex &APrevious) {
+                       for (const QModelIndex &index : {ACurrent, APrevious})
+                           if (index.isValid())
+                               List->viewport()->update(QRect(0, List->rowViewportPosition(index.row()),
+                                                              List->viewport()->width(), List->rowHeight(index.row())));
+                   });
     auto relayout = [this] {
         if (!FLoading) {
             PlaceHeaderFilters();

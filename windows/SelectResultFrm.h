@@ -95,6 +95,8 @@ public:
     void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
 
 private:
+    void DrawRowFocus(QPainter *APainter, const QRect &ACell, const QModelIndex &AIndex, const QColor &AColor) const;
+
     TSelectResultFrame *FGrid;
 };
 

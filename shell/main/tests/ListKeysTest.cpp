@@ -1,6 +1,6 @@
 // The lists of saved objects opened from the main window, used from the keyboard alone: each
 // opens with the keys in its grid on a marked row, Down and Up move the row and mark it, Space
-// marks it, and Enter opens the row the keys stand on in its editor.
+// marks it, Enter opens the row the keys stand on in its editor, and that row is framed.
 
 #include "SavedTripTestSupport.h"
 #include "TabWalk.h"
@@ -9,6 +9,7 @@
 #include "tripmodel/Tvdbstorage.h"
 #include "windows/Objectlistbaseform.h"
 
+#include <QImage>
 #include <QTableView>
 
 #include <functional>
@@ -111,6 +112,12 @@ std::vector<int> SelectedRows(TSelectResultFrame *AGrid)
     return rows;
 }
 
+QImage RowImage(QTableView *AList, int ARow)
+{
+    const QRect row(0, AList->rowViewportPosition(ARow), AList->viewport()->width(), AList->rowHeight(ARow));
+    return AList->viewport()->grab(row).toImage();
+}
+
 class ListKeys : public SavedTripTest, public ::testing::WithParamInterface<TListCase>
 {
 protected:
@@ -207,6 +214,20 @@ TEST_P(ListKeys, EnterOpensTheRowTheKeysStandOn)
     });
     EXPECT_NE(expected, 0);
     EXPECT_EQ(opened, expected) << "the row opened";
+}
+
+TEST_P(ListKeys, TheRowTheKeysStandOnIsFramed)
+{
+    InList([](TObjectListBaseWnd *AWindow, QTableView *AList) {
+        Key(AWindow, Qt::Key_Down);
+        ASSERT_TRUE(AList->hasFocus());
+        const QImage current = RowImage(AList, 1);
+        // The keys go up without marking: the row stays marked, no longer the one they stand on.
+        Key(AWindow, Qt::Key_Up, Qt::ControlModifier);
+        ASSERT_EQ(AList->currentIndex().row(), 0);
+        ASSERT_TRUE(AWindow->SelectResultFrame->IsRowSelected(1));
+        EXPECT_NE(RowImage(AList, 1), current) << "the row the keys stood on looks as any marked row";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListKeys, ::testing::ValuesIn(ListCases),
