@@ -387,12 +387,19 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
         // toolkit has made it active: only then is it taken away, or it would come back.
         ASSERT_TRUE(testsupport::Await([AForm] { return KeyboardWindow() == AForm->winId(); }))
             << "the window never got the keyboard of the window system";
-        QByteArray output;
-        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), other.Id},
-                            &output))
-            << output.constData();
-        ASSERT_TRUE(testsupport::Await([] { return QApplication::activeWindow() == nullptr; }))
-            << "the program never heard that the keyboard went to the other program";
+        // An activation asked for before may still take it back; then it is taken again.
+        const WId otherId = other.Id.toULongLong(nullptr, 0);
+        bool away = false;
+        for (int attempt = 0; attempt < 10 && !away; ++attempt) {
+            QByteArray output;
+            ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), other.Id}, &output))
+                << output.constData();
+            testsupport::Await(
+                [otherId] { return QApplication::activeWindow() == nullptr || KeyboardWindow() != otherId; });
+            away = QApplication::activeWindow() == nullptr && KeyboardWindow() == otherId;
+        }
+        ASSERT_TRUE(away) << "the program never heard that the keyboard went to the other program";
         AForm->reject();
         // As a user types once the window below shows itself active.
         testsupport::Await([ABelow] { return QApplication::activeWindow() == ABelow; });
