@@ -4,6 +4,7 @@
 #include "ModalRunner.h"
 #include "ScreenFit.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -172,6 +173,33 @@ void TBaseForm::hideEvent(QHideEvent *AEvent)
     QDialog::hideEvent(AEvent);
     if (Placeable() && !AEvent->spontaneous())
         FPlace.Remember(this);
+    if (isWindow() && isModal() && !AEvent->spontaneous())
+        GiveBackKeyboard();
+}
+
+void TBaseForm::GiveBackKeyboard()
+{
+    // The window manager alone decides where the keyboard goes once a window is gone, and may
+    // leave it with the closed window or hand it to another one: the keys typed next would be
+    // lost. The toolkit still counts the window below as active while the closed one is its
+    // focus window, so the activation is asked of the window system directly.
+    QWidget *below = QApplication::activeModalWidget();
+    if (below == this)
+        below = nullptr;
+    if (!below && parentWidget())
+        below = parentWidget()->window();
+    if (!below) {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !w->isMinimized()) {
+                below = w;
+                break;
+            }
+    }
+    if (!below || below == this || !below->isVisible())
+        return;
+    if (QWindow *handle = below->windowHandle())
+        handle->requestActivate();
 }
 
 bool TBaseForm::event(QEvent *AEvent)

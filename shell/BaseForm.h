@@ -72,6 +72,9 @@ private:
     // As the window opens and becomes the active one: the keyboard on the control its showing
     // chose, or on its first control, with the focus shown as after a Tab.
     void ShowOpeningFocus();
+    // As a modal window closes: the window it stood over (the next modal window, else its
+    // owner, else the main window) is made the active one, its focus field with the keyboard.
+    void GiveBackKeyboard();
 
     bool FDynamicPopup = false;
     bool FFitting = false;

@@ -23,8 +23,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
@@ -299,5 +302,153 @@ TEST(OpeningFocusUnderAWindowManager, KeysTypedWhileTheOwnerHoldsTheKeyboardReac
     EXPECT_TRUE(
         testsupport::PassesOnAnXServer("OpeningFocus.DISABLED_KeysTypedWhileTheOwnerHoldsTheKeyboardReachTheWindow",
                                        output, true, QStringLiteral("1.5"), QSize(1366, 768)))
+        << output.constData();
+}
+
+namespace {
+
+// The widget each key pressed on the keyboard reaches first, while it lives.
+class TKeysReached : public QObject
+{
+public:
+    TKeysReached() { qApp->installEventFilter(this); }
+    ~TKeysReached() override { qApp->removeEventFilter(this); }
+    QPointer<QWidget> First;
+    bool Any = false;
+
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::KeyPress && AEvent->spontaneous() && AObject->isWidgetType() && !Any) {
+            Any = true;
+            First = static_cast<QWidget *>(AObject);
+        }
+        return false;
+    }
+};
+
+// The window that has the keyboard of the window system, or 0 when none can be told.
+WId KeyboardWindow()
+{
+    QByteArray output;
+    if (!RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &output))
+        return 0;
+    return output.trimmed().toULongLong();
+}
+
+// A window of another program on the same screen, which the keyboard can be handed to.
+class TOtherProgramWindow
+{
+public:
+    TOtherProgramWindow()
+    {
+        FProgram.start(QStandardPaths::findExecutable(QStringLiteral("xmessage")),
+                       {QStringLiteral("-title"), QStringLiteral("inny-program"), QStringLiteral("Inny program")});
+        QByteArray output;
+        if (FProgram.waitForStarted(60000)
+            && RunTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                        QStringLiteral("^inny-program$")},
+                       &output))
+            Id = QString::fromLatin1(output.split('\n').value(0).trimmed());
+    }
+    ~TOtherProgramWindow()
+    {
+        FProgram.kill();
+        FProgram.waitForFinished(10000);
+    }
+    TOtherProgramWindow(const TOtherProgramWindow &) = delete;
+    TOtherProgramWindow &operator=(const TOtherProgramWindow &) = delete;
+
+    QString Id; // empty when the window never came
+
+private:
+    QProcess FProgram;
+};
+
+} // namespace
+
+// A modal window closed while the window system has handed the keyboard to a window of another
+// program, as a window manager may do as the window goes: the window it stood over becomes the
+// active one, and the key typed next reaches the control that has the focus there.
+TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    TScriptedMessageBoxes boxes; // none expected: nothing is changed
+    TOtherProgramWindow other;
+    ASSERT_FALSE(other.Id.isEmpty()) << "the other program's window never came";
+    int closed = 0;
+    // Takes the keyboard away from AForm, closes it, and types; ABelow is to get the key.
+    const auto closeAndType = [&](TBaseForm *AForm, QWidget *ABelow) {
+        const std::string window = AForm->metaObject()->className();
+        SCOPED_TRACE(window + " closed");
+        ASSERT_TRUE(testsupport::Await([AForm] { return QApplication::activeWindow() == AForm; }))
+            << "the window never became the active one";
+        // The window manager gives the keyboard to a window just opened a moment after the
+        // toolkit has made it active: only then is it taken away, or it would come back.
+        ASSERT_TRUE(testsupport::Await([AForm] { return KeyboardWindow() == AForm->winId(); }))
+            << "the window never got the keyboard of the window system";
+        // An activation asked for before may still take it back; then it is taken again.
+        const WId otherId = other.Id.toULongLong(nullptr, 0);
+        bool away = false;
+        for (int attempt = 0; attempt < 10 && !away; ++attempt) {
+            QByteArray output;
+            ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), other.Id}, &output))
+                << output.constData();
+            testsupport::Await(
+                [otherId] { return QApplication::activeWindow() == nullptr || KeyboardWindow() != otherId; });
+            away = QApplication::activeWindow() == nullptr && KeyboardWindow() == otherId;
+        }
+        ASSERT_TRUE(away) << "the program never heard that the keyboard went to the other program";
+        AForm->reject();
+        // As a user types once the window below shows itself active.
+        testsupport::Await([ABelow] { return QApplication::activeWindow() == ABelow; });
+        const QWidget *active = QApplication::activeWindow();
+        EXPECT_EQ(std::string(active ? active->metaObject()->className() : "none"), ABelow->metaObject()->className())
+            << "the active window";
+        TKeysReached keys;
+        Press({QStringLiteral("shift")});
+        testsupport::Await([&] { return keys.Any; });
+        const std::string expected = ControlName(ABelow->focusWidget()).toStdString() + " in "
+                                     + ABelow->metaObject()->className();
+        const std::string reached = keys.First ? ControlName(keys.First).toStdString() + " in "
+                                                     + keys.First->window()->metaObject()->className()
+                                               : std::string("nothing in the program");
+        EXPECT_EQ(reached, expected) << "where the key typed after the window closed went";
+        ++closed;
+    };
+    // Over the main window.
+    Work[QStringLiteral("TAppSettingsWnd")] = [&](TBaseForm *AForm) { closeAndType(AForm, Wnd); };
+    Wnd->ASettings->trigger();
+    // Over another modal window, which owns it.
+    Work.clear();
+    Work[QStringLiteral("TPersonsListWnd")] = [](TBaseForm *AList) {
+        qobject_cast<TObjectListBaseWnd *>(AList)->AAdd->trigger();
+    };
+    Work[QStringLiteral("TPersonWnd")] = [&](TBaseForm *AForm) { closeAndType(AForm, AForm->parentWidget()->window()); };
+    Wnd->ASavedPersons->trigger();
+    // Over the trip editor, which does not own it; then the editor itself, over the trips list.
+    Work.clear();
+    InEditor([&](TTripWnd *AEditor) {
+        Work[QStringLiteral("TTravelRouteEditWnd")] = [&, AEditor](TBaseForm *AForm) { closeAndType(AForm, AEditor); };
+        ClickCellButton(AEditor, AEditor->CalculatedTravelsFrame, "Trasa");
+        Work.erase(QStringLiteral("TTravelRouteEditWnd"));
+        QWidget *list = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TTripsListWnd *>(w) && w->isVisible())
+                list = w;
+        ASSERT_NE(list, nullptr) << "the trips list is not open below the editor";
+        closeAndType(AEditor, list);
+    });
+    EXPECT_EQ(closed, 4) << "a window was not opened";
+}
+
+TEST(OpeningFocusUnderAWindowManager, KeysTypedAfterAWindowClosesReachTheWindowBelow)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool", "xmessage"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer("OpeningFocus.DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow",
+                                               output, true, QStringLiteral("1.5"), QSize(1366, 768)))
         << output.constData();
 }
