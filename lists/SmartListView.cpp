@@ -1455,7 +1455,13 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     TSmartListCell *focused = FItem->FocusedCell();
     TSmartListCell *selected = list->Items()->SelectedCell();
     if (tab && !ctrl && focused) {
-        list->Perform(list->TabDecisionFrom(list->PosOf(focused)), this);
+        const TNavDecision decision = list->TabDecisionFrom(list->PosOf(focused));
+        // Shift+Tab that leaves the list goes back along the window's order: forwards, the
+        // next Shift+Tab would bring it straight back into the list.
+        const bool backwards = AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier);
+        if (decision.Action == naDefocus && backwards && list->LeaveAlongTabOrder(false))
+            return true;
+        list->Perform(decision, this);
         return true;
     }
     if (tab && ctrl) {

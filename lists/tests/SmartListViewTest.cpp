@@ -333,6 +333,34 @@ TEST_F(SmartListViewTest, TabGoesRoundAFilledListAndCtrlTabLeavesItBothWays)
     }
 }
 
+TEST_F(SmartListViewTest, ShiftTabPastTheRowsLeavesTheListBackwards)
+{
+    // Tab and Shift+Tab both walk the cells forwards; past the last one they leave the list,
+    // Tab for the control after it and Shift+Tab for the one before it.
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtCurr, 90, QStringLiteral("Kwota"));
+    FList->Items()->Add();
+    ShowActive();
+    const struct
+    {
+        const char *Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        QWidget *To;
+    } rows[] = {{"tab", Qt::Key_Tab, Qt::NoModifier, FAfter},
+                {"shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, FBefore}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        FList->Items()->Items(0)->SetFocus(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(Editor<QLineEdit>(0, 1)->hasFocus());
+        QTest::keyClick(Editor<QLineEdit>(0, 1), row.Key, row.Mods);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), row.To)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+}
+
 TEST_F(SmartListViewTest, TabNeitherStopsAtADateCellNorStaysInOne)
 {
     // Rows whose only editable cells are dates: Tab has no cell to stop at in them.
