@@ -1066,6 +1066,11 @@ void TSmartListCell::EndEditing()
 
 void TSmartListCell::OnEditButtonClicked()
 {
+    // Enter after text typed at the focused button ends the typing: it is told, nothing opens.
+    if (FEditButton && FEditButton->hasFocus() && !FBar->FRefusedText.isEmpty()) {
+        FBar->TellRefusedText();
+        return;
+    }
     EndEditing();
     // The row holds the focus after a click on the button: what is typed there is aimed at
     // this cell, as after a click on the cell itself.
@@ -1509,8 +1514,10 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
             list->LeaveByCtrlTab(AKey, AShift);
         return true;
     }
-    if (focused && focused->ButtonIsEditor()
-        && (AKey == Qt::Key_Return || AKey == Qt::Key_Enter || AKey == Qt::Key_Space || AKey == Qt::Key_F2)) {
+    // A space inside a run of typed text is part of the text that is refused.
+    const bool opens = AKey == Qt::Key_Return || AKey == Qt::Key_Enter || AKey == Qt::Key_F2
+                       || (AKey == Qt::Key_Space && FRefusedText.isEmpty());
+    if (focused && focused->ButtonIsEditor() && opens) {
         focused->EditButton()->click();
         return true;
     }

@@ -234,6 +234,7 @@ struct TUntypableLegCell
 };
 
 const TUntypableLegCell KUntypableLegCells[] = {{0, "Trasa", "ErrorNotTypedButton", false},
+                                                {0, "Trasa", "ErrorNotTypedButton", true},
                                                 {1, "Wyjazd", "ErrorNotTypedCalendar", false},
                                                 {1, "Wyjazd", "ErrorNotTypedCalendar", true},
                                                 {2, "Przyjazd", "ErrorNotTypedCalendar", false}};
@@ -248,7 +249,10 @@ TSmartListItem *NewLegAtCell(TTripWnd *AEditor, const TUntypableLegCell &ACell)
     TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
     TSmartListBar *bar = leg->Bar();
     if (ACell.Focused) {
+        // The cell's editor, or its button when it is filled in a window.
         QWidget *control = bar->findChild<QWidget *>(QStringLiteral("Cell%1").arg(ACell.Column));
+        if (!control)
+            control = bar->findChild<QWidget *>(QStringLiteral("BEdit%1").arg(ACell.Column));
         EXPECT_NE(control, nullptr);
         if (!control)
             return nullptr;
