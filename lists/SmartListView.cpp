@@ -95,7 +95,11 @@ public:
     int ColumnCount() const override { return FList->Columns()->Count(); }
     TDataType ColumnDataType(int AColumn) const override { return FList->Columns()->Columns(AColumn)->DataType(); }
     TEditMode ColumnEditMode(int AColumn) const override { return FList->Columns()->Columns(AColumn)->EditMode; }
-    bool CellEditable(TCellPos ACell) const override { return FList->CellAt(ACell)->Editable(); }
+    bool CellEditable(TCellPos ACell) const override
+    {
+        const TSmartListCell *cell = FList->CellAt(ACell);
+        return cell->Editable() || cell->ButtonIsEditor();
+    }
     bool CellCanSelect(TCellPos ACell) const override { return FList->CellAt(ACell)->CanSelect(); }
     bool CellCanFocus(TCellPos ACell) const override { return FList->CellAt(ACell)->CanFocus(); }
 
@@ -511,11 +515,21 @@ bool TSmartListCell::CanFocus() const
 {
     if (CanSelect() || IsPickerType(FColumn->DataType()))
         return false;
+    if (ButtonIsEditor())
+        return FEditButton->isEnabled() && !FEditButton->isHidden();
     return FControl && FControl->isEnabled() && !FControl->isHidden() && FControl->focusPolicy() != Qt::NoFocus;
+}
+
+bool TSmartListCell::ButtonIsEditor() const
+{
+    return !FControl && FEditButton && FShowEditButton && FColumn->DataType() != dtActions
+           && List()->NavigationMode() == nmControls;
 }
 
 bool TSmartListCell::Focused() const
 {
+    if (ButtonIsEditor())
+        return FEditButton->hasFocus();
     return !CanSelect() && FocusInside(FControl);
 }
 
@@ -537,7 +551,11 @@ void TSmartListCell::Select()
 
 void TSmartListCell::SetFocus()
 {
-    if (CanFocus())
+    if (!CanFocus())
+        return;
+    if (ButtonIsEditor())
+        FEditButton->setFocus(Qt::TabFocusReason);
+    else
         FControl->setFocus(Qt::TabFocusReason);
 }
 
@@ -612,8 +630,10 @@ void TSmartListCell::CreateControl()
     default:
         break;
     }
-    if (!control)
+    if (!control) {
+        UpdateEditButtonKeys();
         return;
+    }
     FControl = control;
     control->setObjectName(QStringLiteral("Cell%1").arg(Index()));
     if (FKind != ekDateFrame && FKind != ekDateTimeFrame)
@@ -624,6 +644,7 @@ void TSmartListCell::CreateControl()
         list->NavigationMode() == nmControls || (list->AllowControlsInGrid && InSelectionControlMode());
     control->setVisible(visible);
     control->setEnabled(FBar->isEnabled());
+    UpdateEditButtonKeys();
 }
 
 QToolButton *TSmartListCell::CreateButton(int AImageIndex)
@@ -654,6 +675,23 @@ void TSmartListCell::CreateEditButton()
     if (FEditButton->icon().isNull())
         FEditButton->setText(QStringLiteral("..."));
     ConnectCommand(FEditButton, &QToolButton::clicked, FEditButton, [this] { OnEditButtonClicked(); });
+    UpdateEditButtonKeys();
+}
+
+void TSmartListCell::UpdateEditButtonKeys()
+{
+    if (!FEditButton)
+        return;
+    if (!ButtonIsEditor()) {
+        FEditButton->setFocusPolicy(Qt::NoFocus);
+        FEditButton->removeEventFilter(FBar);
+        return;
+    }
+    if (FEditButton->focusPolicy() != Qt::NoFocus)
+        return;
+    FEditButton->setFocusPolicy(Qt::TabFocus);
+    FEditButton->installEventFilter(FBar);
+    List()->KeepInTabOrder(FEditButton);
 }
 
 void TSmartListCell::CreateActionButtons()
@@ -1028,6 +1066,11 @@ void TSmartListCell::EndEditing()
 
 void TSmartListCell::OnEditButtonClicked()
 {
+    // Enter after text typed at the focused button ends the typing: it is told, nothing opens.
+    if (FEditButton && FEditButton->hasFocus() && !FBar->FRefusedText.isEmpty()) {
+        FBar->TellRefusedText();
+        return;
+    }
     EndEditing();
     // The row holds the focus after a click on the button: what is typed there is aimed at
     // this cell, as after a click on the cell itself.
@@ -1344,7 +1387,7 @@ void TSmartListBar::SetFocusFirst()
     if (!CanTakeFocus())
         return;
     for (auto &cell : FCells)
-        if (cell->Column()->Editable && cell->CanFocus()) {
+        if ((cell->Column()->Editable || cell->ButtonIsEditor()) && cell->CanFocus()) {
             cell->SetFocus();
             return;
         }
@@ -1455,7 +1498,13 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     TSmartListCell *focused = FItem->FocusedCell();
     TSmartListCell *selected = list->Items()->SelectedCell();
     if (tab && !ctrl && focused) {
-        list->Perform(list->TabDecisionFrom(list->PosOf(focused)), this);
+        const TNavDecision decision = list->TabDecisionFrom(list->PosOf(focused));
+        // Shift+Tab that leaves the list goes back along the window's order: forwards, the
+        // next Shift+Tab would bring it straight back into the list.
+        const bool backwards = AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier);
+        if (decision.Action == naDefocus && backwards && list->LeaveAlongTabOrder(false))
+            return true;
+        list->Perform(decision, this);
         return true;
     }
     if (tab && ctrl) {
@@ -1463,6 +1512,13 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
             list->OnWantToExit(this);
         else
             list->LeaveByCtrlTab(AKey, AShift);
+        return true;
+    }
+    // A space inside a run of typed text is part of the text that is refused.
+    const bool opens = AKey == Qt::Key_Return || AKey == Qt::Key_Enter || AKey == Qt::Key_F2
+                       || (AKey == Qt::Key_Space && FRefusedText.isEmpty());
+    if (focused && focused->ButtonIsEditor() && opens) {
+        focused->EditButton()->click();
         return true;
     }
     if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && selected) {
@@ -1550,7 +1606,8 @@ TSmartListCell *TSmartListBar::UntypableCell() const
     if (hasFocus())
         return FClickedCell;
     for (const auto &cell : FCells)
-        if (IsCalendarControl(cell->Control()) && cell->Control()->hasFocus())
+        if ((IsCalendarControl(cell->Control()) && cell->Control()->hasFocus())
+            || (cell->ButtonIsEditor() && cell->EditButton()->hasFocus()))
             return cell.get();
     return nullptr;
 }

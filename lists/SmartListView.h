@@ -236,6 +236,9 @@ public:
     bool InSelectionControlMode() const;
     bool CanSelect() const;
     bool CanFocus() const;
+    // In controls mode a cell without an editor that opens its window from its button takes
+    // the keys on that button: Enter, Space or F2 opens the window.
+    bool ButtonIsEditor() const;
     bool Focused() const;
     bool Editing() const;
     bool IsSelected() const;
@@ -269,6 +272,8 @@ private:
 
     void CreateControl();
     void CreateEditButton();
+    // The edit button is a stop of the keyboard while it is the cell's only way to a value.
+    void UpdateEditButtonKeys();
     QToolButton *CreateButton(int AImageIndex);
     void CreateActionButtons();
     void PositionControls();

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -331,6 +332,81 @@ TEST_F(SmartListViewTest, TabGoesRoundAFilledListAndCtrlTabLeavesItBothWays)
         EXPECT_EQ(QApplication::focusWidget(), row.To)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
     }
+}
+
+TEST_F(SmartListViewTest, ShiftTabPastTheRowsLeavesTheListBackwards)
+{
+    // Tab and Shift+Tab both walk the cells forwards; past the last one they leave the list,
+    // Tab for the control after it and Shift+Tab for the one before it.
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtCurr, 90, QStringLiteral("Kwota"));
+    FList->Items()->Add();
+    ShowActive();
+    const struct
+    {
+        const char *Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        QWidget *To;
+    } rows[] = {{"tab", Qt::Key_Tab, Qt::NoModifier, FAfter},
+                {"shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, FBefore}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        FList->Items()->Items(0)->SetFocus(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(Editor<QLineEdit>(0, 1)->hasFocus());
+        QTest::keyClick(Editor<QLineEdit>(0, 1), row.Key, row.Mods);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), row.To)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+}
+
+TEST_F(SmartListViewTest, ACellFilledInAWindowTakesTheKeysOnItsButton)
+{
+    // Cells without an editor whose value comes from their button's window, around a date.
+    for (int column : {0, 2}) {
+        TSmartListColumn *button = AddColumn(column == 0 ? dtStr : dtCurr, 110, QStringLiteral("Okno"));
+        button->Editable = false;
+        button->ShowEditButton = true;
+        if (column == 0)
+            AddColumn(dtDateTime, 140, QStringLiteral("Wyjazd"));
+    }
+    AddColumn(dtActions, 70, QString());
+    TSmartListItem *row = FList->Items()->Add();
+    ShowActive();
+    const auto editButton = [&](int AColumn) { return row->Cells(AColumn)->EditButton(); };
+    int opened[3] = {0, 0, 0};
+    for (int column : {0, 2}) {
+        ASSERT_NE(editButton(column), nullptr);
+        QObject::connect(editButton(column), &QToolButton::clicked, [&opened, column] { ++opened[column]; });
+    }
+    // The row's first stop is the first cell's button, and Tab passes the date to the next one.
+    row->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editButton(0));
+    EXPECT_EQ(row->FocusedCell(), row->Cells(0));
+    QTest::keyClick(editButton(0), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editButton(2));
+    const struct
+    {
+        int Column;
+        Qt::Key Key;
+    } keys[] = {{0, Qt::Key_Return}, {0, Qt::Key_Space}, {2, Qt::Key_F2}, {2, Qt::Key_Enter}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(testing::Message() << "column " << k.Column << ", " << QKeySequence(k.Key).toString().toStdString());
+        const int before = opened[k.Column];
+        editButton(k.Column)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(editButton(k.Column), k.Key);
+        EXPECT_EQ(opened[k.Column], before + 1);
+    }
+    // Past the last one Tab leaves the list.
+    editButton(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editButton(2), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), FAfter);
 }
 
 TEST_F(SmartListViewTest, TabNeitherStopsAtADateCellNorStaysInOne)

@@ -234,6 +234,7 @@ struct TUntypableLegCell
 };
 
 const TUntypableLegCell KUntypableLegCells[] = {{0, "Trasa", "ErrorNotTypedButton", false},
+                                                {0, "Trasa", "ErrorNotTypedButton", true},
                                                 {1, "Wyjazd", "ErrorNotTypedCalendar", false},
                                                 {1, "Wyjazd", "ErrorNotTypedCalendar", true},
                                                 {2, "Przyjazd", "ErrorNotTypedCalendar", false}};
@@ -248,7 +249,10 @@ TSmartListItem *NewLegAtCell(TTripWnd *AEditor, const TUntypableLegCell &ACell)
     TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
     TSmartListBar *bar = leg->Bar();
     if (ACell.Focused) {
+        // The cell's editor, or its button when it is filled in a window.
         QWidget *control = bar->findChild<QWidget *>(QStringLiteral("Cell%1").arg(ACell.Column));
+        if (!control)
+            control = bar->findChild<QWidget *>(QStringLiteral("BEdit%1").arg(ACell.Column));
         EXPECT_NE(control, nullptr);
         if (!control)
             return nullptr;
@@ -398,6 +402,14 @@ TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindo
             QApplication::processEvents();
             QWidget *editor = QApplication::focusWidget();
             ASSERT_NE(editor, nullptr);
+            // A row takes the keys on its first cell, which may be filled in its own window (a
+            // leg's route, an allowance's amount and currency): Tab goes on to the editor.
+            for (int i = 0; i < 4 && editor->objectName().startsWith(QLatin1String("BEdit")); ++i) {
+                QTest::keyClick(editor, Qt::Key_Tab);
+                QApplication::processEvents();
+                editor = QApplication::focusWidget();
+                ASSERT_NE(editor, nullptr);
+            }
             ASSERT_TRUE(frame->isAncestorOf(editor));
             ASSERT_TRUE(editor->objectName().startsWith(QLatin1String("Cell"))) << editor->objectName().toStdString();
             auto *edit = qobject_cast<QLineEdit *>(editor);
@@ -511,5 +523,56 @@ TEST_F(TripEditorKeys, EnterInTheFractionOfAnAllowanceAcceptsAtTheFirstPress)
         EXPECT_EQ(result, int(QDialog::Accepted));
         EXPECT_EQ(fraction.toStdString(), c.Fraction);
         EXPECT_EQ(days, 3.0);
+    }
+}
+
+// A leg added with "Dodaj" takes the keys on its route, filled in its own window, and Tab
+// walks on to the next cell the user fills; Enter, Space or F2 on a cell's button opens it.
+TEST_F(TripEditorKeys, ANewLegTakesTheKeysOnItsRouteAndTabReachesTheCellsFilledInAWindow)
+{
+    const struct
+    {
+        const char *Frame;
+        int Tab;
+        Qt::Key Key;
+        bool TabFirst;      // Tab from the route before the key
+        const char *Focused; // the control that takes the key
+        const char *Opens;
+    } cases[] = {{"InvoicedTravelsFrame", 0, Qt::Key_Return, false, "BEdit0", "TTravelRouteEditWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_Return, false, "BEdit0", "TTravelRouteEditWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_Space, false, "BEdit0", "TTravelRouteEditWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_F2, true, "BEdit3", "TTravelCostWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_Return, true, "BEdit3", "TTravelCostWnd"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Frame) + " " + QKeySequence(c.Key).toString().toStdString()
+                     + (c.TabFirst ? " after Tab" : ""));
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO); // the changed trip is not saved
+        QString focused;
+        bool inNewRow = false;
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
+            AEditor->PGC->setCurrentIndex(1);
+            AEditor->TravelsTabControl->setCurrentIndex(c.Tab);
+            auto *frame = AEditor->findChild<TObjectsFrame *>(QLatin1String(c.Frame));
+            ASSERT_NE(frame, nullptr);
+            PressEnterOn(frame->BAdd);
+            QApplication::processEvents();
+            TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            if (c.TabFirst) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            QWidget *at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            focused = at->objectName();
+            inNewRow = leg->Bar()->isAncestorOf(at);
+            runner.Expect(QString::fromLatin1(c.Opens), TScriptedModalRunner::Reject());
+            QTest::keyClick(at, c.Key);
+        });
+        EXPECT_EQ(runner.Pending(), 0) << "the key did not open " << c.Opens;
+        EXPECT_EQ(focused.toStdString(), c.Focused);
+        EXPECT_TRUE(inNewRow);
     }
 }
