@@ -64,14 +64,16 @@ inline bool PassesOnAnXServer(const char *ATest, QByteArray &AOutput, bool AWith
     QByteArray display;
     // A server or manager that ends as it starts (on a loaded machine openbox now and then
     // cannot open a display that Xvfb has just said it took) is started anew: it is not what
-    // the test checks.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // the test checks. A machine loaded enough for that may stay so for some seconds: each
+    // new try waits a little longer first.
+    for (int attempt = 0; attempt < 6; ++attempt) {
         if (attempt > 0) {
             manager.kill();
             manager.waitForFinished(10000);
             server.terminate();
             server.waitForFinished(10000);
             AOutput += '\n';
+            QThread::msleep(static_cast<unsigned long>(500 * attempt));
         }
         server.setProcessChannelMode(QProcess::SeparateChannels);
         // The server writes the number of the display it took.
