@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTabWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -92,9 +93,56 @@ int FooterStart(QBoxLayout *ALayout)
     return ALayout->count();
 }
 
+// The scroll offsets along one direction, from Low to High, at which a view of some length shows
+// what is asked of it.
+struct TOffsets
+{
+    int Low, High;
+    bool Empty() const { return Low > High; }
+};
+
+// The offsets that show the span [AFrom, ATo) whole; where it is longer than AView, those that
+// show as much of it as fits.
+TOffsets Showing(int AFrom, int ATo, int AView)
+{
+    return ATo - AFrom <= AView ? TOffsets{ATo - AView, AFrom} : TOffsets{AFrom, ATo - AView};
+}
+
+TOffsets Both(TOffsets AOne, TOffsets AOther)
+{
+    return {std::max(AOne.Low, AOther.Low), std::min(AOne.High, AOther.High)};
+}
+
+// Where AValue goes for the control [AControlFrom, AControlTo) of the field [AFieldFrom,
+// AFieldTo) to be in view: the control whole, with AMargin where that fits, and as much of its
+// field as fits beside it; scrolled as little as that takes.
+int Followed(int AValue, int AView, int AControlFrom, int AControlTo, int AFieldFrom, int AFieldTo, int AMargin)
+{
+    TOffsets control = Showing(AControlFrom - AMargin, AControlTo + AMargin, AView);
+    if (AControlTo - AControlFrom + 2 * AMargin > AView)
+        control = Showing(AControlFrom, AControlTo, AView);
+    TOffsets field = Both(control, Showing(AFieldFrom - AMargin, AFieldTo + AMargin, AView));
+    if (field.Empty())
+        field = Both(control, Showing(AFieldFrom, AFieldTo, AView));
+    const TOffsets wanted = field.Empty() ? control : field;
+    return std::clamp(AValue, wanted.Low, std::max(wanted.Low, wanted.High));
+}
+
+// The field AControl takes the keys for: the outermost control around it that takes the focus
+// itself, such as a list whose row editors or a date whose text field has the keys, else AControl.
+// A tab widget stands for its pages, each a field of its own.
+QWidget *FieldOf(QWidget *AControl, const QWidget *AContent)
+{
+    QWidget *field = AControl;
+    for (QWidget *w = AControl->parentWidget(); w && w != AContent; w = w->parentWidget())
+        if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QTabWidget *>(w))
+            field = w;
+    return field;
+}
+
 // Keeps what the user works at in view in a window whose content scrolls: the window opens
 // at the top of its content, and a control that takes the focus, by a key, a click or the
-// program sending the user to it, is scrolled into view.
+// program sending the user to it, is scrolled into view with its field.
 class TScrollFollower : public QObject
 {
 public:
@@ -125,8 +173,29 @@ private:
         const QPointer<QWidget> control(AControl);
         TAfterInput::Run(FScroll, [this, control] {
             if (control && FScroll->widget() && FScroll->widget()->isAncestorOf(control))
-                FScroll->ensureWidgetVisible(control, 0, 0);
+                Show(control);
         });
+    }
+
+    // The whole control, not only the text cursor the scroll area's own following shows of a
+    // text field, and the field around it: a list, not a row editor with the list's header
+    // and first rows out of view.
+    void Show(QWidget *AControl)
+    {
+        QWidget *content = FScroll->widget();
+        QWidget *fieldWidget = FieldOf(AControl, content);
+        const QRect control(AControl->mapTo(content, QPoint(0, 0)), AControl->size());
+        const QRect field(fieldWidget->mapTo(content, QPoint(0, 0)), fieldWidget->size());
+        const QSize view = FScroll->viewport()->size();
+        QStyle *style = FScroll->style();
+        const int marginX = std::max(0, style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, FScroll));
+        const int marginY = std::max(0, style->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, FScroll));
+        QScrollBar *across = FScroll->horizontalScrollBar();
+        QScrollBar *down = FScroll->verticalScrollBar();
+        across->setValue(Followed(across->value(), view.width(), control.left(), control.right() + 1, field.left(),
+                                  field.right() + 1, marginX));
+        down->setValue(Followed(down->value(), view.height(), control.top(), control.bottom() + 1, field.top(),
+                                field.bottom() + 1, marginY));
     }
 
     QScrollArea *FScroll;

@@ -3,6 +3,7 @@
 // control that takes the focus (by a key, or sent there by a message) is scrolled into view.
 
 #include "SavedTripTestSupport.h"
+#include "TabWalk.h"
 
 #include "shell/ScreenFit.h"
 #include "testsupport/ScreenChild.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -24,15 +26,19 @@ using namespace ShellMainTest;
 
 namespace {
 
-// AControl lies wholly in the part of AEditor's content that its scroll area shows.
-void ExpectScrolledIntoView(TTripWnd *AEditor, QWidget *AControl)
+// AControl lies wholly in the part of AEditor's content that its scroll area shows, with
+// AMargin around it where the content reaches that far.
+void ExpectScrolledIntoView(TTripWnd *AEditor, QWidget *AControl, int AMargin = 0)
 {
     ASSERT_NE(AControl, nullptr);
     SCOPED_TRACE(AControl->objectName().toStdString() + " " + AControl->metaObject()->className());
     QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
     ASSERT_NE(scroll, nullptr);
     ASSERT_TRUE(scroll->widget()->isAncestorOf(AControl));
-    const QRect at(AControl->mapTo(scroll->viewport(), QPoint(0, 0)), AControl->size());
+    const QRect content(scroll->widget()->mapTo(scroll->viewport(), QPoint(0, 0)), scroll->widget()->size());
+    const QRect at = QRect(AControl->mapTo(scroll->viewport(), QPoint(0, 0)), AControl->size())
+                         .adjusted(-AMargin, -AMargin, AMargin, AMargin)
+                     & content;
     EXPECT_TRUE(scroll->viewport()->rect().contains(at))
         << Text(at) << " in " << Text(scroll->viewport()->rect()) << " scrolled to "
         << scroll->verticalScrollBar()->value();
@@ -168,9 +174,78 @@ TEST_F(ScrolledTripEditor, DISABLED_CtrlShiftTabFromALegShowsWhereTheFocusWent)
     EXPECT_EQ(runner.Pending(), 0);
 }
 
+// Each control Tab or Shift+Tab brings the keys to, on every page of the domestic and the
+// foreign editor, stands wholly in view with a little room around it, and so does the list it
+// is in where the list fits.
+TEST_F(ScrolledTripEditor, DISABLED_EachControlTheKeysComeToStandsWhollyInView)
+{
+    // A little room around the control, so that its frame is not at the edge of the view.
+    const int KMargin = 3;
+    const std::int32_t foreign = AddForeignTrip();
+    struct TRow
+    {
+        const char *Case;
+        bool Foreign, Backwards;
+    };
+    const TRow rows[] = {
+        {"domestic, Tab", false, false},
+        {"domestic, Shift+Tab", false, true},
+        {"foreign, Tab", true, false},
+        {"foreign, Shift+Tab", true, true},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Case);
+        TScriptedModalRunner runner;
+        TScriptedMessageBoxes boxes;
+        int stops = 0;
+        InTripEditor(
+            runner,
+            [&](TTripWnd *AEditor) {
+                for (int page = 0; page < AEditor->PGC->count(); ++page) {
+                    SCOPED_TRACE(AEditor->PGC->tabText(page).toStdString());
+                    AEditor->PGC->setCurrentIndex(page);
+                    QApplication::processEvents();
+                    QWidget *shown = AEditor->PGC->widget(page);
+                    // The page's first stop of the tab order, or its last.
+                    QWidget *start = nullptr;
+                    for (QWidget *w = shown->nextInFocusChain(); w != shown; w = w->nextInFocusChain())
+                        if (shown->isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
+                            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && (!start || row.Backwards))
+                            start = w;
+                    ASSERT_NE(start, nullptr);
+                    start->setFocus(Qt::TabFocusReason);
+                    QApplication::processEvents();
+                    QSet<QWidget *> seen;
+                    for (QWidget *focused = QApplication::focusWidget();
+                         focused && shown->isAncestorOf(focused) && !seen.contains(focused);
+                         focused = QApplication::focusWidget()) {
+                        seen.insert(focused);
+                        ++stops;
+                        ExpectScrolledIntoView(AEditor, focused, KMargin);
+                        QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
+                        if (QWidget *list = ListOf(focused); list && list->height() <= scroll->viewport()->height())
+                            ExpectScrolledIntoView(AEditor, list, KMargin);
+                        QTest::keyClick(focused, Qt::Key_Tab, row.Backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                        QApplication::processEvents();
+                    }
+                }
+            },
+            nullptr, row.Foreign ? foreign : 0, row.Foreign);
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_GT(stops, 40);
+    }
+}
+
 TEST(ScrolledTripEditorOnScreen, TheEditorKeepsTheFocusedControlInViewOn1366x768AtScale15)
 {
     const testsupport::TScreenRun run = testsupport::RunOnScreen(QStringLiteral("ScrolledTripEditor.DISABLED_*"),
                                                                  QSize(1366, 768), QStringLiteral("1.5"));
+    EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+}
+
+TEST(ScrolledTripEditorOnScreen, TheEditorKeepsTheFocusedFieldInViewOn1366x768AtScale2)
+{
+    const testsupport::TScreenRun run = testsupport::RunOnScreen(
+        QStringLiteral("ScrolledTripEditor.DISABLED_EachControl*"), QSize(1366, 768), QStringLiteral("2"));
     EXPECT_TRUE(run.Passed) << run.Output.toStdString();
 }
