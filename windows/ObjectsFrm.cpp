@@ -155,15 +155,11 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
         int &floor = floors[std::size_t(i)];
         for (const QString &line : column->Caption().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             floor = std::max(floor, metrics.horizontalAdvance(line) + margins);
-        // A free text keeps the room of a few words, and gives the rest up to the others.
-        const bool text = column->DataType() == dtStr || column->DataType() == dtText;
-        const int words = 20 * FList->fontMetrics().averageCharWidth();
         for (int r = 0; r < items->Count(); ++r)
-            if (TSmartListBar *bar = items->Items(r)->Bar(); bar && i < bar->CellCount()) {
-                const int whole = bar->Cells(i)->WholeWidth();
-                floor = std::max(floor, text ? std::min(whole, words) : whole);
-            }
+            if (TSmartListBar *bar = items->Items(r)->Bar(); bar && i < bar->CellCount())
+                floor = std::max(floor, CellFloor(i, bar->Cells(i)));
     }
+    FColumnFloors = floors;
     // The shares fill the list: a column held at its floor leaves the rest to the others, in
     // their proportions.
     std::vector<bool> held(std::size_t(count), false);
@@ -191,6 +187,14 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
         if (columns->Columns(i)->Width() != columnWidth)
             columns->Columns(i)->SetWidth(columnWidth);
     }
+}
+
+int TObjectsFrame::CellFloor(int AColumn, const TSmartListCell *ACell) const
+{
+    // A free text keeps the room of a few words, and gives the rest up to the others.
+    const TDataType type = FList->Columns()->Columns(AColumn)->DataType();
+    const int whole = ACell->WholeWidth();
+    return type == dtStr || type == dtText ? std::min(whole, 20 * FList->fontMetrics().averageCharWidth()) : whole;
 }
 
 void TObjectsFrame::SetColumnAlignments(const std::vector<std::uint8_t> &AAlignments)
@@ -886,8 +890,15 @@ void TObjectsFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, in
         ItemToObject(AItem, false);
         ObjectToItem(AItem);
     }
-    // A value that grew is shown whole.
-    SetColumnRatios(FColumnRatios);
+    // A value that grew is shown whole. A row still making its cells is laid out by whoever
+    // adds it, once it is whole.
+    const TSmartListBar *bar = AItem ? AItem->Bar() : nullptr;
+    const bool building = AItem && (!bar || AColumn >= bar->CellCount());
+    const TSmartListCell *cell = bar && AColumn >= 0 && !building ? bar->Cells(AColumn) : nullptr;
+    if (!building
+        && (!cell || std::size_t(AColumn) >= FColumnFloors.size()
+            || CellFloor(AColumn, cell) > FColumnFloors[std::size_t(AColumn)]))
+        SetColumnRatios(FColumnRatios);
     DoValueChanged(AItem, AColumn);
 }
 

@@ -199,7 +199,12 @@ private:
     // Writes a row of an object the list may free: the row forgets it first.
     void MarkItemDeleted(TSmartListItem *AItem);
     bool ExchangeContents(TSmartListItem *AItem, TSmartListItem *AOther);
+    // The least width the column AColumn gives the value of ACell.
+    int CellFloor(int AColumn, const TSmartListCell *ACell) const;
 
+    // Each column's least width at the last SetColumnRatios: a value written within it needs
+    // no new layout, so a list filled cell by cell costs time in line with its rows.
+    std::vector<int> FColumnFloors;
     TObjectsFramePickWnd *FPickWnd = nullptr;
     QPointer<TBaseForm> FPickForm;
     std::unique_ptr<TDynamicPopupScope> FPickPopup;

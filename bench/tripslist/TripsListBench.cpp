@@ -1,7 +1,8 @@
 // The whole list of saved trips over the 20,000-trip database (--trips=N for another size):
 // the record store's answer alone, the query with the filling of the window's grid (filters,
 // icons, columns), a local sort of all trips by the issue date, the month filter switched to
-// another month and ticked off and on, and one trip opened in the trip editor.
+// another month and ticked off and on, one trip opened in the trip editor, and one trip of 300
+// legs, stays and expenses opened there (growing linearly with the rows).
 // Goals: the query with the filling within 100 ms per 20,000 trips (wall and process CPU
 // time, growing linearly); under 100 ms for every step after the query.
 
@@ -49,6 +50,7 @@ int TripCount = 20000;
 
 TTripsListWnd *List = nullptr;
 TTripWnd *Editor = nullptr;
+std::uint32_t LongTripId = 0;
 
 void BM_Query(benchmark::State &AState)
 {
@@ -173,6 +175,22 @@ void BM_OpenInEditor(benchmark::State &AState)
 }
 BENCHMARK(BM_OpenInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// A trip of 300 legs, 300 stays and 300 expenses: the editor's grids are filled a cell at a
+// time, and the columns' widths must not be worked out anew for every cell.
+void BM_OpenLongTripInEditor(benchmark::State &AState)
+{
+    TimedPart(AState, "open a trip of 300 rows a grid in editor", [](benchmark::State &AS) {
+        const Clock_::time_point start = Clock_::now();
+        Editor->FObjectId = std::int32_t(LongTripId);
+        Editor->LoadObject(1);
+        const double seconds = Elapsed(start);
+        if (Editor->FObject == nullptr || Editor->FObject->GetId() != LongTripId)
+            AS.SkipWithError("the trip was not loaded");
+        return seconds;
+    });
+}
+BENCHMARK(BM_OpenLongTripInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,6 +206,7 @@ int main(int argc, char **argv)
     ActivateBuiltInShellLanguage();
     InstallTranslHost();
     Dbstorage::TTvDBStorage *store = BuildBenchTripDatabase(TripCount, std::max(1, TripCount / 40), 2024);
+    LongTripId = TripDatabase::AddLongTrip(*store, 300, 2024);
 
     // The program's currency list, as start-up reads it.
     auto *currencies = new TCurrenciesList;

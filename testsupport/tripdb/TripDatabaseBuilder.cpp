@@ -131,4 +131,43 @@ void Build(Dbstorage::TTvDBStorage &AStore, int ATripCount, int APersonCount, in
     }
 }
 
+std::uint32_t AddLongTrip(Dbstorage::TTvDBStorage &AStore, int ALegCount, int AYear)
+{
+    TTrip trip;
+    trip.Type = 1u;
+    trip.SeqNo = QStringLiteral("K/długa/%1").arg(AYear);
+    trip.IssueDate = At(AYear, 2, 1, 0);
+    trip.Begin = At(AYear, 2, 2, 0);
+    trip.End = At(AYear, 2, 28, 0);
+    trip.Aim = QStringLiteral("Objazd oddziałów");
+    trip.StartPlace = QStringLiteral("Kraków");
+    trip.Person->Name = QStringLiteral("Pracownik 1");
+    trip.DestinationsMode = 1u;
+    trip.Destination->Place = QStringLiteral("Miasto 1");
+    trip.Destination->Country = CountryPoland;
+    for (int i = 0; i < ALegCount; ++i) {
+        auto *leg = static_cast<TTravel *>(trip.Travels->AddNew());
+        leg->From = Text("Miasto %1", i);
+        leg->To = Text("Miasto %1", i + 1);
+        leg->Begin = At(AYear, 2, 2 + i % 26, 8);
+        leg->End = At(AYear, 2, 2 + i % 26, 12);
+        leg->Distance = 12.5 + i;
+        leg->Kind = 2u;
+        leg->CalculatedCost = Currency::FromDouble(10.25 * (i + 1));
+        leg->Stage = 1u;
+        auto *stay = static_cast<TStay *>(trip.Stays->AddNew());
+        stay->Place = Text("Hotel %1", i);
+        stay->Nights = 1u;
+        stay->InvoicedCost = Currency::FromDouble(100 + i);
+        auto *expense = static_cast<TGenericExpense *>(trip.GenericExpenses->AddNew());
+        expense->Document = Text("FV %1/2024", i + 1);
+        expense->Amount = Currency::FromDouble(3.5 * (i + 1));
+    }
+    auto *record = static_cast<TTripSummaryRecord *>(trip.Summary->AddNew());
+    record->CurrencyId = 1u;
+    record->ExchangeRate = 1.0;
+    AStore.InsertObjectTree(&trip);
+    return trip.GetId();
+}
+
 } // namespace TripDatabase

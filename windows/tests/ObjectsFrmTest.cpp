@@ -582,6 +582,26 @@ TEST_F(ObjectsFrame, ColumnRatiosNeedOneRatioPerColumn)
     EXPECT_EQ(int(usable * 0.2 / (0.1 + 0.2 + 0.2 + 0.1)), columns->Columns(vcCategory)->Width());
 }
 
+TEST_F(ObjectsFrame, AColumnTakesTheWidthOfALongerValueLoadedOrWritten)
+{
+    LoadStored({{"motocykl", "kr 1"}, {"motocykl", "wx 1234567"}});
+    MakeFrame();
+    Host->resize(240, 240);
+    QApplication::processEvents();
+    Frame->Reload();
+    TSmartListColumn *column = Frame->List()->Columns()->Columns(vcRegNo);
+    const auto whole = [this](int ARow) { return Row(ARow)->Cells(vcRegNo)->WholeWidth(); };
+    ASSERT_GT(whole(1), whole(0));
+    EXPECT_GE(column->Width(), whole(1)) << "the loaded value";
+    const int loaded = column->Width();
+    // Values that fit leave the columns as they are; a longer one widens its column.
+    Row(0)->SetValues(vcRegNo, TSmartListValue::Text(QStringLiteral("kr 2")));
+    EXPECT_EQ(loaded, column->Width());
+    Row(0)->SetValues(vcRegNo, TSmartListValue::Text(QStringLiteral("wx 1234567 890")));
+    EXPECT_GT(column->Width(), loaded);
+    EXPECT_GE(column->Width(), whole(0)) << "the written value";
+}
+
 TEST_F(ObjectsFrame, ClearAllEmptiesTheListWithoutEvents)
 {
     LoadStored({{"samochód osobowy", "KR 1"}, {"motocykl", "KR 2"}});
