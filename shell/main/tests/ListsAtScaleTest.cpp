@@ -2,7 +2,7 @@
 // filter box shows its longest item whole, and the columns show their values whole where the
 // window has the room for them.
 
-#include "ShellMainTestSupport.h"
+#include "SavedTripTestSupport.h"
 
 #include "testsupport/ScreenChild.h"
 #include "testsupport/Screenshot.h"
@@ -10,10 +10,14 @@
 #include "testsupport/TestDates.h"
 #include "testsupport/TestMoney.h"
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
+#include "tripwindows/TripForm.h"
 #include "tripwindows/TripsListForm.h"
+#include "windows/TDateFrame.h"
 #include "windows/SelectResultFrm.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QToolButton>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScreen>
@@ -149,6 +153,53 @@ TEST(ListsOnSmallScreens, TheTripsListShowsItsFilterItemsAndValuesWhole)
         const testsupport::TScreenRun run = testsupport::RunOnScreen(
             QStringLiteral("ListsAtScale.DISABLED_TheTripsListShowsItsFilterItemsAndValuesWhole"), r.Screen,
             QLatin1String(r.Scale));
+        EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    }
+}
+
+namespace {
+
+class CalendarAtScale : public SavedTripTest
+{
+};
+
+} // namespace
+
+// The calendar of the trip editor's first day, opened from its button, has the keys on the day
+// shown.
+TEST_F(CalendarAtScale, DISABLED_TheCalendarOpensWithTheKeysOnTheDay)
+{
+    TScriptedModalRunner runner;
+    bool shown = false;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        runner.Expect("TCalendarWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          shown = true;
+                          AForm->activateWindow();
+                          QApplication::setActiveWindow(AForm);
+                          QApplication::processEvents();
+                          SaveScreenshot(AForm, QStringLiteral("calendar-") + ScaleName(AForm));
+                          auto *calendar = AForm->findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
+                          ASSERT_NE(calendar, nullptr);
+                          QWidget *focus = QApplication::focusWidget();
+                          ASSERT_NE(focus, nullptr);
+                          EXPECT_TRUE(calendar->isAncestorOf(focus)) << focus->metaObject()->className() << " "
+                                                                    << focus->objectName().toStdString();
+                          AForm->reject();
+                      }));
+        auto *button = AEditor->BeginFrame->findChild<QToolButton *>(QStringLiteral("BChange"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST(CalendarOnSmallScreens, TheCalendarOpensWithTheKeysOnTheDay)
+{
+    for (const char *scale : {"2", "1.5"}) {
+        SCOPED_TRACE(scale);
+        const testsupport::TScreenRun run = testsupport::RunOnScreen(
+            QStringLiteral("CalendarAtScale.DISABLED_TheCalendarOpensWithTheKeysOnTheDay"), QSize(1366, 768),
+            QLatin1String(scale));
         EXPECT_TRUE(run.Passed) << run.Output.toStdString();
     }
 }
