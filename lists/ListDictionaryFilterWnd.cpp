@@ -2,6 +2,7 @@
 
 #include "windows/DictionaryComboFrm.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 TListDictionaryFilterWnd::TListDictionaryFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwner)
@@ -10,6 +11,9 @@ TListDictionaryFilterWnd::TListDictionaryFilterWnd(QWidget *AOwner) : TListCheck
     DictionaryComboFrame = new TDictionaryComboFrm(this);
     DictionaryComboFrame->setObjectName(QStringLiteral("DictionaryComboFrame"));
     DictionaryComboFrame->SetButtonsVisible(false);
+    // A filter box is never narrower than its longest item.
+    DictionaryComboFrame->CBDictionary->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    DictionaryComboFrame->CBDictionary->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     AddControl(DictionaryComboFrame, 1);
     AddCheckButton();
 

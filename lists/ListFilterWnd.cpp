@@ -47,8 +47,10 @@ TListFilterWnd::TListFilterWnd(QWidget *AOwner) : TListCheckFilterBaseFrame(AOwn
     CBDictionary->setObjectName(QStringLiteral("CBDictionary"));
     CBDictionary->setMaxVisibleItems(16);
     CBDictionary->setInsertPolicy(QComboBox::NoInsert);
-    CBDictionary->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A filter box is never narrower than its longest item, nor than ten letters.
+    CBDictionary->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CBDictionary->setMinimumContentsLength(10);
+    CBDictionary->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     AddControl(CBDictionary, 1);
     AddCheckButton();
     LDescription->setBuddy(CBDictionary);

@@ -53,8 +53,9 @@ TListMonthFilterWnd::TListMonthFilterWnd(QWidget *AOwner) : TListCheckFilterBase
     CBMonths = new QComboBox(this);
     CBMonths->setObjectName(QStringLiteral("CBMonths"));
     CBMonths->setMaxVisibleItems(16);
-    CBMonths->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CBMonths->setMinimumContentsLength(16);
+    // A filter box is never narrower than its longest item.
+    CBMonths->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CBMonths->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     AddControl(CBMonths, 1);
     AddCheckButton();
     LDescription->setBuddy(CBMonths);

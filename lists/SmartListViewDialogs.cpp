@@ -184,7 +184,8 @@ void TCalendarWndBase::BCancelClick()
 void TCalendarWndBase::showEvent(QShowEvent *AEvent)
 {
     TBaseForm::showEvent(AEvent);
-    FBOK->setFocus();
+    // The keys go to the day shown: the arrows move it, Enter takes it as OK does.
+    FCalendar->setFocus();
 }
 
 TCalendarWnd::TCalendarWnd(QWidget *AOwner) : TCalendarWndBase(AOwner, false)

@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdint>
 
 #include <algorithm>
 
@@ -464,6 +465,43 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     return std::nullopt;
 }
 
+std::vector<int> ShareOut(int AWidth, const std::vector<double> &AShares, const std::vector<int> &AFloors)
+{
+    const std::size_t count = std::min(AShares.size(), AFloors.size());
+    std::vector<bool> held(count, false);
+    std::int64_t free = AWidth;
+    double share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        free = AWidth;
+        share = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (held[i])
+                free -= AFloors[i];
+            else
+                share += std::max(AShares[i], 0.0);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (!held[i] && (share <= 0 || double(std::max<std::int64_t>(free, 0)) * std::max(AShares[i], 0.0) / share < AFloors[i])) {
+                held[i] = true;
+                changed = true;
+            }
+    }
+    std::vector<int> widths(count, 0);
+    std::int64_t given = 0;
+    std::size_t last = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        widths[i] = AFloors[i];
+        if (!held[i]) {
+            widths[i] = std::max(int(double(std::max<std::int64_t>(free, 0)) * std::max(AShares[i], 0.0) / share), AFloors[i]);
+            given += widths[i];
+            last = i;
+        }
+    }
+    // What the rounding down left goes to the last part that is not held.
+    if (last < count && free > given)
+        widths[last] += int(free - given);
+    return widths;
+}
+
 } // namespace ScreenFit
-
-

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QScrollArea;
 class QWidget;
@@ -83,5 +84,10 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish = QSize()
 
 // The scroll area FitToScreen put AWindow's content in, or none.
 QScrollArea *ScrollArea(const QWidget *AWindow);
+
+// AWidth shared out in the proportions AShares, no part below its floor in AFloors: a part
+// held at its floor leaves the rest to the others, in their proportions, and the parts fill
+// AWidth to the pixel. Where the floors alone pass AWidth, each part has its floor.
+std::vector<int> ShareOut(int AWidth, const std::vector<double> &AShares, const std::vector<int> &AFloors);
 
 } // namespace ScreenFit

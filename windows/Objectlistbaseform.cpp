@@ -25,13 +25,168 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
 #include <QVBoxLayout>
+#include "shell/ScreenFit.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
 const char *const KSection = "BASEOBJECTLISTWND";
+
+// A row of filters that goes on in a line below where the window is too narrow for it: each
+// filter keeps at least its least width, and a line shares its width out by the filters'
+// stretch factors, as the row it replaces did.
+class TWrappingRow : public QLayout
+{
+public:
+    explicit TWrappingRow(QWidget *AParent) : QLayout(AParent) {}
+    ~TWrappingRow() override
+    {
+        for (QLayoutItem *item : FItems)
+            delete item;
+    }
+
+    void AddItem(QLayoutItem *AItem, int AStretch)
+    {
+        FItems.push_back(AItem);
+        FStretches.push_back(AStretch);
+        invalidate();
+    }
+    void addItem(QLayoutItem *AItem) override { AddItem(AItem, 0); }
+    int count() const override { return int(FItems.size()); }
+    QLayoutItem *itemAt(int AIndex) const override
+    {
+        return AIndex >= 0 && AIndex < count() ? FItems[std::size_t(AIndex)] : nullptr;
+    }
+    QLayoutItem *takeAt(int AIndex) override
+    {
+        if (AIndex < 0 || AIndex >= count())
+            return nullptr;
+        QLayoutItem *item = FItems[std::size_t(AIndex)];
+        FItems.erase(FItems.begin() + AIndex);
+        FStretches.erase(FStretches.begin() + AIndex);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int AWidth) const override { return Arrange(QRect(0, 0, AWidth, 0), false); }
+    QSize sizeHint() const override
+    {
+        int width = 0, height = 0;
+        for (QLayoutItem *item : Shown()) {
+            width += item->sizeHint().width() + (width > 0 ? Gap() : 0);
+            height = std::max(height, item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    }
+    QSize minimumSize() const override
+    {
+        int width = 0, height = 0;
+        for (QLayoutItem *item : Shown()) {
+            width = std::max(width, item->minimumSize().width());
+            height = std::max(height, item->minimumSize().height());
+        }
+        const QMargins m = contentsMargins();
+        return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    }
+    void setGeometry(const QRect &ARect) override
+    {
+        QLayout::setGeometry(ARect);
+        Arrange(ARect, true);
+    }
+
+private:
+    std::vector<QLayoutItem *> Shown() const
+    {
+        std::vector<QLayoutItem *> shown;
+        for (QLayoutItem *item : FItems)
+            if (!item->isEmpty())
+                shown.push_back(item);
+        return shown;
+    }
+    int Gap() const
+    {
+        const int gap = spacing();
+        if (gap >= 0)
+            return gap;
+        QWidget *parent = parentWidget();
+        return parent ? parent->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, parent) : 6;
+    }
+    // Places the filters in ARect, or only measures when not AApply; the height they take.
+    int Arrange(const QRect &ARect, bool AApply) const
+    {
+        const QRect area = ARect.marginsRemoved(contentsMargins());
+        const int gap = Gap();
+        int y = area.top();
+        std::size_t i = 0;
+        while (i < FItems.size()) {
+            // A line takes filters while their least widths fit, and one at least.
+            std::vector<std::size_t> line;
+            int least = 0;
+            for (; i < FItems.size(); ++i) {
+                if (FItems[i]->isEmpty())
+                    continue;
+                const int width = FItems[i]->minimumSize().width() + (line.empty() ? 0 : gap);
+                if (!line.empty() && least + width > area.width())
+                    break;
+                least += width;
+                line.push_back(i);
+            }
+            if (line.empty())
+                break;
+            std::vector<double> shares;
+            std::vector<int> floors;
+            int height = 0;
+            for (std::size_t k : line) {
+                shares.push_back(std::max(FStretches[k], 0));
+                floors.push_back(FItems[k]->minimumSize().width());
+                height = std::max(height, FItems[k]->sizeHint().height());
+            }
+            if (AApply) {
+                const int room = area.width() - gap * int(line.size() - 1);
+                const std::vector<int> widths = ScreenFit::ShareOut(room, shares, floors);
+                int x = area.left();
+                for (std::size_t n = 0; n < line.size(); ++n) {
+                    FItems[line[n]]->setGeometry(QRect(x, y, widths[n], height));
+                    x += widths[n] + gap;
+                }
+            }
+            y += height + gap;
+        }
+        const QMargins m = contentsMargins();
+        return std::max(0, y - gap - area.top()) + m.top() + m.bottom();
+    }
+
+    std::vector<QLayoutItem *> FItems;
+    std::vector<int> FStretches;
+};
+
+// Puts the filters of APanel's row into a row that wraps, with its stretch factors, margins
+// and spacing.
+void WrapFilterRow(QWidget *APanel)
+{
+    auto *row = qobject_cast<QHBoxLayout *>(APanel->layout());
+    if (!row)
+        return;
+    std::vector<std::pair<QLayoutItem *, int>> items;
+    while (row->count() > 0) {
+        const int stretch = row->stretch(0);
+        items.emplace_back(row->takeAt(0), stretch);
+    }
+    const QMargins margins = row->contentsMargins();
+    const int spacing = row->spacing();
+    delete row;
+    auto *wrapping = new TWrappingRow(APanel);
+    wrapping->setContentsMargins(margins);
+    wrapping->setSpacing(spacing);
+    for (const auto &[item, stretch] : items)
+        wrapping->AddItem(item, stretch);
+}
 
 } // namespace
 
@@ -150,6 +305,7 @@ void TObjectListBaseWnd::PlaceFilterPanel(QWidget *APanel)
 {
     FFilterPanel = APanel;
     if (APanel) {
+        WrapFilterRow(APanel);
         APanel->setParent(ClientPanel);
         ClientLayout->insertWidget(0, APanel);
     }

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -54,6 +55,53 @@ enum : std::int32_t {
     ctText = 10,
     ctDisplayText = 12,
 };
+
+// The width of the widest text of column AIndex in ARows, in AFont. A text's width is
+// guessed first from the advances of its characters, kerning aside, which a small table
+// holds; only the texts guessed near the widest are measured whole, so that a long list
+// costs a pass over its characters.
+int WidestText(const QFont &AFont, const std::vector<TSelectRecord *> &ARows, std::int32_t AIndex)
+{
+    const QFontMetricsF metrics(AFont);
+    std::array<float, 0x250> advances;
+    advances.fill(-1);
+    const auto guess = [&](const QString &AText) {
+        double sum = 0;
+        for (const QChar c : AText) {
+            const char16_t code = c.unicode();
+            if (code >= advances.size()) {
+                sum += metrics.horizontalAdvance(c);
+                continue;
+            }
+            float &known = advances[code];
+            if (known < 0)
+                known = float(metrics.horizontalAdvance(c));
+            sum += known;
+        }
+        return sum;
+    };
+    std::vector<float> guesses;
+    guesses.reserve(ARows.size());
+    double widestGuess = 0;
+    for (TSelectRecord *row : ARows) {
+        guesses.push_back(float(guess(TSelectResultFrame::CellText(row->GetField(AIndex)))));
+        widestGuess = std::max(widestGuess, double(guesses.back()));
+    }
+    // Kerning and shaping move a text's width by a little against the sum of its characters.
+    const double near = widestGuess - 2 * metrics.averageCharWidth();
+    double widest = 0;
+    QString measured;
+    for (std::size_t i = 0; i < ARows.size(); ++i) {
+        if (guesses[i] < near)
+            continue;
+        const QString text = TSelectResultFrame::CellText(ARows[i]->GetField(AIndex));
+        if (text == measured)
+            continue;
+        measured = text;
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return static_cast<int>(std::ceil(widest));
+}
 
 // The header filter of the program is the multi-value button; tests put their own in.
 TListHeaderFilterBaseFrame *DefaultHeaderFilter()
@@ -484,9 +532,10 @@ void TSelectResultFrame::EndRowsUpdate()
     if (--FUpdateDepth > 0)
         return;
     FModel->EndReset();
-    // The header forgets its section sizes on a reset; they are given afterwards.
+    // The header forgets its section sizes on a reset; they are given afterwards, each at least
+    // the room of the rows now shown.
     if (!FPendingWidths.empty())
-        ApplyWidths(FPendingWidths);
+        ApplyWidths(WithMinimumWidths(FPendingWidths));
     else if (FPendingRatios)
         ApplyColumnRatios();
     FPendingWidths.clear();
@@ -909,7 +958,7 @@ std::vector<int> TSelectResultFrame::WidthsFromRatios(const std::vector<double> 
     return widths;
 }
 
-int TSelectResultFrame::MinimumColumnWidth(int AColumn)
+TSelectResultFrame::TColumnRoom TSelectResultFrame::ColumnRoom(int AColumn)
 {
     // Texts are elided on their exact, fractional width: whole pixels are rounded up.
     const auto advance = [](const QFont &AFont, const QString &AText) {
@@ -917,19 +966,20 @@ int TSelectResultFrame::MinimumColumnWidth(int AColumn)
     };
     QHeaderView *header = List->horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    int width = std::max(header->sectionSizeHint(AColumn),
-                         advance(header->font(), FModel->headerData(AColumn, Qt::Horizontal).toString()) + 2 * margin
-                             + 2);
+    const int width = std::max(header->sectionSizeHint(AColumn),
+                               advance(header->font(), FModel->headerData(AColumn, Qt::Horizontal).toString())
+                                   + 2 * margin + 2);
     TSelectResult *result = Result();
     const auto column = static_cast<std::size_t>(AColumn);
     if (result == nullptr || column >= FColumnIndexes.size())
-        return width;
+        return {width, width};
     const std::int32_t index = FColumnIndexes[column];
     const std::int32_t type = result->GetColumnType(index);
     // A wide date (two-digit day and month), a time and an amount with a thousands group.
     const TDateTime sample = QDateToDateTime(QDate(2026, 12, 28)) + (23 * 3600 + 58 * 60 + 58) / 86400.0;
     const bool decimalsMatch = FColumnDecimals.size() == FColumnIndexes.size();
     QString longest;
+    bool freeText = false;
     switch (type) {
     case ctDate:
         longest = DateText(sample);
@@ -949,9 +999,25 @@ int TSelectResultFrame::MinimumColumnWidth(int AColumn)
     case ctUnsignedInteger:
         break;
     default:
-        if (!FWholeTextColumns.Contains(static_cast<unsigned>(FColumnSymbols[column])))
-            return width;
+        freeText = !FWholeTextColumns.Contains(static_cast<unsigned>(FColumnSymbols[column]));
         break;
+    }
+    // A space on either side whatever the alignment; the cell's text room is the section less
+    // the grid line and the delegate's one pixel.
+    int extra = 2;
+    if (AColumn == 0) {
+        const int rowHeight = List->verticalHeader()->defaultSectionSize();
+        if (FCheckMarks)
+            extra += rowHeight;
+        if (FSmallImages != nullptr)
+            extra += std::min(16, rowHeight - 2) + 2;
+    }
+    if (freeText) {
+        // The spaces measured apart from the text: a pixel for the rounding of the two.
+        const int spaces = advance(List->font(), QStringLiteral("  ")) + 1;
+        const int whole = WidestText(List->font(), FRows, index) + spaces + extra;
+        const int words = 20 * QFontMetrics(List->font()).averageCharWidth() + spaces + extra;
+        return {std::max(width, std::min(whole, words)), std::max(width, whole)};
     }
     // The digits of a font are as wide as each other: the longest text is the widest (near
     // enough for the short codes of a whole-text column).
@@ -960,26 +1026,28 @@ int TSelectResultFrame::MinimumColumnWidth(int AColumn)
         if (text.size() > longest.size())
             longest = text;
     }
-    // A space on either side whatever the alignment; the cell's text room is the section less
-    // the grid line and the delegate's one pixel.
-    int cell = advance(List->font(), u' ' + longest + u' ') + 2;
-    if (AColumn == 0) {
-        const int rowHeight = List->verticalHeader()->defaultSectionSize();
-        if (FCheckMarks)
-            cell += rowHeight;
-        if (FSmallImages != nullptr)
-            cell += std::min(16, rowHeight - 2) + 2;
-    }
-    return std::max(width, cell);
+    const int cell = std::max(width, advance(List->font(), u' ' + longest + u' ') + extra);
+    return {cell, cell};
 }
 
 std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
 {
     const std::size_t n = std::min(AWidths.size(), static_cast<std::size_t>(List->horizontalHeader()->count()));
+    std::vector<TColumnRoom> rooms(n);
+    std::int64_t room = 0, wanted = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        rooms[i] = ColumnRoom(static_cast<int>(i));
+        room += AWidths[i] - rooms[i].Least;
+        wanted += rooms[i].Whole - rooms[i].Least;
+    }
+    // Every value whole where the list has the room for them all; else each text a few words
+    // and as much more of the rest as the room left allows, in proportion.
     std::vector<int> minimum(n);
     std::int64_t deficit = 0, spare = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        minimum[i] = MinimumColumnWidth(static_cast<int>(i));
+        const std::int64_t more = rooms[i].Whole - rooms[i].Least;
+        minimum[i] = rooms[i].Least
+                     + static_cast<int>(room >= wanted ? more : room > 0 ? more * room / wanted : 0);
         if (AWidths[i] < minimum[i])
             deficit += minimum[i] - AWidths[i];
         else
@@ -989,21 +1057,21 @@ std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
         return AWidths;
     // What the spare columns cannot give widens the list, which then scrolls sideways.
     const std::int64_t taken = std::min(deficit, spare);
-    std::int64_t given = 0;
+    std::int64_t handed = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (AWidths[i] < minimum[i]) {
             AWidths[i] = minimum[i];
         } else if (spare > 0) {
             const std::int64_t share = (AWidths[i] - minimum[i]) * taken / spare;
             AWidths[i] -= static_cast<int>(share);
-            given += share;
+            handed += share;
         }
     }
     // The pixels the shares rounded away, one each from the columns that still spare some.
-    for (std::size_t i = 0; i < n && given < taken; ++i)
+    for (std::size_t i = 0; i < n && handed < taken; ++i)
         if (AWidths[i] > minimum[i]) {
             --AWidths[i];
-            ++given;
+            ++handed;
         }
     return AWidths;
 }

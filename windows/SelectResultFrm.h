@@ -368,12 +368,18 @@ private:
     // date, time or date-time.
     QString DisplayTextOf(TSelectField &AField, std::int32_t AType, std::int32_t ADecimals);
     void ApplyWidths(const std::vector<int> &AWidths);
-    // The narrowest list column AColumn can be with nothing cut: its caption in the header's
-    // font, and for dates, times and numbers the longest value shown and a sample value in the
-    // regional forms, in the list's font.
-    int MinimumColumnWidth(int AColumn);
-    // AWidths with each column at least its minimum; the columns wider than theirs give up
-    // what they spare first.
+    // The room list column AColumn takes with nothing cut: its caption in the header's font,
+    // and for dates, times and numbers the longest value shown and a sample value in the
+    // regional forms, in the list's font. A free text has its widest value as Whole, and as
+    // Least no more of it than the room of a few words.
+    struct TColumnRoom
+    {
+        int Least = 0;
+        int Whole = 0;
+    };
+    TColumnRoom ColumnRoom(int AColumn);
+    // AWidths with each column at least its least room, or its whole room where every column's
+    // whole room fits in their sum; the columns wider than that give up what they spare first.
     std::vector<int> WithMinimumWidths(std::vector<int> AWidths);
 
     TSelectResultModel *FModel;
