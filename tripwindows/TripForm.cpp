@@ -982,8 +982,12 @@ void TTripWnd::ESeqNoKeyPress()
 
 bool TTripWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == ESeqNo && AEvent->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(AEvent)->text().isEmpty())
-        ESeqNoKeyPress();
+    // A key typed, not Tab leaving the field, whose text is a tab character.
+    if (AWatched == ESeqNo && AEvent->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            ESeqNoKeyPress();
+    }
     return TObjectBaseWnd::eventFilter(AWatched, AEvent);
 }
 

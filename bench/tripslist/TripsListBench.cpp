@@ -118,7 +118,7 @@ void BM_SortByIssueDate(benchmark::State &AState)
         const Clock_::time_point start = Clock_::now();
         grid->SortByColumn(TRIP_ISSUEDATE);
         const double seconds = Elapsed(start);
-        if (grid->GetRowCount() != TripCount)
+        if (grid->GetRowCount() != TripCount + 1) // and the long trip
             AS.SkipWithError("not every trip is shown");
         return seconds;
     });
@@ -151,7 +151,7 @@ void BM_MonthFilterOff(benchmark::State &AState)
         const Clock_::time_point start = Clock_::now();
         ShowAllMonths(all);
         const double seconds = Elapsed(start);
-        if (all && List->SelectResultFrame->GetRowCount() != TripCount)
+        if (all && List->SelectResultFrame->GetRowCount() != TripCount + 1) // and the long trip
             AS.SkipWithError("not every trip is shown");
         return seconds;
     });

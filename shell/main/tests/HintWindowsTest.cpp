@@ -13,6 +13,7 @@
 #include "windows/TDateFrame.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
 
 using namespace ShellMainTest;
 
@@ -232,6 +234,31 @@ TEST_F(BesideHint, TheNumberingPageStaysAboveTheTripWindowWhileTheFieldKeepsTheF
     // Shown over a window again, the page is an ordinary one.
     ASSERT_NE(HTMLTipWnd, nullptr);
     EXPECT_FALSE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// Tab through the number field types nothing: the page comes at the first key typed there.
+TEST_F(BesideHint, TabThroughTheNumberFieldBringsNoPage)
+{
+    bool checked = false;
+    TScriptedModalRunner runner;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *trip = static_cast<TTripWnd *>(AForm);
+                      for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier},
+                                                           std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+                          trip->ESeqNo->setFocus();
+                          QTest::keyClick(trip->ESeqNo, key, modifiers);
+                          EXPECT_FALSE(HTMLTipWnd && HTMLTipWnd->isVisible()) << QKeySequence(key).toString().toStdString();
+                      }
+                      trip->ESeqNo->setFocus();
+                      QTest::keyClick(trip->ESeqNo, Qt::Key_1);
+                      ASSERT_NE(HTMLTipWnd, nullptr);
+                      EXPECT_TRUE(HTMLTipWnd->isVisible());
+                      HTMLTipWnd->BClose->click();
+                      checked = true;
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_TRUE(checked);
 }
 
 // The person picker opened over the trip window while the numbering page is beside the number
