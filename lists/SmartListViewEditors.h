@@ -69,6 +69,8 @@ public:
     void Enable(bool AEnable);
     void SetColor(const QColor &AColor);
     QLabel *DatePanel() const { return FDatePanel; }
+    // The "..." that opens the calendar.
+    QToolButton *DateButton() const { return FSBDateOfSale; }
 
     TOnDateChange OnDateChange;
 
@@ -109,6 +111,8 @@ public:
     void Enable(bool AEnable);
     void SetColor(const QColor &AColor);
     QLabel *DatePanel() const { return FDatePanel; }
+    // The "..." that opens the date-and-time window.
+    QToolButton *DateButton() const { return FSBDate; }
 
     TOnDateTimeChange OnDateChange;
 
