@@ -703,7 +703,7 @@ void TSmartListCell::CreateControl()
 
 QToolButton *TSmartListCell::CreateButton(int AImageIndex)
 {
-    auto *button = new QToolButton(FBar);
+    auto *button = new TSmartListButton(FBar);
     button->setAutoRaise(true);
     button->setFixedSize(FButtonSize, FButtonSize);
     button->setFocusPolicy(Qt::NoFocus);

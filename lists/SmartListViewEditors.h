@@ -9,11 +9,24 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 #include <functional>
 
 class QLabel;
-class QToolButton;
+
+// A cell's button (a date's "...", a cell's edit button, the row's actions). With the keys on
+// it, it is framed in the highlight colour: a flat button's own focus look barely shows
+// around its picture.
+class TSmartListButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit TSmartListButton(QWidget *AParent);
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override;
+};
 
 class TSmartListEdit : public QLineEdit
 {

@@ -494,6 +494,39 @@ TEST_F(SmartListViewTest, TabStopsAtADateCellsButtonAndTheRowButtonsAndNeverStay
     }
 }
 
+TEST_F(SmartListViewTest, AFocusedCellButtonIsFramedInTheHighlightColour)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"))->ShowEditButton = true;
+    FList->Columns()->Columns(0)->Editable = false;
+    AddColumn(dtDateTime, 140, QStringLiteral("Wyjazd"));
+    AddColumn(dtActions, 80, QString());
+    TSmartListItem *row = FList->Items()->Add();
+    ShowActive();
+    const QList<QToolButton *> buttons = [&] {
+        QList<QToolButton *> all;
+        for (int c = 0; c < row->CellCount(); ++c)
+            all << row->Cells(c)->KeyButtons();
+        return all;
+    }();
+    ASSERT_EQ(buttons.size(), 5); // the edit button, the "...", up, down, delete
+    // The left edge halfway down, where the frame runs and a flat button shows the row.
+    const auto edge = [](QToolButton *AButton) {
+        const QImage image = AButton->grab().toImage();
+        return image.pixelColor(1, image.height() / 2);
+    };
+    for (QToolButton *button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QColor highlight = button->palette().color(QPalette::Highlight);
+        button->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(edge(button).name().toStdString(), highlight.name().toStdString());
+        FAfter->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_NE(edge(button).name().toStdString(), highlight.name().toStdString());
+    }
+}
+
 TEST_F(SmartListViewTest, RowButtonsDeleteAndMoveTheirOwnRow)
 {
     AddColumn(dtStr, 100, QStringLiteral("Opis"));
