@@ -101,7 +101,12 @@ public:
         return cell->Editable() || cell->ButtonIsEditor();
     }
     bool CellCanSelect(TCellPos ACell) const override { return FList->CellAt(ACell)->CanSelect(); }
-    bool CellCanFocus(TCellPos ACell) const override { return FList->CellAt(ACell)->CanFocus(); }
+    bool CellCanFocus(TCellPos ACell) const override
+    {
+        const TSmartListCell *cell = FList->CellAt(ACell);
+        return cell->CanFocus() && !cell->HasButtonStops();
+    }
+    bool CellHasButtonStops(TCellPos ACell) const override { return FList->CellAt(ACell)->HasButtonStops(); }
 
 private:
     const TSmartListView *FList;
@@ -474,6 +479,8 @@ void TSmartListCell::DestroyWidget(QWidget *AWidget)
         return;
     // A button may be going in the middle of its own click.
     AWidget->removeEventFilter(FBar);
+    for (QWidget *child : AWidget->findChildren<QWidget *>())
+        child->removeEventFilter(FBar);
     QObject::disconnect(AWidget, nullptr, nullptr, nullptr);
     if (auto *frame = qobject_cast<TSmartListDateFrame *>(AWidget))
         frame->OnDateChange = nullptr;
@@ -513,10 +520,12 @@ bool TSmartListCell::CanSelect() const
 
 bool TSmartListCell::CanFocus() const
 {
-    if (CanSelect() || IsPickerType(FColumn->DataType()))
+    if (CanSelect())
         return false;
-    if (ButtonIsEditor())
-        return FEditButton->isEnabled() && !FEditButton->isHidden();
+    if (!KeyButtons().isEmpty())
+        return true;
+    if (ButtonIsEditor() || IsPickerType(FColumn->DataType()))
+        return false;
     return FControl && FControl->isEnabled() && !FControl->isHidden() && FControl->focusPolicy() != Qt::NoFocus;
 }
 
@@ -526,10 +535,54 @@ bool TSmartListCell::ButtonIsEditor() const
            && List()->NavigationMode() == nmControls;
 }
 
+QList<QToolButton *> TSmartListCell::KeyButtonCandidates() const
+{
+    QList<QToolButton *> buttons;
+    if (ButtonIsEditor())
+        buttons << FEditButton;
+    if (auto *frame = qobject_cast<TSmartListDateFrame *>(FControl))
+        buttons << frame->DateButton();
+    else if (auto *timeFrame = qobject_cast<TSmartListDateTimeFrame *>(FControl))
+        buttons << timeFrame->DateButton();
+    for (const TSmartListUserActionButton &b : FUserActionButtons)
+        buttons << b.Button;
+    for (QToolButton *b : {FUpButton, FDownButton, FDeleteButton})
+        if (b)
+            buttons << b;
+    return buttons;
+}
+
+QList<QToolButton *> TSmartListCell::KeyButtons() const
+{
+    QList<QToolButton *> buttons;
+    if (CanSelect())
+        return buttons;
+    for (QToolButton *b : KeyButtonCandidates())
+        if (b->isEnabled() && b->isVisibleTo(FBar) && b->focusPolicy() != Qt::NoFocus)
+            buttons << b;
+    return buttons;
+}
+
+int TSmartListCell::FocusedButton() const
+{
+    const QList<QToolButton *> buttons = KeyButtons();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons.at(i)->hasFocus())
+            return i;
+    return -1;
+}
+
+bool TSmartListCell::HasButtonStops() const
+{
+    return IsPickerType(FColumn->DataType()) && !KeyButtons().isEmpty();
+}
+
 bool TSmartListCell::Focused() const
 {
+    if (FocusedButton() >= 0)
+        return true;
     if (ButtonIsEditor())
-        return FEditButton->hasFocus();
+        return false;
     return !CanSelect() && FocusInside(FControl);
 }
 
@@ -549,14 +602,15 @@ void TSmartListCell::Select()
         List()->Items()->Select(Item(), Index());
 }
 
-void TSmartListCell::SetFocus()
+void TSmartListCell::SetFocus(int AButton, Qt::FocusReason AReason)
 {
     if (!CanFocus())
         return;
-    if (ButtonIsEditor())
-        FEditButton->setFocus(Qt::TabFocusReason);
+    const QList<QToolButton *> buttons = KeyButtons();
+    if (!buttons.isEmpty())
+        buttons.at(std::clamp(AButton, 0, int(buttons.size()) - 1))->setFocus(AReason);
     else
-        FControl->setFocus(Qt::TabFocusReason);
+        FControl->setFocus(AReason);
 }
 
 void TSmartListCell::ScrollIntoView()
@@ -631,7 +685,7 @@ void TSmartListCell::CreateControl()
         break;
     }
     if (!control) {
-        UpdateEditButtonKeys();
+        UpdateButtonKeys();
         return;
     }
     FControl = control;
@@ -644,12 +698,12 @@ void TSmartListCell::CreateControl()
         list->NavigationMode() == nmControls || (list->AllowControlsInGrid && InSelectionControlMode());
     control->setVisible(visible);
     control->setEnabled(FBar->isEnabled());
-    UpdateEditButtonKeys();
+    UpdateButtonKeys();
 }
 
 QToolButton *TSmartListCell::CreateButton(int AImageIndex)
 {
-    auto *button = new QToolButton(FBar);
+    auto *button = new TSmartListButton(FBar);
     button->setAutoRaise(true);
     button->setFixedSize(FButtonSize, FButtonSize);
     button->setFocusPolicy(Qt::NoFocus);
@@ -675,23 +729,23 @@ void TSmartListCell::CreateEditButton()
     if (FEditButton->icon().isNull())
         FEditButton->setText(QStringLiteral("..."));
     ConnectCommand(FEditButton, &QToolButton::clicked, FEditButton, [this] { OnEditButtonClicked(); });
-    UpdateEditButtonKeys();
+    UpdateButtonKeys();
 }
 
-void TSmartListCell::UpdateEditButtonKeys()
+void TSmartListCell::UpdateButtonKeys()
 {
-    if (!FEditButton)
-        return;
-    if (!ButtonIsEditor()) {
+    if (FEditButton && !ButtonIsEditor()) {
         FEditButton->setFocusPolicy(Qt::NoFocus);
         FEditButton->removeEventFilter(FBar);
-        return;
     }
-    if (FEditButton->focusPolicy() != Qt::NoFocus)
-        return;
-    FEditButton->setFocusPolicy(Qt::TabFocus);
-    FEditButton->installEventFilter(FBar);
-    List()->KeepInTabOrder(FEditButton);
+    for (QToolButton *button : KeyButtonCandidates()) {
+        // The row's key rules first: Tab, the keys that press it and typed text.
+        button->installEventFilter(FBar);
+        if (button->focusPolicy() != Qt::NoFocus)
+            continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        List()->KeepInTabOrder(button);
+    }
 }
 
 void TSmartListCell::CreateActionButtons()
@@ -727,6 +781,7 @@ void TSmartListCell::CreateActionButtons()
         FDeleteButton->setObjectName(QStringLiteral("BDelete"));
         ConnectCommand(FDeleteButton, &QToolButton::clicked, FDeleteButton, [this] { FBar->OnDeleteClick(); });
     }
+    UpdateButtonKeys();
 }
 
 void TSmartListCell::PositionControls()
@@ -1498,6 +1553,12 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     TSmartListCell *focused = FItem->FocusedCell();
     TSmartListCell *selected = list->Items()->SelectedCell();
     if (tab && !ctrl && focused) {
+        // A cell's buttons are stops one after another, before Tab leaves the cell.
+        const int button = focused->FocusedButton();
+        if (button >= 0 && button + 1 < focused->KeyButtons().size()) {
+            focused->SetFocus(button + 1);
+            return true;
+        }
         const TNavDecision decision = list->TabDecisionFrom(list->PosOf(focused));
         // Shift+Tab that leaves the list goes back along the window's order: forwards, the
         // next Shift+Tab would bring it straight back into the list.
@@ -1517,8 +1578,9 @@ bool TSmartListBar::RowKeyDown(int AKey, Qt::KeyboardModifiers AShift)
     // A space inside a run of typed text is part of the text that is refused.
     const bool opens = AKey == Qt::Key_Return || AKey == Qt::Key_Enter || AKey == Qt::Key_F2
                        || (AKey == Qt::Key_Space && FRefusedText.isEmpty());
-    if (focused && focused->ButtonIsEditor() && opens) {
-        focused->EditButton()->click();
+    const int button = focused ? focused->FocusedButton() : -1;
+    if (button >= 0 && opens && !(AKey == Qt::Key_F2 && focused->Column()->DataType() == dtActions)) {
+        focused->KeyButtons().at(button)->click();
         return true;
     }
     if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && selected) {
@@ -1606,8 +1668,7 @@ TSmartListCell *TSmartListBar::UntypableCell() const
     if (hasFocus())
         return FClickedCell;
     for (const auto &cell : FCells)
-        if ((IsCalendarControl(cell->Control()) && cell->Control()->hasFocus())
-            || (cell->ButtonIsEditor() && cell->EditButton()->hasFocus()))
+        if ((IsCalendarControl(cell->Control()) && cell->Control()->hasFocus()) || cell->FocusedButton() >= 0)
             return cell.get();
     return nullptr;
 }
@@ -2146,9 +2207,16 @@ void TSmartListItems::KeepFocusFrom(int AIndex)
     if (!focus || (focus != bar && !bar->isAncestorOf(focus)))
         return;
     int column = -1;
-    for (int c = 0; c < bar->CellCount(); ++c)
-        if (QWidget *control = bar->Cells(c)->Control(); control && (control == focus || control->isAncestorOf(focus)))
+    int button = 0;
+    for (int c = 0; c < bar->CellCount(); ++c) {
+        const TSmartListCell *at = bar->Cells(c);
+        if (QWidget *control = at->Control(); control && (control == focus || control->isAncestorOf(focus)))
             column = c;
+        if (const int b = at->FocusedButton(); b >= 0) {
+            column = c;
+            button = b;
+        }
+    }
     const auto usable = [](const TSmartListItem *AItem) { return AItem->Visible() && AItem->Enabled(); };
     TSmartListItem *next = nullptr;
     for (int i = AIndex + 1; i < Count() && !next; ++i)
@@ -2172,8 +2240,12 @@ void TSmartListItems::KeepFocusFrom(int AIndex)
         next->Bar()->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The same button of the same cell: a row deleted from the keyboard leaves the keys on
+    // the delete button of the row that takes its place.
+    cell->SetFocus(cell->Index() == column ? button : 0, Qt::OtherFocusReason);
+    if (!cell->KeyButtons().isEmpty())
+        return;
     QWidget *control = cell->Control();
-    control->setFocus(Qt::OtherFocusReason);
     // The value selected, as Tab brings it: what is typed next replaces it.
     QWidget *focused = control->window()->focusWidget();
     if (focused && (focused == control || control->isAncestorOf(focused))) {
@@ -2615,7 +2687,7 @@ void TSmartListView::LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift)
 bool TSmartListView::focusNextPrevChild(bool ANext)
 {
     // The list itself holds the focus when no row has a cell to take it: Tab goes on past
-    // its editors (a date cell is no stop of Tab).
+    // its rows.
     if (ANext && hasFocus() && FNavigationMode == nmControls && LeaveAlongTabOrder(true))
         return true;
     return QFrame::focusNextPrevChild(ANext);
@@ -2769,14 +2841,15 @@ TNavListeners TSmartListView::Listeners() const
 
 TNavDecision TSmartListView::TabDecisionFrom(TCellPos AFrom) const
 {
-    // A cell that can be neither selected nor focused (a date cell, a cell edited only
-    // through its button) is passed over, and so is a row without a cell that Tab stops at:
-    // Tab never stays where it was while the list has somewhere to go or to leave by.
+    // A cell that can be neither selected nor focused, on its editor or its buttons (a date
+    // of a hidden frame, a disabled control) is passed over, and so is a row without a cell
+    // that Tab stops at: Tab never stays where it was while the list has somewhere to go or
+    // to leave by.
     const TListGrid grid(this);
     for (TCellPos from = AFrom;;) {
         const TNavDecision decision = TabDecision(grid, from, Listeners());
         if (decision.Action == naSelectOrFocus && !grid.CellCanSelect(decision.Target)
-            && !grid.CellCanFocus(decision.Target)) {
+            && !grid.CellCanFocus(decision.Target) && !grid.CellHasButtonStops(decision.Target)) {
             from = decision.Target;
             continue;
         }

@@ -239,11 +239,22 @@ public:
     // In controls mode a cell without an editor that opens its window from its button takes
     // the keys on that button: Enter, Space or F2 opens the window.
     bool ButtonIsEditor() const;
+    // The buttons, shown and enabled, that take the keys in this cell, in their order: the
+    // button of a cell edited only through it, a date's "...", the row's action buttons.
+    // Enter or Space presses the focused one, F2 too unless it is a row action.
+    QList<QToolButton *> KeyButtons() const;
+    // The index among KeyButtons of the one with the focus; -1 when none has it.
+    int FocusedButton() const;
+    // A date, time or actions cell whose keys are taken on its buttons: a stop of Tab that
+    // the grid's other keys pass.
+    bool HasButtonStops() const;
     bool Focused() const;
     bool Editing() const;
     bool IsSelected() const;
     void Select();
-    void SetFocus();
+    // The focus to the cell's editor, or to its key button AButton (the last when there are
+    // fewer).
+    void SetFocus(int AButton = 0, Qt::FocusReason AReason = Qt::TabFocusReason);
     void ScrollIntoView();
     bool StartEditing();
     void EndEditing();
@@ -272,8 +283,11 @@ private:
 
     void CreateControl();
     void CreateEditButton();
-    // The edit button is a stop of the keyboard while it is the cell's only way to a value.
-    void UpdateEditButtonKeys();
+    // The edit button is a stop of the keyboard while it is the cell's only way to a value;
+    // a date's "..." and the row's action buttons always are.
+    void UpdateButtonKeys();
+    // Every button that may take the keys in this cell, shown or not.
+    QList<QToolButton *> KeyButtonCandidates() const;
     QToolButton *CreateButton(int AImageIndex);
     void CreateActionButtons();
     void PositionControls();
@@ -499,8 +513,8 @@ private:
     friend class TSmartListItem;
     friend class TSmartListCell;
     void AfterRemoval();
-    // Before the row at AIndex goes: the keys in it go on to the row after it, or before it
-    // for the last one.
+    // Before the row at AIndex goes: the keys in it go on to the same stop of the row after
+    // it, or before it for the last one.
     void KeepFocusFrom(int AIndex);
 
     TSmartListView *FList;

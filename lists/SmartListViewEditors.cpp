@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
@@ -17,6 +18,23 @@ int SmartListButtonSize(const QWidget *AWidget)
 {
     const int dpi = AWidget ? AWidget->logicalDpiX() : 96;
     return int(std::floor(dpi * 27.0 / 120.0 + 0.5));
+}
+
+TSmartListButton::TSmartListButton(QWidget *AParent) : QToolButton(AParent)
+{
+}
+
+void TSmartListButton::paintEvent(QPaintEvent *AEvent)
+{
+    QToolButton::paintEvent(AEvent);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 TSmartListEdit::TSmartListEdit(QWidget *AParent) : QLineEdit(AParent)
@@ -62,7 +80,7 @@ namespace {
 
 QToolButton *FrameButton(QWidget *AParent, const QString &AName, int ASize)
 {
-    auto *button = new QToolButton(AParent);
+    auto *button = new TSmartListButton(AParent);
     button->setObjectName(AName);
     button->setAutoRaise(true);
     button->setFixedSize(ASize, ASize);

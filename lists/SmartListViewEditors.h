@@ -9,11 +9,24 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 #include <functional>
 
 class QLabel;
-class QToolButton;
+
+// A cell's button (a date's "...", a cell's edit button, the row's actions). With the keys on
+// it, it is framed in the highlight colour: a flat button's own focus look barely shows
+// around its picture.
+class TSmartListButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit TSmartListButton(QWidget *AParent);
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override;
+};
 
 class TSmartListEdit : public QLineEdit
 {
@@ -69,6 +82,8 @@ public:
     void Enable(bool AEnable);
     void SetColor(const QColor &AColor);
     QLabel *DatePanel() const { return FDatePanel; }
+    // The "..." that opens the calendar.
+    QToolButton *DateButton() const { return FSBDateOfSale; }
 
     TOnDateChange OnDateChange;
 
@@ -109,6 +124,8 @@ public:
     void Enable(bool AEnable);
     void SetColor(const QColor &AColor);
     QLabel *DatePanel() const { return FDatePanel; }
+    // The "..." that opens the date-and-time window.
+    QToolButton *DateButton() const { return FSBDate; }
 
     TOnDateTimeChange OnDateChange;
 

@@ -429,11 +429,21 @@ TEditorKind ChooseEditorKind(TDataType ADataType, bool AEditable, TEditMode ACel
 // ---------------------------------------------------------------------------------------
 // Navigation
 
+namespace {
+
+// A column whose cells take the keys on buttons, if at all: dates, times and the row's actions.
+bool IsButtonColumn(const TNavigationGrid &AGrid, int AColumn)
+{
+    const TDataType t = AGrid.ColumnDataType(AColumn);
+    return t == dtActions || t == dtDate || t == dtTime || t == dtDateTime || AGrid.ColumnEditMode(AColumn) == emDateTime;
+}
+
+} // namespace
+
 std::optional<TCellPos> FindNextEditableRightwards(const TNavigationGrid &AGrid, TCellPos ACell)
 {
     for (int c = ACell.Column + 1; c < AGrid.ColumnCount(); ++c) {
-        const TDataType t = AGrid.ColumnDataType(c);
-        if (t == dtActions || t == dtDate || t == dtTime || t == dtDateTime || AGrid.ColumnEditMode(c) == emDateTime)
+        if (IsButtonColumn(AGrid, c))
             continue;
         if (AGrid.CellEditable({ACell.Item, c}))
             return TCellPos{ACell.Item, c};
@@ -499,11 +509,28 @@ TNavDecision Decide(TNavAction AAction, std::optional<TCellPos> ATarget)
     return {AAction, *ATarget};
 }
 
+// As the arrow keys' search, but a cell whose buttons take the keys is a stop too: without
+// it a keyboard could set no date and delete no row.
+bool IsTabStop(const TNavigationGrid &AGrid, TCellPos ACell)
+{
+    if (IsButtonColumn(AGrid, ACell.Column))
+        return AGrid.CellHasButtonStops(ACell);
+    return AGrid.CellEditable(ACell);
+}
+
+std::optional<TCellPos> NextTabStopRightwards(const TNavigationGrid &AGrid, TCellPos ACell)
+{
+    for (int c = ACell.Column + 1; c < AGrid.ColumnCount(); ++c)
+        if (IsTabStop(AGrid, {ACell.Item, c}))
+            return TCellPos{ACell.Item, c};
+    return std::nullopt;
+}
+
 } // namespace
 
 TNavDecision TabDecision(const TNavigationGrid &AGrid, TCellPos AFrom, const TNavListeners &AListeners)
 {
-    if (const auto next = FindNextEditableRightwards(AGrid, AFrom))
+    if (const auto next = NextTabStopRightwards(AGrid, AFrom))
         return {naSelectOrFocus, *next};
     if (AFrom.Item >= AGrid.ItemCount() - 1) {
         if (AListeners.WantNewItem)
@@ -514,7 +541,10 @@ TNavDecision TabDecision(const TNavigationGrid &AGrid, TCellPos AFrom, const TNa
             return {naDefocus, {}};
         return {};
     }
-    return Decide(naSelectOrFocus, FirstOrRightwards(AGrid, AFrom.Item + 1));
+    const TCellPos first{AFrom.Item + 1, 0};
+    if (Reachable(AGrid, first) || AGrid.CellHasButtonStops(first))
+        return {naSelectOrFocus, first};
+    return Decide(naSelectOrFocus, NextTabStopRightwards(AGrid, first));
 }
 
 TNavDecision GridKeyDecision(const TNavigationGrid &AGrid, TCellPos S, TGridKey AKey, bool ACtrl, int AItemsPerPage,

@@ -141,6 +141,9 @@ public:
     virtual bool CellEditable(TCellPos ACell) const = 0;
     virtual bool CellCanSelect(TCellPos ACell) const = 0;
     virtual bool CellCanFocus(TCellPos ACell) const = 0;
+    // A date, time or actions cell whose buttons take the keys (the "..." that opens the
+    // calendar, the row's actions): Tab stops there, the grid's other keys pass it.
+    virtual bool CellHasButtonStops(TCellPos ACell) const = 0;
 };
 
 std::optional<TCellPos> FindNextEditableRightwards(const TNavigationGrid &AGrid, TCellPos ACell);
@@ -173,7 +176,8 @@ struct TNavListeners
     bool AutoDefocus = true;
 };
 
-// Tab (or Backtab: Shift plays no part) without Ctrl from the cell AFrom.
+// Tab (or Backtab: Shift plays no part) without Ctrl from the cell AFrom: on to the next
+// editable cell or cell with button stops of the row, else the first of the next row.
 TNavDecision TabDecision(const TNavigationGrid &AGrid, TCellPos AFrom, const TNavListeners &AListeners);
 
 enum TGridKey {

@@ -46,6 +46,14 @@ public:
             return false;
         return ChooseEditorKind(t, CellEditable(p), FColumns[p.Column].Mode, FColumns[p.Column].Mode, false) != ekNone;
     }
+    // The row's action buttons; a date's "..." where its frame is shown, in controls mode.
+    bool CellHasButtonStops(TCellPos p) const override
+    {
+        const TDataType t = FColumns[p.Column].Type;
+        if (t == dtActions)
+            return true;
+        return !FGrid && CellEditable(p) && (t == dtDateTime || t == dtDate || t == dtTime);
+    }
 
 private:
     QList<Column> FColumns;
@@ -209,7 +217,7 @@ TEST_F(SmartListLogicTest, TabChain)
 {
     // text, money, date, bool, actions
     TFakeGrid controls({{dtStr}, {dtCurr}, {dtDate}, {dtBool}, {dtActions}}, 2, false);
-    controls.ReadOnly = {{1, 0}};
+    controls.ReadOnly = {{1, 0}, {1, 2}};
     TNavListeners all{true, true, true};
     TNavListeners exitOnly{false, true, true};
     TNavListeners none{false, false, true};
@@ -221,13 +229,16 @@ TEST_F(SmartListLogicTest, TabChain)
         TNavListeners Listeners;
         TNavDecision Expected;
     } rows[] = {
-        {"next editor, past the date", {0, 1}, all, {naSelectOrFocus, {0, 3}}},
+        {"to the date's button", {0, 1}, all, {naSelectOrFocus, {0, 2}}},
+        {"from the date's button on", {0, 2}, all, {naSelectOrFocus, {0, 3}}},
+        {"to the row's action buttons", {0, 3}, all, {naSelectOrFocus, {0, 4}}},
+        {"past a read-only date", {1, 1}, all, {naSelectOrFocus, {1, 3}}},
         {"first to second", {0, 0}, all, {naSelectOrFocus, {0, 1}}},
-        {"to the next row, past its read-only first cell", {0, 3}, all, {naSelectOrFocus, {1, 1}}},
-        {"past the end: new item", {1, 3}, all, {naWantNewItem, {}}},
-        {"past the end: exit", {1, 3}, exitOnly, {naWantToExit, {}}},
-        {"past the end: defocus", {1, 3}, none, {naDefocus, {}}},
-        {"past the end: nothing", {1, 3}, noDefocus, {naNone, {}}},
+        {"to the next row, past its read-only first cell", {0, 4}, all, {naSelectOrFocus, {1, 1}}},
+        {"past the end: new item", {1, 4}, all, {naWantNewItem, {}}},
+        {"past the end: exit", {1, 4}, exitOnly, {naWantToExit, {}}},
+        {"past the end: defocus", {1, 4}, none, {naDefocus, {}}},
+        {"past the end: nothing", {1, 4}, noDefocus, {naNone, {}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -272,8 +283,9 @@ TEST_F(SmartListLogicTest, GridKeys)
         {"page up on the first row", {0, 0}, gkPageUp, false, 5, {}},
         {"page down to a read-only cell goes leftwards", {0, 1}, gkPageDown, false, 2, {naGoTo, {2, 0}}},
         {"page keys without a page", {0, 0}, gkPageDown, false, -1, {}},
-        {"tab", {1, 1}, gkTab, false, 2, {naSelectOrFocus, {1, 3}}},
-        {"tab past the last cell", {4, 3}, gkTab, false, 2, {naWantNewItem, {}}},
+        {"tab passes the date without a shown button", {1, 1}, gkTab, false, 2, {naSelectOrFocus, {1, 3}}},
+        {"tab to the row's action buttons", {4, 3}, gkTab, false, 2, {naSelectOrFocus, {4, 4}}},
+        {"tab past the last cell", {4, 4}, gkTab, false, 2, {naWantNewItem, {}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);

@@ -258,30 +258,44 @@ TEST_F(SmartListViewTest, TabWalksTheEditorsAndAsksForANewItemAtTheEnd)
     std::vector<QObject *> newItem, exits;
     FList->OnWantNewItem = [&](QObject *sender) { newItem.push_back(sender); };
     FList->OnWantToExit = [&](QObject *sender) { exits.push_back(sender); };
+    // A cell's editor, or its key button AButton.
+    const auto stop = [&](int AItem, int AColumn, int AButton) -> QWidget * {
+        TSmartListCell *cell = FList->Items()->Items(AItem)->Cells(AColumn);
+        return AButton < 0 ? cell->Control() : cell->KeyButtons().value(AButton);
+    };
     struct Row
     {
         const char *Name;
-        int FromItem, FromColumn;
+        int FromItem, FromColumn, FromButton; // button -1: the cell's editor
         int Key;
         Qt::KeyboardModifiers Mods;
-        int ToItem, ToColumn; // -1: the focus left the rows
+        int ToItem, ToColumn, ToButton;
         size_t NewItems, Exits;
     } rows[] = {
-        {"tab passes the date", 0, 0, Qt::Key_Tab, Qt::NoModifier, 0, 2, 0, 0},
-        {"backtab moves forward too", 0, 0, Qt::Key_Backtab, Qt::ShiftModifier, 0, 2, 0, 0},
-        {"to the next row", 0, 2, Qt::Key_Tab, Qt::NoModifier, 1, 0, 0, 0},
-        {"past the end asks for a new item", 1, 2, Qt::Key_Tab, Qt::NoModifier, 1, 2, 1, 0},
-        {"ctrl+tab wants to exit", 0, 0, Qt::Key_Tab, Qt::ControlModifier, 0, 0, 0, 1},
+        {"tab to the date's button", 0, 0, -1, Qt::Key_Tab, Qt::NoModifier, 0, 1, 0, 0, 0},
+        {"backtab moves forward too", 0, 0, -1, Qt::Key_Backtab, Qt::ShiftModifier, 0, 1, 0, 0, 0},
+        {"from the date's button on", 0, 1, 0, Qt::Key_Tab, Qt::NoModifier, 0, 2, -1, 0, 0},
+        {"to the first row button", 0, 2, -1, Qt::Key_Tab, Qt::NoModifier, 0, 3, 0, 0, 0},
+        {"up to down", 0, 3, 0, Qt::Key_Tab, Qt::NoModifier, 0, 3, 1, 0, 0},
+        {"down to delete", 0, 3, 1, Qt::Key_Backtab, Qt::ShiftModifier, 0, 3, 2, 0, 0},
+        {"to the next row", 0, 3, 2, Qt::Key_Tab, Qt::NoModifier, 1, 0, -1, 0, 0},
+        {"past the end asks for a new item", 1, 3, 2, Qt::Key_Tab, Qt::NoModifier, 1, 3, 2, 1, 0},
+        {"ctrl+tab wants to exit", 0, 0, -1, Qt::Key_Tab, Qt::ControlModifier, 0, 0, -1, 0, 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
         newItem.clear();
         exits.clear();
-        FList->Items()->Items(row.FromItem)->SetFocus(row.FromColumn);
-        QWidget *from = FList->Items()->Items(row.FromItem)->Cells(row.FromColumn)->Control();
+        QWidget *from = stop(row.FromItem, row.FromColumn, row.FromButton);
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(from->hasFocus());
         QTest::keyClick(from, Qt::Key(row.Key), row.Mods);
-        EXPECT_TRUE(FList->Items()->Items(row.ToItem)->Cells(row.ToColumn)->Control()->hasFocus());
+        QWidget *to = stop(row.ToItem, row.ToColumn, row.ToButton);
+        ASSERT_NE(to, nullptr);
+        EXPECT_TRUE(to->hasFocus()) << (QApplication::focusWidget()
+                                            ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "");
         EXPECT_EQ(row.NewItems, newItem.size());
         EXPECT_EQ(row.Exits, exits.size());
         for (QObject *sender : newItem)
@@ -292,8 +306,10 @@ TEST_F(SmartListViewTest, TabWalksTheEditorsAndAsksForANewItemAtTheEnd)
     // Without listeners Tab past the end leaves the list for the next control.
     FList->OnWantNewItem = nullptr;
     FList->OnWantToExit = nullptr;
-    FList->Items()->Items(1)->SetFocus(2);
-    QTest::keyClick(Editor<QLineEdit>(1, 2), Qt::Key_Tab);
+    FList->Items()->Items(1)->SetFocus(3);
+    QTest::keyClick(stop(1, 3, 0), Qt::Key_Tab);
+    QTest::keyClick(stop(1, 3, 1), Qt::Key_Tab);
+    QTest::keyClick(stop(1, 3, 2), Qt::Key_Tab);
     EXPECT_TRUE(FAfter->hasFocus());
 }
 
@@ -381,12 +397,19 @@ TEST_F(SmartListViewTest, ACellFilledInAWindowTakesTheKeysOnItsButton)
         ASSERT_NE(editButton(column), nullptr);
         QObject::connect(editButton(column), &QToolButton::clicked, [&opened, column] { ++opened[column]; });
     }
-    // The row's first stop is the first cell's button, and Tab passes the date to the next one.
+    // The row's first stop is the first cell's button; Tab goes on to the date's "..." and
+    // then to the next cell's button.
     row->SetFocus();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), editButton(0));
     EXPECT_EQ(row->FocusedCell(), row->Cells(0));
     QTest::keyClick(editButton(0), Qt::Key_Tab);
+    QApplication::processEvents();
+    auto *date = qobject_cast<TSmartListDateTimeFrame *>(row->Cells(1)->Control());
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), date->DateButton());
+    EXPECT_EQ(row->FocusedCell(), row->Cells(1));
+    QTest::keyClick(date->DateButton(), Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), editButton(2));
     const struct
@@ -402,28 +425,52 @@ TEST_F(SmartListViewTest, ACellFilledInAWindowTakesTheKeysOnItsButton)
         QTest::keyClick(editButton(k.Column), k.Key);
         EXPECT_EQ(opened[k.Column], before + 1);
     }
-    // Past the last one Tab leaves the list.
+    // Then the row's buttons, and past the last one Tab leaves the list.
     editButton(2)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(editButton(2), Qt::Key_Tab);
+    for (const char *name : {"BUp", "BDown", "BDelete"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), FAfter);
 }
 
-TEST_F(SmartListViewTest, TabNeitherStopsAtADateCellNorStaysInOne)
+TEST_F(SmartListViewTest, TabStopsAtADateCellsButtonAndTheRowButtonsAndNeverStaysInOne)
 {
-    // Rows whose only editable cells are dates: Tab has no cell to stop at in them.
+    // Rows whose only editable cells are dates: Tab stops at each date's "..." and at each
+    // row button, in their order, and every press moves the keys on until they leave.
     AddColumn(dtDate, 110, QStringLiteral("Data"));
     AddColumn(dtActions, 70, QString());
     FList->Items()->Add();
     FList->Items()->Add();
     ShowActive();
+    const auto dateButton = [&](int AItem) {
+        return qobject_cast<TSmartListDateFrame *>(FList->Items()->Items(AItem)->Cells(0)->Control())->DateButton();
+    };
+    const auto rowButton = [&](int AItem, const char *AName) {
+        return FList->Items()->Items(AItem)->Bar()->findChild<QToolButton *>(QLatin1String(AName));
+    };
     const struct
     {
         const char *Name;
         std::function<QWidget *()> From;
+        std::function<QWidget *()> First; // where the keys are before the first Tab
+        std::vector<std::function<QWidget *()>> Then;
     } rows[] = {
-        {"from the list itself", [&] { return static_cast<QWidget *>(FList); }},
-        {"from a clicked date cell with rows after it", [&] { return FList->Items()->Items(0)->Cells(0)->Control(); }},
+        {"from the list itself",
+         [&] { return static_cast<QWidget *>(FList); },
+         [&] { return static_cast<QWidget *>(dateButton(0)); },
+         {[&] { return rowButton(0, "BUp"); }, [&] { return rowButton(0, "BDown"); },
+          [&] { return rowButton(0, "BDelete"); }, [&] { return dateButton(1); }, [&] { return rowButton(1, "BUp"); },
+          [&] { return rowButton(1, "BDown"); }, [&] { return rowButton(1, "BDelete"); },
+          [&] { return static_cast<QWidget *>(FAfter); }}},
+        {"from a clicked date cell with rows after it",
+         [&] { return FList->Items()->Items(0)->Cells(0)->Control(); },
+         [&] { return FList->Items()->Items(0)->Cells(0)->Control(); },
+         {[&] { return rowButton(0, "BUp"); }}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -431,12 +478,52 @@ TEST_F(SmartListViewTest, TabNeitherStopsAtADateCellNorStaysInOne)
         ASSERT_NE(from, nullptr);
         from->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
-        ASSERT_TRUE(from->hasFocus());
-        QTest::keyClick(from, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), row.First());
+        for (std::size_t i = 0; i < row.Then.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "Tab " << i + 1);
+            QWidget *at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            QTest::keyClick(at, Qt::Key_Tab);
+            QApplication::processEvents();
+            QWidget *expected = row.Then[i]();
+            ASSERT_NE(expected, nullptr);
+            EXPECT_NE(QApplication::focusWidget(), at);
+            EXPECT_EQ(QApplication::focusWidget(), expected)
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        }
+    }
+}
+
+TEST_F(SmartListViewTest, AFocusedCellButtonIsFramedInTheHighlightColour)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"))->ShowEditButton = true;
+    FList->Columns()->Columns(0)->Editable = false;
+    AddColumn(dtDateTime, 140, QStringLiteral("Wyjazd"));
+    AddColumn(dtActions, 80, QString());
+    TSmartListItem *row = FList->Items()->Add();
+    ShowActive();
+    const QList<QToolButton *> buttons = [&] {
+        QList<QToolButton *> all;
+        for (int c = 0; c < row->CellCount(); ++c)
+            all << row->Cells(c)->KeyButtons();
+        return all;
+    }();
+    ASSERT_EQ(buttons.size(), 5); // the edit button, the "...", up, down, delete
+    // The left edge halfway down, where the frame runs and a flat button shows the row.
+    const auto edge = [](QToolButton *AButton) {
+        const QImage image = AButton->grab().toImage();
+        return image.pixelColor(1, image.height() / 2);
+    };
+    for (QToolButton *button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QColor highlight = button->palette().color(QPalette::Highlight);
+        button->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        EXPECT_TRUE(FAfter->hasFocus()) << (QApplication::focusWidget()
-                                                ? QApplication::focusWidget()->objectName().toStdString()
-                                                : "");
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(edge(button).name().toStdString(), highlight.name().toStdString());
+        FAfter->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_NE(edge(button).name().toStdString(), highlight.name().toStdString());
     }
 }
 

@@ -403,8 +403,9 @@ TEST_F(TripEditorKeys, EscapeInACellEditorCancelsTheEditAndTheNextGoesToTheWindo
             QWidget *editor = QApplication::focusWidget();
             ASSERT_NE(editor, nullptr);
             // A row takes the keys on its first cell, which may be filled in its own window (a
-            // leg's route, an allowance's amount and currency): Tab goes on to the editor.
-            for (int i = 0; i < 4 && editor->objectName().startsWith(QLatin1String("BEdit")); ++i) {
+            // leg's route, an allowance's amount and currency) or picked in a calendar (a leg's
+            // times): Tab goes on past their buttons to the editor.
+            for (int i = 0; i < 6 && qobject_cast<QAbstractButton *>(editor); ++i) {
                 QTest::keyClick(editor, Qt::Key_Tab);
                 QApplication::processEvents();
                 editor = QApplication::focusWidget();
@@ -535,17 +536,18 @@ TEST_F(TripEditorKeys, ANewLegTakesTheKeysOnItsRouteAndTabReachesTheCellsFilledI
         const char *Frame;
         int Tab;
         Qt::Key Key;
-        bool TabFirst;      // Tab from the route before the key
+        int Tabs;            // Tab pressed from the route before the key
         const char *Focused; // the control that takes the key
         const char *Opens;
-    } cases[] = {{"InvoicedTravelsFrame", 0, Qt::Key_Return, false, "BEdit0", "TTravelRouteEditWnd"},
-                 {"CalculatedTravelsFrame", 1, Qt::Key_Return, false, "BEdit0", "TTravelRouteEditWnd"},
-                 {"CalculatedTravelsFrame", 1, Qt::Key_Space, false, "BEdit0", "TTravelRouteEditWnd"},
-                 {"CalculatedTravelsFrame", 1, Qt::Key_F2, true, "BEdit3", "TTravelCostWnd"},
-                 {"CalculatedTravelsFrame", 1, Qt::Key_Return, true, "BEdit3", "TTravelCostWnd"}};
+    } cases[] = {{"InvoicedTravelsFrame", 0, Qt::Key_Return, 0, "BEdit0", "TTravelRouteEditWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_Return, 0, "BEdit0", "TTravelRouteEditWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_Space, 0, "BEdit0", "TTravelRouteEditWnd"},
+                 // past the departure's and the arrival's "..."
+                 {"CalculatedTravelsFrame", 1, Qt::Key_F2, 3, "BEdit3", "TTravelCostWnd"},
+                 {"CalculatedTravelsFrame", 1, Qt::Key_Return, 3, "BEdit3", "TTravelCostWnd"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Frame) + " " + QKeySequence(c.Key).toString().toStdString()
-                     + (c.TabFirst ? " after Tab" : ""));
+                     + (c.Tabs ? " after Tab x" + std::to_string(c.Tabs) : ""));
         TScriptedModalRunner runner;
         TScriptedMessageBoxes boxes;
         boxes.Answer(IDNO); // the changed trip is not saved
@@ -560,7 +562,7 @@ TEST_F(TripEditorKeys, ANewLegTakesTheKeysOnItsRouteAndTabReachesTheCellsFilledI
             QApplication::processEvents();
             TSmartListItem *leg = frame->List()->Items()->Items(frame->GetItemCount() - 1);
             ASSERT_NE(QApplication::focusWidget(), nullptr);
-            if (c.TabFirst) {
+            for (int i = 0; i < c.Tabs; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QApplication::processEvents();
             }
