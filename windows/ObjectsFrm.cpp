@@ -9,6 +9,7 @@
 #include "shell/BaseForm.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
+#include "shell/ScreenFit.h"
 #include "tripmodel/SmartListDictionary.h"
 
 #include <QApplication>
@@ -162,31 +163,10 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
     FColumnFloors = floors;
     // The shares fill the list: a column held at its floor leaves the rest to the others, in
     // their proportions.
-    std::vector<bool> held(std::size_t(count), false);
-    int free = width;
-    double share = 0;
-    for (bool changed = true; changed;) {
-        changed = false;
-        free = width;
-        share = 0;
-        for (int i = 0; i < count; ++i) {
-            if (held[std::size_t(i)])
-                free -= floors[std::size_t(i)];
-            else
-                share += std::max(shares[std::size_t(i)], 0.0);
-        }
-        for (int i = 0; i < count && share > 0; ++i)
-            if (!held[std::size_t(i)] && free * std::max(shares[std::size_t(i)], 0.0) / share < floors[std::size_t(i)]) {
-                held[std::size_t(i)] = true;
-                changed = true;
-            }
-    }
-    for (int i = 0; i < count; ++i) {
-        const double part = share > 0 && !held[std::size_t(i)] ? std::max(shares[std::size_t(i)], 0.0) / share : 0;
-        const int columnWidth = std::max(int(std::max(free, 0) * part), floors[std::size_t(i)]);
-        if (columns->Columns(i)->Width() != columnWidth)
-            columns->Columns(i)->SetWidth(columnWidth);
-    }
+    const std::vector<int> widths = ScreenFit::ShareOut(width, shares, floors);
+    for (int i = 0; i < count; ++i)
+        if (columns->Columns(i)->Width() != widths[std::size_t(i)])
+            columns->Columns(i)->SetWidth(widths[std::size_t(i)]);
 }
 
 int TObjectsFrame::CellFloor(int AColumn, const TSmartListCell *ACell) const
