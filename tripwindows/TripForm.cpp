@@ -1453,6 +1453,9 @@ void TTripWnd::OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, boo
     // Printing and PDF save the trip first; a preview only copies the window into it. A
     // read-only trip is never saved, so its documents are made from the window as it is.
     const bool readOnly = FTrip->FReadOnly;
+    // A preview can be printed from: its dates too are the days their fields show.
+    if (APreview && !readOnly && !TTDateFrame::ConfirmDates(this))
+        return;
     if (!StoreTrip(APreview || readOnly))
         return;
     FTrip->Summary->RebuildSummary();

@@ -1,7 +1,8 @@
 // A day typed into a date field of the trip editor is the day the trip keeps: once the field is
 // left, Enter is pressed in it or the trip is saved, the field shows that day with its year in
 // full, and a text that reads as no day is named, the keys go back to it and nothing is saved.
-// The calendar's year box takes a year typed and closed with Enter.
+// A preview is made only with those days. The calendar's year box takes a year typed and closed
+// with Enter.
 
 #include "SavedTripTestSupport.h"
 
@@ -163,6 +164,25 @@ TEST_F(LocaleTypedDates, ASaveGoesAheadOnlyWithTheDaysTheFieldsShow)
     EXPECT_EQ(DateOf(stored->Begin), QDateToDateTime(QDate(2024, 3, 2)));
     EXPECT_EQ(DateOf(stored->End), QDateToDateTime(QDate(2024, 3, 7)));
     EXPECT_EQ(DateOf(stored->IssueDate), DateOf(before->IssueDate));
+}
+
+// A preview, which the user may print from, is made only with the days the fields show.
+TEST_F(LocaleTypedDates, APreviewIsMadeOnlyWithTheDaysTheFieldsShow)
+{
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        const TDateTime kept = AEditor->BeginFrame->Date;
+        Retype(AEditor->BeginFrame->EDate(), QStringLiteral("31.11.2026"));
+        const QStringList refused = Boxes(IDOK, [&] {
+            AEditor->APreviewTrip->trigger();
+            QApplication::processEvents();
+        });
+        EXPECT_EQ(refused.join(u'\n').toStdString(), Refusal(QStringLiteral("31.11.2026"), kept).toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), AEditor->BeginFrame->EDate());
+        EXPECT_EQ(AEditor->BeginFrame->Date, kept);
+        LetChangedTripGo(AEditor);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
 }
 
 TEST_F(LocaleTypedDates, AYearTypedInTheCalendarsYearBoxIsTakenByEnter)
