@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,14 +91,15 @@ int WidestText(const QFont &AFont, const std::vector<TSelectRecord *> &ARows, st
     // Kerning and shaping move a text's width by a little against the sum of its characters.
     const double near = widestGuess - 2 * metrics.averageCharWidth();
     double widest = 0;
-    QString measured;
+    // A list of many rows holds few names: each is measured once.
+    QSet<QString> measured;
     for (std::size_t i = 0; i < ARows.size(); ++i) {
         if (guesses[i] < near)
             continue;
         const QString text = TSelectResultFrame::CellText(ARows[i]->GetField(AIndex));
-        if (text == measured)
+        if (measured.contains(text))
             continue;
-        measured = text;
+        measured.insert(text);
         widest = std::max(widest, metrics.horizontalAdvance(text));
     }
     return static_cast<int>(std::ceil(widest));
