@@ -57,36 +57,39 @@ enum : std::int32_t {
     ctDisplayText = 12,
 };
 
-// The width of the widest text of column AIndex in ARows, in AFont. A text's width is
-// guessed first from the advances of its characters, kerning aside, which a small table
-// holds; only the texts guessed near the widest are measured whole, so that a long list
-// costs a pass over its characters.
+// The width of the widest text of column AIndex in ARows, in AFont. A text of Latin letters
+// has its width guessed first from the advances of its characters, kerning aside, which a
+// small table holds; only the texts guessed near the widest are measured whole, and every
+// text with a character past the table, which the font may have to find elsewhere, so that
+// a long list costs a pass over its characters.
 int WidestText(const QFont &AFont, const std::vector<TSelectRecord *> &ARows, std::int32_t AIndex)
 {
     const QFontMetricsF metrics(AFont);
     std::array<float, 0x250> advances;
     advances.fill(-1);
-    const auto guess = [&](const QString &AText) {
+    // The guess, or none for a text to be measured whole.
+    const auto guess = [&](const QString &AText) -> std::optional<double> {
         double sum = 0;
         for (const QChar c : AText) {
             const char16_t code = c.unicode();
-            if (code >= advances.size()) {
-                sum += metrics.horizontalAdvance(c);
-                continue;
-            }
+            if (code >= advances.size())
+                return std::nullopt;
             float &known = advances[code];
             if (known < 0)
-                known = float(metrics.horizontalAdvance(c));
+                known = float(metrics.horizontalAdvance(QString(c)));
             sum += known;
         }
         return sum;
     };
+    constexpr float KWhole = -1;
     std::vector<float> guesses;
     guesses.reserve(ARows.size());
     double widestGuess = 0;
     for (TSelectRecord *row : ARows) {
-        guesses.push_back(float(guess(TSelectResultFrame::CellText(row->GetField(AIndex)))));
-        widestGuess = std::max(widestGuess, double(guesses.back()));
+        const std::optional<double> width = guess(TSelectResultFrame::CellText(row->GetField(AIndex)));
+        guesses.push_back(width ? float(*width) : KWhole);
+        if (width)
+            widestGuess = std::max(widestGuess, *width);
     }
     // Kerning and shaping move a text's width by a little against the sum of its characters.
     const double near = widestGuess - 2 * metrics.averageCharWidth();
@@ -94,7 +97,7 @@ int WidestText(const QFont &AFont, const std::vector<TSelectRecord *> &ARows, st
     // A list of many rows holds few names: each is measured once.
     QSet<QString> measured;
     for (std::size_t i = 0; i < ARows.size(); ++i) {
-        if (guesses[i] < near)
+        if (guesses[i] != KWhole && guesses[i] < near)
             continue;
         const QString text = TSelectResultFrame::CellText(ARows[i]->GetField(AIndex));
         if (measured.contains(text))
