@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -56,57 +57,6 @@ enum : std::int32_t {
     ctText = 10,
     ctDisplayText = 12,
 };
-
-// The width of the widest text of column AIndex in ARows, in AFont. A text of Latin letters
-// has its width guessed first from the advances of its characters, kerning aside, which a
-// small table holds; only the texts guessed near the widest are measured whole, and every
-// text with a character past the table, which the font may have to find elsewhere, so that
-// a long list costs a pass over its characters.
-int WidestText(const QFont &AFont, const std::vector<TSelectRecord *> &ARows, std::int32_t AIndex)
-{
-    const QFontMetricsF metrics(AFont);
-    std::array<float, 0x250> advances;
-    advances.fill(-1);
-    // The guess, or none for a text to be measured whole.
-    const auto guess = [&](const QString &AText) -> std::optional<double> {
-        double sum = 0;
-        for (const QChar c : AText) {
-            const char16_t code = c.unicode();
-            if (code >= advances.size())
-                return std::nullopt;
-            float &known = advances[code];
-            if (known < 0)
-                known = float(metrics.horizontalAdvance(QString(c)));
-            sum += known;
-        }
-        return sum;
-    };
-    constexpr float KWhole = -1;
-    std::vector<float> guesses;
-    guesses.reserve(ARows.size());
-    double widestGuess = 0;
-    for (TSelectRecord *row : ARows) {
-        const std::optional<double> width = guess(TSelectResultFrame::CellText(row->GetField(AIndex)));
-        guesses.push_back(width ? float(*width) : KWhole);
-        if (width)
-            widestGuess = std::max(widestGuess, *width);
-    }
-    // Kerning and shaping move a text's width by a little against the sum of its characters.
-    const double near = widestGuess - 2 * metrics.averageCharWidth();
-    double widest = 0;
-    // A list of many rows holds few names: each is measured once.
-    QSet<QString> measured;
-    for (std::size_t i = 0; i < ARows.size(); ++i) {
-        if (guesses[i] != KWhole && guesses[i] < near)
-            continue;
-        const QString text = TSelectResultFrame::CellText(ARows[i]->GetField(AIndex));
-        if (measured.contains(text))
-            continue;
-        measured.insert(text);
-        widest = std::max(widest, metrics.horizontalAdvance(text));
-    }
-    return static_cast<int>(std::ceil(widest));
-}
 
 // The header filter of the program is the multi-value button; tests put their own in.
 TListHeaderFilterBaseFrame *DefaultHeaderFilter()
@@ -216,6 +166,191 @@ private:
 
     TRegionalSettings FSettings;
     QHash<TKey, QString> FTexts;
+};
+
+// The widths of the texts of a grid's columns in the list's font, kept from one filling to the
+// next: a list filled again after a save, a filter or a new query shows mostly the texts it
+// showed before, and shaping a text to measure it costs more than the rest of its row. A text
+// of Latin letters is taken at the advances of its characters with the kerning of each pair of
+// them, which two tables hold, so that no text of such letters is shaped; a text with other
+// characters, which the font may have to find elsewhere, or with a pair bound to the next one
+// (a ligature of three letters may stand there), is measured whole.
+class TTextWidths
+{
+public:
+    // Forgets every width taken in another font.
+    void Check(const QFont &AFont)
+    {
+        if (FMetrics && AFont == FFont && AFont.resolveMask() == FFont.resolveMask())
+            return;
+        ++FFontChanges;
+        FFont = AFont;
+        FMetrics.emplace(AFont);
+        FAdvances.fill(KUnknown);
+        FPairs.clear();
+        FKnown.clear();
+        FPlaces.fill(TPlaced());
+        FAverageChar = QFontMetrics(AFont).averageCharWidth();
+    }
+
+    // Counts the fonts taken: a width kept elsewhere holds while the count stays.
+    std::uint64_t FontChanges() const { return FFontChanges; }
+
+    // The width of AText.
+    float Of(const QString &AText) { return AText.isEmpty() ? 0 : WidthAt(AText); }
+
+    // The font's average character width, and the width of two spaces.
+    int AverageChar() const { return FAverageChar; }
+    float Spaces() { return Of(QStringLiteral("  ")); }
+
+private:
+    static constexpr float KUnknown = -1;
+    // The letters of the tables: Latin, its supplement and Latin Extended-A.
+    static constexpr char16_t KTable = 0x180;
+    // Enough for the names and numbers of a large company's lists; the texts past that are
+    // taken anew at each filling.
+    static constexpr qsizetype KMaxKnown = 1 << 17;
+
+    // A text by the place of its characters: the query hands a value repeated in a column
+    // out as one shared text. The slot holds the text, so that its place is not taken by
+    // another text while the slot stands.
+    struct TPlaced
+    {
+        QString Text;
+        float Width = 0;
+    };
+
+    float WidthAt(const QString &AText)
+    {
+        const auto place = reinterpret_cast<quintptr>(AText.constData());
+        TPlaced &slot = FPlaces[((place >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - KPlaceBits)];
+        if (slot.Text.constData() == AText.constData() && slot.Text.size() == AText.size())
+            return slot.Width;
+        auto found = FKnown.constFind(AText);
+        if (found == FKnown.constEnd()) {
+            const float width = Width(AText);
+            if (FKnown.size() < KMaxKnown)
+                FKnown.insert(AText, width);
+            slot = {AText, width};
+            return width;
+        }
+        slot = {found.key(), *found};
+        return *found;
+    }
+
+    float Width(const QString &AText)
+    {
+        const char16_t *c = reinterpret_cast<const char16_t *>(AText.constData());
+        const qsizetype n = AText.size();
+        float sum = 0;
+        bool bound = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (c[i] >= KTable)
+                return Measure(AText);
+            sum += Advance(c[i]);
+            if (i + 1 < n && c[i + 1] < KTable) {
+                const float kerning = Pair(c[i], c[i + 1]);
+                if (kerning != 0 && bound)
+                    return Measure(AText);
+                bound = kerning != 0;
+                sum += kerning;
+            }
+        }
+        return sum;
+    }
+
+    float Advance(char16_t AChar)
+    {
+        float &known = FAdvances[AChar];
+        if (known == KUnknown)
+            known = Measure(QString(QChar(AChar)));
+        return known;
+    }
+
+    float Pair(char16_t AFirst, char16_t ASecond)
+    {
+        // A pair's kerning may be any number: one not yet measured is marked apart.
+        if (FPairs.empty())
+            FPairs.assign(std::size_t(KTable) * KTable, std::numeric_limits<float>::quiet_NaN());
+        float &known = FPairs[std::size_t(AFirst) * KTable + ASecond];
+        if (std::isnan(known)) {
+            const QChar pair[] = {QChar(AFirst), QChar(ASecond)};
+            known = Measure(QString(pair, 2)) - Advance(AFirst) - Advance(ASecond);
+        }
+        return known;
+    }
+
+    float Measure(const QString &AText) { return float(FMetrics->horizontalAdvance(AText)); }
+
+    static constexpr int KPlaceBits = 10;
+
+    QFont FFont;
+    std::uint64_t FFontChanges = 0;
+    std::optional<QFontMetricsF> FMetrics;
+    std::array<float, KTable> FAdvances;
+    std::vector<float> FPairs; // the kerning of each pair of letters
+    QHash<QString, float> FKnown;
+    std::array<TPlaced, std::size_t(1) << KPlaceBits> FPlaces;
+    int FAverageChar = 0;
+};
+
+namespace {
+
+// One for every grid: a text's width is its font's, whichever list shows it.
+std::shared_ptr<TTextWidths> SharedTextWidths()
+{
+    static std::weak_ptr<TTextWidths> shared;
+    std::shared_ptr<TTextWidths> widths = shared.lock();
+    if (!widths) {
+        widths = std::make_shared<TTextWidths>();
+        shared = widths;
+    }
+    return widths;
+}
+
+} // namespace
+
+// What a grid's columns' rooms are found from. The texts' widths are shared by every grid. The
+// rows shown are told by their records' indexes in the result while they are those the filters
+// chose; what each record's cell takes in a list column (the width of a text, the length of a
+// date or a number) is found the first time its row is shown and kept until the rows are loaded
+// again, so that a filter that brings rows back looks at none of their texts anew.
+class TColumnMeasures
+{
+public:
+    struct TCells
+    {
+        std::vector<float> Cells; // by record; NaN while not known
+        std::int32_t Known = 0;
+        float Most = -1;
+        std::int32_t MostAt = -1;
+    };
+    // The room of a list column's caption and of its longest date or number, for the texts
+    // they were found for.
+    struct TColumn
+    {
+        QString Caption;
+        int CaptionRoom = 0;
+        QString Longest;
+        int LongestRoom = 0;
+    };
+
+    std::shared_ptr<TTextWidths> Widths = SharedTextWidths();
+    std::uint64_t FontChanges = 0; // the count of fonts the cells' widths were found in
+    QFont HeaderFont;
+    std::vector<std::int32_t> Shown;
+    std::vector<TCells> Cells;     // by list column
+    std::vector<TColumn> Columns;  // by list column
+    // The length of the longest text of each result column of dates, times and numbers, as the
+    // load made them; -1 where it is not known.
+    std::vector<qsizetype> Longest;
+
+    // The rows are loaded anew.
+    void Forget()
+    {
+        Shown.clear();
+        Cells.clear();
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -396,6 +531,7 @@ TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearc
 {
     FSearch->FGrid = this;
     FDisplayTexts = std::make_unique<TDisplayTextMemo>();
+    FMeasures = std::make_unique<TColumnMeasures>();
     FSumTypes << 5u;
     FSumColumns << 0u;
 
@@ -459,10 +595,19 @@ TSelectResultFrame::TSelectResultFrame(QWidget *AOwner) : QFrame(AOwner), FSearc
         }
     };
     ConnectCommand(header, &QHeaderView::sectionResized, this, relayout);
+    // A width the user drags out is kept through every filling after it.
+    ConnectCommand(header, &QHeaderView::sectionResized, this, [this](int AColumn) {
+        if (FHeaderHeld && !FGivingWidths && AColumn >= 0) {
+            if (FHandWidths.size() <= static_cast<std::size_t>(AColumn))
+                FHandWidths.resize(static_cast<std::size_t>(AColumn) + 1, false);
+            FHandWidths[static_cast<std::size_t>(AColumn)] = true;
+        }
+    });
     ConnectCommand(header, &QHeaderView::geometriesChanged, this, relayout);
     ConnectCommand(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, relayout);
     List->installEventFilter(this);
     List->viewport()->installEventFilter(this);
+    header->viewport()->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(List);
 }
@@ -476,6 +621,7 @@ TSelectResultFrame::~TSelectResultFrame()
     List->disconnect(this);
     List->removeEventFilter(this);
     List->viewport()->removeEventFilter(this);
+    List->horizontalHeader()->viewport()->removeEventFilter(this);
     ResizeTimer->stop();
     delete FSearch;
     FSearch = nullptr;
@@ -516,6 +662,14 @@ QString TSelectResultFrame::CellText(TSelectField *AField)
     return AField->DisplayText.isEmpty() ? AField->Text : AField->DisplayText;
 }
 
+const QString &TSelectResultFrame::ShownText(TSelectField *AField)
+{
+    static const QString none;
+    if (AField == nullptr)
+        return none;
+    return AField->DisplayText.isEmpty() ? AField->Text : AField->DisplayText;
+}
+
 std::int32_t TSelectResultFrame::RowId(TSelectRecord *ARow)
 {
     if (ARow == nullptr || FIdColumn == 0)
@@ -549,6 +703,7 @@ void TSelectResultFrame::EndRowsUpdate()
 
 void TSelectResultFrame::ApplyWidths(const std::vector<int> &AWidths)
 {
+    const QScopedValueRollback giving(FGivingWidths, true);
     QHeaderView *header = List->horizontalHeader();
     const int n = std::min(static_cast<int>(AWidths.size()), header->count());
     for (int i = 0; i < n; ++i)
@@ -562,6 +717,7 @@ void TSelectResultFrame::LoadFromQuery()
     BeginRowsUpdate();
     FListCleared = false;
     FRows.clear();
+    FMeasures->Forget();
     FImageIndexes.clear();
     {
         const TScopeExit endUpdate([this] { EndRowsUpdate(); });
@@ -666,6 +822,7 @@ void TSelectResultFrame::SetupColumns()
         remembered.push_back(header->sectionSize(i));
     FColumnSymbols.clear();
     FColumnIndexes.clear();
+    FMeasures->Cells.clear();
     FColumnCaptions.clear();
     FListAlignments.clear();
     TSelectResult *result = Result();
@@ -691,10 +848,13 @@ void TSelectResultFrame::SetupColumns()
     ApplyColumnAlignments();
     FPendingWidths.clear();
     FPendingRatios = false;
-    if (!FColumnSymbols.empty() && FColumnSymbols.size() == remembered.size())
+    if (!FColumnSymbols.empty() && FColumnSymbols.size() == remembered.size()) {
         FPendingWidths = remembered;
-    else if (FColumnSymbols.size() == FColumnRatios.size())
-        FPendingRatios = true;
+    } else {
+        FHandWidths.clear();
+        if (FColumnSymbols.size() == FColumnRatios.size())
+            FPendingRatios = true;
+    }
     if (ownUpdate)
         EndRowsUpdate();
 }
@@ -741,6 +901,8 @@ void TSelectResultFrame::FormatDisplayTexts()
     TDisplayTextMemo &memo = *FDisplayTexts;
     memo.Check();
     const std::int32_t records = result->GetRecordCount();
+    std::vector<qsizetype> &longestShown = FMeasures->Longest;
+    longestShown.assign(static_cast<std::size_t>(std::max(0, result->GetColumnCount())), -1);
     std::size_t j = 0;
     for (std::int32_t c = 0; c < result->GetColumnCount(); ++c) {
         const std::int32_t symbol = result->GetColumnSymbol(c);
@@ -755,9 +917,14 @@ void TSelectResultFrame::FormatDisplayTexts()
         // cells of one value share: a null text marks an empty date, time or date-time.
         QHash<TTextPlace, QString> made;
         QHash<TTextPlace, QString> unbroken;
+        // The length of the column's longest text, which its room needs when it is longer than
+        // the sample of its form.
+        qsizetype longest = 0;
         for (std::int32_t i = 0; i < records; ++i) {
-            if (OnCanFormatCell && !CanFormatCell(result, i, c))
+            if (OnCanFormatCell && !CanFormatCell(result, i, c)) {
+                longest = std::max(longest, ShownText(result->GetRecord(i)->GetField(c)).size());
                 continue;
+            }
             TSelectField *field = result->GetRecord(i)->GetField(c);
             if (field == nullptr)
                 continue;
@@ -787,6 +954,7 @@ void TSelectResultFrame::FormatDisplayTexts()
                         memo.Get({field->Text, type, decimals}, [&] { return DisplayTextOf(*field, type, decimals); });
                 if (text.isNull() && type != ctDate && type != ctDateTime && type != ctTime)
                     text = QStringLiteral("");
+                longest = std::max(longest, text.size());
                 found = made.insert(place, text);
             }
             if (found->isNull())
@@ -794,6 +962,8 @@ void TSelectResultFrame::FormatDisplayTexts()
             else
                 field->DisplayText = *found;
         }
+        if (type != ctText && type != ctBoolean)
+            longestShown[static_cast<std::size_t>(c)] = longest;
     }
 }
 
@@ -840,11 +1010,15 @@ void TSelectResultFrame::NumberRows()
 void TSelectResultFrame::RefreshRows()
 {
     TWaitCursor cursor;
+    // The rows the filters bring in get the room of their texts, as on a load.
+    const std::vector<int> widths = ColumnWidths();
     BeginRowsUpdate();
     {
-        const TScopeExit endUpdate([this] {
-            EndRowsUpdate();
+        const TScopeExit endUpdate([this, &widths] {
             NumberRows();
+            if (FPendingWidths.empty() && !FPendingRatios)
+                FPendingWidths = widths;
+            EndRowsUpdate();
         });
         {
             const QScopedValueRollback loading(FLoading, true);
@@ -923,6 +1097,9 @@ void TSelectResultFrame::DeleteRecord(TSelectRecord *ARow)
     FModel->BeginRemove(index);
     FRows.erase(FRows.begin() + index);
     FModel->EndRemove();
+    // The records after it move up in the result: the rows are told apart by their records
+    // until the filters choose them again.
+    FMeasures->Forget();
     if (TSelectResult *result = ARow->Result)
         result->Remove(ARow);
 }
@@ -963,85 +1140,199 @@ std::vector<int> TSelectResultFrame::WidthsFromRatios(const std::vector<double> 
     return widths;
 }
 
-TSelectResultFrame::TColumnRoom TSelectResultFrame::ColumnRoom(int AColumn)
+std::optional<std::vector<TSelectResultFrame::TColumnRoom>> TSelectResultFrame::ColumnRooms(std::size_t ACount,
+                                                                                            bool ABound)
 {
-    // Texts are elided on their exact, fractional width: whole pixels are rounded up.
-    const auto advance = [](const QFont &AFont, const QString &AText) {
-        return static_cast<int>(std::ceil(QFontMetricsF(AFont).horizontalAdvance(AText)));
-    };
+    TColumnMeasures &measures = *FMeasures;
+    TTextWidths &widths = *measures.Widths;
+    widths.Check(List->font());
+    if (measures.FontChanges != widths.FontChanges()) {
+        measures.Cells.clear();
+        measures.Columns.clear();
+        measures.FontChanges = widths.FontChanges();
+    }
     QHeaderView *header = List->horizontalHeader();
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int width = std::max(header->sectionSizeHint(AColumn),
-                               advance(header->font(), FModel->headerData(AColumn, Qt::Horizontal).toString())
-                                   + 2 * margin + 2);
+    if (header->font() != measures.HeaderFont || header->font().resolveMask() != measures.HeaderFont.resolveMask()) {
+        measures.Columns.clear();
+        measures.HeaderFont = header->font();
+    }
+    measures.Cells.resize(FColumnIndexes.size());
+    measures.Columns.resize(ACount);
+    // Texts are elided on their exact, fractional width: whole pixels are rounded up.
+    const auto advance = [&widths](const QString &AText) { return static_cast<int>(std::ceil(widths.Of(AText))); };
     TSelectResult *result = Result();
-    const auto column = static_cast<std::size_t>(AColumn);
-    if (result == nullptr || column >= FColumnIndexes.size())
-        return {width, width};
-    const std::int32_t index = FColumnIndexes[column];
-    const std::int32_t type = result->GetColumnType(index);
-    // A wide date (two-digit day and month), a time and an amount with a thousands group.
-    const TDateTime sample = QDateToDateTime(QDate(2026, 12, 28)) + (23 * 3600 + 58 * 60 + 58) / 86400.0;
     const bool decimalsMatch = FColumnDecimals.size() == FColumnIndexes.size();
-    QString longest;
-    bool freeText = false;
-    switch (type) {
-    case ctDate:
-        longest = DateText(sample);
-        break;
-    case ctDateTime:
-        longest = DateText(sample) + u' ' + TimeText(sample);
-        break;
-    case ctTime:
-        longest = TimeText(sample);
-        break;
-    case ctDouble:
-    case ctCurrency:
-        if (decimalsMatch)
-            longest = FormatNumberText(QStringLiteral("12345.67"), FColumnDecimals[column]);
-        break;
-    case ctInteger:
-    case ctUnsignedInteger:
-        break;
-    default:
-        freeText = !FWholeTextColumns.Contains(static_cast<unsigned>(FColumnSymbols[column]));
-        break;
+    // The spaces measured apart from the text: a pixel for the rounding of the two.
+    const int spaces = static_cast<int>(std::ceil(widths.Spaces())) + 1;
+    const std::int32_t records = result != nullptr ? result->GetRecordCount() : 0;
+    const std::vector<std::int32_t> &shown = measures.Shown;
+    const bool indexed = result != nullptr && shown.size() == FRows.size() && (shown.empty() || shown.back() < records);
+    // Row numbers change with the rows shown.
+    const bool numbered = HasRowNumbers();
+    std::vector<TColumnRoom> rooms(ACount);
+    for (std::size_t column = 0; column < ACount; ++column) {
+        TColumnMeasures::TColumn &memo = measures.Columns[column];
+        const QString caption = column < std::size_t(FColumnCaptions.size()) ? FColumnCaptions.at(qsizetype(column))
+                                                                              : QString();
+        if (caption != memo.Caption || memo.CaptionRoom == 0) {
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            memo.Caption = caption;
+            memo.CaptionRoom = std::max(header->sectionSizeHint(int(column)),
+                                        static_cast<int>(std::ceil(QFontMetricsF(header->font()).horizontalAdvance(caption)))
+                                            + 2 * margin + 2);
+        }
+        const int captionRoom = memo.CaptionRoom;
+        rooms[column] = {captionRoom, captionRoom};
+        if (result == nullptr || column >= FColumnIndexes.size()
+            || (column < FHandWidths.size() && FHandWidths[column]))
+            continue;
+        const std::int32_t index = FColumnIndexes[column];
+        const std::int32_t type = result->GetColumnType(index);
+        // A wide date (two-digit day and month), a time and an amount with a thousands group,
+        // shown as the list shows such values.
+        QString sample;
+        std::int32_t decimals = 0;
+        enum { kDigits, kWhole, kFree } kind = kDigits;
+        switch (type) {
+        case ctDate:
+            sample = QStringLiteral("2026-12-28");
+            break;
+        case ctDateTime:
+            sample = QStringLiteral("2026-12-28 23:58:58");
+            break;
+        case ctTime:
+            sample = QStringLiteral("23:58:58");
+            break;
+        case ctDouble:
+        case ctCurrency:
+            if (decimalsMatch) {
+                sample = QStringLiteral("12345.67");
+                decimals = FColumnDecimals[column];
+            }
+            break;
+        case ctInteger:
+        case ctUnsignedInteger:
+            break;
+        default:
+            kind = FWholeTextColumns.Contains(static_cast<unsigned>(FColumnSymbols[column])) ? kWhole : kFree;
+            break;
+        }
+        // A space on either side whatever the alignment; the cell's text room is the section
+        // less the grid line and the delegate's one pixel.
+        int extra = 2;
+        if (column == 0) {
+            const int rowHeight = List->verticalHeader()->defaultSectionSize();
+            if (FCheckMarks)
+                extra += rowHeight;
+            if (FSmallImages != nullptr)
+                extra += std::min(16, rowHeight - 2) + 2;
+        }
+        // The largest of what AOf makes of a cell's text over the rows shown (with ABound over
+        // every record), and the record that holds it; nothing where it is not known.
+        const auto largest = [&](auto &&AOf) -> std::optional<std::pair<float, TSelectRecord *>> {
+            if (indexed && !(numbered && column == 0)) {
+                TColumnMeasures::TCells &cells = measures.Cells[column];
+                if (cells.Cells.size() != static_cast<std::size_t>(records))
+                    cells = {std::vector<float>(static_cast<std::size_t>(records),
+                                                std::numeric_limits<float>::quiet_NaN())};
+                if (ABound) {
+                    if (cells.Known < records)
+                        return std::nullopt;
+                    return std::pair(cells.Most, cells.MostAt >= 0 ? result->GetRecord(cells.MostAt) : nullptr);
+                }
+                float most = -1;
+                std::int32_t mostAt = -1;
+                for (const std::int32_t i : shown) {
+                    float &cell = cells.Cells[static_cast<std::size_t>(i)];
+                    if (std::isnan(cell)) {
+                        cell = AOf(ShownText(result->GetRecord(i)->GetField(index)));
+                        ++cells.Known;
+                        if (cell > cells.Most) {
+                            cells.Most = cell;
+                            cells.MostAt = i;
+                        }
+                    }
+                    if (cell > most) {
+                        most = cell;
+                        mostAt = i;
+                    }
+                }
+                return std::pair(most, mostAt >= 0 ? result->GetRecord(mostAt) : nullptr);
+            }
+            if (ABound)
+                return std::nullopt;
+            float most = -1;
+            TSelectRecord *at = nullptr;
+            for (TSelectRecord *row : FRows) {
+                const float value = AOf(ShownText(row->GetField(index)));
+                if (value > most) {
+                    most = value;
+                    at = row;
+                }
+            }
+            return std::pair(most, at);
+        };
+        if (kind == kDigits) {
+            QString longest;
+            if (!sample.isEmpty())
+                longest = FDisplayTexts->Get({sample, type, decimals}, [&] {
+                    TSelectField field(sample);
+                    return DisplayTextOf(field, type, decimals);
+                });
+            // The digits of a font are as wide as each other: the longest text is the widest.
+            // No row is looked at where no text of the column is longer than the sample.
+            const qsizetype known = static_cast<std::size_t>(index) < measures.Longest.size()
+                                        ? measures.Longest[static_cast<std::size_t>(index)]
+                                        : -1;
+            if (known < 0 || known > longest.size()) {
+                const auto found = largest([](const QString &AText) { return float(AText.size()); });
+                if (!found)
+                    return std::nullopt;
+                if (found->second != nullptr && found->first > longest.size())
+                    longest = ShownText(found->second->GetField(index));
+            }
+            if (longest != memo.Longest || memo.LongestRoom == 0) {
+                memo.Longest = longest;
+                memo.LongestRoom = advance(u' ' + longest + u' ');
+            }
+            const int cell = std::max(captionRoom, memo.LongestRoom + extra);
+            rooms[column] = {cell, cell};
+            continue;
+        }
+        const auto found = largest([&](const QString &AText) { return widths.Of(AText); });
+        if (!found)
+            return std::nullopt;
+        const float widest = std::max(0.0f, found->first);
+        const int whole = std::max(captionRoom, static_cast<int>(std::ceil(widest)) + spaces + extra);
+        if (kind == kWhole) {
+            rooms[column] = {whole, whole};
+            continue;
+        }
+        const int words = 20 * widths.AverageChar() + spaces + extra;
+        rooms[column] = {std::max(captionRoom, std::min(whole, words)), whole};
     }
-    // A space on either side whatever the alignment; the cell's text room is the section less
-    // the grid line and the delegate's one pixel.
-    int extra = 2;
-    if (AColumn == 0) {
-        const int rowHeight = List->verticalHeader()->defaultSectionSize();
-        if (FCheckMarks)
-            extra += rowHeight;
-        if (FSmallImages != nullptr)
-            extra += std::min(16, rowHeight - 2) + 2;
-    }
-    if (freeText) {
-        // The spaces measured apart from the text: a pixel for the rounding of the two.
-        const int spaces = advance(List->font(), QStringLiteral("  ")) + 1;
-        const int whole = WidestText(List->font(), FRows, index) + spaces + extra;
-        const int words = 20 * QFontMetrics(List->font()).averageCharWidth() + spaces + extra;
-        return {std::max(width, std::min(whole, words)), std::max(width, whole)};
-    }
-    // The digits of a font are as wide as each other: the longest text is the widest (near
-    // enough for the short codes of a whole-text column).
-    for (TSelectRecord *row : FRows) {
-        const QString text = CellText(row->GetField(index));
-        if (text.size() > longest.size())
-            longest = text;
-    }
-    const int cell = std::max(width, advance(List->font(), u' ' + longest + u' ') + extra);
-    return {cell, cell};
+    return rooms;
 }
 
 std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
 {
     const std::size_t n = std::min(AWidths.size(), static_cast<std::size_t>(List->horizontalHeader()->count()));
-    std::vector<TColumnRoom> rooms(n);
+    const auto handSet = [this](std::size_t AColumn) { return AColumn < FHandWidths.size() && FHandWidths[AColumn]; };
+    // Where every record's texts are known and each column has the room of the widest of them
+    // all, no choice of rows wants more.
+    if (const auto bound = ColumnRooms(n, true)) {
+        bool roomy = true;
+        for (std::size_t i = 0; i < n && roomy; ++i)
+            roomy = handSet(i) || AWidths[i] >= (*bound)[i].Whole;
+        if (roomy)
+            return AWidths;
+    }
+    std::vector<TColumnRoom> rooms = *ColumnRooms(n);
     std::int64_t room = 0, wanted = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        rooms[i] = ColumnRoom(static_cast<int>(i));
+        // A column sized by hand takes what it was given and spares nothing.
+        if (handSet(i))
+            rooms[i] = {AWidths[i], AWidths[i]};
         room += AWidths[i] - rooms[i].Least;
         wanted += rooms[i].Whole - rooms[i].Least;
     }
@@ -1081,6 +1372,16 @@ std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
     return AWidths;
 }
 
+std::vector<int> TSelectResultFrame::ColumnWidths() const
+{
+    const QHeaderView *header = List->horizontalHeader();
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(header->count()));
+    for (int i = 0; i < header->count(); ++i)
+        widths.push_back(header->sectionSize(i));
+    return widths;
+}
+
 void TSelectResultFrame::StoreColumnRatios()
 {
     QHeaderView *header = List->horizontalHeader();
@@ -1098,6 +1399,7 @@ void TSelectResultFrame::ApplyColumnRatios()
     if (count == 0)
         return;
     StopResizeTimer();
+    FHandWidths.clear();
     ApplyWidths(WithMinimumWidths(WidthsFromRatios(FColumnRatios, count, UsableListWidth())));
 }
 
@@ -1386,6 +1688,8 @@ void TSelectResultFrame::PlaceHeaderFilters()
 void TSelectResultFrame::ApplyFilters()
 {
     FRows.clear();
+    std::vector<std::int32_t> &shown = FMeasures->Shown;
+    shown.clear();
     TSelectResult *result = Result();
     if (result == nullptr)
         return;
@@ -1401,6 +1705,7 @@ void TSelectResultFrame::ApplyFilters()
     });
     const std::int32_t count = result->GetRecordCount();
     FRows.reserve(static_cast<std::size_t>(count));
+    shown.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         TSelectRecord *record = result->GetRecord(i);
         bool pass = true;
@@ -1421,8 +1726,10 @@ void TSelectResultFrame::ApplyFilters()
             else if (m && filter->FOption == 2)
                 ++exactlyOne;
         }
-        if (pass && (exactlyOne == -1 || exactlyOne == 1) && anyOf != 0)
+        if (pass && (exactlyOne == -1 || exactlyOne == 1) && anyOf != 0) {
             FRows.push_back(record);
+            shown.push_back(i);
+        }
     }
 }
 
@@ -2347,7 +2654,12 @@ void TSelectResultFrame::ListClick(const QPoint &APosition)
 
 bool TSelectResultFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == List->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
+    if (AWatched == List->horizontalHeader()->viewport()) {
+        if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick)
+            FHeaderHeld = true;
+        else if (AEvent->type() == QEvent::MouseButtonRelease)
+            FHeaderHeld = static_cast<QMouseEvent *>(AEvent)->buttons() != Qt::NoButton;
+    } else if (AWatched == List->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(AEvent);
         if (mouse->button() == Qt::LeftButton)
             ListClick(mouse->position().toPoint());

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@ class TListFilterBaseFrame;
 class TListHeaderFilterBaseFrame;
 class TListSearch;
 class TListSearchFrame;
+class TColumnMeasures;
 class TSelectField;
 class TSelectQuery;
 class TSelectRecord;
@@ -268,6 +270,8 @@ public:
     std::int32_t RowId(TSelectRecord *ARow);
     // The text a cell shows: its display text, else its value text.
     static QString CellText(TSelectField *AField);
+    // The same without a copy; empty for no cell.
+    static const QString &ShownText(TSelectField *AField);
     // The result index of each list column.
     const std::vector<std::int32_t> &ColumnIndexes() const { return FColumnIndexes; }
     QTableView *ListView() const { return List; }
@@ -368,19 +372,24 @@ private:
     // date, time or date-time.
     QString DisplayTextOf(TSelectField &AField, std::int32_t AType, std::int32_t ADecimals);
     void ApplyWidths(const std::vector<int> &AWidths);
-    // The room list column AColumn takes with nothing cut: its caption in the header's font,
-    // and for dates, times and numbers the longest value shown and a sample value in the
-    // regional forms, in the list's font. A free text has its widest value as Whole, and as
-    // Least no more of it than the room of a few words.
+    // The room each of the first ACount list columns takes with nothing cut: its caption in the
+    // header's font, and for dates, times and numbers the longest value shown and a sample
+    // value in the regional forms, for a text kept whole its widest value, in the list's font.
+    // A free text has its widest value as Whole, and as Least no more of it than the room of a
+    // few words. With ABound, the rooms of every row of the result, which no choice of rows
+    // exceeds, where each of them is known, and nothing where one is not.
     struct TColumnRoom
     {
         int Least = 0;
         int Whole = 0;
     };
-    TColumnRoom ColumnRoom(int AColumn);
+    std::optional<std::vector<TColumnRoom>> ColumnRooms(std::size_t ACount, bool ABound = false);
     // AWidths with each column at least its least room, or its whole room where every column's
     // whole room fits in their sum; the columns wider than that give up what they spare first.
+    // A column the user sized by hand keeps its width.
     std::vector<int> WithMinimumWidths(std::vector<int> AWidths);
+    // The width each list column has now.
+    std::vector<int> ColumnWidths() const;
 
     TSelectResultModel *FModel;
     TSelectResultDelegate *FDelegate;
@@ -395,4 +404,10 @@ private:
     std::unordered_map<const TSelectRecord *, std::int32_t> FImageIndexes;
     std::vector<std::pair<TListFilter *, QMetaObject::Connection>> FWindowLinks;
     std::unique_ptr<TDisplayTextMemo> FDisplayTexts;
+    // What the columns' rooms are found from, kept from one filling to the next.
+    std::unique_ptr<TColumnMeasures> FMeasures;
+    // The columns the user sized by dragging their header's edge, in column order.
+    std::vector<bool> FHandWidths;
+    bool FHeaderHeld = false;  // a mouse button is down on the header
+    bool FGivingWidths = false; // the grid itself sizes the columns
 };

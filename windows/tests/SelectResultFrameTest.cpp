@@ -5,9 +5,13 @@
 #include "core/Currency.h"
 #include "core/Dbappcommonsdateutils.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -202,6 +206,42 @@ TEST_F(SelectResultFrameTest, ColumnsAreAtLeastAsWideAsTheirCaptionsAndValues)
             EXPECT_EQ(total, grid->UsableListWidth());
         else
             EXPECT_GT(total, grid->UsableListWidth());
+    }
+}
+
+// A text shown whole gets the room of its widest value as the font sets it, pairs kerned and
+// letters joined: no value is cut, and the column is no wider than its widest value needs.
+TEST_F(SelectResultFrameTest, ATextShownWholeGetsTheRoomItsWidestValueTakesAsTheFontSetsIt)
+{
+    const char *texts[] = {"AVAVAVAV", "office affine", "11/11/2011", "Łódź Żółć", "Tomé Yvonne", "Москва",
+                           "WM/1/2027"};
+    // The list's own font, and a larger serif one that kerns and joins letters more.
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPixelSize(22);
+    for (const std::optional<QFont> &font : {std::optional<QFont>(), std::optional<QFont>(serif)}) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(text);
+            FillResult(*Query.Result, {{1, 3, "Id"}, {2, 6, "Nr"}, {3, 6, "Uwagi"}},
+                       {{"1", "K", "krótko"}, {"2", QString::fromUtf8(text), "krótko"}});
+            TSelectResultFrame *grid = MakeGrid(900, 200);
+            if (font)
+                grid->List->setFont(*font);
+            grid->FIdColumn = 1;
+            grid->FWholeTextColumns << 2u;
+            grid->show();
+            grid->LoadFromQuery();
+            // The number's share is too small: it gets just the room of its values.
+            const std::vector<double> ratios = {0.01, 0.99};
+            grid->SetColumnRatios(&ratios);
+            grid->ApplyColumnRatios();
+            const int section = grid->List->horizontalHeader()->sectionSize(0);
+            const QString padded = u' ' + QString::fromUtf8(text) + u' ';
+            EXPECT_EQ(grid->List->fontMetrics().elidedText(padded, Qt::ElideRight, section - 2).toStdString(),
+                      padded.toStdString())
+                << section;
+            const double needed = QFontMetricsF(grid->List->font()).horizontalAdvance(padded) + 2;
+            EXPECT_LE(section, std::ceil(needed) + 2);
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
 #include "tripwindows/TripForm.h"
 #include "tripwindows/TripsListForm.h"
+#include "lists/ListMonthFilterWnd.h"
+#include "tripmodel/TvdataIds.h"
 #include "windows/TDateFrame.h"
 #include "windows/SelectResultFrm.h"
 
@@ -24,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QtTest/QTest>
 
 using namespace ShellMainTest;
 
@@ -100,7 +103,62 @@ bool ExpectValuesWhole(TSelectResultFrame *AGrid)
 
 class ListsAtScale : public StartedListTest
 {
+protected:
+    // Stores domestic trips whose issue dates all lie outside the month of the clock, which the
+    // list shows first.
+    static void StoreTripsOfOtherMonths()
+    {
+        const struct
+        {
+            const char *Number, *Person, *Place;
+            int Year, Month;
+        } trips[] = {
+            {"D/12/2027", "Tomasz Nowakowski", "Poznań", 2027, 1},
+            {"D/1/2027", "Zofia Wiśniewska", "Bielsko-Biała", 2027, 1},
+            {"WM/1/2027", "Anna Nowakowska-Lis", "Budowa Katowice", 2027, 2},
+            {"K/3/2026", "Piotr Wiśniewski", "Oddział Gdańsk", 2026, 11},
+        };
+        for (const auto &t : trips) {
+            auto trip = TvTest::MakeFullTrip(1, QString::fromUtf8(t.Number));
+            trip->Person->Name = QString::fromUtf8(t.Person);
+            trip->Destination->Place = QString::fromUtf8(t.Place);
+            trip->IssueDate = testsupport::Day(t.Year, t.Month, 16);
+            trip->Begin = testsupport::Day(t.Year, t.Month, 7);
+            trip->End = testsupport::Day(t.Year, t.Month, 10);
+            Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
+        }
+    }
+
+    // Switches the list's month filter with its toggle, as the user does.
+    static void ClickMonthFilter(TTripsListWnd *AList)
+    {
+        TListMonthFilterWnd *months = AList->PeriodFilter->GetFilterWnd();
+        QTest::mouseClick(months->SBCheck, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    static int ColumnOf(TSelectResultFrame *AGrid, std::int32_t ASymbol)
+    {
+        const auto &symbols = AGrid->FColumnSymbols;
+        return int(std::find(symbols.begin(), symbols.end(), ASymbol) - symbols.begin());
+    }
 };
+
+// Each trip's number in its cell, beside the trip's icon, shows whole as the grid draws it.
+void ExpectNumbersWhole(TSelectResultFrame *AGrid, int AColumn)
+{
+    QTableView *view = AGrid->List;
+    const int section = view->horizontalHeader()->sectionSize(AColumn);
+    // The cell less its grid line, the icon with its gap and the delegate's pixel.
+    const int cell = view->verticalHeader()->defaultSectionSize() - 1;
+    const int room = section - 1 - (std::min(16, cell - 2) + 2) - 1;
+    ASSERT_GT(view->model()->rowCount(), 0);
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        const QString padded = u' ' + view->model()->index(r, AColumn).data().toString();
+        EXPECT_EQ(view->fontMetrics().elidedText(padded, Qt::ElideRight, room).toStdString(), padded.toStdString())
+            << "in a column " << section << " wide";
+    }
+}
 
 } // namespace
 
@@ -153,6 +211,87 @@ TEST(ListsOnSmallScreens, TheTripsListShowsItsFilterItemsAndValuesWhole)
         const testsupport::TScreenRun run = testsupport::RunOnScreen(
             QStringLiteral("ListsAtScale.DISABLED_TheTripsListShowsItsFilterItemsAndValuesWhole"), r.Screen,
             QLatin1String(r.Scale));
+        EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    }
+}
+
+// The list a start opens, filtered to the month of the clock, is empty; the filter switched off
+// brings the trips in, each text with the room of its values as on an opening with the filter
+// off, and the trip's number whole.
+TEST_F(ListsAtScale, DISABLED_TripsAFilterBringsInShowTheirNumbersWhole)
+{
+    StoreTripsOfOtherMonths();
+    TScriptedModalRunner runner;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      QApplication::processEvents();
+                      TSelectResultFrame *grid = list->SelectResultFrame;
+                      ASSERT_EQ(grid->GetRowCount(), 0) << "the month of the clock holds no trip";
+                      ClickMonthFilter(list);
+                      ASSERT_EQ(grid->GetRowCount(), 4);
+                      SaveScreenshot(list, QStringLiteral("lists-trips-filter-off-") + ScaleName(list));
+                      ExpectNumbersWhole(grid, ColumnOf(grid, TRIP_SEQNO));
+                      ExpectValuesWhole(grid);
+                  }));
+    Wnd->ASavedDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+// A column narrowed by hand keeps its width when a filter brings rows in or out and when the
+// list is opened again, though its texts then want more.
+TEST_F(ListsAtScale, DISABLED_AWidthSetByHandStays)
+{
+    StoreTripsOfOtherMonths();
+    TScriptedModalRunner runner;
+    int set = 0;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      QApplication::processEvents();
+                      TSelectResultFrame *grid = list->SelectResultFrame;
+                      ClickMonthFilter(list);
+                      ASSERT_EQ(grid->GetRowCount(), 4);
+                      // The person's column dragged by its header's right edge to half its width.
+                      QHeaderView *header = grid->List->horizontalHeader();
+                      const int person = ColumnOf(grid, TRIP_PERSON);
+                      const int before = header->sectionSize(person);
+                      const int y = header->height() / 2;
+                      const QPoint edge(header->sectionViewportPosition(person) + before - 1, y);
+                      QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+                      QTest::mouseMove(header->viewport(), edge - QPoint(before / 2, 0));
+                      QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge - QPoint(before / 2, 0));
+                      set = header->sectionSize(person);
+                      ASSERT_LT(set, before - before / 4) << "the drag did not narrow the column";
+                      ClickMonthFilter(list);
+                      EXPECT_EQ(header->sectionSize(person), set) << "the filter on";
+                      ClickMonthFilter(list);
+                      ASSERT_EQ(grid->GetRowCount(), 4);
+                      EXPECT_EQ(header->sectionSize(person), set) << "the filter off";
+                      list->reject();
+                  }));
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      QApplication::processEvents();
+                      TSelectResultFrame *grid = list->SelectResultFrame;
+                      ASSERT_EQ(grid->GetRowCount(), 4);
+                      EXPECT_EQ(grid->List->horizontalHeader()->sectionSize(ColumnOf(grid, TRIP_PERSON)), set)
+                          << "opened again";
+                  }));
+    Wnd->ASavedDomestic->trigger();
+    Wnd->ASavedDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST(ListsOnSmallScreens, TheTripsAFilterBringsInShowTheirNumbersWholeAndAWidthSetByHandStays)
+{
+    for (const char *scale : {"1.5", "2"}) {
+        SCOPED_TRACE(scale);
+        const testsupport::TScreenRun run = testsupport::RunOnScreen(
+            QStringLiteral("ListsAtScale.DISABLED_TripsAFilterBringsInShowTheirNumbersWhole:"
+                           "ListsAtScale.DISABLED_AWidthSetByHandStays"),
+            QSize(1366, 768), QLatin1String(scale));
         EXPECT_TRUE(run.Passed) << run.Output.toStdString();
     }
 }
