@@ -206,11 +206,6 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
-    // The sign goes before the zeros: the year 12 BC shows as -0012, as the data file writes it.
-    auto num = [](int v, int width) {
-        const QString digits = QString::number(std::abs(v)).rightJustified(width, u'0');
-        return v < 0 ? u'-' + digits : digits;
-    };
     QString out;
     bool afterHour = false;
     for (qsizetype i = 0; i < APattern.size();) {
@@ -221,24 +216,24 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
             ++run;
         switch (lower.unicode()) {
         case u'y':
-            out += run <= 2 ? num(year % 100, 2) : num(year, 4);
+            out += run <= 2 ? PaddedNumber(year % 100, 2) : PaddedNumber(year, 4);
             break;
         case u'd':
-            out += num(day, run >= 2 ? 2 : 1);
+            out += PaddedNumber(day, run >= 2 ? 2 : 1);
             break;
         case u'h':
-            out += num(hour, run >= 2 ? 2 : 1);
+            out += PaddedNumber(hour, run >= 2 ? 2 : 1);
             break;
         case u'n':
-            out += num(minute, run >= 2 ? 2 : 1);
+            out += PaddedNumber(minute, run >= 2 ? 2 : 1);
             break;
         case u'm':
             if (afterHour)
-                out += num(minute, run >= 2 ? 2 : 1);
+                out += PaddedNumber(minute, run >= 2 ? 2 : 1);
             else if (run >= 3)
                 out += MonthYearText(AValue).section(u' ', 0, 0);
             else
-                out += num(month, run >= 2 ? 2 : 1);
+                out += PaddedNumber(month, run >= 2 ? 2 : 1);
             break;
         default:
             out += QString(run, c);

@@ -175,6 +175,30 @@ TEST_F(SmartListLogicTest, ShortDatesReadBackAndRefuseNonsense)
     EXPECT_EQ(QStringLiteral("marzec 2023"), MonthYearText(EncodeDate(2023, 3, 5)));
 }
 
+TEST_F(SmartListLogicTest, DatePatternsPadWhereTheyAskAndPutTheSignBeforeTheZeros)
+{
+    const struct
+    {
+        const char *Pattern;
+        QDate Day;
+        const char *Text;
+    } rows[] = {
+        {"dd-mm-yyyy", QDate(2023, 3, 5), "05-03-2023"},
+        {"d.m.yy", QDate(2023, 3, 5), "5.3.23"},
+        {"d.m.yyyy", QDate(202, 3, 15), "15.3.0202"},
+        {"yyyy.mm.dd", QDate(99, 1, 1), "0099.01.01"},
+        {"dd.mm.yy", QDate(2005, 11, 30), "30.11.05"},
+        // A year before the first, as an earlier build's file may hold it.
+        {"dd-mm-yyyy", QDate(-12, 3, 1), "01-03--0012"},
+        {"d.m.yy", QDate(-12, 3, 1), "1.3.-12"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.Pattern) + " " + row.Text);
+        EXPECT_EQ(FormatDatePattern(QString::fromLatin1(row.Pattern), QDateToDateTime(row.Day)).toStdString(),
+                  row.Text);
+    }
+}
+
 TEST_F(SmartListLogicTest, EditorKinds)
 {
     struct Row
