@@ -1063,7 +1063,10 @@ void TTripWnd::BCancelClick()
 
 void TTripWnd::reject()
 {
-    if (isVisible() && FTrip && !FTrip->FReadOnly && TripState(true) != FSavedState) {
+    // A date still being typed is a change too: its day is taken only when the typing ends.
+    const QList<TTDateFrame *> dates = findChildren<TTDateFrame *>();
+    const bool typing = std::any_of(dates.begin(), dates.end(), [](TTDateFrame *AFrame) { return AFrame->Typing(); });
+    if (isVisible() && FTrip && !FTrip->FReadOnly && (typing || TripState(true) != FSavedState)) {
         const int answer = MsgBox(QStringLiteral("Delegacja została zmieniona. Czy zapisać zmiany?"),
                                   MB_YESNOCANCEL | MB_ICONQUESTION,
                                   {QStringLiteral("&Zapisz"), QStringLiteral("&Porzuć"), QStringLiteral("&Anuluj")});
