@@ -1152,9 +1152,6 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
 {
     if (!FTrip)
         return false;
-    // Saved and printed, the dates are the days their fields show.
-    if (!AStoreOnly && !TTDateFrame::ConfirmDates(this))
-        return false;
     FTrip->SeqNo = ESeqNo->text().trimmed();
     FTrip->IssueDate = IssueDateFrame->Date;
     FTrip->Begin = BeginFrame->Date;
@@ -1456,8 +1453,9 @@ void TTripWnd::OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, boo
     // Printing and PDF save the trip first; a preview only copies the window into it. A
     // read-only trip is never saved, so its documents are made from the window as it is.
     const bool readOnly = FTrip->FReadOnly;
-    // A preview can be printed from: its dates too are the days their fields show.
-    if (APreview && !readOnly && !TTDateFrame::ConfirmDates(this))
+    // Printed, saved as PDF or previewed (a preview can be printed from), the dates are the
+    // days their fields show.
+    if (!readOnly && !TTDateFrame::ConfirmDates(this))
         return;
     if (!StoreTrip(APreview || readOnly))
         return;
