@@ -77,14 +77,13 @@ QByteArray DateText(std::int64_t ADays)
     return year + '-' + TwoDigits(date.month()) + '-' + TwoDigits(date.day());
 }
 
-// The sign goes before the zeros: the year 12 BC shows as -0012, as the data file writes it.
+} // namespace
+
 QString PaddedNumber(int AValue, int AWidth)
 {
     const QString digits = QStringLiteral("%1").arg(std::abs(AValue), AWidth, 10, QLatin1Char('0'));
     return AValue < 0 ? u'-' + digits : digits;
 }
-
-} // namespace
 
 QByteArray DateToDBString(TDateTime ADate)
 {
@@ -107,16 +106,10 @@ QByteArray DateTimeToDBString(TDateTime ADateTime)
     return DateText(days) + ' ' + TimeText(msecs);
 }
 
-namespace {
-
-// A year before the first is written with its minus sign, "-4714-11-25": the characters that
-// sign takes before the date's own ten.
 qsizetype YearSign(const QString &AText)
 {
     return AText.size() > 1 && AText.at(0) == u'-' && AText.at(1) >= u'0' && AText.at(1) <= u'9' ? 1 : 0;
 }
-
-} // namespace
 
 TDateTime DBStringToDate(const QString &AText)
 {

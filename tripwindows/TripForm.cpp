@@ -1063,7 +1063,10 @@ void TTripWnd::BCancelClick()
 
 void TTripWnd::reject()
 {
-    if (isVisible() && FTrip && !FTrip->FReadOnly && TripState(true) != FSavedState) {
+    // A date still being typed is a change too: its day is taken only when the typing ends.
+    const QList<TTDateFrame *> dates = findChildren<TTDateFrame *>();
+    const bool typing = std::any_of(dates.begin(), dates.end(), [](TTDateFrame *AFrame) { return AFrame->Typing(); });
+    if (isVisible() && FTrip && !FTrip->FReadOnly && (typing || TripState(true) != FSavedState)) {
         const int answer = MsgBox(QStringLiteral("Delegacja została zmieniona. Czy zapisać zmiany?"),
                                   MB_YESNOCANCEL | MB_ICONQUESTION,
                                   {QStringLiteral("&Zapisz"), QStringLiteral("&Porzuć"), QStringLiteral("&Anuluj")});
@@ -1148,9 +1151,6 @@ bool TTripWnd::StoreFrames(bool AValidate)
 bool TTripWnd::StoreTrip(bool AStoreOnly)
 {
     if (!FTrip)
-        return false;
-    // Saved and printed, the dates are the days their fields show.
-    if (!AStoreOnly && !TTDateFrame::ConfirmDates(this))
         return false;
     FTrip->SeqNo = ESeqNo->text().trimmed();
     FTrip->IssueDate = IssueDateFrame->Date;
@@ -1453,8 +1453,9 @@ void TTripWnd::OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, boo
     // Printing and PDF save the trip first; a preview only copies the window into it. A
     // read-only trip is never saved, so its documents are made from the window as it is.
     const bool readOnly = FTrip->FReadOnly;
-    // A preview can be printed from: its dates too are the days their fields show.
-    if (APreview && !readOnly && !TTDateFrame::ConfirmDates(this))
+    // Printed, saved as PDF or previewed (a preview can be printed from), the dates are the
+    // days their fields show.
+    if (!readOnly && !TTDateFrame::ConfirmDates(this))
         return;
     if (!StoreTrip(APreview || readOnly))
         return;
