@@ -12,13 +12,16 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <limits>
 #include <optional>
 #include <QCheckBox>
 #include <QAbstractSpinBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -113,6 +116,113 @@ private:
 };
 
 } // namespace
+
+// The room cells' texts take in one font: measured whole, or guessed from the advances of
+// their characters, kerning aside. A text of characters up to U+024F is guessed from a small
+// table, each character measured once; a text with a character past it, which the font may
+// have to find elsewhere, is not guessed. Each text is measured once.
+class TSmartListTextRooms
+{
+public:
+    // A text in an editor's line, as Draw writes it, or in a date's panel.
+    enum TKind {
+        rkEditor,
+        rkDrawn,
+        rkPanel
+    };
+
+    explicit TSmartListTextRooms(const QFont &AFont)
+        : Font(AFont), FMetrics(AFont), FIRoom(2 * FMetrics.horizontalAdvance(u'i')),
+          FXRoom(17 * QFontMetrics(AFont).horizontalAdvance(u'x'))
+    {
+        FAdvances.fill(-1);
+    }
+
+    std::optional<int> Room(const QString &AText, TKind AKind, bool AMeasure, bool *AMeasured)
+    {
+        if (const auto known = FMeasured.constFind(AText); known != FMeasured.cend()) {
+            if (AMeasured)
+                *AMeasured = true;
+            return Room(*known, AKind);
+        }
+        if (AMeasured)
+            *AMeasured = AMeasure;
+        if (!AMeasure)
+            return Guess(AText, AKind);
+        // A list of many distinct texts starts its store anew rather than growing without end.
+        if (FMeasured.size() >= 20000)
+            FMeasured.clear();
+        const qreal advance = FMetrics.horizontalAdvance(AText);
+        FMeasured.insert(AText, advance);
+        return Room(advance, AKind);
+    }
+
+    // The room a control of AControl's kind takes beside its text, from AMeasure the first
+    // time: the same for every control of a kind with the same parts shown, on the same screen.
+    template <class F>
+    int Beside(const QWidget *AControl, F AMeasure)
+    {
+        int parts = 0;
+        for (const QObject *child : AControl->children())
+            if (child->isWidgetType() && static_cast<const QWidget *>(child)->isVisibleTo(AControl))
+                ++parts;
+        const TBesideKey key{AControl->metaObject(), parts, AControl->logicalDpiX()};
+        for (const auto &[k, room] : FBeside)
+            if (k == key)
+                return room;
+        FBeside.emplace_back(key, AMeasure());
+        return FBeside.back().second;
+    }
+
+    const QFont Font;
+
+private:
+    struct TBesideKey
+    {
+        const QMetaObject *Kind;
+        int Parts;
+        int Dpi;
+        bool operator==(const TBesideKey &) const = default;
+    };
+
+    std::optional<int> Guess(const QString &AText, TKind AKind)
+    {
+        qreal sum = 0;
+        for (const QChar c : AText) {
+            const char16_t code = c.unicode();
+            if (code >= FAdvances.size())
+                return std::nullopt;
+            float &known = FAdvances[code];
+            if (known < 0)
+                known = float(FMetrics.horizontalAdvance(c));
+            sum += known;
+        }
+        return Room(sum, AKind);
+    }
+
+    // An editor's line takes the text beside the room its size hint gives 17 letters x; a drawn
+    // text has a letter i's room on either side and the grid line, and a whole pixel more for
+    // the parts of pixels a text takes on a scaled screen.
+    int Room(qreal AAdvance, TKind AKind) const
+    {
+        switch (AKind) {
+        case rkEditor:
+            return int(std::ceil(AAdvance)) - FXRoom + 1;
+        case rkDrawn:
+            return int(std::ceil(AAdvance + FIRoom)) + 2;
+        case rkPanel:
+            break;
+        }
+        return int(std::ceil(AAdvance));
+    }
+
+    const QFontMetricsF FMetrics;
+    const qreal FIRoom;
+    const int FXRoom;
+    std::array<float, 0x250> FAdvances;
+    QHash<QString, qreal> FMeasured;
+    std::vector<std::pair<TBesideKey, int>> FBeside;
+};
 
 // ---------------------------------------------------------------------------------------
 // User actions
@@ -337,6 +447,22 @@ void TSmartListColumns::SetupHeader()
     ConnectCommand(FHeader, &QHeaderView::sectionResized, FHeader,
                      [this](int section, int, int size) { OnHeaderResize(section, size); });
     ConnectCommand(FHeader, &QHeaderView::sectionClicked, FHeader, [this](int section) { OnSectionClick(section); });
+}
+
+void TSmartListColumns::SetWidths(const std::vector<int> &AWidths)
+{
+    bool changed = false;
+    for (int i = 0; i < Count() && std::size_t(i) < AWidths.size(); ++i) {
+        TSmartListColumn *column = Columns(i);
+        if (column->FWidth == AWidths[std::size_t(i)])
+            continue;
+        column->FWidth = AWidths[std::size_t(i)];
+        SyncSection(i);
+        column->PositionCheckBox();
+        changed = true;
+    }
+    if (changed)
+        FList->DoArrangementChanged();
 }
 
 void TSmartListColumns::SyncSection(int AIndex)
@@ -789,7 +915,10 @@ void TSmartListCell::PositionControls()
     const int width = FColumn->Width();
     const int rowHeight = FBar->height();
     if (FControl) {
-        const int height = FControl->sizeHint().height();
+        // A control of a fixed height gets that height whatever its hint, and the hint of a
+        // date's frame lays its text out anew: it is asked only of the others.
+        const int height = FControl->minimumHeight() == FControl->maximumHeight() ? FControl->maximumHeight()
+                                                                                  : FControl->sizeHint().height();
         int left = FLeft;
         int w = width - 1 - (FShowEditButton ? FButtonSize : 0);
         if (FKind == ekCheckBox) {
@@ -849,6 +978,18 @@ int TSmartListCell::GetMinHeight() const
 
 int TSmartListCell::WholeWidth() const
 {
+    return *Width(true, nullptr);
+}
+
+std::optional<int> TSmartListCell::GuessedWholeWidth(bool *AMeasured) const
+{
+    return Width(false, AMeasured);
+}
+
+std::optional<int> TSmartListCell::Width(bool AMeasure, bool *AMeasured) const
+{
+    if (AMeasured)
+        *AMeasured = true;
     if (FColumn->DataType() == dtActions) {
         const int buttons = int(FUserActionButtons.size()) + (FUpButton ? 1 : 0) + (FDownButton ? 1 : 0)
                             + (FDeleteButton ? 1 : 0);
@@ -856,19 +997,33 @@ int TSmartListCell::WholeWidth() const
     }
     const int button = FShowEditButton && FEditButton ? FButtonSize + 1 : 0;
     if (FControl && FControl->isVisibleTo(FBar)) {
-        int control = FControl->sizeHint().width();
-        // A line edit's hint is the same for any text; the room of its text is the text's.
-        if (auto *edit = qobject_cast<QLineEdit *>(FControl)) {
-            control += int(std::ceil(QFontMetricsF(edit->font()).horizontalAdvance(edit->text())))
-                       - 17 * QFontMetrics(edit->font()).horizontalAdvance(u'x') + 1;
-        }
-        return control + 1 + button;
+        // A line edit's hint is the same for any text; a date's frame takes its panel's text and
+        // the same room beside it whatever the date: the text's room is the text's.
+        const auto *edit = qobject_cast<const QLineEdit *>(FControl);
+        const QLabel *panel = nullptr;
+        if (const auto *frame = qobject_cast<const TSmartListDateFrame *>(FControl))
+            panel = frame->DatePanel();
+        else if (const auto *timeFrame = qobject_cast<const TSmartListDateTimeFrame *>(FControl))
+            panel = timeFrame->DatePanel();
+        if (!edit && !panel)
+            return FControl->sizeHint().width() + 1 + button;
+        const QWidget *shown = edit ? static_cast<const QWidget *>(edit) : panel;
+        const QString text = edit ? edit->text() : panel->text();
+        TSmartListTextRooms &rooms = List()->TextRooms(shown->font());
+        const auto kind = edit ? TSmartListTextRooms::rkEditor : TSmartListTextRooms::rkPanel;
+        const int beside = rooms.Beside(FControl, [&] {
+            return FControl->sizeHint().width() - (panel ? *rooms.Room(text, kind, true, nullptr) : 0);
+        });
+        const std::optional<int> room = rooms.Room(text, kind, AMeasure, AMeasured);
+        if (!room)
+            return std::nullopt;
+        return beside + *room + 1 + button;
     }
-    // As Draw writes it: a letter i's room on either side and the grid line. The text takes
-    // parts of pixels on a scaled screen, and a whole pixel more keeps it from being cut.
-    const QFontMetricsF metrics(FBar->font());
-    return int(std::ceil(metrics.horizontalAdvance(BuildValueStr()) + 2 * metrics.horizontalAdvance(u'i'))) + 2
-           + button;
+    const std::optional<int> room =
+        List()->TextRooms(FBar->font()).Room(BuildValueStr(), TSmartListTextRooms::rkDrawn, AMeasure, AMeasured);
+    if (!room)
+        return std::nullopt;
+    return *room + button;
 }
 
 QString TSmartListCell::BuildValueStr() const
@@ -2451,6 +2606,18 @@ TSmartListView::~TSmartListView()
     FItems.reset();
     FColumns.reset();
     FUserActions.reset();
+}
+
+TSmartListTextRooms &TSmartListView::TextRooms(const QFont &AFont) const
+{
+    for (const std::unique_ptr<TSmartListTextRooms> &rooms : FTextRooms)
+        if (rooms->Font == AFont)
+            return *rooms;
+    // A list shows its cells in one or two fonts; one that is no longer used goes.
+    if (FTextRooms.size() >= 4)
+        FTextRooms.erase(FTextRooms.begin());
+    FTextRooms.push_back(std::make_unique<TSmartListTextRooms>(AFont));
+    return *FTextRooms.back();
 }
 
 int TSmartListView::Count() const

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -41,6 +42,7 @@ class TSmartListUserAction;
 class TSmartListUserActions;
 class TSmartListEditDialog;
 class TSmartListMultiSelWnd;
+class TSmartListTextRooms;
 
 // The glyphs of the cell buttons, looked up by index; the owner's.
 using TSmartListImageList = QList<QIcon>;
@@ -188,6 +190,8 @@ public:
     void DoScrolled(int AHorz);
     void DoFontChanged();
     void SyncSection(int AIndex);
+    // The widths of the first columns, the rows laid out once for them all.
+    void SetWidths(const std::vector<int> &AWidths);
 
 private:
     TSmartListView *FList;
@@ -266,8 +270,13 @@ public:
     void EndEntry();
     QString BuildValueStr() const;
     // The width its column needs for the cell's value to show whole: in its control, or as
-    // its text is drawn, with the edit button beside it.
+    // its text is drawn, with the edit button beside it. The list keeps the room of each
+    // text it measured, so the same text in the same font is not measured again.
     int WholeWidth() const;
+    // WholeWidth with the text's room guessed from the advances of its characters, kerning
+    // aside, unless the text was measured already (AMeasured: the width is WholeWidth); none
+    // for a text the guess does not take.
+    std::optional<int> GuessedWholeWidth(bool *AMeasured = nullptr) const;
     int GetMinHeight() const;
     void Draw(QPainter &APainter);
 
@@ -303,6 +312,8 @@ private:
     void NoteEntryValue();
     QString ControlText() const;
     TSmartListView *List() const;
+    // WholeWidth, the text's room measured (AMeasure) or guessed.
+    std::optional<int> Width(bool AMeasure, bool *AMeasured) const;
 
     TSmartListBar *FBar;
     TSmartListColumn *FColumn;
@@ -586,6 +597,8 @@ public:
     int VirtualClientWidth() const;
     int VirtualClientHeight() const;
     TNavigationMode NavigationMode() const { return FNavigationMode; }
+    // The rooms of the cells' texts in AFont, measured or guessed; kept for the few fonts in use.
+    TSmartListTextRooms &TextRooms(const QFont &AFont) const;
     // Set before the rows are created: the editors depend on it.
     void SetNavigationMode(TNavigationMode AValue) { FNavigationMode = AValue; }
     bool Editing() const;
@@ -703,4 +716,5 @@ private:
     Qt::CursorShape FItemCursor = Qt::ArrowCursor;
     bool FColumnClick = false;
     bool FAllowMultiCheck = true;
+    mutable std::vector<std::unique_ptr<TSmartListTextRooms>> FTextRooms;
 };
