@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -182,7 +183,7 @@ int TObjectsFrame::CellFloor(int AColumn, const TSmartListCell *ACell) const
 
 namespace {
 
-// Kerning and shaping move a text's width by a little against the sum of its characters'
+// Kerning and shaping may take a text a little wider than the sum of its characters'
 // advances: a guess is taken for at most this much less than the width measured.
 int GuessMargin(const TSmartListView *AList)
 {
@@ -199,14 +200,13 @@ const TSmartListCell *CellOf(const TSmartListItem *AItem, int AColumn)
 
 int TObjectsFrame::ValuesFloor(int AColumn) const
 {
-    // Each value is guessed first; only the values guessed near the widest, and those the
-    // guess does not take, are measured.
+    // Each value is guessed first, and measured from the widest guess down only while a value
+    // guessed may still be wider than the widest measured: kerning takes a text's width under
+    // the sum of its letters' advances far more often, and by far more, than over it.
     const TSmartListItems *items = FList->Items();
-    constexpr int KMeasure = -1;
-    constexpr int KNoCell = -2;
     const int cap = FloorCap(AColumn);
-    std::vector<int> guesses(std::size_t(items->Count()), KNoCell);
-    int widest = 0;
+    std::vector<std::pair<int, int>> guesses; // the guess and the row
+    guesses.reserve(std::size_t(items->Count()));
     int floor = 0;
     for (int r = 0; r < items->Count(); ++r) {
         const TSmartListCell *cell = CellOf(items->Items(r), AColumn);
@@ -214,20 +214,16 @@ int TObjectsFrame::ValuesFloor(int AColumn) const
             continue;
         bool measured = false;
         const std::optional<int> guess = cell->GuessedWholeWidth(&measured);
-        if (guess && measured) {
-            floor = std::max(floor, std::min(*guess, cap));
-            continue;
-        }
-        guesses[std::size_t(r)] = guess ? std::max(*guess, 0) : KMeasure;
-        if (guess)
-            widest = std::max(widest, *guess);
+        if (guess && !measured)
+            guesses.emplace_back(*guess, r);
+        else
+            floor = std::max(floor, guess ? std::min(*guess, cap) : CellFloor(AColumn, cell));
     }
-    const int near = std::max(std::min(widest, cap) - 2 * GuessMargin(FList), floor - GuessMargin(FList));
-    for (int r = 0; r < items->Count() && floor < cap; ++r) {
-        const int guess = guesses[std::size_t(r)];
-        if (guess == KNoCell || (guess != KMeasure && guess < near))
-            continue;
-        floor = std::max(floor, CellFloor(AColumn, CellOf(items->Items(r), AColumn)));
+    std::sort(guesses.begin(), guesses.end(), std::greater<>());
+    for (const auto &[guess, row] : guesses) {
+        if (floor >= cap || guess + GuessMargin(FList) <= floor)
+            break;
+        floor = std::max(floor, CellFloor(AColumn, CellOf(items->Items(row), AColumn)));
     }
     return floor;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -48,7 +47,7 @@ protected:
 
 } // namespace
 
-TEST_P(SmartListCellWidth, AWidthGuessedFromTheLettersIsWithinALetterOfTheMeasure)
+TEST_P(SmartListCellWidth, AWidthGuessedFromTheLettersIsAtMostALetterUnderTheMeasure)
 {
     const int letter = FList->fontMetrics().averageCharWidth();
     const struct
@@ -72,8 +71,10 @@ TEST_P(SmartListCellWidth, AWidthGuessedFromTheLettersIsWithinALetterOfTheMeasur
         const int whole = Cell()->WholeWidth();
         EXPECT_GE(whole, TextAdvance(text));
         ASSERT_EQ(c.Guessed, guess.has_value());
-        if (guess)
-            EXPECT_LE(std::abs(*guess - whole), letter) << "guessed " << *guess << ", measured " << whole;
+        // Kerning may take a text well under the sum of its letters, but hardly over it.
+        if (guess) {
+            EXPECT_LE(whole, *guess + letter) << "guessed " << *guess << ", measured " << whole;
+        }
         // Measured once, the text is not guessed again.
         EXPECT_EQ(std::optional<int>(whole), Cell()->GuessedWholeWidth());
     }
