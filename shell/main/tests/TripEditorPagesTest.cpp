@@ -1,6 +1,7 @@
 // The trip editor's pages on a small scaled screen under a real window manager: with a page
 // longer than the window, the keys that go down the page (Tab, an Alt letter) scroll the page
-// alone, its tabs and the window's buttons staying where the mouse finds them.
+// alone, its tabs and the window's buttons staying where the mouse finds them; and Ctrl+Tab or
+// Ctrl+Shift+Tab turns the page in one press from every control of a page, a grid's cell too.
 
 #include "SavedTripTestSupport.h"
 #include "TabWalk.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -180,11 +182,112 @@ TEST_F(TripEditorPages, DISABLED_TheKeysDownALongPageLeaveItsTabsAndTheButtonsIn
     EXPECT_TRUE(scrolled);
 }
 
+// Run on an X server with a window manager, by the test at the end.
+TEST_F(TripEditorPages, DISABLED_CtrlTabTurnsThePageInOnePressFromEveryControlOfIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const struct
+    {
+        const char *Keys;
+        Qt::KeyboardModifiers Modifiers;
+        int Step;
+    } presses[] = {{"Ctrl+Tab", Qt::ControlModifier, 1},
+                   {"Ctrl+Shift+Tab", Qt::ControlModifier | Qt::ShiftModifier, -1}};
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO); // the rows added are not saved
+    int cells = 0;
+    int stops = 0;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        ASSERT_NO_FATAL_FAILURE(Steady(AEditor));
+        QTabWidget *pages = AEditor->PGC;
+        const int count = pages->count();
+        // A cell of each grid the user types into, clicked as a user clicks it; a grid without
+        // rows gets one by its "Dodaj".
+        for (TObjectsFrame *grid : std::initializer_list<TObjectsFrame *>{
+                 AEditor->VehiclesFrame, AEditor->InvoicedTravelsFrame, AEditor->CalculatedTravelsFrame,
+                 AEditor->InvoicedLocalTravelsFrame, AEditor->CalculatedLocalTravelsFrame, AEditor->InvoicedStaysFrame,
+                 AEditor->CalculatedStaysFrame, AEditor->AllowancesFrame, AEditor->GenericExpensesFrame,
+                 AEditor->DownpaymentsFrame}) {
+            for (const auto &press : presses) {
+                SCOPED_TRACE(grid->objectName().toStdString() + ", " + press.Keys);
+                ShowGrid(AEditor, grid);
+                ASSERT_TRUE(grid->isVisible());
+                if (grid->List()->Count() == 0) {
+                    Click(grid, "BAdd");
+                    QApplication::processEvents();
+                }
+                ASSERT_GT(grid->List()->Count(), 0);
+                const int page = pages->currentIndex();
+                TSmartListItem *row = grid->List()->Items()->Items(0);
+                if (QScrollArea *scroll = ScreenFit::ScrollArea(AEditor))
+                    scroll->ensureWidgetVisible(row->Bar());
+                QApplication::processEvents();
+                // A cell whose value the user types, not a button, a check or a trash.
+                int column = -1;
+                for (int c = 0; c < row->CellCount() && column < 0; ++c) {
+                    const TDataType type = row->Cells(c)->Column()->DataType();
+                    if (type != dtActions && type != dtCheck && type != dtBool)
+                        column = c;
+                }
+                ASSERT_GE(column, 0);
+                ClickCell(row, column);
+                ASSERT_TRUE(testsupport::Await([&] {
+                    QWidget *focused = AEditor->focusWidget();
+                    return focused && grid->isAncestorOf(focused);
+                })) << "the click gave the grid no keys";
+                QTest::keyClick(AEditor->focusWidget(), Qt::Key_Tab, press.Modifiers);
+                EXPECT_EQ(pages->currentIndex(), (page + press.Step + count) % count);
+                ++cells;
+            }
+        }
+        // Every control Tab reaches on each page.
+        for (int page = 0; page < count; ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            QList<QPointer<QWidget>> reached;
+            for (QWidget *w : TabStops(AEditor))
+                if (pages->widget(page)->isAncestorOf(w))
+                    reached << w;
+            for (const auto &press : presses)
+                for (const QPointer<QWidget> &stop : reached) {
+                    pages->setCurrentIndex(page);
+                    QApplication::processEvents();
+                    if (!stop || !stop->isVisible())
+                        continue;
+                    SCOPED_TRACE(pages->tabText(page).toStdString() + ", " + ControlName(stop).toStdString() + ", "
+                                 + press.Keys);
+                    stop->setFocus(Qt::TabFocusReason);
+                    // A list hands the keys on to its row.
+                    ASSERT_TRUE(testsupport::Await([&] {
+                        QWidget *focused = AEditor->focusWidget();
+                        return stop && focused && (focused == stop || stop->isAncestorOf(focused));
+                    }));
+                    QTest::keyClick(AEditor->focusWidget(), Qt::Key_Tab, press.Modifiers);
+                    EXPECT_EQ(pages->currentIndex(), (page + press.Step + count) % count);
+                    ++stops;
+                }
+        }
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(cells, 20);
+    EXPECT_GT(stops, 60);
+}
+
 TEST(TripEditorPagesUnderAWindowManager, TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     testsupport::ExpectPassesUnderAWindowManager(
         "TripEditorPages.DISABLED_TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView",
+        {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
+}
+
+TEST(TripEditorPagesUnderAWindowManager, CtrlTabTurnsThePageInOnePressFromEveryControlOfIt)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager(
+        "TripEditorPages.DISABLED_CtrlTabTurnsThePageInOnePressFromEveryControlOfIt",
         {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
 }
