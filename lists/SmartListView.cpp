@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -2846,6 +2847,16 @@ bool TSmartListView::LeaveAlongTabOrder(bool ANext)
 
 void TSmartListView::LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift)
 {
+    // On a page of a tab widget Ctrl+Tab turns the page, as it does from every other control
+    // there: the list takes no part of the key for itself.
+    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto *pages = qobject_cast<QTabWidget *>(w)) {
+            QKeyEvent key(QEvent::KeyPress, AKey, AShift);
+            QCoreApplication::sendEvent(pages, &key);
+            if (key.isAccepted())
+                return;
+            break;
+        }
     // Tab and Shift+Tab stay inside a filled list; Ctrl+Tab leaves it forwards and
     // Ctrl+Shift+Tab backwards, as in any control that keeps Tab for itself.
     LeaveAlongTabOrder(!(AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier)));

@@ -635,7 +635,8 @@ public:
     void ArrangeBoards();
     void Sort();
     void Defocus();
-    // Ctrl+Tab or Ctrl+Shift+Tab (AKey, AShift) when no owner takes OnWantToExit.
+    // Ctrl+Tab or Ctrl+Shift+Tab (AKey, AShift) when no owner takes OnWantToExit: the page of
+    // the tab widget the list is on turns, or else the list is left.
     void LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift);
     // Gives the focus to the next (or previous) control of the window's tab order outside
     // the list; false when there is none.

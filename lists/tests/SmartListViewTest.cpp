@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -347,6 +348,54 @@ TEST_F(SmartListViewTest, TabGoesRoundAFilledListAndCtrlTabLeavesItBothWays)
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), row.To)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+}
+
+// On a page of a tab widget Ctrl+Tab and Ctrl+Shift+Tab turn the page from a row, and from
+// an empty list, as from any other control there, in one press.
+TEST_F(SmartListViewTest, OnAPageCtrlTabTurnsThePage)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtDate, 110, QStringLiteral("Data"));
+    FList->Items()->Add();
+    FList->Items()->Add();
+    // The list's window becomes the first of three pages.
+    auto pages = std::make_unique<QTabWidget>();
+    pages->addTab(FHost.release(), QStringLiteral("Pierwsza"));
+    pages->addTab(new QWidget, QStringLiteral("Druga"));
+    pages->addTab(new QWidget, QStringLiteral("Trzecia"));
+    FHost = std::move(pages);
+    auto *tabs = static_cast<QTabWidget *>(FHost.get());
+    ShowActive();
+    const struct
+    {
+        const char *Name;
+        bool Empty;
+        std::function<QWidget *()> From;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        int Page;
+    } rows[] = {
+        {"ctrl+tab from a row", false, [&] { return Editor<QLineEdit>(0, 0); }, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"ctrl+shift+tab from a row", false, [&] { return Editor<QLineEdit>(1, 0); }, Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {"ctrl+tab from an empty list", true, [&] { return static_cast<QWidget *>(FList); }, Qt::Key_Tab,
+         Qt::ControlModifier, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        if (row.Empty)
+            FList->Clear();
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        QWidget *from = row.From();
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(from->hasFocus());
+        QTest::keyClick(from, row.Key, row.Mods);
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->currentIndex(), row.Page);
     }
 }
 
