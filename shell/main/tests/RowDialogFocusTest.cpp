@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <string>
@@ -77,9 +79,35 @@ const TGrid KGrids[] = {
     {"CalculatedLocalTravelsFrame", {{"Ryczałt", 1, "TLocalTravelsCostWnd"}, {"Waluta", 1, "TCurrencySelectWnd"}}},
 };
 
+// Whether the key AKey pressed in AWindow has been let go there, and so taken.
+class TKeyReleased : public QObject
+{
+public:
+    TKeyReleased(QWindow *AWindow, Qt::Key AKey) : FWindow(AWindow), FKey(AKey) { qApp->installEventFilter(this); }
+    ~TKeyReleased() override { qApp->removeEventFilter(this); }
+    TKeyReleased(const TKeyReleased &) = delete;
+    TKeyReleased &operator=(const TKeyReleased &) = delete;
+    bool Done = false;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FWindow && AEvent->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent *>(AEvent)->key() == FKey)
+            Done = true;
+        return false;
+    }
+
+private:
+    QWindow *FWindow;
+    Qt::Key FKey;
+};
+
 // Shows the dialog a cell opens in its own modal loop, as the program does, and closes it by
-// AKey sent to it as the window system sends keys, once the window manager has made it the
-// active window.
+// AKey pressed on the X server's keyboard once the window manager has handed the keyboard to
+// it. Not before: the toolkit may take the dialog for the active window ahead of the window
+// manager, and a dialog closed then never had the keyboard, which the window manager then has
+// no cause to hand back to the trip editor.
 class TDialogClosedByKey
 {
 public:
@@ -98,10 +126,19 @@ private:
     {
         Shown << QString::fromLatin1(ADialog->metaObject()->className());
         QTimer::singleShot(0, ADialog, [this, ADialog] {
-            const bool active = testsupport::Await([&] { return QApplication::activeWindow() == ADialog; });
-            EXPECT_TRUE(active) << "the dialog never became the active window";
-            if (active)
-                QTest::keyClick(ADialog->windowHandle(), FKey);
+            const bool active = testsupport::AwaitKeyboard(*ADialog);
+            EXPECT_TRUE(active) << "the dialog never had the keyboard";
+            if (active) {
+                TKeyReleased released(ADialog->windowHandle(), FKey);
+                QByteArray output;
+                EXPECT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("key"),
+                                     FKey == Qt::Key_Escape ? QStringLiteral("Escape") : QStringLiteral("Return")},
+                                    &output))
+                    << output.constData();
+                EXPECT_TRUE(testsupport::Await([&] { return !ADialog->isVisible() || released.Done; }))
+                    << "the key never reached the dialog";
+            }
             // A dialog that stayed open (its OK refused) is not left in the way.
             if (ADialog->isVisible())
                 ADialog->reject();
@@ -499,7 +536,7 @@ TEST(RowDialogFocusUnderAWindowManager, AfterARowsTrashButtonTheFocusGoesToTheNe
 
 TEST(RowDialogFocusUnderAWindowManager, TheFocusComesBackToTheRowOfTheDialogAndNoOtherRowChanges)
 {
-    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     // A screen the editor scrolls on, so that the wheel that no control takes scrolls the page.
     for (const TGrid &grid : KGrids) {
