@@ -7,6 +7,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "shell/AfterInput.h"
+#include "shell/ButtonEnterKey.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
@@ -866,12 +867,16 @@ void TSmartListCell::UpdateButtonKeys()
         FEditButton->removeEventFilter(FBar);
     }
     for (QToolButton *button : KeyButtonCandidates()) {
-        // The row's key rules first: Tab, the keys that press it and typed text.
+        // The row's key rules first: Tab, the keys that press it (Enter among them, which is
+        // not pressed while it ends typed text) and typed text.
         button->installEventFilter(FBar);
-        if (button->focusPolicy() != Qt::NoFocus)
-            continue;
-        button->setFocusPolicy(Qt::TabFocus);
-        List()->KeepInTabOrder(button);
+        LeaveEnterKeyToOwner(button);
+        const bool placed = button->focusPolicy() != Qt::NoFocus;
+        // A click leaves the keys on the button as the keyboard's press does: its window gives
+        // them back to it, and a row deleted by it hands them to the same button of the next.
+        button->setFocusPolicy(Qt::StrongFocus);
+        if (!placed)
+            List()->KeepInTabOrder(button);
     }
 }
 
@@ -1277,11 +1282,6 @@ void TSmartListCell::EndEditing()
 
 void TSmartListCell::OnEditButtonClicked()
 {
-    // Enter after text typed at the focused button ends the typing: it is told, nothing opens.
-    if (FEditButton && FEditButton->hasFocus() && !FBar->FRefusedText.isEmpty()) {
-        FBar->TellRefusedText();
-        return;
-    }
     EndEditing();
     // The row holds the focus after a click on the button: what is typed there is aimed at
     // this cell, as after a click on the cell itself.
@@ -1629,6 +1629,7 @@ void TSmartListBar::mousePressEvent(QMouseEvent *AEvent)
     }
     TSmartListItem *item = FItem;
     TSmartListView *list = item->List();
+    DeferRefusedText();
     FClickedCell = nullptr;
     if (TSmartListCell *cell = FindPointedCell(AEvent->position().toPoint())) {
         if (cell->IsSelected())
@@ -1855,7 +1856,7 @@ void TSmartListBar::RefuseTypedText(TSmartListCell *ACell, const QString &AText)
         FRefusedTimer = new QTimer(this);
         FRefusedTimer->setSingleShot(true);
         FRefusedTimer->setInterval(QApplication::keyboardInputInterval());
-        ConnectCommand(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::TellRefusedText);
+        ConnectCommand(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::EndRefusedTextAtPause);
     }
     FRefusedTimer->start();
 }
@@ -1880,6 +1881,17 @@ void TSmartListBar::TellRefusedText()
     ErrorMsg(message);
 }
 
+void TSmartListBar::EndRefusedTextAtPause()
+{
+    // A busy machine comes to the pause late, with keys typed before it still waiting: they
+    // are taken in first, so that they go on with the run or end it (an Enter there ends it
+    // and opens nothing) as they would on time.
+    const QPointer<TSmartListBar> alive(this);
+    QCoreApplication::processEvents();
+    if (alive && !FRefusedTimer->isActive())
+        TellRefusedText();
+}
+
 void TSmartListBar::DeferRefusedText()
 {
     TCellPos at;
@@ -1895,6 +1907,10 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
     switch (AEvent->type()) {
     case QEvent::KeyPress:
         return HandleKeyPress(static_cast<QKeyEvent *>(AEvent));
+    case QEvent::MouseButtonPress:
+        // A click ends the typing too, and does its own work: the text is told after it.
+        DeferRefusedText();
+        return false;
     case QEvent::KeyRelease: {
         int key = static_cast<QKeyEvent *>(AEvent)->key();
         FItem->OnItemKeyUp(key, static_cast<QKeyEvent *>(AEvent)->modifiers());

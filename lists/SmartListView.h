@@ -393,12 +393,14 @@ private:
     // has no editor, or a date cell whose frame has the focus.
     TSmartListCell *UntypableCell() const;
     // Text typed at such a cell: the keys typed in a row are told in one message, once the
-    // typing stops or Enter ends it.
+    // typing stops, or a key that is no text or a click ends it.
     void RefuseTypedText(TSmartListCell *ACell, const QString &AText);
     // The message of the refused text not yet told, and where it was typed; the text is
     // told no more after this.
     QString TakeRefusedText(SmartListLogic::TCellPos &AAt);
     void TellRefusedText();
+    // The pause that ends the typing.
+    void EndRefusedTextAtPause();
     // Leaving the cell ends the typing: the list tells it once the focus has moved.
     void DeferRefusedText();
 

@@ -732,10 +732,11 @@ TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
     EXPECT_EQ(0, changes);
 }
 
-TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
+TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheKeysOnThatButton)
 {
     // The first row's text, selected as Tab leaves it, is not where the keys go after a
-    // dialog opened from the second row: the clicked cell keeps them.
+    // dialog opened from the second row: the clicked button keeps them, so that the keys that
+    // open it open it again.
     AddColumn(dtStr, 120, QStringLiteral("Opis"));
     AddColumn(dtDate, 140, QStringLiteral("Data"));
     AddColumn(dtDateTime, 150, QStringLiteral("Termin"));
@@ -767,8 +768,7 @@ TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
         runner.Expect(QLatin1String(c.Dialog), TScriptedModalRunner::Reject());
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(runner.Pending(), 0);
-        // The window active again gives the focus back to the date's frame, or to the row for a
-        // cell without an editor.
+        // The window active again gives the focus back to the button.
         QApplication::setActiveWindow(FHost.get());
         const auto where = [&](const QWidget *AWidget) {
             for (int i = 0; AWidget && i < FList->Count(); ++i) {
@@ -778,8 +778,70 @@ TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
             }
             return std::string(AWidget ? "outside the rows" : "nowhere");
         };
-        EXPECT_EQ(where(QApplication::focusWidget()), where(cell->Control() ? cell->Control() : second->Bar()));
+        EXPECT_EQ(where(QApplication::focusWidget()), where(button));
         EXPECT_EQ(FList->Items()->Items(0)->GetValues(0).AsText().toStdString(), "jeden");
+        runner.Expect(QLatin1String(c.Dialog), TScriptedModalRunner::Reject());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(runner.Pending(), 0) << "Enter on the button opened nothing";
+    }
+}
+
+TEST_F(SmartListViewTest, AClickOnARowButtonAfterTextTypedThereDoesItsWorkAndTheTextIsToldRightAfter)
+{
+    // The keys on a button, text typed there and the button clicked at once: the click does
+    // what it does, and the refused text is told once, right after it, not held for the pause
+    // that ends a run of typing.
+    // The refusals come from the common part of the built-in language.
+    ASSERT_TRUE(GTL_LoadShellRes(10002));
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    TSmartListColumn *bits = AddColumn(dtBitSet, 120, QStringLiteral("Cechy"));
+    bits->ShowEditButton = true;
+    AddColumn(dtActions, 60, QStringLiteral("Akcje"));
+    TSmartListUserAction *reverse = FList->UserActions()->Add();
+    reverse->Caption = QStringLiteral("Odwróć");
+    int reversed = 0;
+    reverse->OnTrigger = [&](TSmartListView *, TSmartListItem *, TSmartListUserAction *) { ++reversed; };
+    FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QStringLiteral("jeden")));
+    ShowActive();
+    TSmartListItem *item = FList->Items()->Items(0);
+    const struct
+    {
+        const char *Name;
+        QToolButton *Button;
+        const char *Window; // none: the row's action
+        const char *Field;
+        const char *Refusal;
+    } cases[] = {{"Cechy", item->Cells(1)->EditButton(), "TSmartListMultiSelWnd", "Cechy", "ErrorNotTypedButton"},
+                 {"Odwróć", item->Bar()->findChild<QToolButton *>(QStringLiteral("BAction0")), nullptr, "Akcje",
+                  "ErrorNotTyped"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Button, nullptr);
+        QApplication::setActiveWindow(FHost.get());
+        c.Button->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.Button->hasFocus());
+        TScriptedModalRunner runner;
+        if (c.Window)
+            runner.Expect(QLatin1String(c.Window), TScriptedModalRunner::Reject());
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        const int reversedBefore = reversed;
+        QTest::keyClicks(c.Button, QStringLiteral("77"));
+        // Through the window, as the window system brings a click.
+        QTest::mouseClick(FHost->windowHandle(), Qt::LeftButton, {},
+                          c.Button->mapTo(FHost.get(), c.Button->rect().center()));
+        QApplication::processEvents();
+        if (c.Window)
+            EXPECT_EQ(runner.Pending(), 0) << "the click opened nothing";
+        else
+            EXPECT_EQ(reversed, reversedBefore + 1) << "the click did not do the row's action";
+        ASSERT_EQ(boxes.Shown().size(), 1) << "the text typed was not told right after the click";
+        EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(),
+                  GTL_LngStrW("SMARTLISTVIEW", c.Refusal,
+                              GTL_StrArgsW(QString::fromUtf8(c.Field), QStringLiteral("77")), 2)
+                      .toStdString());
+        EXPECT_FALSE(FList->HasPendingRefusal());
     }
 }
 
