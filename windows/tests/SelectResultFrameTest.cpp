@@ -221,8 +221,9 @@ TEST_F(SelectResultFrameTest, ATextShownWholeGetsTheRoomItsWidestValueTakesAsThe
     for (const std::optional<QFont> &font : {std::optional<QFont>(), std::optional<QFont>(serif)}) {
         for (const char *text : texts) {
             SCOPED_TRACE(text);
+            // Beside a narrower value of more characters.
             FillResult(*Query.Result, {{1, 3, "Id"}, {2, 6, "Nr"}, {3, 6, "Uwagi"}},
-                       {{"1", "K", "krótko"}, {"2", QString::fromUtf8(text), "krótko"}});
+                       {{"1", "iiiiiiiiiiii", "krótko"}, {"2", QString::fromUtf8(text), "krótko"}});
             TSelectResultFrame *grid = MakeGrid(900, 200);
             if (font)
                 grid->List->setFont(*font);
@@ -242,6 +243,43 @@ TEST_F(SelectResultFrameTest, ATextShownWholeGetsTheRoomItsWidestValueTakesAsThe
             const double needed = QFontMetricsF(grid->List->font()).horizontalAdvance(padded) + 2;
             EXPECT_LE(section, std::ceil(needed) + 2);
         }
+    }
+}
+
+// Rows a filter brings back get the room of their texts, as on a load: also after a row before
+// them was removed, which moves them up in the result.
+TEST_F(SelectResultFrameTest, RowsAFilterBringsBackGetTheRoomOfTheirTexts)
+{
+    const QString longName = QStringLiteral("Przedsiębiorstwo Budowlane Nowakowski i Synowie");
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "a row removed first" : "no row removed");
+        FillResult(*Query.Result, {{1, 3, "Id"}, {2, 6, "Nazwa"}, {3, 6, "Uwagi"}},
+                   {{"1", "a", "x"}, {"2", longName, "x"}, {"3", "b", "x"}, {"4", "c", "x"}});
+        TSelectResultFrame *grid = MakeGrid(900, 200);
+        grid->FIdColumn = 1;
+        TPanelFilterWnd ids;
+        ids.Accepted = {"1", "3"};
+        grid->AddFilter(1, 1, &ids, 0);
+        grid->show();
+        const std::vector<double> ratios = {0.05, 0.95};
+        grid->SetColumnRatios(&ratios);
+        grid->LoadFromQuery();
+        grid->ApplyColumnRatios();
+        QHeaderView *header = grid->List->horizontalHeader();
+        const QString padded = u' ' + longName + u' ';
+        ASSERT_LT(header->sectionSize(0), grid->List->fontMetrics().horizontalAdvance(padded))
+            << "the long name's room is given before it is shown";
+        if (removed)
+            grid->DeleteRecord(grid->GetRowRecord(0));
+        ids.Active = false;
+        ids.Fire();
+        ASSERT_EQ(grid->GetRowCount(), removed ? 3 : 4);
+        const int section = header->sectionSize(0);
+        EXPECT_EQ(grid->List->fontMetrics().elidedText(padded, Qt::ElideRight, section - 2).toStdString(),
+                  padded.toStdString())
+            << section;
+        grid->RemoveFilter(1);
+        Grid.reset();
     }
 }
 

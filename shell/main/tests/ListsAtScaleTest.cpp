@@ -4,11 +4,13 @@
 
 #include "SavedTripTestSupport.h"
 
+#include "testsupport/ExternalTools.h"
 #include "testsupport/ScreenChild.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TestDates.h"
 #include "testsupport/TestMoney.h"
+#include "testsupport/XServerChild.h"
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
 #include "tripwindows/TripForm.h"
 #include "tripwindows/TripsListForm.h"
@@ -21,11 +23,13 @@
 #include <QCalendarWidget>
 #include <QToolButton>
 #include <QComboBox>
+#include <QDate>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QWindow>
 #include <QtTest/QTest>
 
 using namespace ShellMainTest;
@@ -104,27 +108,29 @@ bool ExpectValuesWhole(TSelectResultFrame *AGrid)
 class ListsAtScale : public StartedListTest
 {
 protected:
-    // Stores domestic trips whose issue dates all lie outside the month of the clock, which the
-    // list shows first.
+    // Stores domestic trips whose issue dates all lie in months before the month of the clock,
+    // which the list shows first.
     static void StoreTripsOfOtherMonths()
     {
         const struct
         {
             const char *Number, *Person, *Place;
-            int Year, Month;
+            int MonthsBack;
         } trips[] = {
-            {"D/12/2027", "Tomasz Nowakowski", "Poznań", 2027, 1},
-            {"D/1/2027", "Zofia Wiśniewska", "Bielsko-Biała", 2027, 1},
-            {"WM/1/2027", "Anna Nowakowska-Lis", "Budowa Katowice", 2027, 2},
-            {"K/3/2026", "Piotr Wiśniewski", "Oddział Gdańsk", 2026, 11},
+            {"D/12/2027", "Tomasz Nowakowski", "Poznań", 1},
+            {"D/1/2027", "Zofia Wiśniewska", "Bielsko-Biała", 1},
+            {"WM/1/2027", "Anna Nowakowska-Lis", "Budowa Katowice", 2},
+            {"K/3/2026", "Piotr Wiśniewski", "Oddział Gdańsk", 13},
         };
+        const QDate today = QDate::currentDate();
         for (const auto &t : trips) {
+            const QDate month = QDate(today.year(), today.month(), 1).addMonths(-t.MonthsBack);
             auto trip = TvTest::MakeFullTrip(1, QString::fromUtf8(t.Number));
             trip->Person->Name = QString::fromUtf8(t.Person);
             trip->Destination->Place = QString::fromUtf8(t.Place);
-            trip->IssueDate = testsupport::Day(t.Year, t.Month, 16);
-            trip->Begin = testsupport::Day(t.Year, t.Month, 7);
-            trip->End = testsupport::Day(t.Year, t.Month, 10);
+            trip->IssueDate = testsupport::Day(month.year(), month.month(), 16);
+            trip->Begin = testsupport::Day(month.year(), month.month(), 7);
+            trip->End = testsupport::Day(month.year(), month.month(), 10);
             Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
         }
     }
@@ -225,8 +231,12 @@ TEST_F(ListsAtScale, DISABLED_TripsAFilterBringsInShowTheirNumbersWhole)
     runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *list = qobject_cast<TTripsListWnd *>(AForm);
                       ASSERT_NE(list, nullptr);
-                      QApplication::processEvents();
                       TSelectResultFrame *grid = list->SelectResultFrame;
+                      // The window shown and laid out at the size the window manager gave it.
+                      ASSERT_TRUE(testsupport::Await([&] {
+                          return list->windowHandle() != nullptr && list->windowHandle()->isExposed()
+                                 && !grid->FResizePending;
+                      }));
                       ASSERT_EQ(grid->GetRowCount(), 0) << "the month of the clock holds no trip";
                       ClickMonthFilter(list);
                       ASSERT_EQ(grid->GetRowCount(), 4);
@@ -284,16 +294,22 @@ TEST_F(ListsAtScale, DISABLED_AWidthSetByHandStays)
     EXPECT_EQ(runner.Pending(), 0);
 }
 
-TEST(ListsOnSmallScreens, TheTripsAFilterBringsInShowTheirNumbersWholeAndAWidthSetByHandStays)
+TEST(ListsOnSmallScreens, AWidthSetByHandStays)
 {
     for (const char *scale : {"1.5", "2"}) {
         SCOPED_TRACE(scale);
         const testsupport::TScreenRun run = testsupport::RunOnScreen(
-            QStringLiteral("ListsAtScale.DISABLED_TripsAFilterBringsInShowTheirNumbersWhole:"
-                           "ListsAtScale.DISABLED_AWidthSetByHandStays"),
-            QSize(1366, 768), QLatin1String(scale));
+            QStringLiteral("ListsAtScale.DISABLED_AWidthSetByHandStays"), QSize(1366, 768), QLatin1String(scale));
         EXPECT_TRUE(run.Passed) << run.Output.toStdString();
     }
+}
+
+TEST(ListsUnderAWindowManager, TripsAFilterBringsInShowTheirNumbersWhole)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("ListsAtScale.DISABLED_TripsAFilterBringsInShowTheirNumbersWhole",
+                                                 {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
 }
 
 namespace {
