@@ -5,6 +5,7 @@
 #include "core/Currency.h"
 #include "core/Dbappcommonsdateutils.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
@@ -247,33 +248,56 @@ TEST_F(SelectResultFrameTest, ATextShownWholeGetsTheRoomItsWidestValueTakesAsThe
 }
 
 // Rows a filter brings back get the room of their texts, as on a load: also after a row before
-// them was removed, which moves them up in the result.
+// them was removed, which moves them up in the result, and after the list's font has grown
+// since their texts were last shown.
 TEST_F(SelectResultFrameTest, RowsAFilterBringsBackGetTheRoomOfTheirTexts)
 {
     const QString longName = QStringLiteral("Przedsiębiorstwo Budowlane Nowakowski i Synowie");
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "a row removed first" : "no row removed");
+    const struct
+    {
+        const char *Name;
+        bool ShownFirst; // every row shown at the load, the long name's hidden after it
+        bool Removed;    // the first row removed while the long name is hidden
+        bool Grown;      // the font grown while the long name is hidden
+        int Rows;
+    } cases[] = {
+        {"hidden at the load", false, false, false, 4},
+        {"a row before it removed", false, true, false, 3},
+        {"shown at the load, the font grown since", true, false, true, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
         FillResult(*Query.Result, {{1, 3, "Id"}, {2, 6, "Nazwa"}, {3, 6, "Uwagi"}},
                    {{"1", "a", "x"}, {"2", longName, "x"}, {"3", "b", "x"}, {"4", "c", "x"}});
-        TSelectResultFrame *grid = MakeGrid(900, 200);
+        TSelectResultFrame *grid = MakeGrid(1600, 200);
         grid->FIdColumn = 1;
         TPanelFilterWnd ids;
         ids.Accepted = {"1", "3"};
+        ids.Active = !c.ShownFirst;
         grid->AddFilter(1, 1, &ids, 0);
         grid->show();
-        const std::vector<double> ratios = {0.05, 0.95};
+        const std::vector<double> ratios = {0.02, 0.98};
         grid->SetColumnRatios(&ratios);
         grid->LoadFromQuery();
         grid->ApplyColumnRatios();
+        if (c.ShownFirst) {
+            ids.Active = true;
+            ids.Fire();
+        }
+        if (c.Removed)
+            grid->DeleteRecord(grid->GetRowRecord(0));
+        if (c.Grown) {
+            QFont font = grid->List->font();
+            font.setPixelSize(2 * QFontInfo(font).pixelSize());
+            grid->List->setFont(font);
+        }
         QHeaderView *header = grid->List->horizontalHeader();
         const QString padded = u' ' + longName + u' ';
         ASSERT_LT(header->sectionSize(0), grid->List->fontMetrics().horizontalAdvance(padded))
             << "the long name's room is given before it is shown";
-        if (removed)
-            grid->DeleteRecord(grid->GetRowRecord(0));
         ids.Active = false;
         ids.Fire();
-        ASSERT_EQ(grid->GetRowCount(), removed ? 3 : 4);
+        ASSERT_EQ(grid->GetRowCount(), c.Rows);
         const int section = header->sectionSize(0);
         EXPECT_EQ(grid->List->fontMetrics().elidedText(padded, Qt::ElideRight, section - 2).toStdString(),
                   padded.toStdString())
