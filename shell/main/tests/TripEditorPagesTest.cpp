@@ -154,9 +154,10 @@ TEST_F(TripEditorPages, DISABLED_TheKeysDownALongPageLeaveItsTabsAndTheButtonsIn
                                                                        {Qt::Key_T, editor->VehiclesFrame},
                                                                        {Qt::Key_I, editor->EPersonName},
                                                                        {Qt::Key_C, editor->EAim}};
-                      for (const auto &[letter, field] : letters) {
+                      for (const auto &[letter, target] : letters) {
                           SCOPED_TRACE("Alt+" + QKeySequence(letter).toString().toStdString());
                           QTest::keyClick(editor->focusWidget(), letter, Qt::AltModifier);
+                          QWidget *const field = target;
                           ASSERT_TRUE(testsupport::Await([&] {
                               QWidget *focused = editor->focusWidget();
                               return focused && (focused == field || field->isAncestorOf(focused));
