@@ -5,11 +5,13 @@
 #include "SmartListViewEditors.h"
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
+#include "core/Datacore2Properties.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "shell/AfterInput.h"
 #include "shell/ButtonEnterKey.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
+#include "windows/ColumnTexts.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -1302,7 +1304,7 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     // The editor commits on every key: while the text of a number cell does not read, the cell
     // holds the value it had when the editor was entered (never 0), and takes the number again
     // once the text reads.
-    if (CellTextRefused(FColumn->DataType(), AText)) {
+    if (CellTextRefused(FColumn->DataType(), AText) || !ColumnKeepsText(AText)) {
         if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
             item->DoValueChanged(FEntryValue, Index());
         return;
@@ -1328,9 +1330,14 @@ void TSmartListCell::OnEditChanged(const QString &AText)
 
 void TSmartListCell::OnMemoChanged()
 {
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(FControl); memo && Item())
-        Item()->DoValueChanged(TSmartListValue::Text(memo->toPlainText().replace(u'\n', QLatin1String("\r\n"))),
-                               Index());
+    TSmartListItem *item = Item();
+    if (!qobject_cast<QPlainTextEdit *>(FControl) || !item)
+        return;
+    const QString text = EntryText();
+    if (ColumnKeepsText(text))
+        item->DoValueChanged(TSmartListValue::Text(text), Index());
+    else if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
+        item->DoValueChanged(FEntryValue, Index());
 }
 
 void TSmartListCell::OnCheckBoxClicked(bool AChecked)
@@ -1356,7 +1363,8 @@ void TSmartListCell::OnComboSelected(int AIndex)
             Item()->DoValueChanged(TSmartListValue::Int(FColumn->Dictionary().GetIds(AIndex)), Index());
         break;
     case dtStr:
-        Item()->DoValueChanged(TSmartListValue::Text(combo->currentText()), Index());
+        if (ColumnKeepsText(combo->currentText()))
+            Item()->DoValueChanged(TSmartListValue::Text(combo->currentText()), Index());
         break;
     default:
         break;
@@ -1417,6 +1425,8 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
     if (AReason == Qt::ActiveWindowFocusReason || AReason == Qt::PopupFocusReason)
         return;
     FHasEntryValue = false;
+    if (RefuseOverlongText())
+        return;
     auto *edit = qobject_cast<QLineEdit *>(FControl);
     const TDataType type = FColumn->DataType();
     if (!edit || !Item() || (type != dtInt && type != dtFloat && type != dtCurr))
@@ -1437,6 +1447,48 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
     List()->DeferRefusal(GTL_LngStrW("SMARTLISTVIEW", type == dtInt ? "ErrorNotWholeNumber" : "ErrorNotNumber",
                                      GTL_StrArgsW(field, typed), 2),
                          {Item()->Index(), Index()}, true);
+}
+
+bool TSmartListCell::ColumnKeepsText(const QString &AText) const
+{
+    if (FColumnTextKind == 0)
+        return true;
+    const qsizetype limit = qsizetype(TStringProperty::MaxStoredLength(FColumnTextKind));
+    // No character takes more than three bytes for each of its UTF-16 units: a short text
+    // fits without being written out.
+    return AText.size() <= limit / 3 || TStringProperty::StoredForm(FColumnTextKind, AText).size() <= limit;
+}
+
+QString TSmartListCell::EntryText() const
+{
+    QString text = ControlText();
+    if (qobject_cast<QPlainTextEdit *>(FControl))
+        text.replace(u'\n', QLatin1String("\r\n"));
+    return text;
+}
+
+bool TSmartListCell::RefuseOverlongText()
+{
+    TSmartListItem *item = Item();
+    if (FColumnTextKind == 0 || !item || !FControl)
+        return false;
+    const QString typed = EntryText();
+    if (ColumnKeepsText(typed))
+        return false;
+    // The cell holds what it held before the entry; the editor now shows it.
+    {
+        const QSignalBlocker quiet(FControl);
+        DoValueChanged();
+    }
+    QString field = FColumn->Caption().simplified();
+    if (field.isEmpty())
+        field = GTL_LngStrW("SMARTLISTVIEW", "Value");
+    const qsizetype bytes = TStringProperty::StoredForm(FColumnTextKind, typed).size();
+    const QString limit = GroupedDigits(qsizetype(TStringProperty::MaxStoredLength(FColumnTextKind)));
+    List()->DeferRefusal(
+        GTL_LngStrW("SMARTLISTVIEW", "ErrorTextTooLong", GTL_StrArgsW(field, limit, GroupedDigits(bytes)), 3),
+        {item->Index(), Index()}, true);
+    return true;
 }
 
 void TSmartListCell::EndEntry()

@@ -236,6 +236,11 @@ public:
     void SetDigits(int AValue);
     QColor Color() const { return FColor; }
     void SetColor(const QColor &AValue);
+    // The text column (pkVarchar or pkText) the cell's text is stored in; 0 for none. A text
+    // typed or pasted that the column would cut is not taken: the cell keeps its value, and
+    // leaving the editor tells the user.
+    std::int32_t ColumnTextKind() const { return FColumnTextKind; }
+    void TieToColumn(std::int32_t AKind) { FColumnTextKind = AKind; }
 
     bool InSelectionControlMode() const;
     bool CanSelect() const;
@@ -311,6 +316,13 @@ private:
     void OnControlExit(Qt::FocusReason AReason = Qt::OtherFocusReason);
     void NoteEntryValue();
     QString ControlText() const;
+    // Whether the cell's column keeps AText (as the cell stores it) whole.
+    bool ColumnKeepsText(const QString &AText) const;
+    // The text the editor's entry stores: a memo's lines joined by CR LF.
+    QString EntryText() const;
+    // At the end of an entry, a text the column would cut: the editor shows the value the cell
+    // kept and the user is told once the focus has moved. False when the text fits.
+    bool RefuseOverlongText();
     TSmartListView *List() const;
     // WholeWidth, the text's room measured (AMeasure) or guessed.
     std::optional<int> Width(bool AMeasure, bool *AMeasured) const;
@@ -330,6 +342,7 @@ private:
     TSmartListEditDialog *FEditDialog = nullptr;
     int FEditButtonPicture = -1;
     int FDigits = 2;
+    std::int32_t FColumnTextKind = 0;
     QString FBackupValue;
     // The value when the editor was entered: a number cell whose typed text does not read
     // holds it.

@@ -174,6 +174,11 @@ void TDownpaymentsWnd::FormActivate()
 
 void TDownpaymentsWnd::BOKClick()
 {
+    // A text a cell refused is told before the window closes, with the keys back in the cell.
+    if (!DownpaymentsFrame->StoreAllItems(true)) {
+        DownpaymentsFrame->FocusFailedItem();
+        return;
+    }
     accept();
 }
 

@@ -16,6 +16,7 @@
 #include "bindings/Guitransl.h"
 #include "shell/WaitCursor.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/ColumnTexts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -483,7 +484,7 @@ void TStaysFrame::ObjectToItem(TSmartListItem *AItem)
     if (!stay)
         return;
     UpdateColumnIndexes();
-    PutText(AItem, FPlaceCol, stay->Place);
+    ShowColumnText(AItem, FPlaceCol, stay->Place);
     PutCurr(AItem, FInvoicedCostCol, stay->InvoicedCost);
     PutCurr(AItem, FCalculatedCostCol, stay->CalculatedCost);
     PutInt(AItem, FCurrencyCol, stay->CurrencyId);

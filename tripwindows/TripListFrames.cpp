@@ -9,6 +9,7 @@
 
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/ColumnTexts.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -82,7 +83,7 @@ void TDownpaymentsFrame::ObjectToItem(TSmartListItem *AItem)
     AItem->SetValues(dcAmount, TSmartListValue::Curr(d->Amount));
     AItem->SetValues(dcCurrency, TSmartListValue::Int(d->CurrencyId));
     AItem->SetValues(dcBeforeTravel, TSmartListValue::Bool(d->BeforeTravel));
-    AItem->SetValues(dcDescription, TSmartListValue::Text(d->Description));
+    ShowColumnText(AItem, dcDescription, d->Description);
 }
 
 bool TDownpaymentsFrame::ItemToObject(TSmartListItem *AItem, bool)
@@ -138,7 +139,7 @@ void TGenericExpensesFrame::ObjectToItem(TSmartListItem *AItem)
         return;
     AItem->SetValues(ecAmount, TSmartListValue::Curr(e->Amount));
     AItem->SetValues(ecCurrency, TSmartListValue::Int(e->CurrencyId));
-    AItem->SetValues(ecDescription, TSmartListValue::Text(e->Description));
+    ShowColumnText(AItem, ecDescription, e->Description);
 }
 
 bool TGenericExpensesFrame::ItemToObject(TSmartListItem *AItem, bool)
@@ -190,9 +191,9 @@ void TVehiclesFrame::ObjectToItem(TSmartListItem *AItem)
     auto *v = dynamic_cast<TVehicle *>(ItemObject(AItem));
     if (!v)
         return;
-    AItem->SetValues(vcCategory, TSmartListValue::Text(v->Category));
-    AItem->SetValues(vcRegNo, TSmartListValue::Text(v->RegNo));
-    AItem->SetValues(vcOwner, TSmartListValue::Text(v->Owner));
+    ShowColumnText(AItem, vcCategory, v->Category);
+    ShowColumnText(AItem, vcRegNo, v->RegNo);
+    ShowColumnText(AItem, vcOwner, v->Owner);
 }
 
 bool TVehiclesFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)

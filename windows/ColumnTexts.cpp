@@ -2,6 +2,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Properties.h"
+#include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
 
@@ -59,15 +60,6 @@ qsizetype LeadingBlanks(const QString &AText)
     return n;
 }
 
-// A number as the refusal writes it, its digits in groups of three.
-QString GroupedNumber(qsizetype AValue)
-{
-    QString digits = QString::number(AValue);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u' ');
-    return digits;
-}
-
 // What the field is called where the user sees it: its label, or its window's title.
 QString FieldCaption(QWidget *AField)
 {
@@ -118,6 +110,14 @@ void SelectBeyond(QWidget *AField, qsizetype AFrom, qsizetype ATo)
 
 } // namespace
 
+QString GroupedDigits(qsizetype AValue)
+{
+    QString digits = QString::number(AValue);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u' ');
+    return digits;
+}
+
 void TieToColumn(QWidget *AField, std::int32_t AKind, TStoredLineBreaks ABreaks)
 {
     if (!AField)
@@ -141,6 +141,14 @@ void ShowColumnText(QPlainTextEdit *AField, const TStringProperty &AProperty)
 {
     AField->setPlainText(AProperty.AsString());
     TieToColumn(AField, AProperty);
+}
+
+void ShowColumnText(TSmartListItem *AItem, int AColumn, const TStringProperty &AProperty)
+{
+    if (!AItem || AColumn < 0 || AColumn >= AItem->CellCount())
+        return;
+    AItem->Cells(AColumn)->TieToColumn(AProperty.GetKind());
+    AItem->SetValues(AColumn, TSmartListValue::Text(AProperty.AsString()));
 }
 
 TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind, TStoredLineBreaks ABreaks)
@@ -193,7 +201,7 @@ void RefuseOverlongField(QWidget *AField)
     const TColumnTextFit fit = FitInColumn(text, TiedKind(AField), TiedBreaks(AField));
     RevealPages(AField);
     ErrorMsg(GTL_LngStrW("COLUMNTEXT", "ErrorTextTooLong",
-                         GTL_StrArgsW(FieldCaption(AField), GroupedNumber(fit.Limit), GroupedNumber(fit.Bytes)), 3));
+                         GTL_StrArgsW(FieldCaption(AField), GroupedDigits(fit.Limit), GroupedDigits(fit.Bytes)), 3));
     AField->setFocus(Qt::OtherFocusReason);
     // The part the column would lose, as far as the text's last character that is kept.
     qsizetype end = text.size();

@@ -13,6 +13,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
+class TSmartListItem;
 class TStringProperty;
 
 // How a window joins the lines of a multi-line field before it stores them.
@@ -26,6 +27,12 @@ void TieToColumn(QWidget *AField, const TStringProperty &AProperty);
 // Shows AProperty's text in AField and ties the field to its column.
 void ShowColumnText(QLineEdit *AField, const TStringProperty &AProperty);
 void ShowColumnText(QPlainTextEdit *AField, const TStringProperty &AProperty);
+// Shows AProperty's text in the cell AColumn of AItem (a grid row) and ties the cell to the
+// property's column: the cell takes no text the column would cut.
+void ShowColumnText(TSmartListItem *AItem, int AColumn, const TStringProperty &AProperty);
+
+// A number as a refusal writes it, its digits in groups of three.
+QString GroupedDigits(qsizetype AValue);
 
 // What a text takes in a column: its bytes once stored, the most the column keeps, and how
 // many of the text's characters (UTF-16 units, never half a pair) fit from its start.

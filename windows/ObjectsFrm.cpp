@@ -510,6 +510,11 @@ bool TObjectsFrame::StoreAllItems(bool AValidate)
     FFailedColumn = -1;
     if (!FObjects)
         return true;
+    // An entry still in a cell's editor ends first, as leaving the cell ends it: a text the
+    // cell does not take is refused now rather than stored as the value from before it.
+    if (AValidate)
+        if (TSmartListCell *cell = FList->Items()->EditedCell())
+            cell->EndEntry();
     // Text refused in a cell and not told yet: the cell holds what it held before, and a
     // check would pass it as if that were what was typed.
     if (AValidate && FList->HasPendingRefusal()) {

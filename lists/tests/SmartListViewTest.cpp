@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Exception.h"
 #include "bindings/Guitransl.h"
+#include "core/Datacore2Properties.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "testsupport/LocaleForms.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -1146,6 +1148,58 @@ TEST_F(SmartListViewTest, AValueTheOwnerRefusesIsToldAndTheListGoesOn)
     Editor<QCheckBox>(0, 1)->click();
     Editor<QCheckBox>(0, 1)->click();
     EXPECT_EQ(Editor<QCheckBox>(0, 1)->isChecked(), item->GetValues(1).AsBool());
+}
+
+TEST_F(SmartListViewTest, AMultiLineCellTakesNoTextItsColumnWouldCutCountingItsLineBreaksAsStored)
+{
+    ASSERT_TRUE(GTL_LoadShellRes(10002));
+    AddColumn(dtText, 200, QStringLiteral("Uwagi"));
+    TSmartListItem *item = FList->Items()->Add();
+    item->SetValues(0, TSmartListValue::Text(QStringLiteral("Pierwsza\r\ndruga")));
+    item->Cells(0)->TieToColumn(pkText);
+    ShowActive();
+    const QString Z = QString::fromUtf8("ż");
+    // A line break is stored as CR LF: two bytes.
+    const struct
+    {
+        QString Typed;
+        qsizetype Bytes;
+        bool Taken;
+    } cases[] = {
+        {Z.repeated(32766) + QStringLiteral("\nab"), 65536, false},
+        {Z.repeated(32766) + QStringLiteral("\na"), 65535, true},
+        {QStringLiteral("a\n") + Z.repeated(32767), 65537, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        const QString before = item->GetValues(0).AsText();
+        auto *memo = Editor<QPlainTextEdit>(0, 0);
+        ASSERT_NE(memo, nullptr);
+        memo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        memo->setPlainText(c.Typed);
+        const QString stored = QString(c.Typed).replace(u'\n', QLatin1String("\r\n"));
+        ASSERT_EQ(stored.toUtf8().size(), c.Bytes);
+        EXPECT_EQ(item->GetValues(0).AsText().toStdString(), (c.Taken ? stored : before).toStdString());
+        TScriptedMessageBoxes boxes;
+        if (!c.Taken)
+            boxes.Answer(IDOK);
+        FAfter->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QStringList told;
+        for (const auto &shown : boxes.Shown())
+            told << shown.Request.Text;
+        const QString refusal = GTL_LngStrW(
+            "SMARTLISTVIEW", "ErrorTextTooLong",
+            GTL_StrArgsW(QStringLiteral("Uwagi"), QStringLiteral("65 535"), QString::number(c.Bytes).insert(2, u' ')),
+            3);
+        EXPECT_EQ(told.join(u'\n').toStdString(), c.Taken ? std::string() : refusal.toStdString());
+        EXPECT_EQ(item->GetValues(0).AsText().toStdString(), (c.Taken ? stored : before).toStdString());
+        EXPECT_EQ(memo->toPlainText().replace(u'\n', QLatin1String("\r\n")).toStdString(),
+                  item->GetValues(0).AsText().toStdString());
+        // A refusal brings the keys back to the cell.
+        EXPECT_EQ(QApplication::focusWidget() == memo, !c.Taken);
+    }
 }
 
 namespace {
