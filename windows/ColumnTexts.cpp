@@ -2,6 +2,7 @@
 
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Properties.h"
+#include "DialogParts.h"
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
@@ -74,20 +75,6 @@ QString FieldCaption(QWidget *AField)
         }
     }
     return AField->window()->windowTitle();
-}
-
-// Brings the pages that hold AWidget to the front.
-void RevealPages(QWidget *AWidget)
-{
-    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
-        if (!stack)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-            tabs->setCurrentWidget(w);
-        else
-            stack->setCurrentWidget(w);
-    }
 }
 
 void SelectBeyond(QWidget *AField, qsizetype AFrom, qsizetype ATo)

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 void SetNavyText(QWidget *AWidget)
@@ -51,4 +53,17 @@ void SetUpRowList(QTreeWidget *AList)
                                         "#e0e0e0; border-right: 1px solid #e0e0e0; } QTreeWidget::item:selected { "
                                         "background: palette(highlight); color: palette(highlighted-text); }"));
     AList->header()->setStretchLastSection(true);
+}
+
+void RevealPages(QWidget *AWidget)
+{
+    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
 }

@@ -10,6 +10,9 @@ class QString;
 class QTreeWidget;
 class QWidget;
 
+// Brings the page that holds AWidget to the front of every page control it lies in.
+void RevealPages(QWidget *AWidget);
+
 // Entry fields write in navy.
 void SetNavyText(QWidget *AWidget);
 

@@ -1,5 +1,7 @@
 #include "TDateFrame.h"
 
+#include "DialogParts.h"
+
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
 #include "lists/ListMonthFilterWnd.h"
@@ -49,20 +51,6 @@ QString TypedDateForm()
         i += run;
     }
     return form;
-}
-
-// Brings the page that holds AWidget to the front of every page control it lies in.
-void RevealPages(QWidget *AWidget)
-{
-    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
-        if (!stack)
-            continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-            tabs->setCurrentWidget(w);
-        else
-            stack->setCurrentWidget(w);
-    }
 }
 
 QToolButton *FrameButton(QWidget *AParent, const QString &AName)
