@@ -990,6 +990,56 @@ TEST_F(LocaleCsvMisreadLetters, IntoOtherSets)
                  "Müller Jan ¹"}});
 }
 
+// A word the question cuts: it shows what the word's first 240 characters make, blanks run
+// together, and marks a word that goes on past them with "…", though its shown part is short. A
+// word is read no further than its 241st character: what lies past it does not make the word
+// look misread and go first.
+TEST_F(CsvImport, TheQuestionMarksAWordCutAfterItsFirst240Characters)
+{
+    const QString nbsp(1, QChar(0x00A0));
+    const struct
+    {
+        const char *Name;
+        QString Remarks;
+        std::vector<const char *> Shown;
+    } rows[] = {
+        {"240 characters", u'Ż' + nbsp.repeated(238) + u'a', {"Ż a"}},
+        {"241 characters, the last a letter", u'Ż' + nbsp.repeated(239) + u'a', {"Ż…"}},
+        {"242 characters", u'Ż' + nbsp.repeated(239) + QStringLiteral("ab"), {"Ż…"}},
+        {"a capital after a small letter as the 242nd character",
+         QStringLiteral("HƯNG Ư") + nbsp.repeated(239) + QStringLiteral("aB"),
+         {"HƯNG", "Ư…"}},
+        {"a capital after a small letter as the 241st character",
+         QStringLiteral("HƯNG Ư") + nbsp.repeated(238) + QStringLiteral("aB"),
+         {"Ư a…", "HƯNG"}},
+    };
+    InTheWindow([&](TCsvWnd *AWnd) {
+        AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+        int file = 0;
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.Name);
+            const QString path = WriteFile(QStringLiteral("uwagi%1.csv").arg(++file),
+                                           Heading + QStringLiteral("Hel;Puck;;1;") + row.Remarks + QStringLiteral("\r\n"));
+            AWnd->CBImportMode->setCurrentIndex(0);
+            AWnd->CBDecimalSeparator->setCurrentIndex(1);
+            AWnd->EFile->setText(path);
+            TScriptedMessageBoxes boxes;
+            boxes.Answer(IDYES).Answer(IDOK);
+            EXPECT_NO_THROW(AWnd->BExecute->click());
+            ASSERT_EQ(boxes.Shown().size(), 2u);
+            QStringList shown;
+            for (const char *word : row.Shown)
+                shown << QString::fromUtf8(word);
+            EXPECT_EQ(boxes.Shown().at(0).Request.Text.toStdString(),
+                      Question(QString::fromUtf8(Utf8Caption), shown, 0).toStdString());
+            QStringList remarks;
+            for (TBasicDataObject *record : Dbstorage::TvTripDBStorage()->GetContainerByType(otRoute)->Records.Peeked())
+                remarks << record->FindProperty(ROUTE_REMARKS)->AsString();
+            EXPECT_EQ(remarks, QStringList{row.Remarks});
+        }
+    });
+}
+
 // A text its column holds to the last byte comes in whole, and a zero of either sign is 0. A
 // line break inside a quoted name is kept as a space, a doubled quote as one.
 TEST_F(CsvImport, TextsThatFitTheirColumnsComeInWholeAndMinusZeroIsZero)
