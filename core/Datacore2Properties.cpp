@@ -988,6 +988,17 @@ bool TStringProperty::operator==(const QString &AText) const
     return FValue == TextToUtf8(AText);
 }
 
+QByteArray TStringProperty::StoredForm(std::int32_t AKind, const QString &AText)
+{
+    // A one-line column keeps a line break typed as CR LF as one space.
+    return TextToUtf8(AKind == pkVarchar ? ReplaceLineBreaks(AText, QStringLiteral(" ")) : AText);
+}
+
+std::uint32_t TStringProperty::MaxStoredLength(std::int32_t AKind)
+{
+    return AKind == pkVarchar ? TVarcharProperty::MaxLength : TTextProperty::MaxLength;
+}
+
 void TStringProperty::WriteString(QIODevice &AStream, int ALengthBytes, std::uint32_t AMaxLength) const
 {
     // Only an over-long value is copied to be cut; the others go out as they are.
@@ -1027,7 +1038,7 @@ TVarcharProperty::TVarcharProperty(TBasicDataObject *AOwner, const QString &ADef
 
 void TVarcharProperty::SetAsString(const QString &AText)
 {
-    FValue = TextToUtf8(ReplaceLineBreaks(AText, QStringLiteral(" ")));
+    FValue = StoredForm(pkVarchar, AText);
     TruncateAnsiString(FValue, MaxLength);
 }
 
@@ -1058,7 +1069,7 @@ TTextProperty::TTextProperty(TBasicDataObject *AOwner, const QString &ADefault, 
 
 void TTextProperty::SetAsString(const QString &AText)
 {
-    FValue = TextToUtf8(AText);
+    FValue = StoredForm(pkText, AText);
     TruncateAnsiString(FValue, MaxLength);
 }
 

@@ -525,6 +525,11 @@ public:
     // The stored bytes as they are.
     const QByteArray &Value() const { return FValue; }
 
+    // The bytes a text takes in a column of AKind (pkVarchar or pkText) before the column's
+    // cut, and the most bytes that column keeps: a window asks both before it stores a field.
+    static QByteArray StoredForm(std::int32_t AKind, const QString &AText);
+    static std::uint32_t MaxStoredLength(std::int32_t AKind);
+
 protected:
     TStringProperty(const QString &ADefault, std::uint16_t APropertyId, std::int32_t AKind,
                     const QByteArray &ASinceVersion, const QByteArray &AAuxText);

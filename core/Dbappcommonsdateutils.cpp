@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,14 +78,29 @@ QByteArray DateText(std::int64_t ADays)
     return year + '-' + TwoDigits(date.month()) + '-' + TwoDigits(date.day());
 }
 
-// The sign goes before the zeros: the year 12 BC shows as -0012, as the data file writes it.
+} // namespace
+
 QString PaddedNumber(int AValue, int AWidth)
 {
-    const QString digits = QStringLiteral("%1").arg(std::abs(AValue), AWidth, 10, QLatin1Char('0'));
-    return AValue < 0 ? u'-' + digits : digits;
+    // Written by hand: a list formats a date for every cell it shows, and the toolkit's general
+    // number formatting costs several times this.
+    std::uint32_t rest = AValue < 0 ? 0u - static_cast<std::uint32_t>(AValue) : static_cast<std::uint32_t>(AValue);
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    QString out;
+    out.reserve(std::max(count, AWidth) + 1);
+    if (AValue < 0)
+        out += u'-';
+    for (int i = count; i < AWidth; ++i)
+        out += u'0';
+    while (count > 0)
+        out += QLatin1Char(digits[--count]);
+    return out;
 }
-
-} // namespace
 
 QByteArray DateToDBString(TDateTime ADate)
 {
@@ -107,16 +123,10 @@ QByteArray DateTimeToDBString(TDateTime ADateTime)
     return DateText(days) + ' ' + TimeText(msecs);
 }
 
-namespace {
-
-// A year before the first is written with its minus sign, "-4714-11-25": the characters that
-// sign takes before the date's own ten.
 qsizetype YearSign(const QString &AText)
 {
     return AText.size() > 1 && AText.at(0) == u'-' && AText.at(1) >= u'0' && AText.at(1) <= u'9' ? 1 : 0;
 }
-
-} // namespace
 
 TDateTime DBStringToDate(const QString &AText)
 {

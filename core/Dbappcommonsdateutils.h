@@ -19,6 +19,9 @@ QByteArray DateTimeToDBString(TDateTime ADateTime); // "yyyy-mm-dd hh:nn:ss"
 TDateTime DBStringToDate(const QString &AText);
 TDateTime DBStringToTime(const QString &AText);
 TDateTime DBStringToDateTime(const QString &AText);
+// A stored day of a year before the first carries the year's minus sign, "-4714-11-25": the
+// characters that sign takes before the day's own ten (0 or 1).
+qsizetype YearSign(const QString &AText);
 
 // yyyy-mm-ddThh:nn:ss[.fff][Z|+hh:mm|-hh:mm]. AIsUTC tells whether the result is UTC: the
 // text ended in Z, or in an offset that the result has been brought back by. The flag and the offsets are written even
@@ -68,6 +71,9 @@ QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue);
 // anew costs more than the formatting.
 struct TRegionalSettings;
 QString FormatDateTimePattern(const QString &AFormat, TDateTime AValue, const TRegionalSettings &ARegional);
+// AValue in decimal with zeros before it to AWidth digits; the sign goes before the zeros,
+// so that the year 12 BC shows as -0012, as the data file writes it.
+QString PaddedNumber(int AValue, int AWidth);
 // Dates and times as the program shows them: the regional short date and long time.
 QString RegionalDateText(TDateTime AValue);
 QString RegionalTimeText(TDateTime AValue);

@@ -1,4 +1,5 @@
 #include "Dbappcommonsnumutils.h"
+#include "RegionalSettingsHold.h"
 
 #include "Dbappcommonsstrutils.h"
 #include "bindings/Guitransl.h"
@@ -538,8 +539,26 @@ TRegionalSettings ComputeRegionalSettings()
 
 } // namespace
 
+namespace {
+
+thread_local const TRegionalSettings *GHeldSettings = nullptr;
+
+} // namespace
+
+TRegionalSettingsHold::TRegionalSettingsHold() : FSettings(RegionalSettings()), FOuter(GHeldSettings)
+{
+    GHeldSettings = &FSettings;
+}
+
+TRegionalSettingsHold::~TRegionalSettingsHold()
+{
+    GHeldSettings = FOuter;
+}
+
 TRegionalSettings RegionalSettings()
 {
+    if (GHeldSettings)
+        return *GHeldSettings;
     // Answered afresh for every change of the environment or the language; the same
     // question again is served from the last answer.
     QByteArray key = FixedRegionalSettings() ? QByteArray::number(FixedGeneration()) : QByteArray("-");

@@ -410,12 +410,8 @@ int CompareDBStrings(const QString &AFirst, const QString &ASecond, std::int32_t
             return -1;
         if (ASecond.isEmpty())
             return 1;
-        // A day of a year before the first (from an earlier build's file) carries a minus sign
-        // before its year; it orders by the day it is.
-        const auto negativeYear = [](const QString &AText) {
-            return AText.size() > 1 && AText.at(0) == u'-' && AText.at(1) >= u'0' && AText.at(1) <= u'9';
-        };
-        if (negativeYear(AFirst) || negativeYear(ASecond))
+        // A day of a year before the first (from an earlier build's file) orders by the day it is.
+        if (YearSign(AFirst) != 0 || YearSign(ASecond) != 0)
             return CompareDoubles(DBStringToDate(AFirst), DBStringToDate(ASecond));
         if (AFirst.size() != ASecond.size())
             return 0;

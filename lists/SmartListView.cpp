@@ -7,18 +7,22 @@
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "shell/AfterInput.h"
+#include "shell/ButtonEnterKey.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <limits>
 #include <optional>
 #include <QCheckBox>
 #include <QAbstractSpinBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,6 +133,113 @@ private:
 };
 
 } // namespace
+
+// The room cells' texts take in one font: measured whole, or guessed from the advances of
+// their characters, kerning aside. A text of characters up to U+024F is guessed from a small
+// table, each character measured once; a text with a character past it, which the font may
+// have to find elsewhere, is not guessed. Each text is measured once.
+class TSmartListTextRooms
+{
+public:
+    // A text in an editor's line, as Draw writes it, or in a date's panel.
+    enum TKind {
+        rkEditor,
+        rkDrawn,
+        rkPanel
+    };
+
+    explicit TSmartListTextRooms(const QFont &AFont)
+        : Font(AFont), FMetrics(AFont), FIRoom(2 * FMetrics.horizontalAdvance(u'i')),
+          FXRoom(17 * QFontMetrics(AFont).horizontalAdvance(u'x'))
+    {
+        FAdvances.fill(-1);
+    }
+
+    std::optional<int> Room(const QString &AText, TKind AKind, bool AMeasure, bool *AMeasured)
+    {
+        if (const auto known = FMeasured.constFind(AText); known != FMeasured.cend()) {
+            if (AMeasured)
+                *AMeasured = true;
+            return Room(*known, AKind);
+        }
+        if (AMeasured)
+            *AMeasured = AMeasure;
+        if (!AMeasure)
+            return Guess(AText, AKind);
+        // A list of many distinct texts starts its store anew rather than growing without end.
+        if (FMeasured.size() >= 20000)
+            FMeasured.clear();
+        const qreal advance = FMetrics.horizontalAdvance(AText);
+        FMeasured.insert(AText, advance);
+        return Room(advance, AKind);
+    }
+
+    // The room a control of AControl's kind takes beside its text, from AMeasure the first
+    // time: the same for every control of a kind with the same parts shown, on the same screen.
+    template <class F>
+    int Beside(const QWidget *AControl, F AMeasure)
+    {
+        int parts = 0;
+        for (const QObject *child : AControl->children())
+            if (child->isWidgetType() && static_cast<const QWidget *>(child)->isVisibleTo(AControl))
+                ++parts;
+        const TBesideKey key{AControl->metaObject(), parts, AControl->logicalDpiX()};
+        for (const auto &[k, room] : FBeside)
+            if (k == key)
+                return room;
+        FBeside.emplace_back(key, AMeasure());
+        return FBeside.back().second;
+    }
+
+    const QFont Font;
+
+private:
+    struct TBesideKey
+    {
+        const QMetaObject *Kind;
+        int Parts;
+        int Dpi;
+        bool operator==(const TBesideKey &) const = default;
+    };
+
+    std::optional<int> Guess(const QString &AText, TKind AKind)
+    {
+        qreal sum = 0;
+        for (const QChar c : AText) {
+            const char16_t code = c.unicode();
+            if (code >= FAdvances.size())
+                return std::nullopt;
+            float &known = FAdvances[code];
+            if (known < 0)
+                known = float(FMetrics.horizontalAdvance(c));
+            sum += known;
+        }
+        return Room(sum, AKind);
+    }
+
+    // An editor's line takes the text beside the room its size hint gives 17 letters x; a drawn
+    // text has a letter i's room on either side and the grid line, and a whole pixel more for
+    // the parts of pixels a text takes on a scaled screen.
+    int Room(qreal AAdvance, TKind AKind) const
+    {
+        switch (AKind) {
+        case rkEditor:
+            return int(std::ceil(AAdvance)) - FXRoom + 1;
+        case rkDrawn:
+            return int(std::ceil(AAdvance + FIRoom)) + 2;
+        case rkPanel:
+            break;
+        }
+        return int(std::ceil(AAdvance));
+    }
+
+    const QFontMetricsF FMetrics;
+    const qreal FIRoom;
+    const int FXRoom;
+    std::array<float, 0x250> FAdvances;
+    QHash<QString, qreal> FMeasured;
+    std::vector<std::pair<TBesideKey, int>> FBeside;
+};
 
 // ---------------------------------------------------------------------------------------
 // User actions
@@ -352,6 +464,22 @@ void TSmartListColumns::SetupHeader()
     ConnectCommand(FHeader, &QHeaderView::sectionResized, FHeader,
                      [this](int section, int, int size) { OnHeaderResize(section, size); });
     ConnectCommand(FHeader, &QHeaderView::sectionClicked, FHeader, [this](int section) { OnSectionClick(section); });
+}
+
+void TSmartListColumns::SetWidths(const std::vector<int> &AWidths)
+{
+    bool changed = false;
+    for (int i = 0; i < Count() && std::size_t(i) < AWidths.size(); ++i) {
+        TSmartListColumn *column = Columns(i);
+        if (column->FWidth == AWidths[std::size_t(i)])
+            continue;
+        column->FWidth = AWidths[std::size_t(i)];
+        SyncSection(i);
+        column->PositionCheckBox();
+        changed = true;
+    }
+    if (changed)
+        FList->DoArrangementChanged();
 }
 
 void TSmartListColumns::SyncSection(int AIndex)
@@ -754,12 +882,16 @@ void TSmartListCell::UpdateButtonKeys()
         FEditButton->removeEventFilter(FBar);
     }
     for (QToolButton *button : KeyButtonCandidates()) {
-        // The row's key rules first: Tab, the keys that press it and typed text.
+        // The row's key rules first: Tab, the keys that press it (Enter among them, which is
+        // not pressed while it ends typed text) and typed text.
         button->installEventFilter(FBar);
-        if (button->focusPolicy() != Qt::NoFocus)
-            continue;
-        button->setFocusPolicy(Qt::TabFocus);
-        List()->KeepInTabOrder(button);
+        LeaveEnterKeyToOwner(button);
+        const bool placed = button->focusPolicy() != Qt::NoFocus;
+        // A click leaves the keys on the button as the keyboard's press does: its window gives
+        // them back to it, and a row deleted by it hands them to the same button of the next.
+        button->setFocusPolicy(Qt::StrongFocus);
+        if (!placed)
+            List()->KeepInTabOrder(button);
     }
 }
 
@@ -804,7 +936,10 @@ void TSmartListCell::PositionControls()
     const int width = FColumn->Width();
     const int rowHeight = FBar->height();
     if (FControl) {
-        const int height = FControl->sizeHint().height();
+        // A control of a fixed height gets that height whatever its hint, and the hint of a
+        // date's frame lays its text out anew: it is asked only of the others.
+        const int height = FControl->minimumHeight() == FControl->maximumHeight() ? FControl->maximumHeight()
+                                                                                  : FControl->sizeHint().height();
         int left = FLeft;
         int w = width - 1 - (FShowEditButton ? FButtonSize : 0);
         if (FKind == ekCheckBox) {
@@ -864,6 +999,18 @@ int TSmartListCell::GetMinHeight() const
 
 int TSmartListCell::WholeWidth() const
 {
+    return *Width(true, nullptr);
+}
+
+std::optional<int> TSmartListCell::GuessedWholeWidth(bool *AMeasured) const
+{
+    return Width(false, AMeasured);
+}
+
+std::optional<int> TSmartListCell::Width(bool AMeasure, bool *AMeasured) const
+{
+    if (AMeasured)
+        *AMeasured = true;
     if (FColumn->DataType() == dtActions) {
         const int buttons = int(FUserActionButtons.size()) + (FUpButton ? 1 : 0) + (FDownButton ? 1 : 0)
                             + (FDeleteButton ? 1 : 0);
@@ -871,19 +1018,33 @@ int TSmartListCell::WholeWidth() const
     }
     const int button = FShowEditButton && FEditButton ? FButtonSize + 1 : 0;
     if (FControl && FControl->isVisibleTo(FBar)) {
-        int control = FControl->sizeHint().width();
-        // A line edit's hint is the same for any text; the room of its text is the text's.
-        if (auto *edit = qobject_cast<QLineEdit *>(FControl)) {
-            control += int(std::ceil(QFontMetricsF(edit->font()).horizontalAdvance(edit->text())))
-                       - 17 * QFontMetrics(edit->font()).horizontalAdvance(u'x') + 1;
-        }
-        return control + 1 + button;
+        // A line edit's hint is the same for any text; a date's frame takes its panel's text and
+        // the same room beside it whatever the date: the text's room is the text's.
+        const auto *edit = qobject_cast<const QLineEdit *>(FControl);
+        const QLabel *panel = nullptr;
+        if (const auto *frame = qobject_cast<const TSmartListDateFrame *>(FControl))
+            panel = frame->DatePanel();
+        else if (const auto *timeFrame = qobject_cast<const TSmartListDateTimeFrame *>(FControl))
+            panel = timeFrame->DatePanel();
+        if (!edit && !panel)
+            return FControl->sizeHint().width() + 1 + button;
+        const QWidget *shown = edit ? static_cast<const QWidget *>(edit) : panel;
+        const QString text = edit ? edit->text() : panel->text();
+        TSmartListTextRooms &rooms = List()->TextRooms(shown->font());
+        const auto kind = edit ? TSmartListTextRooms::rkEditor : TSmartListTextRooms::rkPanel;
+        const int beside = rooms.Beside(FControl, [&] {
+            return FControl->sizeHint().width() - (panel ? *rooms.Room(text, kind, true, nullptr) : 0);
+        });
+        const std::optional<int> room = rooms.Room(text, kind, AMeasure, AMeasured);
+        if (!room)
+            return std::nullopt;
+        return beside + *room + 1 + button;
     }
-    // As Draw writes it: a letter i's room on either side and the grid line. The text takes
-    // parts of pixels on a scaled screen, and a whole pixel more keeps it from being cut.
-    const QFontMetricsF metrics(FBar->font());
-    return int(std::ceil(metrics.horizontalAdvance(BuildValueStr()) + 2 * metrics.horizontalAdvance(u'i'))) + 2
-           + button;
+    const std::optional<int> room =
+        List()->TextRooms(FBar->font()).Room(BuildValueStr(), TSmartListTextRooms::rkDrawn, AMeasure, AMeasured);
+    if (!room)
+        return std::nullopt;
+    return *room + button;
 }
 
 QString TSmartListCell::BuildValueStr() const
@@ -1136,11 +1297,6 @@ void TSmartListCell::EndEditing()
 
 void TSmartListCell::OnEditButtonClicked()
 {
-    // Enter after text typed at the focused button ends the typing: it is told, nothing opens.
-    if (FEditButton && FEditButton->hasFocus() && !FBar->FRefusedText.isEmpty()) {
-        FBar->TellRefusedText();
-        return;
-    }
     EndEditing();
     // The row holds the focus after a click on the button: what is typed there is aimed at
     // this cell, as after a click on the cell itself.
@@ -1499,6 +1655,7 @@ void TSmartListBar::mousePressEvent(QMouseEvent *AEvent)
     }
     TSmartListItem *item = FItem;
     TSmartListView *list = item->List();
+    DeferRefusedText();
     FClickedCell = nullptr;
     if (TSmartListCell *cell = FindPointedCell(AEvent->position().toPoint())) {
         if (cell->IsSelected())
@@ -1725,7 +1882,7 @@ void TSmartListBar::RefuseTypedText(TSmartListCell *ACell, const QString &AText)
         FRefusedTimer = new QTimer(this);
         FRefusedTimer->setSingleShot(true);
         FRefusedTimer->setInterval(QApplication::keyboardInputInterval());
-        ConnectCommand(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::TellRefusedText);
+        ConnectCommand(FRefusedTimer, &QTimer::timeout, this, &TSmartListBar::EndRefusedTextAtPause);
     }
     FRefusedTimer->start();
 }
@@ -1750,6 +1907,17 @@ void TSmartListBar::TellRefusedText()
     ErrorMsg(message);
 }
 
+void TSmartListBar::EndRefusedTextAtPause()
+{
+    // A busy machine comes to the pause late, with keys typed before it still waiting: they
+    // are taken in first, so that they go on with the run or end it (an Enter there ends it
+    // and opens nothing) as they would on time.
+    const QPointer<TSmartListBar> alive(this);
+    QCoreApplication::processEvents();
+    if (alive && !FRefusedTimer->isActive())
+        TellRefusedText();
+}
+
 void TSmartListBar::DeferRefusedText()
 {
     TCellPos at;
@@ -1765,6 +1933,10 @@ bool TSmartListBar::eventFilter(QObject *AWatched, QEvent *AEvent)
     switch (AEvent->type()) {
     case QEvent::KeyPress:
         return HandleKeyPress(static_cast<QKeyEvent *>(AEvent));
+    case QEvent::MouseButtonPress:
+        // A click ends the typing too, and does its own work: the text is told after it.
+        DeferRefusedText();
+        return false;
     case QEvent::KeyRelease: {
         int key = static_cast<QKeyEvent *>(AEvent)->key();
         FItem->OnItemKeyUp(key, static_cast<QKeyEvent *>(AEvent)->modifiers());
@@ -2479,6 +2651,18 @@ TSmartListView::~TSmartListView()
     FUserActions.reset();
 }
 
+TSmartListTextRooms &TSmartListView::TextRooms(const QFont &AFont) const
+{
+    for (const std::unique_ptr<TSmartListTextRooms> &rooms : FTextRooms)
+        if (rooms->Font == AFont)
+            return *rooms;
+    // A list shows its cells in one or two fonts; one that is no longer used goes.
+    if (FTextRooms.size() >= 4)
+        FTextRooms.erase(FTextRooms.begin());
+    FTextRooms.push_back(std::make_unique<TSmartListTextRooms>(AFont));
+    return *FTextRooms.back();
+}
+
 int TSmartListView::Count() const
 {
     return FItems->Count();
@@ -2705,6 +2889,16 @@ bool TSmartListView::LeaveAlongTabOrder(bool ANext)
 
 void TSmartListView::LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift)
 {
+    // On a page of a tab widget Ctrl+Tab turns the page, as it does from every other control
+    // there: the list takes no part of the key for itself.
+    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto *pages = qobject_cast<QTabWidget *>(w)) {
+            QKeyEvent key(QEvent::KeyPress, AKey, AShift);
+            QCoreApplication::sendEvent(pages, &key);
+            if (key.isAccepted())
+                return;
+            break;
+        }
     // Tab and Shift+Tab stay inside a filled list; Ctrl+Tab leaves it forwards and
     // Ctrl+Shift+Tab backwards, as in any control that keeps Tab for itself.
     LeaveAlongTabOrder(!(AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier)));

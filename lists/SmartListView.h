@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -41,6 +42,7 @@ class TSmartListUserAction;
 class TSmartListUserActions;
 class TSmartListEditDialog;
 class TSmartListMultiSelWnd;
+class TSmartListTextRooms;
 
 // The glyphs of the cell buttons, looked up by index; the owner's.
 using TSmartListImageList = QList<QIcon>;
@@ -188,6 +190,8 @@ public:
     void DoScrolled(int AHorz);
     void DoFontChanged();
     void SyncSection(int AIndex);
+    // The widths of the first columns, the rows laid out once for them all.
+    void SetWidths(const std::vector<int> &AWidths);
 
 private:
     TSmartListView *FList;
@@ -266,8 +270,13 @@ public:
     void EndEntry();
     QString BuildValueStr() const;
     // The width its column needs for the cell's value to show whole: in its control, or as
-    // its text is drawn, with the edit button beside it.
+    // its text is drawn, with the edit button beside it. The list keeps the room of each
+    // text it measured, so the same text in the same font is not measured again.
     int WholeWidth() const;
+    // WholeWidth with the text's room guessed from the advances of its characters, kerning
+    // aside, unless the text was measured already (AMeasured: the width is WholeWidth); none
+    // for a text the guess does not take.
+    std::optional<int> GuessedWholeWidth(bool *AMeasured = nullptr) const;
     int GetMinHeight() const;
     void Draw(QPainter &APainter);
 
@@ -303,6 +312,8 @@ private:
     void NoteEntryValue();
     QString ControlText() const;
     TSmartListView *List() const;
+    // WholeWidth, the text's room measured (AMeasure) or guessed.
+    std::optional<int> Width(bool AMeasure, bool *AMeasured) const;
 
     TSmartListBar *FBar;
     TSmartListColumn *FColumn;
@@ -382,12 +393,14 @@ private:
     // has no editor, or a date cell whose frame has the focus.
     TSmartListCell *UntypableCell() const;
     // Text typed at such a cell: the keys typed in a row are told in one message, once the
-    // typing stops or Enter ends it.
+    // typing stops, or a key that is no text or a click ends it.
     void RefuseTypedText(TSmartListCell *ACell, const QString &AText);
     // The message of the refused text not yet told, and where it was typed; the text is
     // told no more after this.
     QString TakeRefusedText(SmartListLogic::TCellPos &AAt);
     void TellRefusedText();
+    // The pause that ends the typing.
+    void EndRefusedTextAtPause();
     // Leaving the cell ends the typing: the list tells it once the focus has moved.
     void DeferRefusedText();
 
@@ -586,6 +599,8 @@ public:
     int VirtualClientWidth() const;
     int VirtualClientHeight() const;
     TNavigationMode NavigationMode() const { return FNavigationMode; }
+    // The rooms of the cells' texts in AFont, measured or guessed; kept for the few fonts in use.
+    TSmartListTextRooms &TextRooms(const QFont &AFont) const;
     // Set before the rows are created: the editors depend on it.
     void SetNavigationMode(TNavigationMode AValue) { FNavigationMode = AValue; }
     bool Editing() const;
@@ -622,7 +637,8 @@ public:
     void ArrangeBoards();
     void Sort();
     void Defocus();
-    // Ctrl+Tab or Ctrl+Shift+Tab (AKey, AShift) when no owner takes OnWantToExit.
+    // Ctrl+Tab or Ctrl+Shift+Tab (AKey, AShift) when no owner takes OnWantToExit: the page of
+    // the tab widget the list is on turns, or else the list is left.
     void LeaveByCtrlTab(int AKey, Qt::KeyboardModifiers AShift);
     // Gives the focus to the next (or previous) control of the window's tab order outside
     // the list; false when there is none.
@@ -703,4 +719,5 @@ private:
     Qt::CursorShape FItemCursor = Qt::ArrowCursor;
     bool FColumnClick = false;
     bool FAllowMultiCheck = true;
+    mutable std::vector<std::unique_ptr<TSmartListTextRooms>> FTextRooms;
 };

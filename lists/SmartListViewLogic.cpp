@@ -206,11 +206,6 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
-    // The sign goes before the zeros: the year 12 BC shows as -0012, as the data file writes it.
-    auto num = [](int v, int width) {
-        const QString digits = QString::number(std::abs(v)).rightJustified(width, u'0');
-        return v < 0 ? u'-' + digits : digits;
-    };
     QString out;
     bool afterHour = false;
     for (qsizetype i = 0; i < APattern.size();) {
@@ -221,24 +216,24 @@ QString FormatDatePattern(const QString &APattern, TDateTime AValue)
             ++run;
         switch (lower.unicode()) {
         case u'y':
-            out += run <= 2 ? num(year % 100, 2) : num(year, 4);
+            out += run <= 2 ? PaddedNumber(year % 100, 2) : PaddedNumber(year, 4);
             break;
         case u'd':
-            out += num(day, run >= 2 ? 2 : 1);
+            out += PaddedNumber(day, run >= 2 ? 2 : 1);
             break;
         case u'h':
-            out += num(hour, run >= 2 ? 2 : 1);
+            out += PaddedNumber(hour, run >= 2 ? 2 : 1);
             break;
         case u'n':
-            out += num(minute, run >= 2 ? 2 : 1);
+            out += PaddedNumber(minute, run >= 2 ? 2 : 1);
             break;
         case u'm':
             if (afterHour)
-                out += num(minute, run >= 2 ? 2 : 1);
+                out += PaddedNumber(minute, run >= 2 ? 2 : 1);
             else if (run >= 3)
                 out += MonthYearText(AValue).section(u' ', 0, 0);
             else
-                out += num(month, run >= 2 ? 2 : 1);
+                out += PaddedNumber(month, run >= 2 ? 2 : 1);
             break;
         default:
             out += QString(run, c);
@@ -275,43 +270,50 @@ QString MonthYearText(TDateTime AValue)
 
 bool TryShortDateToDateTime(const QString &AText, TDateTime &ADate)
 {
-    const QString format = ShortDateFormat().toLower();
+    const TRegionalSettings regional = RegionalSettings();
+    const QString format = regional.ShortDateFormat.toLower();
     QList<QChar> order;
     for (const QChar c : format)
         if ((c == u'd' || c == u'm' || c == u'y') && !order.contains(c))
             order.append(c);
     if (order.size() != 3)
         order = {u'd', u'm', u'y'};
-    QList<int> numbers;
-    QString digits;
+    const QChar separator = regional.DateSeparator();
+    const auto isSeparator = [separator](QChar c) { return c == separator || c == u'.' || c == u'-' || c == u'/'; };
+    // Three runs of plain digits with one separator between each; a sign, a letter or a digit
+    // of another script is no part of a day.
     const QString text = AText.trimmed();
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const QChar c = i < text.size() ? text.at(i) : QChar(u' ');
-        if (c.isDigit()) {
-            digits += c;
-            continue;
-        }
-        if (!digits.isEmpty()) {
-            if (digits.size() > 4)
-                return false;
-            numbers.append(digits.toInt());
-            digits.clear();
-        }
-        if (i < text.size() && c.isLetterOrNumber())
+    QList<QString> parts{QString()};
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            parts.last() += c;
+        else if (isSeparator(c) && !parts.last().isEmpty() && parts.size() < 3)
+            parts.append(QString());
+        else
             return false;
     }
-    if (numbers.size() != 3)
+    if (parts.size() != 3 || parts.last().isEmpty())
         return false;
     int day = 0, month = 0, year = 0;
+    bool shortYear = false;
     for (int i = 0; i < 3; ++i) {
-        if (order[i] == u'd')
-            day = numbers[i];
-        else if (order[i] == u'm')
-            month = numbers[i];
-        else
-            year = numbers[i];
+        const QString &part = parts.at(i);
+        if (order[i] == u'y') {
+            if (part.size() > 4)
+                return false;
+            year = part.toInt();
+            shortYear = part.size() <= 2;
+        } else if (part.size() > 2) {
+            return false;
+        } else if (order[i] == u'd') {
+            day = part.toInt();
+        } else {
+            month = part.toInt();
+        }
     }
-    if (year < 100)
+    // Only a year typed with one or two digits is short for one of 1950 to 2049; one typed with
+    // more digits is the year typed, 0099 too.
+    if (shortYear)
         year += year < 50 ? 2000 : 1900;
     TDateTime date = 0;
     if (!TryEncodeDate(year, month, day, date))

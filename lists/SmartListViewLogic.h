@@ -96,7 +96,10 @@ QString ShortDateText(TDateTime AValue);
 QString HourMinuteText(TDateTime AValue);
 // "marzec 2023": the month name of the language and the year.
 QString MonthYearText(TDateTime AValue);
-// Reads a date typed in the order of the short date pattern; false when it is no date.
+// Reads a date typed in the order of the short date pattern: day, month and year in the
+// digits 0-9, joined by the pattern's separator, ".", "-" or "/". A year of one or two digits
+// is one of 1950 to 2049 (00-49 the 2000s, 50-99 the 1900s); one of three or four digits is
+// that year. False, ADate untouched, when the text is no day.
 bool TryShortDateToDateTime(const QString &AText, TDateTime &ADate);
 
 // The text a cell shows for a value (grid mode: the plain text in one line).

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -151,6 +152,32 @@ void TBaseForm::KeepTitleWhole()
     column->activate();
 }
 
+// Whether a key that types or moves has reached a window since it was shown.
+class TKeysTyped : public QObject
+{
+public:
+    using QObject::QObject;
+    bool Typed = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent *>(AEvent)->key()) {
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+                break;
+            default:
+                Typed = true;
+            }
+        }
+        return false;
+    }
+};
+
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     // The dialog would centre a window on its owner anew at every showing; one shown again
@@ -164,8 +191,14 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
     FitToScreen(false);
     if (place)
         FPlace.Hand(this);
-    if (isWindow() && !AEvent->spontaneous())
+    if (isWindow() && !AEvent->spontaneous()) {
         FOpening = true;
+        if (!FKeysTyped)
+            FKeysTyped = new TKeysTyped(this);
+        FKeysTyped->Typed = false;
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(FKeysTyped);
+    }
 }
 
 void TBaseForm::hideEvent(QHideEvent *AEvent)
@@ -266,6 +299,12 @@ void TBaseForm::ShowOpeningFocus()
     // The style draws the focus of a window whose focus the keyboard moved: a user who opened
     // the window sees where the keys go.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    if (field->hasFocus() && FKeysTyped && FKeysTyped->Typed) {
+        // Keys typed ahead of the window have reached the field already: what they typed stays
+        // as typed, not selected for the next key to replace.
+        field->update();
+        return;
+    }
     if (field->hasFocus()) {
         // Given by the toolkit on activation: the field takes it as a Tab's, text selected.
         QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);

@@ -8,6 +8,8 @@
 
 namespace {
 
+const char *const KEnterKeyToOwner = "trevioEnterKeyToOwner";
+
 class TButtonEnterKey : public QObject
 {
 public:
@@ -23,7 +25,8 @@ protected:
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *button = qobject_cast<QAbstractButton *>(AWatched);
-        if (!button || (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button)))
+        if (!button || (!qobject_cast<QPushButton *>(button) && !qobject_cast<QToolButton *>(button))
+            || button->property(KEnterKeyToOwner).toBool())
             return false;
         // A held key presses once.
         if (!key->isAutoRepeat() && button->isEnabled() && button->isVisible())
@@ -41,4 +44,10 @@ void InstallButtonEnterKey()
         return;
     installed = new TButtonEnterKey(qApp);
     qApp->installEventFilter(installed);
+}
+
+void LeaveEnterKeyToOwner(QAbstractButton *AButton)
+{
+    if (AButton)
+        AButton->setProperty(KEnterKeyToOwner, true);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Keys the window system hands to a window that a modal window of the program blocks go to
-// that modal window. The window manager gives the keyboard to a window just opened a moment
-// after the toolkit has made it the active one, and may hand it back to its owner for a
-// moment; keys typed meanwhile reach the owner, which the toolkit would drop. Installed once
-// on the application; it acts only on an X server.
+// Keys typed ahead of a modal window reach it, in the order typed, none lost: on an X server
+// the toolkit hands a key to the window it last heard had the keyboard and drops it when a
+// modal window blocks that window, as it does while the window manager has not yet handed the
+// keyboard to a window just opened. Such keys, and every key after them, are held until the
+// toolkit would deliver them to a window no modal window blocks, then sent again through the
+// X server in their order. Installed once on the application; it acts only on an X server.
 void InstallKeysToModalWindow();

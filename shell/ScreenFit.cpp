@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -210,9 +211,85 @@ int LayoutFloor(const QLayout *ALayout)
                                                               : ALayout->totalMinimumSize().height();
 }
 
+// A scroll area for AContent, which keeps the control the user works at in AWindow in view.
+QScrollArea *NewScrollArea(QWidget *AContent, QWidget *AWindow, QWidget *AParent = nullptr)
+{
+    auto *scroll = new QScrollArea(AParent);
+    scroll->setObjectName(QLatin1String(KScrollName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    AContent->setObjectName(QStringLiteral("FitScrollContent"));
+    scroll->setWidget(AContent);
+    new TScrollFollower(scroll, AWindow);
+    return scroll;
+}
+
+// The tab widget that is all of ALayout's content above its foot, or none.
+QTabWidget *OnlyPages(QBoxLayout *ALayout, int AFooter)
+{
+    return AFooter == 1 ? qobject_cast<QTabWidget *>(ALayout->itemAt(0)->widget()) : nullptr;
+}
+
+// The wheel over the tabs of a tab widget whose pages scroll each on their own goes on to the
+// page shown, as it did when the tabs scrolled with the pages; a tab row turned by the wheel
+// takes it first.
+class TPagesWheel : public QObject
+{
+public:
+    explicit TPagesWheel(QTabWidget *APages) : QObject(APages) { APages->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() != QEvent::Wheel)
+            return false;
+        auto *pages = static_cast<QTabWidget *>(AWatched);
+        QWidget *page = pages->currentWidget();
+        auto *wheel = static_cast<QWheelEvent *>(AEvent);
+        // Left over by the page itself: it has scrolled as far as it goes.
+        if (!page || QRect(page->mapTo(pages, QPoint(0, 0)), page->size()).contains(wheel->position().toPoint()))
+            return false;
+        auto *scroll = page->findChild<QScrollArea *>(QLatin1String(KScrollName), Qt::FindDirectChildrenOnly);
+        if (!scroll)
+            return false;
+        QCoreApplication::sendEvent(scroll->viewport(), wheel);
+        return wheel->isAccepted();
+    }
+};
+
+// Each page of APages scrolls on its own, its tabs above it always in view: its layout, with
+// the widgets in it, goes into a scroll area in the page's place.
+void ScrollPages(QTabWidget *APages, QWidget *AWindow)
+{
+    for (int i = 0; i < APages->count(); ++i) {
+        QWidget *page = APages->widget(i);
+        QLayout *layout = page->layout();
+        if (!layout)
+            continue;
+        // The widgets go to a parent in the window, so that they keep their places in its tab
+        // order, and one not shown yet, as in WrapInScrollArea.
+        auto *content = new QWidget;
+        QScrollArea *scroll = NewScrollArea(content, AWindow, page);
+        content->hide();
+        content->setLayout(layout);
+        // The keys go on from the tabs into the page, as before: the scroll area is no stop.
+        scroll->setFocusPolicy(Qt::NoFocus);
+        // The page's own background shows through, as it did behind its controls.
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(scroll);
+        content->show();
+        scroll->show();
+    }
+    new TPagesWheel(APages);
+}
+
 // Moves the content of AWindow's layout, but for the button row at its foot, into a scroll
-// area in its place. The moved widgets go to a parent not yet shown, so that each is shown
-// again as it was, and one hidden on purpose stays hidden.
+// area in its place; where that content is one tab widget, its pages scroll each in their own.
+// The moved widgets go to a parent not yet shown, so that each is shown again as it was, and
+// one hidden on purpose stays hidden.
 void WrapInScrollArea(QWidget *AWindow)
 {
     QLayout *layout = AWindow->layout();
@@ -223,58 +300,74 @@ void WrapInScrollArea(QWidget *AWindow)
         AWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     const int width = AWindow->width();
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QLatin1String(KScrollName));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("FitScrollContent"));
+    // The width the content needs, with the margins of the window's layout.
+    int least = layout->totalMinimumSize().width();
     auto *box = qobject_cast<QBoxLayout *>(layout);
-    if (box && box->direction() == QBoxLayout::TopToBottom) {
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(box->spacing());
-        const int footer = FooterStart(box);
-        for (int i = 0; i < footer; ++i) {
-            const int stretch = box->stretch(0);
-            QLayoutItem *item = box->takeAt(0);
-            if (QLayout *sub = item->layout()) {
-                sub->setParent(nullptr);
-                inner->addLayout(sub, stretch);
-                continue;
-            }
-            if (QWidget *widget = item->widget())
-                widget->setParent(content);
-            inner->addItem(item);
-            inner->setStretch(inner->count() - 1, stretch);
-        }
-        scroll->setWidget(content);
-        box->insertWidget(0, scroll, 1);
+    QTabWidget *pages = box && box->direction() == QBoxLayout::TopToBottom ? OnlyPages(box, FooterStart(box)) : nullptr;
+    if (pages) {
+        ScrollPages(pages, AWindow);
     } else {
-        // Any other layout goes whole into the scroll area, margins and all.
-        content->setLayout(layout);
-        scroll->setWidget(content);
-        auto *outer = new QVBoxLayout(AWindow);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(scroll);
+        auto *content = new QWidget;
+        QScrollArea *scroll = nullptr;
+        if (box && box->direction() == QBoxLayout::TopToBottom) {
+            auto *inner = new QVBoxLayout(content);
+            inner->setContentsMargins(0, 0, 0, 0);
+            inner->setSpacing(box->spacing());
+            const int footer = FooterStart(box);
+            for (int i = 0; i < footer; ++i) {
+                const int stretch = box->stretch(0);
+                QLayoutItem *item = box->takeAt(0);
+                if (QLayout *sub = item->layout()) {
+                    sub->setParent(nullptr);
+                    inner->addLayout(sub, stretch);
+                    continue;
+                }
+                if (QWidget *widget = item->widget())
+                    widget->setParent(content);
+                inner->addItem(item);
+                inner->setStretch(inner->count() - 1, stretch);
+            }
+            scroll = NewScrollArea(content, AWindow);
+            box->insertWidget(0, scroll, 1);
+        } else {
+            // Any other layout goes whole into the scroll area, margins and all.
+            content->setLayout(layout);
+            scroll = NewScrollArea(content, AWindow);
+            auto *outer = new QVBoxLayout(AWindow);
+            outer->setContentsMargins(0, 0, 0, 0);
+            outer->addWidget(scroll);
+        }
+        content->show();
+        scroll->show();
+        least = content->minimumSizeHint().width();
     }
-    new TScrollFollower(scroll, AWindow);
-    content->show();
-    scroll->show();
     AWindow->layout()->activate();
     // The window was as wide as its content, or wider; the scroll bar now takes a part of that
     // width, which would squeeze the content and scroll it sideways too.
-    const int bar = AWindow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
-    if (fixed || content->minimumSizeHint().width() + bar > width)
-        AWindow->resize(std::max(width, content->minimumSizeHint().width()) + bar, AWindow->height());
+    const int bar = AWindow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AWindow);
+    if (fixed || least + bar > width)
+        AWindow->resize(std::max(width, least) + bar, AWindow->height());
+}
+
+// Whether FitToScreen has put AWindow's content, or its pages, in scroll areas.
+bool Scrolls(const QWidget *AWindow)
+{
+    for (const QScrollArea *scroll : AWindow->findChildren<QScrollArea *>(QLatin1String(KScrollName)))
+        if (scroll->window() == AWindow)
+            return true;
+    return false;
 }
 
 } // namespace
 
 QScrollArea *ScrollArea(const QWidget *AWindow)
 {
-    return AWindow ? AWindow->findChild<QScrollArea *>(QLatin1String(KScrollName), Qt::FindDirectChildrenOnly)
-                   : nullptr;
+    if (!AWindow)
+        return nullptr;
+    for (QScrollArea *scroll : AWindow->findChildren<QScrollArea *>(QLatin1String(KScrollName)))
+        if (scroll->window() == AWindow && scroll->isVisibleTo(AWindow))
+            return scroll;
+    return nullptr;
 }
 
 QMargins FrameMargins(const QWidget *AWindow)
@@ -432,11 +525,11 @@ std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish, std::opt
     const QSize extra = inner + decoration + rounding;
     const QRect room(area.topLeft(), area.size() - extra.expandedTo(QSize(0, 0)));
     // A layout that cannot shrink to the room's height scrolls instead of being squeezed.
-    if (AWindow->layout() && !ScrollArea(AWindow) && LayoutFloor(AWindow->layout()) > room.height())
+    if (AWindow->layout() && !Scrolls(AWindow) && LayoutFloor(AWindow->layout()) > room.height())
         WrapInScrollArea(AWindow);
     // A text that wraps gets the height of its lines at the window's width: the toolkit holds a
     // window only at its least size, which leaves such a text cut.
-    if (QLayout *layout = AWindow->layout(); layout && !ScrollArea(AWindow) && layout->hasHeightForWidth())
+    if (QLayout *layout = AWindow->layout(); layout && !Scrolls(AWindow) && layout->hasHeightForWidth())
         if (const int lines = layout->totalHeightForWidth(AWindow->width()); AWindow->height() < lines)
             AWindow->resize(AWindow->width(), lines);
     const QSize minimum = AWindow->minimumSize();

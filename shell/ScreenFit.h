@@ -73,8 +73,9 @@ void MoveFrame(QWidget *AWindow, const QPoint &ATo);
 // Gives AWindow the size AWish (when valid) and then keeps it within its available area,
 // frame included: the size, and the minimum size where that is larger, shrink to the area.
 // Where the window's layout cannot shrink that far, its content goes into a scroll area and a
-// trailing button row stays outside it, always in view. A window that would not lie wholly
-// inside the area, its frame never left of or above it, is moved: an MDI child here, a
+// trailing button row stays outside it, always in view; content that is one tab widget keeps
+// its tabs in view too, each of its pages scrolling on its own. A window that would not lie
+// wholly inside the area, its frame never left of or above it, is moved: an MDI child here, a
 // top-level window by its caller, to the frame corner returned. AClient is where a top-level
 // window's client area stands, when the window system's report is not to be trusted for it.
 // AOnScreen: the window stands on screen; one still being shown has a size and frame of the
@@ -82,7 +83,8 @@ void MoveFrame(QWidget *AWindow, const QPoint &ATo);
 std::optional<QPoint> FitToScreen(QWidget *AWindow, const QSize &AWish = QSize(),
                                   std::optional<QPoint> AClient = std::nullopt, bool AOnScreen = true);
 
-// The scroll area FitToScreen put AWindow's content in, or none.
+// The scroll area FitToScreen put AWindow's content in, or, where its pages scroll each on
+// their own, the one of the page shown; none when the window does not scroll.
 QScrollArea *ScrollArea(const QWidget *AWindow);
 
 // AWidth shared out in the proportions AShares, no part below its floor in AFloors: a part

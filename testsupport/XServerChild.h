@@ -162,6 +162,26 @@ inline bool Await(const std::function<bool()> &ADone)
     return ADone();
 }
 
+// The window that has the X server's keyboard, as the server tells it; 0 when it cannot be
+// asked.
+inline WId KeyboardWindow()
+{
+    QProcess focus;
+    focus.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), {QStringLiteral("getwindowfocus")});
+    if (!focus.waitForFinished(60000) || focus.exitStatus() != QProcess::NormalExit || focus.exitCode() != 0)
+        return 0;
+    return focus.readAllStandardOutput().trimmed().toULongLong();
+}
+
+// Processes events until AWindow has the keyboard both as the program knows it and as the X
+// server does, where a key pressed goes: the toolkit may take a window just shown for the
+// active one before the window manager has handed it the keyboard, and a key pressed then
+// goes to the window that still has it. False only when it never comes (a minute).
+inline bool AwaitKeyboard(const QWidget &AWindow)
+{
+    return Await([&] { return QApplication::activeWindow() == &AWindow && KeyboardWindow() == AWindow.winId(); });
+}
+
 // What the X server tells of AWindow: where its client area is, whether it is on screen, and
 // the frame the window manager has put around it.
 struct TServerWindow

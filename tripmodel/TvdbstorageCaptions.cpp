@@ -378,9 +378,11 @@ QString TTvDBStorage::UnstorableValueText(TBasicDataObject *ARecord, const TObje
 QString TTvDBStorage::UnstorableTripValueText(const QString &ANumber, std::uint32_t ATripId,
                                               const TObjectProperty &AProperty)
 {
-    const QByteArray name =
-        ANumber.isEmpty() ? GTL_LngStr("GENERAL", "UnstorableTripWithoutNumber", QByteArray::number(ATripId))
-                          : GTL_LngStr("GENERAL", "UnstorableTrip", ANumber.toUtf8());
+    // A trip not saved yet has no id to be told by either: it is the new one in the editor.
+    const QByteArray name = !ANumber.isEmpty() ? GTL_LngStr("GENERAL", "UnstorableTrip", ANumber.toUtf8())
+                            : ATripId != 0
+                                ? GTL_LngStr("GENERAL", "UnstorableTripWithoutNumber", QByteArray::number(ATripId))
+                                : GTL_LngStr("GENERAL", "UnstorableNewTripWithoutNumber");
     // The exchange rate's date has no column caption of its own: it is set in the summary.
     const QString field = AProperty.GetId() == TRIPSUMMARYRECORD_EXCHANGERATEDATE
                               ? GTL_LngStrW("GENERAL", "UnstorableExchangeRateDate")

@@ -4,6 +4,7 @@
 #include "core/Datacore2.h"
 #include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/ColumnTexts.h"
 #include "windows/DialogParts.h"
 
 #include <QComboBox>
@@ -71,8 +72,9 @@ void TAttachmentWnd::LoadControls()
     if (!FAttachment)
         return;
     CBType->setEditText(FAttachment->Type.AsString());
-    ESignature->setText(FAttachment->Signature.AsString());
-    EDescription->setText(FAttachment->Description.AsString());
+    TieToColumn(CBType, FAttachment->Type);
+    ShowColumnText(ESignature, FAttachment->Signature);
+    ShowColumnText(EDescription, FAttachment->Description);
     CBType->setFocus();
 }
 
@@ -91,6 +93,8 @@ void TAttachmentWnd::BSaveClick()
         FPrompter.ShowError({"ATTACHMENTWND", "ErrorNoType", "CBType"});
         return;
     }
+    if (!ConfirmColumnTexts(this))
+        return;
     accept();
 }
 

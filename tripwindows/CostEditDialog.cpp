@@ -83,6 +83,17 @@ void TCostEditDialog::showEvent(QShowEvent *AEvent)
     TSmartListEditDialog::showEvent(AEvent);
 }
 
+void TCostEditDialog::hideEvent(QHideEvent *AEvent)
+{
+    TSmartListEditDialog::hideEvent(AEvent);
+    // The row is the dialog's only while it is open: the window lives on, the row may not.
+    if (!AEvent->spontaneous()) {
+        Item = nullptr;
+        Column = nullptr;
+        FRowBar = nullptr;
+    }
+}
+
 bool TCostEditDialog::RowAlive() const
 {
     return Item && Column && FRowBar;

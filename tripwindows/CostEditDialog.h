@@ -61,6 +61,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    void hideEvent(QHideEvent *AEvent) override;
 
     // The row's data object as the given type; null when the row is gone or holds another.
     template <class T>

@@ -411,12 +411,6 @@ void TDictionaryPickWnd::showEvent(QShowEvent *AEvent)
     if (QLayout *column = layout())
         setMinimumSize(FLeastSize.expandedTo(column->totalMinimumSize()));
     TObjectListBaseWnd::showEvent(AEvent);
-    // The keys start from a row the user sees, marked and ready to pick: left unmarked, the
-    // list would start them from its first row unseen, and the first Down would mark the second.
-    if (!AEvent->spontaneous() && SelectResultFrame->GetSelCount() == 0 && SelectResultFrame->GetRowCount() > 0) {
-        SelectResultFrame->SelectRowByIndex(0);
-        UpdateActionStates();
-    }
 }
 
 void TDictionaryPickWnd::OnShellLoaded()

@@ -10,6 +10,7 @@
 #include "shell/DataSaving.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
+#include "windows/ColumnTexts.h"
 #include "windows/DictionaryComboFrm.h"
 
 #include <QGridLayout>
@@ -250,9 +251,9 @@ void TDestinationWnd::OnShellLoaded()
 void TDestinationWnd::LoadControls()
 {
     FDestination = static_cast<TDestination *>(FObject);
-    EPlace->setText(FDestination->Place);
-    MAddress->setPlainText(FDestination->Address);
-    MRemarks->setPlainText(FDestination->Remarks);
+    ShowColumnText(EPlace, FDestination->Place);
+    ShowColumnText(MAddress, FDestination->Address);
+    ShowColumnText(MRemarks, FDestination->Remarks);
     CountryFrame->SetSorted(true);
     CountryFrame->SelectById(FDestination->Country);
 }
@@ -285,10 +286,10 @@ TOrganizationWnd::TOrganizationWnd(QWidget *AOwner) : TDictionaryEditWnd(AOwner,
 void TOrganizationWnd::LoadControls()
 {
     FOrganization = static_cast<TOrganization *>(FObject);
-    EName->setText(FOrganization->Name);
-    MAddress->setPlainText(FOrganization->Address);
-    EVatId->setText(FOrganization->VatId);
-    MRemarks->setPlainText(FOrganization->Remarks);
+    ShowColumnText(EName, FOrganization->Name);
+    ShowColumnText(MAddress, FOrganization->Address);
+    ShowColumnText(EVatId, FOrganization->VatId);
+    ShowColumnText(MRemarks, FOrganization->Remarks);
 }
 
 void TOrganizationWnd::StoreControls()
@@ -325,10 +326,10 @@ void TPersonWnd::ReloadCombos()
 void TPersonWnd::LoadControls()
 {
     FPerson = static_cast<TPerson *>(FObject);
-    EName->setText(FPerson->Name);
-    MAddress->setPlainText(FPerson->Address);
-    EPost->setText(FPerson->Post);
-    MRemarks->setPlainText(FPerson->Remarks);
+    ShowColumnText(EName, FPerson->Name);
+    ShowColumnText(MAddress, FPerson->Address);
+    ShowColumnText(EPost, FPerson->Post);
+    ShowColumnText(MRemarks, FPerson->Remarks);
     OrganizationFrame->SelectById(FPerson->ParentOrganization);
 }
 
@@ -369,11 +370,11 @@ void TRouteWnd::ReloadCombos()
 void TRouteWnd::LoadControls()
 {
     FRoute = static_cast<TRoute *>(FObject);
-    EFrom->setText(FRoute->From);
-    ETo->setText(FRoute->To);
-    EVia->setText(FRoute->Via);
+    ShowColumnText(EFrom, FRoute->From);
+    ShowColumnText(ETo, FRoute->To);
+    ShowColumnText(EVia, FRoute->Via);
     ELength->setText(RouteLengthText(FRoute->Length));
-    MRemarks->setPlainText(FRoute->Remarks);
+    ShowColumnText(MRemarks, FRoute->Remarks);
     OrganizationFrame->SelectById(FRoute->ParentOrganization);
 }
 
@@ -413,10 +414,10 @@ void TVehicleWnd::ReloadCombos()
 void TVehicleWnd::LoadControls()
 {
     FVehicle = static_cast<TVehicle *>(FObject);
-    ECategory->setText(FVehicle->Category);
-    ERegNo->setText(FVehicle->RegNo);
-    EOwner->setText(FVehicle->Owner);
-    MRemarks->setPlainText(FVehicle->Remarks);
+    ShowColumnText(ECategory, FVehicle->Category);
+    ShowColumnText(ERegNo, FVehicle->RegNo);
+    ShowColumnText(EOwner, FVehicle->Owner);
+    ShowColumnText(MRemarks, FVehicle->Remarks);
     OrganizationFrame->SelectById(FVehicle->ParentOrganization);
 }
 

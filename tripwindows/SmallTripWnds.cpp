@@ -9,6 +9,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/ColumnTexts.h"
 #include "windows/DictionaryComboFrm.h"
 
 #include <QCheckBox>
@@ -239,14 +240,16 @@ void TForeignDestinationTripWnd::LoadControls()
 {
     if (!FDestination)
         return;
-    EPlace->setText(FDestination->Place);
-    MAddress->setPlainText(FDestination->Address);
+    ShowColumnText(EPlace, FDestination->Place);
+    ShowColumnText(MAddress, FDestination->Address);
     CountryFrame->SelectById(FDestination->Country);
     EPlace->setFocus();
 }
 
 bool TForeignDestinationTripWnd::StoreAndValidate()
 {
+    if (!ConfirmColumnTexts(this))
+        return false;
     if (EPlace->text().trimmed().isEmpty()) {
         ErrorMsg(QStringLiteral("Należy podać opis miejsca docelowego."));
         EPlace->setFocus();
@@ -372,15 +375,17 @@ void TOrganizationTripWnd::LoadControls()
 {
     if (!FOrganization)
         return;
-    EName->setText(FOrganization->Name);
-    MAddress->setPlainText(FOrganization->Address);
-    EVatId->setText(FOrganization->VatId);
+    ShowColumnText(EName, FOrganization->Name);
+    ShowColumnText(MAddress, FOrganization->Address);
+    ShowColumnText(EVatId, FOrganization->VatId);
     EVatId->setReadOnly(false);
     EVatId->setBackgroundRole(QPalette::Base);
 }
 
 bool TOrganizationTripWnd::StoreAndValidate()
 {
+    if (!ConfirmColumnTexts(this))
+        return false;
     if (EName->text().trimmed().isEmpty()) {
         ErrorMsg(QStringLiteral("Należy podać nazwę podmiotu delegującego."));
         EName->setFocus();

@@ -2,6 +2,7 @@
 
 #include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/ColumnTexts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -109,6 +110,9 @@ void TTravelRouteEditWnd::FormShow()
     EFrom->setText(FState.From);
     EVia->setText(FState.Via);
     ETo->setText(FState.To);
+    TieToColumn(EFrom, travel->From);
+    TieToColumn(EVia, travel->Via);
+    TieToColumn(ETo, travel->To);
     EFrom->setFocus();
 }
 
@@ -119,6 +123,8 @@ void TTravelRouteEditWnd::BOKClick()
         reject();
         return;
     }
+    if (!ConfirmColumnTexts(this))
+        return;
     FState.From = EFrom->text();
     FState.Via = EVia->text();
     FState.To = ETo->text();

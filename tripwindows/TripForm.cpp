@@ -22,6 +22,7 @@
 #include "shell/WaitCursor.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
+#include "windows/ColumnTexts.h"
 #include "windows/DictionaryComboFrm.h"
 #include "windows/ObjectsFrm.h"
 #include "windows/RemarksWnd.h"
@@ -761,12 +762,12 @@ void TTripWnd::LoadObject(std::int32_t AMode)
     FillZeroStages<TAllowance>(FTrip->Allowances, stage);
     FillZeroStages<TLocalTravel>(FTrip->LocalTravels, stage);
 
-    ESeqNo->setText(FTrip->SeqNo);
+    ShowColumnText(ESeqNo, FTrip->SeqNo);
     IssueDateFrame->SetDate(FTrip->IssueDate);
     BeginFrame->SetDate(FTrip->Begin);
     EndFrame->SetDate(FTrip->End);
-    EStartPlace->setText(FTrip->StartPlace);
-    EAim->setText(FTrip->Aim);
+    ShowColumnText(EStartPlace, FTrip->StartPlace);
+    ShowColumnText(EAim, FTrip->Aim);
     CBIncludeDownpaymentsRequest->setChecked(Settings()->IncludeDownpaymentsRequest());
     CBIncludeTravelsTable->setChecked(Settings()->IncludeTravelsTable());
     UDDownpaymentsSettlementDays->setValue(
@@ -832,9 +833,9 @@ void TTripWnd::ShowPerson(TPerson *APerson)
 {
     if (!APerson)
         return;
-    EPersonName->setText(APerson->Name);
-    MPersonAddress->setPlainText(APerson->Address);
-    EPersonPost->setText(APerson->Post);
+    ShowColumnText(EPersonName, APerson->Name);
+    ShowColumnText(MPersonAddress, APerson->Address);
+    ShowColumnText(EPersonPost, APerson->Post);
 }
 
 void TTripWnd::StorePerson(TPerson *APerson)
@@ -850,8 +851,8 @@ void TTripWnd::ShowDestination(TDestination *ADestination)
 {
     if (!ADestination)
         return;
-    EDestinationPlace->setText(ADestination->Place);
-    MDestinationAddress->setPlainText(ADestination->Address);
+    ShowColumnText(EDestinationPlace, ADestination->Place);
+    ShowColumnText(MDestinationAddress, ADestination->Address);
     if (FTrip && static_cast<std::uint32_t>(FTrip->Type) == tkForeign)
         DestinationCountryFrame->SelectById(ADestination->Country);
 }
@@ -1063,7 +1064,10 @@ void TTripWnd::BCancelClick()
 
 void TTripWnd::reject()
 {
-    if (isVisible() && FTrip && !FTrip->FReadOnly && TripState(true) != FSavedState) {
+    // A date still being typed is a change too: its day is taken only when the typing ends.
+    const QList<TTDateFrame *> dates = findChildren<TTDateFrame *>();
+    const bool typing = std::any_of(dates.begin(), dates.end(), [](TTDateFrame *AFrame) { return AFrame->Typing(); });
+    if (isVisible() && FTrip && !FTrip->FReadOnly && (typing || TripState(true) != FSavedState)) {
         const int answer = MsgBox(QStringLiteral("Delegacja została zmieniona. Czy zapisać zmiany?"),
                                   MB_YESNOCANCEL | MB_ICONQUESTION,
                                   {QStringLiteral("&Zapisz"), QStringLiteral("&Porzuć"), QStringLiteral("&Anuluj")});
@@ -1148,9 +1152,6 @@ bool TTripWnd::StoreFrames(bool AValidate)
 bool TTripWnd::StoreTrip(bool AStoreOnly)
 {
     if (!FTrip)
-        return false;
-    // Saved and printed, the dates are the days their fields show.
-    if (!AStoreOnly && !TTDateFrame::ConfirmDates(this))
         return false;
     FTrip->SeqNo = ESeqNo->text().trimmed();
     FTrip->IssueDate = IssueDateFrame->Date;
@@ -1453,8 +1454,9 @@ void TTripWnd::OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, boo
     // Printing and PDF save the trip first; a preview only copies the window into it. A
     // read-only trip is never saved, so its documents are made from the window as it is.
     const bool readOnly = FTrip->FReadOnly;
-    // A preview can be printed from: its dates too are the days their fields show.
-    if (APreview && !readOnly && !TTDateFrame::ConfirmDates(this))
+    // Printed, saved as PDF or previewed (a preview can be printed from), the dates are the
+    // days their fields show and the texts are the ones they show, whole.
+    if (!readOnly && (!TTDateFrame::ConfirmDates(this) || !ConfirmColumnTexts(this)))
         return;
     if (!StoreTrip(APreview || readOnly))
         return;

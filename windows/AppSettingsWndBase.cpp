@@ -1,5 +1,6 @@
 #include "AppSettingsWndBase.h"
 
+#include "ColumnTexts.h"
 #include "ProgressWnd.h"
 #include "shell/GuardedApplication.h"
 
@@ -184,6 +185,12 @@ void TAppSettingsWndBase::SelectPage(TAppSettingsFrame *APage)
 bool TAppSettingsWndBase::ValidatePages()
 {
     for (TAppSettingsFrame *page : FPages) {
+        // A text that goes into a column goes in whole, as its field shows it.
+        if (QWidget *field = FirstOverlongField(page)) {
+            SelectPage(page);
+            RefuseOverlongField(field);
+            return false;
+        }
         if (!page->IsPageValid()) {
             SelectPage(page);
             return false;

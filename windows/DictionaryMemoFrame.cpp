@@ -1,5 +1,7 @@
 #include "DictionaryMemoFrame.h"
 
+#include "ColumnTexts.h"
+
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
 #include "core/Dbappcommonsnumutils.h"
@@ -249,7 +251,7 @@ void TDictionaryMemoFrame::SBAppendClick()
 void TDictionaryMemoFrame::SBSaveClick()
 {
     const QString text = GetText();
-    if (ContainsText(text))
+    if (ContainsText(text) || !ConfirmColumnTexts(this))
         return;
     auto *entry = new TDictionaryItem(KMemoType);
     entry->ExtraValue = static_cast<std::int32_t>(DictionaryId);

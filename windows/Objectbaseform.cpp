@@ -1,6 +1,7 @@
 #include "Objectbaseform.h"
 
 #include "ExportReportWnds.h"
+#include "windows/ColumnTexts.h"
 #include "windows/ObjectsFrm.h"
 #include "windows/TDateFrame.h"
 
@@ -102,6 +103,9 @@ bool TObjectBaseWnd::StoreOnClose()
         return false;
     // A date still being typed is what is saved only once its field shows it.
     if (!TTDateFrame::ConfirmDates(this))
+        return false;
+    // A text is stored only once its column keeps it whole, as its field shows it.
+    if (!ConfirmColumnTexts(this))
         return false;
     return StoreAndValidate(true);
 }

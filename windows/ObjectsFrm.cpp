@@ -6,6 +6,7 @@
 #include "bindings/Guitransl.h"
 #include "core/Datacore2.h"
 #include "core/Datacore2Dictionaries.h"
+#include "core/RegionalSettingsHold.h"
 #include "shell/BaseForm.h"
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -148,33 +151,91 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
     const QFontMetrics metrics = header ? header->fontMetrics() : FList->fontMetrics();
     const int margins = 2 * FList->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
     const int count = columns->Count();
+    // The values' texts are written with the same separators and formats throughout.
+    const TRegionalSettingsHold settings;
     std::vector<int> floors(std::size_t(count), 0);
     std::vector<double> shares(FColumnRatios.begin(), FColumnRatios.begin() + count);
-    TSmartListItems *items = FList->Items();
     for (int i = 0; i < count; ++i) {
         TSmartListColumn *column = columns->Columns(i);
         int &floor = floors[std::size_t(i)];
         for (const QString &line : column->Caption().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             floor = std::max(floor, metrics.horizontalAdvance(line) + margins);
-        for (int r = 0; r < items->Count(); ++r)
-            if (TSmartListBar *bar = items->Items(r)->Bar(); bar && i < bar->CellCount())
-                floor = std::max(floor, CellFloor(i, bar->Cells(i)));
+        floor = std::max(floor, ValuesFloor(i));
     }
     FColumnFloors = floors;
     // The shares fill the list: a column held at its floor leaves the rest to the others, in
     // their proportions.
-    const std::vector<int> widths = ScreenFit::ShareOut(width, shares, floors);
-    for (int i = 0; i < count; ++i)
-        if (columns->Columns(i)->Width() != widths[std::size_t(i)])
-            columns->Columns(i)->SetWidth(widths[std::size_t(i)]);
+    columns->SetWidths(ScreenFit::ShareOut(width, shares, floors));
+}
+
+int TObjectsFrame::FloorCap(int AColumn) const
+{
+    // A free text keeps the room of a few words, and gives the rest up to the others.
+    const TDataType type = FList->Columns()->Columns(AColumn)->DataType();
+    return type == dtStr || type == dtText ? 20 * FList->fontMetrics().averageCharWidth()
+                                           : std::numeric_limits<int>::max();
 }
 
 int TObjectsFrame::CellFloor(int AColumn, const TSmartListCell *ACell) const
 {
-    // A free text keeps the room of a few words, and gives the rest up to the others.
-    const TDataType type = FList->Columns()->Columns(AColumn)->DataType();
-    const int whole = ACell->WholeWidth();
-    return type == dtStr || type == dtText ? std::min(whole, 20 * FList->fontMetrics().averageCharWidth()) : whole;
+    return std::min(ACell->WholeWidth(), FloorCap(AColumn));
+}
+
+namespace {
+
+// Kerning and shaping may take a text a little wider than the sum of its characters'
+// advances: a guess is taken for at most this much less than the width measured.
+int GuessMargin(const TSmartListView *AList)
+{
+    return AList->fontMetrics().averageCharWidth();
+}
+
+const TSmartListCell *CellOf(const TSmartListItem *AItem, int AColumn)
+{
+    const TSmartListBar *bar = AItem->Bar();
+    return bar && AColumn < bar->CellCount() ? bar->Cells(AColumn) : nullptr;
+}
+
+} // namespace
+
+int TObjectsFrame::ValuesFloor(int AColumn) const
+{
+    // Each value is guessed first, and measured from the widest guess down only while a value
+    // guessed may still be wider than the widest measured: kerning takes a text's width under
+    // the sum of its letters' advances far more often, and by far more, than over it.
+    const TSmartListItems *items = FList->Items();
+    const int cap = FloorCap(AColumn);
+    std::vector<std::pair<int, int>> guesses; // the guess and the row
+    guesses.reserve(std::size_t(items->Count()));
+    int floor = 0;
+    for (int r = 0; r < items->Count(); ++r) {
+        const TSmartListCell *cell = CellOf(items->Items(r), AColumn);
+        if (!cell)
+            continue;
+        bool measured = false;
+        const std::optional<int> guess = cell->GuessedWholeWidth(&measured);
+        if (guess && !measured)
+            guesses.emplace_back(*guess, r);
+        else
+            floor = std::max(floor, guess ? std::min(*guess, cap) : CellFloor(AColumn, cell));
+    }
+    std::sort(guesses.begin(), guesses.end(), std::greater<>());
+    for (const auto &[guess, row] : guesses) {
+        if (floor >= cap || guess + GuessMargin(FList) <= floor)
+            break;
+        floor = std::max(floor, CellFloor(AColumn, CellOf(items->Items(row), AColumn)));
+    }
+    return floor;
+}
+
+bool TObjectsFrame::WidensColumn(int AColumn, const TSmartListCell *ACell) const
+{
+    const int floor = FColumnFloors[std::size_t(AColumn)];
+    if (floor >= FloorCap(AColumn))
+        return false;
+    if (const std::optional<int> guess = ACell->GuessedWholeWidth(); guess && *guess + GuessMargin(FList) <= floor)
+        return false;
+    return CellFloor(AColumn, ACell) > floor;
 }
 
 void TObjectsFrame::SetColumnAlignments(const std::vector<std::uint8_t> &AAlignments)
@@ -380,9 +441,16 @@ TSmartListItem *TObjectsFrame::AddItem(TBasicDataObject *AObject)
     TSmartListItem *item = FList->Items()->Add();
     item->Data = AObject;
     const QScopedValueRollback updating(FUpdating, true);
-    ObjectToItem(item);
+    {
+        const QScopedValueRollback layout(FLayoutFollows, true);
+        ObjectToItem(item);
+    }
     // The new row's values may need more room than the rows before.
-    SetColumnRatios(FColumnRatios);
+    bool widens = FColumnFloors.size() != std::size_t(FList->Columns()->Count());
+    for (int c = 0; c < item->CellCount() && !widens; ++c)
+        widens = WidensColumn(c, item->Cells(c));
+    if (widens)
+        SetColumnRatios(FColumnRatios);
     return item;
 }
 
@@ -407,7 +475,10 @@ void TObjectsFrame::RedrawList()
     RefillHeld(FList, [this] {
         FList->Clear();
         SetupColumns();
-        FillList();
+        {
+            const QScopedValueRollback layout(FLayoutFollows, true);
+            FillList();
+        }
         SetColumnRatios(FColumnRatios);
     });
 }
@@ -416,7 +487,10 @@ void TObjectsFrame::RebuildRows()
 {
     RefillHeld(FList, [this] {
         FList->Items()->Clear();
-        FillList();
+        {
+            const QScopedValueRollback layout(FLayoutFollows, true);
+            FillList();
+        }
         SetColumnRatios(FColumnRatios);
     });
 }
@@ -875,9 +949,8 @@ void TObjectsFrame::ListValueChanged(TSmartListView *, TSmartListItem *AItem, in
     const TSmartListBar *bar = AItem ? AItem->Bar() : nullptr;
     const bool building = AItem && (!bar || AColumn >= bar->CellCount());
     const TSmartListCell *cell = bar && AColumn >= 0 && !building ? bar->Cells(AColumn) : nullptr;
-    if (!building
-        && (!cell || std::size_t(AColumn) >= FColumnFloors.size()
-            || CellFloor(AColumn, cell) > FColumnFloors[std::size_t(AColumn)]))
+    if (!building && !FLayoutFollows
+        && (!cell || std::size_t(AColumn) >= FColumnFloors.size() || WidensColumn(AColumn, cell)))
         SetColumnRatios(FColumnRatios);
     DoValueChanged(AItem, AColumn);
 }

@@ -201,10 +201,19 @@ private:
     bool ExchangeContents(TSmartListItem *AItem, TSmartListItem *AOther);
     // The least width the column AColumn gives the value of ACell.
     int CellFloor(int AColumn, const TSmartListCell *ACell) const;
+    // The most a value's width raises the least width of column AColumn.
+    int FloorCap(int AColumn) const;
+    // The least width the column AColumn gives the values of its rows.
+    int ValuesFloor(int AColumn) const;
+    // Whether the value of ACell needs more than the least width column AColumn had at the
+    // last SetColumnRatios.
+    bool WidensColumn(int AColumn, const TSmartListCell *ACell) const;
 
     // Each column's least width at the last SetColumnRatios: a value written within it needs
     // no new layout, so a list filled cell by cell costs time in line with its rows.
     std::vector<int> FColumnFloors;
+    // Rows are being filled and the columns laid out once they are: no value is weighed alone.
+    bool FLayoutFollows = false;
     TObjectsFramePickWnd *FPickWnd = nullptr;
     QPointer<TBaseForm> FPickForm;
     std::unique_ptr<TDynamicPopupScope> FPickPopup;

@@ -1,12 +1,15 @@
 #include "RemarksWnd.h"
 
+#include "ColumnTexts.h"
 #include "DialogParts.h"
 #include "DictionaryMemoFrame.h"
+#include "core/Datacore2Properties.h"
 #include "shell/GuardedApplication.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,6 +40,9 @@ TRemarksWnd::TRemarksWnd(QWidget *AOwner) : TBaseForm(AOwner)
                                           {.MinWidth = 78, .OkDefault = false, .AutoDefault = false});
     buttons->setContentsMargins(6, 0, 6, 0);
     layout->addLayout(buttons);
+
+    // The remarks and their stored entries are long-text columns.
+    TieToColumn(DictFrame->MText, pkText);
 
     ConnectCommand(BOK, &QPushButton::clicked, this, &TRemarksWnd::BOKClick);
     ConnectCommand(BCancel, &QPushButton::clicked, this, &TRemarksWnd::BCancelClick);
@@ -97,6 +103,8 @@ void TRemarksWnd::FormShow()
 
 void TRemarksWnd::BOKClick()
 {
+    if (!ConfirmColumnTexts(this))
+        return;
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "lists/ListMonthFilterWnd.h"
 #include "lists/SmartListViewDialogs.h"
 #include "lists/SmartListViewLogic.h"
 #include "bindings/Guitransl.h"
@@ -97,7 +98,6 @@ TTDateFrame::TTDateFrame(QWidget *AParent) : QFrame(AParent), Date(QDateTimeToDa
     setFocusPolicy(FEDate->focusPolicy());
     setFocusProxy(FEDate);
     FEDate->installEventFilter(this);
-    ConnectCommand(FEDate, &QLineEdit::textChanged, this, &TTDateFrame::EDateChange);
     ConnectCommand(FBChange, &QToolButton::clicked, this, &TTDateFrame::BChangeClick);
     ConnectCommand(FBClear, &QToolButton::clicked, this, &TTDateFrame::BClearClick);
     SetDate(Date);
@@ -159,43 +159,54 @@ void TTDateFrame::BClearClick()
     SetDate(0);
 }
 
-void TTDateFrame::EDateChange()
+bool TTDateFrame::Typing() const
 {
-    if (!FEditable || FUpdating)
-        return;
-    TDateTime date = 0;
-    if (SmartListLogic::TryShortDateToDateTime(FEDate->text().trimmed(), date))
-        Date = date;
-    if (OnChange)
-        OnChange(this);
+    return FEditable && FEDate->text() != FullDateText(Date);
 }
 
 bool TTDateFrame::ConfirmDate()
 {
-    if (!FEditable || FConfirming)
+    if (FConfirming || !Typing())
         return true;
-    const QString text = FEDate->text();
-    if (text == FullDateText(Date))
-        return true;
-    TDateTime date = 0;
-    const bool empty = text.trimmed().isEmpty();
-    // The empty date is a value where the frame offers to clear it.
-    if ((empty && FClearButton) || SmartListLogic::TryShortDateToDateTime(text.trimmed(), date)) {
-        const bool changed = date != Date;
-        SetDate(date);
-        if (changed && OnChange)
-            OnChange(this);
-        return true;
-    }
     const QScopedValueRollback confirming(FConfirming, true);
-    const QString form = TypedDateForm();
-    const QString example = FullDateText(Date != 0 ? Date : Today());
-    RevealPages(this);
-    ErrorMsg(empty ? GTL_LngStrW("TDATEFRAME", "ErrorNoDate", GTL_StrArgsW(form, example), 2)
-                   : GTL_LngStrW("TDATEFRAME", "ErrorNotDate", GTL_StrArgsW(text.trimmed(), form, example), 3));
+    const QString text = FEDate->text().trimmed();
+    TDateTime date = 0;
+    // The empty date is a value where the frame offers to clear it.
+    if (!(text.isEmpty() && FClearButton)) {
+        if (!SmartListLogic::TryShortDateToDateTime(text, date)) {
+            const QString form = TypedDateForm();
+            const QString example = FullDateText(Date != 0 ? Date : Today());
+            RevealPages(this);
+            ErrorMsg(text.isEmpty() ? GTL_LngStrW("TDATEFRAME", "ErrorNoDate", GTL_StrArgsW(form, example), 2)
+                                    : GTL_LngStrW("TDATEFRAME", "ErrorNotDate", GTL_StrArgsW(text, form, example), 3));
+            TakeKeysBack();
+            return false;
+        }
+        // A day no list shows, a year typed with a digit too few among them, is kept only once
+        // the user has seen it as it was read.
+        const TListMonthFilterWnd::TMonth listed = TListMonthFilterWnd::AllMonthsEntry();
+        if (date < listed.Begin || date > listed.End) {
+            RevealPages(this);
+            const QString question = GTL_LngStrW(
+                "TDATEFRAME", "PromptUnlistedDate",
+                GTL_StrArgsW(text, FullDateText(date), FullDateText(listed.Begin), FullDateText(listed.End)), 4);
+            if (MsgBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+                TakeKeysBack();
+                return false;
+            }
+        }
+    }
+    const bool changed = date != Date;
+    SetDate(date);
+    if (changed && OnChange)
+        OnChange(this);
+    return true;
+}
+
+void TTDateFrame::TakeKeysBack()
+{
     FEDate->setFocus(Qt::OtherFocusReason);
     FEDate->selectAll();
-    return false;
 }
 
 bool TTDateFrame::ConfirmDates(QWidget *AWindow)
@@ -216,7 +227,7 @@ bool TTDateFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
         const auto *key = static_cast<QKeyEvent *>(AEvent);
         // Enter ends the typing; it goes on to the window only once the field shows its day.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && FEDate->text() != FullDateText(Date)) {
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Typing()) {
             ConfirmDate();
             return true;
         }

@@ -30,8 +30,12 @@ public:
     bool Editable() const { return FEditable; }
     bool ClearButton() const { return FClearButton; }
 
-    // Ends the typing of the date: the field shows the day kept, its year in full, or, when
-    // its text reads as no day, the user is told and the keys go back to it (false).
+    // The field holds a text other than the day kept: typed, its typing not ended yet. The
+    // day changes only once the typing ends.
+    bool Typing() const;
+    // Ends the typing of the date: the field shows the day kept, its year in full. A day no
+    // list shows is kept only when the user, asked, agrees to it as read; a text that reads as
+    // no day is named. Refused or not agreed to, the keys go back to the field (false).
     bool ConfirmDate();
     // Every editable date frame of AWindow ends its typing, in order; false at the first
     // refusal. A window asks it before it saves.
@@ -44,13 +48,14 @@ public:
 public slots:
     void BChangeClick();
     void BClearClick();
-    void EDateChange();
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    void TakeKeysBack();
+
     QLineEdit *FEDate;
     QToolButton *FBChange;
     QToolButton *FBClear;

@@ -2,7 +2,8 @@
 // the record store's answer alone, the query with the filling of the window's grid (filters,
 // icons, columns), a local sort of all trips by the issue date, the month filter switched to
 // another month and ticked off and on, one trip opened in the trip editor, and one trip of 300
-// legs, stays and expenses opened there (growing linearly with the rows).
+// legs, stays and expenses opened there (growing linearly with the rows) and saved from there,
+// with and without the writing of the data file.
 // Goals: the query with the filling within 100 ms per 20,000 trips (wall and process CPU
 // time, growing linearly); under 100 ms for every step after the query.
 
@@ -20,6 +21,7 @@
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
 #include "shell/QtTranslHost.h"
+#include "shell/core/AppCommons.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/TvdataIds.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -191,6 +194,45 @@ void BM_OpenLongTripInEditor(benchmark::State &AState)
 }
 BENCHMARK(BM_OpenLongTripInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The trip of 300 legs, stays and expenses saved from the editor as its OK saves it: checked,
+// written into the tables, its routes and person added to the dictionaries. Arg 0 leaves the
+// data file out, which is the part the editor does; arg 1 writes the whole database to a file
+// as the program does after every save.
+void BM_SaveLongTrip(benchmark::State &AState)
+{
+    const bool withFile = AState.range(0) != 0;
+    const std::string name = withFile ? "save it with the data file" : "save a trip of 300 rows a grid";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("trevio.dat"));
+    // The program's signs, as its start gives them to the tables it reads the file into.
+    Dbstorage::TvTripDBStorage()->VersionSign = MyApp()->VersionSign().toUtf8();
+    Dbstorage::TvTripDBStorage()->ArchiveVersionSign = MyApp()->ArchiveVersionSign().toUtf8();
+    Editor->FDataFileWriter = [withFile, path] {
+        if (withFile)
+            Dbstorage::TvTripDBStorage()->SaveArchiveToFile(path, false);
+        return true;
+    };
+    Editor->FObjectId = std::int32_t(LongTripId);
+    Editor->LoadObject(1);
+    double cpu = 0;
+    int runs = 0;
+    TimedPart(AState, name, [&](benchmark::State &AS) {
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock_::time_point start = Clock_::now();
+        const bool saved = Editor->StoreTrip(false);
+        const double seconds = Elapsed(start);
+        cpu += ProcessCpuSeconds() - cpuStart;
+        ++runs;
+        if (!saved || Editor->FObjectId != std::int32_t(LongTripId))
+            AS.SkipWithError("the trip was not saved");
+        return seconds;
+    });
+    if (runs > 0)
+        Seconds[name + " cpu"] = cpu / runs;
+    Editor->FDataFileWriter = nullptr;
+}
+BENCHMARK(BM_SaveLongTrip)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,6 +288,10 @@ int main(int argc, char **argv)
     for (const char *name : {"store answer", "query", "query + fill", "query + fill cpu", "sort by date",
                              "month filter", "month filter off", "open in editor"})
         PrintFigure(name);
+    for (const char *name :
+         {"open a trip of 300 rows a grid in editor", "save a trip of 300 rows a grid",
+          "save a trip of 300 rows a grid cpu", "save it with the data file", "save it with the data file cpu"})
+        PrintFigure(name, 40);
     if (Seconds.count("query") != 0 && Seconds.count("store answer") != 0)
         std::printf("  of which the reading of the store's answer: %.3f ms\n",
                     (Seconds["query"] - Seconds["store answer"]) * 1000.0);

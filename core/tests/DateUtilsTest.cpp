@@ -211,6 +211,31 @@ TEST_F(DateUtilsTest, EveryDayTheFileMayHoldReadsBackFromItsText)
     }
 }
 
+TEST_F(DateUtilsTest, PaddedNumbersPutTheSignBeforeTheZeros)
+{
+    const struct
+    {
+        int Value, Width;
+        const char *Text;
+    } rows[] = {
+        {5, 2, "05"},
+        {0, 1, "0"},
+        {0, 4, "0000"},
+        {2024, 4, "2024"},
+        {12345, 2, "12345"},
+        {-12, 4, "-0012"},
+        {-4714, 4, "-4714"},
+        {-3, 1, "-3"},
+        {7, 0, "7"},
+        {2147483647, 1, "2147483647"},
+        {-2147483647 - 1, 12, "-002147483648"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.Text);
+        EXPECT_EQ(PaddedNumber(r.Value, r.Width).toStdString(), r.Text);
+    }
+}
+
 TEST_F(DateUtilsTest, TryISO8601ToDateTime)
 {
     struct Row

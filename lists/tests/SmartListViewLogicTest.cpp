@@ -153,26 +153,87 @@ TEST_F(SmartListLogicTest, ShortDatesReadBackAndRefuseNonsense)
 {
     struct Row
     {
-        const char *Text;
+        const char *Text; // UTF-8
         bool Reads;
         int Y, M, D;
     } rows[] = {
         {"05-03-2023", true, 2023, 3, 5},
         {" 5-3-2023 ", true, 2023, 3, 5},
+        {"15.3.2024", true, 2024, 3, 15},
+        {"15/3/2024", true, 2024, 3, 15},
+        // A year of one or two digits: 00-49 the 2000s, 50-99 the 1900s.
+        {"15.3.24", true, 2024, 3, 15},
+        {"1.2.5", true, 2005, 2, 1},
         {"31.12.99", true, 1999, 12, 31},
+        {"1.1.50", true, 1950, 1, 1},
+        // A year of three or four digits is that year.
+        {"15.3.202", true, 202, 3, 15},
+        {"01.01.0001", true, 1, 1, 1},
+        {"1.1.0099", true, 99, 1, 1},
+        {"31.12.9999", true, 9999, 12, 31},
+        {"1.1.0000", false, 0, 0, 0},
+        {"1.1.10000", false, 0, 0, 0},
+        {"29.02.2027", false, 0, 0, 0},
+        {"29.02.2028", true, 2028, 2, 29},
         {"31-02-2023", false, 0, 0, 0},
+        // Any character other than a plain digit or a separator between them.
+        {"-1.1.2020", false, 0, 0, 0},
+        {"1.1.-2020", false, 0, 0, 0},
+        {"15.3.２０２６", false, 0, 0, 0}, // the digits full-width
+        {"15.3.2026x", false, 0, 0, 0},
+        {"15 3 2026", false, 0, 0, 0},
+        {"15,3,2026", false, 0, 0, 0},
+        {"15..3.2026", false, 0, 0, 0},
+        {"15.3.2026.", false, 0, 0, 0},
+        {"015.3.2026", false, 0, 0, 0},
+        {"15.003.2026", false, 0, 0, 0},
         {"abc", false, 0, 0, 0},
         {"05-03", false, 0, 0, 0},
+        {"1.2.3.4", false, 0, 0, 0},
         {"", false, 0, 0, 0},
-        {"05-03-2023x", false, 0, 0, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Text);
         TDateTime d = 42;
-        EXPECT_EQ(row.Reads, TryShortDateToDateTime(QString::fromLatin1(row.Text), d));
+        EXPECT_EQ(row.Reads, TryShortDateToDateTime(QString::fromUtf8(row.Text), d));
         EXPECT_EQ(row.Reads ? EncodeDate(row.Y, row.M, row.D) : 42.0, d);
     }
     EXPECT_EQ(QStringLiteral("marzec 2023"), MonthYearText(EncodeDate(2023, 3, 5)));
+}
+
+TEST_F(SmartListLogicTest, ShortDatesAreReadInTheOrderOfThePattern)
+{
+    TRegionalSettings regional{u',', u' ', u':'};
+    regional.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+    FixRegionalSettings(regional);
+    TDateTime d = 0;
+    ASSERT_TRUE(TryShortDateToDateTime(QStringLiteral("0099/1/2"), d));
+    EXPECT_EQ(EncodeDate(99, 1, 2), d);
+    EXPECT_FALSE(TryShortDateToDateTime(QStringLiteral("2.1.2024"), d));
+}
+
+TEST_F(SmartListLogicTest, DatePatternsPadWhereTheyAskAndPutTheSignBeforeTheZeros)
+{
+    const struct
+    {
+        const char *Pattern;
+        QDate Day;
+        const char *Text;
+    } rows[] = {
+        {"dd-mm-yyyy", QDate(2023, 3, 5), "05-03-2023"},
+        {"d.m.yy", QDate(2023, 3, 5), "5.3.23"},
+        {"d.m.yyyy", QDate(202, 3, 15), "15.3.0202"},
+        {"yyyy.mm.dd", QDate(99, 1, 1), "0099.01.01"},
+        {"dd.mm.yy", QDate(2005, 11, 30), "30.11.05"},
+        // A year before the first, as an earlier build's file may hold it.
+        {"dd-mm-yyyy", QDate(-12, 3, 1), "01-03--0012"},
+        {"d.m.yy", QDate(-12, 3, 1), "1.3.-12"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.Pattern) + " " + row.Text);
+        EXPECT_EQ(FormatDatePattern(QString::fromLatin1(row.Pattern), QDateToDateTime(row.Day)).toStdString(),
+                  row.Text);
+    }
 }
 
 TEST_F(SmartListLogicTest, EditorKinds)

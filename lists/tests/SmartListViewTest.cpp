@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
@@ -347,6 +348,54 @@ TEST_F(SmartListViewTest, TabGoesRoundAFilledListAndCtrlTabLeavesItBothWays)
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), row.To)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+}
+
+// On a page of a tab widget Ctrl+Tab and Ctrl+Shift+Tab turn the page from a row, and from
+// an empty list, as from any other control there, in one press.
+TEST_F(SmartListViewTest, OnAPageCtrlTabTurnsThePage)
+{
+    AddColumn(dtStr, 100, QStringLiteral("Opis"));
+    AddColumn(dtDate, 110, QStringLiteral("Data"));
+    FList->Items()->Add();
+    FList->Items()->Add();
+    // The list's window becomes the first of three pages.
+    auto pages = std::make_unique<QTabWidget>();
+    pages->addTab(FHost.release(), QStringLiteral("Pierwsza"));
+    pages->addTab(new QWidget, QStringLiteral("Druga"));
+    pages->addTab(new QWidget, QStringLiteral("Trzecia"));
+    FHost = std::move(pages);
+    auto *tabs = static_cast<QTabWidget *>(FHost.get());
+    ShowActive();
+    const struct
+    {
+        const char *Name;
+        bool Empty;
+        std::function<QWidget *()> From;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        int Page;
+    } rows[] = {
+        {"ctrl+tab from a row", false, [&] { return Editor<QLineEdit>(0, 0); }, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"ctrl+shift+tab from a row", false, [&] { return Editor<QLineEdit>(1, 0); }, Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {"ctrl+tab from an empty list", true, [&] { return static_cast<QWidget *>(FList); }, Qt::Key_Tab,
+         Qt::ControlModifier, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        if (row.Empty)
+            FList->Clear();
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        QWidget *from = row.From();
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(from->hasFocus());
+        QTest::keyClick(from, row.Key, row.Mods);
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->currentIndex(), row.Page);
     }
 }
 
@@ -683,10 +732,11 @@ TEST_F(SmartListViewTest, DateCellShowsThePickersTextAndContinuousMonths)
     EXPECT_EQ(0, changes);
 }
 
-TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
+TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheKeysOnThatButton)
 {
     // The first row's text, selected as Tab leaves it, is not where the keys go after a
-    // dialog opened from the second row: the clicked cell keeps them.
+    // dialog opened from the second row: the clicked button keeps them, so that the keys that
+    // open it open it again.
     AddColumn(dtStr, 120, QStringLiteral("Opis"));
     AddColumn(dtDate, 140, QStringLiteral("Data"));
     AddColumn(dtDateTime, 150, QStringLiteral("Termin"));
@@ -718,8 +768,7 @@ TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
         runner.Expect(QLatin1String(c.Dialog), TScriptedModalRunner::Reject());
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(runner.Pending(), 0);
-        // The window active again gives the focus back to the date's frame, or to the row for a
-        // cell without an editor.
+        // The window active again gives the focus back to the button.
         QApplication::setActiveWindow(FHost.get());
         const auto where = [&](const QWidget *AWidget) {
             for (int i = 0; AWidget && i < FList->Count(); ++i) {
@@ -729,8 +778,70 @@ TEST_F(SmartListViewTest, AClickOnACellsButtonLeavesTheFocusInThatCellsRow)
             }
             return std::string(AWidget ? "outside the rows" : "nowhere");
         };
-        EXPECT_EQ(where(QApplication::focusWidget()), where(cell->Control() ? cell->Control() : second->Bar()));
+        EXPECT_EQ(where(QApplication::focusWidget()), where(button));
         EXPECT_EQ(FList->Items()->Items(0)->GetValues(0).AsText().toStdString(), "jeden");
+        runner.Expect(QLatin1String(c.Dialog), TScriptedModalRunner::Reject());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(runner.Pending(), 0) << "Enter on the button opened nothing";
+    }
+}
+
+TEST_F(SmartListViewTest, AClickOnARowButtonAfterTextTypedThereDoesItsWorkAndTheTextIsToldRightAfter)
+{
+    // The keys on a button, text typed there and the button clicked at once: the click does
+    // what it does, and the refused text is told once, right after it, not held for the pause
+    // that ends a run of typing.
+    // The refusals come from the common part of the built-in language.
+    ASSERT_TRUE(GTL_LoadShellRes(10002));
+    AddColumn(dtStr, 120, QStringLiteral("Opis"));
+    TSmartListColumn *bits = AddColumn(dtBitSet, 120, QStringLiteral("Cechy"));
+    bits->ShowEditButton = true;
+    AddColumn(dtActions, 60, QStringLiteral("Akcje"));
+    TSmartListUserAction *reverse = FList->UserActions()->Add();
+    reverse->Caption = QStringLiteral("Odwróć");
+    int reversed = 0;
+    reverse->OnTrigger = [&](TSmartListView *, TSmartListItem *, TSmartListUserAction *) { ++reversed; };
+    FList->Items()->Add()->SetValues(0, TSmartListValue::Text(QStringLiteral("jeden")));
+    ShowActive();
+    TSmartListItem *item = FList->Items()->Items(0);
+    const struct
+    {
+        const char *Name;
+        QToolButton *Button;
+        const char *Window; // none: the row's action
+        const char *Field;
+        const char *Refusal;
+    } cases[] = {{"Cechy", item->Cells(1)->EditButton(), "TSmartListMultiSelWnd", "Cechy", "ErrorNotTypedButton"},
+                 {"Odwróć", item->Bar()->findChild<QToolButton *>(QStringLiteral("BAction0")), nullptr, "Akcje",
+                  "ErrorNotTyped"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Button, nullptr);
+        QApplication::setActiveWindow(FHost.get());
+        c.Button->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.Button->hasFocus());
+        TScriptedModalRunner runner;
+        if (c.Window)
+            runner.Expect(QLatin1String(c.Window), TScriptedModalRunner::Reject());
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        const int reversedBefore = reversed;
+        QTest::keyClicks(c.Button, QStringLiteral("77"));
+        // Through the window, as the window system brings a click.
+        QTest::mouseClick(FHost->windowHandle(), Qt::LeftButton, {},
+                          c.Button->mapTo(FHost.get(), c.Button->rect().center()));
+        QApplication::processEvents();
+        if (c.Window)
+            EXPECT_EQ(runner.Pending(), 0) << "the click opened nothing";
+        else
+            EXPECT_EQ(reversed, reversedBefore + 1) << "the click did not do the row's action";
+        ASSERT_EQ(boxes.Shown().size(), 1) << "the text typed was not told right after the click";
+        EXPECT_EQ(boxes.Shown().first().Request.Text.toStdString(),
+                  GTL_LngStrW("SMARTLISTVIEW", c.Refusal,
+                              GTL_StrArgsW(QString::fromUtf8(c.Field), QStringLiteral("77")), 2)
+                      .toStdString());
+        EXPECT_FALSE(FList->HasPendingRefusal());
     }
 }
 

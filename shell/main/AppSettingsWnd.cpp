@@ -3,6 +3,7 @@
 #include "SeqNoTemplatesWnd.h"
 
 #include "bindings/Guitransl.h"
+#include "core/Datacore2Properties.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/DocumentSettings.h"
 #include "shell/FontNames.h"
@@ -11,6 +12,7 @@
 #include "shell/Messageboxes.h"
 #include "shell/Named.h"
 #include "shell/core/AppSettings.h"
+#include "windows/ColumnTexts.h"
 #include "windows/DictionaryComboFrm.h"
 
 #include <QCheckBox>
@@ -98,6 +100,10 @@ TSettingsPageTrip::TSettingsPageTrip(QWidget *AOwner) : TAppSettingsFrame(AOwner
     org->addRow(Label(GBOrganization, "LOrganizationName", "&Nazwa:", EOrganizationName), EOrganizationName);
     org->addRow(Label(GBOrganization, "LOrganizationAddress", "&Adres:", MOrganizationAddress), MOrganizationAddress);
     org->addRow(Label(GBOrganization, "LOrganizationVatId", "N&IP:", EOrganizationVatId), EOrganizationVatId);
+    // Each new trip's delegating organization takes these three texts into its columns.
+    TieToColumn(EOrganizationName, pkVarchar);
+    TieToColumn(MOrganizationAddress, pkText, TStoredLineBreaks::CrLf);
+    TieToColumn(EOrganizationVatId, pkVarchar);
     layout->addWidget(GBOrganization);
 
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Delegacja:"), this), "GroupBox1");

@@ -1,8 +1,11 @@
 #include "shell/BaseForm.h"
 #include "shell/ScreenFit.h"
+#include "shell/WheelNeedsFocus.h"
 #include "testsupport/LateFrameManager.h"
+#include "testsupport/TurnWheel.h"
 #include "testsupport/XServerChild.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -18,6 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -253,6 +258,101 @@ TEST(ScreenFit, AGridTallerThanTheAreaScrollsWhole)
     scroll->ensureWidgetVisible(ok, 0, 0);
     EXPECT_TRUE(ok->isVisible());
     EXPECT_TRUE(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())));
+    form.hide();
+}
+
+// A tab widget that is all of a window's content, with a page taller than the area: the tabs
+// and the button row stay in view and each page scrolls on its own, whatever its layout; the
+// controls keep their order for Tab and their shown or hidden state, and the wheel over the
+// tabs scrolls the page shown.
+TEST(ScreenFit, PagesTallerThanTheAreaScrollEachBelowTheirTabs)
+{
+    InstallWheelNeedsFocus();
+    const QRect area(0, 0, 800, 500);
+    TScreenArea screen(area);
+    TBaseForm form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *pages = new QTabWidget(&form);
+    layout->addWidget(pages, 1);
+    auto *tall = new QWidget;
+    auto *column = new QVBoxLayout(tall);
+    QList<QCheckBox *> boxes;
+    for (int i = 0; i < 30; ++i) {
+        boxes << new QCheckBox(QStringLiteral("Kolumna %1 zestawienia podróży służbowych").arg(i + 1), tall);
+        column->addWidget(boxes.last());
+    }
+    auto *hidden = new QPushButton(QStringLiteral("Ukryty"), tall);
+    column->addWidget(hidden);
+    hidden->hide();
+    pages->addTab(tall, QStringLiteral("Długa"));
+    auto *small = new QWidget;
+    auto *grid = new QGridLayout(small);
+    auto *first = new QPushButton(QStringLiteral("Pierwszy"), small);
+    auto *second = new QPushButton(QStringLiteral("Drugi"), small);
+    grid->addWidget(first, 0, 0);
+    grid->addWidget(second, 1, 1);
+    pages->addTab(small, QStringLiteral("Krótka"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    // The order Tab goes in, from the tabs round to them.
+    const auto order = [&] {
+        QStringList stops;
+        for (QWidget *w = pages->tabBar()->nextInFocusChain(); w != pages->tabBar(); w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) {
+                auto *button = qobject_cast<QAbstractButton *>(w);
+                stops << (button ? button->text() : QString::fromLatin1(w->metaObject()->className()));
+            }
+        return stops.join(QStringLiteral(", ")).toStdString();
+    };
+    const std::string before = order();
+    form.resize(600, 900);
+    form.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().height();
+    QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(tall->isAncestorOf(scroll));
+    for (QWidget *kept : std::initializer_list<QWidget *>{pages->tabBar(), ok}) {
+        EXPECT_FALSE(scroll->isAncestorOf(kept));
+        EXPECT_TRUE(form.rect().contains(QRect(kept->mapTo(&form, QPoint(0, 0)), kept->size())));
+    }
+    EXPECT_EQ(order(), before);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    for (QCheckBox *box : boxes) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+    }
+    // The page's last box comes into view below the tabs, which stay where they were.
+    const QPoint tabs = pages->tabBar()->mapTo(&form, QPoint(0, 0));
+    scroll->ensureWidgetVisible(boxes.last(), 0, 0);
+    QApplication::processEvents();
+    const QRect last(boxes.last()->mapTo(&form, QPoint(0, 0)), boxes.last()->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(
+        QRect(boxes.last()->mapTo(scroll->viewport(), QPoint(0, 0)), boxes.last()->size())));
+    EXPECT_GT(last.top(), tabs.y() + pages->tabBar()->height());
+    EXPECT_EQ(pages->tabBar()->mapTo(&form, QPoint(0, 0)), tabs);
+    // The wheel over the tabs, which do not have the focus, scrolls the page back up.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    TurnWheel(pages->tabBar(), pages->tabBar()->tabRect(0).center(), 1);
+    QApplication::processEvents();
+    EXPECT_LT(bar->value(), scrolled);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    // The short page has a scroll area of its own, with nothing to scroll.
+    pages->setCurrentIndex(1);
+    QApplication::processEvents();
+    QScrollArea *other = ScreenFit::ScrollArea(&form);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, scroll);
+    EXPECT_TRUE(other->isAncestorOf(second));
+    EXPECT_EQ(other->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(first->isVisible());
     form.hide();
 }
 

@@ -142,6 +142,9 @@ std::uint32_t AddLongTrip(Dbstorage::TTvDBStorage &AStore, int ALegCount, int AY
     trip.Aim = QStringLiteral("Objazd oddziałów");
     trip.StartPlace = QStringLiteral("Kraków");
     trip.Person->Name = QStringLiteral("Pracownik 1");
+    // As every trip has one: a trip without it is refused on saving.
+    trip.Organization->Name = QStringLiteral("Przedsiębiorstwo Handlowe Sp. z o.o.");
+    trip.Organization->VatId = QStringLiteral("676-000-00-00");
     trip.DestinationsMode = 1u;
     trip.Destination->Place = QStringLiteral("Miasto 1");
     trip.Destination->Country = CountryPoland;

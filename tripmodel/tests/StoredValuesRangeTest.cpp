@@ -315,6 +315,32 @@ TEST_F(LocaleStoredValues, ADateTheFileCouldNotReadBackStopsTheSaveNamingTheTrip
     }
 }
 
+// The refusal names the trip as the user knows it: by its number; without one, a trip not saved
+// yet is the new one in the editor, and a stored one is told by its place in the tables.
+TEST_F(LocaleStoredValues, ARefusedDateNamesTheTripByItsNumberOrAsTheNewOne)
+{
+    TTrip trip;
+    trip.IssueDate = EarliestEarlierBuildDay;
+    const TObjectProperty &issueDate = *trip.GetProperty(trip.IndexOfProperty(TRIP_ISSUEDATE));
+    const struct
+    {
+        const char *Number;
+        std::uint32_t Id;
+        const char *Name;
+    } rows[] = {
+        {"DEL/7/2026", 0, "Podróż nr DEL/7/2026"},
+        {"DEL/7/2026", 42, "Podróż nr DEL/7/2026"},
+        {"", 0, "Nowa podróż bez numeru"},
+        {"", 42, "Podróż bez numeru (42)"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::string(r.Number) + ", id " + std::to_string(r.Id));
+        const QString text = Store->UnstorableTripValueText(QString::fromUtf8(r.Number), r.Id, issueDate);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(r.Name) + QStringLiteral(" ma w polu „Data wystawienia” datę ")))
+            << text.toStdString();
+    }
+}
+
 TEST_F(LocaleStoredValues, AFileAnEarlierBuildWroteWithADateOutsideTheRangeOpensAndSavesAsItCame)
 {
     // The leg's departure, written with a marker and patched to what an earlier build stored.

@@ -8,7 +8,7 @@
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
 
-#include <QBuffer>
+#include <QIODevice>
 
 #include <algorithm>
 
@@ -73,6 +73,18 @@ std::uint32_t CountryToRemember(TTrip *ATrip)
 
 namespace {
 
+// Takes every byte and keeps none: the check needs the writing, not what is written.
+class TDiscardingDevice : public QIODevice
+{
+public:
+    TDiscardingDevice() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 ALength) override { return ALength; }
+};
+
 // Writes the object and every item it holds as the data file's save does, checked; the first
 // value the file could not hold stops it.
 void WriteChecked(TBasicDataObject *AObject, QIODevice &ADevice)
@@ -94,8 +106,7 @@ void WriteChecked(TBasicDataObject *AObject, QIODevice &ADevice)
 
 std::optional<QString> UnstorableTripValue(TTrip *ATrip)
 {
-    QBuffer sink;
-    sink.open(QIODevice::WriteOnly);
+    TDiscardingDevice sink;
     const TStoredValuesCheck check;
     try {
         WriteChecked(ATrip, sink);

@@ -438,3 +438,31 @@ TEST_F(CostDialogs, RouteEditorWritesTheJoinedRoute)
     EXPECT_EQ(leg->From.AsString(), QStringLiteral("Warszawa"));
     EXPECT_EQ(leg->Via.AsString(), QStringLiteral("Łódź"));
 }
+
+// The row dialogs are made once and outlive the rows they open for: closed, a dialog keeps no
+// row, so that one shown again without a row reaches none that is gone.
+TEST_F(CostDialogs, ARowDialogClosedKeepsNoRow)
+{
+    TTravelRouteEditWnd wnd;
+    GTL_UpdateMe(&wnd);
+    auto *leg = new TTravel();
+    FTrip->Travels->AddItem(leg);
+    const struct
+    {
+        const char *Name;
+        TScriptedModalRunner::THandler Close;
+    } closings[] = {
+        {"OK", TScriptedModalRunner::Do([](TBaseForm *f) { Click(f, "BOK"); })},
+        {"Anuluj", TScriptedModalRunner::Do([](TBaseForm *f) { Click(f, "BCancel"); })},
+        {"the window closed from outside", TScriptedModalRunner::Reject()},
+    };
+    for (const auto &closing : closings) {
+        SCOPED_TRACE(closing.Name);
+        auto row = MakeRow(leg, &wnd, dtStr);
+        TScriptedModalRunner runner;
+        runner.Expect("TTravelRouteEditWnd", closing.Close);
+        row->Open();
+        EXPECT_EQ(wnd.Item, nullptr);
+        EXPECT_EQ(wnd.Column, nullptr);
+    }
+}

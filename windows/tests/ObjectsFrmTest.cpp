@@ -602,6 +602,25 @@ TEST_F(ObjectsFrame, AColumnTakesTheWidthOfALongerValueLoadedOrWritten)
     EXPECT_GE(column->Width(), whole(0)) << "the written value";
 }
 
+TEST_F(ObjectsFrame, ARowAddedWithALongerValueWidensItsColumn)
+{
+    LoadStored({{"motocykl", "kr 1"}, {"motocykl", "wx 1234567"}});
+    MakeFrame();
+    Host->resize(240, 240);
+    QApplication::processEvents();
+    Frame->Reload();
+    TSmartListColumn *column = Frame->List()->Columns()->Columns(vcRegNo);
+    const int loaded = column->Width();
+    Frame->OnNewObject = [](QObject *, TBasicDataObject *AObject, bool &) {
+        static_cast<TVehicle *>(AObject)->RegNo = QStringLiteral("wx 1234567 890");
+    };
+    Click(Frame, "BAdd");
+    ASSERT_EQ(3, Frame->GetItemCount());
+    const int whole = Row(2)->Cells(vcRegNo)->WholeWidth();
+    ASSERT_GT(whole, loaded);
+    EXPECT_GE(column->Width(), whole);
+}
+
 TEST_F(ObjectsFrame, ClearAllEmptiesTheListWithoutEvents)
 {
     LoadStored({{"samochód osobowy", "KR 1"}, {"motocykl", "KR 2"}});

@@ -7,6 +7,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "lists/SmartListViewDialogs.h"
 #include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
 
 #include <QApplication>
@@ -138,28 +139,62 @@ TEST_F(TDateFrameTest, CalendarPickRaisesExactlyOneChange)
     EXPECT_EQ(EncodeDate(2023, 5, 17), FFrame->Date);
 }
 
-TEST_F(TDateFrameTest, TypedDatesAreReadAndUnreadableOnesKeepTheValue)
+TEST_F(TDateFrameTest, ATypedDayIsTakenWhenTheTypingEndsAndAnUnreadableOneKeepsTheValue)
 {
     FFrame->SetDate(EncodeDate(2023, 1, 2));
     QTest::keyClicks(FFrame->EDate(), "x");
     EXPECT_EQ(0, FChanges); // not editable
+    EXPECT_FALSE(FFrame->Typing());
     FFrame->SetEditable(true);
     EXPECT_FALSE(FFrame->EDate()->isReadOnly());
     struct Row
     {
         const char *Text;
         TDateTime Expected;
-    } rows[] = {{"31-12-2023", EncodeDate(2023, 12, 31)},
-                {"31-02-2023", EncodeDate(2023, 12, 31)},
-                {"abc", EncodeDate(2023, 12, 31)},
-                {" 1-4-2024 ", EncodeDate(2024, 4, 1)}};
+        int Refusals;
+    } rows[] = {{"31-12-2023", EncodeDate(2023, 12, 31), 0},
+                {"31-02-2023", EncodeDate(2023, 12, 31), 1},
+                {"abc", EncodeDate(2023, 12, 31), 1},
+                {" 1-4-2024 ", EncodeDate(2024, 4, 1), 0}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Text);
         FChanges = 0;
-        FFrame->EDate()->setText(QString::fromLatin1(row.Text));
-        EXPECT_EQ(1, FChanges);
+        const TDateTime before = FFrame->Date;
+        FFrame->EDate()->selectAll();
+        // Every text on the way, "1", "1-4-2", "1-4-20", is no change of the day.
+        QTest::keyClicks(FFrame->EDate(), QString::fromLatin1(row.Text));
+        EXPECT_EQ(0, FChanges);
+        EXPECT_EQ(before, FFrame->Date);
+        EXPECT_TRUE(FFrame->Typing());
+        Messageboxes::TScriptedMessageBoxes boxes;
+        for (int i = 0; i < row.Refusals; ++i)
+            boxes.Answer(IDOK);
+        EXPECT_EQ(row.Refusals == 0, FFrame->ConfirmDate());
+        EXPECT_EQ(row.Refusals, int(boxes.Shown().size()));
+        EXPECT_EQ(row.Expected != before ? 1 : 0, FChanges);
         EXPECT_EQ(row.Expected, FFrame->Date);
+        EXPECT_EQ(row.Refusals != 0, FFrame->Typing());
+        if (row.Refusals)
+            FFrame->SetDate(FFrame->Date);
     }
+}
+
+// A pattern that writes the year short or the day and month without their zeros: the field
+// still shows the year in full, so that the day shown is the day kept.
+TEST_F(TDateFrameTest, AShortYearPatternShowsTheYearInFull)
+{
+    TRegionalSettings regional{u',', u' ', u':'};
+    regional.ShortDateFormat = QStringLiteral("d.m.yy");
+    FixRegionalSettings(regional);
+    FFrame->SetEditable(true);
+    FFrame->SetDate(EncodeDate(202, 3, 5));
+    EXPECT_EQ(FFrame->EDate()->text().toStdString(), "5.3.0202");
+    EXPECT_FALSE(FFrame->Typing());
+    FFrame->EDate()->selectAll();
+    QTest::keyClicks(FFrame->EDate(), "5.3.24");
+    EXPECT_TRUE(FFrame->ConfirmDate());
+    EXPECT_EQ(FFrame->Date, EncodeDate(2024, 3, 5));
+    EXPECT_EQ(FFrame->EDate()->text().toStdString(), "5.3.2024");
 }
 
 TEST_F(TDateFrameTest, WithoutTheClearButtonTheFieldReachesTheCalendarButton)

@@ -326,15 +326,6 @@ public:
     }
 };
 
-// The window that has the keyboard of the window system, or 0 when none can be told.
-WId KeyboardWindow()
-{
-    QByteArray output;
-    if (!RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &output))
-        return 0;
-    return output.trimmed().toULongLong();
-}
-
 // A window of another program on the same screen, which the keyboard can be handed to.
 class TOtherProgramWindow
 {
@@ -385,7 +376,7 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
             << "the window never became the active one";
         // The window manager gives the keyboard to a window just opened a moment after the
         // toolkit has made it active: only then is it taken away, or it would come back.
-        ASSERT_TRUE(testsupport::Await([AForm] { return KeyboardWindow() == AForm->winId(); }))
+        ASSERT_TRUE(testsupport::Await([AForm] { return testsupport::KeyboardWindow() == AForm->winId(); }))
             << "the window never got the keyboard of the window system";
         // An activation asked for before may still take it back; then it is taken again.
         const WId otherId = other.Id.toULongLong(nullptr, 0);
@@ -395,9 +386,10 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
             ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
                                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), other.Id}, &output))
                 << output.constData();
-            testsupport::Await(
-                [otherId] { return QApplication::activeWindow() == nullptr || KeyboardWindow() != otherId; });
-            away = QApplication::activeWindow() == nullptr && KeyboardWindow() == otherId;
+            testsupport::Await([otherId] {
+                return QApplication::activeWindow() == nullptr || testsupport::KeyboardWindow() != otherId;
+            });
+            away = QApplication::activeWindow() == nullptr && testsupport::KeyboardWindow() == otherId;
         }
         ASSERT_TRUE(away) << "the program never heard that the keyboard went to the other program";
         AForm->reject();

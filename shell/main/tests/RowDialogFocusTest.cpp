@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <string>
@@ -77,9 +79,35 @@ const TGrid KGrids[] = {
     {"CalculatedLocalTravelsFrame", {{"Ryczałt", 1, "TLocalTravelsCostWnd"}, {"Waluta", 1, "TCurrencySelectWnd"}}},
 };
 
+// Whether the key AKey pressed in AWindow has been let go there, and so taken.
+class TKeyReleased : public QObject
+{
+public:
+    TKeyReleased(QWindow *AWindow, Qt::Key AKey) : FWindow(AWindow), FKey(AKey) { qApp->installEventFilter(this); }
+    ~TKeyReleased() override { qApp->removeEventFilter(this); }
+    TKeyReleased(const TKeyReleased &) = delete;
+    TKeyReleased &operator=(const TKeyReleased &) = delete;
+    bool Done = false;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FWindow && AEvent->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent *>(AEvent)->key() == FKey)
+            Done = true;
+        return false;
+    }
+
+private:
+    QWindow *FWindow;
+    Qt::Key FKey;
+};
+
 // Shows the dialog a cell opens in its own modal loop, as the program does, and closes it by
-// AKey sent to it as the window system sends keys, once the window manager has made it the
-// active window.
+// AKey pressed on the X server's keyboard once the window manager has handed the keyboard to
+// it. Not before: the toolkit may take the dialog for the active window ahead of the window
+// manager, and a dialog closed then never had the keyboard, which the window manager then has
+// no cause to hand back to the trip editor.
 class TDialogClosedByKey
 {
 public:
@@ -98,10 +126,19 @@ private:
     {
         Shown << QString::fromLatin1(ADialog->metaObject()->className());
         QTimer::singleShot(0, ADialog, [this, ADialog] {
-            const bool active = testsupport::Await([&] { return QApplication::activeWindow() == ADialog; });
-            EXPECT_TRUE(active) << "the dialog never became the active window";
-            if (active)
-                QTest::keyClick(ADialog->windowHandle(), FKey);
+            const bool active = testsupport::AwaitKeyboard(*ADialog);
+            EXPECT_TRUE(active) << "the dialog never had the keyboard";
+            if (active) {
+                TKeyReleased released(ADialog->windowHandle(), FKey);
+                QByteArray output;
+                EXPECT_TRUE(RunTool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("key"),
+                                     FKey == Qt::Key_Escape ? QStringLiteral("Escape") : QStringLiteral("Return")},
+                                    &output))
+                    << output.constData();
+                EXPECT_TRUE(testsupport::Await([&] { return !ADialog->isVisible() || released.Done; }))
+                    << "the key never reached the dialog";
+            }
             // A dialog that stayed open (its OK refused) is not left in the way.
             if (ADialog->isVisible())
                 ADialog->reject();
@@ -388,15 +425,14 @@ public:
 } // namespace
 
 // A row's trash button clicked in every grid of the trip editor, the second row of three and
-// then the last one: the keys go on to the row that follows it, or to the one before it for
-// the last, as a list keeps its place; never out of the list to the page tabs, and not by
-// Tab's reason, by which the tabs would take the wheel. A field they land in has its value
-// selected, as Tab leaves it, so that what is typed replaces it.
-TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
+// then the last one: the keys stay where the keyboard's press of that button leaves them, on
+// the trash button of the row that takes the deleted one's place, or of the one before it for
+// the last; never out of the list to the page tabs, and not by Tab's reason, by which the tabs
+// would take the wheel.
+TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheKeysStayOnTheTrashOfTheRowInItsPlace)
 {
     TScriptedModalRunner runner;
     int tried = 0;
-    int typed = 0;
     // The rows of the grid of AFrame in its window AWindow, shown.
     const auto trashRows = [&](TObjectsFrame *AFrame, QWidget *AWindow) {
         TSmartListView *list = AFrame->List();
@@ -404,6 +440,13 @@ TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
             if (QScrollArea *scroll = ScreenFit::ScrollArea(AWindow))
                 scroll->ensureWidgetVisible(AWidget);
             QApplication::processEvents();
+        };
+        const auto trashOf = [list](int ARow) {
+            QToolButton *trash = nullptr;
+            TSmartListItem *item = list->Items()->Items(ARow);
+            for (int c = 0; c < item->CellCount() && !trash; ++c)
+                trash = item->Cells(c)->DeleteButton();
+            return trash;
         };
         // Three rows at least, the user's new ones after the trip's.
         auto *add = AFrame->findChild<QPushButton *>(QStringLiteral("BAdd"));
@@ -426,10 +469,7 @@ TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
             // The user was in the row: on one of its cells, as a click leaves it.
             list->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(testsupport::Await([&] { return RowOf(list, QApplication::focusWidget()) == 0; }));
-            QToolButton *trash = nullptr;
-            TSmartListItem *item = list->Items()->Items(deleted);
-            for (int c = 0; c < item->CellCount() && !trash; ++c)
-                trash = item->Cells(c)->DeleteButton();
+            QToolButton *trash = trashOf(deleted);
             ASSERT_NE(trash, nullptr);
             scrollTo(trash);
             TFocusReasons reasons;
@@ -437,20 +477,13 @@ TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
             QApplication::processEvents();
             ASSERT_EQ(list->Count(), count - 1);
             const int expected = d.Deleted < 0 ? count - 2 : deleted;
-            EXPECT_EQ(RowOf(list, QApplication::focusWidget()), expected)
-                << "where the focus went: " << PlaceIn(list, QApplication::focusWidget());
+            EXPECT_EQ(PlaceIn(list, QApplication::focusWidget()), "row " + std::to_string(expected + 1))
+                << "where the focus went";
+            EXPECT_EQ(QApplication::focusWidget(), trashOf(expected))
+                << "the keys are on " << QApplication::focusWidget()->objectName().toStdString();
             ASSERT_FALSE(reasons.Reasons.isEmpty());
             EXPECT_NE(reasons.Reasons.last(), Qt::TabFocusReason);
             EXPECT_NE(reasons.Reasons.last(), Qt::BacktabFocusReason);
-            if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                edit && !edit->isReadOnly() && !edit->text().isEmpty()) {
-                ++typed;
-                const QString value = edit->text();
-                QTest::keyClicks(edit, QStringLiteral("77"));
-                EXPECT_EQ(edit->text().toStdString(), "77")
-                    << "typed 77 into " << PlaceIn(list, edit) << ", which held " << value.toStdString();
-                edit->setText(value);
-            }
             QStringList texts;
             for (const auto &shown : boxes.Shown())
                 texts << shown.Request.Text;
@@ -480,26 +513,26 @@ TEST_F(RowDialogFocus, DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow)
                           }));
             AEditor->BDownpayments->click();
             EXPECT_EQ(tried, int(std::size(KGrids)) + 1);
-            EXPECT_GT(typed, 0) << "the focus never landed in a field with a value";
             LetChangedTripGo(AEditor);
         },
         nullptr, ForeignId, true);
     EXPECT_EQ(runner.Pending(), 0);
 }
 
-TEST(RowDialogFocusUnderAWindowManager, AfterARowsTrashButtonTheFocusGoesToTheNextRow)
+TEST(RowDialogFocusUnderAWindowManager, AfterARowsTrashButtonTheKeysStayOnTheTrashOfTheRowInItsPlace)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     QByteArray output;
-    EXPECT_TRUE(testsupport::PassesOnAnXServer("RowDialogFocus.DISABLED_AfterARowsTrashButtonTheFocusGoesToTheNextRow",
-                                               output, true, QStringLiteral("1.5"), QSize(1366, 768)))
+    EXPECT_TRUE(testsupport::PassesOnAnXServer(
+        "RowDialogFocus.DISABLED_AfterARowsTrashButtonTheKeysStayOnTheTrashOfTheRowInItsPlace", output, true,
+        QStringLiteral("1.5"), QSize(1366, 768)))
         << output.constData();
 }
 
 TEST(RowDialogFocusUnderAWindowManager, TheFocusComesBackToTheRowOfTheDialogAndNoOtherRowChanges)
 {
-    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     // A screen the editor scrolls on, so that the wheel that no control takes scrolls the page.
     for (const TGrid &grid : KGrids) {

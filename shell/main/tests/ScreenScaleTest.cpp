@@ -65,6 +65,8 @@ void ExpectInView(QWidget *AWindow, QWidget *AControl)
     ASSERT_NE(AControl, nullptr);
     SCOPED_TRACE(AControl->objectName().toStdString());
     if (QScrollArea *scroll = ScreenFit::ScrollArea(AWindow); scroll && scroll->isAncestorOf(AControl)) {
+        // The page's layout may still be settling its height; scroll once it has.
+        QApplication::processEvents();
         scroll->ensureWidgetVisible(AControl, 0, 0);
         QApplication::processEvents();
     }

@@ -66,6 +66,15 @@ inline QWidget *ListOf(QWidget *AControl)
     return list;
 }
 
+// AControl lies on a page of a tab widget of its window.
+inline bool OnTabPage(QWidget *AControl)
+{
+    for (QWidget *w = AControl->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (qobject_cast<QTabWidget *>(w))
+            return true;
+    return false;
+}
+
 // The stop that AControl is part of: radio buttons that exclude one another are one stop, whose
 // other buttons the arrow keys reach; an editable list with its row editors is one stop, whose
 // cells the list's own Tab walks (and leaves only forwards, Shift+Tab as well).
@@ -98,8 +107,14 @@ inline QStringList MissedByTab(QWidget *AWindow, bool ABack)
         if (!at)
             break;
         // Shift+Tab in a list moves on through its cells and out of its far end: a user
-        // going back leaves it with Ctrl+Shift+Tab.
-        if (ABack && ListOf(at))
+        // going back leaves it with Ctrl+Shift+Tab, or, on a page of a tab widget, where that
+        // turns the page, with Shift+Tab through the cells.
+        if (QWidget *list = ABack ? ListOf(at) : nullptr; list && OnTabPage(list)) {
+            for (qsizetype k = 0; k < 1000 && at && ListOf(at) == list; ++k, at = AWindow->focusWidget()) {
+                QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier);
+                QApplication::processEvents();
+            }
+        } else if (ABack && ListOf(at))
             QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
         else if (ABack)
             QTest::keyClick(at, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -8,6 +8,7 @@
 #include "testsupport/ExternalTools.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/XServerChild.h"
+#include "tripwindows/DictionaryListWnds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +76,11 @@ TEST_F(ToolBarKeys, DISABLED_TheArrowsReachEveryButtonOfTheBar)
             boxes.Answer(IDYES);
             Wnd->AAdvancedView->trigger();
             testsupport::SteadyWindow(*Wnd);
+            // A list open in the window beside the bar, as the advanced view keeps its lists:
+            // its controls come after the bar's buttons in the window.
+            Wnd->ASavedPersons->trigger();
+            ASSERT_TRUE(testsupport::Await([] { return PersonsListWnd && PersonsListWnd->isVisible(); }));
+            ASSERT_EQ(PersonsListWnd->window(), Wnd) << "the list is not in the main window";
         }
         ASSERT_EQ(Wnd->ViewMode(), view);
         QToolBar *bar = view == 0 ? Wnd->SimpleToolBar : Wnd->AdvancedToolBar;

@@ -1,25 +1,39 @@
 // The buttons of a trip editor grid's row from the keyboard alone, in the editor opened from
 // the saved trips list: Tab reaches a leg's departure and arrival "..." and the row's own
-// buttons, and the keys that press them set the times and delete the row.
+// buttons, and the keys that press them set the times and delete the row. Under a window
+// manager, where the keys go between windows as for the user: a window opened by the mouse
+// gives the keys back to its button, and text typed at a button is refused the same way
+// every time.
 
+#include "ModalWork.h"
 #include "SavedTripTestSupport.h"
 
 #include "core/Dbappcommonsdateutils.h"
 #include "lists/SmartListView.h"
 #include "lists/SmartListViewDialogs.h"
 #include "shell/core/AppSettings.h"
+#include "testsupport/ExternalTools.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/WidgetLookup.h"
+#include "testsupport/XServerChild.h"
 #include "tripmodel/Tvdata.h"
 #include "tripwindows/TripForm.h"
 #include "windows/ObjectsFrm.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
+#include <QThread>
+#include <QToolButton>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -272,5 +286,292 @@ TEST_F(TripEditorRowButtons, TheKeysOnTheDeleteButtonRemoveTheLegAndTheTripIsSav
         for (const TStoredLeg &leg : StoredLegs(c.Grid.Kind))
             storedFrom.push_back(leg.From.toStdString());
         EXPECT_EQ(storedFrom, c.StoredFrom);
+    }
+}
+
+namespace {
+
+// Keys pressed on the X server's keyboard, which the window manager has given to the active
+// window; typed at once, as the tool sends them while the program waits for it.
+void PressKeys(const QStringList &AKeys)
+{
+    QByteArray output;
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + AKeys, &output))
+        << output.constData();
+}
+
+// Each row window the program opens, shown in its own modal loop as the program shows it and
+// closed by Escape from the keyboard once the window manager has made it the active window.
+class TRowWindowsClosedByEscape
+{
+public:
+    TRowWindowsClosedByEscape()
+        : FWork([this](TBaseForm *AForm) {
+              Shown << QString::fromLatin1(AForm->metaObject()->className());
+              EXPECT_TRUE(testsupport::AwaitKeyboard(*AForm)) << "the window never had the keyboard";
+              PressKeys({QStringLiteral("Escape")});
+              EXPECT_TRUE(testsupport::Await([AForm] { return !AForm->isVisible(); })) << "Escape left it open";
+          })
+    {
+    }
+
+    QStringList Shown;
+
+private:
+    TModalWork FWork;
+};
+
+// A message box told, answered OK.
+class TToldBoxes : public Messageboxes::TMsgBoxBackend
+{
+public:
+    TToldBoxes() { FPrevious = Messageboxes::SetBackend(this); }
+    ~TToldBoxes() override { Messageboxes::SetBackend(FPrevious); }
+    TToldBoxes(const TToldBoxes &) = delete;
+    TToldBoxes &operator=(const TToldBoxes &) = delete;
+    int Show(const Messageboxes::TMsgBoxRequest &ARequest) override
+    {
+        Texts << ARequest.Text;
+        return IDOK;
+    }
+    QStringList Texts;
+
+private:
+    Messageboxes::TMsgBoxBackend *FPrevious = nullptr;
+};
+
+// Runs AStall once, when the ACount-th release of AKey reaches the program: its press has
+// been taken by then, and the keys after it wait.
+class TStallAfterKeys : public QObject
+{
+public:
+    TStallAfterKeys(int AKey, int ACount, std::function<void()> AStall)
+        : FKey(AKey), FLeft(ACount), FStall(std::move(AStall))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TStallAfterKeys() override { qApp->removeEventFilter(this); }
+    TStallAfterKeys(const TStallAfterKeys &) = delete;
+    TStallAfterKeys &operator=(const TStallAfterKeys &) = delete;
+    bool Done() const { return FLeft == 0; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        // Each key once, as the window system hands it to the window.
+        if (FLeft > 0 && AWatched->isWindowType() && AEvent->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent *>(AEvent)->key() == FKey && --FLeft == 0)
+            FStall();
+        return false;
+    }
+
+private:
+    int FKey;
+    int FLeft;
+    std::function<void()> FStall;
+};
+
+// The button shows the frame of the keys: the highlight colour along its top edge.
+bool FramedAsFocused(QToolButton *AButton)
+{
+    const QImage image = AButton->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb highlight = AButton->palette().color(QPalette::Highlight).rgb();
+    for (int y = 0; y < int(3 * ratio); ++y)
+        if ((image.pixel(image.width() / 2, y) & 0xFFFFFFu) == (highlight & 0xFFFFFFu))
+            return true;
+    return false;
+}
+
+// The button of the leg's cell of AColumn that opens its window.
+QToolButton *WindowButton(TSmartListItem *ALeg, int AColumn)
+{
+    const QList<QToolButton *> buttons = ALeg->Cells(AColumn)->KeyButtons();
+    return buttons.isEmpty() ? nullptr : buttons.first();
+}
+
+} // namespace
+
+TEST_F(TripEditorRowButtons, DISABLED_AWindowOpenedByTheMouseGivesTheKeysBackToItsButton)
+{
+    const struct
+    {
+        const char *Caption;
+        int Column;
+        const char *Window;
+        const char *Key; // the key that opens it again
+    } cases[] = {{"Trasa", 0, "TTravelRouteEditWnd", "Return"},
+                 {"Wyjazd", 1, "TSmartListTimeCalendarWnd", "space"},
+                 {"Kilometrówka", 3, "TTravelCostWnd", "F2"},
+                 {"Przyjazd", 2, "TSmartListTimeCalendarWnd", "Return"}};
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        TObjectsFrame *frame = ShowLegGrid(AEditor, KMileage);
+        ASSERT_NE(frame, nullptr);
+        TSmartListItem *leg = frame->List()->Items()->Items(0);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Caption) + ", then " + c.Key);
+            TScriptedMessageBoxes boxes; // none expected
+            // The keys elsewhere first: on "Dodaj", below the grid.
+            frame->BAdd->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(testsupport::Await([&] { return frame->BAdd->hasFocus(); }));
+            QToolButton *button = WindowButton(leg, c.Column);
+            ASSERT_NE(button, nullptr);
+            TRowWindowsClosedByEscape windows;
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(windows.Shown.join(u' ').toStdString(), c.Window);
+            ASSERT_TRUE(testsupport::Await([&] {
+                return QApplication::activeWindow() == AEditor && QApplication::focusWidget() != nullptr;
+            })) << "the trip editor did not become the active window again";
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, button) << "the keys are on " << focus->metaObject()->className() << " "
+                                     << focus->objectName().toStdString();
+            EXPECT_TRUE(FramedAsFocused(button)) << "the button shows no frame of the keys";
+            ASSERT_TRUE(testsupport::AwaitKeyboard(*AEditor));
+            PressKeys({QString::fromLatin1(c.Key)});
+            EXPECT_TRUE(testsupport::Await([&] { return windows.Shown.size() == 2; }))
+                << c.Key << " on the button opened nothing";
+            EXPECT_EQ(windows.Shown.join(u' ').toStdString(), std::string(c.Window) + " " + c.Window);
+            EXPECT_TRUE(testsupport::Await([&] {
+                return QApplication::activeWindow() == AEditor && QApplication::focusWidget() == button;
+            })) << "the keys did not come back to the button after its window opened by the keys";
+            QStringList texts;
+            for (const auto &shown : boxes.Shown())
+                texts << shown.Request.Text;
+            EXPECT_EQ(texts.join(u'\n').toStdString(), "");
+        }
+        LetChangedTripGo(AEditor);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+namespace {
+
+// Text and Enter typed at once at a leg's cell button, again and again.
+struct TTypedAtButton
+{
+    const char *Name;
+    const char *Caption;
+    int Column;
+    const char *Key; // the refusal's text
+    bool Stalled;    // the program stands still after the text, past the pause that ends it
+    int Tries;
+};
+
+void PrintTo(const TTypedAtButton &ACase, std::ostream *AOut)
+{
+    *AOut << ACase.Name;
+}
+
+const TTypedAtButton KTypedAtButtons[] = {
+    {"Wyjazd", "Wyjazd", 1, "ErrorNotTypedCalendar", false, 20},
+    {"Trasa", "Trasa", 0, "ErrorNotTypedButton", false, 20},
+    {"WyjazdStalled", "Wyjazd", 1, "ErrorNotTypedCalendar", true, 5},
+    {"TrasaStalled", "Trasa", 0, "ErrorNotTypedButton", true, 5},
+};
+
+class TripEditorTypedAtButton : public TripEditorRowButtons, public ::testing::WithParamInterface<TTypedAtButton>
+{
+};
+
+} // namespace
+
+TEST_P(TripEditorTypedAtButton, DISABLED_TextAndEnterAreRefusedOnceTheSameWayEveryTime)
+{
+    // "77" and Enter typed at once at a cell's "...", again and again: each time one refusal
+    // that quotes the whole text, told at the Enter that ends it, which opens nothing; nothing
+    // held afterwards; the keys still on the button. Also when the program stands still after
+    // the text past the pause that ends a run of typing, as on a busy machine: the keys typed
+    // before the pause count as typed before it.
+    const TTypedAtButton &c = GetParam();
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        TObjectsFrame *frame = ShowLegGrid(AEditor, KMileage);
+        ASSERT_NE(frame, nullptr);
+        TSmartListView *list = frame->List();
+        TSmartListItem *leg = list->Items()->Items(0);
+        QToolButton *button = WindowButton(leg, c.Column);
+        ASSERT_NE(button, nullptr);
+        const QString caption = list->Columns()->Columns(c.Column)->Caption();
+        ASSERT_EQ(caption.toStdString(), c.Caption);
+        const std::string expected =
+            "told: " + GTL_LngStrW("SMARTLISTVIEW", c.Key, GTL_StrArgsW(caption, QStringLiteral("77")), 2).toStdString()
+            + "; windows: ; held: no; Tab from the button to the next cell's: yes";
+        std::map<std::string, int> outcomes;
+        for (int i = 0; i < c.Tries; ++i) {
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(testsupport::AwaitKeyboard(*AEditor) && testsupport::Await([&] { return button->hasFocus(); }));
+            TToldBoxes told;
+            TRowWindowsClosedByEscape windows;
+            if (!c.Stalled)
+                PressKeys({QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("Return")});
+            else {
+                // Typed while the program runs; once it has the second 7 it stands still until
+                // the Enter has been typed and the pause is over.
+                QProcess typing;
+                TStallAfterKeys stall(Qt::Key_7, 2, [&] {
+                    typing.waitForFinished(120000);
+                    QThread::msleep(static_cast<unsigned long>(2 * QApplication::keyboardInputInterval()));
+                });
+                typing.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+                             {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
+                              QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("Return")});
+                EXPECT_TRUE(testsupport::Await([&] { return stall.Done(); })) << "the second 7 never came";
+                typing.waitForFinished(120000);
+            }
+            // Tab after them: once it has taken the keys from the button, every key before it
+            // was taken. A window that the keys opened may have had the Tab instead.
+            const auto left = [&] {
+                return QApplication::activeWindow() == AEditor && QApplication::focusWidget() != button;
+            };
+            PressKeys({QStringLiteral("Tab")});
+            testsupport::Await([&] {
+                return left()
+                       || (!windows.Shown.isEmpty() && QApplication::activeWindow() == AEditor
+                           && QApplication::focusWidget() == button);
+            });
+            if (!left() && testsupport::AwaitKeyboard(*AEditor))
+                PressKeys({QStringLiteral("Tab")});
+            EXPECT_TRUE(testsupport::Await(left)) << "Tab never took the keys from the button";
+            const bool next = QApplication::focusWidget() == WindowButton(leg, c.Column + 1);
+            const std::string outcome = "told: " + told.Texts.join(QStringLiteral(" | ")).toStdString()
+                                        + "; windows: " + windows.Shown.join(u' ').toStdString()
+                                        + "; held: " + (list->HasPendingRefusal() ? "yes" : "no")
+                                        + "; Tab from the button to the next cell's: " + (next ? "yes" : "no");
+            ++outcomes[outcome];
+        }
+        std::string seen;
+        for (const auto &[outcome, count] : outcomes)
+            seen += std::to_string(count) + " of " + std::to_string(c.Tries) + ": " + outcome + "\n";
+        EXPECT_EQ(seen, std::to_string(c.Tries) + " of " + std::to_string(c.Tries) + ": " + expected + "\n");
+        LetChangedTripGo(AEditor);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TripEditorTypedAtButton, ::testing::ValuesIn(KTypedAtButtons),
+                         [](const ::testing::TestParamInfo<TTypedAtButton> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+TEST(TripEditorRowButtonsUnderAWindowManager, AWindowOpenedByTheMouseGivesTheKeysBackToItsButton)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager(
+        "TripEditorRowButtons.DISABLED_AWindowOpenedByTheMouseGivesTheKeysBackToItsButton",
+        {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
+}
+
+TEST(TripEditorRowButtonsUnderAWindowManager, TextAndEnterTypedAtACellsButtonAreRefusedOnceTheSameWayEveryTime)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    for (const TTypedAtButton &c : KTypedAtButtons) {
+        SCOPED_TRACE(c.Name);
+        const std::string test =
+            std::string("Cells/TripEditorTypedAtButton.DISABLED_TextAndEnterAreRefusedOnceTheSameWayEveryTime/")
+            + c.Name;
+        testsupport::ExpectPassesUnderAWindowManager(test.c_str(), {{QSize(1366, 768), "2"}});
     }
 }

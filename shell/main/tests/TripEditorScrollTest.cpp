@@ -142,12 +142,20 @@ TEST_F(ScrolledTripEditor, DISABLED_ALegRefusedAtSavingIsScrolledIntoView)
     }
 }
 
+// Ctrl+Shift+Tab from a leg turns to the page before, which shows the control its keys go
+// back to, though the page was left scrolled away from it.
 TEST_F(ScrolledTripEditor, DISABLED_CtrlShiftTabFromALegShowsWhereTheFocusWent)
 {
     TScriptedModalRunner runner;
     TScriptedMessageBoxes boxes;
     boxes.Answer(IDNO); // the trip with a new leg is not saved
     InEditor(runner, [&](TTripWnd *AEditor) {
+        ASSERT_EQ(AEditor->PGC->currentWidget(), AEditor->TSTrip);
+        ASSERT_EQ(QApplication::focusWidget(), AEditor->ESeqNo);
+        // The number at the top out of view.
+        ScrollToBottom(AEditor);
+        QScrollArea *first = ScreenFit::ScrollArea(AEditor);
+        ASSERT_LT(AEditor->ESeqNo->mapTo(first->viewport(), QPoint(0, AEditor->ESeqNo->height())).y(), 0);
         AEditor->PGC->setCurrentWidget(AEditor->TSTravels);
         AEditor->TravelsTabControl->setCurrentIndex(0);
         QApplication::processEvents();
@@ -158,17 +166,12 @@ TEST_F(ScrolledTripEditor, DISABLED_CtrlShiftTabFromALegShowsWhereTheFocusWent)
         ASSERT_NE(leg, nullptr);
         ASSERT_TRUE(frame->isAncestorOf(leg));
         ExpectScrolledIntoView(AEditor, leg);
-        // The tabs above the legs scrolled out of view.
-        QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
-        QTabBar *tabs = AEditor->TravelsTabControl;
-        scroll->verticalScrollBar()->setValue(tabs->mapTo(scroll->widget(), QPoint(0, tabs->height())).y());
-        QApplication::processEvents();
-        ASSERT_LT(tabs->mapTo(scroll->viewport(), QPoint(0, tabs->height() / 2)).y(), 0);
         QTest::keyClick(leg, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         QApplication::processEvents();
+        EXPECT_EQ(AEditor->PGC->currentWidget(), AEditor->TSTrip);
         QWidget *focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
-        EXPECT_FALSE(frame->isAncestorOf(focused));
+        EXPECT_EQ(focused, AEditor->ESeqNo);
         ExpectScrolledIntoView(AEditor, focused);
     });
     EXPECT_EQ(runner.Pending(), 0);

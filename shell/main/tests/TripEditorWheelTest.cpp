@@ -1,6 +1,6 @@
 // The wheel in the trip editor on a screen too low for it, 1366 x 768 at scale 1.5, where its
-// content scrolls: over a drop-down, a spin box or a row of page tabs without the focus the
-// wheel scrolls the page and leaves the value (the page shown) as it was; with the focus it
+// pages scroll: over a drop-down, a spin box or a row of page tabs without the focus the wheel
+// scrolls the page shown and leaves the value (the page shown) as it was; with the focus it
 // turns the value as before.
 
 #include "SavedTripTestSupport.h"
@@ -83,16 +83,18 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
         QString valueBefore, valueAfter;
         std::uint32_t countryAfter = 0;
         int scrolledBefore = -1, scrolledAfter = -1;
+        bool scrolls = false;
         bool focusedBefore = false, focusedAfter = false;
         InTripEditor(runner, [&](TTripWnd *AEditor) {
-            QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
-            ASSERT_NE(scroll, nullptr) << "the editor does not scroll here";
             if (c.Focus == fFromPage) {
                 AEditor->EAim->setFocus(Qt::MouseFocusReason);
                 QApplication::processEvents();
             }
             AEditor->PGC->setCurrentIndex(c.Page);
             QApplication::processEvents();
+            // The page shown scrolls, the tabs above it staying put.
+            QScrollArea *scroll = ScreenFit::ScrollArea(AEditor);
+            ASSERT_NE(scroll, nullptr) << "the editor does not scroll here";
             QWidget *field = nullptr;
             const QLatin1String name(c.Field);
             if (name == QLatin1String("Kraj")) {
@@ -115,6 +117,11 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
             scroll->ensureWidgetVisible(field);
             auto *tabs = qobject_cast<QTabBar *>(field);
             QScrollBar *bar = scroll->verticalScrollBar();
+            // A page the window has the room for has nothing to scroll.
+            scrolls = bar->maximum() > 0;
+            if (c.Page == 0) {
+                ASSERT_TRUE(scrolls) << "the first page is not longer than the window here";
+            }
             int notches = bar->value() > 0 ? 1 : -1;
             if (tabs)
                 notches = tabs->currentIndex() == 0 ? -1 : 1;
@@ -123,8 +130,9 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
             if (notches > 0 && bar->value() == 0)
                 bar->setValue(1);
             QApplication::processEvents();
+            // The pointer over the field where the window shows it.
             const QPoint at(field->width() / 2, field->height() / 2);
-            ASSERT_TRUE(scroll->viewport()->rect().contains(field->mapTo(scroll->viewport(), at)));
+            ASSERT_TRUE(AEditor->rect().contains(field->mapTo(AEditor, at)));
             QWidget *under = AEditor->childAt(field->mapTo(AEditor, at));
             ASSERT_TRUE(under == field || field->isAncestorOf(under));
             const auto value = [&] {
@@ -155,7 +163,7 @@ TEST_F(WheelInTripEditor, DISABLED_AnUnfocusedFieldLetsTheWheelScrollThePage)
         } else {
             EXPECT_EQ(valueAfter.toStdString(), valueBefore.toStdString());
             EXPECT_EQ(countryAfter, Germany);
-            EXPECT_NE(scrolledAfter, scrolledBefore);
+            EXPECT_EQ(scrolledAfter != scrolledBefore, scrolls) << scrolledBefore << " -> " << scrolledAfter;
             // The wheel gives no focus.
             EXPECT_EQ(focusedAfter, focusedBefore);
             // Nothing changed: "Porzuć" closes the editor without a question.

@@ -1,8 +1,8 @@
 // A day typed into a date field of the trip editor is the day the trip keeps: once the field is
 // left, Enter is pressed in it or the trip is saved, the field shows that day with its year in
-// full, and a text that reads as no day is named, the keys go back to it and nothing is saved.
-// A preview is made only with those days. The calendar's year box takes a year typed and closed
-// with Enter.
+// full, a day no list shows is kept only once the user agrees to it as read, and a text that
+// reads as no day is named, the keys go back to it and nothing is saved. A preview is made only
+// with those days. The calendar's year box takes a year typed and closed with Enter.
 
 #include "SavedTripTestSupport.h"
 
@@ -10,6 +10,7 @@
 #include "core/Dbappcommonsnumutils.h"
 #include "lists/SmartListViewDialogs.h"
 #include "testsupport/TypeText.h"
+#include "tripmodel/TvdataIds.h"
 #include "tripwindows/TripForm.h"
 #include "windows/TDateFrame.h"
 
@@ -29,6 +30,20 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
         Settings()->SetShowTripsHint(false);
+    }
+
+    // The trip stored again with its own days, issued 1 March 2024 for 4 to 6 March, so that
+    // the trips list shows it whatever day an earlier case saved.
+    void StoreOwnDays()
+    {
+        TTrip trip;
+        trip.SetId(static_cast<std::uint32_t>(TripId));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&trip);
+        trip.IssueDate = QDateToDateTime(QDate(2024, 3, 1));
+        trip.Begin = QDateToDateTime(QDate(2024, 3, 4));
+        trip.End = QDateToDateTime(QDate(2024, 3, 6));
+        trip.SetChangedColumns(TSmartColsRange() << TRIP_ISSUEDATE << TRIP_BEGIN << TRIP_END);
+        Dbstorage::TvTripDBStorage()->UpdateObject(&trip);
     }
 
     // The trip as stored.
@@ -53,22 +68,59 @@ const TField Fields[] = {
     {"do dnia", &TTripWnd::EndFrame},
 };
 
-// A text typed and the day it reads as; none for a text that is no day.
+// What a typed text comes to once its typing ends: the day kept and shown, a question whether
+// to keep the day as it was read (a day no list shows), or the text named as no day.
+enum TOutcome {
+    Kept,
+    Asked,
+    Refused
+};
+
 struct TTyped
 {
-    const char *Text;
+    const char *Text; // UTF-8
+    TOutcome Outcome;
     QDate Day;
 };
 const TTyped Typed[] = {
-    {"15.3.202", QDate(202, 3, 15)}, // a year with a digit missing is the year 202
-    {"1.2.26", QDate(2026, 2, 1)},   // two digits: the regional century
-    {"16-12-2026", QDate(2026, 12, 16)},
-    {"99999", QDate()},
-    {"abc", QDate()},
-    {"31.11.2026", QDate()},
-    {"30.02.2026", QDate()},
-    {"15.3.2026x", QDate()},
+    {"15.3.202", Asked, QDate(202, 3, 15)}, // a digit missing: the year 202, before any list
+    {"01.01.0001", Asked, QDate(1, 1, 1)},  // a year typed in full is that year
+    {"1.1.0099", Asked, QDate(99, 1, 1)},
+    {"31.12.1899", Kept, QDate(1899, 12, 31)}, // the first and the last day a list shows
+    {"1.1.2100", Kept, QDate(2100, 1, 1)},
+    {"2.1.2100", Asked, QDate(2100, 1, 2)},
+    {"-1.1.2020", Refused, QDate()},     // a sign is no part of a day
+    {"15.3.２０２６", Refused, QDate()}, // nor a digit of another script
+    {"29.02.2027", Refused, QDate()},
+    {"1.1.10000", Refused, QDate()},
+    {"15.3.24", Kept, QDate(2024, 3, 15)}, // two digits: the 2000s
+    {"15.3.2024", Kept, QDate(2024, 3, 15)},
+    {"16-12-2026", Kept, QDate(2026, 12, 16)},
+    {"abc", Refused, QDate()},
+    {"31.11.2026", Refused, QDate()},
 };
+
+// How the typing ends: the field left by Tab, Enter in it, or Zapisz clicked straight away.
+enum TEnd {
+    ByTab,
+    ByEnter,
+    BySave
+};
+const char *const EndNames[] = {"Tab", "Enter", "Zapisz"};
+
+// The answers a case is run with: Yes and No where a question is asked.
+QList<int> Answers(const TTyped &ATyped)
+{
+    return ATyped.Outcome == Asked ? QList<int>{IDYES, IDNO} : QList<int>{IDOK};
+}
+
+std::string CaseName(const TField &AField, const TTyped &ATyped, TEnd AEnd, int AAnswer)
+{
+    return std::string(AField.Label) + ", typed " + ATyped.Text + ", " + EndNames[AEnd]
+           + (AAnswer == IDYES  ? ", Tak"
+              : AAnswer == IDNO ? ", Nie"
+                                : "");
+}
 
 // The refusal of a typed text in a field holding AKept: the form a day is typed in, in the
 // regional order and separator, and the day the field holds as an example.
@@ -79,6 +131,37 @@ QString Refusal(const QString &ATyped, TDateTime AKept)
         .arg(ATyped, form, RegionalDateText(AKept));
 }
 
+// The question about a day no list shows: the text, the day as it was read and the days the
+// trips list shows under "Wszystkie".
+QString Question(const QString &ATyped, TDateTime ADay)
+{
+    return QStringLiteral("„%1” to dzień %2, spoza okresu od %3 do %4, w którym lista delegacji pokazuje podróże. "
+                          "Czy zachować ten dzień?")
+        .arg(ATyped, RegionalDateText(ADay), RegionalDateText(QDateToDateTime(QDate(1899, 12, 31))),
+             RegionalDateText(QDateToDateTime(QDate(2100, 1, 1))));
+}
+
+// The one box a case is to show, if any.
+std::string ExpectedBox(const TTyped &ATyped, TDateTime AKept)
+{
+    const QString text = QString::fromUtf8(ATyped.Text);
+    switch (ATyped.Outcome) {
+    case Asked:
+        return Question(text, QDateToDateTime(ATyped.Day)).toStdString();
+    case Refused:
+        return Refusal(text, AKept).toStdString();
+    case Kept:
+        break;
+    }
+    return "";
+}
+
+// Whether the day typed is the day kept: shown with the answer given.
+bool TakesTheDay(const TTyped &ATyped, int AAnswer)
+{
+    return ATyped.Outcome == Kept || (ATyped.Outcome == Asked && AAnswer == IDYES);
+}
+
 void Retype(QLineEdit *AEdit, const QString &AText)
 {
     AEdit->setFocus(Qt::TabFocusReason);
@@ -87,83 +170,161 @@ void Retype(QLineEdit *AEdit, const QString &AText)
     TypeText(AEdit, AText);
 }
 
+// The other end of the trip moved where the typed day would come before its beginning or after
+// its end, so that the save has no other word to say.
+void MakeRoomFor(TTripWnd *AEditor, const TField &AField, const TTyped &ATyped)
+{
+    if (!ATyped.Day.isValid())
+        return;
+    if (AField.Frame == &TTripWnd::EndFrame && ATyped.Day < QDate(2024, 3, 4))
+        AEditor->BeginFrame->SetDate(QDateToDateTime(ATyped.Day));
+    if (AField.Frame == &TTripWnd::BeginFrame && ATyped.Day > QDate(2024, 3, 6))
+        AEditor->EndFrame->SetDate(QDateToDateTime(ATyped.Day));
+}
+
 } // namespace
 
-TEST_F(LocaleTypedDates, ALeftFieldShowsTheDayKeptInFullOrNamesTheTextAndTakesTheKeysBack)
+// Left by Tab or ended with Enter, a typed day is kept and shown with its year in full, or,
+// where no list would show it, kept only once the user agrees to it as read; a text that is no
+// day is named with the day the field keeps as an example. Not kept, the keys go back to the
+// text. While the user types, the field's day stays the one it keeps.
+TEST_F(LocaleTypedDates, ALeftFieldShowsTheDayKeptInFullAsksAboutADayNoListShowsOrNamesTheText)
 {
     TScriptedModalRunner runner;
     InTripEditor(runner, [&](TTripWnd *AEditor) {
+        const TDateTime kept = QDateToDateTime(QDate(2024, 3, 4));
         for (const TField &field : Fields) {
             TTDateFrame *frame = AEditor->*field.Frame;
             QLineEdit *edit = frame->EDate();
             for (const TTyped &typed : Typed) {
-                for (const bool byEnter : {false, true}) {
-                    SCOPED_TRACE(std::string(field.Label) + ", typed " + typed.Text + (byEnter ? ", Enter" : ", Tab"));
-                    // The day the field holds once typed: the last text that read as a day.
-                    TDateTime before = 0;
-                    const QStringList boxes = Boxes(IDOK, [&] {
-                        Retype(edit, QString::fromLatin1(typed.Text));
-                        before = frame->Date;
-                        QTest::keyClick(edit, byEnter ? Qt::Key_Return : Qt::Key_Tab);
-                        QApplication::processEvents();
-                    });
-                    ASSERT_TRUE(AEditor->isVisible());
-                    if (typed.Day.isValid()) {
-                        EXPECT_EQ(boxes.join(u'\n').toStdString(), "");
-                        EXPECT_EQ(frame->Date, QDateToDateTime(typed.Day));
-                        EXPECT_EQ(edit->text().toStdString(), RegionalDateText(QDateToDateTime(typed.Day)).toStdString());
-                    } else {
-                        EXPECT_EQ(boxes.join(u'\n').toStdString(),
-                                  Refusal(QString::fromLatin1(typed.Text), before).toStdString());
-                        EXPECT_EQ(QApplication::focusWidget(), edit);
-                        EXPECT_EQ(frame->Date, before);
-                        // The keys back, the text chosen to be typed over.
-                        EXPECT_EQ(edit->selectedText().toStdString(), typed.Text);
+                for (const TEnd end : {ByTab, ByEnter}) {
+                    for (const int answer : Answers(typed)) {
+                        SCOPED_TRACE(CaseName(field, typed, end, answer));
+                        frame->SetDate(kept);
+                        const QStringList boxes = Boxes(answer, [&] {
+                            Retype(edit, QString::fromUtf8(typed.Text));
+                            EXPECT_EQ(frame->Date, kept);
+                            QTest::keyClick(edit, end == ByEnter ? Qt::Key_Return : Qt::Key_Tab);
+                            QApplication::processEvents();
+                        });
+                        ASSERT_TRUE(AEditor->isVisible());
+                        EXPECT_EQ(boxes.join(u'\n').toStdString(), ExpectedBox(typed, kept));
+                        if (TakesTheDay(typed, answer)) {
+                            EXPECT_EQ(frame->Date, QDateToDateTime(typed.Day));
+                            EXPECT_EQ(edit->text().toStdString(),
+                                      RegionalDateText(QDateToDateTime(typed.Day)).toStdString());
+                        } else {
+                            EXPECT_EQ(frame->Date, kept);
+                            EXPECT_EQ(QApplication::focusWidget(), edit);
+                            // The keys back, the text chosen to be typed over.
+                            EXPECT_EQ(edit->selectedText().toStdString(), typed.Text);
+                        }
                     }
-                    frame->SetDate(QDateToDateTime(QDate(2024, 3, 4)));
                 }
             }
+            frame->SetDate(kept);
         }
         LetChangedTripGo(AEditor);
     });
     EXPECT_EQ(runner.Pending(), 0);
 }
 
-TEST_F(LocaleTypedDates, ASaveGoesAheadOnlyWithTheDaysTheFieldsShow)
+// Zapisz clicked while a day is still being typed: the day is read, asked about or refused as
+// on leaving the field, and the trip is saved only with the days the fields show then.
+TEST_F(LocaleTypedDates, ASaveStraightAfterTypingKeepsTheDaysTheFieldsShow)
 {
-    const std::unique_ptr<TTrip> before = StoredTrip();
+    for (const TField &field : Fields) {
+        for (const TTyped &typed : Typed) {
+            for (const int answer : Answers(typed)) {
+                SCOPED_TRACE(CaseName(field, typed, BySave, answer));
+                StoreOwnDays();
+                const std::unique_ptr<TTrip> before = StoredTrip();
+                QString shown[3];
+                bool saved = false;
+                TScriptedModalRunner runner;
+                InTripEditor(runner, [&](TTripWnd *AEditor) {
+                    MakeRoomFor(AEditor, field, typed);
+                    TTDateFrame *frame = AEditor->*field.Frame;
+                    const TDateTime kept = frame->Date;
+                    const QStringList boxes = Boxes(answer, [&] {
+                        Retype(frame->EDate(), QString::fromUtf8(typed.Text));
+                        Click(AEditor, "BSave");
+                        QApplication::processEvents();
+                    });
+                    EXPECT_EQ(boxes.join(u'\n').toStdString(), ExpectedBox(typed, kept));
+                    saved = !AEditor->isVisible();
+                    EXPECT_EQ(saved, TakesTheDay(typed, answer));
+                    if (!saved) {
+                        EXPECT_EQ(frame->Date, kept);
+                        EXPECT_EQ(QApplication::focusWidget(), frame->EDate());
+                        EXPECT_EQ(frame->EDate()->selectedText().toStdString(), typed.Text);
+                        LetChangedTripGo(AEditor);
+                        return;
+                    }
+                    EXPECT_EQ(frame->Date, QDateToDateTime(typed.Day));
+                    shown[0] = AEditor->IssueDateFrame->EDate()->text();
+                    shown[1] = AEditor->BeginFrame->EDate()->text();
+                    shown[2] = AEditor->EndFrame->EDate()->text();
+                });
+                EXPECT_EQ(runner.Pending(), 0);
+                const std::unique_ptr<TTrip> stored = StoredTrip();
+                if (!saved) {
+                    EXPECT_EQ(stored->IssueDate, before->IssueDate);
+                    EXPECT_EQ(stored->Begin, before->Begin);
+                    EXPECT_EQ(stored->End, before->End);
+                    continue;
+                }
+                // What the trip holds is what the fields showed.
+                EXPECT_EQ(RegionalDateText(stored->IssueDate).toStdString(), shown[0].toStdString());
+                EXPECT_EQ(RegionalDateText(stored->Begin).toStdString(), shown[1].toStdString());
+                EXPECT_EQ(RegionalDateText(stored->End).toStdString(), shown[2].toStdString());
+                const TDateTime typedField = field.Frame == &TTripWnd::IssueDateFrame ? stored->IssueDate
+                                             : field.Frame == &TTripWnd::BeginFrame   ? stored->Begin
+                                                                                      : stored->End;
+                EXPECT_EQ(DateOf(typedField), QDateToDateTime(typed.Day));
+            }
+        }
+    }
+}
+
+// Porzuć while a day is still being typed: the typed day is a change the user is asked about.
+TEST_F(LocaleTypedDates, LeavingTheEditorWhileADayIsTypedAsksAboutTheChange)
+{
     TScriptedModalRunner runner;
     InTripEditor(runner, [&](TTripWnd *AEditor) {
-        // Each field in turn holds a text that is no day when the trip is saved.
-        for (const TField &field : Fields) {
-            SCOPED_TRACE(field.Label);
-            TTDateFrame *frame = AEditor->*field.Frame;
-            const TDateTime kept = frame->Date;
-            Retype(frame->EDate(), QStringLiteral("abc"));
-            const QStringList refused = Boxes(IDOK, [&] {
-                Click(AEditor, "BSave");
-                QApplication::processEvents();
-            });
-            EXPECT_EQ(refused.join(u'\n').toStdString(), Refusal(QStringLiteral("abc"), kept).toStdString());
-            ASSERT_TRUE(AEditor->isVisible());
-            EXPECT_EQ(QApplication::focusWidget(), frame->EDate());
-            frame->SetDate(kept);
-        }
-        EXPECT_EQ(StoredTrip()->Aim.AsString(), before->Aim.AsString());
-
-        // Typed short and saved: the days the fields show then are the days stored.
-        Retype(AEditor->BeginFrame->EDate(), QStringLiteral("2.3.24"));
-        Retype(AEditor->EndFrame->EDate(), QStringLiteral("7.3.2024"));
-        EXPECT_EQ(Boxes(IDOK, [&] { Click(AEditor, "BSave"); }).join(u'\n').toStdString(), "");
+        Retype(AEditor->BeginFrame->EDate(), QStringLiteral("5.3.2024"));
+        const QStringList boxes = Boxes(IDYES, [&] {
+            Click(AEditor, "BCancel");
+            QApplication::processEvents();
+        });
+        EXPECT_EQ(boxes.join(u'\n').toStdString(), "Delegacja została zmieniona. Czy zapisać zmiany?");
         EXPECT_FALSE(AEditor->isVisible());
-        EXPECT_EQ(AEditor->BeginFrame->EDate()->text().toStdString(),
-                  RegionalDateText(QDateToDateTime(QDate(2024, 3, 2))).toStdString());
     });
     EXPECT_EQ(runner.Pending(), 0);
-    const std::unique_ptr<TTrip> stored = StoredTrip();
-    EXPECT_EQ(DateOf(stored->Begin), QDateToDateTime(QDate(2024, 3, 2)));
-    EXPECT_EQ(DateOf(stored->End), QDateToDateTime(QDate(2024, 3, 7)));
-    EXPECT_EQ(DateOf(stored->IssueDate), DateOf(before->IssueDate));
+    EXPECT_EQ(DateOf(StoredTrip()->Begin), QDateToDateTime(QDate(2024, 3, 5)));
+}
+
+// The calendar opens on the day the field keeps, whatever half a day was typed on the way.
+TEST_F(LocaleTypedDates, TheCalendarOpensOnTheDayTheFieldKeeps)
+{
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        AEditor->BeginFrame->SetDate(QDateToDateTime(QDate(2024, 3, 4)));
+        // On the way to 29.02.2027, "29.02.20" reads as a day of 2020.
+        Retype(AEditor->BeginFrame->EDate(), QStringLiteral("29.02.2027"));
+        QDate opened;
+        runner.Expect("TCalendarWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *calendar = AForm->findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
+                          ASSERT_NE(calendar, nullptr);
+                          opened = calendar->selectedDate();
+                          Click(AForm, "BCancel");
+                      }));
+        QTest::mouseClick(AEditor->BeginFrame->BChange(), Qt::LeftButton);
+        EXPECT_EQ(opened.toString(Qt::ISODate).toStdString(), "2024-03-04");
+        AEditor->BeginFrame->SetDate(AEditor->BeginFrame->Date);
+        LetChangedTripGo(AEditor);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
 }
 
 // A preview, which the user may print from, is made only with the days the fields show.

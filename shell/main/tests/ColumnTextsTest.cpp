@@ -1,0 +1,363 @@
+// A text pasted into a field that edits a text column is kept whole, or the save names the
+// field and stops with the keys back in the field and the part the column cannot keep
+// selected: what the data file keeps is what the field shows. A column counts the bytes of
+// UTF-8, where a Polish letter takes two and an emoji four.
+
+#include "SavedTripTestSupport.h"
+
+#include "shell/main/AppSettingsWnd.h"
+#include "testsupport/Screenshot.h"
+#include "tripwindows/AttachmentsFrm.h"
+#include "tripwindows/DictionaryWnds.h"
+#include "windows/Objectlistbaseform.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QToolButton>
+
+using namespace ShellMainTest;
+
+namespace {
+
+QString Repeated(const char *AUtf8, int ACount)
+{
+    return QString::fromUtf8(AUtf8).repeated(ACount);
+}
+
+const QString Emoji = QString::fromUtf8("😀");
+
+// Puts AText in place of the field's text as a paste does.
+void Paste(QWidget *AField, const QString &AText)
+{
+    QGuiApplication::clipboard()->setText(AText);
+    AField->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(AField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(AField, Qt::Key_V, Qt::ControlModifier);
+}
+
+QString FieldText(QWidget *AField)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(AField))
+        return memo->toPlainText();
+    return qobject_cast<QLineEdit *>(AField)->text();
+}
+
+QString Selected(QWidget *AField)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(AField))
+        return memo->textCursor().selectedText();
+    return qobject_cast<QLineEdit *>(AField)->selectedText();
+}
+
+// One paste: into which field (its label as the refusal names it), what, and either kept
+// whole or refused with the part beyond the column selected, which Delete then takes away.
+struct TPasteCase
+{
+    const char *Field;
+    const char *Label;
+    QString Text;
+    qsizetype Bytes;
+    QString Beyond; // empty: kept whole
+};
+
+// The refusal of AField's text of ABytes bytes in a column of ALimit.
+std::string Refusal(const char *ALabel, const char *ALimit, qsizetype ABytes)
+{
+    return QStringLiteral("Pole „%1” mieści najwyżej %2 bajtów tekstu w zapisie UTF-8 (litera z polskim znakiem "
+                          "zajmuje 2 bajty, emotikon 4), a wpisany tekst ma ich %3, więc nie zostałby zachowany w "
+                          "całości. Skróć go: zaznaczona jest część, która się nie mieści.")
+        .arg(QString::fromUtf8(ALabel), QString::fromUtf8(ALimit))
+        .arg(ABytes > 9999 ? QString::number(ABytes).insert(2, u' ') : QString::number(ABytes))
+        .toStdString();
+}
+
+class LocaleColumnTexts : public SavedTripTest
+{
+protected:
+    static std::int32_t Persons() { return Dbstorage::TvTripDBStorage()->GetObjectCount(otPerson); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+    }
+
+    std::unique_ptr<TTrip> StoredTrip() const
+    {
+        auto trip = std::make_unique<TTrip>();
+        trip->SetId(static_cast<std::uint32_t>(TripId));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(trip.get());
+        return trip;
+    }
+
+    // The data file as the last save wrote it.
+    QByteArray File() const { return ReadFile(DataFile(QStringLiteral("trevio.dat"))); }
+
+    // Pastes the case into its field of AWindow and saves with ASave: a refused text stays in
+    // its field, named, with the focus and the part beyond the column selected, and nothing
+    // is saved; Delete then leaves what the column keeps, and the save goes through. The
+    // field's text at the save that went through.
+    QString PasteAndSave(QWidget *AWindow, const TPasteCase &ACase, const std::function<void()> &ASave,
+                         const std::function<void()> &ACheckNothingSaved)
+    {
+        auto *field = AWindow->findChild<QWidget *>(QString::fromLatin1(ACase.Field));
+        EXPECT_NE(field, nullptr);
+        if (!field)
+            return QString();
+        Paste(field, ACase.Text);
+        EXPECT_EQ(FieldText(field).toStdString(), ACase.Text.toStdString());
+        EXPECT_EQ(FieldText(field).toUtf8().size(), ACase.Bytes);
+        if (!ACase.Beyond.isEmpty()) {
+            const QByteArray fileBefore = File();
+            const QStringList refused = Boxes(IDOK, ASave);
+            EXPECT_EQ(refused.join(u'\n').toStdString(),
+                      Refusal(ACase.Label, ACase.Bytes > 9999 ? "65 535" : "255", ACase.Bytes));
+            EXPECT_TRUE(AWindow->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(FieldText(field).toStdString(), ACase.Text.toStdString());
+            EXPECT_EQ(Selected(field).toStdString(), ACase.Beyond.toStdString());
+            EXPECT_TRUE(File() == fileBefore);
+            ACheckNothingSaved();
+            QApplication::processEvents();
+            SaveScreenshot(AWindow, QStringLiteral("ColumnTextRefused_%1").arg(QLatin1String(ACase.Field)));
+            QTest::keyClick(field, Qt::Key_Delete);
+        }
+        const QString shown = FieldText(field);
+        EXPECT_EQ(Boxes(IDOK, ASave).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(AWindow->isVisible());
+        return shown;
+    }
+};
+
+const TPasteCase TripEditorCases[] = {
+    {"EPersonName", "Imię i nazwisko", Repeated("Ż", 127) + Emoji, 258, Emoji},
+    {"EPersonPost", "Stanowisko", Repeated("ł", 126) + u'x' + Emoji, 257, Emoji},
+    {"EStartPlace", "Miejsce rozpoczęcia", Repeated("ą", 128), 256, QStringLiteral("ą")},
+    {"EAim", "Cel podróży", Repeated("ó", 127) + u'a', 255, {}},
+    {"EDestinationPlace", "Miejsce docelowe", Repeated("a", 251) + Emoji, 255, {}},
+};
+
+// What the trip keeps in the case's column.
+QString Kept(TTrip *ATrip, const char *AField)
+{
+    const QByteArray field(AField);
+    if (field == "EPersonName")
+        return ATrip->Person->Name;
+    if (field == "EPersonPost")
+        return ATrip->Person->Post;
+    if (field == "EStartPlace")
+        return ATrip->StartPlace;
+    if (field == "EAim")
+        return ATrip->Aim;
+    return ATrip->Destination->Place;
+}
+
+} // namespace
+
+TEST_F(LocaleColumnTexts, ATextPastedInTheTripEditorIsKeptWholeOrRefusedByName)
+{
+    for (const TPasteCase &paste : TripEditorCases) {
+        SCOPED_TRACE(paste.Field);
+        const QString before = Kept(StoredTrip().get(), paste.Field);
+        QString shown;
+        TScriptedModalRunner runner;
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
+            shown = PasteAndSave(
+                AEditor, paste, [&] { Click(AEditor, "BSave"); },
+                [&] { EXPECT_EQ(Kept(StoredTrip().get(), paste.Field).toStdString(), before.toStdString()); });
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        // The trip keeps what the field showed, and so does the data file, whole.
+        const QString kept = Kept(StoredTrip().get(), paste.Field);
+        EXPECT_EQ(kept.toStdString(), shown.toStdString());
+        EXPECT_EQ(kept.toStdString(), paste.Beyond.isEmpty() ? paste.Text.toStdString()
+                                                               : paste.Text.chopped(paste.Beyond.size()).toStdString());
+        const QByteArray stored = kept.toUtf8();
+        EXPECT_TRUE(File().contains(char(stored.size()) + stored)) << stored.size();
+    }
+}
+
+TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByName)
+{
+    // The name as the trip editor's case, and a comment one byte past the long-text column.
+    const TPasteCase cases[] = {
+        {"EName", "Imię/nazwisko", Repeated("Ż", 127) + Emoji, 258, Emoji},
+        {"EPost", "Stanowisko służbowe", Repeated("ł", 126) + u'x' + Emoji, 257, Emoji},
+        {"MRemarks", "Komentarz", Repeated("ż", 32767) + QStringLiteral("ab"), 65536, QStringLiteral("b")},
+    };
+    for (const TPasteCase &paste : cases) {
+        SCOPED_TRACE(paste.Field);
+        QString shown;
+        std::int32_t id = 0;
+        const std::int32_t before = Persons();
+        TScriptedModalRunner runner;
+        runner.Expect("TPersonsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AList) {
+                          runner.Expect("TPersonWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                                            auto *person = qobject_cast<TPersonWnd *>(AForm);
+                                            ASSERT_NE(person, nullptr);
+                                            person->EName->setText(QStringLiteral("Anna %1").arg(QLatin1String(paste.Field)));
+                                            shown = PasteAndSave(
+                                                person, paste, [&] { Click(person, "BSave"); },
+                                                [&] { EXPECT_EQ(Persons(), before); });
+                                            id = person->FObjectId;
+                                        }));
+                          qobject_cast<TObjectListBaseWnd *>(AList)->AAdd->trigger();
+                      }));
+        Wnd->ASavedPersons->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        ASSERT_EQ(Persons(), before + 1);
+        ASSERT_NE(id, 0);
+        // The dictionary keeps what the field showed.
+        TPerson person;
+        person.SetId(static_cast<std::uint32_t>(id));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(&person);
+        const QByteArray field(paste.Field);
+        const QString kept = field == "MRemarks" ? QString(person.Remarks)
+                             : field == "EPost"  ? QString(person.Post)
+                                                 : QString(person.Name);
+        EXPECT_EQ(kept.toStdString(), shown.toStdString());
+        EXPECT_EQ(kept.toStdString(), paste.Text.chopped(paste.Beyond.size()).toStdString());
+    }
+}
+
+TEST_F(LocaleColumnTexts, TheOrganizationOfTheSettingsIsKeptWholeOrRefusedByName)
+{
+    const TPasteCase paste{"EOrganizationName", "Nazwa", Repeated("ą", 128), 256, QStringLiteral("ą")};
+    QString shown;
+    TScriptedModalRunner runner;
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *settings = qobject_cast<TAppSettingsWnd *>(AForm);
+                      ASSERT_NE(settings, nullptr);
+                      const QByteArray before = Settings()->OrganizationName();
+                      shown = PasteAndSave(
+                          settings, paste,
+                          [&] {
+                              // The refusal brings the field's page back from another one.
+                              settings->SelectPage(settings->GetPage(settings->GetPageCount() - 1));
+                              settings->BOK->click();
+                              if (settings->isVisible()) {
+                                  EXPECT_EQ(settings->GetSelectedPage(), SettingsPageTrip);
+                              }
+                          },
+                          [&] { EXPECT_EQ(Settings()->OrganizationName(), before); });
+                  }));
+    Wnd->ASettings->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(QString::fromUtf8(Settings()->OrganizationName()).toStdString(), shown.toStdString());
+    EXPECT_EQ(shown.toStdString(), Repeated("ą", 127).toStdString());
+
+    // A new trip's organization takes the name whole, as the settings showed it.
+    QString inTrip;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AEditor) {
+                      runner.Expect("TOrganizationTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AOrganization) {
+                                        inTrip = AOrganization->findChild<QLineEdit *>(QStringLiteral("EName"))->text();
+                                        Click(AOrganization, "BCancel");
+                                    }));
+                      Click(AEditor, "BOrganization");
+                      Boxes(IDNO, [&] { Click(AEditor, "BCancel"); });
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(inTrip.toStdString(), shown.toStdString());
+}
+
+namespace {
+
+// A window the trip editor opens for part of the trip, with the field pasted into.
+struct TDialogCase
+{
+    const char *Dialog;
+    const char *Confirm; // its button that takes the text
+    TPasteCase Paste;
+    std::function<void(TTripWnd *)> Open;
+    std::function<QString(TTrip *)> Kept;
+};
+
+// The leg whose route window is opened.
+std::uint32_t GLegId = 0;
+
+int RouteColumn(TSmartListView *AList)
+{
+    for (int c = 0; c < AList->Columns()->Count(); ++c)
+        if (AList->Columns()->Columns(c)->Caption().simplified() == QStringLiteral("Trasa"))
+            return c;
+    return 0;
+}
+
+QString LastSignature(TTrip *ATrip)
+{
+    const std::int32_t n = ATrip->Attachments->GetItemCount();
+    return n ? QString(static_cast<TAttachment *>(ATrip->Attachments->GetItem(n - 1))->Signature) : QString();
+}
+
+const TDialogCase DialogCases[] = {
+    {"TOrganizationTripWnd", "BSave",
+     {"EName", "Nazwa", Repeated("Ż", 127) + Emoji, 258, Emoji},
+     [](TTripWnd *AEditor) { Click(AEditor, "BOrganization"); },
+     [](TTrip *ATrip) { return QString(ATrip->Organization->Name); }},
+    {"TTravelRouteEditWnd", "BOK",
+     {"ETo", "Dokąd", Repeated("ł", 126) + u'x' + Emoji, 257, Emoji},
+     [](TTripWnd *AEditor) {
+         TObjectsFrame *legs = AEditor->InvoicedTravelsFrame->GetItemCount() ? AEditor->InvoicedTravelsFrame
+                                                                             : AEditor->CalculatedTravelsFrame;
+         ShowGrid(AEditor, legs);
+         TSmartListView *list = legs->List();
+         ASSERT_GT(list->Count(), 0);
+         TSmartListItem *row = list->Items()->Items(0);
+         GLegId = TObjectsFrame::ItemObject(row)->GetId();
+         QAbstractButton *route = row->Cells(RouteColumn(list))->EditButton();
+         ASSERT_NE(route, nullptr);
+         QTest::mouseClick(route, Qt::LeftButton);
+     },
+     [](TTrip *ATrip) {
+         for (std::int32_t i = 0; i < ATrip->Travels->GetItemCount(); ++i)
+             if (ATrip->Travels->GetItem(i)->GetId() == GLegId)
+                 return QString(static_cast<TTravel *>(ATrip->Travels->GetItem(i))->To);
+         return QString();
+     }},
+    {"TAttachmentWnd", "BSave",
+     {"ESignature", "Sygnatura", Repeated("ą", 128), 256, QStringLiteral("ą")},
+     [](TTripWnd *AEditor) {
+         AEditor->PGC->setCurrentWidget(AEditor->TSSummary);
+         Click(AEditor->AttachmentsFrame, "BAdd");
+     },
+     LastSignature},
+    {"TRemarksWnd", "BOK",
+     {"MText", "Uwagi do polecenia wyjazdu", Repeated("ż", 32767) + QStringLiteral("ab"), 65536, QStringLiteral("b")},
+     [](TTripWnd *AEditor) { Click(AEditor, "BTripRemarks"); },
+     [](TTrip *ATrip) { return QString(ATrip->TripRemarks); }},
+};
+
+} // namespace
+
+TEST_F(LocaleColumnTexts, ATextPastedInAWindowOfTheTripEditorIsKeptWholeOrRefusedByName)
+{
+    for (const TDialogCase &c : DialogCases) {
+        SCOPED_TRACE(c.Dialog);
+        QString shown;
+        TScriptedModalRunner runner;
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
+            runner.Expect(QLatin1String(c.Dialog), TScriptedModalRunner::Do([&](TBaseForm *ADialog) {
+                              if (auto *type = ADialog->findChild<QComboBox *>(QStringLiteral("CBType")))
+                                  type->setEditText(QStringLiteral("faktura"));
+                              shown = PasteAndSave(
+                                  ADialog, c.Paste, [&] { Click(ADialog, c.Confirm); },
+                                  [&] { EXPECT_NE(c.Kept(AEditor->FTrip).toStdString(), c.Paste.Text.toStdString()); });
+                          }));
+            c.Open(AEditor);
+            EXPECT_EQ(runner.Pending(), 0);
+            EXPECT_EQ(Boxes(IDOK, [&] { Click(AEditor, "BSave"); }).join(u'\n').toStdString(), "");
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        // The trip keeps what the window's field showed.
+        const QString kept = c.Kept(StoredTrip().get());
+        EXPECT_EQ(kept.toStdString(), shown.toStdString());
+        EXPECT_EQ(kept.toStdString(), c.Paste.Text.chopped(c.Paste.Beyond.size()).toStdString());
+    }
+}

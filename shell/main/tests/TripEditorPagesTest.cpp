@@ -1,0 +1,294 @@
+// The trip editor's pages on a small scaled screen under a real window manager: with a page
+// longer than the window, the keys that go down the page (Tab, an Alt letter) scroll the page
+// alone, its tabs and the window's buttons staying where the mouse finds them; and Ctrl+Tab or
+// Ctrl+Shift+Tab turns the page in one press from every control of a page, a grid's cell too.
+
+#include "SavedTripTestSupport.h"
+#include "TabWalk.h"
+
+#include "shell/ScreenFit.h"
+#include "testsupport/ExternalTools.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedMessageBoxes.h"
+#include "testsupport/XServerChild.h"
+#include "tripwindows/TripListFrames.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+using Messageboxes::TScriptedMessageBoxes;
+using namespace ShellMainTest;
+
+namespace {
+
+// The part of APart (in AWidget's coordinates) that no parent of AWidget cuts off.
+QRect ShownPart(const QWidget *AWidget, const QRect &APart)
+{
+    QRect shown = APart;
+    QPoint offset(0, 0);
+    for (const QWidget *w = AWidget; !w->isWindow(); w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= QRect(-offset, w->parentWidget()->size());
+    }
+    return shown;
+}
+
+// APart of AWidget is on screen whole: inside the window and every parent, and inside the
+// screen's area.
+void ExpectShownWhole(const QWidget *AWidget, const QRect &APart, const std::string &AWhat)
+{
+    SCOPED_TRACE(AWhat);
+    ASSERT_TRUE(AWidget->isVisible());
+    const QRect shown = ShownPart(AWidget, APart);
+    EXPECT_EQ(Text(shown), Text(APart)) << "cut off by its parents";
+    const QRect global(AWidget->mapToGlobal(APart.topLeft()), APart.size());
+    const QRect screen = AWidget->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(global)) << Text(global) << " on " << Text(screen);
+}
+
+// What a mouse user needs in view whatever the page has scrolled to: every page's tab, and
+// the window's own buttons.
+void ExpectTabsAndButtonsInView(TTripWnd *AEditor)
+{
+    QTabBar *tabs = AEditor->PGC->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        ExpectShownWhole(tabs, tabs->tabRect(i), "the tab " + tabs->tabText(i).toStdString());
+        // Under the pointer at the tab's middle is the tab row, nothing laid over it.
+        const QPoint middle = tabs->mapTo(AEditor, tabs->tabRect(i).center());
+        EXPECT_EQ(AEditor->childAt(middle), tabs) << tabs->tabText(i).toStdString();
+    }
+    for (QPushButton *button :
+         {AEditor->BPrinter, AEditor->BPreview, AEditor->BPrint, AEditor->BPDF, AEditor->BSave, AEditor->BCancel})
+        ExpectShownWhole(button, button->rect(), button->objectName().toStdString());
+}
+
+// Waits until the control with the keys stands whole in view, the page scrolled to it; false
+// when it never does.
+bool FocusShown(TTripWnd *AEditor)
+{
+    return testsupport::Await([AEditor] {
+        QWidget *focused = AEditor->focusWidget();
+        return focused && focused->isVisible() && ShownPart(focused, focused->rect()) == focused->rect();
+    });
+}
+
+class TripEditorPages : public SavedTripTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+        Settings()->SetShowAutoNumber1Hint(false);
+    }
+
+    // Waits until AEditor stands framed on screen with the keyboard.
+    static void Steady(TTripWnd *AEditor)
+    {
+        testsupport::SteadyWindow(*AEditor);
+        if (!AEditor->isActiveWindow())
+            AEditor->activateWindow();
+        ASSERT_TRUE(testsupport::Await([AEditor] { return AEditor->isActiveWindow(); }))
+            << "the editor never got the keyboard";
+    }
+
+    static void SaveScreen(const QString &AName)
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QDir().mkpath(ScreenshotFolder());
+        screen->grabWindow(0).save(
+            QDir(ScreenshotFolder()).filePath(QStringLiteral("%1-x%2.png").arg(AName).arg(screen->devicePixelRatio())));
+    }
+};
+
+} // namespace
+
+// Run on an X server with a window manager, by the test at the end.
+TEST_F(TripEditorPages, DISABLED_TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO); // the typed number is not saved
+    bool scrolled = false;
+    int steps = 0;
+    runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *editor = qobject_cast<TTripWnd *>(AForm);
+                      ASSERT_NE(editor, nullptr);
+                      ASSERT_NO_FATAL_FAILURE(Steady(editor));
+                      ASSERT_EQ(editor->PGC->currentWidget(), editor->TSTrip);
+                      QScrollArea *scroll = ScreenFit::ScrollArea(editor);
+                      ASSERT_NE(scroll, nullptr) << "the page is not longer than the window here";
+                      ASSERT_TRUE(FocusShown(editor));
+                      ASSERT_EQ(editor->focusWidget(), static_cast<QWidget *>(editor->ESeqNo));
+                      QTest::keyClicks(editor->ESeqNo, QStringLiteral("7/2026"));
+                      ExpectTabsAndButtonsInView(editor);
+
+                      // A click on the person's name, then Tab on down the page, to the window's buttons.
+                      QTest::mouseClick(editor->EPersonName, Qt::LeftButton);
+                      ASSERT_TRUE(testsupport::Await(
+                          [editor] { return editor->focusWidget() == static_cast<QWidget *>(editor->EPersonName); }));
+                      for (QWidget *focused = editor->focusWidget(); focused && editor->TSTrip->isAncestorOf(focused);
+                           focused = editor->focusWidget()) {
+                          SCOPED_TRACE(ControlName(focused).toStdString());
+                          ASSERT_LT(++steps, 80) << "Tab never left the page";
+                          QTest::keyClick(focused, Qt::Key_Tab);
+                          ASSERT_TRUE(FocusShown(editor));
+                          QApplication::processEvents();
+                          scrolled = scrolled || scroll->verticalScrollBar()->value() > 0;
+                          ExpectTabsAndButtonsInView(editor);
+                      }
+                      // On from the page to the window's buttons, as where nothing scrolls.
+                      EXPECT_EQ(ControlName(editor->focusWidget()).toStdString(), "BPrinter");
+                      SaveScreen(QStringLiteral("trip-pages-tab"));
+
+                      // Alt letters to a field at the top and to fields low on the page.
+                      const std::pair<Qt::Key, QWidget *> letters[] = {{Qt::Key_E, editor->ESeqNo},
+                                                                       {Qt::Key_T, editor->VehiclesFrame},
+                                                                       {Qt::Key_I, editor->EPersonName},
+                                                                       {Qt::Key_C, editor->EAim}};
+                      for (const auto &[letter, target] : letters) {
+                          SCOPED_TRACE("Alt+" + QKeySequence(letter).toString().toStdString());
+                          QTest::keyClick(editor->focusWidget(), letter, Qt::AltModifier);
+                          QWidget *const field = target;
+                          ASSERT_TRUE(testsupport::Await([&] {
+                              QWidget *focused = editor->focusWidget();
+                              return focused && (focused == field || field->isAncestorOf(focused));
+                          }));
+                          ASSERT_TRUE(FocusShown(editor));
+                          QApplication::processEvents();
+                          ++steps;
+                          scrolled = scrolled || scroll->verticalScrollBar()->value() > 0;
+                          ExpectTabsAndButtonsInView(editor);
+                      }
+                      SaveScreen(QStringLiteral("trip-pages-alt"));
+                      // Back from the page's first field to its tabs.
+                      QTest::keyClick(editor->focusWidget(), Qt::Key_E, Qt::AltModifier);
+                      QTest::keyClick(editor->ESeqNo, Qt::Key_Backtab, Qt::ShiftModifier);
+                      EXPECT_EQ(editor->focusWidget(), static_cast<QWidget *>(editor->PGC->tabBar()));
+                      ExpectTabsAndButtonsInView(editor);
+                      Click(editor, "BCancel");
+                  }));
+    Wnd->ANewDomestic->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_GT(steps, 20);
+    // The page was longer than its view: the keys scrolled it.
+    EXPECT_TRUE(scrolled);
+}
+
+// Run on an X server with a window manager, by the test at the end.
+TEST_F(TripEditorPages, DISABLED_CtrlTabTurnsThePageInOnePressFromEveryControlOfIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const struct
+    {
+        const char *Keys;
+        Qt::KeyboardModifiers Modifiers;
+        int Step;
+    } presses[] = {{"Ctrl+Tab", Qt::ControlModifier, 1},
+                   {"Ctrl+Shift+Tab", Qt::ControlModifier | Qt::ShiftModifier, -1}};
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO); // the rows added are not saved
+    int cells = 0;
+    int stops = 0;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        ASSERT_NO_FATAL_FAILURE(Steady(AEditor));
+        QTabWidget *pages = AEditor->PGC;
+        const int count = pages->count();
+        // A cell of each grid the user types into, clicked as a user clicks it; a grid without
+        // rows gets one by its "Dodaj".
+        for (TObjectsFrame *grid : std::initializer_list<TObjectsFrame *>{
+                 AEditor->VehiclesFrame, AEditor->InvoicedTravelsFrame, AEditor->CalculatedTravelsFrame,
+                 AEditor->InvoicedLocalTravelsFrame, AEditor->CalculatedLocalTravelsFrame, AEditor->InvoicedStaysFrame,
+                 AEditor->CalculatedStaysFrame, AEditor->AllowancesFrame, AEditor->GenericExpensesFrame,
+                 AEditor->DownpaymentsFrame}) {
+            for (const auto &press : presses) {
+                SCOPED_TRACE(grid->objectName().toStdString() + ", " + press.Keys);
+                ShowGrid(AEditor, grid);
+                ASSERT_TRUE(grid->isVisible());
+                if (grid->List()->Count() == 0) {
+                    Click(grid, "BAdd");
+                    QApplication::processEvents();
+                }
+                ASSERT_GT(grid->List()->Count(), 0);
+                const int page = pages->currentIndex();
+                TSmartListItem *row = grid->List()->Items()->Items(0);
+                if (QScrollArea *scroll = ScreenFit::ScrollArea(AEditor))
+                    scroll->ensureWidgetVisible(row->Bar());
+                QApplication::processEvents();
+                // A cell whose value the user types, not a button, a check or a trash.
+                int column = -1;
+                for (int c = 0; c < row->CellCount() && column < 0; ++c) {
+                    const TDataType type = row->Cells(c)->Column()->DataType();
+                    if (type != dtActions && type != dtCheck && type != dtBool)
+                        column = c;
+                }
+                ASSERT_GE(column, 0);
+                ClickCell(row, column);
+                ASSERT_TRUE(testsupport::Await([&] {
+                    QWidget *focused = AEditor->focusWidget();
+                    return focused && grid->isAncestorOf(focused);
+                })) << "the click gave the grid no keys";
+                QTest::keyClick(AEditor->focusWidget(), Qt::Key_Tab, press.Modifiers);
+                EXPECT_EQ(pages->currentIndex(), (page + press.Step + count) % count);
+                ++cells;
+            }
+        }
+        // Every control Tab reaches on each page.
+        for (int page = 0; page < count; ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            QList<QPointer<QWidget>> reached;
+            for (QWidget *w : TabStops(AEditor))
+                if (pages->widget(page)->isAncestorOf(w))
+                    reached << w;
+            for (const auto &press : presses)
+                for (const QPointer<QWidget> &stop : reached) {
+                    pages->setCurrentIndex(page);
+                    QApplication::processEvents();
+                    if (!stop || !stop->isVisible())
+                        continue;
+                    SCOPED_TRACE(pages->tabText(page).toStdString() + ", " + ControlName(stop).toStdString() + ", "
+                                 + press.Keys);
+                    stop->setFocus(Qt::TabFocusReason);
+                    // A list hands the keys on to its row.
+                    ASSERT_TRUE(testsupport::Await([&] {
+                        QWidget *focused = AEditor->focusWidget();
+                        return stop && focused && (focused == stop || stop->isAncestorOf(focused));
+                    }));
+                    QTest::keyClick(AEditor->focusWidget(), Qt::Key_Tab, press.Modifiers);
+                    EXPECT_EQ(pages->currentIndex(), (page + press.Step + count) % count);
+                    ++stops;
+                }
+        }
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(cells, 20);
+    EXPECT_GT(stops, 60);
+}
+
+TEST(TripEditorPagesUnderAWindowManager, TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager(
+        "TripEditorPages.DISABLED_TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView",
+        {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
+}
+
+TEST(TripEditorPagesUnderAWindowManager, CtrlTabTurnsThePageInOnePressFromEveryControlOfIt)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager(
+        "TripEditorPages.DISABLED_CtrlTabTurnsThePageInOnePressFromEveryControlOfIt",
+        {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
+}

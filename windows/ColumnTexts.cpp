@@ -1,0 +1,212 @@
+#include "ColumnTexts.h"
+
+#include "bindings/Guitransl.h"
+#include "core/Datacore2Properties.h"
+#include "shell/Messageboxes.h"
+#include "shell/QtTranslHost.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+// The tie, kept on the field itself: it lives as long as the field and needs no list.
+constexpr char KindProperty[] = "columnTextKind";
+constexpr char BreaksProperty[] = "columnTextCrLf";
+
+std::int32_t TiedKind(const QWidget *AField)
+{
+    const QVariant kind = AField->property(KindProperty);
+    return kind.isValid() ? kind.toInt() : 0;
+}
+
+TStoredLineBreaks TiedBreaks(const QWidget *AField)
+{
+    return AField->property(BreaksProperty).toBool() ? TStoredLineBreaks::CrLf : TStoredLineBreaks::AsTyped;
+}
+
+QString FieldText(const QWidget *AField)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(AField))
+        return edit->text();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(AField))
+        return memo->toPlainText();
+    if (const auto *combo = qobject_cast<const QComboBox *>(AField))
+        return combo->currentText();
+    return QString();
+}
+
+// The bytes of a (trimmed) text as the column stores it.
+qsizetype StoredBytes(QStringView AText, std::int32_t AKind, TStoredLineBreaks ABreaks)
+{
+    QString text = AText.toString();
+    if (ABreaks == TStoredLineBreaks::CrLf)
+        text.replace(u'\n', QLatin1String("\r\n"));
+    return TStringProperty::StoredForm(AKind, text).size();
+}
+
+qsizetype LeadingBlanks(const QString &AText)
+{
+    qsizetype n = 0;
+    while (n < AText.size() && AText.at(n).isSpace())
+        ++n;
+    return n;
+}
+
+// A number as the refusal writes it, its digits in groups of three.
+QString GroupedNumber(qsizetype AValue)
+{
+    QString digits = QString::number(AValue);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u' ');
+    return digits;
+}
+
+// What the field is called where the user sees it: its label, or its window's title.
+QString FieldCaption(QWidget *AField)
+{
+    for (QLabel *label : AField->window()->findChildren<QLabel *>()) {
+        QWidget *buddy = label->buddy();
+        if (buddy && (buddy == AField || buddy->isAncestorOf(AField) || AField->isAncestorOf(buddy))) {
+            QString caption = TQtTranslHost::StripAccelerators(label->text()).trimmed();
+            while (caption.endsWith(u':'))
+                caption.chop(1);
+            if (!caption.trimmed().isEmpty())
+                return caption.trimmed();
+        }
+    }
+    return AField->window()->windowTitle();
+}
+
+// Brings the pages that hold AWidget to the front.
+void RevealPages(QWidget *AWidget)
+{
+    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
+}
+
+void SelectBeyond(QWidget *AField, qsizetype AFrom, qsizetype ATo)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(AField))
+        AField = combo->lineEdit();
+    if (auto *edit = qobject_cast<QLineEdit *>(AField)) {
+        edit->setSelection(int(AFrom), int(ATo - AFrom));
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(AField)) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(int(AFrom));
+        cursor.setPosition(int(ATo), QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        memo->ensureCursorVisible();
+        // A text just pasted is laid out once the events are through; the selection is
+        // brought into view again then.
+        QTimer::singleShot(0, memo, [memo] { memo->ensureCursorVisible(); });
+    }
+}
+
+} // namespace
+
+void TieToColumn(QWidget *AField, std::int32_t AKind, TStoredLineBreaks ABreaks)
+{
+    if (!AField)
+        return;
+    AField->setProperty(KindProperty, AKind);
+    AField->setProperty(BreaksProperty, ABreaks == TStoredLineBreaks::CrLf);
+}
+
+void TieToColumn(QWidget *AField, const TStringProperty &AProperty)
+{
+    TieToColumn(AField, AProperty.GetKind());
+}
+
+void ShowColumnText(QLineEdit *AField, const TStringProperty &AProperty)
+{
+    AField->setText(AProperty.AsString());
+    TieToColumn(AField, AProperty);
+}
+
+void ShowColumnText(QPlainTextEdit *AField, const TStringProperty &AProperty)
+{
+    AField->setPlainText(AProperty.AsString());
+    TieToColumn(AField, AProperty);
+}
+
+TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind, TStoredLineBreaks ABreaks)
+{
+    const qsizetype lead = LeadingBlanks(AText);
+    const QString kept = AText.trimmed();
+    TColumnTextFit fit;
+    fit.Limit = qsizetype(TStringProperty::MaxStoredLength(AKind));
+    fit.Bytes = StoredBytes(kept, AKind, ABreaks);
+    if (fit.Fits()) {
+        fit.FittingChars = AText.size();
+        return fit;
+    }
+    // The longest start the column keeps: the bytes grow with every character added.
+    qsizetype low = 0, high = kept.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (StoredBytes(QStringView(kept).left(middle), AKind, ABreaks) <= fit.Limit)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    // A character written as a pair of units stays whole.
+    if (low > 0 && low < kept.size() && kept.at(low - 1).isHighSurrogate() && kept.at(low).isLowSurrogate())
+        --low;
+    fit.FittingChars = lead + low;
+    return fit;
+}
+
+QWidget *FirstOverlongField(QWidget *AContainer)
+{
+    if (!AContainer)
+        return nullptr;
+    for (QWidget *field : AContainer->findChildren<QWidget *>()) {
+        const std::int32_t kind = TiedKind(field);
+        // A window kept as a child (a remarks window) asks its own fields.
+        if (kind == 0 || field->isHidden() || field->window() != AContainer->window())
+            continue;
+        if (!FitInColumn(FieldText(field), kind, TiedBreaks(field)).Fits())
+            return field;
+    }
+    return nullptr;
+}
+
+void RefuseOverlongField(QWidget *AField)
+{
+    if (!AField)
+        return;
+    const QString text = FieldText(AField);
+    const TColumnTextFit fit = FitInColumn(text, TiedKind(AField), TiedBreaks(AField));
+    RevealPages(AField);
+    ErrorMsg(GTL_LngStrW("COLUMNTEXT", "ErrorTextTooLong",
+                         GTL_StrArgsW(FieldCaption(AField), GroupedNumber(fit.Limit), GroupedNumber(fit.Bytes)), 3));
+    AField->setFocus(Qt::OtherFocusReason);
+    // The part the column would lose, as far as the text's last character that is kept.
+    qsizetype end = text.size();
+    while (end > fit.FittingChars && text.at(end - 1).isSpace())
+        --end;
+    SelectBeyond(AField, fit.FittingChars, end);
+}
+
+bool ConfirmColumnTexts(QWidget *AWindow)
+{
+    QWidget *field = FirstOverlongField(AWindow);
+    if (!field)
+        return true;
+    RefuseOverlongField(field);
+    return false;
+}
