@@ -648,6 +648,50 @@ bool TypedNumberRefused(const QString &AText)
     return !AText.trimmed().isEmpty() && !TryTypedStrToFloat(AText, value);
 }
 
+bool RoundAmount(Currency AValue, std::int32_t ADecimals, Currency &ARounded)
+{
+    std::int64_t step = 1;
+    for (std::int32_t d = ADecimals; d >= 0 && d < 4; ++d)
+        step *= 10;
+    const __int128 raw = AValue.Raw;
+    const __int128 rest = raw % step; // of the sign of raw
+    __int128 rounded = raw - rest;
+    if (2 * (rest < 0 ? -rest : rest) >= step)
+        rounded += rest < 0 ? -step : step;
+    if (rounded < std::numeric_limits<std::int64_t>::min() || rounded > std::numeric_limits<std::int64_t>::max())
+        return false;
+    ARounded = Currency::FromRaw(static_cast<std::int64_t>(rounded));
+    return true;
+}
+
+Currency AmountLimit()
+{
+    return Currency::FromRaw(99'999'999'999'999'900);
+}
+
+bool AmountWithinLimit(Currency AValue)
+{
+    Currency shown;
+    return RoundAmount(AValue, 2, shown) && shown >= -AmountLimit() && shown <= AmountLimit();
+}
+
+bool AmountWithinLimit(long double AValue)
+{
+    const long double grosze = std::round(AValue * 100);
+    const auto limit = static_cast<long double>(AmountLimit().Raw / 100);
+    return grosze >= -limit && grosze <= limit;
+}
+
+QString LeastAmountText()
+{
+    return QString::fromUtf8(CurrToNumberText(-AmountLimit(), 2, true, false));
+}
+
+QString GreatestAmountText()
+{
+    return QString::fromUtf8(CurrToNumberText(AmountLimit(), 2, true, false));
+}
+
 std::int64_t TolerantStrToInt64(const QString &AText)
 {
     QString kept;

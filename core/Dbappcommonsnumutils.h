@@ -62,6 +62,20 @@ bool TryTypedStrToFloat(const QString &AText, double &AValue);
 bool TryTypedStrToCurr(const QString &AText, Currency &AValue);
 // A typed text that is not blank and does not read as a number: its field refuses it.
 bool TypedNumberRefused(const QString &AText);
+// AValue rounded to ADecimals decimals (0 to 3; any other keeps its four) with halves away from
+// zero, on its exact decimal value. False, leaving ARounded alone, where the money type cannot
+// hold the result.
+bool RoundAmount(Currency AValue, std::int32_t ADecimals, Currency &ARounded);
+// The amounts a field takes lie from minus AmountLimit() to AmountLimit(), 9 999 999 999 999,99:
+// the amounts of two decimals that the program's fifteen-digit number forms show as kept. The
+// money type holds more, but past this its amounts would show other grosze than they keep.
+Currency AmountLimit();
+// Whether an amount, to the grosz as it is shown, lies within the limits.
+bool AmountWithinLimit(Currency AValue);
+bool AmountWithinLimit(long double AValue);
+// The limits as a refusal names them: "-9 999 999 999 999,99" and "9 999 999 999 999,99".
+QString LeastAmountText();
+QString GreatestAmountText();
 // Digits and one leading "-" are kept; a lone "-" or an overflow raises EConvertError.
 std::int64_t TolerantStrToInt64(const QString &AText);
 std::int32_t TolerantStrToInt(const QString &AText); // the low 32 bits

@@ -581,6 +581,19 @@ bool SeenNoWord(unsigned ASeen)
            || (ASeen & (lsLatin | lsForeign)) == (lsLatin | lsForeign);
 }
 
+// The bytes that start a UTF-8 character from U+0180 on (C6 80 is U+0180): where the letters
+// begin that UTF-8 may make of two capitals of a Central European set.
+const std::array<bool, 256> &PastExtendedAStarts()
+{
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> made{};
+        for (std::size_t b = 0xC6; b < made.size(); ++b)
+            made[b] = true;
+        return made;
+    }();
+    return starts;
+}
+
 // The Central European sets that read two bytes of a UTF-8 letter as capitals.
 constexpr std::uint8_t CapitalSets[] = {Strconv::csWindows1250, Strconv::csISO_8859_2};
 
@@ -720,10 +733,26 @@ TWordReading Utf8WordReading(const QByteArray &ALine, TWordSpan ASpan)
     return {{(capitals & 1) != 0, (capitals & 2) != 0}, SeenNoWord(any & SeenBits)};
 }
 
+// The Central European sets, each reading the whole file, of whose capitals UTF-8 makes the word
+// of AReading one that no word is written as ("MAƣO" of "MAĆŁO"); none where UTF-8 reads it as
+// a word.
+QList<std::uint8_t> SetsUtf8Misreads(const TPolishReadings &AReadings, const TWordReading &AReading)
+{
+    QList<std::uint8_t> sets;
+    if (!AReading.Utf8NoWord)
+        return sets;
+    // The file's whole reading comes last: it is read once, and only for a word in doubt.
+    for (std::size_t s = 0; s < std::size(CapitalSets); ++s)
+        if (AReading.Capitals[s] && AReadings.ReadsWhole(CapitalSets[s]))
+            sets << CapitalSets[s];
+    return sets;
+}
+
 // Whether the single-byte set of ALetters reads every byte of the word as a capital, and UTF-8
-// pairs some of them into a pairable letter with AOthers bytes more beside it: the set's own
-// word of capitals ("KOĆŁSKI"), or capitals misread as UTF-8 ("HĆŻNG" for "HƯNG").
-bool PairedCapitalsWord(const QByteArray &ALine, TWordSpan ASpan, const TLetterBytes &ALetters, qsizetype AOthers)
+// pairs some of them into a pairable letter: the set's own word of capitals ("KOĆŁSKI", "ĆŻ"),
+// or capitals misread as UTF-8 ("HĆŻNG" for "HƯNG"). Either is possible: such a word is no proof
+// of UTF-8, and comes to the question as the set reads it.
+bool PairedCapitalsWord(const QByteArray &ALine, TWordSpan ASpan, const TLetterBytes &ALetters)
 {
     static const Strconv::TCharsetReader utf8(Strconv::csUTF8);
     if (!ReadsAsLatinLetters(ALetters, ALine, ASpan, true))
@@ -732,7 +761,7 @@ bool PairedCapitalsWord(const QByteArray &ALine, TWordSpan ASpan, const TLetterB
         const TCharacter character = utf8.CharacterAt(ALine.constData() + i, ASpan.End - i);
         if (character.Length == 0)
             return false;
-        if (PairableLetter(character) && ASpan.End - ASpan.Start >= character.Length + AOthers)
+        if (PairableLetter(character))
             return true;
         i += character.Length;
     }
@@ -809,10 +838,7 @@ public:
             FSettled = true;
             if (!reading.Utf8NoWord)
                 return span.End;
-            // The file's whole reading comes last: it is read once, and only for a word in doubt.
-            for (std::size_t s = 0; s < 2; ++s)
-                if (reading.Capitals[s] && FReadings.ReadsWhole(CapitalSets[s]))
-                    readable << CapitalSets[s];
+            readable = SetsUtf8Misreads(FReadings, reading);
             fault = ACharacter.Code < 0x250 ? TCsvByteFault::RareLetter : TCsvByteFault::ForeignLetter;
         } else {
             const TWordSpan &span = Word(line, ALine, AAt, 1, ATo);
@@ -850,8 +876,8 @@ private:
         static const TSigns none{};
         static const TSigns ofUtf8 = [] {
             TSigns looks{};
-            for (int b = 0xC6; b < 0x100; ++b) // C6 80 is U+0180
-                looks[std::size_t(b)] = SignBesideLetter;
+            for (std::size_t b = 0; b < looks.size(); ++b)
+                looks[b] = PastExtendedAStarts()[b] ? SignBesideLetter : NoSign;
             return looks;
         }();
         static const TSigns of1250 = MakeSigns(Strconv::csWindows1250);
@@ -928,7 +954,9 @@ struct TShownList
 // Windows-1250 is Wšchock in ISO-8859-2, both letters), the user sees what will be stored. A
 // sign standing alone is a word too: "Jan ±" may be "Jan ą" read in the wrong set. Words that a
 // Central European set would read otherwise, or that hold letters from Latin Extended-B on in
-// UTF-8, come first. Every distinct word is counted, and only what the question shows is kept.
+// UTF-8, come first, and of them first those that look misread; a count after five hides only
+// words read alike or looking right. Every distinct word is counted, and only what the question
+// shows is kept.
 class TShownWords
 {
 public:
@@ -938,8 +966,7 @@ public:
         : FReader(AReader), FWords(AWords)
     {
         if (AChosen == Strconv::csUTF8) {
-            for (int b = 0xC6; b < 0x100; ++b) // C6 80 is U+0180
-                FDiffers[std::size_t(b)] = true;
+            FDiffers = PastExtendedAStarts();
             return;
         }
         for (std::uint8_t other : {Strconv::csWindows1250, Strconv::csISO_8859_2}) {
@@ -971,7 +998,7 @@ public:
     TShownList List()
     {
         ReadTaken();
-        return {(FDoubtful + FPlain).mid(0, Most), qsizetype(FSeen.size())};
+        return {(FMisread + FDoubtful + FPlain).mid(0, Most), qsizetype(FSeen.size())};
     }
 
 private:
@@ -984,20 +1011,61 @@ private:
             return;
         const bool doubtful =
             std::any_of(bytes.begin(), bytes.end(), [&](char AByte) { return FDiffers[static_cast<unsigned char>(AByte)]; });
-        QStringList &list = doubtful ? FDoubtful : FPlain;
-        if (list.size() >= Most)
+        // Only a list that can still reach the question is filled.
+        if (doubtful ? FMisread.size() >= Most : FMisread.size() + FDoubtful.size() >= Most || FPlain.size() >= Most)
             return;
-        // As much of the word as CsvQuoted prints.
+        // As much of the word as CsvQuoted prints; what the question shows tells whether it looks
+        // misread.
         QString word;
+        TLooks looks;
         for (qsizetype i = 0; i < bytes.size() && word.size() <= ShownCharacters;) {
             const TCharacter character = FReader.CharacterAt(bytes.data() + i, bytes.size() - i);
             if (character.Length == 0)
                 return; // refused by the look at the bytes
             AppendCodeTo(word, character.Code);
+            looks.Add(character.Code);
             i += character.Length;
         }
-        list << CsvQuoted(word);
+        QStringList &list = !doubtful ? FPlain : looks.Misread() ? FMisread : FDoubtful;
+        if (list.size() < Most)
+            list << CsvQuoted(word);
     }
+
+    // How a word looks as read, letter by letter: misread where a capital follows a small letter
+    // ("KoĽmin", "MAƣO"), where letters of the Latin alphabets stand with those of another script
+    // ("Nӯ"), or where a sign stands in a word without a digit ("®ilina", "±" alone; "20°C±2°C"
+    // is written so).
+    struct TLooks
+    {
+        bool Small = false;
+        bool CaseBreak = false;
+        bool Latin = false;
+        bool Foreign = false;
+        bool Sign = false;
+        bool Digit = false;
+
+        void Add(char32_t ACode)
+        {
+            if (IsAlphabetLetter(ACode)) {
+                const bool capital = QChar::category(ACode) == QChar::Letter_Uppercase;
+                CaseBreak = CaseBreak || (capital && Small);
+                Small = QChar::category(ACode) == QChar::Letter_Lowercase;
+                (IsLatinLetter(ACode) ? Latin : Foreign) = true;
+                return;
+            }
+            const QChar::Category category = QChar::category(ACode);
+            // A mark or a modifier belongs to the letter before it.
+            if (category == QChar::Mark_NonSpacing || category == QChar::Letter_Modifier)
+                return;
+            Small = false;
+            if (QChar::isNumber(ACode))
+                Digit = true;
+            else if (!QChar::isSpace(ACode))
+                Sign = true;
+        }
+
+        bool Misread() const { return CaseBreak || (Latin && Foreign) || (Sign && !Digit); }
+    };
 
     // CsvQuoted prints from the first 240 characters, and cuts a text longer than that.
     static constexpr qsizetype ShownCharacters = 240;
@@ -1018,6 +1086,8 @@ private:
     QByteArrayView FTaken;
     // The words taken, by their bytes' hash.
     std::unordered_set<std::size_t> FSeen;
+    // Doubtful words that look misread, the other doubtful ones, and the words read alike.
+    QStringList FMisread;
     QStringList FDoubtful;
     QStringList FPlain;
 };
@@ -1037,35 +1107,63 @@ struct TCellLimit
 
 // Refuses lines that are UTF-8 text through and through, a character of more than one byte
 // among them: read in the single-byte set of AReader, each Polish letter would come in as two
-// others, most of them letters of that set too. Lines that are no UTF-8 stop the look at
-// their first such byte. A word in which UTF-8 pairs the chosen set's capitals into a letter
-// ("KOĆŁSKI" is no "KOƣSKI") may be that set's text: that word is no sign of UTF-8, every other
-// one still is. Once one is found, only the rest of the bytes are read; a word is read no
-// further than a cell holds.
-void RefuseUtf8Text(const QList<QByteArray> &ALines, const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
+// others, most of them letters of that set too. The checks weigh each other: lines that are no
+// UTF-8, or that UTF-8 reads as no text (a word of capitals of a Central European set that it
+// makes into none written, "MAƣO" of "MAĆŁO"), are no UTF-8 text, and nothing in them proves
+// it; the look stops at the first such byte or word. A word in which UTF-8 pairs the chosen
+// set's capitals into a letter ("KOĆŁSKI" is no "KOƣSKI", "ĆŻ" may be "Ư") may be that set's text
+// or UTF-8: that word is no proof, every other one still is. Once one is found, only the rest
+// of the bytes are read; a word is read no further than a cell holds.
+Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolishReadings &AReadings,
+                                   const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
 {
-    const Strconv::TCharsetReader utf8(Strconv::csUTF8);
     constexpr qsizetype Reach = qsizetype(MaxCellBytes) + 4;
+    // Made at the first character of two bytes: a file that is no UTF-8 seldom has one.
+    const TUtf8Letters *tables = nullptr;
     qsizetype firstLine = -1;
     QByteArray firstBytes;
     TWordOfLine word;
     bool paired = false;
+    // The word UTF-8's reading was last weighed in; a word cut at a cell's reach goes on from
+    // where its part ended, not read back again.
+    TWordOfLine weighed;
+    qsizetype weighedLine = -1;
     const TLetterBytes letters = LetterBytes(AReader);
     for (qsizetype l = 0; l < ALines.size(); ++l) {
         const QByteArray &line = ALines.at(l);
         const char *data = line.constData();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
         const qsizetype size = line.size();
         for (qsizetype i = 0; i < size;) {
-            if (static_cast<unsigned char>(data[i]) < 0x80) {
+            if (bytes[i] < 0x80) {
                 ++i;
                 continue;
             }
-            const TCharacter character = utf8.CharacterAt(data + i, size - i);
-            if (character.Length == 0)
+            // Read here without a call: every byte of a long word comes this way.
+            const StrconvCore::Text::TUtf8Sequence sequence =
+                StrconvCore::Text::ReadUtf8Sequence(bytes + i, std::size_t(size - i));
+            if (!sequence.Whole)
                 return;
+            const TCharacter character{qsizetype(sequence.Length), sequence.Code};
+            // Only a pair that a Central European set reads as two capitals can make UTF-8 read
+            // a word of that set's capitals as none written.
+            if (character.Length == 2 && !tables)
+                tables = &Utf8Letters();
+            if (character.Length == 2 && (tables->CapitalIn[bytes[i]] & tables->CapitalIn[bytes[i + 1]]) != 0) {
+                const TWordSpan &span = weighed.Span();
+                const bool inHand = weighedLine == l && i >= span.Start && i + 2 <= span.End;
+                if (!inHand && PairableLetter(character)) {
+                    const qsizetype from = std::max(i - Reach, weighedLine == l ? std::min(span.End, i) : qsizetype(0));
+                    weighed.Find(line, l, i, character.Length, from, i + character.Length + Reach);
+                    weighedLine = l;
+                    if (span.End - span.Start >= character.Length + 2
+                        && !SetsUtf8Misreads(AReadings, Utf8WordReading(line, span)).isEmpty())
+                        return;
+                }
+            }
             if (firstLine < 0) {
                 if (word.Find(line, l, i, character.Length, i - Reach, i + character.Length + Reach))
-                    paired = PairedCapitalsWord(line, word.Span(), letters, 1);
+                    paired = PairedCapitalsWord(line, word.Span(), letters);
                 if (!paired) {
                     firstLine = l;
                     firstBytes = line.mid(i, character.Length);
@@ -1185,9 +1283,9 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
                                     GTL_StrArgsW(QString::number(MaxCsvImportLines - 1)), 1));
     const Strconv::TCharsetReader reader(AEncoding);
     const bool utf8 = AEncoding == Strconv::csUTF8;
-    if (!utf8)
-        RefuseUtf8Text(ALines, reader, AEncoding);
     const TPolishReadings readings(ALines);
+    if (!utf8)
+        RefuseUtf8Text(ALines, readings, reader, AEncoding);
     TLineWords words;
     const TMisreadWatch misread(readings, AEncoding, words);
     const std::uint8_t *const looks = misread.Looks();

@@ -70,21 +70,36 @@ bool IsModifierKey(int AKey)
     }
 }
 
-// A typed text that a number cell does not take: not blank and no number, or for a
-// whole-number cell a number with a fraction or beyond 32 bits. Other cells take any text.
-bool CellTextRefused(TDataType AType, const QString &AText)
+// Why a number cell does not take a typed text: not blank and no number, for a whole-number
+// cell a number with a fraction or beyond 32 bits, for a money cell an amount beyond the
+// limits of typed amounts at the cell's decimals. Other cells take any text.
+enum class TCellTextFault {
+    None,
+    NotNumber,
+    NotWholeNumber,
+    AmountRange,
+};
+
+TCellTextFault CellTextFault(TDataType AType, const QString &AText, std::int32_t ADigits)
 {
     if (AType != dtFloat && AType != dtCurr && AType != dtInt)
-        return false;
+        return TCellTextFault::None;
     if (TSmartListViewCommons::NumberTextRefused(AText))
-        return true;
+        return TCellTextFault::NotNumber;
+    if (AType == dtCurr) {
+        Currency amount;
+        return TSmartListViewCommons::CurrencyCellValue(AText, ADigits, amount) ? TCellTextFault::None
+                                                                                : TCellTextFault::AmountRange;
+    }
     if (AType != dtInt)
-        return false;
+        return TCellTextFault::None;
     double value = 0;
     if (!TryTypedStrToFloat(AText, value))
-        return false; // blank
+        return TCellTextFault::None; // blank
     return value != std::floor(value) || value < std::numeric_limits<std::int32_t>::min()
-           || value > std::numeric_limits<std::int32_t>::max();
+                   || value > std::numeric_limits<std::int32_t>::max()
+               ? TCellTextFault::NotWholeNumber
+               : TCellTextFault::None;
 }
 
 bool FocusInside(const QWidget *AWidget)
@@ -1301,10 +1316,11 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     if (!item)
         return;
     TSmartListValue value;
-    // The editor commits on every key: while the text of a number cell does not read, the cell
-    // holds the value it had when the editor was entered (never 0), and takes the number again
-    // once the text reads.
-    if (CellTextRefused(FColumn->DataType(), AText) || !ColumnKeepsText(AText)) {
+    // The editor commits on every key: while the text of a number cell does not read, names
+    // an amount past the limits, or is longer than the cell's column keeps, the cell holds the
+    // value it had when the editor was entered (never 0), and takes the value again once the
+    // text is one it can hold.
+    if (CellTextFault(FColumn->DataType(), AText, FDigits) != TCellTextFault::None || !ColumnKeepsText(AText)) {
         if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
             item->DoValueChanged(FEntryValue, Index());
         return;
@@ -1318,9 +1334,12 @@ void TSmartListCell::OnEditChanged(const QString &AText)
         value =
             TSmartListValue::Float(TSmartListViewCommons::Approx(TSmartListViewCommons::StrToDoubleEx(AText), FDigits));
         break;
-    case dtCurr:
-        value = TSmartListValue::Curr(TSmartListViewCommons::CurrencyCellValue(AText, FDigits));
+    case dtCurr: {
+        Currency amount; // an amount the cell holds, as the look above found
+        TSmartListViewCommons::CurrencyCellValue(AText, FDigits, amount);
+        value = TSmartListValue::Curr(amount);
         break;
+    }
     default:
         value = TSmartListValue::Text(AText);
         break;
@@ -1438,15 +1457,23 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
         const QSignalBlocker quiet(edit);
         edit->setText(BuildValueStr());
     }
-    if (!CellTextRefused(type, typed))
+    const TCellTextFault fault = CellTextFault(type, typed, FDigits);
+    if (fault == TCellTextFault::None)
         return;
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");
+    QString refusal;
+    if (fault == TCellTextFault::AmountRange) {
+        refusal = GTL_LngStrW("SMARTLISTVIEW", "ErrorAmountRange",
+                              GTL_StrArgsW(field, LeastAmountText(), GreatestAmountText(), typed), 4);
+    } else {
+        refusal = GTL_LngStrW("SMARTLISTVIEW", fault == TCellTextFault::NotWholeNumber ? "ErrorNotWholeNumber"
+                                                                                        : "ErrorNotNumber",
+                              GTL_StrArgsW(field, typed), 2);
+    }
     // The user corrects the value where it was typed, not in the cell the focus went to.
-    List()->DeferRefusal(GTL_LngStrW("SMARTLISTVIEW", type == dtInt ? "ErrorNotWholeNumber" : "ErrorNotNumber",
-                                     GTL_StrArgsW(field, typed), 2),
-                         {Item()->Index(), Index()}, true);
+    List()->DeferRefusal(refusal, {Item()->Index(), Index()}, true);
 }
 
 bool TSmartListCell::ColumnKeepsText(const QString &AText) const

@@ -62,12 +62,18 @@ double TSmartListViewCommons::Approx(double AValue, std::int32_t AMagnitude)
     return whole / power;
 }
 
-Currency TSmartListViewCommons::CurrencyCellValue(const QString &AText, std::int32_t ADigits)
+bool TSmartListViewCommons::CurrencyCellValue(const QString &AText, std::int32_t ADigits, Currency &AValue)
 {
-    const double amount = Approx(StrToCurrEx(AText).ToDouble(), ADigits);
-    try {
-        return ToCurr(Currency::FromDouble(amount));
-    } catch (const EConvertError &) {
-        return Currency();
+    if (AText.trimmed().isEmpty()) {
+        AValue = Currency();
+        return true;
     }
+    // Read and rounded on the exact amount, halves away from zero: through a double the large
+    // amounts would keep other ten-thousandths than shown. An amount the money type cannot hold
+    // does not read as one, and is no 0.
+    Currency typed, rounded;
+    if (!TryTypedStrToCurr(AText, typed) || !RoundAmount(typed, ADigits, rounded) || !AmountWithinLimit(rounded))
+        return false;
+    AValue = rounded;
+    return true;
 }

@@ -24,6 +24,7 @@ public:
     // Halves away from zero; a negative AMagnitude gives AValue unchanged.
     static double Approx(double AValue, std::int32_t AMagnitude);
     static Currency ToCurr(Currency AValue) { return AValue; }
-    // The amount a money cell of ADigits decimals stores for the typed text.
-    static Currency CurrencyCellValue(const QString &AText, std::int32_t ADigits);
+    // The amount a money cell of ADigits decimals stores for the typed text, which reads as a
+    // number or is blank (0); false for an amount beyond the limits of typed amounts.
+    static bool CurrencyCellValue(const QString &AText, std::int32_t ADigits, Currency &AValue);
 };

@@ -18,6 +18,19 @@ std::function<QString()> &TitleSource()
     return source;
 }
 
+// The text as the box's rich text, line breaks and all. Rich text takes a run of blanks for
+// one: a blank after a blank, or at a line's start, goes in as a no-break space, so that a file
+// name with two spaces shows as written, while a long line still wraps at its single blanks.
+QString RichTextOf(const QString &AText)
+{
+    QString text = AText;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == u' ' && (i == 0 || text.at(i - 1) == u' ' || text.at(i - 1) == QChar::Nbsp
+                                   || text.at(i - 1) == u'\n'))
+            text[i] = QChar::Nbsp;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
 TMsgBoxBackend *&CurrentBackend()
 {
     static TMsgBoxBackend *backend = nullptr;
@@ -35,9 +48,9 @@ public:
         // On a screen scaled by a fraction the text is as high as its lines rounded to whole
         // pixels, and a glyph that reaches below the last line (the underscore of a file name)
         // would be cut: the lines stand a little apart, the last one too. The text is set as it
-        // is written, line breaks and all.
+        // is written, line breaks and blanks.
         box.setTextFormat(Qt::RichText);
-        box.setText(Qt::convertFromPlainText(ARequest.Text, Qt::WhiteSpaceNormal)
+        box.setText(RichTextOf(ARequest.Text)
                         .replace(QLatin1String("<p>"), QLatin1String("<p style=\"line-height: 110%\">")));
         switch (ARequest.Flags & MB_ICONMASK) {
         case MB_ICONERROR:

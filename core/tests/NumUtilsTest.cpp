@@ -351,6 +351,53 @@ TEST_F(NumUtilsTest, NumberTextIsUtf8)
               FloatToNumberText(1234.5, 2, true, false));
 }
 
+// An amount rounded to a cell's decimals on its exact value, and the limits of typed amounts,
+// which the number forms show to the grosz.
+TEST_F(NumUtilsTest, AmountsRoundOnTheirExactValueWithinLimitsShownAsKept)
+{
+    const struct
+    {
+        std::int64_t Raw;
+        std::int32_t Decimals;
+        bool Held;
+        std::int64_t Rounded;
+    } rows[] = {
+        {10050, 2, true, 10100}, // 1,005, which a double holds as 1,00499…
+        {-10050, 2, true, -10100},
+        {101250, 2, true, 101300},
+        {101249, 2, true, 101200},
+        {101250, 0, true, 100000},
+        {15000, 0, true, 20000},
+        {101234, -1, true, 101234},
+        {101234, 4, true, 101234},
+        {99999999999999949, 2, true, 99999999999999900},
+        {std::numeric_limits<std::int64_t>::max(), 2, true, 9223372036854775800},
+        {std::numeric_limits<std::int64_t>::max(), 0, false, 0},
+        {std::numeric_limits<std::int64_t>::min(), 2, true, -9223372036854775800},
+        {std::numeric_limits<std::int64_t>::min(), 3, false, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.Raw) + " to " + std::to_string(row.Decimals));
+        Currency rounded = Currency::FromRaw(7);
+        EXPECT_EQ(RoundAmount(Currency::FromRaw(row.Raw), row.Decimals, rounded), row.Held);
+        EXPECT_EQ(rounded.Raw, row.Held ? row.Rounded : 7);
+    }
+    // To the grosz, as shown.
+    for (const std::int64_t raw : {99999999999999900LL, -99999999999999900LL, 0LL, 99999999999999949LL}) {
+        EXPECT_TRUE(AmountWithinLimit(Currency::FromRaw(raw))) << raw;
+        EXPECT_TRUE(AmountWithinLimit(static_cast<long double>(raw) / 10000)) << raw;
+    }
+    for (const std::int64_t raw : {99999999999999950LL, -99999999999999950LL, 9223372036854770000LL}) {
+        EXPECT_FALSE(AmountWithinLimit(Currency::FromRaw(raw))) << raw;
+        EXPECT_FALSE(AmountWithinLimit(static_cast<long double>(raw) / 10000)) << raw;
+    }
+    EXPECT_FALSE(AmountWithinLimit(std::numeric_limits<long double>::quiet_NaN()));
+    EXPECT_EQ(LeastAmountText(), Nbsp("-9 999 999 999 999,99"));
+    EXPECT_EQ(GreatestAmountText(), Nbsp("9 999 999 999 999,99"));
+    EXPECT_EQ(QString::fromUtf8(CurrToNumberText(Currency::FromRaw(99999999999999800), 2, true, false)),
+              Nbsp("9 999 999 999 999,98"));
+}
+
 TEST_F(NumUtilsTest, CurrToNumberTextFormatsTheMoneyAsADouble)
 {
     EXPECT_EQ(QStringLiteral("12,35"), QString::fromUtf8(CurrToNumberText(Currency::FromRaw(123456), 2, true, false)));

@@ -101,19 +101,35 @@ TEST_F(SmartListViewCommons, Approx)
     }
 }
 
-TEST_F(SmartListViewCommons, MoneyCellRoundsToItsDigits)
+TEST_F(SmartListViewCommons, MoneyCellRoundsToItsDigitsAndTakesNoAmountBeyondTheLimits)
 {
     struct Row
     {
         const char16_t *Text;
         int Digits;
+        bool Held;
         std::int64_t Raw;
     } rows[] = {
-        {u"10,125", 2, 101300}, {u"-10,125", 2, -101300}, {u"10,1234", -1, 101234},
-        {u"10,125", 0, 100000}, {u"abc", 2, 0},
+        {u"10,125", 2, true, 101300},
+        {u"-10,125", 2, true, -101300},
+        {u"10,1234", -1, true, 101234},
+        {u"10,125", 0, true, 100000},
+        {u"1,005", 2, true, 10100},
+        {u"", 2, true, 0},
+        {u"9999999999999,99", 2, true, 99999999999999900},
+        {u"-9 999 999 999 999,99", 2, true, -99999999999999900},
+        {u"9999999999999,994", 2, true, 99999999999999900},
+        {u"9999999999999,995", 2, false, 0},
+        {u"10000000000000", 2, false, 0},
+        {u"922337203685478", 2, false, 0},
+        {u"-922337203685478", 2, false, 0},
+        {u"999999999999999999", 2, false, 0},
+        {u"99999999999999999999999999", -1, false, 0},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(QString::fromUtf16(row.Text).toStdString());
-        EXPECT_EQ(row.Raw, TSmartListViewCommons::CurrencyCellValue(QString::fromUtf16(row.Text), row.Digits).Raw);
+        SCOPED_TRACE(QString::fromUtf16(row.Text).toStdString() + " to " + std::to_string(row.Digits));
+        Currency amount = Currency::FromRaw(7);
+        EXPECT_EQ(TSmartListViewCommons::CurrencyCellValue(QString::fromUtf16(row.Text), row.Digits, amount), row.Held);
+        EXPECT_EQ(amount.Raw, row.Held ? row.Raw : 7);
     }
 }

@@ -3,8 +3,10 @@
 #include "shell/core/AppCommons.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -179,5 +181,51 @@ TEST_F(MessageboxesTest, TheRealBoxMapsItsButtons)
         EXPECT_EQ(MsgBox("Czy kontynuować?", row.Flags), row.Id);
         EXPECT_EQ(presser.Caption, QStringLiteral("Delegacje testowe"));
         EXPECT_EQ(presser.Icon, row.Icon);
+    }
+}
+
+// A file name with two spaces in a row shows in the box as it is written, blanks and all, in a
+// line of its own, after a break and at a line's start; a long text still wraps at its blanks
+// into lines no wider than the box allows.
+TEST_F(MessageboxesTest, TheRealBoxShowsTheBlanksOfAFileNameAsWrittenAndWrapsALongText)
+{
+    const QString words = QStringLiteral("Nie można zapisać pliku kopii zapasowej na wskazanym dysku. ").repeated(12);
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        bool Long;
+    } rows[] = {
+        {"a name inside a sentence", QStringLiteral("Nie można otworzyć pliku „/home/ola/raport  marzec.csv”."), false},
+        {"a name alone on a line", QStringLiteral("Nie można otworzyć pliku:\n/home/ola/dwie  spacje   trzy.csv"),
+         false},
+        {"a name that starts a line with blanks", QStringLiteral("Plik:\n  wcięty.csv"), false},
+        {"a long text", words.trimmed() + QStringLiteral(" Plik „a  b.csv”."), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QString shown;
+        int width = 0, height = 0, lineSpacing = 0, widest = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            // The text as the label lays it out: its rich text read as the label reads it.
+            QTextDocument document;
+            document.setHtml(label->text());
+            shown = document.toPlainText();
+            width = label->width();
+            height = label->height();
+            lineSpacing = label->fontMetrics().lineSpacing();
+            widest = label->fontMetrics().horizontalAdvance(row.Text);
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(MsgBox(row.Text, MB_OK | MB_ICONERROR), IDOK);
+        EXPECT_EQ(shown.toStdString(), row.Text.toStdString());
+        if (row.Long) {
+            EXPECT_GT(widest, 2 * width) << "the box is as wide as the long text";
+            EXPECT_GE(height, 3 * lineSpacing) << "the long text is not wrapped";
+        }
     }
 }

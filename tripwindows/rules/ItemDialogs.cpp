@@ -33,6 +33,19 @@ bool NumberRefused(const QString &AText)
     return !TryTypedStrToFloat(AText, value);
 }
 
+// A rate, limit or price that the dialog would store as an amount beyond the limits of typed
+// amounts.
+bool BaseBeyondLimits(const QString &AText, std::uint32_t ADecimals = 2)
+{
+    return !AmountWithinLimit(static_cast<long double>(RoundToDecimals(TolerantStrToFloat(AText), ADecimals)));
+}
+
+// The refusal of a field's amount beyond the limits, which it names.
+TRulesMessage RangeMessage(const QByteArray &ASection, const char *AKey, const char *AFocus)
+{
+    return {ASection, AKey, AFocus, {LeastAmountText(), GreatestAmountText()}};
+}
+
 // A fraction is a number, a percentage ("50%") or a ratio ("1/3"); blank is left as it is.
 bool FractionRefused(const QString &AText)
 {
@@ -157,10 +170,14 @@ TRulesMessage TAllowanceDialogState::Validate() const
 {
     if (NumberRefused(Rate))
         return {Section(), "ErrorRateNotNumber", "ERate"};
+    if (BaseBeyondLimits(Rate))
+        return RangeMessage(Section(), "ErrorRateRange", "ERate");
     if (CountBelowOne(Days))
         return {Section(), "ErrorNegativeDays", "EDays"};
     if (FractionRefused(Fraction))
         return {Section(), "ErrorFractionNotNumber", "CBFraction"};
+    if (!HeldAmount())
+        return RangeMessage(Section(), "ErrorAmountRange", "ERate");
     return {};
 }
 
@@ -219,10 +236,15 @@ TRulesMessage TLumpSumStayDialogState::Validate() const
     if (NumberRefused(Base))
         return Foreign ? TRulesMessage{Section(), "ErrorLimitNotNumber", "ELimit"}
                        : TRulesMessage{Section(), "ErrorRateNotNumber", "ERate"};
+    if (BaseBeyondLimits(Base))
+        return Foreign ? RangeMessage(Section(), "ErrorLimitRange", "ELimit")
+                       : RangeMessage(Section(), "ErrorRateRange", "ERate");
     if (CountBelowOne(Nights))
         return {Section(), "ErrorNegativeNights", "ENights"};
     if (FractionRefused(Fraction))
         return {Section(), "ErrorFractionNotNumber", "CBFraction"};
+    if (!HeldAmount())
+        return RangeMessage(Section(), "ErrorAmountRange", Foreign ? "ELimit" : "ERate");
     return {};
 }
 
@@ -255,8 +277,12 @@ TRulesMessage TInvoicedStayDialogState::Validate() const
 {
     if (NumberRefused(Price))
         return {"INVOICEDSTAYCOSTWND", "ErrorPriceNotNumber", "EPrice"};
+    if (BaseBeyondLimits(Price))
+        return RangeMessage("INVOICEDSTAYCOSTWND", "ErrorPriceRange", "EPrice");
     if (CountBelowOne(Nights))
         return {"INVOICEDSTAYCOSTWND", "ErrorNegativeNights", "ENights"};
+    if (!HeldAmount())
+        return RangeMessage("INVOICEDSTAYCOSTWND", "ErrorAmountRange", "EPrice");
     return {};
 }
 
@@ -302,10 +328,14 @@ TRulesMessage TLocalTravelCostDialogState::Validate() const
 {
     if (NumberRefused(Rate))
         return {"LOCALTRAVELSCOSTWND", "ErrorRateNotNumber", "ERate"};
+    if (BaseBeyondLimits(Rate))
+        return RangeMessage("LOCALTRAVELSCOSTWND", "ErrorRateRange", "ERate");
     if (CountBelowOne(Days))
         return {"LOCALTRAVELSCOSTWND", "ErrorNegativeDays", "EDays"};
     if (FractionRefused(Fraction))
         return {"LOCALTRAVELSCOSTWND", "ErrorFractionNotNumber", "CBFraction"};
+    if (!HeldAmount())
+        return RangeMessage("LOCALTRAVELSCOSTWND", "ErrorAmountRange", "ERate");
     return {};
 }
 
@@ -356,11 +386,15 @@ TRulesMessage TTravelCostDialogState::Validate() const
 {
     if (NumberRefused(Rate))
         return {"TRAVELCOSTWND", "ErrorRateNotNumber", "ERate"};
+    if (BaseBeyondLimits(Rate, 4))
+        return RangeMessage("TRAVELCOSTWND", "ErrorRateRange", "ERate");
     // A blank distance is no distance driven.
     if (TypedNumberRefused(Distance))
         return {"TRAVELCOSTWND", "ErrorDistanceNotNumber", "EDistance"};
     if (TolerantStrToFloat(Distance) < 0)
         return {"TRAVELCOSTWND", "ErrorNegativeDistance", "EDistance"};
+    if (!HeldCost())
+        return RangeMessage("TRAVELCOSTWND", "ErrorAmountRange", "EDistance");
     return {};
 }
 

@@ -53,7 +53,10 @@ struct TAllowanceDialogState
 
     // Recalculate: the amount the dialog shows.
     Currency Amount() const;
-    QString ShownAmount() const { return AmountText(Amount()); }
+    // The amount where it lies within the limits of typed amounts; the dialog shows none
+    // otherwise, and refuses OK.
+    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
 
     // UpdateOptions.
     bool MealsEnabled() const { return Board; }
@@ -87,7 +90,8 @@ struct TLumpSumStayDialogState
     QStringList FractionItems() const;
     void Load(TStay *AStay);
     Currency Amount() const;
-    QString ShownAmount() const { return AmountText(Amount()); }
+    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
     TRulesMessage Validate() const;
     bool Store(TStay *AStay, Currency &ACellAmount, TRulesMessage &AError) const;
     QByteArray Section() const;
@@ -100,7 +104,8 @@ struct TInvoicedStayDialogState
 
     void Load(TStay *AStay);
     Currency Amount() const;
-    QString ShownAmount() const { return AmountText(Amount()); }
+    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
     TRulesMessage Validate() const;
     // Writes the invoiced cost into the stay itself as well as giving it for the cell.
     bool Store(TStay *AStay, Currency &ACellAmount, TRulesMessage &AError) const;
@@ -121,7 +126,8 @@ struct TLocalTravelCostDialogState
     QStringList FractionItems() const;
     void Load(TLocalTravel *ALocalTravel);
     Currency Amount() const;
-    QString ShownAmount() const { return AmountText(Amount()); }
+    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
     TRulesMessage Validate() const;
     bool Store(TLocalTravel *ALocalTravel, Currency &ACellAmount, TRulesMessage &AError) const;
 };
@@ -144,7 +150,8 @@ struct TTravelCostDialogState
     // CBCarTypeSelect: the category's statutory rate replaces the typed one.
     void SelectCarType(std::int32_t AIndex);
     Currency Cost() const;
-    QString ShownCost() const { return AmountText(Cost()); }
+    std::optional<Currency> HeldCost() const { return AmountWithinLimits([this] { return Cost(); }); }
+    QString ShownCost() const { return HeldAmountText(HeldCost()); }
     TRulesMessage Validate() const;
     bool Store(TTravel *ATravel, Currency &ACellAmount, TRulesMessage &AError) const;
 };

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Triprules {
@@ -75,6 +76,11 @@ QString AmountText(Currency AValue)
     return QString::fromUtf8(CurrToNumberText(AValue, 2, true, false));
 }
 
+QString HeldAmountText(const std::optional<Currency> &AValue)
+{
+    return AValue ? AmountText(*AValue) : QString();
+}
+
 Currency AmountFromText(const QString &AText)
 {
     return TolerantStrToCurr(AText);
@@ -101,7 +107,12 @@ QString PlainMoneyText(Currency AValue)
 
 QString MessageText(const TRulesMessage &AMessage)
 {
-    const QString text = GTL_LngStrW(AMessage.Section, AMessage.Key);
+    const QStringList &args = AMessage.Args;
+    const QString text = args.isEmpty() ? GTL_LngStrW(AMessage.Section, AMessage.Key)
+                                        : GTL_LngStrW(AMessage.Section, AMessage.Key,
+                                                      GTL_StrArgsW(args.value(0), args.value(1), args.value(2),
+                                                                   args.value(3)),
+                                                      int(std::min<qsizetype>(args.size(), 4)));
     // A key the language lacks would show an empty box; name it where it can be seen.
     if (text.isEmpty())
         qWarning("Missing language text [%s] %s", AMessage.Section.constData(), AMessage.Key.constData());

@@ -4,12 +4,15 @@
 // allowances, and the messages and questions that the windows put to the user.
 
 #include "core/Currency.h"
+#include "core/Dbappcommonsnumutils.h"
 #include "core/Systypes.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace Triprules {
 
@@ -44,6 +47,22 @@ Currency Dec2Ext(long double x);
 
 // Amount text of a dialog: two decimals with the separators of the system locale.
 QString AmountText(Currency AValue);
+// The same, empty for no amount.
+QString HeldAmountText(const std::optional<Currency> &AValue);
+// The amount ACompute gives where the money type holds it within the limits of typed amounts.
+template <typename TCompute>
+std::optional<Currency> AmountWithinLimits(TCompute ACompute)
+{
+    try {
+        const Currency amount = ACompute();
+        if (AmountWithinLimit(amount))
+            return amount;
+    } catch (const EConvertError &) {
+        // beyond what the type holds
+    }
+    return std::nullopt;
+}
+
 // What a cell takes from an amount text: the amount as shown.
 Currency AmountFromText(const QString &AText);
 // The plain money text of the runtime: as many decimals as needed (up to four), no grouping,
@@ -57,6 +76,8 @@ struct TRulesMessage
     QByteArray Section;
     QByteArray Key;
     QByteArray Focus;
+    // What the text's "%s" places stand for, in order (four at most).
+    QStringList Args = {};
 
     bool IsEmpty() const { return Key.isEmpty(); }
     explicit operator bool() const { return !Key.isEmpty(); }

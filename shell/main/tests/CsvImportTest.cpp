@@ -29,7 +29,10 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -843,6 +846,14 @@ TEST_F(LocaleCsvMisreadLetters, IntoWindows1250)
             {"Slovak", Cp1250, "Piešťany Šaľa", R::Imported, {}, Words({"Piešťany", "Šaľa"})},
             {"German", Cp1250, "Straße Köln", R::Imported, {}, Words({"Straße", "Köln"})},
             {"Hungarian", Cp1250, "Székesfehérvár Győr", R::Imported, {}, Words({"Székesfehérvár", "Győr"})},
+            {"a word that looks misread shown before five that another set reads otherwise but look right",
+             Iso,
+             "Košice Ľubica Mošna Kašpar Vašek Koźmin",
+             R::Shown,
+             {},
+             Words({"KoĽmin", "Koąice", "Ąubica", "Moąna", "Kaąpar"}),
+             6,
+             "Koąice Ąubica Moąna Kaąpar Vaąek KoĽmin"},
             {"a UTF-8 file", Utf8, "Łódź", R::Refused,
              Utf8Refusal(Cp1250Caption, "C5 81", "Ł", "„Ĺ” i bajt 81 (szesnastkowo), który nie jest w nim znakiem"), {}},
             {"a Greek unit in a UTF-8 file", Utf8, "5μm", R::Refused, Utf8Refusal(Cp1250Caption, "CE BC", "μ", "„ÎĽ”"), {}},
@@ -930,6 +941,13 @@ TEST_F(LocaleCsvMisreadLetters, IntoUtf8)
             {"a Vietnamese name in capitals", Utf8, "TRẦN THỊ LƯU", R::Imported, {}, Words({"TRẦN", "THỊ", "LƯU"})},
             {"an Azerbaijani name in capitals", Utf8, "ƏHMƏD", R::Imported, {}, Words({"ƏHMƏD"})},
             {"a Vietnamese name", Utf8, "Hưng", R::Imported, {}, Words({"Hưng"})},
+            {"a word of Latin and Cyrillic letters shown before five words of capitals that look right",
+             Utf8,
+             "HƯNG ƏHMƏD TRẦN THỊ LƯU Nӯ",
+             R::Imported,
+             {},
+             Words({"Nӯ", "HƯNG", "ƏHMƏD", "TRẦN", "THỊ"}),
+             6},
             {"Latin Extended-B capitals before the Polish words",
              Utf8,
              "Łódź Kraków Gdańsk Wąchock Żory HƯNG",
@@ -970,6 +988,56 @@ TEST_F(LocaleCsvMisreadLetters, IntoOtherSets)
                  Words({"¹", "Müller"}),
                  0,
                  "Müller Jan ¹"}});
+}
+
+// A word the question cuts: it shows what the word's first 240 characters make, blanks run
+// together, and marks a word that goes on past them with "…", though its shown part is short. A
+// word is read no further than its 241st character: what lies past it does not make the word
+// look misread and go first.
+TEST_F(CsvImport, TheQuestionMarksAWordCutAfterItsFirst240Characters)
+{
+    const QString nbsp(1, QChar(0x00A0));
+    const struct
+    {
+        const char *Name;
+        QString Remarks;
+        std::vector<const char *> Shown;
+    } rows[] = {
+        {"240 characters", u'Ż' + nbsp.repeated(238) + u'a', {"Ż a"}},
+        {"241 characters, the last a letter", u'Ż' + nbsp.repeated(239) + u'a', {"Ż…"}},
+        {"242 characters", u'Ż' + nbsp.repeated(239) + QStringLiteral("ab"), {"Ż…"}},
+        {"a capital after a small letter as the 242nd character",
+         QStringLiteral("HƯNG Ư") + nbsp.repeated(239) + QStringLiteral("aB"),
+         {"HƯNG", "Ư…"}},
+        {"a capital after a small letter as the 241st character",
+         QStringLiteral("HƯNG Ư") + nbsp.repeated(238) + QStringLiteral("aB"),
+         {"Ư a…", "HƯNG"}},
+    };
+    InTheWindow([&](TCsvWnd *AWnd) {
+        AWnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+        int file = 0;
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.Name);
+            const QString path = WriteFile(QStringLiteral("uwagi%1.csv").arg(++file),
+                                           Heading + QStringLiteral("Hel;Puck;;1;") + row.Remarks + QStringLiteral("\r\n"));
+            AWnd->CBImportMode->setCurrentIndex(0);
+            AWnd->CBDecimalSeparator->setCurrentIndex(1);
+            AWnd->EFile->setText(path);
+            TScriptedMessageBoxes boxes;
+            boxes.Answer(IDYES).Answer(IDOK);
+            EXPECT_NO_THROW(AWnd->BExecute->click());
+            ASSERT_EQ(boxes.Shown().size(), 2u);
+            QStringList shown;
+            for (const char *word : row.Shown)
+                shown << QString::fromUtf8(word);
+            EXPECT_EQ(boxes.Shown().at(0).Request.Text.toStdString(),
+                      Question(QString::fromUtf8(Utf8Caption), shown, 0).toStdString());
+            QStringList remarks;
+            for (TBasicDataObject *record : Dbstorage::TvTripDBStorage()->GetContainerByType(otRoute)->Records.Peeked())
+                remarks << record->FindProperty(ROUTE_REMARKS)->AsString();
+            EXPECT_EQ(remarks, QStringList{row.Remarks});
+        }
+    });
 }
 
 // A text its column holds to the last byte comes in whole, and a zero of either sign is 0. A
@@ -1130,4 +1198,148 @@ TEST_F(CsvImport, PersonsExportedWholeAndImportedInTheirPlaceStayTheSamePersons)
     EXPECT_EQ(storage->GetObjectCount(otTrip), 1);
     // The person the trip brought is the listed one, which keeps its remarks.
     EXPECT_EQ(WithoutIds(ListedPersons()), before);
+}
+
+namespace {
+
+// The words a question shows, as it quotes them after the chosen set's name.
+QStringList QuestionWords(const QString &AQuestion)
+{
+    const QString lead = QStringLiteral("zostaną zapisane tak: ");
+    const qsizetype from = AQuestion.indexOf(lead);
+    if (from < 0)
+        return {};
+    const qsizetype to = AQuestion.indexOf(QStringLiteral(". Jeśli w pliku"), from);
+    const QString list = AQuestion.mid(from + lead.size(), to - from - lead.size());
+    QStringList words;
+    static const QRegularExpression quoted(QStringLiteral("„([^”]*)”"));
+    for (auto match = quoted.globalMatch(list); match.hasNext();)
+        words << match.next().captured(1);
+    return words;
+}
+
+// The words of a text that hold a character outside ASCII, each once: what lies between the
+// ASCII characters that are neither letters nor digits.
+QStringList WordsOutsideAscii(const QString &AText)
+{
+    QStringList words;
+    QString word;
+    const auto end = [&] {
+        const bool outside = std::any_of(word.begin(), word.end(), [](QChar AChar) { return AChar.unicode() > 0x7F; });
+        if (outside && !words.contains(word))
+            words << word;
+        word.clear();
+    };
+    for (const QChar c : AText) {
+        if (c.unicode() < 0x80 && !c.isLetterOrNumber())
+            end();
+        else
+            word += c;
+    }
+    end();
+    return words;
+}
+
+} // namespace
+
+// Persons files written in Windows-1250 whose capitals UTF-8 pairs into letters ("ĆŁ" into "ƣ",
+// "ĆŻ" into "Ư"), imported with each set the exchange window offers. A set that reads every
+// word as written takes the file and stores the persons as they are; any other refuses it
+// before the question, or asks showing the words as it would store them and, on Yes, stores
+// them so.
+TEST_F(CsvImport, AWindows1250FileOfPairingCapitalsIsTakenByItsOwnSetAndNoSetStoresItUnseen)
+{
+    Settings()->SetShowDictionariesHint(false);
+    const struct
+    {
+        const char *Name;
+        std::vector<std::pair<const char *, const char *>> Persons; // name and post
+    } files[] = {
+        {"MAĆŁO, KOĆŁSKI and ĆŻ", {{"Jan MAĆŁO", "Kierowca"}, {"Ewa KOĆŁSKI", "ĆŻ"}}},
+        {"Jan ĆŻ alone", {{"Jan ĆŻ", ""}}},
+    };
+    const QString prompt = QString::fromUtf8(GTL_LngStr("CSVWND", "ImportPrompt"));
+    auto *storage = Dbstorage::TvTripDBStorage();
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *wnd = qobject_cast<TCsvWnd *>(AForm);
+                      ASSERT_NE(wnd, nullptr);
+                      const int persons = wnd->CBDatabase->findText(storage->GetQueryCaption(lqPersonsDir));
+                      ASSERT_GE(persons, 0);
+                      wnd->CBDatabase->setCurrentIndex(persons);
+                      wnd->CBDatabaseSelect();
+                      wnd->CBOperationType->setCurrentIndex(1);
+                      wnd->CBOperationTypeSelect();
+                      wnd->RBSemicolon->click();
+                      wnd->CBHeadingRow->setChecked(true);
+                      wnd->CBImportMode->setCurrentIndex(0);
+                      int written = 0;
+                      for (const auto &file : files) {
+                          SCOPED_TRACE(file.Name);
+                          QString text = QStringLiteral("Imie i nazwisko;Adres;Stanowisko;Uwagi\r\n");
+                          for (const auto &[name, post] : file.Persons)
+                              text += QString::fromUtf8(name) + QStringLiteral(";;") + QString::fromUtf8(post)
+                                      + QStringLiteral(";\r\n");
+                          const QByteArray bytes = Strconv::ConvertFromUnicode_2(text, Strconv::csWindows1250);
+                          ASSERT_EQ(Strconv::ConvertToUnicode(bytes, Strconv::csWindows1250), text);
+                          wnd->EFile->setText(WriteBytes(QStringLiteral("osoby%1.csv").arg(++written), bytes));
+                          QStringList takenBy;
+                          for (int item = 0; item < wnd->CharsetFrame->CBCharset()->count(); ++item) {
+                              wnd->CharsetFrame->CBCharset()->setCurrentIndex(item);
+                              const auto chosen = std::uint8_t(wnd->CharsetFrame->GetCharset());
+                              const QString caption = wnd->CharsetFrame->CBCharset()->currentText();
+                              SCOPED_TRACE(caption.toStdString());
+                              const auto read = [&](const char *AText) {
+                                  return Strconv::ConvertToUnicode(
+                                      Strconv::ConvertFromUnicode_2(QString::fromUtf8(AText), Strconv::csWindows1250),
+                                      chosen);
+                              };
+                              QStringList stored, words, readWords;
+                              bool readsRight = true;
+                              for (const auto &[name, post] : file.Persons) {
+                                  stored << read(name) + QStringLiteral("||") + read(post) + u'|';
+                                  readsRight = readsRight && read(name) == QString::fromUtf8(name)
+                                               && read(post) == QString::fromUtf8(post);
+                                  words << WordsOutsideAscii(QString::fromUtf8(name))
+                                        << WordsOutsideAscii(QString::fromUtf8(post));
+                              }
+                              stored.sort();
+                              words.removeDuplicates();
+                              for (const QString &word : words)
+                                  readWords << read(word.toUtf8().constData());
+                              readWords.sort();
+                              const std::string before = WithoutIds(ListedPersons());
+                              TScriptedMessageBoxes boxes;
+                              boxes.Answer(IDYES).Answer(IDOK);
+                              EXPECT_NO_THROW(wnd->BExecute->click());
+                              boxes.ExpectNoUnused();
+                              QStringList texts;
+                              for (const auto &box : boxes.Shown())
+                                  texts << box.Request.Text;
+                              const bool asked = !texts.isEmpty() && texts.first().startsWith(prompt);
+                              if (asked) {
+                                  takenBy << caption;
+                                  QStringList shown = QuestionWords(texts.first());
+                                  shown.sort();
+                                  EXPECT_EQ(shown.join(u' ').toStdString(), readWords.join(u' ').toStdString())
+                                      << "the question shows other words than the set stores";
+                                  EXPECT_EQ(WithoutIds(ListedPersons()), stored.join(u'\n').toStdString());
+                              } else {
+                                  EXPECT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+                                  EXPECT_EQ(WithoutIds(ListedPersons()), before);
+                              }
+                              if (readsRight) {
+                                  EXPECT_TRUE(asked) << "a set that reads the file as written refused it: "
+                                                     << texts.join(u'\n').toStdString();
+                              }
+                          }
+                          EXPECT_TRUE(takenBy.contains(QStringLiteral("Windows1250 (Europa Śr.)")))
+                              << "taken by: " << takenBy.join(QStringLiteral(", ")).toStdString();
+                      }
+                      wnd->CharsetFrame->SetCharset(Strconv::csUTF8);
+                      wnd->CsvUtility->FCodePage = Strconv::csUTF8;
+                      QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+                  }));
+    Wnd->ADataExchange->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
 }

@@ -1,6 +1,9 @@
 #include "ItemDialogs.h"
 #include "RulesTestSupport.h"
 
+#include <functional>
+#include <utility>
+
 using namespace Triprules;
 using namespace RulesTest;
 
@@ -443,6 +446,112 @@ TEST(TravelCostDialog, NegativeDistanceIsRefused)
     s.Rate = "-1";
     ASSERT_TRUE(s.Store(&leg, cell, error));
     EXPECT_EQ(Money("-10"), cell);
+}
+
+// Every cost dialog's rate, limit or price and the amount it makes: within the limits of typed
+// amounts they are shown and taken to the last digit; beyond them the amount shows nothing and
+// OK is refused, naming the field and the limits, with the field to correct focused.
+TEST(CostDialogs, ARateOrAnAmountBeyondTheLimitsIsRefusedAndNotShown)
+{
+    PolishLocale locale;
+    using TRun = std::function<std::pair<TRulesMessage, QString>(const QString &, const QString &)>;
+    const struct
+    {
+        const char *Name;
+        TRun Run;
+        QByteArray Section;
+        const char *BaseKey, *BaseFocus, *AmountFocus;
+    } dialogs[] = {
+        {"allowance",
+         [](const QString &ABase, const QString &ACount) {
+             TAllowanceDialogState s;
+             s.Rate = ABase;
+             s.Days = ACount;
+             s.Fraction = "100%";
+             return std::pair{s.Validate(), s.ShownAmount()};
+         },
+         "DOMESTICALLOWANCEWND", "ErrorRateRange", "ERate", "ERate"},
+        {"domestic lump-sum stay",
+         [](const QString &ABase, const QString &ACount) {
+             TLumpSumStayDialogState s;
+             s.Base = ABase;
+             s.Nights = ACount;
+             s.Fraction = "100%";
+             return std::pair{s.Validate(), s.ShownAmount()};
+         },
+         "DOMESTICSTAYCOSTWND", "ErrorRateRange", "ERate", "ERate"},
+        {"foreign lump-sum stay",
+         [](const QString &ABase, const QString &ACount) {
+             TLumpSumStayDialogState s;
+             s.Foreign = true;
+             s.Base = ABase;
+             s.Nights = ACount;
+             s.Fraction = "100%";
+             return std::pair{s.Validate(), s.ShownAmount()};
+         },
+         "FOREIGNSTAYCOSTWND", "ErrorLimitRange", "ELimit", "ELimit"},
+        {"invoiced stay",
+         [](const QString &ABase, const QString &ACount) {
+             TInvoicedStayDialogState s;
+             s.Price = ABase;
+             s.Nights = ACount;
+             return std::pair{s.Validate(), s.ShownAmount()};
+         },
+         "INVOICEDSTAYCOSTWND", "ErrorPriceRange", "EPrice", "EPrice"},
+        {"local travels",
+         [](const QString &ABase, const QString &ACount) {
+             TLocalTravelCostDialogState s;
+             s.Rate = ABase;
+             s.Days = ACount;
+             s.Fraction = "100%";
+             return std::pair{s.Validate(), s.ShownAmount()};
+         },
+         "LOCALTRAVELSCOSTWND", "ErrorRateRange", "ERate", "ERate"},
+        {"mileage",
+         [](const QString &ABase, const QString &ACount) {
+             TTravelCostDialogState s;
+             s.Rate = ABase;
+             s.Distance = ACount;
+             return std::pair{s.Validate(), s.ShownCost()};
+         },
+         "TRAVELCOSTWND", "ErrorRateRange", "ERate", "EDistance"},
+    };
+    const QStringList limits{"-9 999 999 999 999,99", "9 999 999 999 999,99"};
+    enum TRefused { None, Base, Amount };
+    const struct
+    {
+        const char *Base, *Count;
+        TRefused Refused;
+        const char *Shown; // null: not looked at
+    } rows[] = {
+        {"9999999999999,99", "1", None, "9 999 999 999 999,99"},
+        {"10000000000000", "1", Base, ""},
+        {"-10000000000000", "1", Base, nullptr}, // the allowance makes 0 of a negative rate
+        {"922337203685478", "1", Base, ""},
+        {"999999999999999999", "1", Base, ""},
+        {"9999999999999,99", "2", Amount, ""},
+        {"5000000000000", "2", Amount, ""},
+    };
+    for (const auto &dialog : dialogs) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(dialog.Name) + " " + row.Base + " x " + row.Count);
+            const auto [message, shown] = dialog.Run(QString::fromUtf8(row.Base), QString::fromUtf8(row.Count));
+            TRulesMessage expected;
+            if (row.Refused == Base)
+                expected = {dialog.Section, dialog.BaseKey, dialog.BaseFocus, limits};
+            else if (row.Refused == Amount)
+                expected = {dialog.Section, "ErrorAmountRange", dialog.AmountFocus, limits};
+            const auto text = [](const TRulesMessage &AMessage) {
+                return (AMessage.Section + "/" + AMessage.Key + " " + AMessage.Focus + " "
+                        + AMessage.Args.join(u'|').toUtf8())
+                    .toStdString();
+            };
+            EXPECT_EQ(text(message), text(expected));
+            if (row.Shown) {
+                EXPECT_EQ(shown.toStdString(), row.Shown);
+            }
+        }
+    }
 }
 
 TEST(RouteEditor, RouteTexts)

@@ -56,6 +56,20 @@ const TRulesMessage RaisedMessages[] = {
     {"INVOICEDSTAYCOSTWND", "ErrorPriceNotNumber", {}},
     {"LOCALTRAVELSCOSTWND", "ErrorRateNotNumber", {}},
     {"LOCALTRAVELSCOSTWND", "ErrorFractionNotNumber", {}},
+    {"TRAVELCOSTWND", "ErrorRateRange", {}},
+    {"TRAVELCOSTWND", "ErrorAmountRange", {}},
+    {"DOMESTICALLOWANCEWND", "ErrorRateRange", {}},
+    {"FOREIGNALLOWANCEWND", "ErrorRateRange", {}},
+    {"DOMESTICALLOWANCEWND", "ErrorAmountRange", {}},
+    {"FOREIGNALLOWANCEWND", "ErrorAmountRange", {}},
+    {"DOMESTICSTAYCOSTWND", "ErrorRateRange", {}},
+    {"DOMESTICSTAYCOSTWND", "ErrorAmountRange", {}},
+    {"FOREIGNSTAYCOSTWND", "ErrorLimitRange", {}},
+    {"FOREIGNSTAYCOSTWND", "ErrorAmountRange", {}},
+    {"INVOICEDSTAYCOSTWND", "ErrorPriceRange", {}},
+    {"INVOICEDSTAYCOSTWND", "ErrorAmountRange", {}},
+    {"LOCALTRAVELSCOSTWND", "ErrorRateRange", {}},
+    {"LOCALTRAVELSCOSTWND", "ErrorAmountRange", {}},
     {"EXCHANGERATEWND", "ErrorRateNotNumber", {}},
     {"EXCHANGERATEWND", "ErrorDateTooEarly", {}},
     {"EXCHANGERATEWND", "ErrorCurrencyNotFound", {}},
@@ -112,6 +126,9 @@ TEST_F(RuleMessages, DialogsOfOneKindShareTheirTextsAndEachSectionKeepsItsOwn)
          "Data i godzina zakończenia przejazdu nie może być wcześniejsza niż data i godzina jego rozpoczęcia."},
         {{"EXCHANGERATEWND", "ErrorCurrencyNotFound", {}},
          "Nie znaleziono informacji o kursie wymiany dla wybranej waluty."},
+        // A message's arguments stand in its places, in order.
+        {{"FOREIGNALLOWANCEWND", "ErrorAmountRange", {}, {"-10", "10"}},
+         "Kwota diety musi mieścić się w zakresie od -10 do 10."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Message.Section.toStdString() + "/" + row.Message.Key.toStdString());
