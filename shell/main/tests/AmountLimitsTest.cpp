@@ -49,14 +49,6 @@ protected:
         Settings()->SetShowTripsHint(false);
     }
 
-    std::unique_ptr<TTrip> StoredTrip() const
-    {
-        auto trip = std::make_unique<TTrip>();
-        trip->SetId(static_cast<std::uint32_t>(TripId));
-        Dbstorage::TvTripDBStorage()->ReadObjectTree(trip.get());
-        return trip;
-    }
-
     static int ColumnOf(TSmartListView *AList, const char *ACaption)
     {
         for (int i = 0; i < AList->Columns()->Count(); ++i)

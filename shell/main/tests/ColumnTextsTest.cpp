@@ -88,14 +88,6 @@ protected:
         Settings()->SetShowTripsHint(false);
     }
 
-    std::unique_ptr<TTrip> StoredTrip() const
-    {
-        auto trip = std::make_unique<TTrip>();
-        trip->SetId(static_cast<std::uint32_t>(TripId));
-        Dbstorage::TvTripDBStorage()->ReadObjectTree(trip.get());
-        return trip;
-    }
-
     // The data file as the last save wrote it.
     QByteArray File() const { return ReadFile(DataFile(QStringLiteral("trevio.dat"))); }
 

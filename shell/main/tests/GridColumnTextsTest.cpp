@@ -111,14 +111,6 @@ protected:
         TripId = static_cast<std::int32_t>(trip->GetId());
     }
 
-    std::unique_ptr<TTrip> StoredTrip() const
-    {
-        auto trip = std::make_unique<TTrip>();
-        trip->SetId(static_cast<std::uint32_t>(TripId));
-        Dbstorage::TvTripDBStorage()->ReadObjectTree(trip.get());
-        return trip;
-    }
-
     QByteArray File() const { return ReadFile(DataFile(QStringLiteral("trevio.dat"))); }
 };
 

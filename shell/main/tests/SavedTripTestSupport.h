@@ -43,6 +43,15 @@ protected:
         StartedProgramTest::TearDown();
     }
 
+    // The saved trip as the data file now holds it.
+    std::unique_ptr<TTrip> StoredTrip() const
+    {
+        auto trip = std::make_unique<TTrip>();
+        trip->SetId(static_cast<std::uint32_t>(TripId));
+        Dbstorage::TvTripDBStorage()->ReadObjectTree(trip.get());
+        return trip;
+    }
+
     // Opens the saved trips as the main window does, the foreign ones when AForeign, selects the
     // trip ATripId (0: the saved domestic trip) and runs AAction on the list while it is open.
     void OnSelectedTrip(TScriptedModalRunner &ARunner, const std::function<void(TTripsListWnd *)> &AAction,

@@ -45,15 +45,6 @@ protected:
         trip.SetChangedColumns(TSmartColsRange() << TRIP_ISSUEDATE << TRIP_BEGIN << TRIP_END);
         Dbstorage::TvTripDBStorage()->UpdateObject(&trip);
     }
-
-    // The trip as stored.
-    std::unique_ptr<TTrip> StoredTrip()
-    {
-        auto trip = std::make_unique<TTrip>();
-        trip->SetId(static_cast<std::uint32_t>(TripId));
-        Dbstorage::TvTripDBStorage()->ReadObjectTree(trip.get());
-        return trip;
-    }
 };
 
 // The trip's date fields, by the label the user reads.
