@@ -80,17 +80,25 @@ enum class TCellTextFault {
     AmountRange,
 };
 
-TCellTextFault CellTextFault(TDataType AType, const QString &AText, std::int32_t ADigits)
+// A money cell's amount, where the text names one, goes to AAmount: the editor reads each
+// value set in it, and the amount is read once.
+TCellTextFault CellTextFault(TDataType AType, const QString &AText, std::int32_t ADigits, Currency *AAmount = nullptr)
 {
     if (AType != dtFloat && AType != dtCurr && AType != dtInt)
         return TCellTextFault::None;
+    if (AType == dtCurr) {
+        // An amount within the limits is a number; the form is asked only of a text refused.
+        Currency amount;
+        if (TSmartListViewCommons::CurrencyCellValue(AText, ADigits, amount)) {
+            if (AAmount)
+                *AAmount = amount;
+            return TCellTextFault::None;
+        }
+        return TSmartListViewCommons::NumberTextRefused(AText) ? TCellTextFault::NotNumber
+                                                                : TCellTextFault::AmountRange;
+    }
     if (TSmartListViewCommons::NumberTextRefused(AText))
         return TCellTextFault::NotNumber;
-    if (AType == dtCurr) {
-        Currency amount;
-        return TSmartListViewCommons::CurrencyCellValue(AText, ADigits, amount) ? TCellTextFault::None
-                                                                                : TCellTextFault::AmountRange;
-    }
     if (AType != dtInt)
         return TCellTextFault::None;
     double value = 0;
@@ -1316,11 +1324,13 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     if (!item)
         return;
     TSmartListValue value;
+    Currency amount; // a money cell's amount, as the look below reads it
     // The editor commits on every key: while the text of a number cell does not read, names
     // an amount past the limits, or is longer than the cell's column keeps, the cell holds the
     // value it had when the editor was entered (never 0), and takes the value again once the
     // text is one it can hold.
-    if (CellTextFault(FColumn->DataType(), AText, FDigits) != TCellTextFault::None || !ColumnKeepsText(AText)) {
+    if (CellTextFault(FColumn->DataType(), AText, FDigits, &amount) != TCellTextFault::None
+        || !ColumnKeepsText(AText)) {
         if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
             item->DoValueChanged(FEntryValue, Index());
         return;
@@ -1334,12 +1344,9 @@ void TSmartListCell::OnEditChanged(const QString &AText)
         value =
             TSmartListValue::Float(TSmartListViewCommons::Approx(TSmartListViewCommons::StrToDoubleEx(AText), FDigits));
         break;
-    case dtCurr: {
-        Currency amount; // an amount the cell holds, as the look above found
-        TSmartListViewCommons::CurrencyCellValue(AText, FDigits, amount);
+    case dtCurr:
         value = TSmartListValue::Curr(amount);
         break;
-    }
     default:
         value = TSmartListValue::Text(AText);
         break;
