@@ -34,7 +34,9 @@ rm -rf "$reports"
 mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/report"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
-export LSAN_OPTIONS="log_path=$reports/report"
+# Leaks that are the system libraries' own and hold no frame of ours are listed, with why,
+# in scripts/lsan.supp; anything else still fails the run.
+export LSAN_OPTIONS="log_path=$reports/report:suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
 
