@@ -97,6 +97,11 @@ void SelectBeyond(QWidget *AField, qsizetype AFrom, qsizetype ATo)
 
 } // namespace
 
+QString FieldCaptionOf(QWidget *AField)
+{
+    return FieldCaption(AField);
+}
+
 QString GroupedDigits(qsizetype AValue)
 {
     QString digits = QString::number(AValue);

@@ -55,3 +55,6 @@ void RefuseOverlongField(QWidget *AField);
 // Both for the fields of AWindow: false once a field was refused. A window asks it before
 // it stores its fields.
 bool ConfirmColumnTexts(QWidget *AWindow);
+
+// What AField is called where the user sees it: its label, or its window's title.
+QString FieldCaptionOf(QWidget *AField);

@@ -1,5 +1,6 @@
 #include "TDateFrame.h"
 
+#include "ColumnTexts.h"
 #include "DialogParts.h"
 
 #include "base/Clock.h"
@@ -51,6 +52,15 @@ QString TypedDateForm()
         i += run;
     }
     return form;
+}
+
+// The entry of a list's date filter that shows AValue: its month, as the filter names it.
+QString MonthEntryText(TDateTime AValue)
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(AValue, year, month, day);
+    return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", month))
+           + QStringLiteral(" %1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
 QToolButton *FrameButton(QWidget *AParent, const QString &AName)
@@ -164,20 +174,35 @@ bool TTDateFrame::ConfirmDate()
         if (!SmartListLogic::TryShortDateToDateTime(text, date)) {
             const QString form = TypedDateForm();
             const QString example = FullDateText(Date != 0 ? Date : Today());
+            ++FChecks;
             RevealPages(this);
             ErrorMsg(text.isEmpty() ? GTL_LngStrW("TDATEFRAME", "ErrorNoDate", GTL_StrArgsW(form, example), 2)
                                     : GTL_LngStrW("TDATEFRAME", "ErrorNotDate", GTL_StrArgsW(text, form, example), 3));
             TakeKeysBack();
             return false;
         }
-        // A day no list shows, a year typed with a digit too few among them, is kept only once
-        // the user has seen it as it was read.
+        // Day 0 is the empty date: kept, it would come back as no date at all.
+        if (date == 0) {
+            ++FChecks;
+            RevealPages(this);
+            ErrorMsg(GTL_LngStrW("TDATEFRAME", "ErrorEmptyDay",
+                                 GTL_StrArgsW(text, FieldCaptionOf(this), TypedDateForm(),
+                                              FullDateText(Date != 0 ? Date : Today())),
+                                 4));
+            TakeKeysBack();
+            return false;
+        }
+        // A day the lists' "all" entry leaves out, a year typed with a digit too few among
+        // them, is kept only once the user has seen it as it was read.
         const TListMonthFilterWnd::TMonth listed = TListMonthFilterWnd::AllMonthsEntry();
         if (date < listed.Begin || date > listed.End) {
+            ++FChecks;
             RevealPages(this);
             const QString question = GTL_LngStrW(
                 "TDATEFRAME", "PromptUnlistedDate",
-                GTL_StrArgsW(text, FullDateText(date), FullDateText(listed.Begin), FullDateText(listed.End)), 4);
+                GTL_StrArgsW(text, FullDateText(date), FullDateText(listed.Begin), FullDateText(listed.End),
+                             QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", 0)), MonthEntryText(date)),
+                6);
             if (MsgBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
                 TakeKeysBack();
                 return false;
@@ -222,13 +247,17 @@ bool TTDateFrame::eventFilter(QObject *AWatched, QEvent *AEvent)
     } else if (AEvent->type() == QEvent::FocusOut && !FConfirming) {
         // Leaving the field ends the typing; a switch to another window or a menu does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(AEvent)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             // After the click that took the focus: a save it pressed has its own word, and a
-            // window it closed nothing left to say.
-            TAfterInput::Run(this, [this] {
-                if (window()->isVisible() && !FEDate->hasFocus())
+            // window it closed nothing left to say. A day asked about or refused since has had
+            // its answer; keys given back while the window is not yet active again are back.
+            const std::uint32_t checks = FChecks;
+            TAfterInput::Run(this, [this, checks] {
+                if (checks == FChecks && window()->isVisible() && !FEDate->hasFocus()
+                    && window()->focusWidget() != FEDate)
                     ConfirmDate();
             });
+        }
     }
     return QFrame::eventFilter(AWatched, AEvent);
 }

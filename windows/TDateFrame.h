@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+#include <cstdint>
 #include <functional>
 
 class QLineEdit;
@@ -63,4 +64,6 @@ private:
     bool FUpdating = false;
     bool FClearButton = false;
     bool FConfirming = false;
+    // How many times the user was asked about or refused a typed day.
+    std::uint32_t FChecks = 0;
 };

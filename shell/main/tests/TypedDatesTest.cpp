@@ -60,11 +60,13 @@ const TField Fields[] = {
 };
 
 // What a typed text comes to once its typing ends: the day kept and shown, a question whether
-// to keep the day as it was read (a day no list shows), or the text named as no day.
+// to keep the day as it was read (a day no list shows), the text named as no day, or the day
+// refused as the one that is kept as no date.
 enum TOutcome {
     Kept,
     Asked,
-    Refused
+    Refused,
+    EmptyDay
 };
 
 struct TTyped
@@ -77,6 +79,7 @@ const TTyped Typed[] = {
     {"15.3.202", Asked, QDate(202, 3, 15)}, // a digit missing: the year 202, before any list
     {"01.01.0001", Asked, QDate(1, 1, 1)},  // a year typed in full is that year
     {"1.1.0099", Asked, QDate(99, 1, 1)},
+    {"30.12.1899", EmptyDay, QDate()},         // day 0, the empty date
     {"31.12.1899", Kept, QDate(1899, 12, 31)}, // the first and the last day a list shows
     {"1.1.2100", Kept, QDate(2100, 1, 1)},
     {"2.1.2100", Asked, QDate(2100, 1, 2)},
@@ -122,25 +125,46 @@ QString Refusal(const QString &ATyped, TDateTime AKept)
         .arg(ATyped, form, RegionalDateText(AKept));
 }
 
-// The question about a day no list shows: the text, the day as it was read and the days the
-// trips list shows under "Wszystkie".
-QString Question(const QString &ATyped, TDateTime ADay)
+// The refusal of the day kept as no date, typed in the field ALabel holding AKept.
+QString EmptyDayRefusal(const QString &ATyped, const char *ALabel, TDateTime AKept)
 {
-    return QStringLiteral("„%1” to dzień %2, spoza okresu od %3 do %4, w którym lista delegacji pokazuje podróże. "
+    const QString form = QStringLiteral("DD%1MM%1RRRR").arg(RegionalSettings().DateSeparator());
+    return QStringLiteral("„%1” w polu „%2” to dzień, który program przechowuje jako brak daty, więc nie można go "
+                          "zachować: wpisz inny dzień w postaci %3, na przykład %4.")
+        .arg(ATyped, QString::fromUtf8(ALabel), form, RegionalDateText(AKept));
+}
+
+// The question about a day no list shows: the text, the day as it was read, the days the
+// lists show under "Wszystkie" and the month they show it under instead.
+QString Question(const QString &ATyped, QDate ADay, const QString &AMonth)
+{
+    return QStringLiteral("„%1” to dzień %2, spoza okresu od %3 do %4, który obejmuje pozycja „Wszystkie” w filtrach "
+                          "dat list; lista pokaże ten dzień tylko pod jego własnym okresem, np. „%5”. "
                           "Czy zachować ten dzień?")
-        .arg(ATyped, RegionalDateText(ADay), RegionalDateText(QDateToDateTime(QDate(1899, 12, 31))),
-             RegionalDateText(QDateToDateTime(QDate(2100, 1, 1))));
+        .arg(ATyped, RegionalDateText(QDateToDateTime(ADay)), RegionalDateText(QDateToDateTime(QDate(1899, 12, 31))),
+             RegionalDateText(QDateToDateTime(QDate(2100, 1, 1))),
+             AMonth + QStringLiteral(" %1").arg(ADay.year(), 4, 10, QLatin1Char('0')));
+}
+
+// The month names of the lists' date filters.
+QString MonthName(int AMonth)
+{
+    static const char *const names[] = {"Styczeń", "Luty",     "Marzec",   "Kwiecień",    "Maj",      "Czerwiec",
+                                        "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    return QString::fromUtf8(names[AMonth - 1]);
 }
 
 // The one box a case is to show, if any.
-std::string ExpectedBox(const TTyped &ATyped, TDateTime AKept)
+std::string ExpectedBox(const TTyped &ATyped, const char *ALabel, TDateTime AKept)
 {
     const QString text = QString::fromUtf8(ATyped.Text);
     switch (ATyped.Outcome) {
     case Asked:
-        return Question(text, QDateToDateTime(ATyped.Day)).toStdString();
+        return Question(text, ATyped.Day, MonthName(ATyped.Day.month())).toStdString();
     case Refused:
         return Refusal(text, AKept).toStdString();
+    case EmptyDay:
+        return EmptyDayRefusal(text, ALabel, AKept).toStdString();
     case Kept:
         break;
     }
@@ -199,7 +223,7 @@ TEST_F(LocaleTypedDates, ALeftFieldShowsTheDayKeptInFullAsksAboutADayNoListShows
                             QApplication::processEvents();
                         });
                         ASSERT_TRUE(AEditor->isVisible());
-                        EXPECT_EQ(boxes.join(u'\n').toStdString(), ExpectedBox(typed, kept));
+                        EXPECT_EQ(boxes.join(u'\n').toStdString(), ExpectedBox(typed, field.Label, kept));
                         if (TakesTheDay(typed, answer)) {
                             EXPECT_EQ(frame->Date, QDateToDateTime(typed.Day));
                             EXPECT_EQ(edit->text().toStdString(),
@@ -242,7 +266,7 @@ TEST_F(LocaleTypedDates, ASaveStraightAfterTypingKeepsTheDaysTheFieldsShow)
                         Click(AEditor, "BSave");
                         QApplication::processEvents();
                     });
-                    EXPECT_EQ(boxes.join(u'\n').toStdString(), ExpectedBox(typed, kept));
+                    EXPECT_EQ(boxes.join(u'\n').toStdString(), ExpectedBox(typed, field.Label, kept));
                     saved = !AEditor->isVisible();
                     EXPECT_EQ(saved, TakesTheDay(typed, answer));
                     if (!saved) {
