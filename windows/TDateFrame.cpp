@@ -54,15 +54,6 @@ QString TypedDateForm()
     return form;
 }
 
-// The entry of a list's date filter that shows AValue: its month, as the filter names it.
-QString MonthEntryText(TDateTime AValue)
-{
-    int year = 0, month = 0, day = 0;
-    DecodeDate(AValue, year, month, day);
-    return QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", month))
-           + QStringLiteral(" %1").arg(year, 4, 10, QLatin1Char('0'));
-}
-
 QToolButton *FrameButton(QWidget *AParent, const QString &AName)
 {
     auto *button = new QToolButton(AParent);
@@ -201,8 +192,8 @@ bool TTDateFrame::ConfirmDate()
             const QString question = GTL_LngStrW(
                 "TDATEFRAME", "PromptUnlistedDate",
                 GTL_StrArgsW(text, FullDateText(date), FullDateText(listed.Begin), FullDateText(listed.End),
-                             QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", 0)), MonthEntryText(date)),
-                6);
+                             QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", 0))),
+                5);
             if (MsgBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
                 TakeKeysBack();
                 return false;

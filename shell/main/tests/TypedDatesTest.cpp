@@ -134,24 +134,14 @@ QString EmptyDayRefusal(const QString &ATyped, const char *ALabel, TDateTime AKe
         .arg(ATyped, QString::fromUtf8(ALabel), form, RegionalDateText(AKept));
 }
 
-// The question about a day no list shows: the text, the day as it was read, the days the
-// lists show under "Wszystkie" and the month they show it under instead.
-QString Question(const QString &ATyped, QDate ADay, const QString &AMonth)
+// The question about a day the lists' "Wszystkie" leaves out: the text, the day as it was
+// read and the days "Wszystkie" covers.
+QString Question(const QString &ATyped, QDate ADay)
 {
     return QStringLiteral("„%1” to dzień %2, spoza okresu od %3 do %4, który obejmuje pozycja „Wszystkie” w filtrach "
-                          "dat list; lista pokaże ten dzień tylko pod jego własnym okresem, np. „%5”. "
-                          "Czy zachować ten dzień?")
+                          "dat list. Czy zachować ten dzień?")
         .arg(ATyped, RegionalDateText(QDateToDateTime(ADay)), RegionalDateText(QDateToDateTime(QDate(1899, 12, 31))),
-             RegionalDateText(QDateToDateTime(QDate(2100, 1, 1))),
-             AMonth + QStringLiteral(" %1").arg(ADay.year(), 4, 10, QLatin1Char('0')));
-}
-
-// The month names of the lists' date filters.
-QString MonthName(int AMonth)
-{
-    static const char *const names[] = {"Styczeń", "Luty",     "Marzec",   "Kwiecień",    "Maj",      "Czerwiec",
-                                        "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
-    return QString::fromUtf8(names[AMonth - 1]);
+             RegionalDateText(QDateToDateTime(QDate(2100, 1, 1))));
 }
 
 // The one box a case is to show, if any.
@@ -160,7 +150,7 @@ std::string ExpectedBox(const TTyped &ATyped, const char *ALabel, TDateTime AKep
     const QString text = QString::fromUtf8(ATyped.Text);
     switch (ATyped.Outcome) {
     case Asked:
-        return Question(text, ATyped.Day, MonthName(ATyped.Day.month())).toStdString();
+        return Question(text, ATyped.Day).toStdString();
     case Refused:
         return Refusal(text, AKept).toStdString();
     case EmptyDay:
