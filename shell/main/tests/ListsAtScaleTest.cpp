@@ -303,8 +303,9 @@ TEST_F(ListsAtScale, DISABLED_LongNamesShowWholeInAListThatScrolls)
                               }
                           }
                       };
-                      SaveScreenshot(list, QStringLiteral("lists-trips-long-names-") + ScaleName(list));
-                      // A screen of 700 points has no room for the columns' few words.
+                      const QString screen = QString::number(list->screen()->geometry().width()) + u'-';
+                      SaveScreenshot(list, QStringLiteral("lists-trips-long-names-") + screen + ScaleName(list));
+                      // A screen narrower than 1000 points has no room for the columns' few words.
                       EXPECT_EQ(scrolls(), list->screen()->geometry().width() < 1000);
                       if (scrolls())
                           expectNamesWhole();
@@ -314,7 +315,8 @@ TEST_F(ListsAtScale, DISABLED_LongNamesShowWholeInAListThatScrolls)
                       list->resize(600, list->height());
                       ASSERT_TRUE(testsupport::Await([&] { return grid->width() < before && !grid->FResizePending; }));
                       QApplication::processEvents();
-                      SaveScreenshot(list, QStringLiteral("lists-trips-long-names-narrowed-") + ScaleName(list));
+                      ASSERT_TRUE(testsupport::Await([&] { return !grid->FResizePending; }));
+                      SaveScreenshot(list, QStringLiteral("lists-trips-long-names-narrowed-") + screen + ScaleName(list));
                       ASSERT_TRUE(scrolls()) << view->horizontalHeader()->length() << " in "
                                              << view->viewport()->width();
                       expectNamesWhole();
