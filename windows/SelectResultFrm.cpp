@@ -1314,6 +1314,13 @@ std::optional<std::vector<TSelectResultFrame::TColumnRoom>> TSelectResultFrame::
     return rooms;
 }
 
+namespace {
+
+// The letters of the widest text a column shows whole in a list that scrolls sideways.
+constexpr int KWholeTextLetters = 60;
+
+} // namespace
+
 std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
 {
     const std::size_t n = std::min(AWidths.size(), static_cast<std::size_t>(List->horizontalHeader()->count()));
@@ -1328,22 +1335,32 @@ std::vector<int> TSelectResultFrame::WithMinimumWidths(std::vector<int> AWidths)
             return AWidths;
     }
     std::vector<TColumnRoom> rooms = *ColumnRooms(n);
-    std::int64_t room = 0, wanted = 0;
+    std::int64_t room = 0, wanted = 0, least = 0;
     for (std::size_t i = 0; i < n; ++i) {
         // A column sized by hand takes what it was given and spares nothing.
         if (handSet(i))
             rooms[i] = {AWidths[i], AWidths[i]};
         room += AWidths[i] - rooms[i].Least;
         wanted += rooms[i].Whole - rooms[i].Least;
+        least += rooms[i].Least;
     }
     // Every value whole where the list has the room for them all; else each text a few words
-    // and as much more of the rest as the room left allows, in proportion.
+    // and as much more of the rest as the room left allows, in proportion. Where the few words
+    // alone pass the list's width, it scrolls sideways whatever the columns are given: a text
+    // then has the room of its widest value, up to a bound that keeps one very long text from
+    // taking more than the list shows at once.
+    const int usable = UsableListWidth();
+    const bool scrolls = least > usable;
+    const int bound = scrolls ? std::min(KWholeTextLetters * List->fontMetrics().averageCharWidth(), usable) : 0;
     std::vector<int> minimum(n);
     std::int64_t deficit = 0, spare = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t more = rooms[i].Whole - rooms[i].Least;
-        minimum[i] = rooms[i].Least
-                     + static_cast<int>(room >= wanted ? more : room > 0 ? more * room / wanted : 0);
+        if (scrolls)
+            minimum[i] = std::max(rooms[i].Least, std::min(rooms[i].Whole, bound));
+        else
+            minimum[i] = rooms[i].Least
+                         + static_cast<int>(room >= wanted ? more : room > 0 ? more * room / wanted : 0);
         if (AWidths[i] < minimum[i])
             deficit += minimum[i] - AWidths[i];
         else

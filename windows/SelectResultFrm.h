@@ -385,7 +385,9 @@ private:
     };
     std::optional<std::vector<TColumnRoom>> ColumnRooms(std::size_t ACount, bool ABound = false);
     // AWidths with each column at least its least room, or its whole room where every column's
-    // whole room fits in their sum; the columns wider than that give up what they spare first.
+    // whole room fits in their sum, or where the least rooms alone do not (the list scrolls
+    // then anyway), up to a bound for a very long text; the columns wider than that give up
+    // what they spare first.
     // A column the user sized by hand keeps its width.
     std::vector<int> WithMinimumWidths(std::vector<int> AWidths);
     // The width each list column has now.

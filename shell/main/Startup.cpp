@@ -36,6 +36,7 @@
 #include "shell/ButtonEnterKey.h"
 #include "shell/CompanyWnds.h"
 #include "shell/DataSaving.h"
+#include "shell/FieldShowsStart.h"
 #include "shell/FileDialogs.h"
 #include "shell/GuardedApplication.h"
 #include "shell/HTMLTipWnd.h"
@@ -650,6 +651,7 @@ void StartApplication(bool AFirst)
                 QLocale::setDefault(toolkit);
         }
         InstallLangMessageProc();
+        InstallFieldShowsStart();
         FileDialogs::InstallBrowseForFolderHandler();
         InstallButtonEnterKey();
         InstallKeysToModalWindow();

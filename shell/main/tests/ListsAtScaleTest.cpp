@@ -88,14 +88,18 @@ bool ExpectValuesWhole(TSelectResultFrame *AGrid)
     }
     // The first column holds a check mark and an image as well.
     needed += view->verticalHeader()->defaultSectionSize() + 18;
-    // Short of that room, a text keeps the room of a few words.
+    // Short of that room, a text keeps the room of a few words; in a list that scrolls sideways
+    // all the same, the room of its value unless that is very long.
     const bool room = needed <= AGrid->UsableListWidth();
+    const bool scrolls = header->length() > view->viewport()->width();
     const int words = 20 * cells.averageCharWidth();
+    const int longText = 60 * cells.averageCharWidth();
     for (int c = 0; c < model->columnCount(); ++c)
         for (int r = 0; r < model->rowCount(); ++r) {
             const QString padded = u' ' + model->index(r, c).data().toString() + u' ';
             const int section = header->sectionSize(c);
-            if (room || cells.horizontalAdvance(padded) + 2 <= words)
+            const int advance = cells.horizontalAdvance(padded) + 2;
+            if (room || advance <= words || (scrolls && advance <= longText))
                 EXPECT_EQ(cells.elidedText(padded, Qt::ElideRight, section - 2), padded)
                     << "column " << c << ", " << section << " wide, " << needed << " needed of "
                     << AGrid->UsableListWidth();
@@ -246,6 +250,90 @@ TEST_F(ListsAtScale, DISABLED_TripsAFilterBringsInShowTheirNumbersWhole)
                   }));
     Wnd->ASavedDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
+}
+
+// Foreign trips of people and countries with long names: where the list scrolls sideways all
+// the same, as opened or narrowed by the user, each person and each country shows whole; where
+// it does not, each keeps a few words.
+TEST_F(ListsAtScale, DISABLED_LongNamesShowWholeInAListThatScrolls)
+{
+    const struct
+    {
+        const char *Number, *Person, *Place;
+        std::uint32_t Country;
+    } trips[] = {
+        {"Z/1/03/2024", "Katarzyna Żółkiewska-Wiśniewska", "São Tomé", 151},
+        {"Z/2/03/2024", "Grzegorz Brzęczyszczykiewicz", "Kinszasa", 197},
+        {"Z/3/03/2024", "Małgorzata Szczepańska-Kołodziej", "Kingstown", 148},
+        {"Z/4/03/2024", "Jan Nowak", "Sarajewo", 22},
+    };
+    for (const auto &t : trips) {
+        auto trip = TvTest::MakeFullTrip(2, QString::fromUtf8(t.Number));
+        trip->DestinationsMode = dmOneDestination;
+        trip->Person->Name = QString::fromUtf8(t.Person);
+        trip->Destination->Place = QString::fromUtf8(t.Place);
+        trip->Destination->Country = t.Country;
+        Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
+    }
+    TScriptedModalRunner runner;
+    runner.Expect("TTripsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *list = qobject_cast<TTripsListWnd *>(AForm);
+                      ASSERT_NE(list, nullptr);
+                      TSelectResultFrame *grid = list->SelectResultFrame;
+                      ASSERT_TRUE(testsupport::Await([&] {
+                          return list->windowHandle() != nullptr && list->windowHandle()->isExposed()
+                                 && !grid->FResizePending;
+                      }));
+                      ASSERT_EQ(grid->GetRowCount(), 4);
+                      QTableView *view = grid->List;
+                      const auto scrolls = [view] {
+                          return view->horizontalHeader()->length() > view->viewport()->width();
+                      };
+                      const QFontMetrics cells(view->font());
+                      const auto expectNamesWhole = [&] {
+                          for (const std::int32_t symbol : {TRIP_PERSON, DESTINATION_COUNTRY}) {
+                              const int column = ColumnOf(grid, symbol);
+                              const int section = view->horizontalHeader()->sectionSize(column);
+                              for (int r = 0; r < grid->GetRowCount(); ++r) {
+                                  const QString padded =
+                                      u' ' + view->model()->index(r, column).data().toString() + u' ';
+                                  EXPECT_EQ(cells.elidedText(padded, Qt::ElideRight, section - 2).toStdString(),
+                                            padded.toStdString())
+                                      << "in a column " << section << " wide";
+                              }
+                          }
+                      };
+                      const QString screen = QString::number(list->screen()->geometry().width()) + u'-';
+                      SaveScreenshot(list, QStringLiteral("lists-trips-long-names-") + screen + ScaleName(list));
+                      // A screen narrower than 1000 points has no room for the columns' few words.
+                      EXPECT_EQ(scrolls(), list->screen()->geometry().width() < 1000);
+                      if (scrolls())
+                          expectNamesWhole();
+                      ExpectValuesWhole(grid);
+                      // Narrowed by the user until the list scrolls sideways.
+                      const int before = grid->width();
+                      list->resize(600, list->height());
+                      ASSERT_TRUE(testsupport::Await([&] { return grid->width() < before && !grid->FResizePending; }));
+                      QApplication::processEvents();
+                      ASSERT_TRUE(testsupport::Await([&] { return !grid->FResizePending; }));
+                      SaveScreenshot(list, QStringLiteral("lists-trips-long-names-narrowed-") + screen + ScaleName(list));
+                      ASSERT_TRUE(scrolls()) << view->horizontalHeader()->length() << " in "
+                                             << view->viewport()->width();
+                      expectNamesWhole();
+                      ExpectValuesWhole(grid);
+                  }));
+    Wnd->ASavedForeign->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST(ListsUnderAWindowManager, LongNamesShowWholeInAListThatScrolls)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("ListsAtScale.DISABLED_LongNamesShowWholeInAListThatScrolls",
+                                                 {{QSize(1366, 768), "2"},
+                                                  {QSize(1366, 768), "1.25"},
+                                                  {QSize(1600, 900), "1.25"}});
 }
 
 // A column narrowed by hand keeps its width when a filter brings rows in or out and when the

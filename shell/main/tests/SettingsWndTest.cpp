@@ -330,6 +330,8 @@ TEST_F(SettingsWindow, TemplatesReachTheSettingsOnlyWithOk)
                                         TSeqNoTemplatesWnd *t = SeqNoTemplatesWnd;
                                         EXPECT_EQ(t->EPrefix->text(), QStringLiteral("K/"));
                                         EXPECT_EQ(t->EExample->text(), QStringLiteral("K/12/#MM#/#RRRR#"));
+                                        // Typed at the text's end, where End puts the cursor.
+                                        QTest::keyClick(t->EPrefix, Qt::Key_End);
                                         TypeText(t->EPrefix, QStringLiteral("D"));
                                         EXPECT_EQ(t->EExample->text(), QStringLiteral("K/D12/#MM#/#RRRR#"));
                                         t->BOK->click();

@@ -149,6 +149,8 @@ TEST_F(TripEditorKeys, TheChangedTripQuestionAnswersItsAltLetters)
                               editor->activateWindow();
                               QApplication::setActiveWindow(editor);
                               QApplication::processEvents();
+                              // Typed at the text's end, where End puts the cursor.
+                              QTest::keyClick(editor->EAim, Qt::Key_End);
                               TypeText(editor->EAim, QStringLiteral(" i targi"));
                               QTimer::singleShot(0, [&] {
                                   auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
