@@ -32,10 +32,15 @@
 
 namespace {
 
-// Refills the list with its updates and arranging held until the end, however it ends.
+// Refills the list with its updates and arranging held until the end, however it ends. Rows
+// of AObjects write their values with the same separators and formats throughout: the
+// settings are asked once for the refill, not once a value.
 template <class F>
-void RefillHeld(TSmartListView *AList, F ARefill)
+void RefillHeld(TSmartListView *AList, TBasicObjectList *AObjects, F ARefill)
 {
+    std::optional<TRegionalSettingsHold> settings;
+    if (AObjects && AObjects->GetItemCount() > 0)
+        settings.emplace();
     AList->BeginUpdate();
     AList->AutoArrange = false;
     const TScopeExit end([AList] {
@@ -478,7 +483,7 @@ void TObjectsFrame::FillList()
 
 void TObjectsFrame::RedrawList()
 {
-    RefillHeld(FList, [this] {
+    RefillHeld(FList, FObjects, [this] {
         FList->Clear();
         {
             const QScopedValueRollback layout(FLayoutFollows, true);
@@ -491,7 +496,7 @@ void TObjectsFrame::RedrawList()
 
 void TObjectsFrame::RebuildRows()
 {
-    RefillHeld(FList, [this] {
+    RefillHeld(FList, FObjects, [this] {
         FList->Items()->Clear();
         {
             const QScopedValueRollback layout(FLayoutFollows, true);
