@@ -1134,6 +1134,9 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
         const char *data = line.constData();
         const auto *bytes = reinterpret_cast<const unsigned char *>(data);
         const qsizetype size = line.size();
+        // The bytes of the line's word in hand: none before one is weighed in the line.
+        qsizetype handStart = 0;
+        qsizetype handEnd = -1;
         for (qsizetype i = 0; i < size;) {
             if (bytes[i] < 0x80) {
                 ++i;
@@ -1152,15 +1155,16 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
             // word of another script: the pair's test and whether its word is in hand are
             // added up without a branch of their own, and the one branch left is taken about
             // once a word. A whole character has its second byte.
-            const TWordSpan &span = weighed.Span();
             const unsigned capitals = unsigned(character.Length == 2)
                                       & unsigned((tables->CapitalIn[bytes[i]] & tables->CapitalIn[bytes[i + 1]]) != 0);
-            const unsigned inHand =
-                unsigned(weighedLine == l) & unsigned(i >= span.Start) & unsigned(i + 2 <= span.End);
+            const unsigned inHand = unsigned(i >= handStart) & unsigned(i + 2 <= handEnd);
             if ((capitals & ~inHand) != 0 && PairableLetter(character)) {
+                const TWordSpan &span = weighed.Span();
                 const qsizetype from = std::max(i - Reach, weighedLine == l ? std::min(span.End, i) : qsizetype(0));
                 weighed.Find(line, l, i, character.Length, from, i + character.Length + Reach);
                 weighedLine = l;
+                handStart = span.Start;
+                handEnd = span.End;
                 if (span.End - span.Start >= character.Length + 2
                     && !SetsUtf8Misreads(AReadings, Utf8WordReading(line, span)).isEmpty())
                     return;
