@@ -1118,7 +1118,7 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
                                    const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
 {
     constexpr qsizetype Reach = qsizetype(MaxCellBytes) + 4;
-    // Made at the first character of two bytes: a file that is no UTF-8 seldom has one.
+    // Made at the first whole character past ASCII: a file that is no UTF-8 seldom has one.
     const TUtf8Letters *tables = nullptr;
     qsizetype firstLine = -1;
     QByteArray firstBytes;
@@ -1134,6 +1134,9 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
         const char *data = line.constData();
         const auto *bytes = reinterpret_cast<const unsigned char *>(data);
         const qsizetype size = line.size();
+        // The bytes of the line's word in hand: none before one is weighed in the line.
+        qsizetype handStart = 0;
+        qsizetype handEnd = -1;
         for (qsizetype i = 0; i < size;) {
             if (bytes[i] < 0x80) {
                 ++i;
@@ -1145,21 +1148,26 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
             if (!sequence.Whole)
                 return;
             const TCharacter character{qsizetype(sequence.Length), sequence.Code};
-            // Only a pair that a Central European set reads as two capitals can make UTF-8 read
-            // a word of that set's capitals as none written.
-            if (character.Length == 2 && !tables)
+            if (!tables)
                 tables = &Utf8Letters();
-            if (character.Length == 2 && (tables->CapitalIn[bytes[i]] & tables->CapitalIn[bytes[i + 1]]) != 0) {
+            // Only a pair that a Central European set reads as two capitals can make UTF-8 read
+            // a word of that set's capitals as none written. Such pairs come at random in a
+            // word of another script: the pair's test and whether its word is in hand are
+            // added up without a branch of their own, and the one branch left is taken about
+            // once a word. A whole character has its second byte.
+            const unsigned capitals = unsigned(character.Length == 2)
+                                      & unsigned((tables->CapitalIn[bytes[i]] & tables->CapitalIn[bytes[i + 1]]) != 0);
+            const unsigned inHand = unsigned(i >= handStart) & unsigned(i + 2 <= handEnd);
+            if ((capitals & ~inHand) != 0 && PairableLetter(character)) {
                 const TWordSpan &span = weighed.Span();
-                const bool inHand = weighedLine == l && i >= span.Start && i + 2 <= span.End;
-                if (!inHand && PairableLetter(character)) {
-                    const qsizetype from = std::max(i - Reach, weighedLine == l ? std::min(span.End, i) : qsizetype(0));
-                    weighed.Find(line, l, i, character.Length, from, i + character.Length + Reach);
-                    weighedLine = l;
-                    if (span.End - span.Start >= character.Length + 2
-                        && !SetsUtf8Misreads(AReadings, Utf8WordReading(line, span)).isEmpty())
-                        return;
-                }
+                const qsizetype from = std::max(i - Reach, weighedLine == l ? std::min(span.End, i) : qsizetype(0));
+                weighed.Find(line, l, i, character.Length, from, i + character.Length + Reach);
+                weighedLine = l;
+                handStart = span.Start;
+                handEnd = span.End;
+                if (span.End - span.Start >= character.Length + 2
+                    && !SetsUtf8Misreads(AReadings, Utf8WordReading(line, span)).isEmpty())
+                    return;
             }
             if (firstLine < 0) {
                 if (word.Find(line, l, i, character.Length, i - Reach, i + character.Length + Reach))

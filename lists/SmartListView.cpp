@@ -3,6 +3,7 @@
 #include "SmartListViewCommons.h"
 #include "SmartListViewDialogs.h"
 #include "SmartListViewEditors.h"
+#include "LetterAdvances.h"
 #include "base/Clock.h"
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Properties.h"
@@ -145,9 +146,8 @@ private:
 } // namespace
 
 // The room cells' texts take in one font: measured whole, or guessed from the advances of
-// their characters, kerning aside. A text of characters up to U+024F is guessed from a small
-// table, each character measured once; a text with a character past it, which the font may
-// have to find elsewhere, is not guessed. Each text is measured once.
+// their characters, kerning aside. A text of the letters of the advances' table is guessed
+// from it; a text with a character past it is not guessed. Each text is measured once.
 class TSmartListTextRooms
 {
 public:
@@ -159,10 +159,9 @@ public:
     };
 
     explicit TSmartListTextRooms(const QFont &AFont)
-        : Font(AFont), FMetrics(AFont), FIRoom(2 * FMetrics.horizontalAdvance(u'i')),
+        : Font(AFont), FAdvances(AFont), FIRoom(2 * FAdvances.Metrics().horizontalAdvance(u'i')),
           FXRoom(17 * QFontMetrics(AFont).horizontalAdvance(u'x'))
     {
-        FAdvances.fill(-1);
     }
 
     std::optional<int> Room(const QString &AText, TKind AKind, bool AMeasure, bool *AMeasured)
@@ -179,7 +178,7 @@ public:
         // A list of many distinct texts starts its store anew rather than growing without end.
         if (FMeasured.size() >= 20000)
             FMeasured.clear();
-        const qreal advance = FMetrics.horizontalAdvance(AText);
+        const qreal advance = FAdvances.Metrics().horizontalAdvance(AText);
         FMeasured.insert(AText, advance);
         return Room(advance, AKind);
     }
@@ -217,12 +216,9 @@ private:
         qreal sum = 0;
         for (const QChar c : AText) {
             const char16_t code = c.unicode();
-            if (code >= FAdvances.size())
+            if (code >= TLetterAdvances::KLetters)
                 return std::nullopt;
-            float &known = FAdvances[code];
-            if (known < 0)
-                known = float(FMetrics.horizontalAdvance(c));
-            sum += known;
+            sum += FAdvances.Of(code);
         }
         return Room(sum, AKind);
     }
@@ -243,10 +239,9 @@ private:
         return int(std::ceil(AAdvance));
     }
 
-    const QFontMetricsF FMetrics;
+    TLetterAdvances FAdvances;
     const qreal FIRoom;
     const int FXRoom;
-    std::array<float, 0x250> FAdvances;
     QHash<QString, qreal> FMeasured;
     std::vector<std::pair<TBesideKey, int>> FBeside;
 };

@@ -152,6 +152,8 @@ void TBaseForm::KeepTitleWhole()
     column->activate();
 }
 
+namespace {
+
 // Whether a key that types or moves has reached a window since it was shown.
 class TKeysTyped : public QObject
 {
@@ -178,6 +180,14 @@ protected:
     }
 };
 
+// The window's watch, made at its first showing.
+TKeysTyped *KeysTyped(QObject *AWatch)
+{
+    return static_cast<TKeysTyped *>(AWatch);
+}
+
+} // namespace
+
 void TBaseForm::showEvent(QShowEvent *AEvent)
 {
     // The dialog would centre a window on its owner anew at every showing; one shown again
@@ -195,7 +205,7 @@ void TBaseForm::showEvent(QShowEvent *AEvent)
         FOpening = true;
         if (!FKeysTyped)
             FKeysTyped = new TKeysTyped(this);
-        FKeysTyped->Typed = false;
+        KeysTyped(FKeysTyped)->Typed = false;
         if (QWindow *handle = windowHandle())
             handle->installEventFilter(FKeysTyped);
     }
@@ -299,7 +309,7 @@ void TBaseForm::ShowOpeningFocus()
     // The style draws the focus of a window whose focus the keyboard moved: a user who opened
     // the window sees where the keys go.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    if (field->hasFocus() && FKeysTyped && FKeysTyped->Typed) {
+    if (field->hasFocus() && FKeysTyped && KeysTyped(FKeysTyped)->Typed) {
         // Keys typed ahead of the window have reached the field already: what they typed stays
         // as typed, not selected for the next key to replace.
         field->update();

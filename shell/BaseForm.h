@@ -79,7 +79,7 @@ private:
     bool FDynamicPopup = false;
     bool FFitting = false;
     bool FOpening = false;                    // shown, and not yet the active window since
-    class TKeysTyped *FKeysTyped = nullptr;   // watches the keys that reach the window as it opens
+    QObject *FKeysTyped = nullptr;            // watches the keys that reach the window as it opens
     class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame;                    // the frame the window was last fitted with
     TWindowPlace FPlace;

@@ -32,10 +32,15 @@
 
 namespace {
 
-// Refills the list with its updates and arranging held until the end, however it ends.
+// Refills the list with its updates and arranging held until the end, however it ends. Rows
+// of AObjects write their values with the same separators and formats throughout: the
+// settings are asked once for the refill, not once a value.
 template <class F>
-void RefillHeld(TSmartListView *AList, F ARefill)
+void RefillHeld(TSmartListView *AList, TBasicObjectList *AObjects, F ARefill)
 {
+    std::optional<TRegionalSettingsHold> settings;
+    if (AObjects && AObjects->GetItemCount() > 0)
+        settings.emplace();
     AList->BeginUpdate();
     AList->AutoArrange = false;
     const TScopeExit end([AList] {
@@ -143,6 +148,9 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
         return;
     if (&ARatios != &FColumnRatios)
         FColumnRatios = ARatios;
+    // The columns are laid out once the rows being filled are whole.
+    if (FLayoutFollows)
+        return;
     const int width = FList->contentsRect().width() - FList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     // A share never cuts the column's caption, nor a value of a kind read at a glance (a date,
     // a time, an amount, a number, a currency, a choice), nor the first words of a text: a
@@ -151,8 +159,11 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
     const QFontMetrics metrics = header ? header->fontMetrics() : FList->fontMetrics();
     const int margins = 2 * FList->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
     const int count = columns->Count();
-    // The values' texts are written with the same separators and formats throughout.
-    const TRegionalSettingsHold settings;
+    // The values' texts are written with the same separators and formats throughout; an empty
+    // list writes none.
+    std::optional<TRegionalSettingsHold> settings;
+    if (FList->Items()->Count() > 0)
+        settings.emplace();
     std::vector<int> floors(std::size_t(count), 0);
     std::vector<double> shares(FColumnRatios.begin(), FColumnRatios.begin() + count);
     for (int i = 0; i < count; ++i) {
@@ -472,11 +483,11 @@ void TObjectsFrame::FillList()
 
 void TObjectsFrame::RedrawList()
 {
-    RefillHeld(FList, [this] {
+    RefillHeld(FList, FObjects, [this] {
         FList->Clear();
-        SetupColumns();
         {
             const QScopedValueRollback layout(FLayoutFollows, true);
+            SetupColumns();
             FillList();
         }
         SetColumnRatios(FColumnRatios);
@@ -485,7 +496,7 @@ void TObjectsFrame::RedrawList()
 
 void TObjectsFrame::RebuildRows()
 {
-    RefillHeld(FList, [this] {
+    RefillHeld(FList, FObjects, [this] {
         FList->Items()->Clear();
         {
             const QScopedValueRollback layout(FLayoutFollows, true);

@@ -212,7 +212,8 @@ private:
     // Each column's least width at the last SetColumnRatios: a value written within it needs
     // no new layout, so a list filled cell by cell costs time in line with its rows.
     std::vector<int> FColumnFloors;
-    // Rows are being filled and the columns laid out once they are: no value is weighed alone.
+    // The columns are being set up or their rows filled, and laid out once they are: no value
+    // is weighed alone, and no shares are given out twice.
     bool FLayoutFollows = false;
     TObjectsFramePickWnd *FPickWnd = nullptr;
     QPointer<TBaseForm> FPickForm;

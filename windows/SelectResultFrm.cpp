@@ -2,6 +2,7 @@
 
 #include "lists/ListMultifilterWnd.h"
 #include "lists/ListSearchFrame.h"
+#include "lists/LetterAdvances.h"
 #include "lists/Listfilter.h"
 #include "shell/GuardedApplication.h"
 
@@ -181,12 +182,11 @@ public:
     // Forgets every width taken in another font.
     void Check(const QFont &AFont)
     {
-        if (FMetrics && AFont == FFont && AFont.resolveMask() == FFont.resolveMask())
+        if (FAdvances && AFont == FFont && AFont.resolveMask() == FFont.resolveMask())
             return;
         ++FFontChanges;
         FFont = AFont;
-        FMetrics.emplace(AFont);
-        FAdvances.fill(KUnknown);
+        FAdvances.emplace(AFont);
         FPairs.clear();
         FKnown.clear();
         FPlaces.fill(TPlaced());
@@ -204,8 +204,7 @@ public:
     float Spaces() { return Of(QStringLiteral("  ")); }
 
 private:
-    static constexpr float KUnknown = -1;
-    // The letters of the tables: Latin, its supplement and Latin Extended-A.
+    // The letters of the kerning table: Latin, its supplement and Latin Extended-A.
     static constexpr char16_t KTable = 0x180;
     // Enough for the names and numbers of a large company's lists; the texts past that are
     // taken anew at each filling.
@@ -259,13 +258,7 @@ private:
         return sum;
     }
 
-    float Advance(char16_t AChar)
-    {
-        float &known = FAdvances[AChar];
-        if (known == KUnknown)
-            known = Measure(QString(QChar(AChar)));
-        return known;
-    }
+    float Advance(char16_t AChar) { return FAdvances->Of(AChar); }
 
     float Pair(char16_t AFirst, char16_t ASecond)
     {
@@ -280,14 +273,13 @@ private:
         return known;
     }
 
-    float Measure(const QString &AText) { return float(FMetrics->horizontalAdvance(AText)); }
+    float Measure(const QString &AText) { return float(FAdvances->Metrics().horizontalAdvance(AText)); }
 
     static constexpr int KPlaceBits = 10;
 
     QFont FFont;
     std::uint64_t FFontChanges = 0;
-    std::optional<QFontMetricsF> FMetrics;
-    std::array<float, KTable> FAdvances;
+    std::optional<TLetterAdvances> FAdvances;
     std::vector<float> FPairs; // the kerning of each pair of letters
     QHash<QString, float> FKnown;
     std::array<TPlaced, std::size_t(1) << KPlaceBits> FPlaces;

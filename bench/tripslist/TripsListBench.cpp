@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -162,11 +163,20 @@ void BM_MonthFilterOff(benchmark::State &AState)
 }
 BENCHMARK(BM_MonthFilterOff)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The rows a refill of the editor's grids releases go at the next turn of the event loop: by
+// the time the user opens the next trip they are gone, and the next open does not step over
+// them.
+void DeleteReleasedRows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_OpenInEditor(benchmark::State &AState)
 {
     TimedPart(AState, "open in editor", [](benchmark::State &AS) {
         TSelectResultFrame *grid = List->SelectResultFrame;
         const std::int32_t id = grid->RowId(grid->GetRowRecord(grid->GetRowCount() / 2));
+        DeleteReleasedRows();
         const Clock_::time_point start = Clock_::now();
         Editor->FObjectId = id;
         Editor->LoadObject(1);
@@ -183,6 +193,7 @@ BENCHMARK(BM_OpenInEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinT
 void BM_OpenLongTripInEditor(benchmark::State &AState)
 {
     TimedPart(AState, "open a trip of 300 rows a grid in editor", [](benchmark::State &AS) {
+        DeleteReleasedRows();
         const Clock_::time_point start = Clock_::now();
         Editor->FObjectId = std::int32_t(LongTripId);
         Editor->LoadObject(1);
@@ -217,6 +228,7 @@ void BM_SaveLongTrip(benchmark::State &AState)
     double cpu = 0;
     int runs = 0;
     TimedPart(AState, name, [&](benchmark::State &AS) {
+        DeleteReleasedRows();
         const double cpuStart = ProcessCpuSeconds();
         const Clock_::time_point start = Clock_::now();
         const bool saved = Editor->StoreTrip(false);
