@@ -2671,6 +2671,25 @@ TSmartListBarBoard::TSmartListBarBoard(TSmartListView *AList) : QScrollArea(ALis
     ConnectCommand(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FList->DoScrolled(); });
 }
 
+QSize TSmartListBarBoard::minimumSizeHint() const
+{
+    QSize hint = QScrollArea::minimumSizeHint();
+    if (FRowsHeight > 0) {
+        // A sideways scroll bar may come with a narrower list: it never covers a row.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        hint.setHeight(std::max(hint.height(), FRowsHeight + bar + 2 * frameWidth()));
+    }
+    return hint;
+}
+
+void TSmartListBarBoard::RowsArranged(int ARowsHeight)
+{
+    if (ARowsHeight == FRowsHeight)
+        return;
+    FRowsHeight = ARowsHeight;
+    updateGeometry();
+}
+
 bool TSmartListBarBoard::viewportEvent(QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::Wheel && FList->NavigationMode() == nmGrid
@@ -2849,15 +2868,22 @@ void TSmartListView::ArrangeBoards()
 
 void TSmartListView::ArrangeBars()
 {
+    // A list on a page that scrolls anyway is laid out tall enough for a few rows whole.
+    const int KRowsKept = 5;
     int y = 0;
+    int kept = 0;
+    int shown = 0;
     for (int i = 0; i < Count(); ++i) {
         TSmartListItem *item = FItems->Items(i);
         if (!item->Visible())
             continue;
         item->Bar()->move(0, y);
         y += item->Height();
+        if (++shown <= KRowsKept)
+            kept = y;
     }
     FBarBoard->Content()->resize(FColumns->TotalWidth(), y);
+    FBarBoard->RowsArranged(kept);
 }
 
 void TSmartListView::Sort()
