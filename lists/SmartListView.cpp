@@ -1460,13 +1460,19 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
     // The cell already holds what was taken (or, for text that did not read, the value from
     // before the entry); the editor now shows it as its column shows it.
     const QString typed = edit->text();
+    const QString shown = BuildValueStr();
     {
         const QSignalBlocker quiet(edit);
-        edit->setText(BuildValueStr());
+        edit->setText(shown);
     }
     const TCellTextFault fault = CellTextFault(type, typed, FDigits);
-    if (fault == TCellTextFault::None)
+    if (fault == TCellTextFault::None) {
+        // Written out with its group separators the value may need more room than as typed:
+        // the list's owner hears of it, to widen the column.
+        if (shown.size() > typed.size())
+            Item()->DoValueChanged(Item()->GetValues(Index()), Index());
         return;
+    }
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");

@@ -232,8 +232,9 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
             advance->Amount = testsupport::Money(amount);
             advance->CurrencyId = 1;
             advance->Description = QStringLiteral("Zaliczka");
+            // The greatest amount comes into the other expenses typed.
             auto *expense = static_cast<TGenericExpense *>(ATrip->GenericExpenses->AddNew());
-            expense->Amount = testsupport::Money(amount);
+            expense->Amount = testsupport::Money(amount[0] == '2' ? amount : "12.50");
             expense->CurrencyId = 1;
             expense->Description = QStringLiteral("Opłata");
         }
@@ -275,6 +276,30 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
                 EXPECT_LE(grid == AEditor->VehiclesFrame ? 2 : 4, grid->List()->Items()->Count());
                 ShotOf(grid->objectName());
                 ExpectRowsWhole(grid);
+            }
+            {
+                // Typed in, the greatest amount shows whole as it is typed and once left.
+                SCOPED_TRACE("typed");
+                TObjectsFrame *grid = AEditor->GenericExpensesFrame;
+                ShowGrid(AEditor, grid);
+                TSmartListItem *item = grid->List()->Items()->Items(grid->List()->Items()->Count() - 1);
+                ClickCell(item, 0);
+                QApplication::processEvents();
+                auto *edit = qobject_cast<QLineEdit *>(item->Cells(0)->Control());
+                ASSERT_NE(edit, nullptr);
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("9999999999999,99"));
+                QApplication::processEvents();
+                const TRoom typing = CellRoom(item->Cells(0));
+                EXPECT_LE(typing.Needed, typing.Has) << "\"" << typing.Text.toStdString() << "\" as typed";
+                ClickCell(item, 2);
+                QApplication::processEvents();
+                ClickCell(item, 0);
+                QApplication::processEvents();
+                const TRoom left = CellRoom(item->Cells(0));
+                EXPECT_EQ(QStringLiteral("9 999 999 999 999,99").size(), left.Text.size()) << left.Text.toStdString();
+                EXPECT_LE(left.Needed, left.Has) << "\"" << left.Text.toStdString() << "\" once left";
+                ShotOf(QStringLiteral("typed"));
             }
             ShowGrid(AEditor, AEditor->DownpaymentsFrame);
             runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
