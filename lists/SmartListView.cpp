@@ -1455,13 +1455,19 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
     // The cell already holds what was taken (or, for text that did not read, the value from
     // before the entry); the editor now shows it as its column shows it.
     const QString typed = edit->text();
+    const QString shown = BuildValueStr();
     {
         const QSignalBlocker quiet(edit);
-        edit->setText(BuildValueStr());
+        edit->setText(shown);
     }
     const TCellTextFault fault = CellTextFault(type, typed, FDigits);
-    if (fault == TCellTextFault::None)
+    if (fault == TCellTextFault::None) {
+        // Written out with its group separators the value may need more room than as typed:
+        // the list's owner hears of it, to widen the column.
+        if (shown.size() > typed.size())
+            Item()->DoValueChanged(Item()->GetValues(Index()), Index());
         return;
+    }
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");
@@ -2666,6 +2672,25 @@ TSmartListBarBoard::TSmartListBarBoard(TSmartListView *AList) : QScrollArea(ALis
     ConnectCommand(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FList->DoScrolled(); });
 }
 
+QSize TSmartListBarBoard::minimumSizeHint() const
+{
+    QSize hint = QScrollArea::minimumSizeHint();
+    if (FRowsHeight > 0) {
+        // A sideways scroll bar may come with a narrower list: it never covers a row.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        hint.setHeight(std::max(hint.height(), FRowsHeight + bar + 2 * frameWidth()));
+    }
+    return hint;
+}
+
+void TSmartListBarBoard::RowsArranged(int ARowsHeight)
+{
+    if (ARowsHeight == FRowsHeight)
+        return;
+    FRowsHeight = ARowsHeight;
+    updateGeometry();
+}
+
 bool TSmartListBarBoard::viewportEvent(QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::Wheel && FList->NavigationMode() == nmGrid
@@ -2844,15 +2869,22 @@ void TSmartListView::ArrangeBoards()
 
 void TSmartListView::ArrangeBars()
 {
+    // A list on a page that scrolls anyway is laid out tall enough for a few rows whole.
+    const int KRowsKept = 5;
     int y = 0;
+    int kept = 0;
+    int shown = 0;
     for (int i = 0; i < Count(); ++i) {
         TSmartListItem *item = FItems->Items(i);
         if (!item->Visible())
             continue;
         item->Bar()->move(0, y);
         y += item->Height();
+        if (++shown <= KRowsKept)
+            kept = y;
     }
     FBarBoard->Content()->resize(FColumns->TotalWidth(), y);
+    FBarBoard->RowsArranged(kept);
 }
 
 void TSmartListView::Sort()

@@ -559,12 +559,17 @@ class TSmartListBarBoard : public QScrollArea
 public:
     explicit TSmartListBarBoard(TSmartListView *AList);
     QWidget *Content() const { return widget(); }
+    // Room for the first rows whole, up to a few, above a sideways scroll bar.
+    QSize minimumSizeHint() const override;
+    // The rows' room changed: a layout that squeezes the list gives it anew.
+    void RowsArranged(int ARowsHeight);
 
 protected:
     bool viewportEvent(QEvent *AEvent) override;
 
 private:
     TSmartListView *FList;
+    int FRowsHeight = 0;
 };
 
 class TSmartListView : public QFrame

@@ -78,14 +78,44 @@ bool HoldsButton(QLayoutItem *AItem)
     return false;
 }
 
+// Whether AWidget, or one inside it, takes typed input: a field, not a button.
+bool HoldsField(const QWidget *AWidget)
+{
+    const auto isField = [](const QWidget *AControl) {
+        return (AControl->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QAbstractButton *>(AControl)
+               && !qobject_cast<const QDialogButtonBox *>(AControl) && !AControl->focusProxy();
+    };
+    if (isField(AWidget))
+        return true;
+    for (const QWidget *child : AWidget->findChildren<QWidget *>())
+        if (isField(child) && !qobject_cast<const QDialogButtonBox *>(child->parentWidget()))
+            return true;
+    return false;
+}
+
+// Whether AItem holds buttons only, with their captions and spacing: a group of fields with a
+// button beside them is content, which scrolls with the rest.
+bool OnlyButtons(QLayoutItem *AItem)
+{
+    if (QWidget *widget = AItem->widget())
+        return !HoldsField(widget);
+    if (QLayout *layout = AItem->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (!OnlyButtons(layout->itemAt(i)))
+                return false;
+    return true;
+}
+
 // Where the row of buttons at the foot of a vertical layout begins: the trailing items that
 // never grow in height, when they hold a button; the layout's count when there is none.
-int FooterStart(QBoxLayout *ALayout)
+// AOnlyButtons: the items hold buttons only.
+int FooterStart(QBoxLayout *ALayout, bool AOnlyButtons)
 {
     int start = ALayout->count();
     while (start > 1) {
         QLayoutItem *item = ALayout->itemAt(start - 1);
-        if (ALayout->stretch(start - 1) != 0 || (item->expandingDirections() & Qt::Vertical))
+        if (ALayout->stretch(start - 1) != 0 || (item->expandingDirections() & Qt::Vertical)
+            || (AOnlyButtons && !OnlyButtons(item)))
             break;
         --start;
     }
@@ -93,6 +123,14 @@ int FooterStart(QBoxLayout *ALayout)
         if (HoldsButton(ALayout->itemAt(i)))
             return start;
     return ALayout->count();
+}
+
+// The foot that stays in view: the row of buttons alone where there is one, else the part that
+// holds the buttons, fields and all.
+int FooterStart(QBoxLayout *ALayout)
+{
+    const int buttons = FooterStart(ALayout, true);
+    return buttons < ALayout->count() ? buttons : FooterStart(ALayout, false);
 }
 
 // The scroll offsets along one direction, from Low to High, at which a view of some length shows

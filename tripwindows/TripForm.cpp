@@ -339,7 +339,6 @@ void TTripWnd::CreateControls()
     EStartPlace = NewEdit(gbTrip, "EStartPlace");
     EAim = NewEdit(gbTrip, "EAim");
     VehiclesFrame = Named(new TVehiclesFrame(gbTrip), "VehiclesFrame");
-    VehiclesFrame->setMinimumHeight(90);
     trip->addWidget(LDestinationPlace, 0, 0);
     trip->addWidget(EDestinationPlace, 0, 1, 1, 3);
     trip->addWidget(SBDestination, 0, 4);

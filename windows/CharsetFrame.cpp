@@ -2,7 +2,9 @@
 
 #include "bindings/Strconv.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <array>
@@ -45,12 +47,38 @@ const std::array<TCharsetItem, 27> KItems = {{
     {"UTF-8 (wielojęzykowe)", Strconv::csUTF8},
 }};
 
+// A drop-down whose list shows its items whole: the toolkit sizes the list to the room
+// between the box and the screen's edge, which may end inside an item.
+class TWholeItemsBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QAbstractItemView *list = view();
+        QWidget *popup = list->window();
+        const int row = list->sizeHintForRow(0);
+        if (!popup || popup == window() || row <= 0)
+            return;
+        const int shown = list->viewport()->height();
+        if (const int cut = shown % row; cut > 0 && shown > row) {
+            popup->resize(popup->width(), popup->height() - cut);
+            // The list keeps its last item whole at its foot once scrolled to the end.
+            QScrollBar *bar = list->verticalScrollBar();
+            bar->setValue(std::min(bar->value(), bar->maximum()));
+            list->scrollTo(list->currentIndex());
+        }
+    }
+};
+
 } // namespace
 
 TCharsetFrame::TCharsetFrame(QWidget *AParent) : QFrame(AParent)
 {
     setObjectName(QStringLiteral("CharsetFrame"));
-    FCBCharset = new QComboBox(this);
+    FCBCharset = new TWholeItemsBox(this);
     FCBCharset->setObjectName(QStringLiteral("CBCharset"));
     FCBCharset->setMaxVisibleItems(16);
     for (const TCharsetItem &item : KItems)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -152,6 +153,43 @@ TEST(ScreenFit, ContentTallerThanTheAreaScrollsAndTheButtonRowStaysInView)
         EXPECT_FALSE(hidden->isVisible());
         form.hide();
     }
+}
+
+// A group of fields with a button beside them below the content, as a file name with its
+// browse button, scrolls with the content: only the row of buttons at the foot stays outside.
+TEST(ScreenFit, FieldsWithAButtonBelowTheContentScrollWithIt)
+{
+    const QRect area(0, 0, 800, 500);
+    TScreenArea screen(area);
+    TBaseForm form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *content = new QWidget(&form);
+    content->setMinimumHeight(800);
+    layout->addWidget(content, 1);
+    auto *fileRow = new QWidget(&form);
+    auto *file = new QHBoxLayout(fileRow);
+    auto *name = new QLineEdit(fileRow);
+    auto *browse = new QPushButton(QStringLiteral("..."), fileRow);
+    file->addWidget(name);
+    file->addWidget(browse);
+    layout->addWidget(fileRow);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    auto *check = new QCheckBox(QStringLiteral("Pokaż plik po zapisaniu"), &form);
+    buttons->addWidget(check);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    form.show();
+    QApplication::processEvents();
+    QScrollArea *scroll = ScreenFit::ScrollArea(&form);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isAncestorOf(content));
+    EXPECT_TRUE(scroll->isAncestorOf(name));
+    EXPECT_TRUE(scroll->isAncestorOf(browse));
+    EXPECT_FALSE(scroll->isAncestorOf(ok));
+    EXPECT_FALSE(scroll->isAncestorOf(check));
+    form.hide();
 }
 
 // A window of fixed size is always as tall as its content, whatever its least size: one taller

@@ -8,6 +8,7 @@
 #include "testsupport/TestDates.h"
 #include "testsupport/TestMoney.h"
 #include "testsupport/XServerChild.h"
+#include "tripwindows/TripListFrames.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -156,4 +157,171 @@ TEST(TripEditorGridsFitUnderAWindowManager, DatesTimesAmountsAndCurrenciesShowWh
     EXPECT_TRUE(testsupport::PassesOnAnXServer("TripEditorGridsFit.DISABLED_DatesTimesAmountsAndCurrenciesShowWhole",
                                                output, true, QStringLiteral("2"), QSize(1366, 768)))
         << output.constData();
+}
+
+namespace {
+
+// Each row of AGrid shows whole in its list, under its scroll bars.
+void ExpectRowsWhole(TObjectsFrame *AGrid)
+{
+    TSmartListView *list = AGrid->List();
+    const QWidget *viewport = list->BarBoard()->viewport();
+    for (int r = 0; r < list->Items()->Count(); ++r) {
+        const TSmartListBar *bar = list->Items()->Items(r)->Bar();
+        ASSERT_NE(bar, nullptr);
+        const QRect row(bar->mapTo(viewport, QPoint(0, 0)), QSize(viewport->width(), bar->height()));
+        EXPECT_TRUE(viewport->rect().contains(row)) << "row " << r << " at " << row.y() << ", " << row.height()
+                                                   << " high, in a list showing " << viewport->height();
+    }
+}
+
+// Each amount of AGrid shows whole: drawn in its row, and in its entry field once clicked.
+int ExpectAmountsWhole(TObjectsFrame *AGrid)
+{
+    int checked = 0;
+    TSmartListView *list = AGrid->List();
+    for (int r = 0; r < list->Items()->Count(); ++r) {
+        TSmartListItem *item = list->Items()->Items(r);
+        for (int c = 0; c < item->CellCount(); ++c) {
+            TSmartListCell *cell = item->Cells(c);
+            if (cell->Column()->DataType() != dtCurr)
+                continue;
+            const TRoom drawn = CellRoom(cell);
+            EXPECT_LE(drawn.Needed, drawn.Has) << "row " << r << ": \"" << drawn.Text.toStdString() << "\" drawn in a column "
+                                              << cell->Column()->Width() << " wide";
+            ClickCell(item, c);
+            QApplication::processEvents();
+            const TRoom entered = CellRoom(cell);
+            EXPECT_FALSE(entered.Text.isEmpty()) << "row " << r << ": no entry field";
+            EXPECT_LE(entered.Needed, entered.Has) << "row " << r << ": \"" << entered.Text.toStdString()
+                                                  << "\" in an entry field of a column " << cell->Column()->Width()
+                                                  << " wide";
+            ++checked;
+        }
+    }
+    return checked;
+}
+
+void ShotOf(const QString &AName)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QDir().mkpath(ScreenshotFolder());
+    screen->grabWindow(0).save(QDir(ScreenshotFolder())
+                                   .filePath(QStringLiteral("%1-%2x%3-x%4.png")
+                                                 .arg(AName)
+                                                 .arg(screen->size().width())
+                                                 .arg(screen->size().height())
+                                                 .arg(screen->devicePixelRatio())));
+}
+
+} // namespace
+
+// A trip with a small and the greatest amount among its advances and its other expenses, two
+// vehicles and four legs: every amount shows whole, drawn and in its entry field, in the editor
+// and in the advances' own window, and the rows of the vehicles and the legs show whole.
+TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const std::int32_t foreign = AddForeignTrip([](TTrip *ATrip) {
+        ATrip->Downpayments->Clear();
+        ATrip->GenericExpenses->Clear();
+        ATrip->Vehicles->Clear();
+        ATrip->Travels->Clear();
+        for (const char *amount : {"200.00", "9999999999999.99"}) {
+            auto *advance = static_cast<TDownpayment *>(ATrip->Downpayments->AddNew());
+            advance->Amount = testsupport::Money(amount);
+            advance->CurrencyId = 1;
+            advance->Description = QStringLiteral("Zaliczka");
+            // The greatest amount comes into the other expenses typed.
+            auto *expense = static_cast<TGenericExpense *>(ATrip->GenericExpenses->AddNew());
+            expense->Amount = testsupport::Money(amount[0] == '2' ? amount : "12.50");
+            expense->CurrencyId = 1;
+            expense->Description = QStringLiteral("Opłata");
+        }
+        for (const char *number : {"KR 12345", "WE 7781C"}) {
+            auto *vehicle = static_cast<TVehicle *>(ATrip->Vehicles->AddNew());
+            vehicle->Category = QStringLiteral("samochód osobowy");
+            vehicle->RegNo = QString::fromLatin1(number);
+            vehicle->Owner = QStringLiteral("Jan Kowalski");
+        }
+        for (int i = 0; i < 4; ++i) {
+            auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
+            leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
+            leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
+            leg->Begin = testsupport::At(2026, 11, 28 + i / 2, 5);
+            leg->End = testsupport::At(2026, 11, 28 + i / 2, 23);
+            leg->Kind = ikInvoices;
+            leg->InvoicedCost = testsupport::Money("1280.00");
+            leg->CurrencyId = 1;
+            leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
+        }
+    });
+    TScriptedModalRunner runner;
+    int amounts = 0;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            testsupport::SteadyWindow(*AEditor);
+            for (TObjectsFrame *grid : {static_cast<TObjectsFrame *>(AEditor->DownpaymentsFrame),
+                                        static_cast<TObjectsFrame *>(AEditor->GenericExpensesFrame)}) {
+                SCOPED_TRACE(grid->objectName().toStdString());
+                ShowGrid(AEditor, grid);
+                ShotOf(grid->objectName());
+                amounts += ExpectAmountsWhole(grid);
+            }
+            for (TObjectsFrame *grid : {static_cast<TObjectsFrame *>(AEditor->VehiclesFrame),
+                                        static_cast<TObjectsFrame *>(AEditor->InvoicedTravelsFrame)}) {
+                SCOPED_TRACE(grid->objectName().toStdString());
+                ShowGrid(AEditor, grid);
+                EXPECT_LE(grid == AEditor->VehiclesFrame ? 2 : 4, grid->List()->Items()->Count());
+                ShotOf(grid->objectName());
+                ExpectRowsWhole(grid);
+            }
+            {
+                // Typed in, the greatest amount shows whole as it is typed and once left.
+                SCOPED_TRACE("typed");
+                TObjectsFrame *grid = AEditor->GenericExpensesFrame;
+                ShowGrid(AEditor, grid);
+                TSmartListItem *item = grid->List()->Items()->Items(grid->List()->Items()->Count() - 1);
+                ClickCell(item, 0);
+                QApplication::processEvents();
+                auto *edit = qobject_cast<QLineEdit *>(item->Cells(0)->Control());
+                ASSERT_NE(edit, nullptr);
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("9999999999999,99"));
+                QApplication::processEvents();
+                const TRoom typing = CellRoom(item->Cells(0));
+                EXPECT_LE(typing.Needed, typing.Has) << "\"" << typing.Text.toStdString() << "\" as typed";
+                ClickCell(item, 2);
+                QApplication::processEvents();
+                ClickCell(item, 0);
+                QApplication::processEvents();
+                const TRoom left = CellRoom(item->Cells(0));
+                EXPECT_EQ(QStringLiteral("9 999 999 999 999,99").size(), left.Text.size()) << left.Text.toStdString();
+                EXPECT_LE(left.Needed, left.Has) << "\"" << left.Text.toStdString() << "\" once left";
+                ShotOf(QStringLiteral("typed"));
+            }
+            ShowGrid(AEditor, AEditor->DownpaymentsFrame);
+            runner.Expect("TDownpaymentsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              testsupport::SteadyWindow(*AForm);
+                              auto *grid = AForm->findChild<TDownpaymentsFrame *>();
+                              ASSERT_NE(grid, nullptr);
+                              SCOPED_TRACE("TDownpaymentsWnd");
+                              ShotOf(QStringLiteral("TDownpaymentsWnd"));
+                              amounts += ExpectAmountsWhole(grid);
+                              AForm->reject();
+                          }));
+            Click(AEditor, "BDownpayments");
+            LetChangedTripGo(AEditor);
+        },
+        nullptr, foreign, true);
+    EXPECT_LE(6, amounts);
+}
+
+TEST(TripEditorGridsFitUnderAWindowManager, AmountsAndRowsShowWhole)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_AmountsAndRowsShowWhole",
+                                                 {{QSize(1366, 768), "2"}, {QSize(1600, 900), "1.25"}});
 }
