@@ -1972,11 +1972,13 @@ void TSmartListBar::EndRefusedTextAtPause()
 {
     // A busy machine comes to the pause late, with keys typed before it still waiting: they
     // are taken in first, so that they go on with the run or end it (an Enter there ends it
-    // and opens nothing) as they would on time.
-    const QPointer<TSmartListBar> alive(this);
-    QCoreApplication::processEvents();
-    if (alive && !FRefusedTimer->isActive())
-        TellRefusedText();
+    // and opens nothing) as they would on time. A timer that follows a timer runs only once
+    // the window system has nothing waiting, so the run ends behind those keys and not in a
+    // loop of its own, where queued clicks and keys would run inside this one.
+    SingleShotCommand(0, this, [this] {
+        if (!FRefusedTimer->isActive())
+            TellRefusedText();
+    });
 }
 
 void TSmartListBar::DeferRefusedText()

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include <QStyleFactory>
 
 QIcon TIconCacheStyle::standardIcon(StandardPixmap AIcon, const QStyleOption *AOption, const QWidget *AWidget) const
@@ -17,6 +19,22 @@ QIcon TIconCacheStyle::standardIcon(StandardPixmap AIcon, const QStyleOption *AO
     const QIcon icon = QProxyStyle::standardIcon(AIcon, nullptr, AWidget);
     FIcons.insert(key, icon);
     return icon;
+}
+
+void TIconCacheStyle::drawControl(ControlElement AElement, const QStyleOption *AOption, QPainter *APainter,
+                                  const QWidget *AWidget) const
+{
+    // The bar has the keyboard only between Alt and a menu's opening or Escape; the menu it
+    // would open is drawn as the style draws one open, a hovered one still unmarked.
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(AOption);
+    if (AElement == CE_MenuBarItem && item && (item->state & State_Selected) && !(item->state & State_Sunken)
+        && qobject_cast<const QMenuBar *>(AWidget) && AWidget->hasFocus()) {
+        QStyleOptionMenuItem marked = *item;
+        marked.state |= State_Sunken;
+        QProxyStyle::drawControl(AElement, &marked, APainter, AWidget);
+        return;
+    }
+    QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
 }
 
 void InstallIconCacheStyle()

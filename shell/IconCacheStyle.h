@@ -4,10 +4,12 @@
 #include <QIcon>
 #include <QProxyStyle>
 
-// The application's style with one difference: each standard icon is made once. The style
+// The application's style with two differences. Each standard icon is made once: the style
 // reads an icon's pictures from its PNG resources at every call, and the windows built at
 // start-up ask for the same few icons dozens of times. Icons are implicitly shared, so one
-// made icon serves every button.
+// made icon serves every button. And the menu that the keyboard has in the menu bar (after
+// Alt alone) is drawn marked, as an open one is: styles such as Fusion mark only a menu
+// that is open, and the user would move through the bar blind.
 class TIconCacheStyle : public QProxyStyle
 {
 public:
@@ -15,6 +17,8 @@ public:
 
     QIcon standardIcon(StandardPixmap AIcon, const QStyleOption *AOption = nullptr,
                        const QWidget *AWidget = nullptr) const override;
+    void drawControl(ControlElement AElement, const QStyleOption *AOption, QPainter *APainter,
+                     const QWidget *AWidget = nullptr) const override;
 
 private:
     mutable QHash<int, QIcon> FIcons;

@@ -88,6 +88,12 @@ protected:
             if (AObject->isWindowType())
                 BlockedChanged(static_cast<QWindow *>(AObject), AEvent->type() == QEvent::WindowBlocked);
             return false;
+        case QEvent::Hide:
+            // Keys already on their way to a window just closed are taken back, as from one
+            // just blocked.
+            if (AObject->isWindowType())
+                TakeBack(static_cast<QWindow *>(AObject));
+            return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -115,6 +121,11 @@ private:
         const auto mark = FBlocked.constFind(const_cast<QWindow *>(AWindow));
         return AWindow && mark != FBlocked.constEnd() && mark.value() == AWindow;
     }
+
+    // A window that is no longer shown takes no keys: the toolkit still hands it those the X
+    // server names it in, as it does while the window manager has not yet taken the keyboard
+    // from a window just closed, and they are lost with it.
+    static bool Gone(const QWindow *AWindow) { return AWindow && !AWindow->isVisible(); }
 
     void BlockedChanged(QWindow *AWindow, bool ABlocked)
     {
@@ -172,19 +183,29 @@ private:
         return WindowOf(focus != XCB_NONE ? focus : AKey.event);
     }
 
-    // Whether the toolkit would take AKey to a window no modal window blocks, naming the modal
-    // window in it where the window the key names is what decides.
+    // Whether the toolkit would take AKey to a window no modal window blocks and still shown,
+    // naming such a window in it where the window the key names is what decides.
     bool Deliverable(TKey &AKey)
     {
-        if (FocusWindow() != XCB_NONE)
-            return !Blocked(Target(AKey));
+        if (FocusWindow() != XCB_NONE) {
+            const QWindow *target = Target(AKey);
+            return !Blocked(target) && !Gone(target);
+        }
         const QWindow *window = WindowOf(AKey.event);
-        if (!window || !Blocked(window))
+        if (window && !Blocked(window) && !Gone(window))
             return true;
-        const QWindow *modal = QGuiApplication::modalWindow();
-        if (!modal || !modal->handle() || Blocked(modal))
+        const auto takes = [this](const QWindow *AWindow) {
+            return AWindow && AWindow->handle() && !Blocked(AWindow) && !Gone(AWindow);
+        };
+        // A key that names a window closed (or one whose native window went with it, which the
+        // toolkit drops outright) goes where the toolkit has the keyboard now; one that names a
+        // blocked window goes to the modal window.
+        const QWindow *stand = !window || Gone(window) ? QGuiApplication::focusWindow() : nullptr;
+        if (!takes(stand))
+            stand = QGuiApplication::modalWindow();
+        if (!takes(stand))
             return false;
-        AKey.event = static_cast<xcb_window_t>(modal->winId());
+        AKey.event = static_cast<xcb_window_t>(stand->winId());
         AKey.child = XCB_NONE;
         return true;
     }
@@ -329,10 +350,10 @@ private:
         }
         for (TKey key : FHeld) {
             Deliverable(key);
-            if (!WindowOf(key.event)) {
-                // The window the key was typed into is gone; the toolkit's focus window
-                // stands in for it.
-                const QWindow *focus = QGuiApplication::focusWindow();
+            if (const QWindow *window = WindowOf(key.event); !window || Gone(window)) {
+                // The window the key was typed into is gone; the window with the keyboard
+                // stands in for it: the X server's, or without one the toolkit's.
+                const QWindow *focus = FocusWindow() != XCB_NONE ? WindowOf(FFocus) : QGuiApplication::focusWindow();
                 if (!focus || !focus->handle())
                     continue;
                 key.event = static_cast<xcb_window_t>(focus->winId());

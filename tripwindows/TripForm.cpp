@@ -991,6 +991,45 @@ bool TTripWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
     return TObjectBaseWnd::eventFilter(AWatched, AEvent);
 }
 
+void TTripWnd::keyPressEvent(QKeyEvent *AEvent)
+{
+    // The page keys (Ctrl+Tab, Ctrl+PgDn and the reverse ones) that no control took come here:
+    // those of the window's own buttons, which are outside the pages, and Ctrl+PgDn, which the
+    // pages leave alone. The pages turn, and the keys go to the new page as they do when the
+    // pages turn from a field: to the control they last had there, or its first one.
+    const int key = AEvent->key();
+    const bool pageKey = (AEvent->modifiers() & Qt::ControlModifier)
+                         && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageDown
+                             || key == Qt::Key_PageUp);
+    if (!pageKey || PGC->count() < 2) {
+        TObjectBaseWnd::keyPressEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+    const bool back = key == Qt::Key_Backtab || key == Qt::Key_PageUp
+                      || (key == Qt::Key_Tab && (AEvent->modifiers() & Qt::ShiftModifier));
+    const int count = PGC->count();
+    int index = PGC->currentIndex();
+    for (int pass = 1; pass < count; ++pass) {
+        const int page = (index + (back ? count - pass : pass)) % count;
+        if (PGC->isTabEnabled(page)) {
+            index = page;
+            break;
+        }
+    }
+    if (index == PGC->currentIndex())
+        return;
+    PGC->setCurrentIndex(index);
+    QWidget *page = PGC->currentWidget();
+    if (QWidget *focused = focusWidget(); focused && page->isAncestorOf(focused))
+        return;
+    QWidget *field = page->focusWidget();
+    if (!field || !page->isAncestorOf(field) || !field->isVisible() || !field->isEnabled())
+        field = FirstField(page);
+    if (field)
+        field->setFocus();
+}
+
 void TTripWnd::PGCChange()
 {
     ArrangePage();

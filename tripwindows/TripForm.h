@@ -254,6 +254,7 @@ protected:
     void done(int AResult) override;
     void showEvent(QShowEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:

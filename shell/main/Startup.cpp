@@ -40,6 +40,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/GuardedApplication.h"
 #include "shell/HTMLTipWnd.h"
+#include "shell/IconCacheStyle.h"
 #include "shell/KeysToModalWindow.h"
 #include "shell/LangMessages.h"
 #include "shell/LangWnd.h"
@@ -653,6 +654,9 @@ void StartApplication(bool AFirst)
         InstallLangMessageProc();
         InstallFieldShowsStart();
         FileDialogs::InstallBrowseForFolderHandler();
+        // The program's application object puts its style in place as it is made; one made
+        // elsewhere gets it here, before the first window.
+        InstallIconCacheStyle();
         InstallButtonEnterKey();
         InstallKeysToModalWindow();
         InstallWheelNeedsFocus();

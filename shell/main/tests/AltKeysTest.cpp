@@ -16,8 +16,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -274,6 +276,91 @@ TEST_F(AltKeys, DISABLED_TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndA
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_TRUE(closedByAltZ) << "Alt+Z did not save the trip";
     EXPECT_EQ(StoredAim().toStdString(), "targię");
+}
+
+namespace {
+
+// The captions of the menus of ABar drawn marked: those whose place the style fills with the
+// colour of a marked item for the most part.
+std::string DrawnMarked(QMenuBar *ABar)
+{
+    const QImage drawn = ABar->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QRgb mark = ABar->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    QStringList marked;
+    for (QAction *menu : ABar->actions()) {
+        const QRect place = ABar->actionGeometry(menu);
+        if (!menu->isVisible() || place.isEmpty())
+            continue;
+        const QRect pixels = QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio).toRect();
+        int filled = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (drawn.valid(x, y) && drawn.pixel(x, y) == mark)
+                    ++filled;
+        if (2 * filled > pixels.width() * pixels.height())
+            marked << menu->text();
+    }
+    return marked.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
+
+// Run on an X server with a window manager, by the test below.
+TEST_F(AltKeys, DISABLED_AltAloneMarksTheFirstMenuAndTheArrowsMoveTheMark)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    QMenuBar *bar = Wnd->MainMenu;
+    ASSERT_NE(bar, nullptr);
+    QList<QAction *> menus;
+    for (QAction *menu : bar->actions())
+        if (menu->isVisible() && !bar->actionGeometry(menu).isEmpty())
+            menus << menu;
+    ASSERT_GE(menus.size(), 3);
+    const auto press = [](const QString &AKey) {
+        QByteArray output;
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), AKey}, &output)) << output.constData();
+    };
+    QByteArray output;
+    ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(Wnd->winId())},
+                        &output))
+        << output.constData();
+    ASSERT_TRUE(testsupport::AwaitKeyboard(*Wnd)) << "the main window never got the keyboard";
+    // Each step: the keys pressed, the menu that has the keys then (-1: none) and whether a
+    // menu is open.
+    const struct
+    {
+        const char *Key;
+        int Marked;
+        bool Open;
+    } steps[] = {{"alt", 0, false}, {"Right", 1, false},  {"Right", 2, false}, {"Left", 1, false},
+                 {"Down", 1, true},  {"Escape", 1, false}, {"Escape", -1, false}, {"alt", 0, false},
+                 {"Escape", -1, false}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string("after ") + step.Key);
+        press(QString::fromLatin1(step.Key));
+        QAction *expected = step.Marked >= 0 ? menus.at(step.Marked) : nullptr;
+        const auto open = [&] { return QApplication::activePopupWidget() != nullptr; };
+        EXPECT_TRUE(testsupport::Await([&] { return bar->activeAction() == expected && open() == step.Open; }))
+            << "the keys are on " << (bar->activeAction() ? bar->activeAction()->text().toStdString() : "no menu")
+            << (open() ? ", a menu open" : ", no menu open");
+        if (step.Open) {
+            EXPECT_EQ(QApplication::activePopupWidget(), expected->menu());
+            continue;
+        }
+        EXPECT_EQ(DrawnMarked(bar), expected ? expected->text().toStdString() : "") << "drawn marked";
+    }
+}
+
+TEST(LocaleAltKeysOnAnXServer, AltAloneMarksTheFirstMenuAndTheArrowsMoveTheMark)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(
+        testsupport::PassesOnAnXServer("AltKeys.DISABLED_AltAloneMarksTheFirstMenuAndTheArrowsMoveTheMark", output, true))
+        << output.constData();
 }
 
 TEST(LocaleAltKeysOnAnXServer, TheKeyboardsAltLettersTypeNothingAndItsAltGrLettersAndAltShortcutsWork)

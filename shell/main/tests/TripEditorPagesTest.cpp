@@ -275,6 +275,58 @@ TEST_F(TripEditorPages, DISABLED_CtrlTabTurnsThePageInOnePressFromEveryControlOf
     EXPECT_GT(stops, 60);
 }
 
+// Run on an X server with a window manager, by the test at the end.
+TEST_F(TripEditorPages, DISABLED_ThePageKeysTurnThePageFromTheWindowsOwnButtons)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    // The keys as xdotool names them, and the page they turn to.
+    const struct
+    {
+        const char *Keys;
+        int Step;
+    } presses[] = {{"ctrl+Tab", 1}, {"ctrl+shift+Tab", -1}, {"ctrl+Next", 1}, {"ctrl+Prior", -1}};
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    int turns = 0;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        ASSERT_NO_FATAL_FAILURE(Steady(AEditor));
+        ASSERT_TRUE(testsupport::AwaitKeyboard(*AEditor)) << "the editor never got the X server's keyboard";
+        QTabWidget *pages = AEditor->PGC;
+        const int count = pages->count();
+        const auto press = [](const char *AKeys) {
+            QByteArray output;
+            EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(AKeys)}, &output))
+                << output.constData();
+        };
+        const auto onPage = [pages] {
+            QWidget *focused = QApplication::focusWidget();
+            return focused && pages->currentWidget()->isAncestorOf(focused);
+        };
+        for (QPushButton *button :
+             {AEditor->BPrinter, AEditor->BPreview, AEditor->BPrint, AEditor->BPDF, AEditor->BSave, AEditor->BCancel})
+            for (const auto &turn : presses) {
+                SCOPED_TRACE(button->objectName().toStdString() + ", " + turn.Keys);
+                button->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(testsupport::Await([button] { return button->hasFocus(); }));
+                const int page = pages->currentIndex();
+                const int next = (page + turn.Step + count) % count;
+                press(turn.Keys);
+                ASSERT_TRUE(testsupport::Await([&] { return pages->currentIndex() == next && onPage(); }))
+                    << "on page " << pages->currentIndex() << " of " << count << " (from " << page << "), the keys on "
+                    << ControlName(QApplication::focusWidget()).toStdString();
+                // From the new page the same keys turn on, as from any field of it.
+                const int after = (next + turn.Step + count) % count;
+                press(turn.Keys);
+                ASSERT_TRUE(testsupport::Await([&] { return pages->currentIndex() == after && onPage(); }))
+                    << "on page " << pages->currentIndex() << " (from " << next << "), the keys on "
+                    << ControlName(QApplication::focusWidget()).toStdString();
+                ++turns;
+            }
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(turns, 24);
+}
+
 TEST(TripEditorPagesUnderAWindowManager, TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
@@ -291,4 +343,12 @@ TEST(TripEditorPagesUnderAWindowManager, CtrlTabTurnsThePageInOnePressFromEveryC
     testsupport::ExpectPassesUnderAWindowManager(
         "TripEditorPages.DISABLED_CtrlTabTurnsThePageInOnePressFromEveryControlOfIt",
         {{QSize(1366, 768), "2"}, {QSize(1366, 768), "1.5"}});
+}
+
+TEST(TripEditorPagesUnderAWindowManager, ThePageKeysTurnThePageFromTheWindowsOwnButtons)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("TripEditorPages.DISABLED_ThePageKeysTurnThePageFromTheWindowsOwnButtons",
+                                                 {{QSize(1366, 768), "1.5"}});
 }

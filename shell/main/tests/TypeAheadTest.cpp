@@ -34,13 +34,14 @@ using namespace ShellMainTest;
 
 namespace {
 
-// Threads that keep the processors busy while they live, each for a minute and a half at most.
+// Threads that keep the processors busy while they live, each for a minute and a half at most:
+// by default as many as the machine has processors, two to four.
 class TBusyMachine
 {
 public:
-    TBusyMachine()
+    explicit TBusyMachine(int ACount = std::clamp(QThread::idealThreadCount(), 2, 4))
     {
-        const int count = std::clamp(QThread::idealThreadCount(), 2, 4);
+        const int count = ACount;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         for (int i = 0; i < count; ++i)
             FThreads.emplace_back([this, until] {
@@ -181,6 +182,60 @@ TEST_F(TypeAhead, DISABLED_NamesTypedAtOnceAfterTheKeyThatOpensThePersonsWindowA
     Wnd->ASavedPersons->trigger();
     EXPECT_EQ(saved, typed.size());
     EXPECT_EQ(StoredPersonNames().join(u'\n').toStdString(), typed.join(u'\n').toStdString());
+}
+
+// Run on an X server with a window manager, by the test below.
+TEST_F(TypeAhead, DISABLED_NamesTypedInOneRunOfOpenTypeSaveCyclesAreSavedWhole)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    Messageboxes::TScriptedMessageBoxes boxes; // none expected
+    QStringList typed;
+    for (int i = 1; i <= 5; ++i)
+        typed << QStringLiteral("Bystra%1Zofia").arg(i);
+    bool done = false;
+    Work[QStringLiteral("TPersonsListWnd")] = [&](TBaseForm *AList) {
+        auto *add = AList->findChild<QAbstractButton *>(QStringLiteral("Button1"));
+        ASSERT_NE(add, nullptr) << "no \"Dodaj...\" in the persons list";
+        ASSERT_TRUE(testsupport::Await(
+            [AList] { return QApplication::activeWindow() == AList && KeyboardWindow() == AList->winId(); }))
+            << "the persons list never got the keyboard";
+        add->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::Await([add] { return add->hasFocus(); }));
+        // Enter on "Dodaj...", the name and Enter to save it, five times over in one run of keys
+        // a few milliseconds apart, with more busy threads than the machine may have processors:
+        // the window the first Enter opens is shown again by each next one.
+        const TBusyMachine busy(6);
+        QStringList run{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("8")};
+        for (const QString &name : std::as_const(typed)) {
+            run << QStringLiteral("Return");
+            for (const QChar letter : name)
+                run << QString(letter);
+            run << QStringLiteral("Return");
+        }
+        QProcess keys;
+        keys.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), run);
+        EXPECT_TRUE(testsupport::Await([&] {
+            return keys.state() == QProcess::NotRunning && StoredPersonNames().size() >= typed.size()
+                   && !AnyVisible("TPersonWnd");
+        })) << "the names kept: "
+            << StoredPersonNames().join(QStringLiteral(", ")).toStdString();
+        keys.waitForFinished(60000);
+        EXPECT_EQ(keys.exitCode(), 0) << keys.readAll().constData();
+        done = true;
+    };
+    Wnd->ASavedPersons->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(StoredPersonNames().join(u'\n').toStdString(), typed.join(u'\n').toStdString());
+}
+
+TEST(TypeAheadUnderAWindowManager, NamesTypedInOneRunOfOpenTypeSaveCyclesAreSavedWhole)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer("TypeAhead.DISABLED_NamesTypedInOneRunOfOpenTypeSaveCyclesAreSavedWhole",
+                                               output, true, QStringLiteral("1.5"), QSize(1366, 768)))
+        << output.constData();
 }
 
 TEST(TypeAheadUnderAWindowManager, NamesTypedAtOnceAfterTheKeyThatOpensThePersonsWindowAreSavedWhole)
