@@ -198,9 +198,11 @@ bool ColumnKeepsText(const QString &AText, std::int32_t AKind, TStoredLineBreaks
         return false;
     // No character takes more than three bytes for each of its UTF-16 units, nor a line break
     // joined by CR LF more than two: a short text fits without being written out.
-    if (AText.size() <= qsizetype(TStringProperty::MaxStoredLength(AKind)) / 3)
+    const qsizetype limit = qsizetype(TStringProperty::MaxStoredLength(AKind));
+    if (AText.size() <= limit / 3)
         return true;
-    return FitInColumn(AText, AKind, ABreaks, ABlanks).Fits();
+    // Only the bytes: where the text would be cut is asked once it is refused.
+    return StoredBytes(ABlanks == TStoredBlanks::Trimmed ? AText.trimmed() : AText, AKind, ABreaks) <= limit;
 }
 
 QString ColumnTextRefusal(TColumnTextPlace APlace, const QString &AName, const QString &AText, std::int32_t AKind,
