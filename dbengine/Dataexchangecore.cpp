@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 
 #include <QRegularExpression>
 
@@ -1274,6 +1275,12 @@ Q_NEVER_INLINE QString TextLengthRefusal(const QByteArray &ALine, qsizetype ALin
         4);
 }
 
+// The lines of a file split at its breaks: the empty text after its last break is no line.
+qsizetype CsvLineCount(const QList<QByteArray> &ALines)
+{
+    return ALines.size() - (ALines.size() > 1 && ALines.constLast().isEmpty() ? 1 : 0);
+}
+
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is
 // sent, what the file alone decides: too many lines, bytes that are no text in the chosen set
 // (a zero byte, bytes the set leaves undefined, control characters), a record of another
@@ -1286,7 +1293,7 @@ Q_NEVER_INLINE QString TextLengthRefusal(const QByteArray &ALine, qsizetype ALin
 TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AColumns, std::uint32_t AType,
                             char ASeparator, std::uint8_t AEncoding, bool AHeader, const TCsvCellFormat &AFormat)
 {
-    if (ALines.size() + 1 > MaxCsvImportLines)
+    if (CsvLineCount(ALines) + 1 > MaxCsvImportLines)
         throw Exception(GTL_LngStrW("DBSERVER", "ERROR_CSV_TO_MANY_IMPORT_LINES",
                                     GTL_StrArgsW(QString::number(MaxCsvImportLines - 1)), 1));
     const Strconv::TCharsetReader reader(AEncoding);
@@ -1612,12 +1619,30 @@ std::uint32_t CsvTextLimit(const TObjectProperty *AProperty)
     return 0;
 }
 
+namespace {
+
+// The start of AText of at most AUnits UTF-16 units that ends between two characters as the
+// reader sees them: no pair of units split, no mark taken from the letter it sits on.
+QString WholeCharactersLeft(const QString &AText, qsizetype AUnits)
+{
+    if (AText.size() <= AUnits)
+        return AText;
+    // Whether a place is a boundary depends on the character after it, not on those further.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, AText.left(AUnits + 1));
+    finder.setPosition(AUnits);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    return AText.left(std::max<qsizetype>(finder.position(), 0));
+}
+
+} // namespace
+
 QString CsvQuoted(const QString &ACell)
 {
     constexpr qsizetype MaxShown = 60;
-    QString text = ACell.left(4 * MaxShown).simplified();
+    QString text = WholeCharactersLeft(ACell, 4 * MaxShown).simplified();
     if (text.size() > MaxShown || ACell.size() > 4 * MaxShown)
-        text = text.left(MaxShown - 1) + QChar(0x2026);
+        text = WholeCharactersLeft(text, MaxShown - 1) + QChar(0x2026);
     return text;
 }
 
@@ -1917,11 +1942,13 @@ std::int32_t TCsvExchangeItem::ImportRows(const TCheckedImportRows &ARows)
         request->Add(Network::KwCsvIncludesHeaders, QString());
     QByteArray data;
     qsizetype size = 0;
-    for (const QByteArray &line : ARows.Lines())
-        size += line.size() + 2;
+    const QList<QByteArray> &lines = ARows.Lines();
+    const qsizetype count = CsvLineCount(lines);
+    for (qsizetype i = 0; i < count; ++i)
+        size += lines.at(i).size() + 2;
     data.reserve(size);
-    for (const QByteArray &line : ARows.Lines())
-        data.append(line).append("\r\n");
+    for (qsizetype i = 0; i < count; ++i)
+        data.append(lines.at(i)).append("\r\n");
     request->Add(Network::KwCsvData, Strconv::ConvertToUnicode(data, encoding));
     const QByteArray reply = client->ExecuteToString();
     return LenientNumber(reply);

@@ -1318,6 +1318,10 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     TSmartListItem *item = Item();
     if (!item)
         return;
+    // The editor shows a pasted line break as its column keeps it; the text set then comes
+    // back here.
+    if (ShowLineBreaksAsStored(qobject_cast<QLineEdit *>(FControl), FColumnTextKind))
+        return;
     TSmartListValue value;
     Currency amount; // a money cell's amount, as the look below reads it
     // The editor commits on every key: while the text of a number cell does not read, names
@@ -1486,12 +1490,7 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
 
 bool TSmartListCell::ColumnKeepsText(const QString &AText) const
 {
-    if (FColumnTextKind == 0)
-        return true;
-    const qsizetype limit = qsizetype(TStringProperty::MaxStoredLength(FColumnTextKind));
-    // No character takes more than three bytes for each of its UTF-16 units: a short text
-    // fits without being written out.
-    return AText.size() <= limit / 3 || TStringProperty::StoredForm(FColumnTextKind, AText).size() <= limit;
+    return ::ColumnKeepsText(AText, FColumnTextKind, TStoredLineBreaks::AsTyped, TStoredBlanks::AsTyped);
 }
 
 QString TSmartListCell::EntryText() const
@@ -1518,11 +1517,9 @@ bool TSmartListCell::RefuseOverlongText()
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");
-    const qsizetype bytes = TStringProperty::StoredForm(FColumnTextKind, typed).size();
-    const QString limit = GroupedDigits(qsizetype(TStringProperty::MaxStoredLength(FColumnTextKind)));
-    List()->DeferRefusal(
-        GTL_LngStrW("SMARTLISTVIEW", "ErrorTextTooLong", GTL_StrArgsW(field, limit, GroupedDigits(bytes)), 3),
-        {item->Index(), Index()}, true);
+    List()->DeferRefusal(ColumnTextRefusal(TColumnTextPlace::Cell, field, typed, FColumnTextKind,
+                                           TStoredLineBreaks::AsTyped, TStoredBlanks::AsTyped),
+                         {item->Index(), Index()}, true);
     return true;
 }
 

@@ -316,12 +316,12 @@ private:
     void OnControlExit(Qt::FocusReason AReason = Qt::OtherFocusReason);
     void NoteEntryValue();
     QString ControlText() const;
-    // Whether the cell's column keeps AText (as the cell stores it) whole.
+    // Whether the cell's column gives AText (as the cell stores it) back whole.
     bool ColumnKeepsText(const QString &AText) const;
     // The text the editor's entry stores: a memo's lines joined by CR LF.
     QString EntryText() const;
-    // At the end of an entry, a text the column would cut: the editor shows the value the cell
-    // kept and the user is told once the focus has moved. False when the text fits.
+    // At the end of an entry, a text the column would not give back whole: the editor shows the
+    // value the cell kept and the user is told once the focus has moved. False when it would.
     bool RefuseOverlongText();
     TSmartListView *List() const;
     // WholeWidth, the text's room measured (AMeasure) or guessed.

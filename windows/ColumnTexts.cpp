@@ -1,7 +1,9 @@
 #include "ColumnTexts.h"
 
+#include "base/GuardedConnect.h"
 #include "bindings/Guitransl.h"
 #include "core/Datacore2Properties.h"
+#include "core/Dbappcommonsstrutils.h"
 #include "DialogParts.h"
 #include "lists/SmartListView.h"
 #include "shell/Messageboxes.h"
@@ -16,11 +18,14 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The tie, kept on the field itself: it lives as long as the field and needs no list.
 constexpr char KindProperty[] = "columnTextKind";
 constexpr char BreaksProperty[] = "columnTextCrLf";
+constexpr char LineKeptProperty[] = "columnTextLineKept";
 
 std::int32_t TiedKind(const QWidget *AField)
 {
@@ -59,6 +64,14 @@ qsizetype LeadingBlanks(const QString &AText)
     while (n < AText.size() && AText.at(n).isSpace())
         ++n;
     return n;
+}
+
+// A column gives its text back only as far as the first zero character.
+constexpr QChar Zero(u'\0');
+
+bool CellPlace(TColumnTextPlace APlace)
+{
+    return APlace == TColumnTextPlace::Cell;
 }
 
 // What the field is called where the user sees it: its label, or its window's title.
@@ -116,6 +129,16 @@ void TieToColumn(QWidget *AField, std::int32_t AKind, TStoredLineBreaks ABreaks)
         return;
     AField->setProperty(KindProperty, AKind);
     AField->setProperty(BreaksProperty, ABreaks == TStoredLineBreaks::CrLf);
+    auto *edit = qobject_cast<QLineEdit *>(AField);
+    if (auto *combo = qobject_cast<QComboBox *>(AField))
+        edit = combo->lineEdit();
+    // Once for each field, however often it is tied again; the column it is tied to then is
+    // asked at each edit.
+    if (!edit || edit->property(LineKeptProperty).toBool())
+        return;
+    edit->setProperty(LineKeptProperty, true);
+    ConnectCommand(edit, &QLineEdit::textEdited, AField,
+                   [edit, AField] { ShowLineBreaksAsStored(edit, TiedKind(AField)); });
 }
 
 void TieToColumn(QWidget *AField, const TStringProperty &AProperty)
@@ -143,11 +166,13 @@ void ShowColumnText(TSmartListItem *AItem, int AColumn, const TStringProperty &A
     AItem->SetValues(AColumn, TSmartListValue::Text(AProperty.AsString()));
 }
 
-TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind, TStoredLineBreaks ABreaks)
+TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind, TStoredLineBreaks ABreaks,
+                           TStoredBlanks ABlanks)
 {
-    const qsizetype lead = LeadingBlanks(AText);
-    const QString kept = AText.trimmed();
+    const qsizetype lead = ABlanks == TStoredBlanks::Trimmed ? LeadingBlanks(AText) : 0;
+    const QString kept = ABlanks == TStoredBlanks::Trimmed ? AText.trimmed() : AText;
     TColumnTextFit fit;
+    fit.ZeroAt = AText.indexOf(Zero);
     fit.Limit = qsizetype(TStringProperty::MaxStoredLength(AKind));
     fit.Bytes = StoredBytes(kept, AKind, ABreaks);
     if (fit.Fits()) {
@@ -170,6 +195,49 @@ TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind, TStoredLine
     return fit;
 }
 
+bool ColumnKeepsText(const QString &AText, std::int32_t AKind, TStoredLineBreaks ABreaks, TStoredBlanks ABlanks)
+{
+    if (AKind == 0)
+        return true;
+    if (AText.contains(Zero))
+        return false;
+    // No character takes more than three bytes for each of its UTF-16 units, nor a line break
+    // joined by CR LF more than two: a short text fits without being written out.
+    const qsizetype limit = qsizetype(TStringProperty::MaxStoredLength(AKind));
+    if (AText.size() <= limit / 3)
+        return true;
+    // Only the bytes: where the text would be cut is asked once it is refused.
+    return StoredBytes(ABlanks == TStoredBlanks::Trimmed ? AText.trimmed() : AText, AKind, ABreaks) <= limit;
+}
+
+QString ColumnTextRefusal(TColumnTextPlace APlace, const QString &AName, const QString &AText, std::int32_t AKind,
+                          TStoredLineBreaks ABreaks, TStoredBlanks ABlanks)
+{
+    if (ColumnKeepsText(AText, AKind, ABreaks, ABlanks))
+        return QString();
+    const TColumnTextFit fit = FitInColumn(AText, AKind, ABreaks, ABlanks);
+    if (fit.ZeroAt >= 0)
+        return GTL_LngStrW("COLUMNTEXT", CellPlace(APlace) ? "ErrorCellZeroChar" : "ErrorZeroChar",
+                           GTL_StrArgsW(AName), 1);
+    return GTL_LngStrW("COLUMNTEXT", CellPlace(APlace) ? "ErrorCellTextTooLong" : "ErrorTextTooLong",
+                       GTL_StrArgsW(AName, GroupedDigits(fit.Limit), GroupedDigits(fit.Bytes)), 3);
+}
+
+bool ShowLineBreaksAsStored(QLineEdit *AEdit, std::int32_t AKind)
+{
+    if (!AEdit || AKind != pkVarchar)
+        return false;
+    const QString text = AEdit->text();
+    if (!text.contains(u'\n'))
+        return false;
+    const QString blank = QStringLiteral(" ");
+    const qsizetype cursor = ReplaceLineBreaks(text.left(AEdit->cursorPosition()), blank).size();
+    const QString kept = ReplaceLineBreaks(text, blank);
+    AEdit->setText(kept);
+    AEdit->setCursorPosition(int(std::min(cursor, kept.size())));
+    return true;
+}
+
 QWidget *FirstOverlongField(QWidget *AContainer)
 {
     if (!AContainer)
@@ -179,7 +247,7 @@ QWidget *FirstOverlongField(QWidget *AContainer)
         // A window kept as a child (a remarks window) asks its own fields.
         if (kind == 0 || field->isHidden() || field->window() != AContainer->window())
             continue;
-        if (!FitInColumn(FieldText(field), kind, TiedBreaks(field)).Fits())
+        if (!ColumnKeepsText(FieldText(field), kind, TiedBreaks(field)))
             return field;
     }
     return nullptr;
@@ -190,11 +258,19 @@ void RefuseOverlongField(QWidget *AField)
     if (!AField)
         return;
     const QString text = FieldText(AField);
-    const TColumnTextFit fit = FitInColumn(text, TiedKind(AField), TiedBreaks(AField));
+    const std::int32_t kind = TiedKind(AField);
+    const TStoredLineBreaks breaks = TiedBreaks(AField);
+    const QString refusal = ColumnTextRefusal(TColumnTextPlace::Field, FieldCaption(AField), text, kind, breaks);
+    if (refusal.isEmpty())
+        return;
+    const TColumnTextFit fit = FitInColumn(text, kind, breaks);
     RevealPages(AField);
-    ErrorMsg(GTL_LngStrW("COLUMNTEXT", "ErrorTextTooLong",
-                         GTL_StrArgsW(FieldCaption(AField), GroupedDigits(fit.Limit), GroupedDigits(fit.Bytes)), 3));
+    ErrorMsg(refusal);
     AField->setFocus(Qt::OtherFocusReason);
+    if (fit.ZeroAt >= 0) {
+        SelectBeyond(AField, fit.ZeroAt, fit.ZeroAt + 1);
+        return;
+    }
     // The part the column would lose, as far as the text's last character that is kept.
     qsizetype end = text.size();
     while (end > fit.FittingChars && text.at(end - 1).isSpace())

@@ -420,6 +420,17 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
     // Digits beyond what a double holds.
     const std::string huge = "Ola;31.12.2023;1" + std::string(400, '0') + ";1,25;7";
     const std::string hugeShown = "1" + std::string(58, '0') + "…";
+    // A long cell is quoted cut between whole characters: an emoji is two units of text, an
+    // accent one more after its letter.
+    std::string emoji, accented;
+    for (int i = 0; i < 100; ++i) {
+        emoji += "😀";
+        accented += "e\u0301";
+    }
+    const std::string emojiLine = "Ola;" + emoji + ";0,5;1,25;7";
+    const std::string accentedLine = "Ola;" + accented + ";0,5;1,25;7";
+    const std::string emojiShown = emoji.substr(0, 29 * 4) + "…";
+    const std::string accentedShown = accented.substr(0, 29 * 3) + "…";
     const struct
     {
         const char *Line;
@@ -433,6 +444,8 @@ TEST_F(CsvExchange, CellsTheServerWouldRefuseNeverReachIt)
         {"Ola;31.12.2023;1e309;1,25;7", refusal("3313", "1e309", notANumber)},
         {"Ola;31.12.2023;1000000000;1,25;7", refusal("3313", "1000000000", beyond)},
         {huge.c_str(), refusal("3313", hugeShown.c_str(), beyond)},
+        {emojiLine.c_str(), refusal("3312", emojiShown.c_str(), notADate)},
+        {accentedLine.c_str(), refusal("3312", accentedShown.c_str(), notADate)},
         {"Ola;31.12.2023;0,5;\"1 000,00\";7", refusal("3314", "1 000,00", notANumber)},
         {"Ola;31.12.2023;0,5;1,25;7,5", refusal("3316", "7,5", notAnInteger)},
         {"Ola;31.12.2023;0,5;1,25;99999999999", refusal("3316", "99999999999", notAnInteger)},
@@ -503,19 +516,39 @@ TEST_F(CsvExchange, AQuoteThatNothingClosesNeverReachesTheServer)
 TEST_F(CsvExchange, OneImportTakesAtMost5000Lines)
 {
     TCsvExchangeItem *routes = U.GetItem(1);
-    QList<QByteArray> lines = {"Od,Do,Km"};
-    for (int i = 1; i < 5000; ++i)
-        lines << "A" + QByteArray::number(i) + ",B,1";
-    EXPECT_EQ(4999, routes->ImportRows(lines));
-    // One line more is refused before the request, with the server's own words.
-    lines << "C,D,1";
-    try {
-        routes->ImportRows(lines);
-        ADD_FAILURE() << "imported";
-    } catch (const Exception &e) {
-        EXPECT_EQ(Network::TvDBServer()->GetErrorMessage(ecCsvTooManyImportLines), e.Message());
+    U.FFieldSeparator = ',';
+    U.FIncludeHeaders = true;
+    U.FImportMode = Network::imReplace;
+    // A file's lines with its heading, and whether it ends with a line break: the text after
+    // the last one is no line, as the program's own export of 4,999 records ends.
+    const struct
+    {
+        int Lines;
+        bool FinalBreak;
+    } rows[] = {{5000, false}, {5000, true}, {5001, false}, {5001, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.Lines) + (row.FinalBreak ? " with a final break" : " without"));
+        S.Store.ClearAll();
+        QByteArray bytes = "Od,Do,Km";
+        for (int i = 1; i < row.Lines; ++i)
+            bytes += "\r\nA" + QByteArray::number(i) + ",B,1";
+        if (row.FinalBreak)
+            bytes += "\r\n";
+        const QList<QByteArray> lines = LoadCsvFile(S.Dir.write(QStringLiteral("routes.csv"), bytes));
+        if (row.Lines <= 5000) {
+            EXPECT_EQ(row.Lines - 1, routes->ImportRows(lines));
+            EXPECT_EQ(row.Lines - 1, S.Store.GetObjectCount(RouteType));
+            continue;
+        }
+        // One line more is refused before the request, with the server's own words.
+        try {
+            routes->ImportRows(lines);
+            ADD_FAILURE() << "imported";
+        } catch (const Exception &e) {
+            EXPECT_EQ(Network::TvDBServer()->GetErrorMessage(ecCsvTooManyImportLines), e.Message());
+        }
+        EXPECT_EQ(0, S.Store.GetObjectCount(RouteType));
     }
-    EXPECT_EQ(4999, S.Store.GetObjectCount(RouteType));
 }
 
 TEST_F(CsvExchange, DateTimeFormatting)

@@ -1190,7 +1190,7 @@ TEST_F(SmartListViewTest, AMultiLineCellTakesNoTextItsColumnWouldCutCountingItsL
         for (const auto &shown : boxes.Shown())
             told << shown.Request.Text;
         const QString refusal = GTL_LngStrW(
-            "SMARTLISTVIEW", "ErrorTextTooLong",
+            "COLUMNTEXT", "ErrorCellTextTooLong",
             GTL_StrArgsW(QStringLiteral("Uwagi"), QStringLiteral("65 535"), QString::number(c.Bytes).insert(2, u' ')),
             3);
         EXPECT_EQ(told.join(u'\n').toStdString(), c.Taken ? std::string() : refusal.toStdString());

@@ -6,6 +6,8 @@
 
 #include "core/Datacore2Properties.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,5 +69,84 @@ TEST(ColumnTexts, TheFittingPartIsCountedAsThePropertyStoresIt)
             c.Kind, c.Breaks == TStoredLineBreaks::CrLf ? QString(part).replace(u'\n', QLatin1String("\r\n")) : part);
         EXPECT_LE(stored.size(), fit.Limit);
         EXPECT_EQ(QString::fromUtf8(stored).toUtf8(), stored);
+    }
+}
+
+// The column gives a text back only as far as its first zero character, so such a text is
+// not one it keeps, short or long, trimmed or not; every other control character comes back.
+TEST(ColumnTexts, AZeroCharacterIsNoTextTheColumnGivesBack)
+{
+    const QString zero(QChar(0));
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        std::int32_t Kind;
+        TStoredBlanks Blanks;
+        qsizetype ZeroAt;
+        bool Keeps;
+    } cases[] = {
+        {"a zero inside", QStringLiteral("Anna") + zero + QStringLiteral("Zero"), pkVarchar, TStoredBlanks::Trimmed, 4,
+         false},
+        {"a zero alone", zero, pkVarchar, TStoredBlanks::AsTyped, 0, false},
+        {"a zero after blanks", QStringLiteral("  ") + zero, pkVarchar, TStoredBlanks::Trimmed, 2, false},
+        {"a zero at the end of a long text", Repeated("ż", 32000) + zero, pkText, TStoredBlanks::AsTyped, 32000, false},
+        {"a bell", QStringLiteral("Start\aBell"), pkVarchar, TStoredBlanks::Trimmed, -1, true},
+        {"every other control character", QStringLiteral("\x01\x02\x1b\x1f\x7f"), pkText, TStoredBlanks::AsTyped, -1,
+         true},
+        {"too long without a zero", Repeated("a", 256), pkVarchar, TStoredBlanks::AsTyped, -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TColumnTextFit fit = FitInColumn(c.Text, c.Kind, TStoredLineBreaks::AsTyped, c.Blanks);
+        EXPECT_EQ(fit.ZeroAt, c.ZeroAt);
+        EXPECT_EQ(fit.Keeps(), c.Keeps);
+        EXPECT_EQ(ColumnKeepsText(c.Text, c.Kind, TStoredLineBreaks::AsTyped, c.Blanks), c.Keeps);
+        // What the column keeps is what the property gives back.
+        if (c.Keeps) {
+            EXPECT_EQ(QString::fromUtf8(TStringProperty::StoredForm(c.Kind, c.Text)).toStdString(),
+                      c.Text.toStdString());
+        }
+    }
+}
+
+// A grid cell keeps its blanks: a text that fits only once trimmed does not fit there.
+TEST(ColumnTexts, ACellsBlanksCountAsItKeepsThem)
+{
+    const QString text = Repeated("a", 254) + QStringLiteral("  ");
+    EXPECT_TRUE(ColumnKeepsText(text, pkVarchar));
+    EXPECT_FALSE(ColumnKeepsText(text, pkVarchar, TStoredLineBreaks::AsTyped, TStoredBlanks::AsTyped));
+    EXPECT_EQ(FitInColumn(text, pkVarchar, TStoredLineBreaks::AsTyped, TStoredBlanks::AsTyped).Bytes, 256);
+}
+
+// A one-line field shows a pasted line break as the one blank its column keeps, the keys where
+// they were; a long-text column keeps the break, and a field without a column is left alone.
+TEST(ColumnTexts, AOneLineFieldShowsALineBreakAsItsColumnKeepsIt)
+{
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        int Cursor;
+        std::int32_t Kind;
+        QString Shown;
+        int ShownCursor;
+    } cases[] = {
+        {"CR LF", QStringLiteral("a\r\nb"), 4, pkVarchar, QStringLiteral("a b"), 3},
+        {"LF and the keys before it", QStringLiteral("a\nb\nc"), 1, pkVarchar, QStringLiteral("a b c"), 1},
+        {"a lone CR comes back", QStringLiteral("a\rb"), 3, pkVarchar, QStringLiteral("a\rb"), 3},
+        {"a long-text column", QStringLiteral("a\nb"), 3, pkText, QStringLiteral("a\nb"), 3},
+        {"no column", QStringLiteral("a\nb"), 3, 0, QStringLiteral("a\nb"), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QLineEdit edit;
+        edit.setText(c.Text);
+        edit.setCursorPosition(c.Cursor);
+        EXPECT_EQ(ShowLineBreaksAsStored(&edit, c.Kind), c.Text != c.Shown);
+        EXPECT_EQ(edit.text().toStdString(), c.Shown.toStdString());
+        EXPECT_EQ(edit.cursorPosition(), c.ShownCursor);
+        EXPECT_EQ(QString::fromUtf8(TStringProperty::StoredForm(c.Kind ? c.Kind : pkText, c.Text)).toStdString(),
+                  c.Kind == pkVarchar ? c.Shown.toStdString() : c.Text.toStdString());
     }
 }

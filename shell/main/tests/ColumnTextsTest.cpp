@@ -1,7 +1,8 @@
 // A text pasted into a field that edits a text column is kept whole, or the save names the
 // field and stops with the keys back in the field and the part the column cannot keep
 // selected: what the data file keeps is what the field shows. A column counts the bytes of
-// UTF-8, where a Polish letter takes two and an emoji four.
+// UTF-8, where a Polish letter takes two and an emoji four, and gives a text back only as far
+// as its first zero character; a one-line column keeps a line break as one blank.
 
 #include "SavedTripTestSupport.h"
 
@@ -31,6 +32,7 @@ QString Repeated(const char *AUtf8, int ACount)
 }
 
 const QString Emoji = QString::fromUtf8("😀");
+const QString Zero(QChar(0));
 
 // Puts AText in place of the field's text as a paste does.
 void Paste(QWidget *AField, const QString &AText)
@@ -56,7 +58,8 @@ QString Selected(QWidget *AField)
 }
 
 // One paste: into which field (its label as the refusal names it), what, and either kept
-// whole or refused with the part beyond the column selected, which Delete then takes away.
+// whole or refused with the part the column would lose selected, which Delete then takes
+// away: the part beyond the column, or a zero character.
 struct TPasteCase
 {
     const char *Field;
@@ -64,7 +67,18 @@ struct TPasteCase
     QString Text;
     qsizetype Bytes;
     QString Beyond; // empty: kept whole
+    bool ZeroChar = false;
 };
+
+// The case's text once the selected part is deleted.
+QString Corrected(const TPasteCase &ACase)
+{
+    if (ACase.Beyond.isEmpty())
+        return ACase.Text;
+    if (ACase.ZeroChar)
+        return QString(ACase.Text).remove(ACase.Text.indexOf(QChar(0)), 1);
+    return ACase.Text.chopped(ACase.Beyond.size());
+}
 
 // The refusal of AField's text of ABytes bytes in a column of ALimit.
 std::string Refusal(const char *ALabel, const char *ALimit, qsizetype ABytes)
@@ -75,6 +89,20 @@ std::string Refusal(const char *ALabel, const char *ALimit, qsizetype ABytes)
         .arg(QString::fromUtf8(ALabel), QString::fromUtf8(ALimit))
         .arg(ABytes > 9999 ? QString::number(ABytes).insert(2, u' ') : QString::number(ABytes))
         .toStdString();
+}
+
+std::string ZeroRefusal(const char *ALabel)
+{
+    return QStringLiteral("Pole „%1” zawiera znak o kodzie 0 (NUL), którego nie da się zapisać w danych: tekst "
+                          "zostałby odczytany tylko do tego znaku. Usuń go: jest zaznaczony.")
+        .arg(QString::fromUtf8(ALabel))
+        .toStdString();
+}
+
+std::string Refusal(const TPasteCase &ACase)
+{
+    return ACase.ZeroChar ? ZeroRefusal(ACase.Label)
+                          : Refusal(ACase.Label, ACase.Bytes > 9999 ? "65 535" : "255", ACase.Bytes);
 }
 
 class LocaleColumnTexts : public SavedTripTest
@@ -108,8 +136,7 @@ protected:
         if (!ACase.Beyond.isEmpty()) {
             const QByteArray fileBefore = File();
             const QStringList refused = Boxes(IDOK, ASave);
-            EXPECT_EQ(refused.join(u'\n').toStdString(),
-                      Refusal(ACase.Label, ACase.Bytes > 9999 ? "65 535" : "255", ACase.Bytes));
+            EXPECT_EQ(refused.join(u'\n').toStdString(), Refusal(ACase));
             EXPECT_TRUE(AWindow->isVisible());
             EXPECT_EQ(QApplication::focusWidget(), field);
             EXPECT_EQ(FieldText(field).toStdString(), ACase.Text.toStdString());
@@ -133,6 +160,9 @@ const TPasteCase TripEditorCases[] = {
     {"EStartPlace", "Miejsce rozpoczęcia", Repeated("ą", 128), 256, QStringLiteral("ą")},
     {"EAim", "Cel podróży", Repeated("ó", 127) + u'a', 255, {}},
     {"EDestinationPlace", "Miejsce docelowe", Repeated("a", 251) + Emoji, 255, {}},
+    // A bell character comes back from the column; a zero character does not.
+    {"EStartPlace", "Miejsce rozpoczęcia", QStringLiteral("Start\aBell") + Zero + QStringLiteral("Nul"), 14, Zero,
+     true},
 };
 
 // What the trip keeps in the case's column.
@@ -168,8 +198,7 @@ TEST_F(LocaleColumnTexts, ATextPastedInTheTripEditorIsKeptWholeOrRefusedByName)
         // The trip keeps what the field showed, and so does the data file, whole.
         const QString kept = Kept(StoredTrip().get(), paste.Field);
         EXPECT_EQ(kept.toStdString(), shown.toStdString());
-        EXPECT_EQ(kept.toStdString(), paste.Beyond.isEmpty() ? paste.Text.toStdString()
-                                                               : paste.Text.chopped(paste.Beyond.size()).toStdString());
+        EXPECT_EQ(kept.toStdString(), Corrected(paste).toStdString());
         const QByteArray stored = kept.toUtf8();
         EXPECT_TRUE(File().contains(char(stored.size()) + stored)) << stored.size();
     }
@@ -182,6 +211,8 @@ TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByNa
         {"EName", "Imię/nazwisko", Repeated("Ż", 127) + Emoji, 258, Emoji},
         {"EPost", "Stanowisko służbowe", Repeated("ł", 126) + u'x' + Emoji, 257, Emoji},
         {"MRemarks", "Komentarz", Repeated("ż", 32767) + QStringLiteral("ab"), 65536, QStringLiteral("b")},
+        {"EName", "Imię/nazwisko", QStringLiteral("Anna") + Zero + QStringLiteral("Zero"), 9, Zero, true},
+        {"MRemarks", "Komentarz", QStringLiteral("Uwagi") + Zero + QStringLiteral("dalej"), 11, Zero, true},
     };
     for (const TPasteCase &paste : cases) {
         SCOPED_TRACE(paste.Field);
@@ -193,7 +224,8 @@ TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByNa
                           runner.Expect("TPersonWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                                             auto *person = qobject_cast<TPersonWnd *>(AForm);
                                             ASSERT_NE(person, nullptr);
-                                            person->EName->setText(QStringLiteral("Anna %1").arg(QLatin1String(paste.Field)));
+                                            person->EName->setText(QStringLiteral("Anna %1%2").arg(
+                                                QLatin1String(paste.Field), QLatin1String(paste.ZeroChar ? " zero" : "")));
                                             shown = PasteAndSave(
                                                 person, paste, [&] { Click(person, "BSave"); },
                                                 [&] { EXPECT_EQ(Persons(), before); });
@@ -214,7 +246,7 @@ TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByNa
                              : field == "EPost"  ? QString(person.Post)
                                                  : QString(person.Name);
         EXPECT_EQ(kept.toStdString(), shown.toStdString());
-        EXPECT_EQ(kept.toStdString(), paste.Text.chopped(paste.Beyond.size()).toStdString());
+        EXPECT_EQ(kept.toStdString(), Corrected(paste).toStdString());
     }
 }
 
@@ -257,6 +289,110 @@ TEST_F(LocaleColumnTexts, TheOrganizationOfTheSettingsIsKeptWholeOrRefusedByName
     Wnd->ANewDomestic->trigger();
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_EQ(inTrip.toStdString(), shown.toStdString());
+}
+
+TEST_F(LocaleColumnTexts, ALineBreakPastedInAOneLineFieldIsShownAsTheColumnKeepsIt)
+{
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        QString Kept;
+    } cases[] = {
+        {"CR LF", QStringLiteral("Kraków\r\nul. Długa"), QStringLiteral("Kraków ul. Długa")},
+        {"LF and a bell", QStringLiteral("Start\aBell\nMeta\n"), QStringLiteral("Start\aBell Meta")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString shown;
+        TScriptedModalRunner runner;
+        InTripEditor(runner, [&](TTripWnd *AEditor) {
+            auto *field = AEditor->findChild<QLineEdit *>(QStringLiteral("EStartPlace"));
+            ASSERT_NE(field, nullptr);
+            Paste(field, c.Text);
+            shown = field->text();
+            // The keys go on where the paste ended.
+            EXPECT_EQ(field->cursorPosition(), shown.size());
+            EXPECT_EQ(Boxes(IDOK, [&] { Click(AEditor, "BSave"); }).join(u'\n').toStdString(), "");
+            EXPECT_FALSE(AEditor->isVisible());
+        });
+        EXPECT_EQ(runner.Pending(), 0);
+        EXPECT_EQ(shown.trimmed().toStdString(), c.Kept.toStdString());
+        EXPECT_EQ(StoredTrip()->StartPlace.AsString().toStdString(), c.Kept.toStdString());
+        const QByteArray stored = c.Kept.toUtf8();
+        EXPECT_TRUE(File().contains(char(stored.size()) + stored)) << stored.size();
+    }
+}
+
+TEST_F(LocaleColumnTexts, ARefusedFieldsPageIsBroughtForwardWithTheKeys)
+{
+    const QString overlong = Repeated("ą", 128);
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        auto *field = AEditor->findChild<QLineEdit *>(QStringLiteral("EStartPlace"));
+        ASSERT_NE(field, nullptr);
+        Paste(field, overlong);
+        // The save is asked from another page of the editor.
+        AEditor->PGC->setCurrentWidget(AEditor->TSSummary);
+        QApplication::processEvents();
+        ASSERT_FALSE(field->isVisible());
+        const QStringList refused = Boxes(IDOK, [&] { Click(AEditor, "BSave"); });
+        EXPECT_EQ(refused.join(u'\n').toStdString(), Refusal("Miejsce rozpoczęcia", "255", 256));
+        ASSERT_TRUE(AEditor->isVisible());
+        EXPECT_TRUE(AEditor->PGC->currentWidget()->isAncestorOf(field));
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->selectedText().toStdString(), QStringLiteral("ą").toStdString());
+        LetChangedTripGo(AEditor);
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+}
+
+TEST_F(LocaleColumnTexts, TheSettingsAddressCountsItsTypedLineBreaksAsItKeepsThem)
+{
+    // The address keeps its lines joined by CR LF: two typed breaks take four of the 65,535
+    // bytes, so the text one byte past the limit would fit if they were counted as typed.
+    const struct
+    {
+        const char *Name;
+        int Letters;
+        qsizetype Bytes; // past the limit: refused
+    } cases[] = {{"one byte past", 65530, 65536}, {"at the limit", 65529, 65535}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString typed = Repeated("a", c.Letters) + QStringLiteral("\nb\nc");
+        const QByteArray before = Settings()->OrganizationAddress();
+        TScriptedModalRunner runner;
+        runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *settings = qobject_cast<TAppSettingsWnd *>(AForm);
+                          ASSERT_NE(settings, nullptr);
+                          auto *address = settings->findChild<QPlainTextEdit *>(QStringLiteral("MOrganizationAddress"));
+                          ASSERT_NE(address, nullptr);
+                          // The first line pasted, the rest typed.
+                          Paste(address, Repeated("a", c.Letters));
+                          QTest::keyClick(address, Qt::Key_Return);
+                          QTest::keyClicks(address, QStringLiteral("b"));
+                          QTest::keyClick(address, Qt::Key_Return);
+                          QTest::keyClicks(address, QStringLiteral("c"));
+                          ASSERT_EQ(address->toPlainText().toStdString(), typed.toStdString());
+                          const QStringList refused = Boxes(IDOK, [&] { settings->BOK->click(); });
+                          if (c.Bytes > 65535) {
+                              EXPECT_EQ(refused.join(u'\n').toStdString(), Refusal("Adres", "65 535", c.Bytes));
+                              EXPECT_TRUE(settings->isVisible());
+                              EXPECT_EQ(QApplication::focusWidget(), address);
+                              EXPECT_EQ(Settings()->OrganizationAddress(), before);
+                              settings->BCancel->click();
+                          } else {
+                              EXPECT_EQ(refused.join(u'\n').toStdString(), "");
+                              EXPECT_FALSE(settings->isVisible());
+                          }
+                      }));
+        Wnd->ASettings->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        const QByteArray kept = c.Bytes > 65535 ? before : QString(typed).replace(u'\n', QLatin1String("\r\n")).toUtf8();
+        EXPECT_EQ(Settings()->OrganizationAddress().size(), kept.size());
+        EXPECT_TRUE(Settings()->OrganizationAddress() == kept);
+    }
 }
 
 namespace {

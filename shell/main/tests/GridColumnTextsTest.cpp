@@ -3,7 +3,7 @@
 // the cell's caption, once the cell is left or the trip saved: the cell keeps its earlier
 // value and shows it, the keys go back to it, and the trip is not saved with a text the cell
 // does not show. A column counts the bytes of UTF-8, where a Polish letter takes two and an
-// emoji four.
+// emoji four, and gives a text back only as far as its first zero character.
 
 #include "SavedTripTestSupport.h"
 
@@ -42,6 +42,15 @@ std::string Refusal(const QString &ACaption, qsizetype ABytes)
                           "całości. Tekst nie został przyjęty; komórka zachowała poprzednią wartość.")
         .arg(ACaption)
         .arg(ABytes)
+        .toStdString();
+}
+
+std::string ZeroRefusal(const QString &ACaption)
+{
+    return QStringLiteral("Komórka „%1” zawiera znak o kodzie 0 (NUL), którego nie da się zapisać w danych: tekst "
+                          "zostałby odczytany tylko do tego znaku. Tekst nie został przyjęty; komórka zachowała "
+                          "poprzednią wartość.")
+        .arg(ACaption)
         .toStdString();
 }
 
@@ -234,4 +243,67 @@ TEST_F(LocaleGridColumnTexts, TheAdvancesWindowTellsATextItsCellRefusedBeforeItC
     });
     EXPECT_EQ(runner.Pending(), 0);
     EXPECT_EQ(description(StoredTrip().get()).toStdString(), fitting.toStdString());
+}
+
+TEST_F(LocaleGridColumnTexts, AZeroCharacterPastedInAGridCellIsRefusedAndALineBreakShownAsKept)
+{
+    const QString caption = QStringLiteral("Opis");
+    const QString zeroText = QStringLiteral("Anna") + QChar(0) + QStringLiteral("Zero");
+    const auto description = [](TTrip *T) {
+        return QString(FirstItem<TGenericExpense>(T->GenericExpenses)->Description);
+    };
+    const QString before = description(StoredTrip().get());
+    TScriptedModalRunner runner;
+    InTripEditor(runner, [&](TTripWnd *AEditor) {
+        const TScopeExit close([AEditor] {
+            if (AEditor->isVisible())
+                LetChangedTripGo(AEditor);
+        });
+        TObjectsFrame *frame = AEditor->GenericExpensesFrame;
+        ShowGrid(AEditor, frame);
+        TSmartListView *list = frame->List();
+        const int column = ColumnOf(list, caption);
+        ASSERT_GE(column, 0);
+        ASSERT_GT(frame->GetItemCount(), 0);
+        const auto cell = [&] {
+            TSmartListItem *row = list->Items()->Items(frame->GetItemCount() - 1);
+            return std::make_pair(row, qobject_cast<QLineEdit *>(row->Cells(column)->Control()));
+        };
+        QLineEdit *edit = cell().second;
+        ASSERT_NE(edit, nullptr);
+        const QByteArray fileBefore = File();
+        for (const TEntryEnd end : {eeTab, eeSave}) {
+            SCOPED_TRACE(end == eeTab ? "Tab" : "Zapisz");
+            QLineEdit *now = cell().second;
+            ASSERT_NE(now, nullptr);
+            QTest::mouseClick(now, Qt::LeftButton);
+            Paste(now, zeroText);
+            EXPECT_EQ(now->text().toStdString(), zeroText.toStdString());
+            const QStringList refused = Boxes(IDOK, [&] {
+                if (end == eeTab)
+                    QTest::keyClick(now, Qt::Key_Tab);
+                else
+                    Child<QPushButton>(AEditor, "BSave")->click();
+                QApplication::processEvents();
+            });
+            EXPECT_EQ(refused.join(u'\n').toStdString(), ZeroRefusal(caption));
+            ASSERT_TRUE(AEditor->isVisible());
+            const auto [row, shown] = cell();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->text().toStdString(), before.toStdString());
+            EXPECT_EQ(row->GetValues(column).AsText().toStdString(), before.toStdString());
+            EXPECT_EQ(QApplication::focusWidget(), shown);
+            EXPECT_TRUE(File() == fileBefore);
+        }
+        // A line break pasted in the one-line column is shown as the blank it keeps.
+        QLineEdit *now = cell().second;
+        ASSERT_NE(now, nullptr);
+        Paste(now, QStringLiteral("Bilet\r\nparking"));
+        EXPECT_EQ(now->text().toStdString(), "Bilet parking");
+        EXPECT_EQ(cell().first->GetValues(column).AsText().toStdString(), "Bilet parking");
+        EXPECT_EQ(Boxes(IDOK, [&] { Click(AEditor, "BSave"); }).join(u'\n').toStdString(), "");
+        EXPECT_FALSE(AEditor->isVisible());
+    });
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(description(StoredTrip().get()).toStdString(), "Bilet parking");
 }
