@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -334,13 +335,22 @@ public:
     {
         FProgram.start(QStandardPaths::findExecutable(QStringLiteral("xmessage")),
                        {QStringLiteral("-title"), QStringLiteral("inny-program"), QStringLiteral("Inny program")});
-        QByteArray output;
-        if (FProgram.waitForStarted(60000)
-            && RunTool(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                        QStringLiteral("^inny-program$")},
-                       &output))
-            Id = QString::fromLatin1(output.split('\n').value(0).trimmed());
+        if (!FProgram.waitForStarted(60000))
+            return;
+        // On a loaded server the search now and then ends in a failure before the window is
+        // there: it is asked again until the window is (a minute, for a machine however loaded).
+        QElapsedTimer timer;
+        timer.start();
+        while (Id.isEmpty() && FProgram.state() == QProcess::Running && timer.elapsed() < 60000) {
+            QByteArray output;
+            if (RunTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                         QStringLiteral("^inny-program$")},
+                        &output))
+                Id = QString::fromLatin1(output.split('\n').value(0).trimmed());
+            else
+                FProgram.waitForFinished(50);
+        }
     }
     ~TOtherProgramWindow()
     {
@@ -393,8 +403,10 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
         }
         ASSERT_TRUE(away) << "the program never heard that the keyboard went to the other program";
         AForm->reject();
-        // As a user types once the window below shows itself active.
-        testsupport::Await([ABelow] { return QApplication::activeWindow() == ABelow; });
+        // As a user types once the window below shows itself active: the toolkit takes it for
+        // the active one at once, but the window manager hands it the keyboard a moment later,
+        // and a key pressed before that still goes to the other program.
+        EXPECT_TRUE(testsupport::AwaitKeyboard(*ABelow)) << "the window below never got the keyboard back";
         const QWidget *active = QApplication::activeWindow();
         EXPECT_EQ(std::string(active ? active->metaObject()->className() : "none"), ABelow->metaObject()->className())
             << "the active window";
