@@ -1346,12 +1346,28 @@ void TSmartListCell::OnEditChanged(const QString &AText)
         break;
     case dtCurr:
         value = TSmartListValue::Curr(amount);
+        // An amount the list refuses (a total it would take too far) is held back like a text
+        // that does not read; leaving the cell tells why.
+        if (!ValueRefusal(value).isEmpty()) {
+            if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
+                item->DoValueChanged(FEntryValue, Index());
+            return;
+        }
         break;
     default:
         value = TSmartListValue::Text(AText);
         break;
     }
     item->DoValueChanged(value, Index());
+}
+
+QString TSmartListCell::ValueRefusal(const TSmartListValue &AValue) const
+{
+    TSmartListItem *item = Item();
+    TSmartListView *list = List();
+    if (!item || !list->OnValueCheck || item->GetValues(Index()) == AValue)
+        return QString();
+    return list->OnValueCheck(list, item, Index(), AValue);
 }
 
 void TSmartListCell::OnMemoChanged()
@@ -1464,9 +1480,17 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
         const QSignalBlocker quiet(edit);
         edit->setText(BuildValueStr());
     }
-    const TCellTextFault fault = CellTextFault(type, typed, FDigits);
-    if (fault == TCellTextFault::None)
+    Currency amount;
+    const TCellTextFault fault = CellTextFault(type, typed, FDigits, &amount);
+    if (fault == TCellTextFault::None) {
+        // An amount that reads and is not what the cell holds was refused by the list.
+        if (type == dtCurr) {
+            const QString refusal = ValueRefusal(TSmartListValue::Curr(amount));
+            if (!refusal.isEmpty())
+                List()->DeferRefusal(refusal, {Item()->Index(), Index()}, true);
+        }
         return;
+    }
     QString field = FColumn->Caption().simplified();
     if (field.isEmpty())
         field = GTL_LngStrW("SMARTLISTVIEW", "Value");
@@ -2086,6 +2110,12 @@ void TSmartListItem::SetValues(int AIndex, const TSmartListValue &AValue)
         column->DoCheckChanged();
     if (list->OnValueChanged)
         list->OnValueChanged(list, this, AIndex);
+}
+
+void TSmartListItem::PutValue(int AIndex, const TSmartListValue &AValue)
+{
+    if (AIndex >= 0 && AIndex < int(FValues.size()))
+        FValues[std::size_t(AIndex)] = AValue;
 }
 
 void TSmartListItem::DoValueChanged(const TSmartListValue &AValue, int AIndex)
