@@ -1345,12 +1345,28 @@ void TSmartListCell::OnEditChanged(const QString &AText)
         break;
     case dtCurr:
         value = TSmartListValue::Curr(amount);
+        // An amount the list refuses (a total it would take too far) is held back like a text
+        // that does not read; leaving the cell tells why.
+        if (!ValueRefusal(value).isEmpty()) {
+            if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
+                item->DoValueChanged(FEntryValue, Index());
+            return;
+        }
         break;
     default:
         value = TSmartListValue::Text(AText);
         break;
     }
     item->DoValueChanged(value, Index());
+}
+
+QString TSmartListCell::ValueRefusal(const TSmartListValue &AValue) const
+{
+    TSmartListItem *item = Item();
+    TSmartListView *list = List();
+    if (!item || !list->OnValueCheck || item->GetValues(Index()) == AValue)
+        return QString();
+    return list->OnValueCheck(list, item, Index(), AValue);
 }
 
 void TSmartListCell::OnMemoChanged()
@@ -1464,8 +1480,15 @@ void TSmartListCell::OnControlExit(Qt::FocusReason AReason)
         const QSignalBlocker quiet(edit);
         edit->setText(shown);
     }
-    const TCellTextFault fault = CellTextFault(type, typed, FDigits);
+    Currency amount;
+    const TCellTextFault fault = CellTextFault(type, typed, FDigits, &amount);
     if (fault == TCellTextFault::None) {
+        // An amount that reads and is not what the cell holds was refused by the list.
+        if (type == dtCurr) {
+            const QString refusal = ValueRefusal(TSmartListValue::Curr(amount));
+            if (!refusal.isEmpty())
+                List()->DeferRefusal(refusal, {Item()->Index(), Index()}, true);
+        }
         // Written out with its group separators the value may need more room than as typed:
         // the list's owner hears of it, to widen the column.
         if (shown.size() > typed.size())
@@ -2086,6 +2109,12 @@ void TSmartListItem::SetValues(int AIndex, const TSmartListValue &AValue)
         column->DoCheckChanged();
     if (list->OnValueChanged)
         list->OnValueChanged(list, this, AIndex);
+}
+
+void TSmartListItem::PutValue(int AIndex, const TSmartListValue &AValue)
+{
+    if (AIndex >= 0 && AIndex < int(FValues.size()))
+        FValues[std::size_t(AIndex)] = AValue;
 }
 
 void TSmartListItem::DoValueChanged(const TSmartListValue &AValue, int AIndex)

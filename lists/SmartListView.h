@@ -50,6 +50,9 @@ using TSmartListImageList = QList<QIcon>;
 using TSmartListItemMoveEvent = std::function<void(TSmartListItems *, TSmartListItem *, int AMove, bool &AAllow)>;
 using TSmartListItemDeleteEvent = std::function<void(TSmartListItems *, TSmartListItem *, bool &AAllow)>;
 using TSmartListValueChangedEvent = std::function<void(TSmartListView *, TSmartListItem *, int AIndex)>;
+// The refusal of a value typed or chosen in a cell, in the user's words; empty where it is taken.
+using TSmartListValueCheckEvent =
+    std::function<QString(TSmartListView *, TSmartListItem *, int AIndex, const TSmartListValue &AValue)>;
 using TSmartListDrawCellEvent =
     std::function<void(TSmartListView *, TSmartListItem *, int AColumnIndex, QPainter *ACanvas, const QString &AText,
                        const QRect &ARect, bool &ADefaultDraw)>;
@@ -307,6 +310,8 @@ private:
     void PositionControls();
     void DestroyWidget(QWidget *AWidget);
     void OnEditChanged(const QString &AText);
+    // What the list says against the cell taking AValue; empty where it takes it.
+    QString ValueRefusal(const TSmartListValue &AValue) const;
     void OnMemoChanged();
     void OnCheckBoxClicked(bool AChecked);
     void OnComboSelected(int AIndex);
@@ -442,6 +447,9 @@ public:
     void SetValues(int AIndex, const TSmartListValue &AValue);
     // The path of the editors: stored, single check, OnValueChanged; no refresh.
     void DoValueChanged(const TSmartListValue &AValue, int AIndex);
+    // Only stored: nobody is told and nothing is drawn. For a look at a value the row might
+    // take, put back at once.
+    void PutValue(int AIndex, const TSmartListValue &AValue);
 
     int CellCount() const;
     TSmartListCell *Cells(int AIndex) const;
@@ -626,6 +634,8 @@ public:
     TSmartListItemMoveEvent OnItemMove;
     TSmartListItemDeleteEvent OnItemDelete;
     TSmartListValueChangedEvent OnValueChanged;
+    // Asked before a money cell takes a typed amount or a combo cell a chosen entry.
+    TSmartListValueCheckEvent OnValueCheck;
     TSmartListDrawCellEvent OnDrawCell;
     TSmartListCompareEvent OnCompare;
     TSmartListItemKeyPressEvent OnItemKeyPress;

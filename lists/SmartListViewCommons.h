@@ -23,7 +23,6 @@ public:
     static bool NumberTextRefused(const QString &AStr);
     // Halves away from zero; a negative AMagnitude gives AValue unchanged.
     static double Approx(double AValue, std::int32_t AMagnitude);
-    static Currency ToCurr(Currency AValue) { return AValue; }
     // The amount a money cell of ADigits decimals stores for the typed text, which reads as a
     // number or is blank (0); false for an amount beyond the limits of typed amounts.
     static bool CurrencyCellValue(const QString &AText, std::int32_t ADigits, Currency &AValue);

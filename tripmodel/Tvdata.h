@@ -595,10 +595,21 @@ public:
     virtual TTripSummaryRecord *FindByCurrency(std::uint32_t ACurrency);
     virtual TTripSummaryRecord *FindByCurrencyCode(const QByteArray &ACode);
     virtual bool IsPLNOnly();
+    // The last rebuild found a total past the limits of typed amounts: its totals are left at 0,
+    // and the trip is not saved or printed with them.
+    bool TotalsBeyondLimit() const { return FTotalsBeyondLimit; }
 
 private:
     Currency SumPLN(Currency (TTripSummaryRecord::*AValue)());
+    bool FTotalsBeyondLimit = false;
 };
+
+// Whether every total the summary makes of ATrip, in each currency and in PLN, lies within the
+// limits of typed amounts (AmountLimit): past them the totals would show other grosze than they
+// hold, or not fit the money type at all. AReplacement, where given, stands for AReplaced: the
+// totals as they would be with an item changed.
+bool TripTotalsWithinLimit(TTrip *ATrip, const TBasicDataObject *AReplaced = nullptr,
+                           TBasicDataObject *AReplacement = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // The trip

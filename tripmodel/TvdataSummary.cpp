@@ -4,7 +4,10 @@
 
 #include "core/Accountance.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonsnumutils.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -272,7 +275,119 @@ std::uint32_t DenominatorOf(std::uint32_t ACurrency)
     return 1; // a currency the table lacks: its rate refers to one unit
 }
 
+// The item that stands in the totals for AItem.
+template <class T>
+T *Counted(T *AItem, const TBasicDataObject *AReplaced, TBasicDataObject *AReplacement)
+{
+    if (AItem != AReplaced || AReplacement == nullptr)
+        return AItem;
+    return dynamic_cast<T *>(AReplacement);
+}
+
+// Sums of many amounts: exact past what the money type holds.
+using TWideSum = __int128;
+
+bool WithinLimit(TWideSum ARaw)
+{
+    // Within to the grosz as shown, halves away from zero (as AmountWithinLimit).
+    const TWideSum bound = TWideSum(AmountLimit().Raw) + 50;
+    return ARaw > -bound && ARaw < bound;
+}
+
+TWideSum PositivePart(TWideSum AValue)
+{
+    return AValue > 0 ? AValue : 0;
+}
+
 } // namespace
+
+bool TripTotalsWithinLimit(TTrip *ATrip, const TBasicDataObject *AReplaced, TBasicDataObject *AReplacement)
+{
+    if (ATrip == nullptr || ATrip->Travels == nullptr || ATrip->Summary == nullptr)
+        return true;
+    TCurrencyResolver resolve;
+    using TSums = std::array<TWideSum, TTripSummaryRecord::TotalsCount>;
+    std::map<std::uint32_t, TSums> sums;
+    auto add = [&sums](std::uint32_t ACurrency, TTripSummaryRecord::TTotal ATotal, Currency AAmount) {
+        // A currency without a record is not counted (as in the rebuild).
+        if (ACurrency >= 1 && ACurrency <= BuiltInCurrencyCount)
+            sums.try_emplace(ACurrency, TSums{}).first->second[ATotal] += AAmount.Raw;
+    };
+    for (std::int32_t i = 0; TStay *s = ATrip->Stays->NotDeletedItem(i); ++i) {
+        TStay *stay = Counted(s, AReplaced, AReplacement);
+        const std::uint32_t c = resolve.Of(stay->CurrencyId, stay->InvoicedCost, stay->CalculatedCost);
+        add(c, TTripSummaryRecord::tsStaysInvoicedCost, stay->InvoicedCost);
+        add(c, TTripSummaryRecord::tsStaysCalculatedCost, stay->CalculatedCost);
+    }
+    for (std::int32_t i = 0; TTravel *l = ATrip->Travels->NotDeletedItem(i); ++i) {
+        TTravel *leg = Counted(l, AReplaced, AReplacement);
+        const std::uint32_t c = resolve.Of(leg->CurrencyId, leg->InvoicedCost, leg->CalculatedCost);
+        add(c, TTripSummaryRecord::tsTravelsInvoicedCost, leg->InvoicedCost);
+        add(c, TTripSummaryRecord::tsTravelsCalculatedCost, leg->CalculatedCost);
+    }
+    for (std::int32_t i = 0; TAllowance *a = ATrip->Allowances->NotDeletedItem(i); ++i) {
+        TAllowance *allowance = Counted(a, AReplaced, AReplacement);
+        add(resolve.Of(allowance->CurrencyId, allowance->Amount), TTripSummaryRecord::tsAllowances, allowance->Amount);
+    }
+    for (std::int32_t i = 0; TLocalTravel *t = ATrip->LocalTravels->NotDeletedItem(i); ++i) {
+        TLocalTravel *travel = Counted(t, AReplaced, AReplacement);
+        const std::uint32_t c = resolve.Of(travel->CurrencyId, travel->InvoicedCost, travel->CalculatedCost);
+        add(c, TTripSummaryRecord::tsLocalTravelsInvoicedCost, travel->InvoicedCost);
+        add(c, TTripSummaryRecord::tsLocalTravelsCalculatedCost, travel->CalculatedCost);
+    }
+    for (std::int32_t i = 0; TGenericExpense *e = ATrip->GenericExpenses->NotDeletedItem(i); ++i) {
+        TGenericExpense *expense = Counted(e, AReplaced, AReplacement);
+        add(resolve.Of(expense->CurrencyId, expense->Amount), TTripSummaryRecord::tsGenericExpenses, expense->Amount);
+    }
+    for (std::int32_t i = 0; TDownpayment *d = ATrip->Downpayments->NotDeletedItem(i); ++i) {
+        TDownpayment *advance = Counted(d, AReplaced, AReplacement);
+        add(resolve.Of(advance->CurrencyId, advance->Amount), TTripSummaryRecord::tsDownpayments, advance->Amount);
+    }
+
+    // Each total, in its currency and in PLN, as the record and the summary make them; a new
+    // currency is settled at rate 1 until its rate is set.
+    TSums pln{};
+    for (const auto &[currency, totals] : sums) {
+        double rate = 1;
+        std::int32_t unit = static_cast<std::int32_t>(DenominatorOf(currency));
+        if (TTripSummaryRecord *record = ATrip->Summary->FindByCurrency(currency)) {
+            rate = record->ExchangeRate;
+            unit = static_cast<std::int32_t>(static_cast<std::uint32_t>(record->Denominator));
+        }
+        TWideSum cost = 0;
+        for (std::int32_t k = TTripSummaryRecord::tsStaysCalculatedCost; k <= TTripSummaryRecord::tsGenericExpenses; ++k)
+            cost += totals[std::size_t(k)];
+        const TWideSum advances = totals[TTripSummaryRecord::tsDownpayments];
+        std::array<TWideSum, TTripSummaryRecord::TotalsCount + 3> own{};
+        std::copy(totals.begin(), totals.end(), own.begin());
+        own[TTripSummaryRecord::TotalsCount] = cost;
+        own[TTripSummaryRecord::TotalsCount + 1] = PositivePart(cost - advances);
+        own[TTripSummaryRecord::TotalsCount + 2] = PositivePart(advances - cost);
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            if (!WithinLimit(own[k]))
+                return false;
+            try {
+                const Currency converted =
+                    ConvertByExchangeRate(Currency::FromRaw(static_cast<std::int64_t>(own[k])), rate, unit, 2);
+                if (!WithinLimit(converted.Raw))
+                    return false;
+                if (k < pln.size())
+                    pln[k] += converted.Raw;
+            } catch (const EConvertError &) {
+                return false; // past what the money type holds
+            }
+        }
+    }
+    TWideSum costPLN = 0;
+    for (std::int32_t k = TTripSummaryRecord::tsStaysCalculatedCost; k <= TTripSummaryRecord::tsGenericExpenses; ++k)
+        costPLN += pln[std::size_t(k)];
+    const TWideSum advancesPLN = pln[TTripSummaryRecord::tsDownpayments];
+    for (const TWideSum total : pln)
+        if (!WithinLimit(total))
+            return false;
+    return WithinLimit(costPLN) && WithinLimit(PositivePart(costPLN - advancesPLN))
+           && WithinLimit(PositivePart(advancesPLN - costPLN));
+}
 
 void TTripSummary::RebuildSummary()
 {
@@ -301,6 +416,9 @@ void TTripSummary::RebuildSummary()
         use(resolve.Of(advance->CurrencyId, advance->Amount));
 
     ClearTotals();
+    // Totals past the limits are not made: they would show other grosze than they hold, or
+    // not fit the money type. Whoever saves or prints the trip refuses it then.
+    FTotalsBeyondLimit = !TripTotalsWithinLimit(trip);
 
     // Records of currencies no longer in use go; the next record takes the position.
     for (std::int32_t n = 0; TTripSummaryRecord *record = NotDeletedRecord(n);) {
@@ -328,6 +446,8 @@ void TTripSummary::RebuildSummary()
 
     // The totals; an item whose currency has no record is not counted.
     auto add = [this](std::uint32_t ACurrency, TTripSummaryRecord::TTotal ATotal, Currency AAmount) {
+        if (FTotalsBeyondLimit)
+            return;
         if (TTripSummaryRecord *record = FindByCurrency(ACurrency))
             record->Totals[ATotal] += AAmount;
     };

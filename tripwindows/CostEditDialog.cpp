@@ -105,6 +105,16 @@ void TCostEditDialog::WriteCell(const TSmartListValue &AValue)
         Item->SetValues(Column->Index(), AValue);
 }
 
+QString TCostEditDialog::CellRefusal(const TSmartListValue &AValue) const
+{
+    if (!RowAlive())
+        return QString();
+    TSmartListView *list = Item->List();
+    if (!list || !list->OnValueCheck || Item->GetValues(Column->Index()) == AValue)
+        return QString();
+    return list->OnValueCheck(list, Item, Column->Index(), AValue);
+}
+
 QLineEdit *TCostEditDialog::NewEdit(const char *AName, bool AReadOnly)
 {
     auto *edit = new QLineEdit(this);

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QBoxLayout;
 class QComboBox;
 class QGridLayout;
@@ -74,6 +76,8 @@ protected:
     bool RowAlive() const;
     // The result into the cell whose edit button opened the dialog.
     void WriteCell(const TSmartListValue &AValue);
+    // What the row's list says against the cell taking AValue; empty where it takes it.
+    QString CellRefusal(const TSmartListValue &AValue) const;
 
     // Layout pieces: a navy edit, the bold read-only edit of the result, a count edit with its
     // up-down as one field, a label with its buddy in a grid row, the OK/Cancel row.
@@ -98,8 +102,15 @@ protected:
         AReadControls();
         Currency amount;
         Triprules::TRulesMessage error;
+        // What Store writes into the object goes back where the cell refuses the amount.
+        const std::unique_ptr<TBasicDataObject> before(object->Clone());
         if (!AState.Store(object, amount, error)) {
             FPrompter.ShowError(error);
+            return;
+        }
+        if (const QString refusal = CellRefusal(TSmartListValue::Curr(amount)); !refusal.isEmpty()) {
+            object->Assign(before.get());
+            FPrompter.ShowErrorText(refusal);
             return;
         }
         WriteCell(TSmartListValue::Curr(amount));

@@ -178,6 +178,12 @@ void TCurrencySelectWnd::BSelectClick()
         reject();
         return;
     }
-    WriteCell(TSmartListValue::Int(std::int64_t(currency->GetId())));
+    const TSmartListValue value = TSmartListValue::Int(std::int64_t(currency->GetId()));
+    // A currency that would take one of the trip's totals too far keeps the dialog open.
+    if (const QString refusal = CellRefusal(value); !refusal.isEmpty()) {
+        FPrompter.ShowErrorText(refusal);
+        return;
+    }
+    WriteCell(value);
     accept();
 }

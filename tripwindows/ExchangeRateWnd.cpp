@@ -136,6 +136,10 @@ void TExchangeRateWnd::BOKClick()
         FPrompter.ShowError(error);
         return;
     }
+    if (const Triprules::TRulesMessage error = FDialog.ValidateTotals(Column->Index())) {
+        FPrompter.ShowError(error);
+        return;
+    }
     const double rate = FDialog.Store(Column->Index());
     WriteCell(TSmartListValue::Float(rate));
     accept();

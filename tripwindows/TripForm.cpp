@@ -11,6 +11,7 @@
 #include "rules/TripSuggestions.h"
 #include "shell/GuardedApplication.h"
 
+#include "base/ScopeExit.h"
 #include "bindings/Guitransl.h"
 #include "core/Dbappcommonsnumutils.h"
 #include "documents/TripScript.h"
@@ -622,6 +623,15 @@ void TTripWnd::WireFrames()
     // The advances window's frame keeps its own list of added advances.
     FDownpaymentsWnd->DownpaymentsFrame->OnNewObject = newDownpayment;
     wire(GenericExpensesFrame, newExpense);
+    // No item takes one of the trip's totals past the limits of typed amounts.
+    for (TObjectsFrame *frame : std::initializer_list<TObjectsFrame *>{
+             AllowancesFrame, InvoicedLocalTravelsFrame, CalculatedLocalTravelsFrame, InvoicedTravelsFrame,
+             CalculatedTravelsFrame, InvoicedStaysFrame, CalculatedStaysFrame, DownpaymentsFrame,
+             FDownpaymentsWnd->DownpaymentsFrame, GenericExpensesFrame})
+        frame->List()->OnValueCheck = [this, frame](TSmartListView *, TSmartListItem *AItem, int AColumn,
+                                                     const TSmartListValue &AValue) {
+            return TotalsRefusal(frame, AItem, AColumn, AValue);
+        };
 
     MultipleDestinationsFrame->OnNewObject = [this](QObject *s, TBasicDataObject *o, bool &a) {
         InitNewDestination(s, o, a);
@@ -1230,7 +1240,7 @@ bool TTripWnd::StoreTrip(bool AStoreOnly)
         return false;
     if (AStoreOnly)
         return true;
-    if (!ConfirmUnsetRates())
+    if (!ConfirmUnsetRates() || !ConfirmTotalsWithinLimit())
         return false;
 
     TAutoSaveSettings autoSave;
@@ -1393,6 +1403,73 @@ void TTripWnd::Recalculate(bool AStoreFirst)
     SummaryFrame->RedrawList();
 }
 
+bool TTripWnd::ConfirmTotalsWithinLimit()
+{
+    // The summary made no totals past the limits; the trip is not written or printed without them.
+    if (!FTrip->Summary->TotalsBeyondLimit())
+        return true;
+    FPrompter.ShowErrorText(
+        GTL_LngStrW("TRIPWND", "ErrorTotalsBeyondLimit", GTL_StrArgsW(LeastAmountText(), GreatestAmountText()), 2));
+    PGC->setCurrentWidget(TSSummary);
+    return false;
+}
+
+QString TTripWnd::TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, int AColumn,
+                                const TSmartListValue &AValue)
+{
+    TBasicDataObject *object = TObjectsFrame::ItemObject(AItem);
+    if (!FTrip || !object)
+        return QString();
+    // The other rows as they stand, and this one with the value in place of the one it holds,
+    // on a copy of its object: the row's own object stays as it is.
+    TSmartListItems *items = AFrame->List()->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Items(i) != AItem)
+            AFrame->ItemToObject(items->Items(i), false);
+    const std::unique_ptr<TBasicDataObject> candidate(object->Clone());
+    const TSmartListValue held = AItem->GetValues(AColumn);
+    AItem->Data = candidate.get();
+    AItem->PutValue(AColumn, AValue);
+    const TScopeExit back([&] {
+        AItem->PutValue(AColumn, held);
+        AItem->Data = object;
+    });
+    AFrame->ItemToObject(AItem, false);
+    if (TripTotalsWithinLimit(FTrip, object, candidate.get()))
+        return QString();
+    const char *kind = "TotalsItem";
+    switch (object->GetType()) {
+    case otDownpayment:
+        kind = "TotalsItemDownpayment";
+        break;
+    case otGenericExpense:
+        kind = "TotalsItemGenericExpense";
+        break;
+    case otTravel:
+        kind = "TotalsItemTravel";
+        break;
+    case otStay:
+        kind = "TotalsItemStay";
+        break;
+    case otAllowance:
+        kind = "TotalsItemAllowance";
+        break;
+    case otLocalTravel:
+        kind = "TotalsItemLocalTravel";
+        break;
+    default:
+        break;
+    }
+    const QString what =
+        AValue.Kind() == TSmartListValue::vkCurr
+            ? GTL_LngStrW("TRIPWND", "TotalsAmount",
+                          QString::fromUtf8(CurrToNumberText(AValue.AsCurr(), 2, true, false)))
+            : GTL_LngStrW("TRIPWND", "TotalsCurrency",
+                          QString::fromUtf8(CurrencyCode(static_cast<std::uint32_t>(AValue.AsInt()))));
+    return GTL_LngStrW("TRIPWND", "ErrorTotalRange",
+                       GTL_StrArgsW(GTL_LngStrW("TRIPWND", kind), what, LeastAmountText(), GreatestAmountText()), 4);
+}
+
 void TTripWnd::RefreshStageFrames()
 {
     const std::initializer_list<TObjectsFrame *> frames{
@@ -1500,6 +1577,8 @@ void TTripWnd::OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, boo
         return;
     FTrip->Summary->RebuildSummary();
     SummaryFrame->RedrawList();
+    if (!ConfirmTotalsWithinLimit())
+        return;
     bool preview = APreview;
     PrintTrip(FTrip, AKind, APdf, preview, AWithDownpaymentsRequest, AWithTravelsTable);
     // A preview printed from comes back false: the document went out.

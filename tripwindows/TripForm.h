@@ -38,6 +38,8 @@ class TDestinationsFrame;
 class TDictionaryComboFrm;
 class TDownpaymentsFrame;
 class TDownpaymentsWnd;
+class TSmartListItem;
+class TSmartListValue;
 class TGenericExpensesFrame;
 class TLocalTravelsFrame;
 class TObjectsFrame;
@@ -80,6 +82,11 @@ public:
     virtual void ItemAdded(QObject *ASender, TBasicDataObject *AObject);
     virtual void ItemCellChanged(QObject *ASender, TBasicDataObject *AObject, int AColumn);
     virtual void Recalculate(bool AStoreFirst);
+    // The refusal of AValue in AFrame's row AItem where one of the trip's totals would pass the
+    // limits of typed amounts with it; empty where it is taken.
+    QString TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, int AColumn, const TSmartListValue &AValue);
+    // False, told, where the summary has totals past the limits.
+    bool ConfirmTotalsWithinLimit();
     // AKind is a TTripDocumentKind (0: only the extras the two flags ask for); APdf and
     // APreview both false print.
     virtual void OutputDocument(std::uint32_t AKind, bool APdf, bool APreview, bool AWithDownpaymentsRequest,

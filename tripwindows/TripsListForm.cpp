@@ -10,6 +10,7 @@
 #include "core/Datacore2.h"
 #include "core/Datacore2Select.h"
 #include "core/Dbappcommonsdateutils.h"
+#include "core/Dbappcommonsnumutils.h"
 #include "documents/TripScript.h"
 #include "lists/ListDictionaryFilterWnd.h"
 #include "lists/ListMonthFilterWnd.h"
@@ -501,6 +502,10 @@ void TTripsListWnd::PrintSelectedTrips(std::uint32_t AKind, bool AToPdf)
     for (std::int32_t i = 0; i < SelectResultFrame->GetSelCount(); ++i) {
         std::unique_ptr<TTrip> trip = ReadTrip(SelectResultFrame->GetSelectedId(i));
         trip->Summary->RebuildSummary();
+        // A trip stored with totals past the limits has none made: it is not printed without them.
+        if (trip->Summary->TotalsBeyondLimit())
+            throw Exception(GTL_LngStrW("TRIPWND", "ErrorTotalsBeyondLimit",
+                                        GTL_StrArgsW(LeastAmountText(), GreatestAmountText()), 2));
         if (!PrintTrip(trip.get(), AKind, AToPdf, preview, Settings()->IncludeDownpaymentsRequest(),
                        Settings()->IncludeTravelsTable()))
             break;

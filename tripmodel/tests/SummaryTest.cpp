@@ -345,4 +345,95 @@ TEST_F(SummaryTest, ADomesticAndGermanTripWithAdvancesInBothCurrencies)
     ExpectTripTotals({"191.25", "0", "0", "0", "486.00", "9.00", "0", "0", "686.25", "500.00", "186.25", "0"});
 }
 
+// Every total, in each currency and in PLN, keeps within the limits of typed amounts: a trip
+// whose totals would pass them has no totals made (nothing is raised) and says so; the check
+// looks at a trip as it would be with one item changed, too.
+TEST_F(SummaryTest, TotalsPastTheLimitsAreNotMade)
+{
+    const char *const limit = "9999999999999.99";
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Fill;
+        double EurRate;
+        bool Within;
+    } rows[] = {
+        {"one cost at the limit", [&] { AddExpense(PLN, limit); }, 1, true},
+        {"two costs at the limit", [&] { AddExpense(PLN, limit); AddExpense(PLN, limit); }, 1,
+         false},
+        {"two advances at the limit", [&] { AddAdvance(PLN, limit); AddAdvance(PLN, limit); },
+         1, false},
+        {"a leg at the limit and a stay",
+         [&] {
+             AddLeg(PLN, limit);
+             AddStay(PLN, "1005.40");
+         },
+         1, false},
+        {"a cost and an advance, each at the limit",
+         [&] {
+             AddExpense(PLN, limit);
+             AddAdvance(PLN, limit);
+         },
+         1, true},
+        {"a cost at the limit, an advance at minus the limit: the refund",
+         [&] {
+             AddExpense(PLN, limit);
+             AddAdvance(PLN, "-9999999999999.99");
+         },
+         1, false},
+        {"a cost at the limit and one at minus it", [&] {
+             AddExpense(PLN, limit);
+             AddExpense(PLN, "-9999999999999.99");
+         },
+         1, true},
+        {"94 advances at the limit",
+         [&] {
+             for (int i = 0; i < 94; ++i)
+                 AddAdvance(PLN, limit);
+         },
+         1, false},
+        {"half the limit in two currencies, in PLN over it",
+         [&] {
+             AddAllowance(EUR, "5000000000000");
+             AddAllowance(PLN, "5000000000000");
+         },
+         1, false},
+        {"a cost in EUR at the limit, at rate 1", [&] { AddExpense(EUR, limit); }, 1, true},
+        {"a cost in EUR at the limit, at rate 4.5", [&] { AddExpense(EUR, limit); }, 4.5, false},
+        {"local travels in EUR over the limit",
+         [&] { AddLocal(EUR, "5000000000000", "5000000000000.01"); }, 0.5, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Trip.Downpayments->ClearItems();
+        Trip.GenericExpenses->ClearItems();
+        Trip.Travels->ClearItems();
+        Trip.Stays->ClearItems();
+        Trip.Allowances->ClearItems();
+        Trip.LocalTravels->ClearItems();
+        row.Fill();
+        ASSERT_NO_THROW(Trip.Summary->RebuildSummary());
+        if (TTripSummaryRecord *eur = Trip.Summary->FindByCurrency(EUR)) {
+            eur->ExchangeRate = row.EurRate;
+            ASSERT_NO_THROW(Trip.Summary->RebuildSummary());
+        }
+        EXPECT_EQ(TripTotalsWithinLimit(&Trip), row.Within);
+        EXPECT_EQ(Trip.Summary->TotalsBeyondLimit(), !row.Within);
+        if (!row.Within)
+            ExpectTripTotals({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    }
+
+    // An item as it would be: the change is looked at, the trip is left as it is.
+    Trip.LocalTravels->ClearItems();
+    AddExpense(PLN, limit);
+    TGenericExpense *other = AddExpense(PLN, "0");
+    const std::unique_ptr<TBasicDataObject> changed(other->Clone());
+    static_cast<TGenericExpense *>(changed.get())->Amount = Money("0.01");
+    EXPECT_TRUE(TripTotalsWithinLimit(&Trip));
+    EXPECT_FALSE(TripTotalsWithinLimit(&Trip, other, changed.get()));
+    static_cast<TGenericExpense *>(changed.get())->Amount = Money("-0.01");
+    EXPECT_TRUE(TripTotalsWithinLimit(&Trip, other, changed.get()));
+    EXPECT_EQ(Currency(other->Amount), Currency());
+}
+
 } // namespace

@@ -123,6 +123,24 @@ TRulesMessage TExchangeRateDialog::Validate() const
     return {};
 }
 
+TRulesMessage TExchangeRateDialog::ValidateTotals(std::int32_t AColumn) const
+{
+    TTripSummaryRecord *record = Record(AColumn);
+    auto *trip = FSummary ? dynamic_cast<TTrip *>(FSummary->GetParent()) : nullptr;
+    if (!record || !trip)
+        return {};
+    // The record as it would be, on a copy standing in for it.
+    const std::unique_ptr<TBasicDataObject> copy(record->Clone());
+    auto *candidate = dynamic_cast<TTripSummaryRecord *>(copy.get());
+    if (!candidate)
+        return {};
+    candidate->ExchangeRate = TolerantStrToFloat(Rate);
+    candidate->Denominator = FDenominator;
+    if (TripTotalsWithinLimit(trip, record, candidate))
+        return {};
+    return {"EXCHANGERATEWND", "ErrorTotalsRange", "ERate", {LeastAmountText(), GreatestAmountText()}};
+}
+
 double TExchangeRateDialog::Store(std::int32_t AColumn)
 {
     const double rate = TolerantStrToFloat(Rate);

@@ -86,6 +86,9 @@ public:
     // The check of OK: a rate that does not read as a number is refused; empty when the
     // rate may be stored.
     TRulesMessage Validate() const;
+    // The refusal of the typed rate for the currency of AColumn where it would take one of the
+    // trip's totals in PLN past the limits of typed amounts. Call it after Validate passed.
+    TRulesMessage ValidateTotals(std::int32_t AColumn) const;
     // BOKClick: the rate for the cell; the record takes rate, date and denominator, and the
     // summary is rebuilt. Call it only after Validate passed.
     double Store(std::int32_t AColumn);

@@ -176,7 +176,7 @@ TRulesMessage TAllowanceDialogState::Validate() const
         return {Section(), "ErrorNegativeDays", "EDays"};
     if (FractionRefused(Fraction))
         return {Section(), "ErrorFractionNotNumber", "CBFraction"};
-    if (!HeldAmount())
+    if (!AmountIfWithinLimits())
         return RangeMessage(Section(), "ErrorAmountRange", "ERate");
     return {};
 }
@@ -243,7 +243,7 @@ TRulesMessage TLumpSumStayDialogState::Validate() const
         return {Section(), "ErrorNegativeNights", "ENights"};
     if (FractionRefused(Fraction))
         return {Section(), "ErrorFractionNotNumber", "CBFraction"};
-    if (!HeldAmount())
+    if (!AmountIfWithinLimits())
         return RangeMessage(Section(), "ErrorAmountRange", Foreign ? "ELimit" : "ERate");
     return {};
 }
@@ -281,7 +281,7 @@ TRulesMessage TInvoicedStayDialogState::Validate() const
         return RangeMessage("INVOICEDSTAYCOSTWND", "ErrorPriceRange", "EPrice");
     if (CountBelowOne(Nights))
         return {"INVOICEDSTAYCOSTWND", "ErrorNegativeNights", "ENights"};
-    if (!HeldAmount())
+    if (!AmountIfWithinLimits())
         return RangeMessage("INVOICEDSTAYCOSTWND", "ErrorAmountRange", "EPrice");
     return {};
 }
@@ -334,7 +334,7 @@ TRulesMessage TLocalTravelCostDialogState::Validate() const
         return {"LOCALTRAVELSCOSTWND", "ErrorNegativeDays", "EDays"};
     if (FractionRefused(Fraction))
         return {"LOCALTRAVELSCOSTWND", "ErrorFractionNotNumber", "CBFraction"};
-    if (!HeldAmount())
+    if (!AmountIfWithinLimits())
         return RangeMessage("LOCALTRAVELSCOSTWND", "ErrorAmountRange", "ERate");
     return {};
 }
@@ -393,7 +393,7 @@ TRulesMessage TTravelCostDialogState::Validate() const
         return {"TRAVELCOSTWND", "ErrorDistanceNotNumber", "EDistance"};
     if (TolerantStrToFloat(Distance) < 0)
         return {"TRAVELCOSTWND", "ErrorNegativeDistance", "EDistance"};
-    if (!HeldCost())
+    if (!CostIfWithinLimits())
         return RangeMessage("TRAVELCOSTWND", "ErrorAmountRange", "EDistance");
     return {};
 }

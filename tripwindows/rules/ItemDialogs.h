@@ -55,8 +55,8 @@ struct TAllowanceDialogState
     Currency Amount() const;
     // The amount where it lies within the limits of typed amounts; the dialog shows none
     // otherwise, and refuses OK.
-    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
-    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
+    std::optional<Currency> AmountIfWithinLimits() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return AmountTextIfWithinLimits(AmountIfWithinLimits()); }
 
     // UpdateOptions.
     bool MealsEnabled() const { return Board; }
@@ -90,8 +90,8 @@ struct TLumpSumStayDialogState
     QStringList FractionItems() const;
     void Load(TStay *AStay);
     Currency Amount() const;
-    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
-    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
+    std::optional<Currency> AmountIfWithinLimits() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return AmountTextIfWithinLimits(AmountIfWithinLimits()); }
     TRulesMessage Validate() const;
     bool Store(TStay *AStay, Currency &ACellAmount, TRulesMessage &AError) const;
     QByteArray Section() const;
@@ -104,8 +104,8 @@ struct TInvoicedStayDialogState
 
     void Load(TStay *AStay);
     Currency Amount() const;
-    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
-    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
+    std::optional<Currency> AmountIfWithinLimits() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return AmountTextIfWithinLimits(AmountIfWithinLimits()); }
     TRulesMessage Validate() const;
     // Writes the invoiced cost into the stay itself as well as giving it for the cell.
     bool Store(TStay *AStay, Currency &ACellAmount, TRulesMessage &AError) const;
@@ -126,8 +126,8 @@ struct TLocalTravelCostDialogState
     QStringList FractionItems() const;
     void Load(TLocalTravel *ALocalTravel);
     Currency Amount() const;
-    std::optional<Currency> HeldAmount() const { return AmountWithinLimits([this] { return Amount(); }); }
-    QString ShownAmount() const { return HeldAmountText(HeldAmount()); }
+    std::optional<Currency> AmountIfWithinLimits() const { return AmountWithinLimits([this] { return Amount(); }); }
+    QString ShownAmount() const { return AmountTextIfWithinLimits(AmountIfWithinLimits()); }
     TRulesMessage Validate() const;
     bool Store(TLocalTravel *ALocalTravel, Currency &ACellAmount, TRulesMessage &AError) const;
 };
@@ -150,8 +150,8 @@ struct TTravelCostDialogState
     // CBCarTypeSelect: the category's statutory rate replaces the typed one.
     void SelectCarType(std::int32_t AIndex);
     Currency Cost() const;
-    std::optional<Currency> HeldCost() const { return AmountWithinLimits([this] { return Cost(); }); }
-    QString ShownCost() const { return HeldAmountText(HeldCost()); }
+    std::optional<Currency> CostIfWithinLimits() const { return AmountWithinLimits([this] { return Cost(); }); }
+    QString ShownCost() const { return AmountTextIfWithinLimits(CostIfWithinLimits()); }
     TRulesMessage Validate() const;
     bool Store(TTravel *ATravel, Currency &ACellAmount, TRulesMessage &AError) const;
 };

@@ -76,7 +76,7 @@ QString AmountText(Currency AValue)
     return QString::fromUtf8(CurrToNumberText(AValue, 2, true, false));
 }
 
-QString HeldAmountText(const std::optional<Currency> &AValue)
+QString AmountTextIfWithinLimits(const std::optional<Currency> &AValue)
 {
     return AValue ? AmountText(*AValue) : QString();
 }

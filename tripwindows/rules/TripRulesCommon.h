@@ -48,7 +48,7 @@ Currency Dec2Ext(long double x);
 // Amount text of a dialog: two decimals with the separators of the system locale.
 QString AmountText(Currency AValue);
 // The same, empty for no amount.
-QString HeldAmountText(const std::optional<Currency> &AValue);
+QString AmountTextIfWithinLimits(const std::optional<Currency> &AValue);
 // The amount ACompute gives where the money type holds it within the limits of typed amounts.
 template <typename TCompute>
 std::optional<Currency> AmountWithinLimits(TCompute ACompute)

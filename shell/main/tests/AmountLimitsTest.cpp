@@ -92,8 +92,9 @@ const TAdvanceCase KAdvances[] = {
     {"10000000000000", TAdvanceCase::Beyond, "5,00", "5"},
     {"-10000000000000", TAdvanceCase::Beyond, "5,00", "5"},
     {"9999999999999,995", TAdvanceCase::Beyond, "5,00", "5"},
+    // The trip's advances and costs stay within the limits of their totals, too.
+    {"-9 999 999 999 000", TAdvanceCase::Taken, "-9 999 999 999 000,00", "-9999999999000"},
     {"9999999999999,99", TAdvanceCase::Taken, "9 999 999 999 999,99", "9999999999999.99"},
-    {"-9 999 999 999 999,99", TAdvanceCase::Taken, "-9 999 999 999 999,99", "-9999999999999.99"},
     {"12abc", TAdvanceCase::NoNumber, "5,00", "5"},
 };
 
@@ -194,7 +195,8 @@ const TRateCase KRates[] = {
     {"10000000000000", "1", "Stawka dzienna musi być liczbą %L.", ""},
     {"9999999999999,99", "2", "Kwota diety musi mieścić się w zakresie %L.", ""},
     {"12abc", "1", "Stawka dzienna musi być liczbą.", "12,00"},
-    {"9999999999999,99", "1", "", "9 999 999 999 999,99"},
+    // Within the limits on its own and, beside the trip's other costs, in its total.
+    {"9999999999000", "1", "", "9 999 999 999 000,00"},
 };
 
 } // namespace
