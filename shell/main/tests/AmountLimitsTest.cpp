@@ -40,43 +40,7 @@ QString Limits(const TLocaleForms &AForms)
            + AForms.Number("9 999 999 999 999,99");
 }
 
-class LocaleAmountLimits : public SavedTripTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
-        Settings()->SetShowTripsHint(false);
-    }
-
-    static int ColumnOf(TSmartListView *AList, const char *ACaption)
-    {
-        for (int i = 0; i < AList->Columns()->Count(); ++i)
-            if (AList->Columns()->Columns(i)->Caption().simplified() == QString::fromUtf8(ACaption))
-                return i;
-        return -1;
-    }
-
-    // Types AText into AEdit, a cell's editor of AList, as a user does, and leaves it by Tab; the
-    // texts of the boxes shown once the list has told what it refused.
-    static QStringList TypeAndTab(TSmartListView *AList, QLineEdit *AEdit, const QString &AText)
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        AEdit->setFocus(Qt::MouseFocusReason);
-        EXPECT_TRUE(testsupport::Await([&] { return QApplication::focusWidget() == AEdit; }));
-        AEdit->selectAll();
-        TypeText(AEdit, AText);
-        QTest::keyClick(AEdit, Qt::Key_Tab);
-        EXPECT_TRUE(testsupport::Await([&] { return AList->PendingRefusalAt() == SmartListLogic::TCellPos(); }));
-        QApplication::processEvents();
-        boxes.ExpectNoUnused();
-        QStringList shown;
-        for (const auto &box : boxes.Shown())
-            shown << box.Request.Text;
-        return shown;
-    }
-};
+using LocaleAmountLimits = TypedCellsTest;
 
 struct TAdvanceCase
 {

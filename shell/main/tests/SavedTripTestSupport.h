@@ -8,6 +8,8 @@
 #include "shell/FileDialogs.h"
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/TypeText.h"
+#include "testsupport/XServerChild.h"
 #include "testsupport/WidgetLookup.h"
 #include "testsupport/tripdb/TvDatabaseTestSupport.h"
 #include "tripwindows/TripForm.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -147,5 +150,44 @@ inline void ClickCell(TSmartListItem *AItem, int AColumn)
         target = bar;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(bar, at));
 }
+
+// The saved trip's editor with its hints off, and a cell of its grids typed in as a user types.
+class TypedCellsTest : public SavedTripTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
+        Settings()->SetShowTripsHint(false);
+    }
+
+    static int ColumnOf(TSmartListView *AList, const char *ACaption)
+    {
+        for (int i = 0; i < AList->Columns()->Count(); ++i)
+            if (AList->Columns()->Columns(i)->Caption().simplified() == QString::fromUtf8(ACaption))
+                return i;
+        return -1;
+    }
+
+    // Types AText into AEdit, a cell's editor of AList, as a user does, and leaves it by Tab; the
+    // texts of the boxes shown once the list has told what it refused.
+    static QStringList TypeAndTab(TSmartListView *AList, QLineEdit *AEdit, const QString &AText)
+    {
+        Messageboxes::TScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        AEdit->setFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(testsupport::Await([&] { return QApplication::focusWidget() == AEdit; }));
+        AEdit->selectAll();
+        TypeText(AEdit, AText);
+        QTest::keyClick(AEdit, Qt::Key_Tab);
+        EXPECT_TRUE(testsupport::Await([&] { return AList->PendingRefusalAt() == SmartListLogic::TCellPos(); }));
+        QApplication::processEvents();
+        boxes.ExpectNoUnused();
+        QStringList shown;
+        for (const auto &box : boxes.Shown())
+            shown << box.Request.Text;
+        return shown;
+    }
+};
 
 } // namespace ShellMainTest

@@ -43,43 +43,9 @@ std::string Refusal(const TLocaleForms &AForms, const char *AItem, const char *A
            + AForms.Number("9 999 999 999 999,99").toStdString() + "; pozycja zachowała poprzednią wartość.";
 }
 
-class LocaleTotalsLimits : public SavedTripTest
+class LocaleTotalsLimits : public TypedCellsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(SavedTripTest::SetUp());
-        Settings()->SetShowTripsHint(false);
-    }
-
-    static int ColumnOf(TSmartListView *AList, const char *ACaption)
-    {
-        for (int i = 0; i < AList->Columns()->Count(); ++i)
-            if (AList->Columns()->Columns(i)->Caption().simplified() == QString::fromUtf8(ACaption))
-                return i;
-        return -1;
-    }
-
-    // Types AText into AEdit, a cell's editor of AList, as a user does, and leaves it by Tab; the
-    // texts of the boxes shown once the list has told what it refused.
-    static QStringList TypeAndTab(TSmartListView *AList, QLineEdit *AEdit, const QString &AText)
-    {
-        TScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        AEdit->setFocus(Qt::MouseFocusReason);
-        EXPECT_TRUE(testsupport::Await([&] { return QApplication::focusWidget() == AEdit; }));
-        AEdit->selectAll();
-        TypeText(AEdit, AText);
-        QTest::keyClick(AEdit, Qt::Key_Tab);
-        EXPECT_TRUE(testsupport::Await([&] { return AList->PendingRefusalAt() == SmartListLogic::TCellPos(); }));
-        QApplication::processEvents();
-        boxes.ExpectNoUnused();
-        QStringList shown;
-        for (const auto &box : boxes.Shown())
-            shown << box.Request.Text;
-        return shown;
-    }
-
     // The texts of the summary's total rows (all but the rates'), in every currency column.
     static QStringList SummaryTotals(TTripWnd *AEditor)
     {
