@@ -1,10 +1,11 @@
 #include "AltTypesNothing.h"
 
+#include "AppFilterOnce.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 
 namespace {
 
@@ -49,9 +50,5 @@ protected:
 
 void InstallAltTypesNothing()
 {
-    static QPointer<TAltTypesNothing> installed;
-    if (installed || !qApp)
-        return;
-    installed = new TAltTypesNothing(qApp);
-    qApp->installEventFilter(installed);
+    InstallAppFilterOnce<TAltTypesNothing>();
 }

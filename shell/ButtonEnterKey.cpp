@@ -1,8 +1,9 @@
 #include "ButtonEnterKey.h"
 
+#include "AppFilterOnce.h"
+
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -39,11 +40,7 @@ protected:
 
 void InstallButtonEnterKey()
 {
-    static QPointer<TButtonEnterKey> installed;
-    if (installed || !qApp)
-        return;
-    installed = new TButtonEnterKey(qApp);
-    qApp->installEventFilter(installed);
+    InstallAppFilterOnce<TButtonEnterKey>();
 }
 
 void LeaveEnterKeyToOwner(QAbstractButton *AButton)

@@ -1,12 +1,13 @@
 #include "FieldShowsStart.h"
 
+#include "AppFilterOnce.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace {
 
@@ -113,9 +114,5 @@ protected:
 
 void InstallFieldShowsStart()
 {
-    static QPointer<TFieldShowsStart> installed;
-    if (installed || !qApp)
-        return;
-    installed = new TFieldShowsStart(qApp);
-    qApp->installEventFilter(installed);
+    InstallAppFilterOnce<TFieldShowsStart>();
 }

@@ -1,11 +1,12 @@
 #include "WheelNeedsFocus.h"
 
+#include "AppFilterOnce.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 
@@ -86,11 +87,8 @@ protected:
 
 void InstallWheelNeedsFocus()
 {
-    static QPointer<TWheelNeedsFocus> installed;
-    if (installed || !qApp)
+    if (!InstallAppFilterOnce<TWheelNeedsFocus>())
         return;
-    installed = new TWheelNeedsFocus(qApp);
-    qApp->installEventFilter(installed);
     for (QWidget *widget : QApplication::allWidgets())
         if (TurnsByWheel(widget))
             TakeWheelFocusAway(widget);
