@@ -1328,10 +1328,17 @@ void TSmartListCell::OnEditChanged(const QString &AText)
     // an amount past the limits, or is longer than the cell's column keeps, the cell holds the
     // value it had when the editor was entered (never 0), and takes the value again once the
     // text is one it can hold.
-    if (CellTextFault(FColumn->DataType(), AText, FDigits, &amount) != TCellTextFault::None
-        || !ColumnKeepsText(AText)) {
+    // Held back, the value is given again when the text typed is longer than the value as
+    // shown, so that the list's owner can widen the column for the text.
+    const auto holdBack = [&] {
         if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
             item->DoValueChanged(FEntryValue, Index());
+        else if (AText.size() > BuildValueStr().size())
+            item->DoValueChanged(item->GetValues(Index()), Index());
+    };
+    if (CellTextFault(FColumn->DataType(), AText, FDigits, &amount) != TCellTextFault::None
+        || !ColumnKeepsText(AText)) {
+        holdBack();
         return;
     }
     switch (FColumn->DataType()) {
@@ -1348,8 +1355,7 @@ void TSmartListCell::OnEditChanged(const QString &AText)
         // An amount the list refuses (a total it would take too far) is held back like a text
         // that does not read; leaving the cell tells why.
         if (!ValueRefusal(value).isEmpty()) {
-            if (FHasEntryValue && item->GetValues(Index()) != FEntryValue)
-                item->DoValueChanged(FEntryValue, Index());
+            holdBack();
             return;
         }
         break;

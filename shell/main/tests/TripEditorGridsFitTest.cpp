@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -227,7 +228,8 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
         ATrip->GenericExpenses->Clear();
         ATrip->Vehicles->Clear();
         ATrip->Travels->Clear();
-        for (const char *amount : {"200.00", "9999999999999.99"}) {
+        // The greatest amounts the trip's totals leave beside 200,00: 9 999 999 999 999,99 in all.
+        for (const char *amount : {"200.00", "9999999999799.99"}) {
             auto *advance = static_cast<TDownpayment *>(ATrip->Downpayments->AddNew());
             advance->Amount = testsupport::Money(amount);
             advance->CurrencyId = 1;
@@ -287,8 +289,15 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
                 QApplication::processEvents();
                 auto *edit = qobject_cast<QLineEdit *>(item->Cells(0)->Control());
                 ASSERT_NE(edit, nullptr);
+                // An amount the totals refuse once the cell is left shows whole while it is typed.
                 edit->selectAll();
                 QTest::keyClicks(edit, QStringLiteral("9999999999999,99"));
+                QApplication::processEvents();
+                const TRoom refused = CellRoom(item->Cells(0));
+                EXPECT_LE(refused.Needed, refused.Has) << "\"" << refused.Text.toStdString() << "\" as typed";
+                edit->selectAll();
+                // As long an amount, leaving room for the trip's other costs in its total.
+                QTest::keyClicks(edit, QStringLiteral("9999999900000,00"));
                 QApplication::processEvents();
                 const TRoom typing = CellRoom(item->Cells(0));
                 EXPECT_LE(typing.Needed, typing.Has) << "\"" << typing.Text.toStdString() << "\" as typed";
@@ -297,7 +306,9 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
                 ClickCell(item, 0);
                 QApplication::processEvents();
                 const TRoom left = CellRoom(item->Cells(0));
-                EXPECT_EQ(QStringLiteral("9 999 999 999 999,99").size(), left.Text.size()) << left.Text.toStdString();
+                // Written out whole with its group separators, whichever the locale's are.
+                EXPECT_EQ(QStringLiteral("9 999 999 900 000,00").size(), left.Text.size()) << left.Text.toStdString();
+                EXPECT_EQ(QString(left.Text).remove(QRegularExpression(QStringLiteral("\\D"))), QStringLiteral("999999990000000"));
                 EXPECT_LE(left.Needed, left.Has) << "\"" << left.Text.toStdString() << "\" once left";
                 ShotOf(QStringLiteral("typed"));
             }
