@@ -131,6 +131,7 @@ private:
     {
         if (!ABlocked) {
             FBlocked.remove(AWindow);
+            HandKeyboardDown(AWindow);
             // The modal window closed before it had the keyboard: what was held for it goes
             // where the keyboard now is.
             Release();
@@ -139,6 +140,51 @@ private:
         FBlocked.removeIf([](const auto &AMark) { return AMark.value().isNull(); });
         FBlocked.insert(AWindow, AWindow);
         TakeBack(AWindow);
+    }
+
+    static QWindow *TopOf(QWindow *AWindow)
+    {
+        while (AWindow && AWindow->parent())
+            AWindow = AWindow->parent();
+        return AWindow;
+    }
+
+    // A modal window is being hidden and AWindow, no longer blocked by it, is the window that
+    // takes the keys after it. The toolkit unblocks AWindow before it unmaps the modal window:
+    // a modal window that still has the X server's keyboard hands it to AWindow now. Once the
+    // modal window is unmapped, the server would give the keyboard to no window of ours until
+    // the window manager activates the one below, and a key typed meanwhile would be lost. A
+    // client that has the keyboard may pass it among its own windows; the window manager's
+    // activation still follows.
+    void HandKeyboardDown(QWindow *AWindow)
+    {
+        if (AWindow->parent() || !AWindow->isVisible() || !AWindow->handle() || Blocked(AWindow))
+            return;
+        xcb_connection_t *connection = Connection();
+        if (!connection)
+            return;
+        // Asked of the server, not taken from the last focus event: the keyboard may have gone
+        // to another program since, and is then not ours to pass on.
+        const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+        if (!focus)
+            return;
+        // Hidden for the toolkit, its native window still there: the window being closed.
+        QWindow *closing = TopOf(WindowOf(focus->focus));
+        if (!closing || closing == AWindow || closing->isVisible())
+            return;
+        // The keys go next to the modal window left on top, or without one to the window the
+        // closing one stood over.
+        QWindow *below = QGuiApplication::modalWindow();
+        if (!below || below == closing)
+            below = TopOf(closing->transientParent());
+        if (below != AWindow)
+            return;
+        // A window the window manager keeps unmapped (minimized) cannot take the keyboard: the
+        // server refuses, and the keyboard stays for the window manager to place.
+        const auto id = static_cast<xcb_window_t>(AWindow->winId());
+        std::free(xcb_request_check(connection,
+                                    xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME)));
     }
 
     // The window the toolkit hands keys to whatever window the X server names in them, as its

@@ -5,5 +5,8 @@
 // modal window blocks that window, as it does while the window manager has not yet handed the
 // keyboard to a window just opened. Such keys, and every key after them, are held until the
 // toolkit would deliver them to a window no modal window blocks, then sent again through the
-// X server in their order. Installed once on the application; it acts only on an X server.
+// X server in their order. A modal window that closes with the X server's keyboard hands it to
+// the window below before it is unmapped, so that no key falls between the closing and the
+// window manager's activation of that window. Installed once on the application; it acts only
+// on an X server.
 void InstallKeysToModalWindow();

@@ -228,10 +228,7 @@ TEST_F(TypeAhead, DISABLED_NamesTypedInOneRunOfOpenTypeSaveCyclesAreSavedWhole)
     EXPECT_EQ(StoredPersonNames().join(u'\n').toStdString(), typed.join(u'\n').toStdString());
 }
 
-// Not run with the suite: a key the X server sends while the window manager moves the
-// keyboard from the closed window to the list below reaches no window of the program, and
-// about one run in seven still loses one. Run it by name (--gtest_also_run_disabled_tests).
-TEST(TypeAheadUnderAWindowManager, DISABLED_NamesTypedInOneRunOfOpenTypeSaveCyclesAreSavedWhole)
+TEST(TypeAheadUnderAWindowManager, NamesTypedInOneRunOfOpenTypeSaveCyclesAreSavedWhole)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
         GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
