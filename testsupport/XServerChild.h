@@ -24,16 +24,22 @@
 
 namespace testsupport {
 
-// Starts openbox on ADisplay and waits until it manages the screen; false, with AOutput saying
-// why, when it does not.
+// Starts openbox on ADisplay and waits until it has started up; false, with AOutput saying why,
+// when it does not. Openbox names itself on the root window early in its start-up, and a window
+// mapped before the start-up ends can be lost to it, never managed; its start-up command runs
+// only once it is ready for windows, so that command leaves the mark waited for.
 inline bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByteArray &AOutput)
 {
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    const QString mark = QStringLiteral("_TESTSUPPORT_MANAGER_STARTED");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), ADisplay);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     AManager.setProcessEnvironment(environment);
     AManager.setProcessChannelMode(QProcess::MergedChannels);
-    AManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
+    AManager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")),
+                   {QStringLiteral("--startup"),
+                    QStringLiteral("'%1' -root -f %2 32c -set %2 1").arg(xprop, mark)});
     // A limit in time, not in tries, long enough for a machine however loaded: it only turns
     // a manager that never comes into a failure.
     QElapsedTimer timer;
@@ -41,13 +47,12 @@ inline bool StartWindowManager(QProcess &AManager, const QString &ADisplay, QByt
     while (AManager.state() != QProcess::NotRunning && timer.elapsed() < 120000) {
         QProcess check;
         check.setProcessEnvironment(environment);
-        check.start(QStandardPaths::findExecutable(QStringLiteral("xprop")),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (check.waitForFinished(60000) && check.readAllStandardOutput().contains("window id"))
+        check.start(xprop, {QStringLiteral("-root"), mark});
+        if (check.waitForFinished(60000) && check.readAllStandardOutput().contains("= 1"))
             return true;
         AManager.waitForFinished(50);
     }
-    AOutput = "openbox did not start (" + QByteArray(AManager.state() == QProcess::NotRunning ? "it ended" : "it never took the screen")
+    AOutput = "openbox did not start (" + QByteArray(AManager.state() == QProcess::NotRunning ? "it ended" : "it never became ready")
               + "): " + AManager.readAll();
     return false;
 }
