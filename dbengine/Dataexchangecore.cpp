@@ -1119,7 +1119,7 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
                                    const Strconv::TCharsetReader &AReader, std::uint8_t AEncoding)
 {
     constexpr qsizetype Reach = qsizetype(MaxCellBytes) + 4;
-    // Made at the first whole character past ASCII: a file that is no UTF-8 seldom has one.
+    // Made at the first letter of two bytes: a file that is no UTF-8 seldom has one.
     const TUtf8Letters *tables = nullptr;
     qsizetype firstLine = -1;
     QByteArray firstBytes;
@@ -1143,32 +1143,40 @@ Q_NEVER_INLINE void RefuseUtf8Text(const QList<QByteArray> &ALines, const TPolis
                 ++i;
                 continue;
             }
-            // Read here without a call: every byte of a long word comes this way.
-            const StrconvCore::Text::TUtf8Sequence sequence =
-                StrconvCore::Text::ReadUtf8Sequence(bytes + i, std::size_t(size - i));
-            if (!sequence.Whole)
-                return;
-            const TCharacter character{qsizetype(sequence.Length), sequence.Code};
-            if (!tables)
-                tables = &Utf8Letters();
-            // Only a pair that a Central European set reads as two capitals can make UTF-8 read
-            // a word of that set's capitals as none written. Such pairs come at random in a
-            // word of another script: the pair's test and whether its word is in hand are
-            // added up without a branch of their own, and the one branch left is taken about
-            // once a word. A whole character has its second byte.
-            const unsigned capitals = unsigned(character.Length == 2)
-                                      & unsigned((tables->CapitalIn[bytes[i]] & tables->CapitalIn[bytes[i + 1]]) != 0);
-            const unsigned inHand = unsigned(i >= handStart) & unsigned(i + 2 <= handEnd);
-            if ((capitals & ~inHand) != 0 && PairableLetter(character)) {
-                const TWordSpan &span = weighed.Span();
-                const qsizetype from = std::max(i - Reach, weighedLine == l ? std::min(span.End, i) : qsizetype(0));
-                weighed.Find(line, l, i, character.Length, from, i + character.Length + Reach);
-                weighedLine = l;
-                handStart = span.Start;
-                handEnd = span.End;
-                if (span.End - span.Start >= character.Length + 2
-                    && !SetsUtf8Misreads(AReadings, Utf8WordReading(line, span)).isEmpty())
+            TCharacter character;
+            const unsigned char lead = bytes[i];
+            if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+                // A letter of two bytes, read here: every letter of a long word of a European
+                // script comes this way, and whether it does is the same for most of a text.
+                const unsigned char next = bytes[i + 1];
+                character = TCharacter{2, char32_t(((lead & 0x1F) << 6) | (next & 0x3F))};
+                if (!tables)
+                    tables = &Utf8Letters();
+                // Only a pair that a Central European set reads as two capitals can make UTF-8
+                // read a word of that set's capitals as none written. Such pairs come at random
+                // in a word of another script: the pair's test and whether its word is in hand
+                // are added up without a branch of their own, and the one branch left is taken
+                // about once a word.
+                const unsigned capitals = unsigned((tables->CapitalIn[lead] & tables->CapitalIn[next]) != 0);
+                const unsigned inHand = unsigned(i >= handStart) & unsigned(i + 2 <= handEnd);
+                if ((capitals & ~inHand) != 0 && PairableLetter(character)) {
+                    const TWordSpan &span = weighed.Span();
+                    const qsizetype from =
+                        std::max(i - Reach, weighedLine == l ? std::min(span.End, i) : qsizetype(0));
+                    weighed.Find(line, l, i, character.Length, from, i + character.Length + Reach);
+                    weighedLine = l;
+                    handStart = span.Start;
+                    handEnd = span.End;
+                    if (span.End - span.Start >= character.Length + 2
+                        && !SetsUtf8Misreads(AReadings, Utf8WordReading(line, span)).isEmpty())
+                        return;
+                }
+            } else {
+                const StrconvCore::Text::TUtf8Sequence sequence =
+                    StrconvCore::Text::ReadUtf8Sequence(bytes + i, std::size_t(size - i));
+                if (!sequence.Whole)
                     return;
+                character = TCharacter{qsizetype(sequence.Length), sequence.Code};
             }
             if (firstLine < 0) {
                 if (word.Find(line, l, i, character.Length, i - Reach, i + character.Length + Reach))
