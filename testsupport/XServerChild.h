@@ -259,17 +259,6 @@ inline TServerWindow SteadyWindow(const QWidget &AWindow)
     return steady ? place : TServerWindow();
 }
 
-// Where AWindow stands once the window manager has given it to the user, as SteadyWindow tells:
-// until then the window manager may still be framing it, and the program keeps the place it
-// handed over, a frame standing a title bar above the screen among them, settling it only as
-// the window becomes active. Not steady when the window never becomes active (a minute).
-inline TServerWindow SettledWindow(const QWidget &AWindow)
-{
-    if (!Await([&] { return AWindow.isActiveWindow(); }))
-        return TServerWindow();
-    return SteadyWindow(AWindow);
-}
-
 inline QPoint SteadyPlace(const QWidget &AWindow)
 {
     return SteadyWindow(AWindow).Client;

@@ -321,10 +321,8 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     std::map<std::string, QList<QRect>> places;
-    // A transfer's progress window takes no keyboard, and stands as it was framed.
-    const auto framePlace = [&](const QWidget &AWindow, const std::string &AName, bool ATakesKeys = true) {
-        const testsupport::TServerWindow window =
-            ATakesKeys ? testsupport::SettledWindow(AWindow) : testsupport::SteadyWindow(AWindow);
+    const auto framePlace = [&](const QWidget &AWindow, const std::string &AName) {
+        const testsupport::TServerWindow window = testsupport::SteadyWindow(AWindow);
         EXPECT_TRUE(window.Frame.isValid()) << AName << " never stood steady: the server has it at " << window.Client.x()
                                             << "," << window.Client.y() << "; the toolkit at "
                                             << Text(AWindow.geometry());
@@ -374,7 +372,7 @@ TEST_F(WindowPlacesFromTheEditor, DISABLED_EveryOpeningStandsWhereTheFirstStoodW
             transfer->setWindowTitle(QStringLiteral("Wysyłanie na serwer FTP"));
             transfer->show();
             storage->setEnabled(false);
-            framePlace(*transfer, "transfer progress", false);
+            framePlace(*transfer, "transfer progress");
             if (opening == 0) {
                 const testsupport::TServerWindow place = testsupport::ServerWindow(*transfer);
                 const QPoint at = place.Client + transfer->BAbort->geometry().center() * transfer->devicePixelRatioF();
