@@ -59,8 +59,11 @@ QPoint TWindowPlace::Client(const QWidget *AWindow) const
 void TWindowPlace::Put(QWidget *AWindow, const QPoint &ACorner)
 {
     const QMargins frame = ScreenFit::FrameMargins(AWindow);
-    const THanded handed = HandOver(AWindow, frame.isNull() ? THanded{ACorner, true}
-                                                            : THanded{ACorner + QPoint(frame.left(), frame.top()), false});
+    // With no frame known, the fit reckoned from the place being handed over: a client area's
+    // place stays one, or the window would be framed a title bar lower.
+    const THanded handed = HandOver(AWindow, !frame.isNull() ? THanded{ACorner + QPoint(frame.left(), frame.top()), false}
+                                             : FHanded && !FHanded->ByFrame ? THanded{ACorner, false}
+                                                                            : THanded{ACorner, true});
     if (FHanded)
         FHanded = handed;
 }

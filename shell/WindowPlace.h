@@ -37,6 +37,8 @@ public:
     // being framed, else where the window system has it.
     QPoint Client(const QWidget *AWindow) const;
     // Puts the shown window's frame corner at ACorner, by the client area once the frame is known.
+    // With no frame known, ACorner is where the fit moved the place being handed over, and
+    // stands for the same: a client area's place, or a frame's corner.
     void Put(QWidget *AWindow, const QPoint &ACorner);
     // The window manager gave the window to the user: from now on it stands where it is.
     // True when the window was being framed until now.

@@ -522,6 +522,40 @@ TEST(ScreenFit, AWindowTheUserMovedStaysThereWhenItGrows)
     form.hide();
 }
 
+// A window opened again goes back by its client area's place. When its layout asks at the showing
+// for a width that no longer fits beside that place, the fit moves the place before the frame is
+// known; the window still stands at the height it stood, its title bar neither lower nor above
+// the screen.
+TEST(ScreenFit, AWindowOpenedAgainWiderThanTheRoomBesideItKeepsItsHeight)
+{
+    const QRect area(0, 0, 800, 600);
+    TScreenArea screen(area);
+    const QMargins frame(2, 22, 2, 2);
+    TLateFrameManager manager(frame);
+    TBaseForm form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &form));
+    form.resize(300, 200);
+    form.move(300, 150);
+    const auto open = [&] {
+        form.show();
+        QApplication::processEvents();
+        manager.Frame(&form);
+        TLateFrameManager::Activate(&form);
+        QApplication::processEvents();
+        const QRect framed = manager.Framed(&form);
+        form.hide();
+        QApplication::processEvents();
+        return framed;
+    };
+    const QRect first = open();
+    ASSERT_TRUE(area.contains(first)) << first.x() << "," << first.y();
+    form.resize(area.width(), 200);
+    const QRect again = open();
+    EXPECT_EQ(first.top(), again.top()) << again.x() << "," << again.y() << " against " << first.x() << "," << first.y();
+    EXPECT_TRUE(area.contains(again)) << again.x() << "," << again.y() << " " << again.width() << "x" << again.height();
+}
+
 // What the window manager reads of where a window wants to be: its size hints.
 QByteArray SizeHints(const QString &AXprop, const QWidget &AWindow)
 {
