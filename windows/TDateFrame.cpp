@@ -5,7 +5,6 @@
 
 #include "base/Clock.h"
 #include "core/Dbappcommonsdateutils.h"
-#include "lists/ListMonthFilterWnd.h"
 #include "lists/SmartListViewDialogs.h"
 #include "lists/SmartListViewLogic.h"
 #include "bindings/Guitransl.h"
@@ -24,7 +23,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
+
+// The years a trip is usually made in; another is asked about before it is kept.
+constexpr std::pair<int, int> UsualYears{1900, 2099};
 
 // The day as the field shows it: the regional short date with the year in full, so that a
 // year typed short ("15.3.202") shows as the year it is read as.
@@ -183,16 +187,18 @@ bool TTDateFrame::ConfirmDate()
             TakeKeysBack();
             return false;
         }
-        // A day the lists' "all" entry leaves out, a year typed with a digit too few among
-        // them, is kept only once the user has seen it as it was read.
-        const TListMonthFilterWnd::TMonth listed = TListMonthFilterWnd::AllMonthsEntry();
-        if (date < listed.Begin || date > listed.End) {
+        // A year outside the years a trip is made in, one typed with a digit too few among them,
+        // is kept only once the user has seen the day as it was read. Whichever list files the
+        // trip by this day has no month to show it under: the question says where it is found.
+        int year = 0, month = 0, day = 0;
+        DecodeDate(date, year, month, day);
+        if (year < UsualYears.first || year > UsualYears.second) {
             ++FChecks;
             RevealPages(this);
             const QString question = GTL_LngStrW(
-                "TDATEFRAME", "PromptUnlistedDate",
-                GTL_StrArgsW(text, FullDateText(date), FullDateText(listed.Begin), FullDateText(listed.End),
-                             QString::fromUtf8(GTL_GetListItem2("PERIODFILTERS", "Months", 0))),
+                "TDATEFRAME", "PromptUnusualYear",
+                GTL_StrArgsW(text, FullDateText(date), QString::number(year), QString::number(UsualYears.first),
+                             QString::number(UsualYears.second)),
                 5);
             if (MsgBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
                 TakeKeysBack();

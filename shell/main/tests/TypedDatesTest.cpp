@@ -79,10 +79,11 @@ const TTyped Typed[] = {
     {"15.3.202", Asked, QDate(202, 3, 15)}, // a digit missing: the year 202, before any list
     {"01.01.0001", Asked, QDate(1, 1, 1)},  // a year typed in full is that year
     {"1.1.0099", Asked, QDate(99, 1, 1)},
-    {"30.12.1899", EmptyDay, QDate()},         // day 0, the empty date
-    {"31.12.1899", Kept, QDate(1899, 12, 31)}, // the first and the last day a list shows
-    {"1.1.2100", Kept, QDate(2100, 1, 1)},
-    {"2.1.2100", Asked, QDate(2100, 1, 2)},
+    {"30.12.1899", EmptyDay, QDate()},          // day 0, the empty date
+    {"31.12.1899", Asked, QDate(1899, 12, 31)}, // the years trips are made in, and just outside
+    {"1.1.1900", Kept, QDate(1900, 1, 1)},
+    {"31.12.2099", Kept, QDate(2099, 12, 31)},
+    {"1.1.2100", Asked, QDate(2100, 1, 1)},
     {"-1.1.2020", Refused, QDate()},     // a sign is no part of a day
     {"15.3.２０２６", Refused, QDate()}, // nor a digit of another script
     {"29.02.2027", Refused, QDate()},
@@ -134,14 +135,22 @@ QString EmptyDayRefusal(const QString &ATyped, const char *ALabel, TDateTime AKe
         .arg(ATyped, QString::fromUtf8(ALabel), form, RegionalDateText(AKept));
 }
 
-// The question about a day the lists' "Wszystkie" leaves out: the text, the day as it was
-// read and the days "Wszystkie" covers.
+// The question about a day of a year outside 1900-2099: the text, the day as it was read, in
+// the program's own date form with the year in full, and its year; what it says is true of
+// every date field in either view, and it says where the trip is found.
 QString Question(const QString &ATyped, QDate ADay)
 {
-    return QStringLiteral("„%1” to dzień %2, spoza okresu od %3 do %4, który obejmuje pozycja „Wszystkie” w filtrach "
-                          "dat list. Czy zachować ten dzień?")
-        .arg(ATyped, RegionalDateText(QDateToDateTime(ADay)), RegionalDateText(QDateToDateTime(QDate(1899, 12, 31))),
-             RegionalDateText(QDateToDateTime(QDate(2100, 1, 1))));
+    const QString separator = RegionalSettings().DateSeparator();
+    const QString day = QStringLiteral("%1%2%3%2%4")
+                            .arg(ADay.day(), 2, 10, QLatin1Char('0'))
+                            .arg(separator)
+                            .arg(ADay.month(), 2, 10, QLatin1Char('0'))
+                            .arg(ADay.year(), 4, 10, QLatin1Char('0'));
+    return QStringLiteral("„%1” to dzień %2. Rok %3 leży poza latami 1900–2099, w których odbywają się podróże, więc "
+                          "mógł zostać wpisany omyłkowo, na przykład z brakującą cyfrą. Lista, która dzieli podróże na "
+                          "miesiące według tej daty, może nie pokazać tej podróży pod żadnym miesiącem: znajdziesz ją po "
+                          "wyłączeniu filtra dat przyciskiem obok listy miesięcy. Czy zachować ten dzień?")
+        .arg(ATyped, day, QString::number(ADay.year()));
 }
 
 // The one box a case is to show, if any.
