@@ -1283,10 +1283,14 @@ Q_NEVER_INLINE QString TextLengthRefusal(const QByteArray &ALine, qsizetype ALin
         4);
 }
 
-// The lines of a file split at its breaks: the empty text after its last break is no line.
+// The lines of a file split at its breaks: the empty lines at its end are no lines, neither
+// the empty text after its last break nor an empty line a program left after the records.
 qsizetype CsvLineCount(const QList<QByteArray> &ALines)
 {
-    return ALines.size() - (ALines.size() > 1 && ALines.constLast().isEmpty() ? 1 : 0);
+    qsizetype count = ALines.size();
+    while (count > 0 && ALines.at(count - 1).isEmpty())
+        --count;
+    return count;
 }
 
 // Reads the lines as the server's CSV reader will take them and refuses, before anything is

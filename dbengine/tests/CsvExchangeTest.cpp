@@ -519,21 +519,21 @@ TEST_F(CsvExchange, OneImportTakesAtMost5000Lines)
     U.FFieldSeparator = ',';
     U.FIncludeHeaders = true;
     U.FImportMode = Network::imReplace;
-    // A file's lines with its heading, and whether it ends with a line break: the text after
-    // the last one is no line, as the program's own export of 4,999 records ends.
+    // A file's lines with its heading, and the line breaks it ends with: the text after the
+    // last one is no line, as the program's own export of 4,999 records ends, nor is an empty
+    // line another program leaves after the records.
     const struct
     {
         int Lines;
-        bool FinalBreak;
-    } rows[] = {{5000, false}, {5000, true}, {5001, false}, {5001, true}};
+        int FinalBreaks;
+    } rows[] = {{5000, 0}, {5000, 1}, {5000, 2}, {5000, 3}, {5001, 0}, {5001, 1}, {5001, 2}};
     for (const auto &row : rows) {
-        SCOPED_TRACE(std::to_string(row.Lines) + (row.FinalBreak ? " with a final break" : " without"));
+        SCOPED_TRACE(std::to_string(row.Lines) + " lines and " + std::to_string(row.FinalBreaks) + " breaks after");
         S.Store.ClearAll();
         QByteArray bytes = "Od,Do,Km";
         for (int i = 1; i < row.Lines; ++i)
             bytes += "\r\nA" + QByteArray::number(i) + ",B,1";
-        if (row.FinalBreak)
-            bytes += "\r\n";
+        bytes += QByteArray("\r\n").repeated(row.FinalBreaks);
         const QList<QByteArray> lines = LoadCsvFile(S.Dir.write(QStringLiteral("routes.csv"), bytes));
         if (row.Lines <= 5000) {
             EXPECT_EQ(row.Lines - 1, routes->ImportRows(lines));

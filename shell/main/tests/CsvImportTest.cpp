@@ -238,6 +238,24 @@ TEST_F(CsvImport, TheCountOfImportedRecordsTakesItsPolishForm)
 
 // A blank distance is no distance given, as in the route window's empty field: the route comes
 // in with 0 km, as before. Numbers in the chosen form come in whole.
+// The empty lines at the end of a file are no lines: 5,000 lines, the heading among them,
+// followed by an empty line come in, as does the file without it.
+TEST_F(CsvImport, AFilesTrailingEmptyLinesAreNoLines)
+{
+    QByteArray lines = Heading.toUtf8();
+    for (int i = 1; i < 5000; ++i)
+        lines += "Miasto " + QByteArray::number(i) + ";Hel;;1;\r\n";
+    for (const QByteArray &end : {QByteArray(), QByteArray("\r\n"), QByteArray("\n\r\n")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        InTheWindow([&](TCsvWnd *AWnd) {
+            const QStringList told = Import(AWnd, WriteBytes(QStringLiteral("trasy.csv"), lines + end), 0, false);
+            EXPECT_EQ(told.join(u'\n').toStdString(),
+                      "Operacja zakończona pomyślnie. Zaimportowano 4999 rekordów.");
+        });
+        EXPECT_EQ(Routes().size(), 4999);
+    }
+}
+
 TEST_F(CsvImport, ABlankNumberCellIsTheEmptyValueAndWellFormedNumbersComeInWhole)
 {
     InTheWindow([&](TCsvWnd *AWnd) {
