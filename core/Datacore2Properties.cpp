@@ -4,6 +4,7 @@
 #include "Dbappcommonsnumutils.h"
 #include "Dbappcommonsstrutils.h"
 #include "UserDataFile.h"
+#include "bindings/Guitransl.h"
 #include "bindings/Strconv.h"
 
 #include <QBuffer>
@@ -18,11 +19,11 @@
 
 namespace {
 
-// UTF-8 bytes to text, cut at the first zero character as the conversion library does.
+// UTF-8 bytes to text, whole: a zero character an earlier build stored is shown and named
+// rather than cutting the rest of the text away unseen, to be lost at the next save.
 QString Utf8ToText(const QByteArray &ABytes)
 {
-    const qsizetype zero = ABytes.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? ABytes : ABytes.left(zero));
+    return QString::fromUtf8(ABytes);
 }
 
 QByteArray TextToUtf8(const QString &AText)
@@ -997,6 +998,26 @@ QByteArray TStringProperty::StoredForm(std::int32_t AKind, const QString &AText)
 std::uint32_t TStringProperty::MaxStoredLength(std::int32_t AKind)
 {
     return AKind == pkVarchar ? TVarcharProperty::MaxLength : TTextProperty::MaxLength;
+}
+
+QString TStringProperty::UnkeptCharName(char32_t ACode)
+{
+    static const char *const names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+                                        "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                        "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    const QString code = QStringLiteral("%1").arg(std::uint32_t(ACode), 2, 16, QLatin1Char('0')).toUpper();
+    const char *name = ACode < 0x20 ? names[ACode] : ACode == 0x7F ? "DEL" : nullptr;
+    if (name == nullptr)
+        return GTL_LngStrW("COLUMNTEXT", "UnkeptCode", GTL_StrArgsW(code), 1);
+    return GTL_LngStrW("COLUMNTEXT", "UnkeptChar", GTL_StrArgsW(QString::fromLatin1(name), code), 2);
+}
+
+qsizetype TStringProperty::FirstUnkeptChar(QStringView AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i)
+        if (IsUnkeptChar(AText.at(i).unicode()))
+            return i;
+    return -1;
 }
 
 void TStringProperty::WriteString(QIODevice &AStream, int ALengthBytes, std::uint32_t AMaxLength) const

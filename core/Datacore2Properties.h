@@ -3,6 +3,7 @@
 #include "Currency.h"
 #include "Systypes.h"
 #include "base/Exception.h"
+#include "bindings/Strconv.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -529,6 +530,18 @@ public:
     // cut, and the most bytes that column keeps: a window asks both before it stores a field.
     static QByteArray StoredForm(std::int32_t AKind, const QString &AText);
     static std::uint32_t MaxStoredLength(std::int32_t AKind);
+    // A character no text holds: a control character other than the tab and the line breaks
+    // (a one-line column keeps a break as a blank), DEL or a C1 control. The fields and cells
+    // refuse it by name, the CSV import in a file and the export in a text an earlier build
+    // stored, so that every file the export writes is taken back as it was written.
+    static constexpr bool IsUnkeptChar(char32_t ACode)
+    {
+        return ACode != u'\r' && ACode != u'\n' && Strconv::TCharsetReader::IsControl(ACode);
+    }
+    // Where AText's first such character is; -1 when it holds none.
+    static qsizetype FirstUnkeptChar(QStringView AText);
+    // Such a character as the user is told of it: its name and its code.
+    static QString UnkeptCharName(char32_t ACode);
 
 protected:
     TStringProperty(const QString &ADefault, std::uint16_t APropertyId, std::int32_t AKind,

@@ -50,7 +50,9 @@ std::int32_t LenientInt(const QString &AText)
 // the texts as typed, once for every grid, dictionary, list and export.
 QString Unescaped(const QString &AText)
 {
-    return AText.contains(u'&') ? Strconv::FilterEntitiesOut(AText) : AText;
+    return AText.contains(u'&')
+               ? ConvertedAroundZeros(AText, [](const QString &APart) { return Strconv::FilterEntitiesOut(APart); })
+               : AText;
 }
 
 // Most cells come through the 8-bit form unchanged; those are kept as the engine made them,
@@ -79,12 +81,14 @@ bool TakenAsItStands(const QString &AValue, bool ATextColumn, bool AEscaped)
 // The other cells go the whole way: to UTF-8, line breaks made CR LF in text columns, back.
 QString ThroughUtf8(const QString &AValue, bool ATextColumn)
 {
-    QByteArray value = AValue.toUtf8();
-    if (ATextColumn) {
-        NormalizeLFToCRLF(value);
-        NormalizeCRToCRLF(value);
-    }
-    return Strconv::UTF8ToUnicode(value);
+    return ConvertedAroundZeros(AValue, [ATextColumn](const QString &APart) {
+        QByteArray value = APart.toUtf8();
+        if (ATextColumn) {
+            NormalizeLFToCRLF(value);
+            NormalizeCRToCRLF(value);
+        }
+        return Strconv::UTF8ToUnicode(value);
+    });
 }
 
 // Whether the set takes the column: it holds it, or column 0 for all.

@@ -27,6 +27,20 @@ QString ValueOfPair(const QString &AText);
 // Every line break, a CR LF pair or an LF, becomes AReplacement; a lone CR stays. A
 // replacement that holds CR LF itself replaces the pairs alone.
 QString ReplaceLineBreaks(const QString &AText, const QString &AReplacement);
+
+// AConvert, which stops at a zero character as the conversion library does, applied to each
+// part of AText between its zero characters, the zeros kept in their places: a text an earlier
+// build stored with one goes on whole.
+template <class TConvert>
+QString ConvertedAroundZeros(const QString &AText, TConvert AConvert)
+{
+    if (!AText.contains(QChar(0)))
+        return AConvert(AText);
+    QStringList parts = AText.split(QChar(0));
+    for (QString &part : parts)
+        part = AConvert(part);
+    return parts.join(QChar(0));
+}
 QString LineBreaksToSpaces(const QString &AText);
 
 // Splitters append to AList (SplitString, SplitStringByString) or refill it (the others);

@@ -1443,9 +1443,10 @@ TShownList CheckImportBytes(const QList<QByteArray> &ALines, const TColsList &AC
                                             GTL_StrArgsW(QString::number(l + 1), CellColumn(AColumns, cell)), 2));
             }
             const Strconv::TCharsetReader::TCharacter character = CharacterOf(reader, utf8, data + i, size - i);
-            // A quoted text may hold its line breaks, as the program's own export writes them.
-            const bool lineBreak = quoted && (c == '\r' || c == '\n');
-            if (character.Length == 0 || (Strconv::TCharsetReader::IsControl(character.Code) && !lineBreak)) {
+            // A quoted text may hold its line breaks, as the program's own export writes them;
+            // the rest is what no text holds.
+            const bool strayBreak = !quoted && (c == '\r' || c == '\n');
+            if (character.Length == 0 || TStringProperty::IsUnkeptChar(character.Code) || strayBreak) {
                 refuseBytes();
                 const QByteArray bytes = line.mid(i, std::max<qsizetype>(character.Length, 1));
                 if ((character.Code < 0x20 || character.Code == 0x7F) && character.Length > 0)
@@ -1745,6 +1746,37 @@ QString FormatDateTime(const QString &AFormat, TDateTime AValue)
 }
 
 // ---------------------------------------------------------------------------------------
+// Export checks
+
+namespace {
+
+// A text an earlier build stored with a character no text holds: the import would refuse the
+// file for it, so the export writes none and names the record, its column and the character,
+// shown as its picture in the text.
+void RefuseUnkeptChar(const QString &AValue, std::int32_t ARecord, const QString &AColumn)
+{
+    const qsizetype at = TStringProperty::FirstUnkeptChar(AValue);
+    if (Q_LIKELY(at < 0))
+        return;
+    constexpr qsizetype shownAround = 60;
+    const qsizetype from = std::max<qsizetype>(0, at - shownAround);
+    QString shown = AValue.mid(from, 2 * shownAround);
+    for (QChar &c : shown)
+        if (TStringProperty::IsUnkeptChar(c.unicode()))
+            c = c.unicode() < 0x20 ? QChar(0x2400 + c.unicode()) : c.unicode() == 0x7F ? QChar(0x2421) : QChar(0xFFFD);
+    if (from > 0)
+        shown.prepend(QStringLiteral("…"));
+    if (from + 2 * shownAround < AValue.size())
+        shown.append(QStringLiteral("…"));
+    throw Exception(GTL_LngStrW("DBSERVER", "ErrorCsvExportControlChar",
+                                GTL_StrArgsW(QString::number(ARecord), AColumn, shown,
+                                             TStringProperty::UnkeptCharName(AValue.at(at).unicode())),
+                                4));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
 // Files
 
 void WriteCsvLines(QIODevice &ADevice, const QList<QByteArray> &ALines)
@@ -1899,14 +1931,16 @@ void TCsvExchangeItem::ExportRows(QList<QByteArray> &ALines)
             }
             case pkVarchar:
             case pkText:
+                // A query may give a multi-line text as one of either kind.
                 value = NormalizedBreaks(field->Text);
-                if (kind == pkText && FOwner->FFlattenText)
+                if (FOwner->FFlattenText)
                     value = CrLfToSpace(value);
                 break;
             default:
                 value = field->Text;
                 break;
             }
+            RefuseUnkeptChar(value, r + 1, result->GetColumnAlias(position));
             values.append(Strconv::ConvertFromUnicode(value, encoding));
         }
         ALines.append(Strconv::CSVEncodeValues(values, separator));

@@ -6,6 +6,7 @@
 #include "Tvdata.h"
 
 #include "core/Dbappcommonsnumutils.h"
+#include "core/Dbappcommonsstrutils.h"
 #include "bindings/Strconv.h"
 
 #include <QHash>
@@ -298,7 +299,9 @@ private:
             return AText;
         auto found = FFiltered.constFind(AText);
         if (found == FFiltered.constEnd())
-            found = FFiltered.insert(AText, Strconv::FilterEntitiesIn(AText, 0));
+            found = FFiltered.insert(AText, ConvertedAroundZeros(AText, [](const QString &APart) {
+                                         return Strconv::FilterEntitiesIn(APart, 0);
+                                     }));
         return found.value();
     }
 

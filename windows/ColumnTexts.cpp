@@ -10,6 +10,7 @@
 #include "shell/QtTranslHost.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,27 +67,33 @@ qsizetype LeadingBlanks(const QString &AText)
     return n;
 }
 
-// A column gives its text back only as far as the first zero character.
-constexpr QChar Zero(u'\0');
-
 bool CellPlace(TColumnTextPlace APlace)
 {
     return APlace == TColumnTextPlace::Cell;
 }
 
-// What the field is called where the user sees it: its label, or its window's title.
+// A label's or a group's title as a name: without its key letter and its colon.
+QString CaptionOf(const QString &ATitle)
+{
+    QString caption = TQtTranslHost::StripAccelerators(ATitle).trimmed();
+    while (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// What the field is called where the user sees it: its label, the title of the group it stands
+// in alone, or its window's title.
 QString FieldCaption(QWidget *AField)
 {
     for (QLabel *label : AField->window()->findChildren<QLabel *>()) {
         QWidget *buddy = label->buddy();
-        if (buddy && (buddy == AField || buddy->isAncestorOf(AField) || AField->isAncestorOf(buddy))) {
-            QString caption = TQtTranslHost::StripAccelerators(label->text()).trimmed();
-            while (caption.endsWith(u':'))
-                caption.chop(1);
-            if (!caption.trimmed().isEmpty())
-                return caption.trimmed();
-        }
+        if (buddy && (buddy == AField || buddy->isAncestorOf(AField) || AField->isAncestorOf(buddy)))
+            if (const QString caption = CaptionOf(label->text()); !caption.isEmpty())
+                return caption;
     }
+    if (auto *group = qobject_cast<QGroupBox *>(AField->parentWidget()))
+        if (const QString caption = CaptionOf(group->title()); !caption.isEmpty())
+            return caption;
     return AField->window()->windowTitle();
 }
 
@@ -172,7 +179,7 @@ TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind, TStoredLine
     const qsizetype lead = ABlanks == TStoredBlanks::Trimmed ? LeadingBlanks(AText) : 0;
     const QString kept = ABlanks == TStoredBlanks::Trimmed ? AText.trimmed() : AText;
     TColumnTextFit fit;
-    fit.ZeroAt = AText.indexOf(Zero);
+    fit.UnkeptAt = TStringProperty::FirstUnkeptChar(AText);
     fit.Limit = qsizetype(TStringProperty::MaxStoredLength(AKind));
     fit.Bytes = StoredBytes(kept, AKind, ABreaks);
     if (fit.Fits()) {
@@ -199,7 +206,7 @@ bool ColumnKeepsText(const QString &AText, std::int32_t AKind, TStoredLineBreaks
 {
     if (AKind == 0)
         return true;
-    if (AText.contains(Zero))
+    if (TStringProperty::FirstUnkeptChar(AText) >= 0)
         return false;
     // No character takes more than three bytes for each of its UTF-16 units, nor a line break
     // joined by CR LF more than two: a short text fits without being written out.
@@ -216,9 +223,10 @@ QString ColumnTextRefusal(TColumnTextPlace APlace, const QString &AName, const Q
     if (ColumnKeepsText(AText, AKind, ABreaks, ABlanks))
         return QString();
     const TColumnTextFit fit = FitInColumn(AText, AKind, ABreaks, ABlanks);
-    if (fit.ZeroAt >= 0)
-        return GTL_LngStrW("COLUMNTEXT", CellPlace(APlace) ? "ErrorCellZeroChar" : "ErrorZeroChar",
-                           GTL_StrArgsW(AName), 1);
+    if (fit.UnkeptAt >= 0)
+        return GTL_LngStrW("COLUMNTEXT", CellPlace(APlace) ? "ErrorCellControlChar" : "ErrorControlChar",
+                           GTL_StrArgsW(AName, TStringProperty::UnkeptCharName(AText.at(fit.UnkeptAt).unicode())),
+                           2);
     return GTL_LngStrW("COLUMNTEXT", CellPlace(APlace) ? "ErrorCellTextTooLong" : "ErrorTextTooLong",
                        GTL_StrArgsW(AName, GroupedDigits(fit.Limit), GroupedDigits(fit.Bytes)), 3);
 }
@@ -267,8 +275,8 @@ void RefuseOverlongField(QWidget *AField)
     RevealPages(AField);
     ErrorMsg(refusal);
     AField->setFocus(Qt::OtherFocusReason);
-    if (fit.ZeroAt >= 0) {
-        SelectBeyond(AField, fit.ZeroAt, fit.ZeroAt + 1);
+    if (fit.UnkeptAt >= 0) {
+        SelectBeyond(AField, fit.UnkeptAt, fit.UnkeptAt + 1);
         return;
     }
     // The part the column would lose, as far as the text's last character that is kept.

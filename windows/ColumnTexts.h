@@ -1,10 +1,10 @@
 #pragma once
 
 // Text fields and grid cells that edit a text column. A column keeps at most so many bytes of
-// UTF-8 (its property cuts a longer value where the data file needs it), and gives a text back
-// only as far as its first zero character, so a window asks its fields before it stores them:
-// a text its column cannot keep whole is refused with the field named, and the keys go back
-// to the field with the part that would be lost selected. The field then never shows one text
+// UTF-8 (its property cuts a longer value where the data file needs it), and no text holds a
+// control character (TStringProperty::IsUnkeptChar), so a window asks its fields before it
+// stores them: a text its column cannot keep whole is refused with the field named, and the
+// keys go back to the field with the part that would be lost, or the character, selected. The field then never shows one text
 // while the data keeps another. A grid cell asks the same rule as it is typed in.
 
 #include <QString>
@@ -40,22 +40,22 @@ QString GroupedDigits(qsizetype AValue);
 
 // What a text takes in a column: its bytes once stored, the most the column keeps, how many
 // of the text's characters (UTF-16 units, never half a pair) fit from its start, and where
-// its first zero character is (-1: none), past which the column gives nothing back.
+// its first character is that no text holds (-1: none).
 struct TColumnTextFit
 {
     qsizetype Bytes = 0;
     qsizetype Limit = 0;
     qsizetype FittingChars = 0;
-    qsizetype ZeroAt = -1;
+    qsizetype UnkeptAt = -1;
     bool Fits() const { return Bytes <= Limit; }
     // Whether the column gives the text back whole.
-    bool Keeps() const { return ZeroAt < 0 && Fits(); }
+    bool Keeps() const { return UnkeptAt < 0 && Fits(); }
 };
 TColumnTextFit FitInColumn(const QString &AText, std::int32_t AKind,
                            TStoredLineBreaks ABreaks = TStoredLineBreaks::AsTyped,
                            TStoredBlanks ABlanks = TStoredBlanks::Trimmed);
 // Whether a column of AKind gives AText back whole (kind 0: no column, every text). Asked on
-// every key, so a short text without a zero character is not written out.
+// every key, so a short text is not written out.
 bool ColumnKeepsText(const QString &AText, std::int32_t AKind, TStoredLineBreaks ABreaks = TStoredLineBreaks::AsTyped,
                      TStoredBlanks ABlanks = TStoredBlanks::Trimmed);
 // Where the user is told: a window's field, which keeps the text to be corrected, or a grid

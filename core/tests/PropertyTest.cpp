@@ -153,6 +153,31 @@ TEST_F(Properties, ReadBackEveryKind)
     EXPECT_EQ(0x1234, std::uint16_t(word));
 }
 
+// A text an earlier build stored with a zero character in it is read whole, the character in
+// its place, and written back as it was read: the rest of the text is never cut away unseen.
+TEST_F(Properties, ATextWithAZeroCharacterIsReadWholeAndWrittenBackAsItWasRead)
+{
+    TVarcharProperty varchar(&Owner, QString(), cVarchar);
+    TTextProperty text(&Owner, QString(), cText);
+    const struct
+    {
+        TStringProperty *Property;
+        QByteArray Stored;
+        QString Shown;
+    } cases[] = {
+        {&varchar, QByteArray::fromHex("06343100303432"), QStringLiteral("41") + QChar(0) + QStringLiteral("042")},
+        {&text, QByteArray::fromHex("0500006100C5BC"), QChar(0) + QStringLiteral("a") + QChar(0) + QStringLiteral("ż")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Hex(c.Stored).toStdString());
+        ReadInto(*c.Property, c.Stored);
+        EXPECT_EQ(c.Property->AsString().toStdString(), c.Shown.toStdString());
+        EXPECT_EQ(c.Property->GetLength(), c.Shown.size());
+        c.Property->SetAsString(c.Property->AsString());
+        EXPECT_EQ(Hex(Written(*c.Property)).toStdString(), Hex(c.Stored).toStdString());
+    }
+}
+
 TEST_F(Properties, DateAndTimeDropTheOtherPartWhenRead)
 {
     TDateProperty date(&Owner, EmptyDate, cDate);

@@ -374,7 +374,11 @@ TEST(SelectAnswer, CellsComeAsTheirUtf8FormGivesThemAndPlainTextsStayShared)
         {10, QStringLiteral("a\rb\r\nc"), QStringLiteral("a\r\nb\r\nc"), false},
         {2, QStringLiteral("a\nb"), QStringLiteral("a\nb"), true},
         {6, QStringLiteral("a &amp; b&#13;&#10;c"), QStringLiteral("a & b\r\nc"), false},
-        {6, QStringLiteral("ab") + zero + QStringLiteral("cd"), QStringLiteral("ab"), false},
+        // A zero character an earlier build stored: the text comes whole, never cut there.
+        {6, QStringLiteral("ab") + zero + QStringLiteral("cd"), QStringLiteral("ab") + zero + QStringLiteral("cd"),
+         false},
+        {6, QStringLiteral("a&amp;") + zero + QStringLiteral("&lt;b\n"), QStringLiteral("a&") + zero + QStringLiteral("<b\r\n"),
+         false},
     };
     TQueryLists answer;
     for (const Row &row : rows) {

@@ -72,9 +72,10 @@ TEST(ColumnTexts, TheFittingPartIsCountedAsThePropertyStoresIt)
     }
 }
 
-// The column gives a text back only as far as its first zero character, so such a text is
-// not one it keeps, short or long, trimmed or not; every other control character comes back.
-TEST(ColumnTexts, AZeroCharacterIsNoTextTheColumnGivesBack)
+// No text holds a zero character, nor any other control character but the tab and the line
+// breaks, DEL or a C1 control: such a text is not one the column keeps, short or long,
+// trimmed or not, and the first such character is the one named.
+TEST(ColumnTexts, ACharacterNoTextHoldsIsNoTextTheColumnKeeps)
 {
     const QString zero(QChar(0));
     const struct
@@ -83,7 +84,7 @@ TEST(ColumnTexts, AZeroCharacterIsNoTextTheColumnGivesBack)
         QString Text;
         std::int32_t Kind;
         TStoredBlanks Blanks;
-        qsizetype ZeroAt;
+        qsizetype UnkeptAt;
         bool Keeps;
     } cases[] = {
         {"a zero inside", QStringLiteral("Anna") + zero + QStringLiteral("Zero"), pkVarchar, TStoredBlanks::Trimmed, 4,
@@ -91,15 +92,19 @@ TEST(ColumnTexts, AZeroCharacterIsNoTextTheColumnGivesBack)
         {"a zero alone", zero, pkVarchar, TStoredBlanks::AsTyped, 0, false},
         {"a zero after blanks", QStringLiteral("  ") + zero, pkVarchar, TStoredBlanks::Trimmed, 2, false},
         {"a zero at the end of a long text", Repeated("ż", 32000) + zero, pkText, TStoredBlanks::AsTyped, 32000, false},
-        {"a bell", QStringLiteral("Start\aBell"), pkVarchar, TStoredBlanks::Trimmed, -1, true},
-        {"every other control character", QStringLiteral("\x01\x02\x1b\x1f\x7f"), pkText, TStoredBlanks::AsTyped, -1,
+        {"a bell", QStringLiteral("Start\aBell"), pkVarchar, TStoredBlanks::Trimmed, 5, false},
+        {"an escape before a bell", QStringLiteral("x\x1b[1m\a"), pkText, TStoredBlanks::AsTyped, 1, false},
+        {"DEL", QStringLiteral("ab\x7f"), pkVarchar, TStoredBlanks::AsTyped, 2, false},
+        {"a C1 control", QStringLiteral("a") + QChar(0x85), pkText, TStoredBlanks::AsTyped, 1, false},
+        {"a tab and line breaks", QStringLiteral("a\tb\r\nc\nd\re"), pkText, TStoredBlanks::AsTyped, -1, true},
+        {"the letters after the C1 controls", QStringLiteral("\u00a0\u00e9ż"), pkVarchar, TStoredBlanks::AsTyped, -1,
          true},
-        {"too long without a zero", Repeated("a", 256), pkVarchar, TStoredBlanks::AsTyped, -1, false},
+        {"too long without such a character", Repeated("a", 256), pkVarchar, TStoredBlanks::AsTyped, -1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const TColumnTextFit fit = FitInColumn(c.Text, c.Kind, TStoredLineBreaks::AsTyped, c.Blanks);
-        EXPECT_EQ(fit.ZeroAt, c.ZeroAt);
+        EXPECT_EQ(fit.UnkeptAt, c.UnkeptAt);
         EXPECT_EQ(fit.Keeps(), c.Keeps);
         EXPECT_EQ(ColumnKeepsText(c.Text, c.Kind, TStoredLineBreaks::AsTyped, c.Blanks), c.Keeps);
         // What the column keeps is what the property gives back.

@@ -2,11 +2,13 @@
 // field and stops with the keys back in the field and the part the column cannot keep
 // selected: what the data file keeps is what the field shows. A column counts the bytes of
 // UTF-8, where a Polish letter takes two and an emoji four, and gives a text back only as far
-// as its first zero character; a one-line column keeps a line break as one blank.
+// holds no control character but the tab and the line breaks; a one-line column keeps a line
+// break as one blank.
 
 #include "SavedTripTestSupport.h"
 
 #include "shell/main/AppSettingsWnd.h"
+#include "shell/main/SeqNoTemplatesWnd.h"
 #include "testsupport/Screenshot.h"
 #include "tripwindows/AttachmentsFrm.h"
 #include "tripwindows/DictionaryWnds.h"
@@ -59,7 +61,7 @@ QString Selected(QWidget *AField)
 
 // One paste: into which field (its label as the refusal names it), what, and either kept
 // whole or refused with the part the column would lose selected, which Delete then takes
-// away: the part beyond the column, or a zero character.
+// away: the part beyond the column, or a character no text holds.
 struct TPasteCase
 {
     const char *Field;
@@ -67,7 +69,8 @@ struct TPasteCase
     QString Text;
     qsizetype Bytes;
     QString Beyond; // empty: kept whole
-    bool ZeroChar = false;
+    // The character no text holds, named as the refusal names it ("BEL 07"); null: none.
+    const char *Unkept = nullptr;
 };
 
 // The case's text once the selected part is deleted.
@@ -75,8 +78,8 @@ QString Corrected(const TPasteCase &ACase)
 {
     if (ACase.Beyond.isEmpty())
         return ACase.Text;
-    if (ACase.ZeroChar)
-        return QString(ACase.Text).remove(ACase.Text.indexOf(QChar(0)), 1);
+    if (ACase.Unkept)
+        return QString(ACase.Text).remove(TStringProperty::FirstUnkeptChar(ACase.Text), 1);
     return ACase.Text.chopped(ACase.Beyond.size());
 }
 
@@ -91,17 +94,20 @@ std::string Refusal(const char *ALabel, const char *ALimit, qsizetype ABytes)
         .toStdString();
 }
 
-std::string ZeroRefusal(const char *ALabel)
+// The refusal of a field's text holding a character no text holds, named as ACharacter.
+std::string ControlRefusal(const char *ALabel, const char *ACharacter)
 {
-    return QStringLiteral("Pole „%1” zawiera znak o kodzie 0 (NUL), którego nie da się zapisać w danych: tekst "
-                          "zostałby odczytany tylko do tego znaku. Usuń go: jest zaznaczony.")
-        .arg(QString::fromUtf8(ALabel))
+    const QString character = QString::fromLatin1(ACharacter);
+    return QStringLiteral("Pole „%1” zawiera znak sterujący %2 o kodzie %3 (szesnastkowo), którego nie może zawierać "
+                          "żaden tekst: nie dałoby się go wyeksportować do pliku CSV ani z niego zaimportować. Usuń go: "
+                          "jest zaznaczony.")
+        .arg(QString::fromUtf8(ALabel), character.section(u' ', 0, 0), character.section(u' ', 1, 1))
         .toStdString();
 }
 
 std::string Refusal(const TPasteCase &ACase)
 {
-    return ACase.ZeroChar ? ZeroRefusal(ACase.Label)
+    return ACase.Unkept ? ControlRefusal(ACase.Label, ACase.Unkept)
                           : Refusal(ACase.Label, ACase.Bytes > 9999 ? "65 535" : "255", ACase.Bytes);
 }
 
@@ -160,9 +166,10 @@ const TPasteCase TripEditorCases[] = {
     {"EStartPlace", "Miejsce rozpoczęcia", Repeated("ą", 128), 256, QStringLiteral("ą")},
     {"EAim", "Cel podróży", Repeated("ó", 127) + u'a', 255, {}},
     {"EDestinationPlace", "Miejsce docelowe", Repeated("a", 251) + Emoji, 255, {}},
-    // A bell character comes back from the column; a zero character does not.
-    {"EStartPlace", "Miejsce rozpoczęcia", QStringLiteral("Start\aBell") + Zero + QStringLiteral("Nul"), 14, Zero,
-     true},
+    // No text holds a zero character, a bell or an escape.
+    {"EStartPlace", "Miejsce rozpoczęcia", QStringLiteral("Start") + Zero + QStringLiteral("Nul"), 9, Zero, "NUL 00"},
+    {"EAim", "Cel podróży", QStringLiteral("Targi\aBell"), 10, QStringLiteral("\a"), "BEL 07"},
+    {"EPersonName", "Imię i nazwisko", QStringLiteral("Jan\x1b[1mKowalski"), 15, QStringLiteral("\x1b"), "ESC 1B"},
 };
 
 // What the trip keeps in the case's column.
@@ -211,8 +218,10 @@ TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByNa
         {"EName", "Imię/nazwisko", Repeated("Ż", 127) + Emoji, 258, Emoji},
         {"EPost", "Stanowisko służbowe", Repeated("ł", 126) + u'x' + Emoji, 257, Emoji},
         {"MRemarks", "Komentarz", Repeated("ż", 32767) + QStringLiteral("ab"), 65536, QStringLiteral("b")},
-        {"EName", "Imię/nazwisko", QStringLiteral("Anna") + Zero + QStringLiteral("Zero"), 9, Zero, true},
-        {"MRemarks", "Komentarz", QStringLiteral("Uwagi") + Zero + QStringLiteral("dalej"), 11, Zero, true},
+        {"EName", "Imię/nazwisko", QStringLiteral("Anna") + Zero + QStringLiteral("Zero"), 9, Zero, "NUL 00"},
+        {"MRemarks", "Komentarz", QStringLiteral("Uwagi") + Zero + QStringLiteral("dalej"), 11, Zero, "NUL 00"},
+        {"EName", "Imię/nazwisko", QStringLiteral("Anna\aBell"), 9, QStringLiteral("\a"), "BEL 07"},
+        {"MRemarks", "Komentarz", QStringLiteral("Uwagi\x1b[1m dalej"), 15, QStringLiteral("\x1b"), "ESC 1B"},
     };
     for (const TPasteCase &paste : cases) {
         SCOPED_TRACE(paste.Field);
@@ -225,7 +234,7 @@ TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByNa
                                             auto *person = qobject_cast<TPersonWnd *>(AForm);
                                             ASSERT_NE(person, nullptr);
                                             person->EName->setText(QStringLiteral("Anna %1%2").arg(
-                                                QLatin1String(paste.Field), QLatin1String(paste.ZeroChar ? " zero" : "")));
+                                                QLatin1String(paste.Field), QLatin1String(paste.Unkept ? paste.Unkept : "")));
                                             shown = PasteAndSave(
                                                 person, paste, [&] { Click(person, "BSave"); },
                                                 [&] { EXPECT_EQ(Persons(), before); });
@@ -248,6 +257,57 @@ TEST_F(LocaleColumnTexts, ATextPastedInADictionaryWindowIsKeptWholeOrRefusedByNa
         EXPECT_EQ(kept.toStdString(), shown.toStdString());
         EXPECT_EQ(kept.toStdString(), Corrected(paste).toStdString());
     }
+}
+
+// A person's name that an earlier build stored with a zero character in it, as the data file
+// holds it: the window shows the name whole, a save of another field names the character with
+// the name kept whole, and once the user has taken it away the name is kept as shown.
+TEST_F(LocaleColumnTexts, ATextStoredWithAZeroCharacterIsShownWholeAndKeptAcrossASaveOfAnotherField)
+{
+    auto *storage = Dbstorage::TvTripDBStorage();
+    const QByteArray stored("41\0" "0042", 7);
+    TPerson person;
+    person.Name.SetAsUTF8(stored);
+    person.Post = QStringLiteral("Kierowca");
+    storage->InsertObjectTree(&person);
+    const TDictionaryOptions dictionary;
+    storage->AddToDictionary(&person, &dictionary);
+    const auto kept = [&] {
+        TPerson read;
+        read.SetId(person.GetId());
+        storage->ReadObjectTree(&read);
+        return std::make_pair(read.Name.Value(), read.Post.AsString());
+    };
+    TScriptedModalRunner runner;
+    runner.Expect("TPersonsListWnd", TScriptedModalRunner::Do([&](TBaseForm *AList) {
+                      auto *list = qobject_cast<TObjectListBaseWnd *>(AList);
+                      ASSERT_NE(list, nullptr);
+                      list->SelectResultFrame->ClearSelection();
+                      list->SelectResultFrame->AddToSelectionById(std::int32_t(person.GetId()));
+                      runner.Expect("TPersonWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                                        auto *wnd = qobject_cast<TPersonWnd *>(AForm);
+                                        ASSERT_NE(wnd, nullptr);
+                                        EXPECT_EQ(wnd->EName->text().toStdString(),
+                                                  (QStringLiteral("41") + Zero + QStringLiteral("0042")).toStdString());
+                                        Paste(wnd->EPost, QStringLiteral("Kierowca zmianowy"));
+                                        EXPECT_EQ(Boxes(IDOK, [&] { Click(wnd, "BSave"); }).join(u'\n').toStdString(),
+                                                  ControlRefusal("Imię/nazwisko", "NUL 00"));
+                                        ASSERT_TRUE(wnd->isVisible());
+                                        EXPECT_EQ(QApplication::focusWidget(), wnd->EName);
+                                        EXPECT_EQ(wnd->EName->selectedText().toStdString(), Zero.toStdString());
+                                        EXPECT_EQ(kept().first.toHex().toStdString(), stored.toHex().toStdString());
+                                        EXPECT_EQ(kept().second.toStdString(), "Kierowca");
+                                        QTest::keyClick(wnd->EName, Qt::Key_Delete);
+                                        EXPECT_EQ(Boxes(IDOK, [&] { Click(wnd, "BSave"); }).join(u'\n').toStdString(),
+                                                  "");
+                                        EXPECT_FALSE(wnd->isVisible());
+                                    }));
+                      list->AOpen->trigger();
+                  }));
+    Wnd->ASavedPersons->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(kept().first.toStdString(), "410042");
+    EXPECT_EQ(kept().second.toStdString(), "Kierowca zmianowy");
 }
 
 TEST_F(LocaleColumnTexts, TheOrganizationOfTheSettingsIsKeptWholeOrRefusedByName)
@@ -300,7 +360,7 @@ TEST_F(LocaleColumnTexts, ALineBreakPastedInAOneLineFieldIsShownAsTheColumnKeeps
         QString Kept;
     } cases[] = {
         {"CR LF", QStringLiteral("Kraków\r\nul. Długa"), QStringLiteral("Kraków ul. Długa")},
-        {"LF and a bell", QStringLiteral("Start\aBell\nMeta\n"), QStringLiteral("Start\aBell Meta")},
+        {"LF twice", QStringLiteral("Start\nMeta\n"), QStringLiteral("Start Meta")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -13,6 +13,7 @@
 #include "testsupport/Screenshot.h"
 #include "testsupport/ScriptedModalRunner.h"
 #include "testsupport/TypeText.h"
+#include "testsupport/tripdb/TvDatabaseTestSupport.h"
 #include "tripmodel/TvdataIds.h"
 #include "tripwindows/DictionaryListWnds.h"
 #include "tripwindows/TripForm.h"
@@ -21,6 +22,7 @@
 #include "windows/SelectResultFrm.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1222,6 +1224,156 @@ TEST_F(CsvImport, PersonsExportedWholeAndImportedInTheirPlaceStayTheSamePersons)
     EXPECT_EQ(storage->GetObjectCount(otTrip), 1);
     // The person the trip brought is the listed one, which keeps its remarks.
     EXPECT_EQ(WithoutIds(ListedPersons()), before);
+}
+
+namespace {
+
+// Exports the list of AQuery into APath as the window of Narzędzia → Wymiana danych (CSV)
+// (ADataExchange) does, multi-line texts flattened or not; the texts of the boxes shown.
+QStringList ExportInTheWindow(QAction *ADataExchange, std::int32_t AQuery, const QString &APath, bool AFlatten)
+{
+    QStringList texts;
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *wnd = qobject_cast<TCsvWnd *>(AForm);
+                      ASSERT_NE(wnd, nullptr);
+                      const int item = wnd->CBDatabase->findText(Dbstorage::TvTripDBStorage()->GetQueryCaption(AQuery));
+                      ASSERT_GE(item, 0);
+                      wnd->CBDatabase->setCurrentIndex(item);
+                      wnd->CBDatabaseSelect();
+                      wnd->CBFlattenMultiLineText->setChecked(AFlatten);
+                      wnd->CBShowFile->setChecked(false);
+                      wnd->EFile->setText(APath);
+                      TScriptedMessageBoxes boxes;
+                      boxes.Answer(IDOK);
+                      wnd->BExecute->click();
+                      for (const auto &box : boxes.Shown())
+                          texts << box.Request.Text;
+                      QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+                  }));
+    ADataExchange->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    return texts;
+}
+
+// A person as an earlier build could store one, the dictionary's entry.
+std::uint32_t AddStoredPerson(const QByteArray &AName, const QByteArray &ARemarks)
+{
+    auto *storage = Dbstorage::TvTripDBStorage();
+    TPerson person;
+    person.Name.SetAsUTF8(AName);
+    person.Post = QStringLiteral("Kierowca");
+    person.Remarks.SetAsUTF8(ARemarks);
+    storage->InsertObjectTree(&person);
+    const TDictionaryOptions dictionary;
+    storage->AddToDictionary(&person, &dictionary);
+    return person.GetId();
+}
+
+// The export's refusal of a text holding a character no text holds.
+QString ExportRefusal(const char *AColumn, const QString &AShown, const char *ACharacter)
+{
+    return QStringLiteral("Rekord 2 eksportowanej listy, kolumna „%1”: tekst „%2” zawiera znak sterujący %3, zapisany w "
+                          "danych przez wcześniejszą wersję programu. Żaden tekst nie może go zawierać i import nie "
+                          "przyjąłby pliku z tym znakiem. Otwórz ten rekord i usuń znak (okno wskaże go przy zapisie), "
+                          "a potem wyeksportuj dane ponownie. Nic nie zostało wyeksportowane.")
+        .arg(QString::fromUtf8(AColumn), AShown, QString::fromUtf8(ACharacter));
+}
+
+// A person an earlier build stored with a control character in a text: a bell, an escape, a
+// zero. The import would refuse a file holding it, so the export names the record, the column
+// and the character, shown as its picture, writes no file and leaves the record whole.
+struct TStoredControl
+{
+    const char *Name;
+    QByteArray PersonName, Remarks;
+    QString Refusal;
+};
+const TStoredControl StoredControls[] = {
+    {"a bell in the comment", "Jan Kowalski", "dzwonek\a",
+     ExportRefusal("Komentarz", QStringLiteral("dzwonek\u2407"), "BEL o kodzie 07 (szesnastkowo)")},
+    {"an escape in the name", "Jan \x1b[1mKowalski", "",
+     ExportRefusal("Imię/nazwisko", QStringLiteral("Jan \u241b[1mKowalski"), "ESC o kodzie 1B (szesnastkowo)")},
+    {"a zero in the name", QByteArray("41\0" "42", 5), "",
+     ExportRefusal("Imię/nazwisko", QStringLiteral("41\u240042"), "NUL o kodzie 00 (szesnastkowo)")},
+};
+
+class CsvExportOfAStoredControl : public CsvImport, public testing::WithParamInterface<TStoredControl>
+{
+};
+
+} // namespace
+
+TEST_P(CsvExportOfAStoredControl, IsRefusedNamingTheRecordTheColumnAndTheCharacter)
+{
+    Settings()->SetShowDictionariesHint(false);
+    AddStoredPerson("Anna Nowak", "");
+    const TStoredControl &row = GetParam();
+    const std::uint32_t id = AddStoredPerson(row.PersonName, row.Remarks);
+    const QString path = Dir.file(QStringLiteral("osoby.csv"));
+    EXPECT_EQ(ExportInTheWindow(Wnd->ADataExchange, lqPersonsDir, path, true).join(u'\n').toStdString(), row.Refusal.toStdString());
+    EXPECT_FALSE(QFile::exists(path));
+    TPerson person;
+    person.SetId(id);
+    Dbstorage::TvTripDBStorage()->ReadObjectTree(&person);
+    EXPECT_EQ(person.Name.Value().toHex().toStdString(), row.PersonName.toHex().toStdString());
+    EXPECT_EQ(person.Remarks.Value().toHex().toStdString(), row.Remarks.toHex().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(CsvImport, CsvExportOfAStoredControl, testing::ValuesIn(StoredControls),
+                         [](const testing::TestParamInfo<TStoredControl> &AInfo) {
+                             return std::to_string(AInfo.index);
+                         });
+
+// A tab, which a text holds, and a line break, as a window's text holds it, are exported and
+// their file imported back as it was written.
+TEST_F(CsvImport, TheExportWritesOnlyWhatItsImportTakesBack)
+{
+    Settings()->SetShowDictionariesHint(false);
+    AddStoredPerson("Anna Nowak", "kolumny\toddzielone\ntabulatorem");
+    AddStoredPerson("Jan\tKowalski", "");
+    auto *storage = Dbstorage::TvTripDBStorage();
+    const std::string before = WithoutIds(ListedPersons());
+    const QString path = Dir.file(QStringLiteral("osoby.csv"));
+    ASSERT_EQ(ExportInTheWindow(Wnd->ADataExchange, lqPersonsDir, path, false).join(u'\n'), GTL_LngStrW("CSVWND", "ExportSuccessful"));
+    EXPECT_TRUE(ReadFile(path).contains("kolumny\toddzielone\r\ntabulatorem"));
+    TScriptedModalRunner runner;
+    runner.Expect("TCsvWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *wnd = qobject_cast<TCsvWnd *>(AForm);
+                      ASSERT_NE(wnd, nullptr);
+                      wnd->CBDatabase->setCurrentIndex(wnd->CBDatabase->findText(storage->GetQueryCaption(lqPersonsDir)));
+                      wnd->CBDatabaseSelect();
+                      wnd->CBOperationType->setCurrentIndex(1);
+                      wnd->CBOperationTypeSelect();
+                      const QStringList told = Import(wnd, path, 0, false);
+                      EXPECT_EQ(told.join(u'\n').toStdString(), "Operacja zakończona pomyślnie. Zaimportowano 2 rekordy.");
+                      QTest::mouseClick(wnd->BClose, Qt::LeftButton);
+                  }));
+    Wnd->ADataExchange->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(WithoutIds(ListedPersons()), before);
+}
+
+// With "Spłaszczaj wieloliniowy tekst" ticked, every multi-line text of the trips' export,
+// whichever kind its query gives it as, is written on its line with a blank for each break.
+TEST_F(CsvImport, TheTripsExportFlattensEveryMultiLineText)
+{
+    auto trip = TvTest::MakeFullTrip(1, QStringLiteral("K/1/03/2024"));
+    trip->Person->Address = QStringLiteral("ul. Długa 5\r\n00-001 Warszawa");
+    trip->Organization->Address = QStringLiteral("ul. Polna 1\n31-000 Kraków");
+    Dbstorage::TvTripDBStorage()->InsertObjectTree(trip.get());
+    const QString path = Dir.file(QStringLiteral("podroze.csv"));
+    for (const bool flatten : {true, false}) {
+        SCOPED_TRACE(flatten ? "flattened" : "as stored");
+        ASSERT_EQ(ExportInTheWindow(Wnd->ADataExchange, lqTripsCsv, path, flatten).join(u'\n'),
+                  GTL_LngStrW("CSVWND", "ExportSuccessful"));
+        const QByteArray file = ReadFile(path);
+        // The heading, the one trip, and nothing after the last break.
+        EXPECT_EQ(file.split('\n').size(), flatten ? 3 : 5) << file.toStdString();
+        EXPECT_EQ(file.count('\r'), flatten ? 2 : 4);
+        for (const char *address : {"ul. Długa 5%100-001 Warszawa", "ul. Polna 1%131-000 Kraków"})
+            EXPECT_TRUE(file.contains(QByteArray(address).replace("%1", flatten ? " " : "\r\n"))) << address;
+    }
 }
 
 namespace {

@@ -45,12 +45,14 @@ std::string Refusal(const QString &ACaption, qsizetype ABytes)
         .toStdString();
 }
 
-std::string ZeroRefusal(const QString &ACaption)
+// The refusal of a cell's text holding a character no text holds, named as ACharacter.
+std::string ControlRefusal(const QString &ACaption, const char *ACharacter)
 {
-    return QStringLiteral("Komórka „%1” zawiera znak o kodzie 0 (NUL), którego nie da się zapisać w danych: tekst "
-                          "zostałby odczytany tylko do tego znaku. Tekst nie został przyjęty; komórka zachowała "
-                          "poprzednią wartość.")
-        .arg(ACaption)
+    return QStringLiteral("Komórka „%1” zawiera znak sterujący %2 o kodzie %3 (szesnastkowo), którego nie może "
+                          "zawierać żaden tekst: nie dałoby się go wyeksportować do pliku CSV ani z niego "
+                          "zaimportować. Tekst nie został przyjęty; komórka zachowała poprzednią wartość.")
+        .arg(ACaption, QString::fromLatin1(ACharacter).section(u' ', 0, 0),
+             QString::fromLatin1(ACharacter).section(u' ', 1, 1))
         .toStdString();
 }
 
@@ -245,10 +247,15 @@ TEST_F(LocaleGridColumnTexts, TheAdvancesWindowTellsATextItsCellRefusedBeforeItC
     EXPECT_EQ(description(StoredTrip().get()).toStdString(), fitting.toStdString());
 }
 
-TEST_F(LocaleGridColumnTexts, AZeroCharacterPastedInAGridCellIsRefusedAndALineBreakShownAsKept)
+TEST_F(LocaleGridColumnTexts, AControlCharacterPastedInAGridCellIsRefusedAndALineBreakShownAsKept)
 {
     const QString caption = QStringLiteral("Opis");
-    const QString zeroText = QStringLiteral("Anna") + QChar(0) + QStringLiteral("Zero");
+    // What is pasted, and the character named: its name and code.
+    const std::pair<QString, const char *> pasted[] = {
+        {QStringLiteral("Anna") + QChar(0) + QStringLiteral("Zero"), "NUL 00"},
+        {QStringLiteral("Bilet\aBell"), "BEL 07"},
+        {QStringLiteral("\x1b[1mParking"), "ESC 1B"},
+    };
     const auto description = [](TTrip *T) {
         return QString(FirstItem<TGenericExpense>(T->GenericExpenses)->Description);
     };
@@ -272,13 +279,15 @@ TEST_F(LocaleGridColumnTexts, AZeroCharacterPastedInAGridCellIsRefusedAndALineBr
         QLineEdit *edit = cell().second;
         ASSERT_NE(edit, nullptr);
         const QByteArray fileBefore = File();
+        for (const auto &[text, character] : pasted)
         for (const TEntryEnd end : {eeTab, eeSave}) {
+            SCOPED_TRACE(character);
             SCOPED_TRACE(end == eeTab ? "Tab" : "Zapisz");
             QLineEdit *now = cell().second;
             ASSERT_NE(now, nullptr);
             QTest::mouseClick(now, Qt::LeftButton);
-            Paste(now, zeroText);
-            EXPECT_EQ(now->text().toStdString(), zeroText.toStdString());
+            Paste(now, text);
+            EXPECT_EQ(now->text().toStdString(), text.toStdString());
             const QStringList refused = Boxes(IDOK, [&] {
                 if (end == eeTab)
                     QTest::keyClick(now, Qt::Key_Tab);
@@ -286,7 +295,7 @@ TEST_F(LocaleGridColumnTexts, AZeroCharacterPastedInAGridCellIsRefusedAndALineBr
                     Child<QPushButton>(AEditor, "BSave")->click();
                 QApplication::processEvents();
             });
-            EXPECT_EQ(refused.join(u'\n').toStdString(), ZeroRefusal(caption));
+            EXPECT_EQ(refused.join(u'\n').toStdString(), ControlRefusal(caption, character));
             ASSERT_TRUE(AEditor->isVisible());
             const auto [row, shown] = cell();
             ASSERT_NE(shown, nullptr);
