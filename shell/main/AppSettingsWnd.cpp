@@ -259,6 +259,8 @@ TSettingsPageDocumentLayout::TSettingsPageDocumentLayout(QWidget *AOwner) : TApp
     auto *footer = new QVBoxLayout(GroupBox2);
     EFooter = Named(new QLineEdit(GroupBox2), "EFooter");
     footer->addWidget(EFooter);
+    // The footer is one line of every document, kept as a one-line column keeps its text.
+    TieToColumn(EFooter, pkVarchar);
     layout->addWidget(GroupBox2);
 
     auto *buttons = new QHBoxLayout;

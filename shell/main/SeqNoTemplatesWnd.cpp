@@ -1,8 +1,10 @@
 #include "SeqNoTemplatesWnd.h"
 
+#include "core/Datacore2Properties.h"
 #include "shell/GuardedApplication.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SeqNoTemplates.h"
+#include "windows/ColumnTexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -80,6 +82,10 @@ TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget *AOwner) : TBaseForm(AOwner)
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
     setMinimumWidth(380);
+
+    // Both go into the numbers of trips, a one-line column.
+    TieToColumn(EPrefix, pkVarchar);
+    TieToColumn(ESuffix, pkVarchar);
 
     ConnectCommand(CBTripType, &QComboBox::activated, this, &TSeqNoTemplatesWnd::CBTripTypeSelect);
     ConnectCommand(EPrefix, &QLineEdit::textChanged, this, &TSeqNoTemplatesWnd::EPrefixChange);
@@ -175,6 +181,19 @@ void TSeqNoTemplatesWnd::EPrefixChange()
 
 void TSeqNoTemplatesWnd::BOKClick()
 {
+    // The other kind's texts are not in the fields: a kind whose text the column would not
+    // keep is shown to be refused there.
+    for (int kind = 0; kind < 2; ++kind)
+        if (!ColumnKeepsText(QString::fromUtf8(Current[2 * kind]), pkVarchar)
+            || !ColumnKeepsText(QString::fromUtf8(Current[2 * kind + 1]), pkVarchar)) {
+            if (CBTripType->currentIndex() != kind) {
+                CBTripType->setCurrentIndex(kind);
+                ShowTemplate();
+            }
+            break;
+        }
+    if (!ConfirmColumnTexts(this))
+        return;
     accept();
 }
 

@@ -351,6 +351,117 @@ TEST_F(LocaleColumnTexts, TheOrganizationOfTheSettingsIsKeptWholeOrRefusedByName
     EXPECT_EQ(inTrip.toStdString(), shown.toStdString());
 }
 
+// The footer of the documents is one line, kept as a one-line column keeps its text: a
+// character no text holds is refused by name, a pasted line break shown as the one blank kept.
+TEST_F(LocaleColumnTexts, TheFooterIsKeptAsAOneLineColumnKeepsItOrRefusedByName)
+{
+    const TPasteCase cases[] = {
+        {"EFooter", "Treść stopki", QStringLiteral("Stopka") + Zero + QStringLiteral("dalej"), 12, Zero, "NUL 00"},
+        {"EFooter", "Treść stopki", QStringLiteral("Stopka\x1b[1m"), 10, QStringLiteral("\x1b"), "ESC 1B"},
+        {"EFooter", "Treść stopki", QStringLiteral("Stopka\r\ndruga linia"), 20, {}},
+    };
+    for (const TPasteCase &paste : cases) {
+        SCOPED_TRACE(paste.Text.toStdString());
+        QString shown;
+        TScriptedModalRunner runner;
+        runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *settings = qobject_cast<TAppSettingsWnd *>(AForm);
+                          ASSERT_NE(settings, nullptr);
+                          settings->SelectPage(SettingsPageDocumentLayout);
+                          const QByteArray before = Settings()->Footer();
+                          if (!paste.Beyond.isEmpty()) {
+                              shown = PasteAndSave(
+                                  settings, paste,
+                                  [&] {
+                                      // The refusal brings the footer's page back from another one.
+                                      settings->SelectPage(settings->GetPage(0));
+                                      settings->BOK->click();
+                                      if (settings->isVisible()) {
+                                          EXPECT_EQ(settings->GetSelectedPage(), SettingsPageDocumentLayout);
+                                      }
+                                  },
+                                  [&] { EXPECT_EQ(Settings()->Footer(), before); });
+                              return;
+                          }
+                          QLineEdit *footer = SettingsPageDocumentLayout->EFooter;
+                          Paste(footer, paste.Text);
+                          shown = footer->text();
+                          EXPECT_EQ(Boxes(IDOK, [&] { settings->BOK->click(); }).join(u'\n').toStdString(), "");
+                          EXPECT_FALSE(settings->isVisible());
+                      }));
+        Wnd->ASettings->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        const QString expected =
+            paste.Beyond.isEmpty() ? QStringLiteral("Stopka druga linia") : Corrected(paste);
+        EXPECT_EQ(shown.toStdString(), expected.toStdString());
+        EXPECT_EQ(QString::fromUtf8(Settings()->Footer()).toStdString(), expected.toStdString());
+    }
+}
+
+// The numbering templates end in the numbers of trips, a one-line column: a character no text
+// holds is refused by name in the template of either kind of trip, the kind not shown brought
+// back to be corrected, and the settings keep the texts only once they are taken.
+TEST_F(LocaleColumnTexts, TheNumberingTemplatesAreRefusedByNameWhatTheNumberCannotKeep)
+{
+    Settings()->SetNumberingMode(nmAuto);
+    const QByteArray domestic = Settings()->DomesticPrefix(), foreign = Settings()->ForeignSuffix();
+    TScriptedModalRunner runner;
+    runner.Expect("TAppSettingsWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                      auto *settings = qobject_cast<TAppSettingsWnd *>(AForm);
+                      ASSERT_NE(settings, nullptr);
+                      runner.Expect("TSeqNoTemplatesWnd", TScriptedModalRunner::Do([&](TBaseForm *ATemplates) {
+                                        auto *templates = qobject_cast<TSeqNoTemplatesWnd *>(ATemplates);
+                                        ASSERT_NE(templates, nullptr);
+                                        // The foreign suffix takes an escape, then the domestic
+                                        // kind is shown and its prefix takes a bell.
+                                        templates->CBTripType->setCurrentIndex(1);
+                                        templates->CBTripTypeSelect();
+                                        Paste(templates->ESuffix, QStringLiteral("/Z\x1b[1m"));
+                                        templates->CBTripType->setCurrentIndex(0);
+                                        templates->CBTripTypeSelect();
+                                        Paste(templates->EPrefix, QStringLiteral("K\a/"));
+                                        const struct
+                                        {
+                                            QLineEdit *Field;
+                                            int Kind;
+                                            std::string Refusal;
+                                            QString Selected;
+                                        } refusals[] = {
+                                            {templates->EPrefix, 0, ControlRefusal("Przedrostek", "BEL 07"),
+                                             QStringLiteral("\a")},
+                                            {templates->ESuffix, 1, ControlRefusal("Przyrostek", "ESC 1B"),
+                                             QStringLiteral("\x1b")},
+                                        };
+                                        for (const auto &r : refusals) {
+                                            SCOPED_TRACE(r.Kind);
+                                            EXPECT_EQ(Boxes(IDOK, [&] { Click(templates, "BOK"); })
+                                                          .join(u'\n')
+                                                          .toStdString(),
+                                                      r.Refusal);
+                                            ASSERT_TRUE(templates->isVisible());
+                                            EXPECT_EQ(templates->CBTripType->currentIndex(), r.Kind);
+                                            EXPECT_EQ(QApplication::focusWidget(), r.Field);
+                                            EXPECT_EQ(r.Field->selectedText().toStdString(),
+                                                      r.Selected.toStdString());
+                                            QTest::keyClick(r.Field, Qt::Key_Delete);
+                                        }
+                                        EXPECT_EQ(Boxes(IDOK, [&] { Click(templates, "BOK"); })
+                                                      .join(u'\n')
+                                                      .toStdString(),
+                                                  "");
+                                        EXPECT_FALSE(templates->isVisible());
+                                    }));
+                      Click(SettingsPageTrip, "BSeqNoTemplates");
+                      EXPECT_EQ(Settings()->DomesticPrefix(), domestic);
+                      EXPECT_EQ(Settings()->ForeignSuffix(), foreign);
+                      EXPECT_EQ(Boxes(IDOK, [&] { settings->BOK->click(); }).join(u'\n').toStdString(), "");
+                  }));
+    Wnd->ASettings->trigger();
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(Settings()->DomesticPrefix().toStdString(), "K/");
+    EXPECT_EQ(Settings()->ForeignSuffix().toStdString(), "/Z[1m");
+}
+
 TEST_F(LocaleColumnTexts, ALineBreakPastedInAOneLineFieldIsShownAsTheColumnKeepsIt)
 {
     const struct
