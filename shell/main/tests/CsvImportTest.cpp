@@ -145,6 +145,26 @@ protected:
     }
 };
 
+// Exports the list of AQuery from the open exchange window into APath, multi-line texts
+// flattened or not; the texts of the boxes shown.
+QStringList ExportFrom(TCsvWnd *AWnd, std::int32_t AQuery, const QString &APath, bool AFlatten)
+{
+    QStringList texts;
+    const int item = AWnd->CBDatabase->findText(Dbstorage::TvTripDBStorage()->GetQueryCaption(AQuery));
+    EXPECT_GE(item, 0);
+    AWnd->CBDatabase->setCurrentIndex(item);
+    AWnd->CBDatabaseSelect();
+    AWnd->CBFlattenMultiLineText->setChecked(AFlatten);
+    AWnd->CBShowFile->setChecked(false);
+    AWnd->EFile->setText(APath);
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    AWnd->BExecute->click();
+    for (const auto &box : boxes.Shown())
+        texts << box.Request.Text;
+    return texts;
+}
+
 const QString Heading = QStringLiteral("Skąd;Dokąd;Przez;Odległość (km);Komentarz\r\n");
 
 // The refusal of a byte that the chosen set reads as a control character, the sets to choose
@@ -1164,20 +1184,9 @@ TEST_F(CsvImport, PersonsExportedWholeAndImportedInTheirPlaceStayTheSamePersons)
     runner.Expect("TCsvWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *wnd = qobject_cast<TCsvWnd *>(AForm);
                       ASSERT_NE(wnd, nullptr);
-                      const int persons = wnd->CBDatabase->findText(storage->GetQueryCaption(lqPersonsDir));
-                      ASSERT_GE(persons, 0);
-                      wnd->CBDatabase->setCurrentIndex(persons);
-                      wnd->CBDatabaseSelect();
-                      wnd->CBFlattenMultiLineText->setChecked(false);
-                      wnd->CBShowFile->setChecked(false);
-                      wnd->EFile->setText(path);
-                      {
-                          TScriptedMessageBoxes boxes;
-                          boxes.Answer(IDOK);
-                          wnd->BExecute->click();
-                          ASSERT_EQ(boxes.Shown().size(), 1);
-                          EXPECT_EQ(boxes.Shown().at(0).Request.Text, GTL_LngStrW("CSVWND", "ExportSuccessful"));
-                      }
+                      const QStringList exported = ExportFrom(wnd, lqPersonsDir, path, false);
+                      ASSERT_EQ(exported.size(), 1);
+                      EXPECT_EQ(exported.at(0), GTL_LngStrW("CSVWND", "ExportSuccessful"));
                       wnd->CBOperationType->setCurrentIndex(1);
                       wnd->CBOperationTypeSelect();
                       const QStringList shown = Import(wnd, path, 0, false);
@@ -1228,8 +1237,7 @@ TEST_F(CsvImport, PersonsExportedWholeAndImportedInTheirPlaceStayTheSamePersons)
 
 namespace {
 
-// Exports the list of AQuery into APath as the window of Narzędzia → Wymiana danych (CSV)
-// (ADataExchange) does, multi-line texts flattened or not; the texts of the boxes shown.
+// ExportFrom run in the window of Narzędzia → Wymiana danych (CSV), opened by ADataExchange.
 QStringList ExportInTheWindow(QAction *ADataExchange, std::int32_t AQuery, const QString &APath, bool AFlatten)
 {
     QStringList texts;
@@ -1237,18 +1245,7 @@ QStringList ExportInTheWindow(QAction *ADataExchange, std::int32_t AQuery, const
     runner.Expect("TCsvWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *wnd = qobject_cast<TCsvWnd *>(AForm);
                       ASSERT_NE(wnd, nullptr);
-                      const int item = wnd->CBDatabase->findText(Dbstorage::TvTripDBStorage()->GetQueryCaption(AQuery));
-                      ASSERT_GE(item, 0);
-                      wnd->CBDatabase->setCurrentIndex(item);
-                      wnd->CBDatabaseSelect();
-                      wnd->CBFlattenMultiLineText->setChecked(AFlatten);
-                      wnd->CBShowFile->setChecked(false);
-                      wnd->EFile->setText(APath);
-                      TScriptedMessageBoxes boxes;
-                      boxes.Answer(IDOK);
-                      wnd->BExecute->click();
-                      for (const auto &box : boxes.Shown())
-                          texts << box.Request.Text;
+                      texts = ExportFrom(wnd, AQuery, APath, AFlatten);
                       QTest::mouseClick(wnd->BClose, Qt::LeftButton);
                   }));
     ADataExchange->trigger();
