@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,22 @@ constexpr quint16 FenceMark = 0x8000;
 bool IsFence(const TKey &AKey)
 {
     return AKey.detail == 0 && (AKey.state & FenceMark);
+}
+
+xcb_connection_t *Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window that has the X server's keyboard, as the server tells it now.
+std::optional<xcb_window_t> ServerKeyboard(xcb_connection_t *AConnection)
+{
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(AConnection, xcb_get_input_focus(AConnection), nullptr), &std::free);
+    if (!focus)
+        return std::nullopt;
+    return focus->focus;
 }
 
 // A key as the X server reported it, told apart from others by its kind, key, time and modifiers.
@@ -165,12 +182,11 @@ private:
             return;
         // Asked of the server, not taken from the last focus event: the keyboard may have gone
         // to another program since, and is then not ours to pass on.
-        const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
-            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+        const std::optional<xcb_window_t> focus = ServerKeyboard(connection);
         if (!focus)
             return;
         // Hidden for the toolkit, its native window still there: the window being closed.
-        QWindow *closing = TopOf(WindowOf(focus->focus));
+        QWindow *closing = TopOf(WindowOf(*focus));
         if (!closing || closing == AWindow || closing->isVisible())
             return;
         // The keys go next to the modal window left on top, or without one to the window the
@@ -436,12 +452,6 @@ private:
         xcb_flush(connection);
     }
 
-    static xcb_connection_t *Connection()
-    {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        return x11 ? x11->connection() : nullptr;
-    }
-
     struct TPassed
     {
         TKey Key;
@@ -466,6 +476,20 @@ private:
 };
 
 } // namespace
+
+bool ProgramHoldsKeyboard()
+{
+    if (xcb_connection_t *connection = Connection()) {
+        const std::optional<xcb_window_t> focus = ServerKeyboard(connection);
+        // Every window a program makes has a number from the range the server gave it.
+        if (focus && *focus != XCB_NONE && *focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
+            const xcb_setup_t *setup = xcb_get_setup(connection);
+            return (*focus & ~setup->resource_id_mask) == setup->resource_id_base;
+        }
+    }
+    // No window named: the keys go where the toolkit has them.
+    return QGuiApplication::focusWindow() != nullptr;
+}
 
 void InstallKeysToModalWindow()
 {
