@@ -90,7 +90,14 @@ public:
             return false;
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE:
+            if (!(event->response_type & 0x80))
+                UserActed(reinterpret_cast<const TKey *>(event)->time);
             return KeyTaken(*reinterpret_cast<TKey *>(event), (event->response_type & 0x80) != 0);
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            if (!(event->response_type & 0x80))
+                UserActed(reinterpret_cast<const xcb_button_press_event_t *>(event)->time);
+            return false;
         default:
             return false;
         }
@@ -167,8 +174,11 @@ private:
     }
 
     // A modal window is being hidden and AWindow, no longer blocked by it, is the window that
-    // takes the keys after it. The toolkit unblocks AWindow before it unmaps the modal window:
-    // a modal window that still has the X server's keyboard hands it to AWindow now. Once the
+    // takes the keys after it. The toolkit unblocks AWindow before it unmaps the modal window,
+    // which it then already counts as hidden: this is how the window being closed is told
+    // apart, and why it can still hand on the keyboard (the toolkit's order, not a promise of
+    // its interface, and so checked by a test). A modal window that still has the X server's
+    // keyboard hands it to AWindow now. Once the
     // modal window is unmapped, the server would give the keyboard to no window of ours until
     // the window manager activates the one below, and a key typed meanwhile would be lost. A
     // client that has the keyboard may pass it among its own windows; the window manager's
@@ -197,10 +207,12 @@ private:
         if (below != AWindow)
             return;
         // A window the window manager keeps unmapped (minimized) cannot take the keyboard: the
-        // server refuses, and the keyboard stays for the window manager to place.
+        // server refuses, and the keyboard stays for the window manager to place. Given at the
+        // time of the user's last key or click, the server refuses it too once another program
+        // took the keyboard after that, between the question and this request.
         const auto id = static_cast<xcb_window_t>(AWindow->winId());
         std::free(xcb_request_check(connection,
-                                    xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME)));
+                                    xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, FUserTime)));
     }
 
     // The window the toolkit hands keys to whatever window the X server names in them, as its
@@ -448,7 +460,9 @@ private:
             xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             return;
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        // At the time of the user's last key: a program the user went on to since keeps the
+        // keyboard.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, FUserTime);
         xcb_flush(connection);
     }
 
@@ -463,7 +477,17 @@ private:
         quint32 Fence; // the fence sent ahead of its copy, 0 while none is
     };
 
+    // The X server's time of the user's last key or click that came to the program: what the
+    // user did last here, and what a request to move the keyboard answers to.
+    void UserActed(xcb_timestamp_t ATime)
+    {
+        // The server's clock wraps around.
+        if (FUserTime == XCB_CURRENT_TIME || static_cast<qint32>(ATime - FUserTime) > 0)
+            FUserTime = ATime;
+    }
+
     xcb_window_t FFocus = XCB_NONE;
+    xcb_timestamp_t FUserTime = XCB_CURRENT_TIME;
     QHash<QWindow *, QPointer<QWindow>> FBlocked;
     std::deque<TKey> FHeld;       // not sent yet, in the order typed
     std::deque<TKey> FSent;       // sent again, not come back yet
