@@ -92,6 +92,15 @@ protected:
         return account;
     }
 
+    // AClient on the plain FTP server, its folder AFolder there left empty.
+    static void UsePlainServer(TFtpStorageClient &AClient, const ftptest::TServers &AServers, const QString &AFolder)
+    {
+        QDir(AServers.Root + QLatin1Char('/') + AFolder).removeRecursively();
+        TFtpAccount *account = AddFtpAccount(AClient, QStringLiteral("Serwer testowy"), AServers.User);
+        account->Port = AServers.Plain.Port();
+        AClient.GetAccounts()->SetActive(account);
+    }
+
     // AWnd shown on AClient as the main window opens it; with AWithDatabase, wired to the
     // database as well.
     template <class W>
@@ -117,12 +126,8 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
     FTPTEST_SERVERS_OR_SKIP(servers);
     TFtpSession::SetTrustedCaFile(servers->CaFile);
     const QString folder = QStringLiteral("okno-ftp");
-    QDir(servers->Root + QLatin1Char('/') + folder).removeRecursively();
-
     TFtpStorageClient client;
-    TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Serwer testowy"), servers->User);
-    account->Port = servers->Plain.Port();
-    client.GetAccounts()->SetActive(account);
+    UsePlainServer(client, *servers, folder);
 
     TFtpFileStorageWnd wnd;
     ASSERT_NO_FATAL_FAILURE(Show(wnd, client, true));
@@ -242,11 +247,8 @@ TEST_F(StorageWndServer, DISABLED_EscapeInTheProgressWindowCancelsTheTransfer)
     FTPTEST_SERVERS_OR_SKIP(servers);
     InstallKeysToModalWindow();
     const QString folder = QStringLiteral("okno-ftp-anuluj");
-    QDir(servers->Root + QLatin1Char('/') + folder).removeRecursively();
     TFtpStorageClient client;
-    TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Serwer testowy"), servers->User);
-    account->Port = servers->Plain.Port();
-    client.GetAccounts()->SetActive(account);
+    UsePlainServer(client, *servers, folder);
     // Modal over the main window, as the program shows it.
     QWidget main;
     main.setWindowTitle(QStringLiteral("Trevio"));
