@@ -1,6 +1,7 @@
 #include "BaseForm.h"
 
 #include "FormRegistry.h"
+#include "KeysToModalWindow.h"
 #include "ModalRunner.h"
 #include "ScreenFit.h"
 
@@ -216,8 +217,23 @@ void TBaseForm::hideEvent(QHideEvent *AEvent)
     QDialog::hideEvent(AEvent);
     if (Placeable() && !AEvent->spontaneous())
         FPlace.Remember(this);
-    if (isWindow() && isModal() && !AEvent->spontaneous())
-        GiveBackKeyboard();
+    if (isWindow() && isModal() && !AEvent->spontaneous()) {
+        // Asked now where the window went without being hidden (taken to another owner).
+        const bool held = FHeldKeyboard.value_or(ProgramHoldsKeyboard());
+        FHeldKeyboard.reset();
+        if (held)
+            GiveBackKeyboard();
+    }
+}
+
+void TBaseForm::setVisible(bool AVisible)
+{
+    // Asked before the window goes: once it is unmapped the window system has taken the
+    // keyboard from it, and could no longer tell whether the user had left it with another
+    // program, which keeps it.
+    if (!AVisible && isVisible() && isWindow() && isModal())
+        FHeldKeyboard = ProgramHoldsKeyboard();
+    QDialog::setVisible(AVisible);
 }
 
 void TBaseForm::GiveBackKeyboard()

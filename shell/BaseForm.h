@@ -42,6 +42,10 @@ public:
     // Shows the window modally through the program's modal runner (tests answer it there).
     int ShowModal();
 
+    // A window hidden notes first whether the keyboard was still the program's: the window
+    // below takes it on only then.
+    void setVisible(bool AVisible) override;
+
     // The first control in AWithin that Tab reaches, as its window stands; none when there is none.
     static QWidget *FirstField(QWidget *AWithin);
 
@@ -72,13 +76,15 @@ private:
     // As the window opens and becomes the active one: the keyboard on the control its showing
     // chose, or on its first control, with the focus shown as after a Tab.
     void ShowOpeningFocus();
-    // As a modal window closes: the window it stood over (the next modal window, else its
-    // owner, else the main window) is made the active one, its focus field with the keyboard.
+    // As a modal window closes with the program holding the keyboard: the window it stood over
+    // (the next modal window, else its owner, else the main window) is made the active one, its
+    // focus field with the keyboard.
     void GiveBackKeyboard();
 
     bool FDynamicPopup = false;
     bool FFitting = false;
     bool FOpening = false;                    // shown, and not yet the active window since
+    std::optional<bool> FHeldKeyboard;        // whether the program held the keyboard as the window began to close
     QObject *FKeysTyped = nullptr;            // watches the keys that reach the window as it opens
     class QSpacerItem *FTitleStrut = nullptr; // in the window's own vertical layout, when it has one
     QMargins FFittedFrame;                    // the frame the window was last fitted with

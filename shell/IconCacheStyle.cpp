@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <QStyleFactory>
+
+#include <cmath>
 
 QIcon TIconCacheStyle::standardIcon(StandardPixmap AIcon, const QStyleOption *AOption, const QWidget *AWidget) const
 {
@@ -35,6 +38,39 @@ void TIconCacheStyle::drawControl(ControlElement AElement, const QStyleOption *A
         return;
     }
     QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
+}
+
+void TIconCacheStyle::drawPrimitive(PrimitiveElement AElement, const QStyleOption *AOption, QPainter *APainter,
+                                    const QWidget *AWidget) const
+{
+    const QTransform device = APainter ? APainter->deviceTransform() : QTransform();
+    const bool partScale = device.type() == QTransform::TxScale
+                           && (device.m11() != std::floor(device.m11()) || device.m22() != std::floor(device.m22()));
+    if (AElement != PE_Frame || !AOption || !partScale || !baseStyle()
+        || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+        return;
+    }
+    // The frame Fusion draws, one screen pixel wide, on the outermost whole pixels of the rect.
+    const QRectF pixels = device.mapRect(QRectF(AOption->rect));
+    const int left = qRound(pixels.left()), top = qRound(pixels.top());
+    const int right = qRound(pixels.right()), bottom = qRound(pixels.bottom());
+    if (right - left < 2 || bottom - top < 2) {
+        QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+        return;
+    }
+    const QTransform back = device.inverted();
+    const QColor colour = AOption->palette.window().color().darker(140).lighter(108);
+    const auto fill = [&](int AX, int AY, int AWidth, int AHeight) {
+        APainter->fillRect(back.mapRect(QRectF(AX, AY, AWidth, AHeight)), colour);
+    };
+    APainter->save();
+    APainter->setRenderHint(QPainter::Antialiasing, false);
+    fill(left, top, right - left, 1);
+    fill(left, bottom - 1, right - left, 1);
+    fill(left, top, 1, bottom - top);
+    fill(right - 1, top, 1, bottom - top);
+    APainter->restore();
 }
 
 void InstallIconCacheStyle()

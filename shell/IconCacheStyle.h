@@ -9,7 +9,10 @@
 // start-up ask for the same few icons dozens of times. Icons are implicitly shared, so one
 // made icon serves every button. And the menu that the keyboard has in the menu bar (after
 // Alt alone) is drawn marked, as an open one is: styles such as Fusion mark only a menu
-// that is open, and the user would move through the bar blind.
+// that is open, and the user would move through the bar blind. And at a scale of parts of a
+// pixel, Fusion's panel frame (of multi-line fields, lists) is drawn on the screen's pixels:
+// its line of one unit lands partly outside the field there, and the right and bottom sides
+// were lost.
 class TIconCacheStyle : public QProxyStyle
 {
 public:
@@ -19,6 +22,8 @@ public:
                        const QWidget *AWidget = nullptr) const override;
     void drawControl(ControlElement AElement, const QStyleOption *AOption, QPainter *APainter,
                      const QWidget *AWidget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement AElement, const QStyleOption *AOption, QPainter *APainter,
+                       const QWidget *AWidget = nullptr) const override;
 
 private:
     mutable QHash<int, QIcon> FIcons;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,22 @@ constexpr quint16 FenceMark = 0x8000;
 bool IsFence(const TKey &AKey)
 {
     return AKey.detail == 0 && (AKey.state & FenceMark);
+}
+
+xcb_connection_t *Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window that has the X server's keyboard, as the server tells it now.
+std::optional<xcb_window_t> ServerKeyboard(xcb_connection_t *AConnection)
+{
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(AConnection, xcb_get_input_focus(AConnection), nullptr), &std::free);
+    if (!focus)
+        return std::nullopt;
+    return focus->focus;
 }
 
 // A key as the X server reported it, told apart from others by its kind, key, time and modifiers.
@@ -73,7 +90,14 @@ public:
             return false;
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE:
+            if (!(event->response_type & 0x80))
+                UserActed(reinterpret_cast<const TKey *>(event)->time);
             return KeyTaken(*reinterpret_cast<TKey *>(event), (event->response_type & 0x80) != 0);
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            if (!(event->response_type & 0x80))
+                UserActed(reinterpret_cast<const xcb_button_press_event_t *>(event)->time);
+            return false;
         default:
             return false;
         }
@@ -150,8 +174,11 @@ private:
     }
 
     // A modal window is being hidden and AWindow, no longer blocked by it, is the window that
-    // takes the keys after it. The toolkit unblocks AWindow before it unmaps the modal window:
-    // a modal window that still has the X server's keyboard hands it to AWindow now. Once the
+    // takes the keys after it. The toolkit unblocks AWindow before it unmaps the modal window,
+    // which it then already counts as hidden: this is how the window being closed is told
+    // apart, and why it can still hand on the keyboard (the toolkit's order, not a promise of
+    // its interface, and so checked by a test). A modal window that still has the X server's
+    // keyboard hands it to AWindow now. Once the
     // modal window is unmapped, the server would give the keyboard to no window of ours until
     // the window manager activates the one below, and a key typed meanwhile would be lost. A
     // client that has the keyboard may pass it among its own windows; the window manager's
@@ -165,12 +192,11 @@ private:
             return;
         // Asked of the server, not taken from the last focus event: the keyboard may have gone
         // to another program since, and is then not ours to pass on.
-        const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
-            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+        const std::optional<xcb_window_t> focus = ServerKeyboard(connection);
         if (!focus)
             return;
         // Hidden for the toolkit, its native window still there: the window being closed.
-        QWindow *closing = TopOf(WindowOf(focus->focus));
+        QWindow *closing = TopOf(WindowOf(*focus));
         if (!closing || closing == AWindow || closing->isVisible())
             return;
         // The keys go next to the modal window left on top, or without one to the window the
@@ -181,10 +207,12 @@ private:
         if (below != AWindow)
             return;
         // A window the window manager keeps unmapped (minimized) cannot take the keyboard: the
-        // server refuses, and the keyboard stays for the window manager to place.
+        // server refuses, and the keyboard stays for the window manager to place. Given at the
+        // time of the user's last key or click, the server refuses it too once another program
+        // took the keyboard after that, between the question and this request.
         const auto id = static_cast<xcb_window_t>(AWindow->winId());
         std::free(xcb_request_check(connection,
-                                    xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME)));
+                                    xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, FUserTime)));
     }
 
     // The window the toolkit hands keys to whatever window the X server names in them, as its
@@ -432,14 +460,10 @@ private:
             xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             return;
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        // At the time of the user's last key: a program the user went on to since keeps the
+        // keyboard.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, FUserTime);
         xcb_flush(connection);
-    }
-
-    static xcb_connection_t *Connection()
-    {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        return x11 ? x11->connection() : nullptr;
     }
 
     struct TPassed
@@ -453,7 +477,17 @@ private:
         quint32 Fence; // the fence sent ahead of its copy, 0 while none is
     };
 
+    // The X server's time of the user's last key or click that came to the program: what the
+    // user did last here, and what a request to move the keyboard answers to.
+    void UserActed(xcb_timestamp_t ATime)
+    {
+        // The server's clock wraps around.
+        if (FUserTime == XCB_CURRENT_TIME || static_cast<qint32>(ATime - FUserTime) > 0)
+            FUserTime = ATime;
+    }
+
     xcb_window_t FFocus = XCB_NONE;
+    xcb_timestamp_t FUserTime = XCB_CURRENT_TIME;
     QHash<QWindow *, QPointer<QWindow>> FBlocked;
     std::deque<TKey> FHeld;       // not sent yet, in the order typed
     std::deque<TKey> FSent;       // sent again, not come back yet
@@ -466,6 +500,20 @@ private:
 };
 
 } // namespace
+
+bool ProgramHoldsKeyboard()
+{
+    if (xcb_connection_t *connection = Connection()) {
+        const std::optional<xcb_window_t> focus = ServerKeyboard(connection);
+        // Every window a program makes has a number from the range the server gave it.
+        if (focus && *focus != XCB_NONE && *focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
+            const xcb_setup_t *setup = xcb_get_setup(connection);
+            return (*focus & ~setup->resource_id_mask) == setup->resource_id_base;
+        }
+    }
+    // No window named: the keys go where the toolkit has them.
+    return QGuiApplication::focusWindow() != nullptr;
+}
 
 void InstallKeysToModalWindow()
 {

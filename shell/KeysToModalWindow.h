@@ -10,3 +10,8 @@
 // window manager's activation of that window. Installed once on the application; it acts only
 // on an X server.
 void InstallKeysToModalWindow();
+
+// Whether the keyboard is the program's: on an X server, whether the window the server has it
+// in is one of the program's, as the server tells it now; elsewhere, or where the server names
+// no window, whether the toolkit has a window with the keyboard.
+bool ProgramHoldsKeyboard();

@@ -12,7 +12,9 @@
 #include "shell/GuardedApplication.h"
 #include "shell/Messageboxes.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +31,22 @@ namespace {
 
 // The years a trip is usually made in; another is asked about before it is kept.
 constexpr std::pair<int, int> UsualYears{1900, 2099};
+
+// The typed text as a refusal quotes it: a character that would show as an empty box (the
+// message's font has no picture of it), as nothing, or as a plain space is named by its code
+// point, so that the user sees what was refused.
+QString QuotedText(const QString &AText)
+{
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    QString quoted;
+    for (const char32_t c : AText.toUcs4()) {
+        if (c == U' ' || (QChar::isPrint(c) && !QChar::isSpace(c) && metrics.inFontUcs4(c)))
+            quoted += QString::fromUcs4(&c, 1);
+        else
+            quoted += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return quoted;
+}
 
 // The day as the field shows it: the regional short date with the year in full, so that a
 // year typed short ("15.3.202") shows as the year it is read as.
@@ -172,7 +190,8 @@ bool TTDateFrame::ConfirmDate()
             ++FChecks;
             RevealPages(this);
             ErrorMsg(text.isEmpty() ? GTL_LngStrW("TDATEFRAME", "ErrorNoDate", GTL_StrArgsW(form, example), 2)
-                                    : GTL_LngStrW("TDATEFRAME", "ErrorNotDate", GTL_StrArgsW(text, form, example), 3));
+                                    : GTL_LngStrW("TDATEFRAME", "ErrorNotDate",
+                                                  GTL_StrArgsW(QuotedText(text), form, example), 3));
             TakeKeysBack();
             return false;
         }

@@ -3,11 +3,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <gtest/gtest.h>
 
+#include "testsupport/ScreenChild.h"
+
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -54,4 +59,50 @@ TEST(IconCacheStyle, InstallingKeepsTheApplicationsStyleAndWrapsItOnce)
     InstallIconCacheStyle();
     EXPECT_EQ(installed, QApplication::style());
     EXPECT_EQ(nullptr, dynamic_cast<TIconCacheStyle *>(installed->baseStyle()));
+}
+
+// A multi-line field, as the dictionaries' and the editor's addresses are, at the scale the
+// child run gives it: each side of its frame is drawn on the screen's outermost pixels of the
+// field, in the window where the field stands at a place of parts of a pixel.
+TEST(IconCacheStyle, DISABLED_AFieldsFrameShowsOnEverySide)
+{
+    InstallIconCacheStyle();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(7, 7, 7, 7);
+    auto *memo = new QPlainTextEdit(&window);
+    memo->setFixedSize(201, 4 * memo->fontMetrics().lineSpacing() + 13);
+    layout->addWidget(memo);
+    window.show();
+    QApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect field(qRound(memo->x() * ratio), qRound(memo->y() * ratio), qRound(memo->width() * ratio),
+                      qRound(memo->height() * ratio));
+    // The frame's grey, darker than the window's and the field's own background.
+    const auto framed = [&picture](int AX, int AY) { return qGray(picture.pixel(AX, AY)) < 0xd0; };
+    const int midX = field.center().x(), midY = field.center().y();
+    const struct
+    {
+        const char *Side;
+        bool Framed;
+    } sides[] = {
+        {"top", framed(midX, field.top()) || framed(midX, field.top() + 1)},
+        {"bottom", framed(midX, field.bottom()) || framed(midX, field.bottom() - 1)},
+        {"left", framed(field.left(), midY) || framed(field.left() + 1, midY)},
+        {"right", framed(field.right(), midY) || framed(field.right() - 1, midY)},
+    };
+    for (const auto &side : sides)
+        EXPECT_TRUE(side.Framed) << side.Side << " side of the field at " << field.x() << "," << field.y() << " "
+                                 << field.width() << "x" << field.height();
+}
+
+TEST(IconCacheStyle, AFieldsFrameShowsOnEverySideAtEveryScale)
+{
+    for (const char *scale : {"1", "1.25", "1.5", "1.75", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        const testsupport::TScreenRun run = testsupport::RunOnScreen(
+            QStringLiteral("IconCacheStyle.DISABLED_AFieldsFrameShowsOnEverySide"), QSize(1366, 768), QLatin1String(scale));
+        EXPECT_TRUE(run.Passed) << run.Output.toStdString();
+    }
 }

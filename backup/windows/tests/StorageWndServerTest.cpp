@@ -12,8 +12,12 @@
 #include "FtpTestServer.h"
 #include "MailTestServer.h"
 
+#include "shell/KeysToModalWindow.h"
 #include "shell/ModalRunner.h"
 #include "testsupport/DroppingServer.h"
+#include "testsupport/ExternalTools.h"
+#include "testsupport/XServerChild.h"
+#include "windows/ProgressWnd.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -88,6 +92,15 @@ protected:
         return account;
     }
 
+    // AClient on the plain FTP server, its folder AFolder there left empty.
+    static void UsePlainServer(TFtpStorageClient &AClient, const ftptest::TServers &AServers, const QString &AFolder)
+    {
+        QDir(AServers.Root + QLatin1Char('/') + AFolder).removeRecursively();
+        TFtpAccount *account = AddFtpAccount(AClient, QStringLiteral("Serwer testowy"), AServers.User);
+        account->Port = AServers.Plain.Port();
+        AClient.GetAccounts()->SetActive(account);
+    }
+
     // AWnd shown on AClient as the main window opens it; with AWithDatabase, wired to the
     // database as well.
     template <class W>
@@ -113,12 +126,8 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
     FTPTEST_SERVERS_OR_SKIP(servers);
     TFtpSession::SetTrustedCaFile(servers->CaFile);
     const QString folder = QStringLiteral("okno-ftp");
-    QDir(servers->Root + QLatin1Char('/') + folder).removeRecursively();
-
     TFtpStorageClient client;
-    TFtpAccount *account = AddFtpAccount(client, QStringLiteral("Serwer testowy"), servers->User);
-    account->Port = servers->Plain.Port();
-    client.GetAccounts()->SetActive(account);
+    UsePlainServer(client, *servers, folder);
 
     TFtpFileStorageWnd wnd;
     ASSERT_NO_FATAL_FAILURE(Show(wnd, client, true));
@@ -182,6 +191,116 @@ TEST_F(StorageWndServer, FtpWndServerConnectsArchivesListsDownloadsAndRestores)
 // A session that ends while it is idle (the server drops it, or refuses the keep-alive) is a
 // session that ended: nothing raises out of the keep-alive's timer, the next command says so
 // in Polish and shows the window closed, and Połącz opens a new session.
+namespace {
+
+// Presses Escape in the first transfer's progress window once it stands on screen, as a user
+// does who wants the transfer stopped, and notes whether the window had the keyboard then.
+class TEscapeInProgress : public QObject
+{
+public:
+    TEscapeInProgress() { qApp->installEventFilter(this); }
+    ~TEscapeInProgress() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && !FProgress && qobject_cast<TProgressWnd *>(AObject)) {
+            FProgress = static_cast<TProgressWnd *>(AObject);
+            QTimer::singleShot(0, FProgress, [this] { Press(); });
+        }
+        return false;
+    }
+
+    bool HadKeyboard = false;
+    bool Pressed = false;
+    bool Aborted = false;
+
+private:
+    // Runs within the transfer, which takes the toolkit's events between its steps.
+    void Press()
+    {
+        ASSERT_TRUE(testsupport::Await([this] {
+            const testsupport::TServerWindow place = testsupport::ServerWindow(*FProgress);
+            return place.Viewable && place.FrameKnown;
+        })) << "the progress window never came on screen";
+        HadKeyboard = testsupport::Await([this] {
+            return QApplication::activeWindow() == FProgress && testsupport::KeyboardWindow() == FProgress->winId();
+        });
+        QByteArray output;
+        ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, &output))
+            << output.constData();
+        Pressed = true;
+        Aborted = testsupport::Await([this] { return FProgress->FAborted; });
+    }
+
+    QPointer<TProgressWnd> FProgress;
+};
+
+} // namespace
+
+// The user starts a retrieval from the storage window, under a window manager, and presses
+// Escape in its progress window: the window has the keys, Escape is its Anuluj, and once the
+// question is answered the transfer stops and nothing is restored.
+TEST_F(StorageWndServer, DISABLED_EscapeInTheProgressWindowCancelsTheTransfer)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    ftptest::TServers *servers = nullptr;
+    FTPTEST_SERVERS_OR_SKIP(servers);
+    InstallKeysToModalWindow();
+    const QString folder = QStringLiteral("okno-ftp-anuluj");
+    TFtpStorageClient client;
+    UsePlainServer(client, *servers, folder);
+    // Modal over the main window, as the program shows it.
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Trevio"));
+    main.resize(600, 400);
+    main.show();
+    TFtpFileStorageWnd wnd;
+    wnd.setParent(&main, wnd.windowFlags());
+    wnd.setWindowModality(Qt::ApplicationModal);
+    ASSERT_NO_FATAL_FAILURE(Show(wnd, client, true));
+    TPromptAnswers prompts(servers->User, servers->Password);
+    prompts.DirectoryName = folder;
+    wnd.AConnect->trigger();
+    ASSERT_TRUE(client.IsConnected());
+    wnd.ACreateDirectory->trigger();
+    wnd.OpenSelectedItem();
+    AddTrip(1, QStringLiteral("1/2024"));
+    wnd.AStoreDatabase->trigger();
+    ASSERT_EQ(2, wnd.Frame()->GetShownCount()) << RowNames(wnd.Frame()).join(QLatin1Char(' ')).toStdString();
+    wnd.Frame()->ClearSelection();
+    wnd.Frame()->SetRowSelected(1, true);
+    ASSERT_TRUE(wnd.ARestore->isEnabled());
+    ASSERT_TRUE(testsupport::AwaitKeyboard(wnd)) << "the storage window never got the keyboard";
+
+    // The user's keys are in the window as the user starts the transfer.
+    QByteArray pressed;
+    ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")}, &pressed))
+        << pressed.constData();
+    TEscapeInProgress escape;
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES).Answer(IDOK);
+    wnd.ARestore->trigger();
+    ASSERT_TRUE(escape.Pressed) << "no progress window came";
+    EXPECT_TRUE(escape.HadKeyboard) << "the progress window never had the keyboard";
+    EXPECT_TRUE(escape.Aborted) << "Escape did not reach the progress window's Anuluj";
+    EXPECT_EQ(0, restored);
+    // The question whether to stop, then the word that the transfer stopped.
+    ASSERT_EQ(2, boxes.Shown().size());
+    EXPECT_EQ("Operacja została przerwana na żądanie użytkownika.", boxes.Shown().at(1).Request.Text.toStdString());
+    EXPECT_TRUE(wnd.isEnabled());
+    wnd.ADisconnect->trigger();
+}
+
+TEST(StorageWndServerUnderAWindowManager, EscapeInTheProgressWindowCancelsTheTransfer)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer("StorageWndServer.DISABLED_EscapeInTheProgressWindowCancelsTheTransfer",
+                                               output, true, QStringLiteral("1.5"), QSize(1366, 768)))
+        << output.constData();
+}
+
 TEST_F(StorageWndServer, AnFtpSessionThatEndsWhileIdleIsToldAtTheNextCommand)
 {
     ftptest::TServers *servers = nullptr;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -316,25 +317,31 @@ public:
     ~TKeysReached() override { qApp->removeEventFilter(this); }
     QPointer<QWidget> First;
     bool Any = false;
+    int Count = 0;
 
     bool eventFilter(QObject *AObject, QEvent *AEvent) override
     {
-        if (AEvent->type() == QEvent::KeyPress && AEvent->spontaneous() && AObject->isWidgetType() && !Any) {
+        if (AEvent->type() == QEvent::KeyPress && AEvent->spontaneous() && AObject->isWidgetType()) {
+            ++Count;
+            if (!Any)
+                First = static_cast<QWidget *>(AObject);
             Any = true;
-            First = static_cast<QWidget *>(AObject);
         }
         return false;
     }
 };
 
-// A window of another program on the same screen, which the keyboard can be handed to.
+// A window of another program on the same screen, which the keyboard can be handed to and
+// which tells the keys that reach it.
 class TOtherProgramWindow
 {
 public:
     TOtherProgramWindow()
     {
-        FProgram.start(QStandardPaths::findExecutable(QStringLiteral("xmessage")),
-                       {QStringLiteral("-title"), QStringLiteral("inny-program"), QStringLiteral("Inny program")});
+        FProgram.setProcessChannelMode(QProcess::SeparateChannels);
+        FProgram.start(QStandardPaths::findExecutable(QStringLiteral("xev")),
+                       {QStringLiteral("-name"), QStringLiteral("inny-program"), QStringLiteral("-event"),
+                        QStringLiteral("keyboard")});
         if (!FProgram.waitForStarted(60000))
             return;
         // On a loaded server the search now and then ends in a failure before the window is
@@ -360,52 +367,58 @@ public:
     TOtherProgramWindow(const TOtherProgramWindow &) = delete;
     TOtherProgramWindow &operator=(const TOtherProgramWindow &) = delete;
 
+    // The keys pressed in the program's window so far.
+    int KeysPressed()
+    {
+        FOutput += FProgram.readAllStandardOutput();
+        return int(FOutput.count("KeyPress event"));
+    }
+
+    // Takes the keyboard from the program to this window, as a user does who activates it, and
+    // waits until the program knows; false when it never does.
+    bool TakeKeyboard()
+    {
+        const WId id = Id.toULongLong(nullptr, 0);
+        // An activation asked for before may still take it back; then it is taken again.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QByteArray output;
+            if (!RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), Id},
+                         &output))
+                ADD_FAILURE() << output.constData();
+            testsupport::Await([id] {
+                return QApplication::activeWindow() == nullptr || testsupport::KeyboardWindow() != id;
+            });
+            if (QApplication::activeWindow() == nullptr && testsupport::KeyboardWindow() == id)
+                return true;
+        }
+        return false;
+    }
+
     QString Id; // empty when the window never came
 
 private:
     QProcess FProgram;
+    QByteArray FOutput;
 };
 
 } // namespace
 
-// A modal window closed while the window system has handed the keyboard to a window of another
-// program, as a window manager may do as the window goes: the window it stood over becomes the
-// active one, and the key typed next reaches the control that has the focus there.
+// A modal window closed while the program holds the keyboard: the window it stood over becomes
+// the active one, and the key typed next reaches the control that has the focus there. (One
+// closed while the user has left the keyboard with another program leaves it there: see
+// AWindowClosedWhileAnotherProgramHasTheKeyboardLeavesItThere.)
 TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     TScriptedMessageBoxes boxes; // none expected: nothing is changed
-    TOtherProgramWindow other;
-    ASSERT_FALSE(other.Id.isEmpty()) << "the other program's window never came";
     int closed = 0;
-    // Takes the keyboard away from AForm, closes it, and types; ABelow is to get the key.
+    // Closes AForm, which has the keyboard, and types; ABelow is to get the key.
     const auto closeAndType = [&](TBaseForm *AForm, QWidget *ABelow) {
         const std::string window = AForm->metaObject()->className();
         SCOPED_TRACE(window + " closed");
-        ASSERT_TRUE(testsupport::Await([AForm] { return QApplication::activeWindow() == AForm; }))
-            << "the window never became the active one";
-        // The window manager gives the keyboard to a window just opened a moment after the
-        // toolkit has made it active: only then is it taken away, or it would come back.
-        ASSERT_TRUE(testsupport::Await([AForm] { return testsupport::KeyboardWindow() == AForm->winId(); }))
-            << "the window never got the keyboard of the window system";
-        // An activation asked for before may still take it back; then it is taken again.
-        const WId otherId = other.Id.toULongLong(nullptr, 0);
-        bool away = false;
-        for (int attempt = 0; attempt < 10 && !away; ++attempt) {
-            QByteArray output;
-            ASSERT_TRUE(RunTool(QStringLiteral("xdotool"),
-                                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), other.Id}, &output))
-                << output.constData();
-            testsupport::Await([otherId] {
-                return QApplication::activeWindow() == nullptr || testsupport::KeyboardWindow() != otherId;
-            });
-            away = QApplication::activeWindow() == nullptr && testsupport::KeyboardWindow() == otherId;
-        }
-        ASSERT_TRUE(away) << "the program never heard that the keyboard went to the other program";
+        ASSERT_TRUE(testsupport::AwaitKeyboard(*AForm)) << "the window never got the keyboard";
         AForm->reject();
-        // As a user types once the window below shows itself active: the toolkit takes it for
-        // the active one at once, but the window manager hands it the keyboard a moment later,
-        // and a key pressed before that still goes to the other program.
+        // As a user types once the window below shows itself active.
         EXPECT_TRUE(testsupport::AwaitKeyboard(*ABelow)) << "the window below never got the keyboard back";
         const QWidget *active = QApplication::activeWindow();
         EXPECT_EQ(std::string(active ? active->metaObject()->className() : "none"), ABelow->metaObject()->className())
@@ -449,10 +462,113 @@ TEST_F(OpeningFocus, DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow)
 
 TEST(OpeningFocusUnderAWindowManager, KeysTypedAfterAWindowClosesReachTheWindowBelow)
 {
-    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool", "xmessage"}))
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool"}))
         GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
     QByteArray output;
     EXPECT_TRUE(testsupport::PassesOnAnXServer("OpeningFocus.DISABLED_KeysTypedAfterAWindowClosesReachTheWindowBelow",
                                                output, true, QStringLiteral("1.5"), QSize(1366, 768)))
+        << output.constData();
+}
+
+namespace {
+
+// Waits until the window manager has taken in every request made to it so far: it is asked to
+// change the state of AWindow, another program's, and the change is waited for.
+void AwaitWindowManager(const QString &AWindow)
+{
+    const auto above = [&AWindow] {
+        QByteArray output;
+        RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), AWindow, QStringLiteral("_NET_WM_STATE")}, &output);
+        return output.contains("_NET_WM_STATE_ABOVE");
+    };
+    const bool was = above();
+    QByteArray output;
+    ASSERT_TRUE(RunTool(QStringLiteral("wmctrl"),
+                        {QStringLiteral("-i"), QStringLiteral("-r"), AWindow, QStringLiteral("-b"),
+                         QStringLiteral("toggle,above")},
+                        &output))
+        << output.constData();
+    ASSERT_TRUE(testsupport::Await([&] { return above() != was; })) << "the window manager never answered";
+}
+
+// Activates AWindow as a user does with the mouse, and waits until it has the keyboard.
+void GiveKeyboardTo(const QWidget &AWindow)
+{
+    QByteArray output;
+    EXPECT_TRUE(RunTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(AWindow.winId())},
+                        &output))
+        << output.constData();
+    EXPECT_TRUE(testsupport::AwaitKeyboard(AWindow)) << AWindow.metaObject()->className() << " never got the keyboard";
+}
+
+} // namespace
+
+// A window of ours closed while the user has left the keyboard with another program: by itself,
+// as a window that ends its work does, or through the window manager, as a taskbar closes it.
+// The keyboard stays with that program, and every key typed next reaches it.
+TEST_F(OpeningFocus, DISABLED_AWindowClosedWhileAnotherProgramHasTheKeyboardLeavesItThere)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    TScriptedMessageBoxes boxes; // none expected: nothing is changed
+    TOtherProgramWindow other;
+    ASSERT_FALSE(other.Id.isEmpty()) << "the other program's window never came";
+    enum TWay
+    {
+        wItself,
+        wWindowManager
+    };
+    int closed = 0;
+    const auto closeAway = [&](TBaseForm *AForm, TWay AWay) {
+        SCOPED_TRACE(std::string(AForm->metaObject()->className())
+                     + (AWay == wItself ? " closing itself" : " closed by the window manager"));
+        ASSERT_TRUE(testsupport::AwaitKeyboard(*AForm)) << "the window never got the keyboard";
+        ASSERT_TRUE(other.TakeKeyboard()) << "the program never heard that the keyboard went to the other program";
+        if (AWay == wItself) {
+            AForm->reject();
+        } else {
+            QByteArray output;
+            ASSERT_TRUE(RunTool(QStringLiteral("wmctrl"),
+                                {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(AForm->winId())}, &output))
+                << output.constData();
+        }
+        ASSERT_TRUE(testsupport::Await([AForm] { return !AForm->isVisible(); })) << "the window did not close";
+        // Whatever the program asked of the window manager as the window went is done before
+        // the keys come.
+        ASSERT_NO_FATAL_FAILURE(AwaitWindowManager(other.Id));
+        const int before = other.KeysPressed();
+        TKeysReached ours;
+        Press({QStringLiteral("shift"), QStringLiteral("shift"), QStringLiteral("shift")});
+        testsupport::Await([&] { return other.KeysPressed() - before + ours.Count >= 3; });
+        EXPECT_EQ(other.KeysPressed() - before, 3) << "keys of 3 that reached the other program";
+        EXPECT_EQ(ours.Count, 0) << "keys of 3 that reached the program, the first in "
+                                 << (ours.First ? ours.First->window()->metaObject()->className() : "none");
+        ++closed;
+    };
+    for (const TWay way : {wItself, wWindowManager}) {
+        GiveKeyboardTo(*Wnd);
+        Work[QStringLiteral("TAppSettingsWnd")] = [&, way](TBaseForm *AForm) { closeAway(AForm, way); };
+        Wnd->ASettings->trigger();
+    }
+    // Over the trip editor, which owns it.
+    Work.clear();
+    InEditor([&](TTripWnd *AEditor) {
+        for (const TWay way : {wItself, wWindowManager}) {
+            GiveKeyboardTo(*AEditor);
+            Work[QStringLiteral("TRemarksWnd")] = [&, way](TBaseForm *AForm) { closeAway(AForm, way); };
+            AEditor->BTripRemarks->click();
+        }
+    });
+    EXPECT_EQ(closed, 4) << "a window was not opened";
+}
+
+TEST(OpeningFocusUnderAWindowManager, AWindowClosedWhileAnotherProgramHasTheKeyboardLeavesItThere)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xdotool", "xev", "wmctrl"}))
+        GTEST_SKIP() << "no " << tool << " to press keys on an X server with";
+    QByteArray output;
+    EXPECT_TRUE(testsupport::PassesOnAnXServer(
+        "OpeningFocus.DISABLED_AWindowClosedWhileAnotherProgramHasTheKeyboardLeavesItThere", output, true,
+        QStringLiteral("1.5"), QSize(1366, 768)))
         << output.constData();
 }

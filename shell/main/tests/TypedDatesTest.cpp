@@ -74,6 +74,7 @@ struct TTyped
     const char *Text; // UTF-8
     TOutcome Outcome;
     QDate Day;
+    const char *Quoted = nullptr; // the text as a refusal quotes it, where it names characters
 };
 const TTyped Typed[] = {
     {"15.3.202", Asked, QDate(202, 3, 15)}, // a digit missing: the year 202, before any list
@@ -85,7 +86,10 @@ const TTyped Typed[] = {
     {"31.12.2099", Kept, QDate(2099, 12, 31)},
     {"1.1.2100", Asked, QDate(2100, 1, 1)},
     {"-1.1.2020", Refused, QDate()},     // a sign is no part of a day
-    {"15.3.２０２６", Refused, QDate()}, // nor a digit of another script
+    // nor a digit of another script, which no font of the program has a picture of: named
+    {"15.3.２０２６", Refused, QDate(), "15.3.<U+FF12><U+FF10><U+FF12><U+FF16>"},
+    {"15.3.20\u200b24", Refused, QDate(), "15.3.20<U+200B>24"}, // a character that shows as nothing
+    {"15.3.\u00a02024", Refused, QDate(), "15.3.<U+00A0>2024"}, // a space that is not one
     {"29.02.2027", Refused, QDate()},
     {"1.1.10000", Refused, QDate()},
     {"15.3.24", Kept, QDate(2024, 3, 15)}, // two digits: the 2000s
@@ -161,7 +165,7 @@ std::string ExpectedBox(const TTyped &ATyped, const char *ALabel, TDateTime AKep
     case Asked:
         return Question(text, ATyped.Day).toStdString();
     case Refused:
-        return Refusal(text, AKept).toStdString();
+        return Refusal(ATyped.Quoted ? QString::fromUtf8(ATyped.Quoted) : text, AKept).toStdString();
     case EmptyDay:
         return EmptyDayRefusal(text, ALabel, AKept).toStdString();
     case Kept:
