@@ -2,6 +2,8 @@
 // its first session's tip page answered with Enter, then Dokumenty → Koniec. Once Koniec has
 // saved the data file, the process ends by itself.
 
+#include "NewUserEnvironment.h"
+
 #include "testsupport/TempDir.h"
 #include "testsupport/XServerChild.h"
 
@@ -64,16 +66,8 @@ protected:
     // A new user's environment on ADisplay.
     QProcessEnvironment Environment(const QString &ADisplay) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString home = Dir.file("home");
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.file("runtime"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8"));
-        environment.remove(QStringLiteral("LC_ALL"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcessEnvironment environment = ShellMainTest::NewUserEnvironment(
+            Dir.file("home"), Dir.file("runtime"), QStringLiteral("pl_PL.UTF-8"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
         environment.insert(QStringLiteral("DISPLAY"), ADisplay);
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
