@@ -254,6 +254,8 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
     }
     EXPECT_EQ(1, trip->Destinations->GetItemCount());
     EXPECT_EQ(1, frame->GetItemCount());
+    // The shared window keeps nothing of the destination that went.
+    EXPECT_EQ(nullptr, ForeignDestinationTripWnd()->FDestination);
 
     Settings()->SetCountry(static_cast<std::int32_t>(GermanyId));
     std::vector<TBasicDataObject *> added;
@@ -289,6 +291,7 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
     EXPECT_EQ(QStringLiteral("Fabryka w Lyonie"), QString(destination->Place));
     EXPECT_EQ(0u, static_cast<std::uint32_t>(destination->Country));
     EXPECT_EQ(2, frame->GetItemCount());
+    EXPECT_EQ(nullptr, ForeignDestinationTripWnd()->FDestination);
 }
 
 TEST_F(TripDialogs, TheNewForeignTripChoiceStaysFromOneUseToTheNext)
