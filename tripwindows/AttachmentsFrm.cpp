@@ -174,13 +174,12 @@ void TAttachmentsFrame::UpdateButtons()
 
 void TAttachmentsFrame::LoadList()
 {
-    if (!FAttachments)
-        return;
     List->setUpdatesEnabled(false);
     {
         const QSignalBlocker blocker(List);
+        // Without a list nothing is shown: the rows would point at the attachments before.
         List->clear();
-        const std::int32_t count = FAttachments->CountNotDeleted();
+        const std::int32_t count = FAttachments ? FAttachments->CountNotDeleted() : 0;
         for (std::int32_t i = 0; i < count; ++i) {
             TAttachment *attachment = FAttachments->NotDeletedItem(i);
             if (!attachment)

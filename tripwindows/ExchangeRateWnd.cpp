@@ -1,5 +1,7 @@
 #include "ExchangeRateWnd.h"
 
+#include "TripSummaryFrm.h"
+
 #include "shell/CurrExchngRatesUpdateWnd.h"
 #include "shell/GuardedApplication.h"
 #include "tripmodel/Tvdata.h"
@@ -7,6 +9,7 @@
 #include "windows/TDateFrame.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +91,10 @@ void TExchangeRateWnd::FormShow()
 {
     if (!RowAlive())
         return;
+    // The summary of this opening: the one of the rate cell's own list as it stands now.
+    for (QWidget *w = Item->List(); w && !FDialog.FSummary; w = w->parentWidget())
+        if (auto *frame = qobject_cast<TTripSummaryFrame *>(w))
+            FDialog.FSummary = frame->Summary();
     FDialog.Load(Column->Index(), CurrenciesList());
     ERate->setText(FDialog.Rate);
     DateFrame->SetDate(FDialog.Date);
@@ -143,6 +150,14 @@ void TExchangeRateWnd::BOKClick()
     const double rate = FDialog.Store(Column->Index());
     WriteCell(TSmartListValue::Float(rate));
     accept();
+}
+
+void TExchangeRateWnd::hideEvent(QHideEvent *AEvent)
+{
+    TCostEditDialog::hideEvent(AEvent);
+    // The summary is the window's only while it is open, as the row is: the trip may go.
+    if (!AEvent->spontaneous())
+        FDialog.FSummary = nullptr;
 }
 
 void TExchangeRateWnd::reject()

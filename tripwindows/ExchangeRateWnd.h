@@ -19,7 +19,8 @@ class TExchangeRateWnd : public TCostEditDialog
 public:
     explicit TExchangeRateWnd(QWidget *AOwner = nullptr);
 
-    // The summary whose record a rate cell shows; the summary frame sets it after each rebuild.
+    // The summary whose record the next opening shows; without one, the opening takes the
+    // summary of the frame whose rate cell opened it. Either is dropped when the window hides.
     void SetSummary(TTripSummary *ASummary) { FDialog.FSummary = ASummary; }
     TTripSummary *Summary() const { return FDialog.FSummary; }
     std::uint32_t Denominator() const { return FDialog.FDenominator; }
@@ -36,6 +37,9 @@ public slots:
     void BOKClick() override;
     void BDownloadClick();
     void reject() override;
+
+protected:
+    void hideEvent(QHideEvent *AEvent) override;
 
 private:
     Triprules::TLibraryRateTables FTables;

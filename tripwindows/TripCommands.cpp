@@ -96,11 +96,8 @@ int NewTrip(std::uint32_t AKind, TPerson *APerson, TDestination *ADestination)
     TObjectBaseWnd *editor = TripWnd;
     // The working trip goes, and the editor forgets it, however the editing ends.
     const TScopeExit release([editor, &trip] {
-        if (!editor)
-            return;
-        editor->FSourceObject = nullptr;
-        if (editor->FObject == &trip)
-            editor->FObject = nullptr;
+        if (editor)
+            editor->ForgetObject(&trip);
     });
     trip.Type = AKind;
     InitNewTrip(&trip, APerson, ADestination);

@@ -833,6 +833,31 @@ void TTripWnd::LoadObject(std::int32_t AMode)
     FLoading = false;
 }
 
+void TTripWnd::ForgetObject(TBasicDataObject *AObject)
+{
+    if (AObject && (AObject == FTrip || AObject == FObject || AObject == FSourceObject))
+        ForgetTrip();
+    TObjectBaseWnd::ForgetObject(AObject);
+}
+
+void TTripWnd::ForgetTrip()
+{
+    // The rows go with their lists: each points at an item of the trip.
+    for (TObjectsFrame *frame : std::initializer_list<TObjectsFrame *>{
+             MultipleDestinationsFrame, VehiclesFrame, GenericExpensesFrame, DownpaymentsFrame, InvoicedTravelsFrame,
+             CalculatedTravelsFrame, InvoicedStaysFrame, CalculatedStaysFrame, AllowancesFrame,
+             InvoicedLocalTravelsFrame, CalculatedLocalTravelsFrame, SummaryFrame})
+        frame->SetObjectList(nullptr);
+    FDownpaymentsWnd->SetDownpayments(nullptr);
+    FDownpaymentsWnd->ResetAdded();
+    FOrganizationWnd->FOrganization = nullptr;
+    AttachmentsFrame->FAttachments = nullptr;
+    AttachmentsFrame->LoadList();
+    TObjectBaseWnd::ForgetObject(FTrip);
+    FTrip = nullptr;
+    FContext.Trip = nullptr;
+}
+
 void TTripWnd::SetSeqNoColour(bool ANavy)
 {
     SetTextColour(ESeqNo, ANavy ? NavyColour : QColor(Qt::gray));
@@ -1150,8 +1175,12 @@ void TTripWnd::done(int AResult)
     // or saved as PDF makes any close an OK.
     const bool wasVisible = isVisible();
     TObjectBaseWnd::done(AResult);
-    if (wasVisible && !isVisible() && FDocumentOutput)
+    if (!wasVisible || isVisible())
+        return;
+    if (FDocumentOutput)
         setResult(QDialog::Accepted);
+    // Whoever handed the trip in may free it once the window is closed.
+    ForgetTrip();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -66,6 +66,7 @@ public:
     bool StoreAndValidate(bool AClosing) override;
     void PopupButtonMenu(QWidget *AControl, QMenu *AMenu) override;
     void LoadObject(std::int32_t AMode) override;
+    void ForgetObject(TBasicDataObject *AObject) override;
 
     virtual bool StoreTrip(bool AStoreOnly);
     virtual void ShowPerson(TPerson *APerson);
@@ -282,6 +283,9 @@ private:
     bool ConfirmUnsetRates();
     // The trip with the window's values, as text to compare (after storing the controls).
     QString TripState(bool AStoreControls);
+    // The editing has ended: the window, its frames and the windows it handed parts of the trip
+    // to point at nothing of it, so that no path between two trips reads a freed one.
+    void ForgetTrip();
 
     Triprules::TTripEditContext FContext;
     // TripState when the trip was opened or last saved.

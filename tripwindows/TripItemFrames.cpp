@@ -236,6 +236,11 @@ TTrip *TTravelsFrame::Trip()
 
 void TTravelsFrame::SetObjectList(TBasicObjectList *AList)
 {
+    if (!AList) {
+        TObjectsFrame::SetObjectList(nullptr);
+        FTravels = nullptr;
+        return;
+    }
     auto *travels = dynamic_cast<TTravelsList *>(AList);
     if (!travels || AList->GetType() != otTravel)
         return;
@@ -415,6 +420,11 @@ void TStaysFrame::SetSettlementKind(std::uint32_t AKind)
 
 void TStaysFrame::SetObjectList(TBasicObjectList *AList)
 {
+    if (!AList) {
+        TObjectsFrame::SetObjectList(nullptr);
+        FStays = nullptr;
+        return;
+    }
     auto *stays = dynamic_cast<TStaysList *>(AList);
     if (!stays || AList->GetType() != otStay)
         return;
@@ -642,6 +652,11 @@ void TLocalTravelsFrame::SetSettlementKind(std::uint32_t AKind)
 
 void TLocalTravelsFrame::SetObjectList(TBasicObjectList *AList)
 {
+    if (!AList) {
+        TObjectsFrame::SetObjectList(nullptr);
+        FLocalTravels = nullptr;
+        return;
+    }
     auto *locals = dynamic_cast<TLocalTravelsList *>(AList);
     if (!locals || AList->GetType() != otLocalTravel)
         return;

@@ -7,6 +7,7 @@
 #include "rules/TripItemDefaults.h"
 #include "shell/GuardedApplication.h"
 
+#include "base/ScopeExit.h"
 #include "shell/core/AppSettings.h"
 #include "tripmodel/Tvdata.h"
 #include "windows/ColumnTexts.h"
@@ -311,6 +312,8 @@ void TDestinationsFrame::BAddClick()
                                                                  static_cast<std::uint32_t>(Settings()->LastCountry()));
         TForeignDestinationTripWnd *window = ForeignDestinationTripWnd();
         window->FDestination = destination;
+        // The shared window holds the destination for this opening only: it may go after it.
+        const TScopeExit drop([window] { window->FDestination = nullptr; });
         window->LoadControls();
         const TDynamicPopupScope popup(window, GetParentForm());
         if (window->ShowModal() == QDialog::Accepted) {
@@ -332,6 +335,7 @@ void TDestinationsFrame::EditDestination(TSmartListView *, TSmartListItem *AItem
         return;
     TForeignDestinationTripWnd *window = ForeignDestinationTripWnd();
     window->FDestination = destination;
+    const TScopeExit drop([window] { window->FDestination = nullptr; });
     window->LoadControls();
     const TDynamicPopupScope popup(window, GetParentForm());
     if (window->ShowModal() != QDialog::Accepted)

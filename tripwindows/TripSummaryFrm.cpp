@@ -40,6 +40,13 @@ TTripSummaryFrame::~TTripSummaryFrame()
 
 void TTripSummaryFrame::SetObjectList(TBasicObjectList *AList)
 {
+    if (!AList) {
+        TObjectsFrame::SetObjectList(nullptr);
+        FSummary = nullptr;
+        // The currencies' columns were those of the summary that went.
+        FList->Columns()->Clear();
+        return;
+    }
     auto *summary = dynamic_cast<TTripSummary *>(AList);
     if (!summary || AList->GetType() != otTripSummaryRecord)
         return;
@@ -77,7 +84,7 @@ void TTripSummaryFrame::SetupColumns()
 void TTripSummaryFrame::ObjectToItem(TSmartListItem *AItem)
 {
     const std::int32_t row = AItem->Index();
-    if (row < 0 || row >= Triprules::SummaryRowCount)
+    if (!FSummary || row < 0 || row >= Triprules::SummaryRowCount)
         return;
     AItem->SetValues(0,
                      TSmartListValue::Text(QString::fromUtf8(GTL_LngStr("DBALIASES", Triprules::SummaryRowKey(row)))));
@@ -99,7 +106,7 @@ bool TTripSummaryFrame::ItemToObject(TSmartListItem *, bool)
 
 void TTripSummaryFrame::MarkUnsetRates(TSmartListItem *ARateRow)
 {
-    if (!ARateRow || ARateRow->CellCount() == 0)
+    if (!FSummary || !ARateRow || ARateRow->CellCount() == 0)
         return;
     // The captions' cell is never marked: it keeps the list's own background.
     const QColor normal = ARateRow->Cells(0)->Color();
@@ -127,6 +134,10 @@ void TTripSummaryFrame::RedrawList()
         FList->EndUpdate();
     });
     FList->Clear();
+    if (!FSummary) {
+        FList->Columns()->Clear();
+        return;
+    }
     SetupColumns();
     const Triprules::TSummaryGrid grid = Triprules::BuildSummaryGrid(FSummary, CurrencyIdByCode("PLN"));
     const bool haveColumns = FList->Columns()->Count() > 0;
@@ -153,7 +164,6 @@ void TTripSummaryFrame::RedrawList()
         MarkUnsetRates(item);
         ObjectToItem(item);
     }
-    ExchangeRateWnd()->SetSummary(FSummary);
 }
 
 void TTripSummaryFrame::SBPickClick()

@@ -447,12 +447,8 @@ void TTripsListWnd::GetRowImageIndex(QObject *AGrid, std::int32_t ARow)
 void TTripsListWnd::ReleasePreparedTrip()
 {
     // The editor that worked on the trip forgets it before it goes.
-    if (FPreparedFor && FPreparedTrip) {
-        if (FPreparedFor->FSourceObject == FPreparedTrip)
-            FPreparedFor->FSourceObject = nullptr;
-        if (FPreparedFor->FObject == FPreparedTrip)
-            FPreparedFor->FObject = nullptr;
-    }
+    if (FPreparedFor && FPreparedTrip)
+        FPreparedFor->ForgetObject(FPreparedTrip);
     delete FPreparedTrip;
     FPreparedTrip = nullptr;
 }

@@ -95,6 +95,16 @@ void TObjectBaseWnd::LoadObject(std::int32_t AMode)
     }
 }
 
+void TObjectBaseWnd::ForgetObject(TBasicDataObject *AObject)
+{
+    if (!AObject)
+        return;
+    if (FSourceObject == AObject)
+        FSourceObject = nullptr;
+    if (FObject == AObject)
+        FObject = nullptr;
+}
+
 bool TObjectBaseWnd::StoreOnClose()
 {
     if (!FObject)

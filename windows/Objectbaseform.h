@@ -52,6 +52,9 @@ public:
     virtual void ReloadFrames(QWidget *AContainer);
     virtual void LoadObject(std::int32_t AMode);
     virtual void AfterLoadHook();
+    // The window stops pointing at AObject, which its caller is about to free: none of its
+    // paths can reach it afterwards. Nothing when it edits another object.
+    virtual void ForgetObject(TBasicDataObject *AObject);
 
     // Where the last popup menu was asked to open (screen coordinates).
     QPoint LastPopupPoint() const { return FLastPopupPoint; }

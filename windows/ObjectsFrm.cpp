@@ -263,6 +263,9 @@ void TObjectsFrame::SetColumnAlignments(const std::vector<std::uint8_t> &AAlignm
 void TObjectsFrame::SetObjectList(TBasicObjectList *AList)
 {
     FObjects = AList;
+    // Without a list the rows would point at the objects of the one before, which may be gone.
+    if (!AList)
+        FList->Clear();
 }
 
 void TObjectsFrame::SetPickWnd(TObjectsFramePickWnd *AWindow)

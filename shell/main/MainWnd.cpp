@@ -593,10 +593,12 @@ void TTV195MRV23::ActivateTimerTimer()
 
 void TTV195MRV23::closeEvent(QCloseEvent *AEvent)
 {
-    if (QueryCloseApplication())
-        AEvent->accept();
-    else
+    if (!QueryCloseApplication()) {
         AEvent->ignore();
+        return;
+    }
+    AEvent->accept();
+    emit Closed();
 }
 
 void TTV195MRV23::reject()

@@ -150,6 +150,10 @@ public slots:
     void ALicenceExecute();
     void AAboutExecute();
 
+signals:
+    // The window has closed with the data saved: the program's end.
+    void Closed();
+
 protected:
     void changeEvent(QEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;

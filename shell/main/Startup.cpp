@@ -782,6 +782,12 @@ int RunProgram(int argc, char **argv)
     int code = 0;
     TGuardedApplication::Guard([&] {
         Startup::ShowMainWindow();
+        // Once the main window has closed with the data saved, the program ends, whatever else
+        // still stands or is counted as open: the toolkit's own end waits for the last window
+        // it counts to close, and a window that refuses to close keeps its loop running.
+        const auto end = [] { QCoreApplication::exit(0); };
+        if (TV195MRV23)
+            QObject::connect(TV195MRV23, &TTV195MRV23::Closed, &app, end, Qt::QueuedConnection);
         code = app.exec();
         return true;
     });

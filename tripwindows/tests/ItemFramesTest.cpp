@@ -119,10 +119,14 @@ TEST_F(ItemFrames, AListOfAnotherTypeLeavesTheFrameAsItWas)
     AddLeg(trip, "Kraków", "Berlin", At(2024, 5, 6, 6, 0), At(2024, 5, 6, 14, 0), TripStageDomestic);
     TTravelsFrame *frame = TravelsFrame(trip, ikInvoices);
     frame->SetObjectList(trip->Stays);
-    frame->SetObjectList(nullptr);
     EXPECT_EQ(trip->Travels, frame->Objects());
+    EXPECT_EQ(1, frame->List()->Count());
     EXPECT_EQ(QStringList({"krajowy", "zagraniczny"}),
               DictionaryCaptions(frame->List()->Columns()->Columns(frame->FStageCol)->Dictionary()));
+    // No list at all is the end of the trip's editing: the frame forgets the list and its rows.
+    frame->SetObjectList(nullptr);
+    EXPECT_EQ(nullptr, frame->Objects());
+    EXPECT_EQ(0, frame->List()->Count());
 }
 
 TEST_F(ItemFrames, ALumpSumStayChangedToACountrySwitchesItsDialogAndTakesItsDefaultsOnce)

@@ -95,17 +95,20 @@ TEST_F(TripDialogs, TheSummaryOfAPlnAndEurTripSetsTheEurRateThroughItsWindow)
     EXPECT_EQ(QStringLiteral("147,00"), CellText(frame, 5, eur));
     EXPECT_EQ(QStringLiteral("289,00"), CellText(frame, 3, pln));
     EXPECT_EQ(QStringLiteral("53,00"), CellText(frame, 12, eur));
-    EXPECT_EQ(trip->Summary, ExchangeRateWnd()->Summary());
+    // The rate window holds a summary only for an opening.
+    EXPECT_EQ(nullptr, ExchangeRateWnd()->Summary());
     SaveScreenshot(Host.get(), QStringLiteral("TripSummaryFrame"));
 
     TTripSummaryRecord *euro = trip->Summary->FindByCurrencyCode("EUR");
     ASSERT_NE(euro, nullptr);
     TScriptedModalRunner runner;
-    runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
+    runner.Expect("TExchangeRateWnd", TScriptedModalRunner::Do([trip](TBaseForm *AForm) {
+                      EXPECT_EQ(trip->Summary, ExchangeRateWnd()->Summary());
                       Child<QLineEdit>(AForm, "ERate")->setText(QStringLiteral("4,3215"));
                       Click(AForm, "BOK");
                   }));
     QTest::mouseClick(Row(frame, 0)->Cells(eur)->EditButton(), Qt::LeftButton);
+    EXPECT_EQ(nullptr, ExchangeRateWnd()->Summary());
     EXPECT_DOUBLE_EQ(4.3215, Row(frame, 0)->GetValues(eur).AsFloat());
     EXPECT_DOUBLE_EQ(4.3215, static_cast<double>(euro->ExchangeRate));
     EXPECT_EQ(QStringLiteral("4,3215"), CellText(frame, 0, eur));
@@ -251,6 +254,8 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
     }
     EXPECT_EQ(1, trip->Destinations->GetItemCount());
     EXPECT_EQ(1, frame->GetItemCount());
+    // The shared window keeps nothing of the destination that went.
+    EXPECT_EQ(nullptr, ForeignDestinationTripWnd()->FDestination);
 
     Settings()->SetCountry(static_cast<std::int32_t>(GermanyId));
     std::vector<TBasicDataObject *> added;
@@ -286,6 +291,7 @@ TEST_F(TripDialogs, ADestinationNeedsAPlaceAndACancelledOneLeavesNoTrace)
     EXPECT_EQ(QStringLiteral("Fabryka w Lyonie"), QString(destination->Place));
     EXPECT_EQ(0u, static_cast<std::uint32_t>(destination->Country));
     EXPECT_EQ(2, frame->GetItemCount());
+    EXPECT_EQ(nullptr, ForeignDestinationTripWnd()->FDestination);
 }
 
 TEST_F(TripDialogs, TheNewForeignTripChoiceStaysFromOneUseToTheNext)

@@ -3,6 +3,8 @@
 // The second runs on the toolkit's VNC screen, the one headless screen that takes keys from
 // outside, so that the box can be closed as a user would, with Enter.
 
+#include "NewUserEnvironment.h"
+
 #include "testsupport/TempDir.h"
 
 #include <QCoreApplication>
@@ -157,17 +159,8 @@ protected:
     // A new user's environment, the same for both starts.
     QProcessEnvironment Environment(const QString &APlatform) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString home = Dir.file("home");
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir.file("runtime"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        environment.remove(QStringLiteral("LC_ALL"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), APlatform);
-        return environment;
+        return ShellMainTest::NewUserEnvironment(Dir.file("home"), Dir.file("runtime"), QStringLiteral("C.UTF-8"),
+                                                 APlatform);
     }
 
     QString DataFolderLock() const
