@@ -40,6 +40,7 @@
 #include "bench/main/BenchMessageBoxes.h"
 #include "bench/main/BenchTripCount.h"
 #include "bench/main/BenchTripDatabase.h"
+#include "bench/main/BenchTripEditor.h"
 
 namespace {
 
@@ -251,20 +252,7 @@ int main(int argc, char **argv)
     for (const int rows : {300, 1200})
         LongTrips[rows] = AddTypingTrip(*store, rows);
 
-    // The program's currency list, as start-up reads it.
-    auto *currencies = new TCurrenciesList;
-    auto *dictionary = new TSmartListDictionary;
-    Dbstorage::TGlobalContainer *stored = store->GetContainerByType(otCurrency);
-    for (std::int32_t i = 0; i < stored->Count(); ++i) {
-        auto *currency = static_cast<TCurrency *>(stored->GetItem(i)->Clone());
-        currency->SetId(stored->GetItem(i)->GetId());
-        dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
-        currencies->AddItem(currency);
-    }
-    delete ReplaceCurrenciesList(currencies);
-    delete ReplaceCurrenciesDictionary(dictionary);
-    Settings()->SetShowDictionariesHint(false);
-    Settings()->SetShowTripsHint(false);
+    LoadBenchCurrencies(store);
 
     TSilentBoxes boxes(IDNO);
     Messageboxes::SetBackend(&boxes);
