@@ -13,7 +13,7 @@ struct TWords
     QString Teens[10];
     QString Tens[10];
     QString Hundreds[10];
-    QString Scale[4][3];
+    QString Scale[5][3];
 };
 
 TWords MakeWords(const QString &ACurrency, TFloatToWordsLng ALanguage)
@@ -36,15 +36,17 @@ TWords MakeWords(const QString &ACurrency, TFloatToWordsLng ALanguage)
                               "dziewięćdziesiąt"};
         const char *hundreds[] = {"",        "sto",      "dwieście",  "trzysta",  "czterysta",
                                   "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
-        const char *scale[3][3] = {
-            {"tysiąc", "tysiące", "tysięcy"}, {"milion", "miliony", "milionów"}, {"miliard", "miliardy", "miliardów"}};
+        const char *scale[4][3] = {{"tysiąc", "tysiące", "tysięcy"},
+                                   {"milion", "miliony", "milionów"},
+                                   {"miliard", "miliardy", "miliardów"},
+                                   {"bilion", "biliony", "bilionów"}};
         for (int i = 0; i < 10; ++i) {
             w.Units[i] = QString::fromUtf8(units[i]);
             w.Teens[i] = QString::fromUtf8(teens[i]);
             w.Tens[i] = QString::fromUtf8(tens[i]);
             w.Hundreds[i] = QString::fromUtf8(hundreds[i]);
         }
-        for (int g = 0; g < 3; ++g)
+        for (int g = 0; g < 4; ++g)
             for (int f = 0; f < 3; ++f)
                 w.Scale[g + 1][f] = QString::fromUtf8(scale[g][f]);
     } else {
@@ -62,16 +64,17 @@ TWords MakeWords(const QString &ACurrency, TFloatToWordsLng ALanguage)
                                   "seven hundred",
                                   "eight hundred",
                                   "nine hundred"};
-        const char *scale[3][3] = {{"one thousand", "thousand", "thousand"},
+        const char *scale[4][3] = {{"one thousand", "thousand", "thousand"},
                                    {"one million", "million", "million"},
-                                   {"one billion", "billion", "billion"}};
+                                   {"one billion", "billion", "billion"},
+                                   {"one trillion", "trillion", "trillion"}};
         for (int i = 0; i < 10; ++i) {
             w.Units[i] = QString::fromLatin1(units[i]);
             w.Teens[i] = QString::fromLatin1(teens[i]);
             w.Tens[i] = QString::fromLatin1(tens[i]);
             w.Hundreds[i] = QString::fromLatin1(hundreds[i]);
         }
-        for (int g = 0; g < 3; ++g)
+        for (int g = 0; g < 4; ++g)
             for (int f = 0; f < 3; ++f)
                 w.Scale[g + 1][f] = QString::fromLatin1(scale[g][f]);
     }
@@ -110,8 +113,9 @@ QString MakeFloatToWords(double AValue, const QString &ACurrency, int ADecimals,
     for (QChar c : in)
         if (IsDigit(c))
             ++digits;
-    if (digits > 12)
-        throw Exception(QStringLiteral("Kwoty %1 nie można zapisać słownie: ma więcej niż 12 cyfr całości.")
+    // Every amount a field or a total holds (up to 9 999 999 999 999,99) has at most 13.
+    if (digits > 13)
+        throw Exception(QStringLiteral("Kwoty %1 nie można zapisać słownie: ma więcej niż 13 cyfr całości.")
                             .arg(QString::fromUtf8(FloatToNumberText(AValue, decimals, true, false))));
     // 5. Below one unit.
     if (in == u"0")

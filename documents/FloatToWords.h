@@ -9,6 +9,6 @@ enum TFloatToWordsLng {
 
 // An amount in words: the whole units spelled out with the currency text after them, the
 // fraction in figures over a power of ten ("sto piętnaście PLN 50/100"). Integer parts of
-// up to twelve digits are spelled (milliards included); a longer one, or a value that is
-// not a number, raises Exception.
+// up to thirteen digits, every amount the program keeps, are spelled (milliards and trillions
+// included); a longer one, or a value that is not a number, raises Exception.
 QString MakeFloatToWords(double AValue, const QString &ACurrency, int ADecimals, TFloatToWordsLng ALanguage);

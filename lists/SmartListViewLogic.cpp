@@ -337,7 +337,9 @@ QString BuildValueStr(const TSmartListValue &AValue, TDataType ADataType, std::i
 {
     if (ADataType == dtActions || ADataType == dtCheck)
         return QString();
-    if (AGridMode || ADataType == dtStr)
+    // A word in place of a number (a total that could not be made) is shown as it stands.
+    if (AGridMode || ADataType == dtStr
+        || ((ADataType == dtFloat || ADataType == dtCurr) && AValue.Kind() == TSmartListValue::vkText))
         return MakeSingleLine(AValue.AsText());
     const bool hasEntries = ADictionary && ADictionary->GetCount() > 0;
     switch (ADataType) {

@@ -604,12 +604,22 @@ private:
     bool FTotalsBeyondLimit = false;
 };
 
+// A change a check weighs before it is made: an item of the trip and what would stand for it
+// (a row with a value typed or chosen; no replacement: the item leaves the trip), and a
+// currency's rate in hand.
+struct TTotalsChange
+{
+    const TBasicDataObject *Item = nullptr;
+    TBasicDataObject *Replacement = nullptr;
+    std::uint32_t RateCurrency = 0; // 0: every rate as the summary holds it
+    double Rate = 0;
+    std::uint32_t Denominator = 1;
+};
+
 // Whether every total the summary makes of ATrip, in each currency and in PLN, lies within the
 // limits of typed amounts (AmountLimit): past them the totals would show other grosze than they
-// hold, or not fit the money type at all. AReplacement, where given, stands for AReplaced: the
-// totals as they would be with an item changed.
-bool TripTotalsWithinLimit(TTrip *ATrip, const TBasicDataObject *AReplaced = nullptr,
-                           TBasicDataObject *AReplacement = nullptr);
+// hold, or not fit the money type at all. The rebuild asks the same making of the totals.
+bool TripTotalsWithinLimit(TTrip *ATrip, const TTotalsChange &AChange = TTotalsChange());
 
 // ---------------------------------------------------------------------------------------
 // The trip

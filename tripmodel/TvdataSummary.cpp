@@ -6,10 +6,10 @@
 #include "core/Dbappcommonsdateutils.h"
 #include "core/Dbappcommonsnumutils.h"
 
+#include <algorithm>
 #include <array>
-#include <map>
 #include <memory>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -275,17 +275,9 @@ std::uint32_t DenominatorOf(std::uint32_t ACurrency)
     return 1; // a currency the table lacks: its rate refers to one unit
 }
 
-// The item that stands in the totals for AItem.
-template <class T>
-T *Counted(T *AItem, const TBasicDataObject *AReplaced, TBasicDataObject *AReplacement)
-{
-    if (AItem != AReplaced || AReplacement == nullptr)
-        return AItem;
-    return dynamic_cast<T *>(AReplacement);
-}
-
 // Sums of many amounts: exact past what the money type holds.
 using TWideSum = __int128;
+using TWideSums = std::array<TWideSum, TTripSummaryRecord::TotalsCount>;
 
 bool WithinLimit(TWideSum ARaw)
 {
@@ -299,94 +291,163 @@ TWideSum PositivePart(TWideSum AValue)
     return AValue > 0 ? AValue : 0;
 }
 
-} // namespace
-
-bool TripTotalsWithinLimit(TTrip *ATrip, const TBasicDataObject *AReplaced, TBasicDataObject *AReplacement)
+// The totals of one currency the trip uses, in the order the currencies first appear.
+struct TCurrencySums
 {
-    if (ATrip == nullptr || ATrip->Travels == nullptr || ATrip->Summary == nullptr)
-        return true;
-    TCurrencyResolver resolve;
-    using TSums = std::array<TWideSum, TTripSummaryRecord::TotalsCount>;
-    std::map<std::uint32_t, TSums> sums;
-    auto add = [&sums](std::uint32_t ACurrency, TTripSummaryRecord::TTotal ATotal, Currency AAmount) {
-        // A currency without a record is not counted (as in the rebuild).
-        if (ACurrency >= 1 && ACurrency <= BuiltInCurrencyCount)
-            sums.try_emplace(ACurrency, TSums{}).first->second[ATotal] += AAmount.Raw;
-    };
-    for (std::int32_t i = 0; TStay *s = ATrip->Stays->NotDeletedItem(i); ++i) {
-        TStay *stay = Counted(s, AReplaced, AReplacement);
-        const std::uint32_t c = resolve.Of(stay->CurrencyId, stay->InvoicedCost, stay->CalculatedCost);
-        add(c, TTripSummaryRecord::tsStaysInvoicedCost, stay->InvoicedCost);
-        add(c, TTripSummaryRecord::tsStaysCalculatedCost, stay->CalculatedCost);
+    std::uint32_t Currency = 0;
+    TWideSums Sums{};
+};
+
+// Every not deleted item of a list as the totals count it: the item a change replaces is
+// replaced, or left out when nothing stands for it.
+template <class T, class F>
+void ForEachCounted(TBasicObjectList *AList, const TTotalsChange &AChange, F AVisit)
+{
+    if (AList == nullptr)
+        return;
+    const std::int32_t count = AList->GetItemCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        TBasicDataObject *object = AList->GetItem(i);
+        if (object == nullptr || object->FDeleted)
+            continue;
+        if (object == AChange.Item) {
+            if (AChange.Replacement == nullptr)
+                continue;
+            object = AChange.Replacement;
+        }
+        if (auto *item = dynamic_cast<T *>(object))
+            AVisit(*item);
     }
-    for (std::int32_t i = 0; TTravel *l = ATrip->Travels->NotDeletedItem(i); ++i) {
-        TTravel *leg = Counted(l, AReplaced, AReplacement);
-        const std::uint32_t c = resolve.Of(leg->CurrencyId, leg->InvoicedCost, leg->CalculatedCost);
-        add(c, TTripSummaryRecord::tsTravelsInvoicedCost, leg->InvoicedCost);
-        add(c, TTripSummaryRecord::tsTravelsCalculatedCost, leg->CalculatedCost);
-    }
-    for (std::int32_t i = 0; TAllowance *a = ATrip->Allowances->NotDeletedItem(i); ++i) {
-        TAllowance *allowance = Counted(a, AReplaced, AReplacement);
-        add(resolve.Of(allowance->CurrencyId, allowance->Amount), TTripSummaryRecord::tsAllowances, allowance->Amount);
-    }
-    for (std::int32_t i = 0; TLocalTravel *t = ATrip->LocalTravels->NotDeletedItem(i); ++i) {
-        TLocalTravel *travel = Counted(t, AReplaced, AReplacement);
-        const std::uint32_t c = resolve.Of(travel->CurrencyId, travel->InvoicedCost, travel->CalculatedCost);
-        add(c, TTripSummaryRecord::tsLocalTravelsInvoicedCost, travel->InvoicedCost);
-        add(c, TTripSummaryRecord::tsLocalTravelsCalculatedCost, travel->CalculatedCost);
-    }
-    for (std::int32_t i = 0; TGenericExpense *e = ATrip->GenericExpenses->NotDeletedItem(i); ++i) {
-        TGenericExpense *expense = Counted(e, AReplaced, AReplacement);
-        add(resolve.Of(expense->CurrencyId, expense->Amount), TTripSummaryRecord::tsGenericExpenses, expense->Amount);
-    }
-    for (std::int32_t i = 0; TDownpayment *d = ATrip->Downpayments->NotDeletedItem(i); ++i) {
-        TDownpayment *advance = Counted(d, AReplaced, AReplacement);
-        add(resolve.Of(advance->CurrencyId, advance->Amount), TTripSummaryRecord::tsDownpayments, advance->Amount);
+}
+
+// The one making of a trip's totals: per currency from the items, then each total in its
+// currency and in PLN held to the limits of typed amounts. The rebuild keeps what it makes;
+// a check asks it with a change in hand.
+class TTotalsMaker
+{
+public:
+    TTotalsMaker(TTrip *ATrip, const TTotalsChange &AChange) : FTrip(ATrip), FChange(AChange) {}
+
+    std::vector<TCurrencySums> Sums;
+
+    void Collect()
+    {
+        const auto both = [this](std::uint32_t ACurrency, Currency AInvoiced, Currency ACalculated,
+                                 TTripSummaryRecord::TTotal AInvoicedTotal, TTripSummaryRecord::TTotal ACalculatedTotal) {
+            TWideSums *sums = SumsOf(FResolve.Of(ACurrency, AInvoiced, ACalculated));
+            if (sums == nullptr)
+                return;
+            (*sums)[std::size_t(AInvoicedTotal)] += AInvoiced.Raw;
+            (*sums)[std::size_t(ACalculatedTotal)] += ACalculated.Raw;
+        };
+        const auto one = [this](std::uint32_t ACurrency, Currency AAmount, TTripSummaryRecord::TTotal ATotal) {
+            if (TWideSums *sums = SumsOf(FResolve.Of(ACurrency, AAmount)))
+                (*sums)[std::size_t(ATotal)] += AAmount.Raw;
+        };
+        ForEachCounted<TStay>(FTrip->Stays, FChange, [&](TStay &AStay) {
+            both(AStay.CurrencyId, AStay.InvoicedCost, AStay.CalculatedCost, TTripSummaryRecord::tsStaysInvoicedCost,
+                 TTripSummaryRecord::tsStaysCalculatedCost);
+        });
+        ForEachCounted<TTravel>(FTrip->Travels, FChange, [&](TTravel &ALeg) {
+            both(ALeg.CurrencyId, ALeg.InvoicedCost, ALeg.CalculatedCost, TTripSummaryRecord::tsTravelsInvoicedCost,
+                 TTripSummaryRecord::tsTravelsCalculatedCost);
+        });
+        ForEachCounted<TAllowance>(FTrip->Allowances, FChange, [&](TAllowance &AAllowance) {
+            one(AAllowance.CurrencyId, AAllowance.Amount, TTripSummaryRecord::tsAllowances);
+        });
+        ForEachCounted<TLocalTravel>(FTrip->LocalTravels, FChange, [&](TLocalTravel &ATravel) {
+            both(ATravel.CurrencyId, ATravel.InvoicedCost, ATravel.CalculatedCost,
+                 TTripSummaryRecord::tsLocalTravelsInvoicedCost, TTripSummaryRecord::tsLocalTravelsCalculatedCost);
+        });
+        ForEachCounted<TGenericExpense>(FTrip->GenericExpenses, FChange, [&](TGenericExpense &AExpense) {
+            one(AExpense.CurrencyId, AExpense.Amount, TTripSummaryRecord::tsGenericExpenses);
+        });
+        ForEachCounted<TDownpayment>(FTrip->Downpayments, FChange, [&](TDownpayment &AAdvance) {
+            one(AAdvance.CurrencyId, AAdvance.Amount, TTripSummaryRecord::tsDownpayments);
+        });
     }
 
     // Each total, in its currency and in PLN, as the record and the summary make them; a new
     // currency is settled at rate 1 until its rate is set.
-    TSums pln{};
-    for (const auto &[currency, totals] : sums) {
-        double rate = 1;
-        std::int32_t unit = static_cast<std::int32_t>(DenominatorOf(currency));
-        if (TTripSummaryRecord *record = ATrip->Summary->FindByCurrency(currency)) {
-            rate = record->ExchangeRate;
-            unit = static_cast<std::int32_t>(static_cast<std::uint32_t>(record->Denominator));
-        }
-        TWideSum cost = 0;
-        for (std::int32_t k = TTripSummaryRecord::tsStaysCalculatedCost; k <= TTripSummaryRecord::tsGenericExpenses; ++k)
-            cost += totals[std::size_t(k)];
-        const TWideSum advances = totals[TTripSummaryRecord::tsDownpayments];
-        std::array<TWideSum, TTripSummaryRecord::TotalsCount + 3> own{};
-        std::copy(totals.begin(), totals.end(), own.begin());
-        own[TTripSummaryRecord::TotalsCount] = cost;
-        own[TTripSummaryRecord::TotalsCount + 1] = PositivePart(cost - advances);
-        own[TTripSummaryRecord::TotalsCount + 2] = PositivePart(advances - cost);
-        for (std::size_t k = 0; k < own.size(); ++k) {
-            if (!WithinLimit(own[k]))
-                return false;
-            try {
-                const Currency converted =
-                    ConvertByExchangeRate(Currency::FromRaw(static_cast<std::int64_t>(own[k])), rate, unit, 2);
-                if (!WithinLimit(converted.Raw))
+    bool WithinLimits() const
+    {
+        TWideSums pln{};
+        for (const TCurrencySums &c : Sums) {
+            double rate = 1;
+            std::int32_t unit = 0;
+            if (FChange.RateCurrency != 0 && FChange.RateCurrency == c.Currency) {
+                rate = FChange.Rate;
+                unit = static_cast<std::int32_t>(FChange.Denominator);
+            } else if (TTripSummaryRecord *record = FTrip->Summary->FindByCurrency(c.Currency)) {
+                rate = record->ExchangeRate;
+                unit = static_cast<std::int32_t>(static_cast<std::uint32_t>(record->Denominator));
+            } else {
+                unit = static_cast<std::int32_t>(DenominatorOf(c.Currency));
+            }
+            TWideSum cost = 0;
+            for (std::int32_t k = TTripSummaryRecord::tsStaysCalculatedCost; k <= TTripSummaryRecord::tsGenericExpenses;
+                 ++k)
+                cost += c.Sums[std::size_t(k)];
+            const TWideSum advances = c.Sums[TTripSummaryRecord::tsDownpayments];
+            std::array<TWideSum, TTripSummaryRecord::TotalsCount + 3> own{};
+            std::copy(c.Sums.begin(), c.Sums.end(), own.begin());
+            own[TTripSummaryRecord::TotalsCount] = cost;
+            own[TTripSummaryRecord::TotalsCount + 1] = PositivePart(cost - advances);
+            own[TTripSummaryRecord::TotalsCount + 2] = PositivePart(advances - cost);
+            for (std::size_t k = 0; k < own.size(); ++k) {
+                if (!WithinLimit(own[k]))
                     return false;
-                if (k < pln.size())
-                    pln[k] += converted.Raw;
-            } catch (const EConvertError &) {
-                return false; // past what the money type holds
+                try {
+                    const Currency converted =
+                        ConvertByExchangeRate(Currency::FromRaw(static_cast<std::int64_t>(own[k])), rate, unit, 2);
+                    if (!WithinLimit(converted.Raw))
+                        return false;
+                    if (k < pln.size())
+                        pln[k] += converted.Raw;
+                } catch (const EConvertError &) {
+                    return false; // past what the money type holds
+                }
             }
         }
+        TWideSum costPLN = 0;
+        for (std::int32_t k = TTripSummaryRecord::tsStaysCalculatedCost; k <= TTripSummaryRecord::tsGenericExpenses; ++k)
+            costPLN += pln[std::size_t(k)];
+        const TWideSum advancesPLN = pln[TTripSummaryRecord::tsDownpayments];
+        for (const TWideSum total : pln)
+            if (!WithinLimit(total))
+                return false;
+        return WithinLimit(costPLN) && WithinLimit(PositivePart(costPLN - advancesPLN))
+               && WithinLimit(PositivePart(advancesPLN - costPLN));
     }
-    TWideSum costPLN = 0;
-    for (std::int32_t k = TTripSummaryRecord::tsStaysCalculatedCost; k <= TTripSummaryRecord::tsGenericExpenses; ++k)
-        costPLN += pln[std::size_t(k)];
-    const TWideSum advancesPLN = pln[TTripSummaryRecord::tsDownpayments];
-    for (const TWideSum total : pln)
-        if (!WithinLimit(total))
-            return false;
-    return WithinLimit(costPLN) && WithinLimit(PositivePart(costPLN - advancesPLN))
-           && WithinLimit(PositivePart(advancesPLN - costPLN));
+
+private:
+    // The sums of a currency, made at its first item; a currency without a record in the
+    // built-in table is not counted.
+    TWideSums *SumsOf(std::uint32_t ACurrency)
+    {
+        if (ACurrency < 1 || ACurrency > BuiltInCurrencyCount)
+            return nullptr;
+        for (TCurrencySums &c : Sums)
+            if (c.Currency == ACurrency)
+                return &c.Sums;
+        Sums.push_back({ACurrency, {}});
+        return &Sums.back().Sums;
+    }
+
+    TTrip *FTrip;
+    const TTotalsChange &FChange;
+    TCurrencyResolver FResolve;
+};
+
+} // namespace
+
+bool TripTotalsWithinLimit(TTrip *ATrip, const TTotalsChange &AChange)
+{
+    if (ATrip == nullptr || ATrip->Travels == nullptr || ATrip->Summary == nullptr)
+        return true;
+    TTotalsMaker totals(ATrip, AChange);
+    totals.Collect();
+    return totals.WithinLimits();
 }
 
 void TTripSummary::RebuildSummary()
@@ -394,43 +455,26 @@ void TTripSummary::RebuildSummary()
     auto *trip = dynamic_cast<TTrip *>(GetParent());
     if (trip == nullptr || trip->Travels == nullptr)
         return;
-    TCurrencyResolver resolve;
-
-    // Currencies in use.
-    std::set<std::uint32_t> used;
-    auto use = [&used](std::uint32_t ACurrency) {
-        if (ACurrency >= 1 && ACurrency <= BuiltInCurrencyCount)
-            used.insert(ACurrency);
-    };
-    for (std::int32_t i = 0; TTravel *leg = trip->Travels->NotDeletedItem(i); ++i)
-        use(resolve.Of(leg->CurrencyId, leg->InvoicedCost, leg->CalculatedCost));
-    for (std::int32_t i = 0; TStay *stay = trip->Stays->NotDeletedItem(i); ++i)
-        use(resolve.Of(stay->CurrencyId, stay->InvoicedCost, stay->CalculatedCost));
-    for (std::int32_t i = 0; TAllowance *allowance = trip->Allowances->NotDeletedItem(i); ++i)
-        use(resolve.Of(allowance->CurrencyId, allowance->Amount));
-    for (std::int32_t i = 0; TLocalTravel *travel = trip->LocalTravels->NotDeletedItem(i); ++i)
-        use(resolve.Of(travel->CurrencyId, travel->InvoicedCost, travel->CalculatedCost));
-    for (std::int32_t i = 0; TGenericExpense *expense = trip->GenericExpenses->NotDeletedItem(i); ++i)
-        use(resolve.Of(expense->CurrencyId, expense->Amount));
-    for (std::int32_t i = 0; TDownpayment *advance = trip->Downpayments->NotDeletedItem(i); ++i)
-        use(resolve.Of(advance->CurrencyId, advance->Amount));
-
+    TTotalsMaker totals(trip, TTotalsChange());
+    totals.Collect();
     ClearTotals();
-    // Totals past the limits are not made: they would show other grosze than they hold, or
-    // not fit the money type. Whoever saves or prints the trip refuses it then.
-    FTotalsBeyondLimit = !TripTotalsWithinLimit(trip);
 
     // Records of currencies no longer in use go; the next record takes the position.
+    const auto used = [&totals](std::uint32_t ACurrency) {
+        return std::any_of(totals.Sums.begin(), totals.Sums.end(),
+                           [ACurrency](const TCurrencySums &c) { return c.Currency == ACurrency; });
+    };
     for (std::int32_t n = 0; TTripSummaryRecord *record = NotDeletedRecord(n);) {
-        if (used.count(record->CurrencyId) != 0)
+        if (used(record->CurrencyId))
             ++n;
         else
             MarkDeleted(record);
     }
 
-    // New currencies get a record with rate 1 until the user sets the rate.
+    // New currencies get a record with rate 1 until the user sets the rate, in the order of
+    // their ids.
     for (std::uint32_t c = 1; c <= BuiltInCurrencyCount; ++c) {
-        if (used.count(c) == 0 || FindByCurrency(c) != nullptr)
+        if (!used(c) || FindByCurrency(c) != nullptr)
             continue;
         std::unique_ptr<TBasicDataObject> object(CreateDataObject(otTripSummaryRecord));
         auto *record = dynamic_cast<TTripSummaryRecord *>(object.get());
@@ -444,34 +488,14 @@ void TTripSummary::RebuildSummary()
         AddItem(object.release());
     }
 
-    // The totals; an item whose currency has no record is not counted.
-    auto add = [this](std::uint32_t ACurrency, TTripSummaryRecord::TTotal ATotal, Currency AAmount) {
-        if (FTotalsBeyondLimit)
-            return;
-        if (TTripSummaryRecord *record = FindByCurrency(ACurrency))
-            record->Totals[ATotal] += AAmount;
-    };
-    for (std::int32_t i = 0; TStay *stay = trip->Stays->NotDeletedItem(i); ++i) {
-        const std::uint32_t c = resolve.Of(stay->CurrencyId, stay->InvoicedCost, stay->CalculatedCost);
-        add(c, TTripSummaryRecord::tsStaysInvoicedCost, stay->InvoicedCost);
-        add(c, TTripSummaryRecord::tsStaysCalculatedCost, stay->CalculatedCost);
-    }
-    for (std::int32_t i = 0; TTravel *leg = trip->Travels->NotDeletedItem(i); ++i) {
-        const std::uint32_t c = resolve.Of(leg->CurrencyId, leg->InvoicedCost, leg->CalculatedCost);
-        add(c, TTripSummaryRecord::tsTravelsInvoicedCost, leg->InvoicedCost);
-        add(c, TTripSummaryRecord::tsTravelsCalculatedCost, leg->CalculatedCost);
-    }
-    for (std::int32_t i = 0; TAllowance *allowance = trip->Allowances->NotDeletedItem(i); ++i)
-        add(resolve.Of(allowance->CurrencyId, allowance->Amount), TTripSummaryRecord::tsAllowances, allowance->Amount);
-    for (std::int32_t i = 0; TLocalTravel *travel = trip->LocalTravels->NotDeletedItem(i); ++i) {
-        const std::uint32_t c = resolve.Of(travel->CurrencyId, travel->InvoicedCost, travel->CalculatedCost);
-        add(c, TTripSummaryRecord::tsLocalTravelsInvoicedCost, travel->InvoicedCost);
-        add(c, TTripSummaryRecord::tsLocalTravelsCalculatedCost, travel->CalculatedCost);
-    }
-    for (std::int32_t i = 0; TGenericExpense *expense = trip->GenericExpenses->NotDeletedItem(i); ++i)
-        add(resolve.Of(expense->CurrencyId, expense->Amount), TTripSummaryRecord::tsGenericExpenses, expense->Amount);
-    for (std::int32_t i = 0; TDownpayment *advance = trip->Downpayments->NotDeletedItem(i); ++i)
-        add(resolve.Of(advance->CurrencyId, advance->Amount), TTripSummaryRecord::tsDownpayments, advance->Amount);
+    // Totals past the limits are not made: they would show other grosze than they hold, or
+    // not fit the money type. Whoever saves or prints the trip refuses it then.
+    FTotalsBeyondLimit = !totals.WithinLimits();
+    if (!FTotalsBeyondLimit)
+        for (const TCurrencySums &c : totals.Sums)
+            if (TTripSummaryRecord *record = FindByCurrency(c.Currency))
+                for (std::size_t k = 0; k < c.Sums.size(); ++k)
+                    record->Totals[k] = Currency::FromRaw(static_cast<std::int64_t>(c.Sums[k]));
 
     trip->TotalTravelsCalculatedCost = TravelsCalculatedCostPLN();
     trip->TotalTravelsInvoicedCost = TravelsInvoicedCostPLN();

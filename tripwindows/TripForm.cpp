@@ -628,10 +628,15 @@ void TTripWnd::WireFrames()
              AllowancesFrame, InvoicedLocalTravelsFrame, CalculatedLocalTravelsFrame, InvoicedTravelsFrame,
              CalculatedTravelsFrame, InvoicedStaysFrame, CalculatedStaysFrame, DownpaymentsFrame,
              FDownpaymentsWnd->DownpaymentsFrame, GenericExpensesFrame})
+    {
         frame->List()->OnValueCheck = [this, frame](TSmartListView *, TSmartListItem *AItem, int AColumn,
                                                      const TSmartListValue &AValue) {
             return TotalsRefusal(frame, AItem, AColumn, AValue);
         };
+        frame->OnBeforeDelete = [this, frame](QObject *, TBasicDataObject *AObject, bool &AAllow) {
+            AAllow = DeletionWithinLimit(frame, AObject);
+        };
+    }
 
     MultipleDestinationsFrame->OnNewObject = [this](QObject *s, TBasicDataObject *o, bool &a) {
         InitNewDestination(s, o, a);
@@ -1084,10 +1089,12 @@ void TTripWnd::BDownpaymentsClick()
     const bool accepted = FDownpaymentsWnd->ShowModal() == QDialog::Accepted;
     if (accepted)
         FDownpaymentsWnd->StoreItems();
-    // A cancel may have put back copies of advances: the rows are drawn anew either way.
+    // A cancel may have put back copies of advances: the rows are drawn anew and the totals
+    // made again either way, and totals they take past the limits are told at once.
     DownpaymentsFrame->RedrawList();
-    if (accepted)
-        Recalculate(false);
+    Recalculate(false);
+    if (FTrip->Summary->TotalsBeyondLimit())
+        ConfirmTotalsWithinLimit();
 }
 
 void TTripWnd::BTripRemarksClick()
@@ -1443,31 +1450,22 @@ bool TTripWnd::ConfirmTotalsWithinLimit()
     return false;
 }
 
-QString TTripWnd::TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, int AColumn,
-                                const TSmartListValue &AValue)
+void TTripWnd::StoreRowsForTotals(TObjectsFrame *AFrame, const TSmartListItem *AExcept)
 {
-    TBasicDataObject *object = TObjectsFrame::ItemObject(AItem);
-    if (!FTrip || !object)
-        return QString();
-    // The other rows as they stand, and this one with the value in place of the one it holds,
-    // on a copy of its object: the row's own object stays as it is.
+    // The editor's grids write every value the totals count into the trip as it changes; the
+    // advances' window keeps its rows to itself until OK.
+    if (AFrame != FDownpaymentsWnd->DownpaymentsFrame)
+        return;
     TSmartListItems *items = AFrame->List()->Items();
     for (int i = 0; i < items->Count(); ++i)
-        if (items->Items(i) != AItem)
+        if (items->Items(i) != AExcept)
             AFrame->ItemToObject(items->Items(i), false);
-    const std::unique_ptr<TBasicDataObject> candidate(object->Clone());
-    const TSmartListValue held = AItem->GetValues(AColumn);
-    AItem->Data = candidate.get();
-    AItem->PutValue(AColumn, AValue);
-    const TScopeExit back([&] {
-        AItem->PutValue(AColumn, held);
-        AItem->Data = object;
-    });
-    AFrame->ItemToObject(AItem, false);
-    if (TripTotalsWithinLimit(FTrip, object, candidate.get()))
-        return QString();
+}
+
+QString TTripWnd::TotalsItemName(const TBasicDataObject *AObject)
+{
     const char *kind = "TotalsItem";
-    switch (object->GetType()) {
+    switch (AObject->GetType()) {
     case otDownpayment:
         kind = "TotalsItemDownpayment";
         break;
@@ -1489,6 +1487,32 @@ QString TTripWnd::TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, in
     default:
         break;
     }
+    return GTL_LngStrW("TRIPWND", kind);
+}
+
+QString TTripWnd::TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, int AColumn,
+                                const TSmartListValue &AValue)
+{
+    TBasicDataObject *object = TObjectsFrame::ItemObject(AItem);
+    if (!FTrip || !object)
+        return QString();
+    // The other rows as they stand, and this one with the value in place of the one it holds,
+    // on a copy of its object: the row's own object stays as it is.
+    StoreRowsForTotals(AFrame, AItem);
+    const std::unique_ptr<TBasicDataObject> candidate(object->Clone());
+    const TSmartListValue held = AItem->GetValues(AColumn);
+    AItem->Data = candidate.get();
+    AItem->PutValue(AColumn, AValue);
+    const TScopeExit back([&] {
+        AItem->PutValue(AColumn, held);
+        AItem->Data = object;
+    });
+    AFrame->ItemToObject(AItem, false);
+    TTotalsChange change;
+    change.Item = object;
+    change.Replacement = candidate.get();
+    if (TripTotalsWithinLimit(FTrip, change))
+        return QString();
     const QString what =
         AValue.Kind() == TSmartListValue::vkCurr
             ? GTL_LngStrW("TRIPWND", "TotalsAmount",
@@ -1496,7 +1520,29 @@ QString TTripWnd::TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, in
             : GTL_LngStrW("TRIPWND", "TotalsCurrency",
                           QString::fromUtf8(CurrencyCode(static_cast<std::uint32_t>(AValue.AsInt()))));
     return GTL_LngStrW("TRIPWND", "ErrorTotalRange",
-                       GTL_StrArgsW(GTL_LngStrW("TRIPWND", kind), what, LeastAmountText(), GreatestAmountText()), 4);
+                       GTL_StrArgsW(TotalsItemName(object), what, LeastAmountText(), GreatestAmountText()), 4);
+}
+
+bool TTripWnd::DeletionWithinLimit(TObjectsFrame *AFrame, TBasicDataObject *AObject)
+{
+    if (!FTrip || !AObject)
+        return true;
+    TSmartListItems *items = AFrame->List()->Items();
+    int row = -1;
+    for (int i = 0; i < items->Count() && row < 0; ++i)
+        if (TObjectsFrame::ItemObject(items->Items(i)) == AObject)
+            row = i;
+    StoreRowsForTotals(AFrame, nullptr);
+    TTotalsChange change;
+    change.Item = AObject;
+    // Totals already past the limits (a trip stored so) are not the deletion's doing.
+    if (TripTotalsWithinLimit(FTrip, change) || !TripTotalsWithinLimit(FTrip))
+        return true;
+    const QString item =
+        GTL_LngStrW("TRIPWND", "TotalsRow", GTL_StrArgsW(TotalsItemName(AObject), QString::number(row + 1)), 2);
+    FPrompter.ShowErrorText(GTL_LngStrW("TRIPWND", "ErrorTotalsDeletion",
+                                        GTL_StrArgsW(item, LeastAmountText(), GreatestAmountText()), 3));
+    return false;
 }
 
 void TTripWnd::RefreshStageFrames()

@@ -86,6 +86,13 @@ public:
     // The refusal of AValue in AFrame's row AItem where one of the trip's totals would pass the
     // limits of typed amounts with it; empty where it is taken.
     QString TotalsRefusal(TObjectsFrame *AFrame, TSmartListItem *AItem, int AColumn, const TSmartListValue &AValue);
+    // False, told naming the row, where one of the trip's totals would pass the limits without
+    // AObject.
+    bool DeletionWithinLimit(TObjectsFrame *AFrame, TBasicDataObject *AObject);
+    // The rows of AFrame but AExcept written into their objects where the frame does not keep
+    // them there as they change.
+    void StoreRowsForTotals(TObjectsFrame *AFrame, const TSmartListItem *AExcept);
+    static QString TotalsItemName(const TBasicDataObject *AObject);
     // False, told, where the summary has totals past the limits.
     bool ConfirmTotalsWithinLimit();
     // AKind is a TTripDocumentKind (0: only the extras the two flags ask for); APdf and

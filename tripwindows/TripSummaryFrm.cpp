@@ -89,11 +89,13 @@ void TTripSummaryFrame::ObjectToItem(TSmartListItem *AItem)
     AItem->SetValues(0,
                      TSmartListValue::Text(QString::fromUtf8(GTL_LngStr("DBALIASES", Triprules::SummaryRowKey(row)))));
     const Triprules::TSummaryGrid grid = Triprules::BuildSummaryGrid(FSummary, CurrencyIdByCode("PLN"));
-    // Totals past the limits were not made: their cells show nothing rather than a 0.
+    // Totals past the limits were not made: their cells say so rather than show a 0.
     const bool noTotals = row > 0 && FSummary->TotalsBeyondLimit();
+    const TSmartListValue beyond =
+        noTotals ? TSmartListValue::Text(GTL_LngStrW("TRIPWND", "TotalsOutOfRange")) : TSmartListValue();
     for (std::size_t i = 0; i < grid.Columns.size() && int(i) + 1 < AItem->CellCount(); ++i) {
         const QVariant value = grid.Value(row, i);
-        AItem->SetValues(int(i) + 1, noTotals   ? TSmartListValue()
+        AItem->SetValues(int(i) + 1, noTotals   ? beyond
                                      : row == 0 ? TSmartListValue::Float(value.toDouble())
                                                 : TSmartListValue::Curr(value.value<Currency>()));
     }

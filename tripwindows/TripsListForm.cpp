@@ -494,14 +494,20 @@ void TTripsListWnd::ACloneExecute()
 
 void TTripsListWnd::PrintSelectedTrips(std::uint32_t AKind, bool AToPdf)
 {
+    // A trip stored with totals past the limits has none made: it is not printed without them,
+    // and the others wait, so that the selection goes out whole or not at all. Each trip is
+    // read once to be checked and again to be printed, never all at once.
+    for (std::int32_t i = 0; i < SelectResultFrame->GetSelCount(); ++i) {
+        const std::unique_ptr<TTrip> trip = ReadTrip(SelectResultFrame->GetSelectedId(i));
+        if (!TripTotalsWithinLimit(trip.get()))
+            throw Exception(GTL_LngStrW("TRIPSLISTWND", "ErrorTripTotalsBeyondLimit",
+                                        GTL_StrArgsW(QString(trip->SeqNo), LeastAmountText(), GreatestAmountText()),
+                                        3));
+    }
     bool preview = false;
     for (std::int32_t i = 0; i < SelectResultFrame->GetSelCount(); ++i) {
         std::unique_ptr<TTrip> trip = ReadTrip(SelectResultFrame->GetSelectedId(i));
         trip->Summary->RebuildSummary();
-        // A trip stored with totals past the limits has none made: it is not printed without them.
-        if (trip->Summary->TotalsBeyondLimit())
-            throw Exception(GTL_LngStrW("TRIPWND", "ErrorTotalsBeyondLimit",
-                                        GTL_StrArgsW(LeastAmountText(), GreatestAmountText()), 2));
         if (!PrintTrip(trip.get(), AKind, AToPdf, preview, Settings()->IncludeDownpaymentsRequest(),
                        Settings()->IncludeTravelsTable()))
             break;

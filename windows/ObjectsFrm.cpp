@@ -815,6 +815,10 @@ bool TObjectsFrame::DeleteChecked()
     if (FConfirmDeleteChecked && !ConfirmDestructiveMsg(Prompt(FDeleteCheckedPrompt, "DeleteCheckedConfirm")))
         return false;
     TSmartListItems *items = FList->Items();
+    // Every row that goes is asked first: one refused keeps them all.
+    for (int i = 0; i < items->Count(); ++i)
+        if (TSmartListItem *item = items->Items(i); item->Checked() && !CanDeleteItem(ItemObject(item)))
+            return false;
     for (int i = 0; i < items->Count(); ++i) {
         TSmartListItem *item = items->Items(i);
         if (!item->Checked() || !ItemObject(item))
@@ -839,6 +843,8 @@ bool TObjectsFrame::DeleteSelected()
     selected = items->Selected();
     if (!selected)
         return true;
+    if (!CanDeleteItem(ItemObject(selected)))
+        return false;
     MarkItemDeleted(selected);
     int row = selected->Index();
     const TSmartListCell *cell = items->SelectedCell();

@@ -45,6 +45,7 @@
 #include "bench/main/BenchMessageBoxes.h"
 #include "bench/main/BenchTripCount.h"
 #include "bench/main/BenchTripDatabase.h"
+#include "bench/main/BenchTripEditor.h"
 
 namespace {
 
@@ -262,20 +263,7 @@ int main(int argc, char **argv)
     Dbstorage::TTvDBStorage *store = BuildBenchTripDatabase(TripCount, std::max(1, TripCount / 40), 2024);
     LongTripId = TripDatabase::AddLongTrip(*store, 300, 2024);
 
-    // The program's currency list, as start-up reads it.
-    auto *currencies = new TCurrenciesList;
-    auto *dictionary = new TSmartListDictionary;
-    Dbstorage::TGlobalContainer *stored = store->GetContainerByType(otCurrency);
-    for (std::int32_t i = 0; i < stored->Count(); ++i) {
-        auto *currency = static_cast<TCurrency *>(stored->GetItem(i)->Clone());
-        currency->SetId(stored->GetItem(i)->GetId());
-        dictionary->Add(static_cast<std::int32_t>(currency->GetId()), currency->Iso.AsString());
-        currencies->AddItem(currency);
-    }
-    delete ReplaceCurrenciesList(currencies);
-    delete ReplaceCurrenciesDictionary(dictionary);
-    Settings()->SetShowDictionariesHint(false);
-    Settings()->SetShowTripsHint(false);
+    LoadBenchCurrencies(store);
 
     TSilentBoxes boxes(IDNO);
     Messageboxes::SetBackend(&boxes);

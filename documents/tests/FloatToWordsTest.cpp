@@ -66,6 +66,16 @@ TEST_F(FloatToWords, EveryExampleAndEdgeCase)
         {5000000000.0, "PLN", lngPL, "pięć miliardów PLN 00/100"},
         {1000000000.0, "PLN", lngPL, "miliard PLN 00/100"},
         {2001000000.0, "PLN", lngPL, "dwa miliardy jeden milion PLN 00/100"},
+        // Thirteen integer digits, the largest amounts a field or a total holds: trillions.
+        {1000000000000.0, "PLN", lngPL, "bilion PLN 00/100"},
+        {2000001000000.0, "PLN", lngPL, "dwa biliony jeden milion PLN 00/100"},
+        {5001000000000.0, "EUR", lngPL, "pięć bilionów jeden miliard EUR 00/100"},
+        {9999999999999.99, "PLN", lngPL,
+         "dziewięć bilionów dziewięćset dziewięćdziesiąt dziewięć miliardów dziewięćset dziewięćdziesiąt "
+         "dziewięć milionów dziewięćset dziewięćdziesiąt dziewięć tysięcy dziewięćset dziewięćdziesiąt "
+         "dziewięć PLN 99/100"},
+        {-1000000000001.5, "PLN", lngPL, "minus bilion jeden PLN 50/100"},
+        {3000000000000.0, "PLN", lngEN, "three trillion PLN 00/100"},
         {1234.56, "PLN", lngEN, "one thousand two hundred and thirty four PLN 56/100"},
         {21, "PLN", lngEN, "twenty one PLN 00/100"},
         {100, "PLN", lngEN, "one hundred PLN 00/100"},
@@ -96,10 +106,10 @@ TEST_F(FloatToWords, LocaleWithoutGroupingGivesTheSameWords)
     EXPECT_EQ(MakeFloatToWords(2500000.10, "PLN", 2, lngPL), QStringLiteral("dwa miliony pięćset tysięcy PLN 10/100"));
 }
 
-TEST_F(FloatToWords, ThirteenIntegerDigitsOrNoNumberAreRefused)
+TEST_F(FloatToWords, FourteenIntegerDigitsOrNoNumberAreRefused)
 {
-    EXPECT_NO_THROW(MakeFloatToWords(999999999999.0, "PLN", 2, lngPL));
-    EXPECT_THROW(MakeFloatToWords(1000000000000.0, "PLN", 2, lngPL), Exception);
+    EXPECT_NO_THROW(MakeFloatToWords(-9999999999999.99, "PLN", 2, lngPL));
+    EXPECT_THROW(MakeFloatToWords(10000000000000.0, "PLN", 2, lngPL), Exception);
     EXPECT_THROW(MakeFloatToWords(-1e15, "PLN", 2, lngPL), Exception);
     EXPECT_THROW(MakeFloatToWords(std::numeric_limits<double>::quiet_NaN(), "PLN", 2, lngPL), Exception);
 }

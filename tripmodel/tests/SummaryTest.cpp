@@ -429,11 +429,41 @@ TEST_F(SummaryTest, TotalsPastTheLimitsAreNotMade)
     TGenericExpense *other = AddExpense(PLN, "0");
     const std::unique_ptr<TBasicDataObject> changed(other->Clone());
     static_cast<TGenericExpense *>(changed.get())->Amount = Money("0.01");
+    const auto replacing = [&](TBasicDataObject *AItem, TBasicDataObject *AReplacement) {
+        TTotalsChange change;
+        change.Item = AItem;
+        change.Replacement = AReplacement;
+        return change;
+    };
     EXPECT_TRUE(TripTotalsWithinLimit(&Trip));
-    EXPECT_FALSE(TripTotalsWithinLimit(&Trip, other, changed.get()));
+    EXPECT_FALSE(TripTotalsWithinLimit(&Trip, replacing(other, changed.get())));
     static_cast<TGenericExpense *>(changed.get())->Amount = Money("-0.01");
-    EXPECT_TRUE(TripTotalsWithinLimit(&Trip, other, changed.get()));
+    EXPECT_TRUE(TripTotalsWithinLimit(&Trip, replacing(other, changed.get())));
     EXPECT_EQ(Currency(other->Amount), Currency());
+
+    // An item that would leave the trip: a credit that held a total within the limits.
+    static_cast<TGenericExpense *>(Trip.GenericExpenses->GetItem(0))->Amount = Money("9999999999999.98");
+    other->Amount = Money("-100");
+    AddExpense(PLN, "100");
+    EXPECT_TRUE(TripTotalsWithinLimit(&Trip));
+    EXPECT_FALSE(TripTotalsWithinLimit(&Trip, replacing(other, nullptr)));
+    EXPECT_TRUE(TripTotalsWithinLimit(&Trip, replacing(Trip.GenericExpenses->GetItem(2), nullptr)));
+
+    // A rate in hand: the PLN totals at that rate, the summary's record left as it is.
+    Trip.GenericExpenses->ClearItems();
+    AddExpense(EUR, "2000000000000");
+    Trip.Summary->RebuildSummary();
+    Trip.Summary->FindByCurrency(EUR)->ExchangeRate = 1.0;
+    TTotalsChange rate;
+    rate.RateCurrency = EUR;
+    rate.Denominator = 1;
+    for (const auto &[Rate, Within] : {std::pair{4.9999, true}, std::pair{5.0, false}}) {
+        SCOPED_TRACE(Rate);
+        rate.Rate = Rate;
+        EXPECT_EQ(TripTotalsWithinLimit(&Trip, rate), Within);
+    }
+    EXPECT_EQ(Trip.Summary->FindByCurrency(EUR)->ExchangeRate, 1.0);
+    EXPECT_TRUE(TripTotalsWithinLimit(&Trip));
 }
 
 } // namespace

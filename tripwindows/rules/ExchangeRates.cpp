@@ -129,16 +129,16 @@ TRulesMessage TExchangeRateDialog::ValidateTotals(std::int32_t AColumn) const
     auto *trip = FSummary ? dynamic_cast<TTrip *>(FSummary->GetParent()) : nullptr;
     if (!record || !trip)
         return {};
-    // The record as it would be, on a copy standing in for it.
-    const std::unique_ptr<TBasicDataObject> copy(record->Clone());
-    auto *candidate = dynamic_cast<TTripSummaryRecord *>(copy.get());
-    if (!candidate)
+    // The rate in hand stands for the record's in the trip's totals.
+    TTotalsChange change;
+    change.RateCurrency = record->CurrencyId;
+    change.Rate = TolerantStrToFloat(Rate);
+    change.Denominator = FDenominator;
+    if (TripTotalsWithinLimit(trip, change))
         return {};
-    candidate->ExchangeRate = TolerantStrToFloat(Rate);
-    candidate->Denominator = FDenominator;
-    if (TripTotalsWithinLimit(trip, record, candidate))
-        return {};
-    return {"EXCHANGERATEWND", "ErrorTotalsRange", "ERate", {LeastAmountText(), GreatestAmountText()}};
+    const QString unit = QString::number(FDenominator) + u' ' + QString::fromUtf8(CurrencyCode(record->CurrencyId));
+    return {"EXCHANGERATEWND", "ErrorTotalsRange", "ERate",
+            {LeastAmountText(), GreatestAmountText(), RateText(change.Rate), unit}};
 }
 
 double TExchangeRateDialog::Store(std::int32_t AColumn)

@@ -1,8 +1,8 @@
 // The trip's totals keep within the limits of typed amounts, in the saved trip's editor opened
 // from the saved trips list: an amount typed in a grid or in the advances' own window, or made
 // by a cost dialog, that would take a total of the trip past them is refused, naming the item
-// and the limits, and the item keeps its earlier value; a trip stored with such totals shows
-// none of them and is not saved with them.
+// and the limits, and the item keeps its earlier value; a trip stored with such totals says so
+// in their cells and is not saved with them.
 
 #include "SavedTripTestSupport.h"
 
@@ -245,7 +245,7 @@ TEST_F(LocaleTotalsLimits, AnAllowanceThatWouldTakeTheCostPastTheLimitsIsRefused
 }
 
 // A trip stored with two other costs at the limits, as an earlier run could save it: its summary
-// shows no totals, and Zapisz refuses it in Polish, the stored trip left as it was.
+// says in each total's cell that it is out of range, and Zapisz refuses it in Polish, the stored trip left as it was.
 TEST_F(LocaleTotalsLimits, ATripStoredWithTotalsPastTheLimitsShowsNoneAndIsNotSavedWithThem)
 {
     const TLocaleForms forms;
@@ -271,7 +271,8 @@ TEST_F(LocaleTotalsLimits, ATripStoredWithTotalsPastTheLimitsShowsNoneAndIsNotSa
         nullptr, id);
     EXPECT_EQ(runner.Pending(), 0);
     ASSERT_FALSE(summary.isEmpty());
-    EXPECT_EQ(summary.join(u'|').toStdString(), QStringList(QList<QString>(summary.size())).join(u'|').toStdString());
+    EXPECT_EQ(summary.join(u'|').toStdString(),
+              QStringList(QList<QString>(summary.size(), QStringLiteral("poza zakresem"))).join(u'|').toStdString());
     EXPECT_EQ(told.join(u'\n').toStdString(),
               "Sumy kwot tej podróży wychodzą poza zakres od " + forms.Number("-9 999 999 999 999,99").toStdString()
                   + " do " + forms.Number("9 999 999 999 999,99").toStdString()
