@@ -641,10 +641,6 @@ void TTripWnd::WireFrames()
         DestinationCellChanged(s, o, c);
     };
     MultipleDestinationsFrame->OnObjectsDeleted = [this](QObject *s) { DestinationsDeleted(s); };
-    MultipleDestinationsFrame->OnPickTripKind = [this](std::uint32_t AKind) {
-        if (OnDestinationsPickTripKind)
-            OnDestinationsPickTripKind(AKind);
-    };
 
     DestinationCountryFrame->OnChange = [this](QObject *s) { DestinationCountryChanged(s); };
     DestinationCountryFrame->SetSorted(true);
@@ -958,6 +954,8 @@ void TTripWnd::SBDestinationClick()
         return;
     if (OnDestinationsPickTripKind)
         OnDestinationsPickTripKind(FTrip->Type);
+    // One destination: the window the destinations list picks several from takes one here.
+    FDestinationsPickWnd->SetPickMultiSelect(false);
     FDestinationsPickWnd->RunQuery();
     FDestinationsPickWnd->FillGrid();
     if (FDestinationsPickWnd->PickForm()->ShowModal() == QDialog::Accepted
