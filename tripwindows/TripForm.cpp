@@ -5,6 +5,7 @@
 #include "SmallTripWnds.h"
 #include "TripCommands.h"
 #include "TripItemFrames.h"
+#include "PageKeys.h"
 #include "TripListFrames.h"
 #include "TripSummaryFrm.h"
 #include "rules/ExchangeRates.h"
@@ -218,6 +219,7 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     FDownpaymentsWnd = new TDownpaymentsWnd(this);
 
     WireFrames();
+    new TPageKeys(this, [this](bool ABack) { TurnPage(ABack); });
     FTripRemarksWnd->SetDictionaryId(1);
     FSummaryRemarksWnd->SetDictionaryId(2);
 
@@ -999,27 +1001,17 @@ bool TTripWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
     return TObjectBaseWnd::eventFilter(AWatched, AEvent);
 }
 
-void TTripWnd::keyPressEvent(QKeyEvent *AEvent)
+void TTripWnd::TurnPage(bool ABack)
 {
-    // The page keys (Ctrl+Tab, Ctrl+PgDn and the reverse ones) that no control took come here:
-    // those of the window's own buttons, which are outside the pages, and Ctrl+PgDn, which the
-    // pages leave alone. The pages turn, and the keys go to the new page as they do when the
-    // pages turn from a field: to the control they last had there, or its first one.
-    const int key = AEvent->key();
-    const bool pageKey = (AEvent->modifiers() & Qt::ControlModifier)
-                         && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageDown
-                             || key == Qt::Key_PageUp);
-    if (!pageKey || PGC->count() < 2) {
-        TObjectBaseWnd::keyPressEvent(AEvent);
+    // The page keys come here from every control of the window, before the control sees them.
+    // The keys go to the new page as they do when the pages turn by a click: to the control they
+    // last had there, or its first one.
+    if (PGC->count() < 2)
         return;
-    }
-    AEvent->accept();
-    const bool back = key == Qt::Key_Backtab || key == Qt::Key_PageUp
-                      || (key == Qt::Key_Tab && (AEvent->modifiers() & Qt::ShiftModifier));
     const int count = PGC->count();
     int index = PGC->currentIndex();
     for (int pass = 1; pass < count; ++pass) {
-        const int page = (index + (back ? count - pass : pass)) % count;
+        const int page = (index + (ABack ? count - pass : pass)) % count;
         if (PGC->isTabEnabled(page)) {
             index = page;
             break;
