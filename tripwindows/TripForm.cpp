@@ -992,10 +992,11 @@ void TTripWnd::ESeqNoKeyPress()
 
 bool TTripWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    // A key typed, not Tab leaving the field, whose text is a tab character.
+    // A key that types: not Tab leaving the field, Esc or Enter, whose texts are control
+    // characters.
     if (AWatched == ESeqNo && AEvent->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(AEvent);
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        const QString text = static_cast<QKeyEvent *>(AEvent)->text();
+        if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
             ESeqNoKeyPress();
     }
     return TObjectBaseWnd::eventFilter(AWatched, AEvent);
