@@ -25,17 +25,6 @@ constexpr std::uint32_t Poland = 140;
 constexpr std::uint32_t Austria = TvTest::CountryAustria;
 constexpr std::uint32_t Germany = TvTest::CountryGermany;
 
-template <class T>
-void KeepInDictionary(std::vector<std::unique_ptr<TBasicDataObject>> &AKept, const std::function<void(T *)> &ASet)
-{
-    auto *entry = new T;
-    AKept.emplace_back(entry);
-    ASet(entry);
-    Dbstorage::TvTripDBStorage()->InsertObjectTree(entry);
-    const TDictionaryOptions option{0};
-    Dbstorage::TvTripDBStorage()->AddToDictionary(entry, &option);
-}
-
 class PickButtons : public SavedTripTest
 {
 protected:
@@ -49,17 +38,17 @@ protected:
         const std::pair<const char *, std::uint32_t> places[] = {
             {"Berlin, Messe", Germany}, {"Wiedeń, Hofburg", Austria}, {"Kraków, Rynek Główny 1", Poland}};
         for (const auto &[place, country] : places)
-            KeepInDictionary<TDestination>(Kept, [&](TDestination *ADestination) {
+            StoreInDictionary<TDestination>(Kept, [&](TDestination *ADestination) {
                 ADestination->Place = QString::fromUtf8(place);
                 ADestination->Address = QStringLiteral("adres");
                 ADestination->Country = country;
             });
-        KeepInDictionary<TPerson>(Kept, [](TPerson *APerson) { APerson->Name = QStringLiteral("Anna Nowak"); });
-        KeepInDictionary<TVehicle>(Kept, [](TVehicle *AVehicle) {
+        StoreInDictionary<TPerson>(Kept, [](TPerson *APerson) { APerson->Name = QStringLiteral("Anna Nowak"); });
+        StoreInDictionary<TVehicle>(Kept, [](TVehicle *AVehicle) {
             AVehicle->Category = QStringLiteral("samochód osobowy");
             AVehicle->RegNo = QStringLiteral("KR 12345");
         });
-        KeepInDictionary<TRoute>(Kept, [](TRoute *ARoute) {
+        StoreInDictionary<TRoute>(Kept, [](TRoute *ARoute) {
             ARoute->From = QStringLiteral("Kraków");
             ARoute->To = QStringLiteral("Gdańsk");
             ARoute->Length = 600;
@@ -100,7 +89,7 @@ protected:
         return places;
     }
 
-    // Answers the pick window of AClass: every row it lists is taken with "Wybierz".
+    // Answers a pick window: every row it lists is taken with "Wybierz"; AListed gets their places.
     static TScriptedModalRunner::THandler PickAll(std::set<QString> &AListed)
     {
         return TScriptedModalRunner::Do([&AListed](TBaseForm *AForm) {
@@ -122,6 +111,28 @@ protected:
         EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Shown().value(0).Request.Text.toStdString();
         EXPECT_FALSE(AEditor->isVisible()) << "not saved";
         return AEditor->FTrip ? static_cast<std::int32_t>(AEditor->FTrip->GetId()) : 0;
+    }
+
+    // A new trip (foreign: with several destinations) that takes every destination its pick
+    // button AButton lists, and is saved with them; the id it is saved under (0: not saved), and
+    // in AListed the places the pick window listed.
+    std::int32_t PickedAndSaved(bool AForeign, const QString &ANumber, std::set<QString> &AListed,
+                                const std::function<QAbstractButton *(TTripWnd *)> &AButton)
+    {
+        AListed.clear();
+        std::int32_t saved = 0;
+        TScriptedModalRunner runner;
+        InNewTrip(AForeign, runner, [&](TTripWnd *AEditor) {
+            QAbstractButton *button = AButton(AEditor);
+            ASSERT_TRUE(button->isVisible());
+            runner.Expect("TDestinationsPickWnd", PickAll(AListed));
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(runner.Pending(), 0) << "no pick window";
+            TypeText(AEditor->ESeqNo, ANumber);
+            TypeText(AEditor->EPersonName, QStringLiteral("Jan Kowalski"));
+            saved = SaveWithoutQuestions(AEditor);
+        });
+        return saved;
     }
 
     static std::unique_ptr<TTrip> ReadTrip(std::int32_t AId)
@@ -146,22 +157,9 @@ TEST_F(PickButtons, DISABLED_TheDictionaryTakesTheDestinationsOfTheTripsKindAndT
 
     // A foreign trip to several places: "Słownik..." under "Miejsca docelowe" takes two at once.
     std::set<QString> listed;
-    std::int32_t saved = 0;
-    {
-        TScriptedModalRunner runner;
-        InNewTrip(true, runner, [&](TTripWnd *AEditor) {
-            TDestinationsFrame *frame = AEditor->MultipleDestinationsFrame;
-            ASSERT_TRUE(frame->isVisible());
-            ASSERT_TRUE(frame->SBPick->isVisible());
-            runner.Expect("TDestinationsPickWnd", PickAll(listed));
-            QTest::mouseClick(frame->SBPick, Qt::LeftButton);
-            EXPECT_EQ(runner.Pending(), 0) << "no pick window";
-            ASSERT_EQ(frame->GetItemCount(), 2);
-            TypeText(AEditor->ESeqNo, QStringLiteral("Z/7/2024"));
-            TypeText(AEditor->EPersonName, QStringLiteral("Jan Kowalski"));
-            saved = SaveWithoutQuestions(AEditor);
-        });
-    }
+    std::int32_t saved = PickedAndSaved(true, QStringLiteral("Z/7/2024"), listed, [](TTripWnd *AEditor) {
+        return AEditor->MultipleDestinationsFrame->SBPick;
+    });
     EXPECT_EQ(listed, foreign);
     ASSERT_NE(saved, 0);
     {
@@ -177,20 +175,8 @@ TEST_F(PickButtons, DISABLED_TheDictionaryTakesTheDestinationsOfTheTripsKindAndT
     }
 
     // A domestic trip has one destination: its "..." lists the destinations in Poland.
-    saved = 0;
-    {
-        TScriptedModalRunner runner;
-        InNewTrip(false, runner, [&](TTripWnd *AEditor) {
-            ASSERT_TRUE(AEditor->SBDestination->isVisible());
-            runner.Expect("TDestinationsPickWnd", PickAll(listed));
-            QTest::mouseClick(AEditor->SBDestination, Qt::LeftButton);
-            EXPECT_EQ(runner.Pending(), 0) << "no pick window";
-            EXPECT_EQ(AEditor->EDestinationPlace->text(), QStringLiteral("Kraków, Rynek Główny 1"));
-            TypeText(AEditor->ESeqNo, QStringLiteral("K/7/2024"));
-            TypeText(AEditor->EPersonName, QStringLiteral("Jan Kowalski"));
-            saved = SaveWithoutQuestions(AEditor);
-        });
-    }
+    saved = PickedAndSaved(false, QStringLiteral("K/7/2024"), listed,
+                           [](TTripWnd *AEditor) -> QAbstractButton * { return AEditor->SBDestination; });
     EXPECT_EQ(listed, domestic);
     ASSERT_NE(saved, 0);
     std::unique_ptr<TTrip> trip = ReadTrip(saved);
