@@ -9,10 +9,12 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -25,6 +27,39 @@
 THTMLTipWnd *HTMLTipWnd = nullptr;
 
 namespace {
+
+// How long the typing in a field stops before the page beside it takes the keys: longer than
+// the gaps between the keys of a number typed at once.
+constexpr int TypingPauseMs = 1200;
+
+// Keys that type or change the field's text; the rest (Esc, Enter, Tab, arrows, chords) are
+// meant for the page once it stands beside the field.
+bool TypesText(const QKeyEvent *AKey)
+{
+    if (AKey->key() == Qt::Key_Backspace || AKey->key() == Qt::Key_Delete)
+        return true;
+    const QString text = AKey->text();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+bool ModifierOnly(const QKeyEvent *AKey)
+{
+    switch (AKey->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QRect OnScreen(const QWidget *AWidget)
 {
@@ -107,6 +142,10 @@ THTMLTipWnd::THTMLTipWnd(QWidget *AOwner) : TBaseForm(AOwner)
     ConnectCommand(BClose, &QPushButton::clicked, this, &THTMLTipWnd::BCloseClick);
     ConnectCommand(Browser, &QTextBrowser::anchorClicked, this, &THTMLTipWnd::BrowserBeforeNavigate2);
     ConnectCommand(this, &QDialog::finished, this, &THTMLTipWnd::BesideFieldClosed);
+    FTypingPause = new QTimer(this);
+    FTypingPause->setSingleShot(true);
+    FTypingPause->setInterval(TypingPauseMs);
+    ConnectCommand(FTypingPause, &QTimer::timeout, this, &THTMLTipWnd::TakeKeys);
     CenterOnDesktop();
 }
 
@@ -142,6 +181,39 @@ void THTMLTipWnd::ShowBesideField(QWidget *AField, const QList<QWidget *> &AKeep
         field->window()->activateWindow();
         field->setFocus(Qt::OtherFocusReason);
     }
+    FTypingPause->start();
+}
+
+void THTMLTipWnd::TakeKeys()
+{
+    FTypingPause->stop();
+    if (!FOnBesideClosed || !isVisible())
+        return;
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    raise();
+    activateWindow();
+    BClose->setFocus(Qt::OtherFocusReason);
+}
+
+bool THTMLTipWnd::FieldKey(QKeyEvent *AKey)
+{
+    if (ModifierOnly(AKey))
+        return false;
+    if (TypesText(AKey) && !(AKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (AKey->type() == QEvent::KeyPress)
+            FTypingPause->start();
+        return false;
+    }
+    AKey->accept();
+    // Taken before any shortcut of the field's window: the key press itself comes next.
+    if (AKey->type() != QEvent::KeyPress)
+        return true;
+    const int key = AKey->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+        BCloseClick();
+    else
+        TakeKeys();
+    return true;
 }
 
 void THTMLTipWnd::PlaceBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear)
@@ -242,6 +314,7 @@ void THTMLTipWnd::BesideFieldClosed(int AResult)
     const std::function<void(std::optional<bool>)> onClosed = std::move(FOnBesideClosed);
     FOnBesideClosed = nullptr;
     const bool unanswered = std::exchange(FUnanswered, false);
+    FTypingPause->stop();
     if (FField)
         FField->removeEventFilter(this);
     FField = nullptr;
@@ -344,6 +417,10 @@ bool THTMLTipWnd::event(QEvent *AEvent)
 
 bool THTMLTipWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (AWatched == FField && FOnBesideClosed && isVisible()
+        && (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride)
+        && FieldKey(static_cast<QKeyEvent *>(AEvent)))
+        return true;
     // The field hidden (its tab left, its window closed): the page has nothing to stand by.
     // Looked at once the event is over, since a field moved to a new parent is shown again.
     if (AWatched == FField && AEvent->type() == QEvent::Hide && FOnBesideClosed) {

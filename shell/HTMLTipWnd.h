@@ -11,6 +11,8 @@
 #include <optional>
 
 class QCheckBox;
+class QKeyEvent;
+class QTimer;
 class QFrame;
 class QPushButton;
 class QTextBrowser;
@@ -27,7 +29,9 @@ public:
     ~THTMLTipWnd() override;
 
     // Shows the page beside AField while the user types in it: not modal, and the keyboard
-    // focus stays in the field. The page, as large as its text, goes below the field where the
+    // focus stays in the field while the typing goes on. Once it pauses, or at the first key
+    // typed there that is not text, the page takes the keys: Esc and Enter answer it, and
+    // reach nothing behind it. The page, as large as its text, goes below the field where the
     // screen has room for it clear of the field and the controls of AKeepClear, else beside
     // them; a room too short for the whole text gives a page that scrolls. AOnClosed gets the answer (true: show the hint again) when the user closes
     // the page, and none when it went away unanswered: a modal window opened over the
@@ -68,6 +72,10 @@ private:
     void BesideFieldClosed(int AResult);
     void CloseUnanswered();
     void PlaceBesideField(QWidget *AField, const QList<QWidget *> &AKeepClear);
+    // The page beside the field takes the keyboard.
+    void TakeKeys();
+    // A key in the field while the page is beside it: true when the page takes it.
+    bool FieldKey(QKeyEvent *AKey);
     // Gives the keyboard back to AWindow unless a modal window other than it is up.
     static void GiveBackFocus(QWidget *AWindow);
 
@@ -76,6 +84,8 @@ private:
     std::function<void(std::optional<bool>)> FOnBesideClosed;
     QPointer<QWidget> FField;
     bool FUnanswered = false;
+    // Runs while the user types in the field; at its end the page takes the keys.
+    QTimer *FTypingPause = nullptr;
     // Set from showing until the window is first on screen.
     bool FRaiseWhenExposed = false;
     // Whether the page had the keyboard when it was closed.

@@ -5,6 +5,7 @@
 #include "SmallTripWnds.h"
 #include "TripCommands.h"
 #include "TripItemFrames.h"
+#include "PageKeys.h"
 #include "TripListFrames.h"
 #include "TripSummaryFrm.h"
 #include "rules/ExchangeRates.h"
@@ -218,6 +219,7 @@ TTripWnd::TTripWnd(QWidget *AOwner) : TObjectBaseWnd(AOwner), FPrompter(this)
     FDownpaymentsWnd = new TDownpaymentsWnd(this);
 
     WireFrames();
+    new TPageKeys(this, [this](bool ABack) { TurnPage(ABack); });
     FTripRemarksWnd->SetDictionaryId(1);
     FSummaryRemarksWnd->SetDictionaryId(2);
 
@@ -646,10 +648,6 @@ void TTripWnd::WireFrames()
         DestinationCellChanged(s, o, c);
     };
     MultipleDestinationsFrame->OnObjectsDeleted = [this](QObject *s) { DestinationsDeleted(s); };
-    MultipleDestinationsFrame->OnPickTripKind = [this](std::uint32_t AKind) {
-        if (OnDestinationsPickTripKind)
-            OnDestinationsPickTripKind(AKind);
-    };
 
     DestinationCountryFrame->OnChange = [this](QObject *s) { DestinationCountryChanged(s); };
     DestinationCountryFrame->SetSorted(true);
@@ -988,6 +986,8 @@ void TTripWnd::SBDestinationClick()
         return;
     if (OnDestinationsPickTripKind)
         OnDestinationsPickTripKind(FTrip->Type);
+    // One destination: the window the destinations list picks several from takes one here.
+    FDestinationsPickWnd->SetPickMultiSelect(false);
     FDestinationsPickWnd->RunQuery();
     FDestinationsPickWnd->FillGrid();
     if (FDestinationsPickWnd->PickForm()->ShowModal() == QDialog::Accepted
@@ -1022,36 +1022,27 @@ void TTripWnd::ESeqNoKeyPress()
 
 bool TTripWnd::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    // A key typed, not Tab leaving the field, whose text is a tab character.
+    // A key that types: not Tab leaving the field, Esc or Enter, whose texts are control
+    // characters.
     if (AWatched == ESeqNo && AEvent->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(AEvent);
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        const QString text = static_cast<QKeyEvent *>(AEvent)->text();
+        if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
             ESeqNoKeyPress();
     }
     return TObjectBaseWnd::eventFilter(AWatched, AEvent);
 }
 
-void TTripWnd::keyPressEvent(QKeyEvent *AEvent)
+void TTripWnd::TurnPage(bool ABack)
 {
-    // The page keys (Ctrl+Tab, Ctrl+PgDn and the reverse ones) that no control took come here:
-    // those of the window's own buttons, which are outside the pages, and Ctrl+PgDn, which the
-    // pages leave alone. The pages turn, and the keys go to the new page as they do when the
-    // pages turn from a field: to the control they last had there, or its first one.
-    const int key = AEvent->key();
-    const bool pageKey = (AEvent->modifiers() & Qt::ControlModifier)
-                         && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageDown
-                             || key == Qt::Key_PageUp);
-    if (!pageKey || PGC->count() < 2) {
-        TObjectBaseWnd::keyPressEvent(AEvent);
+    // The page keys come here from every control of the window, before the control sees them.
+    // The keys go to the new page as they do when the pages turn by a click: to the control they
+    // last had there, or its first one.
+    if (PGC->count() < 2)
         return;
-    }
-    AEvent->accept();
-    const bool back = key == Qt::Key_Backtab || key == Qt::Key_PageUp
-                      || (key == Qt::Key_Tab && (AEvent->modifiers() & Qt::ShiftModifier));
     const int count = PGC->count();
     int index = PGC->currentIndex();
     for (int pass = 1; pass < count; ++pass) {
-        const int page = (index + (back ? count - pass : pass)) % count;
+        const int page = (index + (ABack ? count - pass : pass)) % count;
         if (PGC->isTabEnabled(page)) {
             index = page;
             break;

@@ -269,11 +269,12 @@ protected:
     void done(int AResult) override;
     void showEvent(QShowEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
-    void keyPressEvent(QKeyEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void CreateControls();
+    // To the next page that can be shown, or the one before it.
+    void TurnPage(bool ABack);
     void CreateOutputMenus();
     // One of the three document actions of a menu: the check boxes decide the extras.
     void OutputWithOptions(std::uint32_t AKind, bool APdf, bool APreview);

@@ -2,6 +2,7 @@
 
 #include "MessageBoxPrompter.h"
 #include "SmallTripWnds.h"
+#include "DictionaryListWnds.h"
 #include "TripColumns.h"
 #include "TripDialogs.h"
 #include "rules/TripItemDefaults.h"
@@ -230,6 +231,8 @@ TDestinationsFrame::TDestinationsFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
     edit->OnTrigger = [this](TSmartListView *ASender, TSmartListItem *AItem, TSmartListUserAction *AAction) {
         EditDestination(ASender, AItem, AAction);
     };
+    // The destinations dictionary's pick window lives for the whole run, made before any frame.
+    SetPickWnd(DestinationsPickWnd);
 }
 
 void TDestinationsFrame::SetObjectList(TBasicObjectList *AList)
@@ -292,9 +295,10 @@ bool TDestinationsFrame::ItemToObject(TSmartListItem *AItem, bool AValidate)
 
 bool TDestinationsFrame::CanPick()
 {
+    // The window lists the destinations of the trip's kind: domestic or foreign.
     TTrip *trip = FDestinations ? FDestinations->GetTrip() : nullptr;
-    if (OnPickTripKind && trip)
-        OnPickTripKind(trip->Type);
+    if (auto *window = dynamic_cast<TDestinationsPickWnd *>(PickWnd()); window && trip)
+        window->SetTripKind(static_cast<std::int32_t>(static_cast<std::uint32_t>(trip->Type)));
     return TObjectsFrame::CanPick();
 }
 

@@ -5,8 +5,6 @@
 
 #include "windows/ObjectsFrm.h"
 
-#include <functional>
-
 class TDestinationsList;
 
 class TDownpaymentsFrame : public TObjectsFrame
@@ -52,14 +50,9 @@ class TDestinationsFrame : public TObjectsFrame
 {
     Q_OBJECT
 public:
-    using TTripKindEvent = std::function<void(std::uint32_t ATripKind)>;
-
     explicit TDestinationsFrame(QWidget *AOwner = nullptr);
 
     TDestinationsList *FDestinations = nullptr;
-    // Before the pick window opens: the trip editor hands its destinations pick window the
-    // kind of the trip (1 domestic, 2 foreign), so that it lists destinations of that kind.
-    TTripKindEvent OnPickTripKind;
 
     virtual void EditDestination(TSmartListView *ASender, TSmartListItem *AItem, TSmartListUserAction *AAction);
 

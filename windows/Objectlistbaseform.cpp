@@ -583,6 +583,12 @@ void TObjectListBaseWnd::PopupButtonMenu(QWidget *AControl, QMenu *AMenu)
         return;
     FLastPopupPoint = AControl->mapToGlobal(QPoint(0, 0));
     AMenu->popup(FLastPopupPoint);
+    // Opened from the keyboard (the button's Alt letter), the menu acts on Return at once.
+    for (QAction *action : AMenu->actions())
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            AMenu->setActiveAction(action);
+            break;
+        }
 }
 
 bool TObjectListBaseWnd::IsPickWindow()

@@ -6,9 +6,11 @@
 #include "shell/HTMLTipWnd.h"
 #include "shell/Hints.h"
 #include "shell/ModalRunner.h"
+#include "testsupport/ExternalTools.h"
 #include "testsupport/LateFrameManager.h"
 #include "testsupport/ScreenChild.h"
 #include "testsupport/ScriptedModalRunner.h"
+#include "testsupport/XServerChild.h"
 #include "tripwindows/TripForm.h"
 #include "windows/TDateFrame.h"
 
@@ -236,15 +238,17 @@ TEST_F(BesideHint, TheNumberingPageStaysAboveTheTripWindowWhileTheFieldKeepsTheF
     EXPECT_FALSE(HTMLTipWnd->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-// Tab through the number field types nothing: the page comes at the first key typed there.
+// Tab through the number field types nothing, nor does Enter there: the page comes at the
+// first key typed there.
 TEST_F(BesideHint, TabThroughTheNumberFieldBringsNoPage)
 {
     bool checked = false;
     TScriptedModalRunner runner;
     runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
                       auto *trip = static_cast<TTripWnd *>(AForm);
-                      for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier},
-                                                           std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+                      for (const auto &[key, modifiers] :
+                           {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier},
+                            std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
                           trip->ESeqNo->setFocus();
                           QTest::keyClick(trip->ESeqNo, key, modifiers);
                           EXPECT_FALSE(HTMLTipWnd && HTMLTipWnd->isVisible()) << QKeySequence(key).toString().toStdString();
@@ -475,4 +479,88 @@ TEST_F(BesideHint, TheTripWindowIsActiveAgainWhenTheNumberingPageTheUserClickedI
     EXPECT_TRUE(hintActive);
     ASSERT_NE(activeAfter, nullptr);
     EXPECT_EQ(activeAfter->metaObject()->className(), std::string("TTripWnd"));
+}
+
+// Typed in the number field of a new trip, a number goes whole into the field with the
+// numbering page beside it; once the typing pauses, or at once at a key that types nothing,
+// Esc and Enter answer the page alone: the editor asks nothing and keeps what was typed, and
+// has the keys again.
+// Run on an X server with a window manager, by the test at the end.
+TEST_F(BesideHint, DISABLED_EscAndEnterAnswerTheNumberingPageAloneAndTheNumberStaysWhole)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Hints"),
+                            Dir.file(QStringLiteral("program/Hints"))));
+    Settings()->SetShowTripsHint(false);
+    const struct
+    {
+        const char *Name;
+        const char *Key;
+        // The page has the keys before the key is pressed: the typing paused.
+        bool Paused;
+    } cases[] = {{"Esc after a pause", "Escape", true},
+                 {"Enter after a pause", "Return", true},
+                 {"Esc at once", "Escape", false},
+                 {"Enter at once", "Return", false}};
+    const QString number = QStringLiteral("K/1/2026");
+    const auto xdotool = [](const QStringList &AArguments) {
+        QByteArray output;
+        EXPECT_TRUE(RunTool(QStringLiteral("xdotool"), AArguments, &output)) << output.constData();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetRun();
+        Settings()->SetShowAutoNumber1Hint(true);
+        TScriptedModalRunner runner;
+        Messageboxes::TScriptedMessageBoxes boxes;
+        runner.Expect("TTripWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                          auto *trip = static_cast<TTripWnd *>(AForm);
+                          testsupport::SteadyWindow(*trip);
+                          trip->activateWindow();
+                          ASSERT_TRUE(testsupport::AwaitKeyboard(*trip)) << "the editor never got the keyboard";
+                          trip->ESeqNo->setFocus();
+                          trip->ESeqNo->clear();
+                          if (c.Paused) {
+                              xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), number});
+                              ASSERT_TRUE(testsupport::Await([] { return HTMLTipWnd && HTMLTipWnd->isVisible(); }))
+                                  << "no numbering page";
+                              EXPECT_TRUE(testsupport::Await([trip, &number] { return trip->ESeqNo->text() == number; }));
+                              ASSERT_TRUE(testsupport::AwaitKeyboard(*HTMLTipWnd)) << "the page never took the keys";
+                              xdotool({QStringLiteral("key"), QString::fromLatin1(c.Key)});
+                          } else {
+                              xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), number});
+                              xdotool({QStringLiteral("key"), QString::fromLatin1(c.Key)});
+                          }
+                          // The whole number in the field, and the page gone with its answer.
+                          EXPECT_TRUE(testsupport::Await([&] {
+                              return trip->ESeqNo->text() == number && HTMLTipWnd && !HTMLTipWnd->isVisible()
+                                     && !Settings()->ShowAutoNumber1Hint();
+                          })) << "the page stays unanswered";
+                          EXPECT_TRUE(trip->isVisible()) << "the editor went";
+                          EXPECT_TRUE(testsupport::AwaitKeyboard(*trip)) << "the editor never got the keys back";
+                          EXPECT_EQ(trip->ESeqNo->text(), number);
+                          EXPECT_EQ(QApplication::focusWidget(), trip->ESeqNo);
+                          // The keys are the editor's again, in the field they were in.
+                          xdotool({QStringLiteral("type"), QStringLiteral("A")});
+                          EXPECT_TRUE(testsupport::Await([&] { return trip->ESeqNo->text() == number + QLatin1Char('A'); }))
+                              << trip->ESeqNo->text().toStdString();
+                          EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Shown().value(0).Request.Text.toStdString();
+                          Messageboxes::TScriptedMessageBoxes closing;
+                          closing.Answer(IDNO);
+                          QTest::mouseClick(trip->BCancel, Qt::LeftButton);
+                          closing.ExpectNoUnused();
+                      }));
+        Wnd->ANewDomestic->trigger();
+        EXPECT_EQ(runner.Pending(), 0);
+        // Answered with its box left checked: it comes no more.
+        EXPECT_FALSE(Settings()->ShowAutoNumber1Hint());
+    }
+}
+
+TEST(NumberingPageUnderAWindowManager, EscAndEnterAnswerTheNumberingPageAloneAndTheNumberStaysWhole)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager(
+        "BesideHint.DISABLED_EscAndEnterAnswerTheNumberingPageAloneAndTheNumberStaysWhole", {{QSize(1366, 768), "1.5"}});
 }

@@ -35,27 +35,16 @@ void PrintTo(const TListCase &ACase, std::ostream *AOut)
     *AOut << ACase.Name;
 }
 
-template <class T>
-void Store(std::vector<std::unique_ptr<TBasicDataObject>> &AKept, const std::function<void(T *)> &ASet)
-{
-    auto *entry = new T;
-    AKept.emplace_back(entry);
-    ASet(entry);
-    Dbstorage::TvTripDBStorage()->InsertObjectTree(entry);
-    const TDictionaryOptions option{0};
-    Dbstorage::TvTripDBStorage()->AddToDictionary(entry, &option);
-}
-
 void Persons(std::vector<std::unique_ptr<TBasicDataObject>> &AKept)
 {
     for (const char *name : {"Anna Nowak", "Piotr Zieliński"})
-        Store<TPerson>(AKept, [name](TPerson *APerson) { APerson->Name = QString::fromUtf8(name); });
+        StoreInDictionary<TPerson>(AKept, [name](TPerson *APerson) { APerson->Name = QString::fromUtf8(name); });
 }
 
 void Destinations(std::vector<std::unique_ptr<TBasicDataObject>> &AKept)
 {
     for (const char *place : {"Gdańsk", "Łódź"})
-        Store<TDestination>(AKept, [place](TDestination *ADestination) {
+        StoreInDictionary<TDestination>(AKept, [place](TDestination *ADestination) {
             ADestination->Place = QString::fromUtf8(place);
             ADestination->Country = 1;
         });
@@ -64,7 +53,7 @@ void Destinations(std::vector<std::unique_ptr<TBasicDataObject>> &AKept)
 void Routes(std::vector<std::unique_ptr<TBasicDataObject>> &AKept)
 {
     for (const char *to : {"Gdańsk", "Łódź"})
-        Store<TRoute>(AKept, [to](TRoute *ARoute) {
+        StoreInDictionary<TRoute>(AKept, [to](TRoute *ARoute) {
             ARoute->From = QStringLiteral("Kraków");
             ARoute->To = QString::fromUtf8(to);
             ARoute->Length = 300;
@@ -74,7 +63,7 @@ void Routes(std::vector<std::unique_ptr<TBasicDataObject>> &AKept)
 void Vehicles(std::vector<std::unique_ptr<TBasicDataObject>> &AKept)
 {
     for (const char *number : {"KR 12345", "WA 54321"})
-        Store<TVehicle>(AKept, [number](TVehicle *AVehicle) {
+        StoreInDictionary<TVehicle>(AKept, [number](TVehicle *AVehicle) {
             AVehicle->Category = QStringLiteral("samochód osobowy");
             AVehicle->RegNo = QString::fromLatin1(number);
         });

@@ -24,6 +24,8 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace ShellMainTest {
 
@@ -112,6 +114,18 @@ protected:
 
     std::int32_t TripId = 0;
 };
+
+// Stores an entry made by ASet and puts it in its dictionary; AKept keeps it.
+template <class T>
+void StoreInDictionary(std::vector<std::unique_ptr<TBasicDataObject>> &AKept, const std::function<void(T *)> &ASet)
+{
+    auto *entry = new T;
+    AKept.emplace_back(entry);
+    ASet(entry);
+    Dbstorage::TvTripDBStorage()->InsertObjectTree(entry);
+    const TDictionaryOptions option{0};
+    Dbstorage::TvTripDBStorage()->AddToDictionary(entry, &option);
+}
 
 // Brings the page and the tab of the trip editor's grid AFrame into view.
 inline void ShowGrid(TTripWnd *AEditor, TObjectsFrame *AFrame)

@@ -12,9 +12,15 @@
 #include "testsupport/ScriptedMessageBoxes.h"
 #include "testsupport/XServerChild.h"
 #include "tripwindows/TripListFrames.h"
+#include "windows/DictionaryComboFrm.h"
+#include "windows/TDateFrame.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +28,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <map>
 
 using Messageboxes::TScriptedMessageBoxes;
 using namespace ShellMainTest;
@@ -327,6 +335,207 @@ TEST_F(TripEditorPages, DISABLED_ThePageKeysTurnThePageFromTheWindowsOwnButtons)
     EXPECT_EQ(turns, 24);
 }
 
+namespace {
+
+// Every value the editor shows, by the place of its control: its fields, drop-downs, boxes
+// and tab rows, and the cells of its grids' rows (read from the rows, whose editors come and go).
+std::map<QString, QString> EditorValues(TTripWnd *AEditor)
+{
+    std::map<QString, QString> values;
+    const auto place = [AEditor](QWidget *AControl) {
+        QStringList names;
+        for (QWidget *w = AControl; w && w != AEditor; w = w->parentWidget())
+            names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        return names.join(QLatin1Char('/'));
+    };
+    for (QWidget *w : AEditor->findChildren<QWidget *>()) {
+        bool inGrid = false;
+        for (QWidget *p = w; p && p != AEditor && !inGrid; p = p->parentWidget())
+            inGrid = qobject_cast<TObjectsFrame *>(p) != nullptr;
+        if (inGrid || w->window() != AEditor)
+            continue;
+        QString value;
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            value = edit->text();
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+            value = memo->toPlainText();
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            value = QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
+        else if (auto *check = qobject_cast<QCheckBox *>(w))
+            value = QString::number(check->checkState());
+        else if (auto *spin = qobject_cast<QSpinBox *>(w))
+            value = QString::number(spin->value());
+        else if (auto *tabs = qobject_cast<QTabBar *>(w); tabs && tabs != AEditor->PGC->tabBar())
+            value = QString::number(tabs->currentIndex());
+        else
+            continue;
+        QString key = place(w);
+        while (values.count(key))
+            key += QLatin1Char('+');
+        values[key] = value;
+    }
+    for (TObjectsFrame *grid : AEditor->findChildren<TObjectsFrame *>())
+        for (int r = 0; r < grid->List()->Count(); ++r) {
+            TSmartListItem *row = grid->List()->Items()->Items(r);
+            for (int c = 0; c < row->CellCount(); ++c)
+                values[QStringLiteral("%1[%2,%3]").arg(place(grid)).arg(r).arg(c)] = row->GetValues(c).AsText();
+        }
+    return values;
+}
+
+// The values of AAfter that differ from those of ABefore, with both.
+std::string Changed(const std::map<QString, QString> &ABefore, const std::map<QString, QString> &AAfter)
+{
+    std::string changed;
+    for (const auto &[place, value] : AAfter) {
+        const auto was = ABefore.find(place);
+        if (was == ABefore.end())
+            changed += (place + QStringLiteral(": new ") + value + QLatin1Char('\n')).toStdString();
+        else if (was->second != value)
+            changed += (place + QStringLiteral(": ") + was->second + QStringLiteral(" -> ") + value + QLatin1Char('\n')).toStdString();
+    }
+    for (const auto &[place, value] : ABefore)
+        if (!AAfter.count(place))
+            changed += (place + QStringLiteral(": gone ") + value + QLatin1Char('\n')).toStdString();
+    return changed;
+}
+
+// Where a control of each kind takes the keys, as the user gives them to it.
+struct TPageKeyControl
+{
+    const char *Name;
+    // Gives the control the keys and answers the control that has them; none where it cannot.
+    std::function<QWidget *(TTripWnd *)> Focus;
+    // Its drop-down open when the keys are pressed.
+    bool Open;
+};
+
+QWidget *Focused(TTripWnd *AEditor, QWidget *AControl)
+{
+    for (int i = 0; i < AEditor->PGC->count(); ++i)
+        if (AEditor->PGC->widget(i)->isAncestorOf(AControl))
+            AEditor->PGC->setCurrentIndex(i);
+    if (auto *grid = qobject_cast<TObjectsFrame *>(AControl))
+        ShowGrid(AEditor, grid);
+    AControl->setFocus(Qt::TabFocusReason);
+    if (!testsupport::Await([&] {
+            QWidget *focused = AEditor->focusWidget();
+            return focused && (focused == AControl || AControl->isAncestorOf(focused));
+        }))
+        return nullptr;
+    return AEditor->focusWidget();
+}
+
+// The cell of AGrid's first row whose column is of AType (and AMode), clicked as a user clicks it.
+QWidget *ClickedCell(TTripWnd *AEditor, TObjectsFrame *AGrid, TDataType AType, std::optional<TEditMode> AMode = {})
+{
+    ShowGrid(AEditor, AGrid);
+    if (AGrid->List()->Count() == 0)
+        return nullptr;
+    TSmartListItem *row = AGrid->List()->Items()->Items(0);
+    for (int c = 0; c < row->CellCount(); ++c) {
+        const TSmartListColumn *column = row->Cells(c)->Column();
+        if (column->DataType() != AType || (AMode && column->EditMode != *AMode))
+            continue;
+        if (QScrollArea *scroll = ScreenFit::ScrollArea(AEditor))
+            scroll->ensureWidgetVisible(row->Bar());
+        QApplication::processEvents();
+        ClickCell(row, c);
+        if (!testsupport::Await([&] {
+                QWidget *focused = AEditor->focusWidget();
+                return focused && AGrid->isAncestorOf(focused);
+            }))
+            return nullptr;
+        return AEditor->focusWidget();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Run on an X server with a window manager, by the test at the end.
+TEST_F(TripEditorPages, DISABLED_ThePageKeysTurnThePageFromEveryKindOfControlAndChangeNoValue)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const std::int32_t foreign = AddForeignTrip();
+    const struct
+    {
+        const char *Keys;
+        int Step;
+    } presses[] = {{"ctrl+Tab", 1}, {"ctrl+shift+Tab", -1}, {"ctrl+Next", 1}, {"ctrl+Prior", -1}};
+#define CONTROL(NAME) [](TTripWnd *AEditor) { return Focused(AEditor, AEditor->NAME); }
+    const TPageKeyControl controls[] = {
+        {"line field", CONTROL(ESeqNo), false},
+        {"multi-line field", CONTROL(MPersonAddress), false},
+        {"date field", CONTROL(BeginFrame), false},
+        {"drop-down", CONTROL(DestinationCountryFrame->CBDictionary), false},
+        {"open drop-down", CONTROL(DestinationCountryFrame->CBDictionary), true},
+        {"number box", CONTROL(UDDownpaymentsSettlementDays), false},
+        {"check box", CONTROL(CBRequireConfirmation), false},
+        {"button", CONTROL(BOrganization), false},
+        {"the window's button", CONTROL(BSave), false},
+        {"tab row", CONTROL(TravelsTabControl), false},
+        {"grid's text cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->VehiclesFrame, dtStr); }, false},
+        {"grid's amount cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->DownpaymentsFrame, dtCurr); }, false},
+        {"grid's choice cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->DownpaymentsFrame, dtBool, emCombo); }, false},
+        {"grid's open choice cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->DownpaymentsFrame, dtBool, emCombo); }, true},
+        {"leg's stage cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->CalculatedTravelsFrame, dtInt, emComboList); }, false},
+        {"leg's open stage cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->CalculatedTravelsFrame, dtInt, emComboList); }, true},
+        {"leg's date and time cell",
+         [](TTripWnd *AEditor) { return ClickedCell(AEditor, AEditor->CalculatedTravelsFrame, dtDateTime); }, false},
+    };
+#undef CONTROL
+    TScriptedModalRunner runner;
+    TScriptedMessageBoxes boxes;
+    int turns = 0;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            ASSERT_NO_FATAL_FAILURE(Steady(AEditor));
+            ASSERT_TRUE(testsupport::AwaitKeyboard(*AEditor)) << "the editor never got the X server's keyboard";
+            QTabWidget *pages = AEditor->PGC;
+            const int count = pages->count();
+            for (const TPageKeyControl &control : controls)
+                for (const auto &turn : presses) {
+                    SCOPED_TRACE(std::string(control.Name) + ", " + turn.Keys);
+                    QWidget *focused = control.Focus(AEditor);
+                    ASSERT_NE(focused, nullptr) << "the control never took the keys";
+                    if (control.Open) {
+                        QComboBox *combo = qobject_cast<QComboBox *>(focused);
+                        for (QWidget *w = focused; !combo && w && w != AEditor; w = w->parentWidget())
+                            combo = qobject_cast<QComboBox *>(w);
+                        ASSERT_NE(combo, nullptr) << ControlName(focused).toStdString() << " is no drop-down";
+                        combo->showPopup();
+                        ASSERT_TRUE(testsupport::Await([] { return QApplication::activePopupWidget() != nullptr; }));
+                    }
+                    const std::map<QString, QString> before = EditorValues(AEditor);
+                    const int page = pages->currentIndex();
+                    const int next = (page + turn.Step + count) % count;
+                    QByteArray output;
+                    ASSERT_TRUE(
+                        RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(turn.Keys)}, &output))
+                        << output.constData();
+                    EXPECT_TRUE(testsupport::Await([&] { return pages->currentIndex() == next; }))
+                        << "on page " << pages->currentIndex() << " (from " << page << "), the keys on "
+                        << ControlName(QApplication::focusWidget()).toStdString();
+                    EXPECT_TRUE(testsupport::Await([] { return QApplication::activePopupWidget() == nullptr; }))
+                        << "the drop-down stays open";
+                    QApplication::processEvents();
+                    EXPECT_EQ(Changed(before, EditorValues(AEditor)), "");
+                    ++turns;
+                }
+        },
+        nullptr, foreign, true);
+    EXPECT_EQ(runner.Pending(), 0);
+    EXPECT_EQ(turns, int(std::size(controls) * std::size(presses)));
+}
+
 TEST(TripEditorPagesUnderAWindowManager, TheKeysDownALongPageLeaveItsTabsAndTheButtonsInView)
 {
     if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
@@ -351,4 +560,13 @@ TEST(TripEditorPagesUnderAWindowManager, ThePageKeysTurnThePageFromTheWindowsOwn
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     testsupport::ExpectPassesUnderAWindowManager("TripEditorPages.DISABLED_ThePageKeysTurnThePageFromTheWindowsOwnButtons",
                                                  {{QSize(1366, 768), "1.5"}});
+}
+
+TEST(TripEditorPagesUnderAWindowManager, ThePageKeysTurnThePageFromEveryKindOfControlAndChangeNoValue)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager(
+        "TripEditorPages.DISABLED_ThePageKeysTurnThePageFromEveryKindOfControlAndChangeNoValue",
+        {{QSize(1366, 768), "1.5"}});
 }
