@@ -107,10 +107,17 @@ protected:
     static std::int32_t SaveWithoutQuestions(TTripWnd *AEditor)
     {
         TScriptedMessageBoxes boxes;
+        // Read as the window closes: once closed, the editor no longer holds the trip.
+        std::int32_t id = 0;
+        const QMetaObject::Connection closing = QObject::connect(AEditor, &QDialog::finished, [&](int AResult) {
+            if (AResult == QDialog::Accepted && AEditor->FTrip)
+                id = static_cast<std::int32_t>(AEditor->FTrip->GetId());
+        });
         QTest::mouseClick(AEditor->BSave, Qt::LeftButton);
+        QObject::disconnect(closing);
         EXPECT_TRUE(boxes.Shown().isEmpty()) << boxes.Shown().value(0).Request.Text.toStdString();
         EXPECT_FALSE(AEditor->isVisible()) << "not saved";
-        return AEditor->FTrip ? static_cast<std::int32_t>(AEditor->FTrip->GetId()) : 0;
+        return id;
     }
 
     // A new trip (foreign: with several destinations) that takes every destination its pick

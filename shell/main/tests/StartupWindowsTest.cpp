@@ -1157,8 +1157,11 @@ TEST_F(StartedProgram, NoWindowOffersOneAltLetterTwice)
 TEST_F(StartedProgram, EveryLabelsAltLetterTakesTheKeysToItsOwnField)
 {
     // Pressed through the window, from another field: the keys go to the field beside the
-    // label, a character typed then lands there, and no other control changes.
+    // label, a character typed then lands there, and no other control changes. The numbering
+    // page that a number typed brings up takes every key that types nothing, letters included,
+    // until it is answered: it is left out here.
     Settings()->SetShowTripsHint(false);
+    Settings()->SetShowAutoNumber1Hint(false);
     TScriptedModalRunner runner; // a window opened by a letter fails the test
     TScriptedMessageBoxes boxes;
     const int walked = WalkStartWindows(TabScope, LabelsNotLeadingToTheirFieldsOnEveryPage);

@@ -440,7 +440,7 @@ TEST_F(TripLifetime, DISABLED_TheSessionOfTheVanishedProgramRunsToItsEnd)
             ASSERT_EQ(runner.Pending(), 0);
             ExpectNothingOfATrip(editor);
 
-            // Alt+N, Down, Down, Return: a new foreign trip; Return takes the chooser's Dalej.
+            // Alt+N, Down, Return: a new foreign trip; Return takes the chooser's Dalej.
             runner.Expect("TNewForeignTripWnd", TScriptedModalRunner::Do([](TBaseForm *AForm) {
                               QTest::keyClick(AForm->focusWidget() ? AForm->focusWidget() : AForm, Qt::Key_Return);
                           }));
@@ -562,7 +562,7 @@ TEST_F(TripLifetime, DISABLED_TheSessionOfTheVanishedProgramRunsToItsEnd)
             ASSERT_TRUE(testsupport::Await([] { return QApplication::activePopupWidget() != nullptr; }))
                 << "Nowa... opened no menu";
             QWidget *menu = QApplication::activePopupWidget();
-            QTest::keyClick(menu, Qt::Key_Down);
+            // The menu opens with its first item marked: one Down reaches the foreign trip.
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
             ASSERT_TRUE(testsupport::Await([&] { return runner.Pending() == 0 && !editor->isVisible(); }));
