@@ -336,3 +336,61 @@ TEST(TripEditorGridsFitUnderAWindowManager, AmountsAndRowsShowWhole)
     testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_AmountsAndRowsShowWhole",
                                                  {{QSize(1366, 768), "2"}, {QSize(1600, 900), "1.25"}});
 }
+
+namespace {
+
+// AWidget comes to at least the height of its least size once its window has laid out what
+// was shown last: its layout squeezes nothing in it.
+void ExpectNotSqueezed(const QWidget *AWidget)
+{
+    EXPECT_TRUE(testsupport::Await([&] { return AWidget->height() >= AWidget->minimumSizeHint().height(); }))
+        << AWidget->objectName().toStdString() << " squeezed to " << AWidget->height() << " under its least "
+        << AWidget->minimumSizeHint().height();
+}
+
+} // namespace
+
+// A trip with eight legs on a small scaled screen: the legs' grid takes the room of all its
+// rows, the page scrolling where it must, and each row shows whole.
+TEST_F(TripEditorGridsFit, DISABLED_ManyLegsShowWhole)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const std::int32_t foreign = AddForeignTrip([](TTrip *ATrip) {
+        ATrip->Travels->Clear();
+        for (int i = 0; i < 8; ++i) {
+            auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
+            leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
+            leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
+            leg->Begin = testsupport::At(2026, 11, 24 + i / 2, 5);
+            leg->End = testsupport::At(2026, 11, 24 + i / 2, 23);
+            leg->Kind = ikInvoices;
+            leg->InvoicedCost = testsupport::Money("1280.00");
+            leg->CurrencyId = 1;
+            leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
+        }
+    });
+    TScriptedModalRunner runner;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            testsupport::SteadyWindow(*AEditor);
+            {
+                SCOPED_TRACE("legs");
+                TObjectsFrame *grid = AEditor->InvoicedTravelsFrame;
+                ShowGrid(AEditor, grid);
+                ASSERT_EQ(8, grid->List()->Items()->Count());
+                ExpectNotSqueezed(grid);
+                ShotOf(QStringLiteral("legs"));
+                ExpectRowsWhole(grid);
+            }
+        },
+        nullptr, foreign, true);
+}
+
+TEST(TripEditorGridsFitUnderAWindowManager, ManyLegsShowWhole)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_ManyLegsShowWhole",
+                                                 {{QSize(1366, 768), "1.5"}});
+}
