@@ -20,6 +20,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace ShellMainTest;
 
@@ -393,4 +394,60 @@ TEST(TripEditorGridsFitUnderAWindowManager, ManyLegsShowWhole)
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_ManyLegsShowWhole",
                                                  {{QSize(1366, 768), "1.5"}});
+}
+
+// A foreign trip with no legs on a scaled screen: the route column of a new leg opens with the
+// room of a route, and the columns stay where they are as the first route is typed, so that a
+// click meant for one column never lands in the next.
+TEST_F(TripEditorGridsFit, DISABLED_TheRouteHasItsRoomFromTheStart)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const std::int32_t foreign = AddForeignTrip([](TTrip *ATrip) { ATrip->Travels->Clear(); });
+    TScriptedModalRunner runner;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            testsupport::SteadyWindow(*AEditor);
+            TObjectsFrame *grid = AEditor->InvoicedTravelsFrame;
+            ShowGrid(AEditor, grid);
+            Click(grid, "BAdd");
+            QApplication::processEvents();
+            TSmartListView *list = grid->List();
+            ASSERT_EQ(1, list->Items()->Count());
+            const auto widths = [&] {
+                std::vector<int> all;
+                for (int c = 0; c < list->Columns()->Count(); ++c)
+                    all.push_back(list->Columns()->Columns(c)->Width());
+                return all;
+            };
+            const std::vector<int> opened = widths();
+            TSmartListItem *item = list->Items()->Items(0);
+            const TRoom empty = CellRoom(item->Cells(0));
+            const QString route = QStringLiteral("Kraków - Berlin");
+            EXPECT_LE(QFontMetricsF(list->font()).horizontalAdvance(route), empty.Has)
+                << "a route in a column " << item->Cells(0)->Column()->Width() << " wide";
+            runner.Expect("TTravelRouteEditWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              AForm->findChild<QLineEdit *>(QStringLiteral("EFrom"))->setText(QStringLiteral("Kraków"));
+                              AForm->findChild<QLineEdit *>(QStringLiteral("ETo"))->setText(QStringLiteral("Berlin"));
+                              Click(AForm, "BOK");
+                          }));
+            QTest::mouseClick(item->Cells(0)->EditButton(), Qt::LeftButton);
+            QApplication::processEvents();
+            ShotOf(QStringLiteral("route"));
+            EXPECT_EQ(opened, widths());
+            const TRoom typed = CellRoom(list->Items()->Items(0)->Cells(0));
+            EXPECT_EQ(route, typed.Text);
+            EXPECT_LE(typed.Needed, typed.Has) << "\"" << typed.Text.toStdString() << "\" in a column "
+                                               << list->Columns()->Columns(0)->Width() << " wide";
+            LetChangedTripGo(AEditor);
+        },
+        nullptr, foreign, true);
+}
+
+TEST(TripEditorGridsFitUnderAWindowManager, TheRouteHasItsRoomFromTheStart)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_TheRouteHasItsRoomFromTheStart",
+                                                 {{QSize(1366, 768), "2"}});
 }
