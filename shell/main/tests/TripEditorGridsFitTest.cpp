@@ -204,6 +204,23 @@ int ExpectAmountsWhole(TObjectsFrame *AGrid)
     return checked;
 }
 
+// Adds ACount legs by invoice to ATrip, from Kraków to Berlin and back, two a day from the
+// day AFirstDay of November.
+void AddLegsThereAndBack(TTrip *ATrip, int ACount, int AFirstDay)
+{
+    for (int i = 0; i < ACount; ++i) {
+        auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
+        leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
+        leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
+        leg->Begin = testsupport::At(2026, 11, AFirstDay + i / 2, 5);
+        leg->End = testsupport::At(2026, 11, AFirstDay + i / 2, 23);
+        leg->Kind = ikInvoices;
+        leg->InvoicedCost = testsupport::Money("1280.00");
+        leg->CurrencyId = 1;
+        leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
+    }
+}
+
 void ShotOf(const QString &AName)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -247,17 +264,7 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
             vehicle->RegNo = QString::fromLatin1(number);
             vehicle->Owner = QStringLiteral("Jan Kowalski");
         }
-        for (int i = 0; i < 4; ++i) {
-            auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
-            leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
-            leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
-            leg->Begin = testsupport::At(2026, 11, 28 + i / 2, 5);
-            leg->End = testsupport::At(2026, 11, 28 + i / 2, 23);
-            leg->Kind = ikInvoices;
-            leg->InvoicedCost = testsupport::Money("1280.00");
-            leg->CurrencyId = 1;
-            leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
-        }
+        AddLegsThereAndBack(ATrip, 4, 28);
     });
     TScriptedModalRunner runner;
     int amounts = 0;
@@ -358,17 +365,7 @@ TEST_F(TripEditorGridsFit, DISABLED_ManyLegsShowWhole)
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     const std::int32_t foreign = AddForeignTrip([](TTrip *ATrip) {
         ATrip->Travels->Clear();
-        for (int i = 0; i < 8; ++i) {
-            auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
-            leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
-            leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
-            leg->Begin = testsupport::At(2026, 11, 24 + i / 2, 5);
-            leg->End = testsupport::At(2026, 11, 24 + i / 2, 23);
-            leg->Kind = ikInvoices;
-            leg->InvoicedCost = testsupport::Money("1280.00");
-            leg->CurrencyId = 1;
-            leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
-        }
+        AddLegsThereAndBack(ATrip, 8, 24);
     });
     TScriptedModalRunner runner;
     InTripEditor(
