@@ -2904,7 +2904,6 @@ void TSmartListView::ArrangeBoards()
 void TSmartListView::ArrangeBars()
 {
     // A list on a page that scrolls anyway is laid out tall enough for a few rows whole.
-    const int KRowsKept = 5;
     int y = 0;
     int kept = 0;
     int shown = 0;
@@ -2914,11 +2913,19 @@ void TSmartListView::ArrangeBars()
             continue;
         item->Bar()->move(0, y);
         y += item->Height();
-        if (++shown <= KRowsKept)
+        if (++shown <= FRowsKept)
             kept = y;
     }
     FBarBoard->Content()->resize(FColumns->TotalWidth(), y);
     FBarBoard->RowsArranged(kept);
+}
+
+void TSmartListView::SetRowsKept(int ARows)
+{
+    if (ARows == FRowsKept)
+        return;
+    FRowsKept = ARows;
+    ArrangeBars();
 }
 
 void TSmartListView::Sort()

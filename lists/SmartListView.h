@@ -599,6 +599,8 @@ public:
     void SetShowCheckBoxes(bool) {}
     bool ShowColumnHeaders() const { return FShowColumnHeaders; }
     void SetShowColumnHeaders(bool AValue);
+    // How many first rows the list's least height holds whole (five unless set).
+    void SetRowsKept(int ARows);
     int UpPicture = 0;
     int DownPicture = 1;
     int DeletePicture = 2;
@@ -739,6 +741,7 @@ private:
     QWidget *FHeaderBoard = nullptr;
     TSmartListMultiSelWnd *FSmartListMultiSelWnd = nullptr;
     bool FShowColumnHeaders = true;
+    int FRowsKept = 5;
     TNavigationMode FNavigationMode = nmControls;
     bool FUnderUpdate = false;
     QDateTime FLastWheelTime;

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The rows a trip grid shows without scrolling on its own.
+constexpr int KTripRowsKept = 12;
+
 // The ratios rescaled to fill the list's width, keeping their proportions.
 std::vector<double> Normalized(std::vector<double> ARatios)
 {
@@ -51,6 +54,10 @@ std::vector<double> Normalized(std::vector<double> ARatios)
 
 TTripItemFrame::TTripItemFrame(QWidget *AOwner) : TObjectsFrame(AOwner)
 {
+    // A trip's legs, stays and allowances are read as a whole: the grid takes the room of all
+    // the rows a trip commonly has, and a page short of it scrolls, rather than the grid
+    // scrolling inside it with its last rows out of sight.
+    FList->SetRowsKept(KTripRowsKept);
 }
 
 TTripItemFrame::~TTripItemFrame()

@@ -172,6 +172,12 @@ void TObjectsFrame::SetColumnRatios(const std::vector<double> &ARatios)
         for (const QString &line : column->Caption().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             floor = std::max(floor, metrics.horizontalAdvance(line) + margins);
         floor = std::max(floor, ValuesFloor(i));
+        // A free text written in a window of its own (a route) has the room of a few words
+        // beside its button from the start, empty as the column may be yet: the columns stay
+        // where they are as its first text comes in.
+        const TDataType type = column->DataType();
+        if ((type == dtStr || type == dtText) && column->ShowEditButton && column->EditDialog)
+            floor = std::max(floor, FloorCap(i));
     }
     FColumnFloors = floors;
     // The shares fill the list: a column held at its floor leaves the rest to the others, in

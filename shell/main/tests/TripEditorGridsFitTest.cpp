@@ -20,6 +20,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace ShellMainTest;
 
@@ -203,6 +204,23 @@ int ExpectAmountsWhole(TObjectsFrame *AGrid)
     return checked;
 }
 
+// Adds ACount legs by invoice to ATrip, from Kraków to Berlin and back, two a day from the
+// day AFirstDay of November.
+void AddLegsThereAndBack(TTrip *ATrip, int ACount, int AFirstDay)
+{
+    for (int i = 0; i < ACount; ++i) {
+        auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
+        leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
+        leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
+        leg->Begin = testsupport::At(2026, 11, AFirstDay + i / 2, 5);
+        leg->End = testsupport::At(2026, 11, AFirstDay + i / 2, 23);
+        leg->Kind = ikInvoices;
+        leg->InvoicedCost = testsupport::Money("1280.00");
+        leg->CurrencyId = 1;
+        leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
+    }
+}
+
 void ShotOf(const QString &AName)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -246,17 +264,7 @@ TEST_F(TripEditorGridsFit, DISABLED_AmountsAndRowsShowWhole)
             vehicle->RegNo = QString::fromLatin1(number);
             vehicle->Owner = QStringLiteral("Jan Kowalski");
         }
-        for (int i = 0; i < 4; ++i) {
-            auto *leg = static_cast<TTravel *>(ATrip->Travels->AddNew());
-            leg->From = i % 2 ? QStringLiteral("Berlin") : QStringLiteral("Kraków");
-            leg->To = i % 2 ? QStringLiteral("Kraków") : QStringLiteral("Berlin");
-            leg->Begin = testsupport::At(2026, 11, 28 + i / 2, 5);
-            leg->End = testsupport::At(2026, 11, 28 + i / 2, 23);
-            leg->Kind = ikInvoices;
-            leg->InvoicedCost = testsupport::Money("1280.00");
-            leg->CurrencyId = 1;
-            leg->Stage = i % 2 ? 1u : TvTest::CountryGermany;
-        }
+        AddLegsThereAndBack(ATrip, 4, 28);
     });
     TScriptedModalRunner runner;
     int amounts = 0;
@@ -335,4 +343,108 @@ TEST(TripEditorGridsFitUnderAWindowManager, AmountsAndRowsShowWhole)
         GTEST_SKIP() << "no " << tool << " to run a window manager with";
     testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_AmountsAndRowsShowWhole",
                                                  {{QSize(1366, 768), "2"}, {QSize(1600, 900), "1.25"}});
+}
+
+namespace {
+
+// AWidget comes to at least the height of its least size once its window has laid out what
+// was shown last: its layout squeezes nothing in it.
+void ExpectNotSqueezed(const QWidget *AWidget)
+{
+    EXPECT_TRUE(testsupport::Await([&] { return AWidget->height() >= AWidget->minimumSizeHint().height(); }))
+        << AWidget->objectName().toStdString() << " squeezed to " << AWidget->height() << " under its least "
+        << AWidget->minimumSizeHint().height();
+}
+
+} // namespace
+
+// A trip with eight legs on a small scaled screen: the legs' grid takes the room of all its
+// rows, the page scrolling where it must, and each row shows whole.
+TEST_F(TripEditorGridsFit, DISABLED_ManyLegsShowWhole)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const std::int32_t foreign = AddForeignTrip([](TTrip *ATrip) {
+        ATrip->Travels->Clear();
+        AddLegsThereAndBack(ATrip, 8, 24);
+    });
+    TScriptedModalRunner runner;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            testsupport::SteadyWindow(*AEditor);
+            {
+                SCOPED_TRACE("legs");
+                TObjectsFrame *grid = AEditor->InvoicedTravelsFrame;
+                ShowGrid(AEditor, grid);
+                ASSERT_EQ(8, grid->List()->Items()->Count());
+                ExpectNotSqueezed(grid);
+                ShotOf(QStringLiteral("legs"));
+                ExpectRowsWhole(grid);
+            }
+        },
+        nullptr, foreign, true);
+}
+
+TEST(TripEditorGridsFitUnderAWindowManager, ManyLegsShowWhole)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_ManyLegsShowWhole",
+                                                 {{QSize(1366, 768), "1.5"}});
+}
+
+// A foreign trip with no legs on a scaled screen: the route column of a new leg opens with the
+// room of a route, and the columns stay where they are as the first route is typed, so that a
+// click meant for one column never lands in the next.
+TEST_F(TripEditorGridsFit, DISABLED_TheRouteHasItsRoomFromTheStart)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    const std::int32_t foreign = AddForeignTrip([](TTrip *ATrip) { ATrip->Travels->Clear(); });
+    TScriptedModalRunner runner;
+    InTripEditor(
+        runner,
+        [&](TTripWnd *AEditor) {
+            testsupport::SteadyWindow(*AEditor);
+            TObjectsFrame *grid = AEditor->InvoicedTravelsFrame;
+            ShowGrid(AEditor, grid);
+            Click(grid, "BAdd");
+            QApplication::processEvents();
+            TSmartListView *list = grid->List();
+            ASSERT_EQ(1, list->Items()->Count());
+            const auto widths = [&] {
+                std::vector<int> all;
+                for (int c = 0; c < list->Columns()->Count(); ++c)
+                    all.push_back(list->Columns()->Columns(c)->Width());
+                return all;
+            };
+            const std::vector<int> opened = widths();
+            TSmartListItem *item = list->Items()->Items(0);
+            const TRoom empty = CellRoom(item->Cells(0));
+            const QString route = QStringLiteral("Kraków - Berlin");
+            EXPECT_LE(QFontMetricsF(list->font()).horizontalAdvance(route), empty.Has)
+                << "a route in a column " << item->Cells(0)->Column()->Width() << " wide";
+            runner.Expect("TTravelRouteEditWnd", TScriptedModalRunner::Do([&](TBaseForm *AForm) {
+                              AForm->findChild<QLineEdit *>(QStringLiteral("EFrom"))->setText(QStringLiteral("Kraków"));
+                              AForm->findChild<QLineEdit *>(QStringLiteral("ETo"))->setText(QStringLiteral("Berlin"));
+                              Click(AForm, "BOK");
+                          }));
+            QTest::mouseClick(item->Cells(0)->EditButton(), Qt::LeftButton);
+            QApplication::processEvents();
+            ShotOf(QStringLiteral("route"));
+            EXPECT_EQ(opened, widths());
+            const TRoom typed = CellRoom(list->Items()->Items(0)->Cells(0));
+            EXPECT_EQ(route, typed.Text);
+            EXPECT_LE(typed.Needed, typed.Has) << "\"" << typed.Text.toStdString() << "\" in a column "
+                                               << list->Columns()->Columns(0)->Width() << " wide";
+            LetChangedTripGo(AEditor);
+        },
+        nullptr, foreign, true);
+}
+
+TEST(TripEditorGridsFitUnderAWindowManager, TheRouteHasItsRoomFromTheStart)
+{
+    if (const char *tool = MissingTool({"Xvfb", "openbox", "xprop", "xwininfo"}))
+        GTEST_SKIP() << "no " << tool << " to run a window manager with";
+    testsupport::ExpectPassesUnderAWindowManager("TripEditorGridsFit.DISABLED_TheRouteHasItsRoomFromTheStart",
+                                                 {{QSize(1366, 768), "2"}});
 }
