@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,15 @@ protected:
         XDoTool(ADisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
     }
 
+    // Each text typed into the field that its Alt key goes to.
+    static void Fill(const QString &ADisplay, const QList<std::pair<QString, QString>> &AFields)
+    {
+        for (const auto &[key, text] : AFields) {
+            Keys(ADisplay, {key});
+            Type(ADisplay, text);
+        }
+    }
+
     // Dokumenty → Koniec from the main window, the only one shown; then waits for the process
     // to end: long enough for any machine, and no longer.
     void KoniecAndAwaitTheEnd(const QString &ADisplay)
@@ -230,23 +242,17 @@ TEST_F(ProgramEnd, KoniecAfterALongFirstSessionEndsTheProcess)
     // Typing the number shows its hint page beside the field.
     Type(display, QStringLiteral("1/2026"));
     ASSERT_TRUE(AwaitShownWindows(display, 3)) << "no hint page beside the number";
-    Keys(display, {QStringLiteral("alt+i")});
-    Type(display, QStringLiteral("Jan Kowalski"));
+    Fill(display, {{QStringLiteral("alt+i"), QStringLiteral("Jan Kowalski")}});
     Keys(display, {QStringLiteral("alt+p")});
     ASSERT_TRUE(AwaitWindow(display, QStringLiteral("Podmiot delegujący"))) << "no organisation window";
-    Type(display, QStringLiteral("Firma"));
-    Keys(display, {QStringLiteral("alt+a")});
-    Type(display, QStringLiteral("Warszawa"));
-    Keys(display, {QStringLiteral("alt+i")});
-    Type(display, QStringLiteral("5260250274"));
+    Fill(display, {{QStringLiteral("alt+n"), QStringLiteral("Firma")},
+                   {QStringLiteral("alt+a"), QStringLiteral("Warszawa")},
+                   {QStringLiteral("alt+i"), QStringLiteral("5260250274")}});
     Keys(display, {QStringLiteral("Return")});
     ASSERT_TRUE(AwaitShownWindows(display, 2)) << "the organisation window stayed";
-    Keys(display, {QStringLiteral("alt+m")});
-    Type(display, QStringLiteral("Krakow"));
-    Keys(display, {QStringLiteral("alt+r")});
-    Type(display, QStringLiteral("Warszawa"));
-    Keys(display, {QStringLiteral("alt+c")});
-    Type(display, QStringLiteral("Szkolenie"));
+    Fill(display, {{QStringLiteral("alt+m"), QStringLiteral("Krakow")},
+                   {QStringLiteral("alt+r"), QStringLiteral("Warszawa")},
+                   {QStringLiteral("alt+c"), QStringLiteral("Szkolenie")}});
 
     // Zapisz closes the editor.
     Keys(display, {QStringLiteral("alt+z")});
