@@ -88,16 +88,18 @@ protected:
         xdotool.waitForFinished(60000);
     }
 
-    // How many windows of the program ADisplay shows.
-    int ShownWindows(const QString &ADisplay)
+    // The program's windows that ADisplay shows, those titled ATitle (a pattern) when given.
+    int ShownWindows(const QString &ADisplay, const QString &ATitle = QString())
     {
         QProcess xdotool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), ADisplay);
         xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                       QString::number(Program.processId())});
+        QStringList search{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(Program.processId())};
+        if (!ATitle.isEmpty())
+            search << QStringLiteral("--name") << QStringLiteral("^") + ATitle + QStringLiteral("$");
+        xdotool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), search);
         xdotool.waitForFinished(60000);
         return int(QString::fromLatin1(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size());
     }
@@ -119,26 +121,12 @@ protected:
     bool AwaitWindow(const QString &ADisplay, const QString &ATitle, bool AShown = true)
     {
         const QDeadlineTimer deadline(60000);
-        while (WindowShown(ADisplay, ATitle) != AShown) {
+        while ((ShownWindows(ADisplay, ATitle) > 0) != AShown) {
             if (Program.state() != QProcess::Running || deadline.hasExpired())
                 return false;
             Program.waitForFinished(100);
         }
         return true;
-    }
-
-    bool WindowShown(const QString &ADisplay, const QString &ATitle)
-    {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), ADisplay);
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                       QString::number(Program.processId()), QStringLiteral("--name"),
-                       QStringLiteral("^") + ATitle + QStringLiteral("$")});
-        xdotool.waitForFinished(60000);
-        return !xdotool.readAllStandardOutput().trimmed().isEmpty();
     }
 
     // The program started as a new user starts it; false when it did not start.
