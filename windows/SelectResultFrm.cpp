@@ -965,6 +965,8 @@ void TSelectResultFrame::FormatDisplayTexts()
         // cells of one value share: a null text marks an empty date, time or date-time.
         QHash<TTextPlace, QString> made;
         QHash<TTextPlace, QString> unbroken;
+        TTextPlace lastPlace;
+        QString lastMade;
         // The length of the column's longest text, which its room needs when it is longer than
         // the sample of its form.
         qsizetype longest = 0;
@@ -990,6 +992,14 @@ void TSelectResultFrame::FormatDisplayTexts()
                 continue;
             }
             const TTextPlace place(field->Text);
+            // Neighbouring records often hold one value.
+            if (place == lastPlace) {
+                if (lastMade.isNull())
+                    field->Text.clear();
+                else
+                    field->DisplayText = lastMade;
+                continue;
+            }
             auto found = made.constFind(place);
             if (found == made.constEnd()) {
                 const std::int32_t decimals =
@@ -1005,6 +1015,8 @@ void TSelectResultFrame::FormatDisplayTexts()
                 longest = std::max(longest, text.size());
                 found = made.insert(place, text);
             }
+            lastPlace = place;
+            lastMade = *found;
             if (found->isNull())
                 field->Text.clear();
             else
