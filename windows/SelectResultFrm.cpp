@@ -306,16 +306,67 @@ std::shared_ptr<TTextWidths> SharedTextWidths()
 // rows shown are told by their records' indexes in the result while they are those the filters
 // chose; what each record's cell takes in a list column (the width of a text, the length of a
 // date or a number) is found the first time its row is shown and kept until the rows are loaded
-// again, so that a filter that brings rows back looks at none of their texts anew.
+// again, so that a filter that brings rows back looks at none of their texts anew. A list
+// loaded again mostly shows the texts it showed before in the same records and order: the
+// texts of a text column last looked at are kept, in their order, until the next load, which
+// takes a record's width from there while its text is still the same.
 class TColumnMeasures
 {
 public:
+    // A text of a text column shown, with its record and width: its characters are copied
+    // into one buffer, which holds none of the result's texts once the result is gone.
+    struct TTaken
+    {
+        std::int32_t Record;
+        std::int32_t Size;
+        std::size_t At; // in the buffer
+        float Width;
+    };
+    struct TTexts
+    {
+        std::vector<TTaken> Taken;
+        std::vector<char16_t> Chars;
+
+        void Add(std::int32_t ARecord, const QString &AText, float AWidth)
+        {
+            Taken.push_back({ARecord, static_cast<std::int32_t>(AText.size()), Chars.size(), AWidth});
+            const auto *c = reinterpret_cast<const char16_t *>(AText.constData());
+            Chars.insert(Chars.end(), c, c + AText.size());
+        }
+        bool Holds(const TTaken &ATaken, const QString &AText) const
+        {
+            return ATaken.Size == AText.size()
+                   && std::equal(Chars.begin() + static_cast<std::ptrdiff_t>(ATaken.At),
+                                 Chars.begin() + static_cast<std::ptrdiff_t>(ATaken.At) + ATaken.Size,
+                                 reinterpret_cast<const char16_t *>(AText.constData()));
+        }
+    };
     struct TCells
     {
         std::vector<float> Cells; // by record; NaN while not known
         std::int32_t Known = 0;
         float Most = -1;
         std::int32_t MostAt = -1;
+        std::int32_t Index = -1;   // the result's column
+        TTexts Taken; // of a text column, in the order last shown
+    };
+    // The texts a list column showed before the rows were loaded again, and the next of them
+    // to compare.
+    struct TBefore
+    {
+        std::int32_t Index = -1;
+        TTexts Taken;
+        std::size_t Next = 0;
+
+        // The width kept for record ARecord, shown next in the order of before, if its text is
+        // still AText.
+        const float *Same(std::int32_t ARecord, const QString &AText)
+        {
+            if (Next >= Taken.Taken.size() || Taken.Taken[Next].Record != ARecord)
+                return nullptr;
+            const TTaken &kept = Taken.Taken[Next++];
+            return Taken.Holds(kept, AText) ? &kept.Width : nullptr;
+        }
     };
     // The room of a list column's caption and of its longest date or number, for the texts
     // they were found for.
@@ -332,6 +383,7 @@ public:
     QFont HeaderFont;
     std::vector<std::int32_t> Shown;
     std::vector<TCells> Cells;     // by list column
+    std::vector<TBefore> Before;   // by list column
     std::vector<TColumn> Columns;  // by list column
     // The length of the longest text of each result column of dates, times and numbers, as the
     // load made them; -1 where it is not known.
@@ -341,6 +393,10 @@ public:
     void Forget()
     {
         Shown.clear();
+        Before.resize(std::max(Before.size(), Cells.size()));
+        for (std::size_t i = 0; i < Cells.size(); ++i)
+            if (!Cells[i].Taken.Taken.empty())
+                Before[i] = {Cells[i].Index, std::move(Cells[i].Taken), 0};
         Cells.clear();
     }
 };
@@ -909,6 +965,8 @@ void TSelectResultFrame::FormatDisplayTexts()
         // cells of one value share: a null text marks an empty date, time or date-time.
         QHash<TTextPlace, QString> made;
         QHash<TTextPlace, QString> unbroken;
+        TTextPlace lastPlace;
+        QString lastMade;
         // The length of the column's longest text, which its room needs when it is longer than
         // the sample of its form.
         qsizetype longest = 0;
@@ -934,6 +992,14 @@ void TSelectResultFrame::FormatDisplayTexts()
                 continue;
             }
             const TTextPlace place(field->Text);
+            // Neighbouring records often hold one value.
+            if (place == lastPlace) {
+                if (lastMade.isNull())
+                    field->Text.clear();
+                else
+                    field->DisplayText = lastMade;
+                continue;
+            }
             auto found = made.constFind(place);
             if (found == made.constEnd()) {
                 const std::int32_t decimals =
@@ -949,6 +1015,8 @@ void TSelectResultFrame::FormatDisplayTexts()
                 longest = std::max(longest, text.size());
                 found = made.insert(place, text);
             }
+            lastPlace = place;
+            lastMade = *found;
             if (found->isNull())
                 field->Text.clear();
             else
@@ -1140,6 +1208,7 @@ std::optional<std::vector<TSelectResultFrame::TColumnRoom>> TSelectResultFrame::
     widths.Check(List->font());
     if (measures.FontChanges != widths.FontChanges()) {
         measures.Cells.clear();
+        measures.Before.clear();
         measures.Columns.clear();
         measures.FontChanges = widths.FontChanges();
     }
@@ -1221,23 +1290,41 @@ std::optional<std::vector<TSelectResultFrame::TColumnRoom>> TSelectResultFrame::
         }
         // The largest of what AOf makes of a cell's text over the rows shown (with ABound over
         // every record), and the record that holds it; nothing where it is not known.
+        // AOf of a text column is the width of the text, which is kept for the next load.
         const auto largest = [&](auto &&AOf) -> std::optional<std::pair<float, TSelectRecord *>> {
             if (indexed && !(numbered && column == 0)) {
                 TColumnMeasures::TCells &cells = measures.Cells[column];
-                if (cells.Cells.size() != static_cast<std::size_t>(records))
+                if (cells.Cells.size() != static_cast<std::size_t>(records) || cells.Index != index)
                     cells = {std::vector<float>(static_cast<std::size_t>(records),
-                                                std::numeric_limits<float>::quiet_NaN())};
+                                                std::numeric_limits<float>::quiet_NaN()),
+                             0, -1, -1, index, {}};
+                const bool keep = kind != kDigits;
+                TColumnMeasures::TBefore *before = nullptr;
+                if (keep && column < measures.Before.size() && measures.Before[column].Index == index)
+                    before = &measures.Before[column];
                 if (ABound) {
                     if (cells.Known < records)
                         return std::nullopt;
                     return std::pair(cells.Most, cells.MostAt >= 0 ? result->GetRecord(cells.MostAt) : nullptr);
                 }
+                TColumnMeasures::TTexts taken;
+                if (keep)
+                    taken.Taken.reserve(shown.size());
                 float most = -1;
                 std::int32_t mostAt = -1;
                 for (const std::int32_t i : shown) {
                     float &cell = cells.Cells[static_cast<std::size_t>(i)];
-                    if (std::isnan(cell)) {
-                        cell = AOf(ShownText(result->GetRecord(i)->GetField(index)));
+                    const bool known = !std::isnan(cell);
+                    if (!known || keep) {
+                        const QString &text = ShownText(result->GetRecord(i)->GetField(index));
+                        if (!known) {
+                            const float *kept = before != nullptr ? before->Same(i, text) : nullptr;
+                            cell = kept != nullptr ? *kept : AOf(text);
+                        }
+                        if (keep)
+                            taken.Add(i, text, cell);
+                    }
+                    if (!known) {
                         ++cells.Known;
                         if (cell > cells.Most) {
                             cells.Most = cell;
@@ -1249,6 +1336,8 @@ std::optional<std::vector<TSelectResultFrame::TColumnRoom>> TSelectResultFrame::
                         mostAt = i;
                     }
                 }
+                if (keep)
+                    cells.Taken = std::move(taken);
                 return std::pair(most, mostAt >= 0 ? result->GetRecord(mostAt) : nullptr);
             }
             if (ABound)

@@ -6,6 +6,8 @@
 // with and without the writing of the data file.
 // Goals: the query with the filling within 100 ms per 20,000 trips (wall and process CPU
 // time, growing linearly); under 100 ms for every step after the query.
+// Under callgrind the fillings alone count: --toggle-collect='TObjectListBaseWnd::FillGrid()'
+// with --benchmark_filter=BM_QueryAndFill, and QT_HASH_SEED=0 so that two builds hash alike.
 
 #include "tripwindows/TripCommands.h"
 #include "tripwindows/TripForm.h"
