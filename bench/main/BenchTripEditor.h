@@ -5,9 +5,11 @@
 // first opening switched off.
 
 #include "shell/core/AppSettings.h"
+#include "tripwindows/TripForm.h"
 #include "tripmodel/SmartListDictionary.h"
 #include "tripmodel/Tvdata.h"
 #include "tripmodel/Tvdbstorage.h"
+#include "windows/Xdi.h"
 
 inline void LoadBenchCurrencies(Dbstorage::TTvDBStorage *AStore)
 {
@@ -24,4 +26,13 @@ inline void LoadBenchCurrencies(Dbstorage::TTvDBStorage *AStore)
     delete ReplaceCurrenciesDictionary(dictionary);
     Settings()->SetShowDictionariesHint(false);
     Settings()->SetShowTripsHint(false);
+}
+
+// The editor made ready as start-up makes the program's one editor, with list windows as
+// separate windows.
+inline void OpenBenchEditor(TTripWnd &AEditor)
+{
+    AEditor.OnShellLoaded();
+    TripWnd = &AEditor;
+    XDI()->SetMode(0);
 }

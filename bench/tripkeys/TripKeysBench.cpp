@@ -257,10 +257,8 @@ int main(int argc, char **argv)
     TSilentBoxes boxes(IDNO);
     Messageboxes::SetBackend(&boxes);
     TTripWnd editor;
-    editor.OnShellLoaded();
-    TripWnd = &editor;
+    OpenBenchEditor(editor);
     Editor = &editor;
-    XDI()->SetMode(0);
     editor.resize(1100, 700);
     editor.show();
     QApplication::setActiveWindow(&editor);

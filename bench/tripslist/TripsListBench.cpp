@@ -270,10 +270,8 @@ int main(int argc, char **argv)
     TSilentBoxes boxes(IDNO);
     Messageboxes::SetBackend(&boxes);
     TTripWnd editor;
-    editor.OnShellLoaded();
-    TripWnd = &editor;
+    OpenBenchEditor(editor);
     Editor = &editor;
-    XDI()->SetMode(0);
     TTripsListWnd list;
     list.OnShellLoaded();
     list.resize(1100, 600);
