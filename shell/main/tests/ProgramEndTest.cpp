@@ -230,6 +230,9 @@ TEST_F(ProgramEnd, KoniecAfterALongFirstSessionEndsTheProcess)
     // Typing the number shows its hint page beside the field.
     Type(display, QStringLiteral("1/2026"));
     ASSERT_TRUE(AwaitShownWindows(display, 3)) << "no hint page beside the number";
+    // The page takes the first key that types nothing; Esc answers it alone.
+    Keys(display, {QStringLiteral("Escape")});
+    ASSERT_TRUE(AwaitShownWindows(display, 2)) << "the hint page beside the number stayed";
     Fill(display, {{QStringLiteral("alt+i"), QStringLiteral("Jan Kowalski")}});
     Keys(display, {QStringLiteral("alt+p")});
     ASSERT_TRUE(AwaitWindow(display, QStringLiteral("Podmiot delegujący"))) << "no organisation window";
