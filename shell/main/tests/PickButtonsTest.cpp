@@ -37,11 +37,11 @@ protected:
         Settings()->SetOrganizationVatId("525-000-00-00");
         const std::pair<const char *, std::uint32_t> places[] = {
             {"Berlin, Messe", Germany}, {"Wiedeń, Hofburg", Austria}, {"Kraków, Rynek Główny 1", Poland}};
-        for (const auto &[place, country] : places)
+        for (const auto &place : places)
             StoreInDictionary<TDestination>(Kept, [&](TDestination *ADestination) {
-                ADestination->Place = QString::fromUtf8(place);
+                ADestination->Place = QString::fromUtf8(place.first);
                 ADestination->Address = QStringLiteral("adres");
-                ADestination->Country = country;
+                ADestination->Country = place.second;
             });
         StoreInDictionary<TPerson>(Kept, [](TPerson *APerson) { APerson->Name = QStringLiteral("Anna Nowak"); });
         StoreInDictionary<TVehicle>(Kept, [](TVehicle *AVehicle) {
