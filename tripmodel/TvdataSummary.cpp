@@ -435,7 +435,8 @@ private:
     }
 
     TTrip *FTrip;
-    const TTotalsChange &FChange;
+    // Held by value: the rebuild hands a temporary.
+    const TTotalsChange FChange;
     TCurrencyResolver FResolve;
 };
 
